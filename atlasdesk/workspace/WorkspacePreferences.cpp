@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -206,6 +208,17 @@ std::function<void()>& HintObserver() {
     return observer;
 }
 
+// The current workspace's Projects panel reads its settings again, unless an observer
+// stands in for it.
+void NotifyProjectsPanel(const std::function<void()>& Observer) {
+    if (Observer) {
+        Observer();
+        return;
+    }
+    if (TWorkspace* workspace = GetCurrentWorkspace())
+        if (auto* projects = dynamic_cast<TWorkspaceForm*>(workspace->Panel(1))) projects->PreferencesChanged();
+}
+
 } // namespace
 
 TWorkspacePreferences::TWorkspacePreferences() {
@@ -383,14 +396,14 @@ void TWorkspacePreferences::SetLastWorkspace(const QString& Value) {
 void TWorkspacePreferences::SetPathInformation(bool Value) {
     FPathInformation = Value;
     StoreValue(cSection, "Path Information", BoolText(Value));
-    if (HintObserver()) HintObserver()();
+    NotifyProjectsPanel(HintObserver());
 }
 
 bool TWorkspacePreferences::ChangeSort(bool& Field, bool Value, const char* Key) {
     if (Field == Value) return false;
     Field = Value;
     StoreValue(cSection, Key, BoolText(Value));
-    if (SortObserver()) SortObserver()();
+    NotifyProjectsPanel(SortObserver());
     return true;
 }
 

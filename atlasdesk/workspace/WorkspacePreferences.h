@@ -215,8 +215,9 @@ private:
     bool ChangeSort(bool& Field, bool Value, const char* Key);
 };
 
-// The Projects panel's hooks: Sort runs when a sort preference changes through its setter,
-// Hints when "Path Information" does. Empty functions remove them.
+// Stand-ins for the current workspace's Projects panel, which otherwise reads its settings
+// again: Sort runs when a sort preference changes through its setter, Hints when "Path
+// Information" does. Empty functions remove them.
 void SetProjectsPanelObservers(std::function<void()> Sort, std::function<void()> Hints);
 
 // The module's one preferences object, loaded on first use (and again for a new settings
