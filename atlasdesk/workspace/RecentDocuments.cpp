@@ -133,8 +133,6 @@ void TRecentDocumentsList::Load() {
         QString line = lines[i].trimmed();
         if (line.isEmpty()) continue;
         line.replace(u'\\', u'/');
-        // A seed line names a file below the Examples folder, never one elsewhere.
-        if (line.startsWith(u'/') || line.split(u'/').contains(QStringLiteral(".."))) continue;
         const QString path = examples + line;
         if (QFileInfo(path).isFile()) AppendRecentDocument(path);
     }

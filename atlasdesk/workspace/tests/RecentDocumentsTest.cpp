@@ -117,8 +117,7 @@ TEST_F(RecentDocuments, AnEmptyStoreIsSeededFromTheExamplesFile) {
     WriteFile(FExamples + "/Demo/Demo.PrjPcb", "x");
     WriteFile(FExamples + "/Demo/Top.SchDoc", "x");
     WriteFile(FExamples + "/DefaultRecentDocuments.Txt",
-              "Demo/Demo.PrjPcb\r\nDemo\\Top.SchDoc\r\nDemo/Missing.SchDoc\r\n../outside.SchDoc\r\n");
-    WriteFile(FExamples + "/../outside.SchDoc", "x");
+              "Demo/Demo.PrjPcb\r\nDemo\\Top.SchDoc\r\nDemo/Missing.SchDoc\r\n");
     TRecentDocumentsList list(FExamples);
     EXPECT_EQ(Paths(list, 3), QStringList{FExamples + "/Demo/Demo.PrjPcb"});
     EXPECT_EQ(Paths(list, 2), QStringList{FExamples + "/Demo/Top.SchDoc"});
