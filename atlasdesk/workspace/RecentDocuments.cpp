@@ -4,26 +4,26 @@
 
 #include "atlasdesk/model/DocumentKinds.h"
 #include "platform/Registry.h"
-#include "rtl/idl/WorkspaceTypes.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/WorkspaceTypes.h"
 
 namespace atlasdesk {
 
 namespace {
 
-const QString cSection = QStringLiteral("Recent Documents");
+const QString cRecentSection = QStringLiteral("Recent Documents");
 const QString cCountName = QStringLiteral("RecentDocumentCount");
 const QString cEntryName = QStringLiteral("RecentDocument");
 
-bool PathExists(const QString& Path) {
+bool RecentPathExists(const QString& Path) {
     return QFileInfo::exists(Path) || VFS_FileExists(Path);
 }
 
-QString DocumentKindOf(const QString& Path) {
+QString HostDocumentKindOf(const QString& Path) {
     try {
         if (const InterfacePtr<IClient> client = Client())
             return client->GetDocumentKindFromDocumentPath(Path);
@@ -83,18 +83,18 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
 
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
     RemoveRecentDocument(Path);
-    if (Path.isEmpty() || !PathExists(Path)) return;
+    if (Path.isEmpty() || !RecentPathExists(Path)) return;
     TList& list = ListOf(Path, ListHint);
-    list.insert(list.begin(), TRecentDocument{Path, DocumentKindOf(Path)});
+    list.insert(list.begin(), TRecentDocument{Path, HostDocumentKindOf(Path)});
     if (int(list.size()) > cMaxEntries) list.pop_back();
 }
 
 void TRecentDocumentsList::AppendRecentDocument(const QString& Path) {
     RemoveRecentDocument(Path);
-    if (Path.isEmpty() || !PathExists(Path)) return;
+    if (Path.isEmpty() || !RecentPathExists(Path)) return;
     TList& list = ListOf(Path, 0);
     if (int(list.size()) >= cMaxEntries) return;
-    list.push_back(TRecentDocument{Path, DocumentKindOf(Path)});
+    list.push_back(TRecentDocument{Path, HostDocumentKindOf(Path)});
 }
 
 const TRecentDocument* TRecentDocumentsList::GetRecentDocument(int Index, int ObjectKind) const {
@@ -113,9 +113,9 @@ void TRecentDocumentsList::Load() {
     FDocuments.clear();
     {
         const TRegistryIniFile store(SpecialKey_SoftwareVarnoxAppJKW());
-        const int count = store.ReadInteger(cSection, cCountName, 0);
+        const int count = store.ReadInteger(cRecentSection, cCountName, 0);
         for (int i = 0; i < count; ++i) {
-            const QString path = store.ReadString(cSection, cEntryName + QString::number(i), QString());
+            const QString path = store.ReadString(cRecentSection, cEntryName + QString::number(i), QString());
             if (!path.isEmpty()) AppendRecentDocument(path);
         }
     }
@@ -141,12 +141,13 @@ void TRecentDocumentsList::Load() {
 void TRecentDocumentsList::Save() const {
     TRegistryBatch batch;
     TRegistryIniFile store(SpecialKey_SoftwareVarnoxAppJKW());
-    store.EraseSection(cSection);
-    store.WriteInteger(cSection, cCountName, int(FGroups.size() + FProjects.size() + FDocuments.size()));
+    store.EraseSection(cRecentSection);
+    store.WriteInteger(cRecentSection, cCountName,
+                       int(FGroups.size() + FProjects.size() + FDocuments.size()));
     int number = 0;
     for (const TList* list : {&FGroups, &FProjects, &FDocuments})
         for (const TRecentDocument& entry : *list)
-            store.WriteString(cSection, cEntryName + QString::number(number++), entry.Path);
+            store.WriteString(cRecentSection, cEntryName + QString::number(number++), entry.Path);
     store.UpdateFile();
     batch.Close();
 }

@@ -11,12 +11,12 @@ namespace atlasdesk {
 
 namespace {
 
-bool Matches(const TExternalParameter& Record, const QString& Section, const QString& Name) {
+bool IsRecordOf(const TExternalParameter& Record, const QString& Section, const QString& Name) {
     return Record.Section.compare(Section, Qt::CaseInsensitive) == 0 &&
            Record.Name.compare(Name, Qt::CaseInsensitive) == 0;
 }
 
-bool InSection(const TExternalParameter& Record, const QString& Section) {
+bool IsRecordInSection(const TExternalParameter& Record, const QString& Section) {
     return Record.Section.compare(Section, Qt::CaseInsensitive) == 0;
 }
 
@@ -24,13 +24,13 @@ const char* const cAddModes[] = {"Default", "Do not add", "Add", "Add only if no
 const char* const cRemoveModes[] = {"Default", "Do not remove", "Remove only if blank in database"};
 const char* const cUpdateModes[] = {"Default", "Do not update", "Update"};
 
-void FillModes(TStringList& List, std::span<const char* const> Modes, bool IncludeDefault) {
+void FillModeNames(TStringList& List, std::span<const char* const> Modes, bool IncludeDefault) {
     List.Clear();
     for (size_t i = IncludeDefault ? 0 : 1; i < Modes.size(); ++i)
         List.Add(QString::fromLatin1(Modes[i]));
 }
 
-int32_t ModeOf(const QString& Text, std::span<const char* const> Modes) {
+int32_t ModeIndexOf(const QString& Text, std::span<const char* const> Modes) {
     for (size_t i = 0; i < Modes.size(); ++i)
         if (Text.compare(QLatin1String(Modes[i]), Qt::CaseInsensitive) == 0) return int32_t(i);
     return 1;
@@ -49,7 +49,7 @@ void TWorkspace_OptionStorage::AddExternalParameter(const QString& Section, cons
     TWorkspace& workspace = W();
     bool found = false;
     for (const auto& record : workspace.GenericParameters)
-        if (Matches(*record, Section, Name)) {
+        if (IsRecordOf(*record, Section, Name)) {
             record->Value = Value;
             found = true;
             break;
@@ -67,14 +67,14 @@ void TWorkspace_OptionStorage::AddExternalParameter(const QString& Section, cons
 void TWorkspace_OptionStorage::ClearExternalParameters(const QString& Section) {
     TWorkspace& workspace = W();
     std::erase_if(workspace.GenericParameters,
-                  [&](const auto& record) { return InSection(*record, Section); });
+                  [&](const auto& record) { return IsRecordInSection(*record, Section); });
     workspace.MarkModified();
 }
 
 QString TWorkspace_OptionStorage::GetExternalParameterValue(const QString& Section, const QString& Name,
                                                             const QString& Default) {
     for (const auto& record : W().GenericParameters)
-        if (Matches(*record, Section, Name)) return record->Value;
+        if (IsRecordOf(*record, Section, Name)) return record->Value;
     return Default;
 }
 
@@ -82,7 +82,7 @@ void TWorkspace_OptionStorage::DeleteExternalParameter(const QString& Section, c
     TWorkspace& workspace = W();
     auto& records = workspace.GenericParameters;
     for (auto it = records.rbegin(); it != records.rend(); ++it)
-        if (Matches(**it, Section, Name)) {
+        if (IsRecordOf(**it, Section, Name)) {
             records.erase(std::next(it).base());
             break;
         }
@@ -93,13 +93,14 @@ QString TWorkspace_OptionStorage::GetSectionText(const QString& Section) {
     const auto& records = W().GenericParameters;
     QString text;
     for (auto it = records.rbegin(); it != records.rend(); ++it)
-        if (InSection(**it, Section)) text += (*it)->Name + u'=' + (*it)->Value + QStringLiteral("\r\n");
+        if (IsRecordInSection(**it, Section))
+            text += (*it)->Name + u'=' + (*it)->Value + QStringLiteral("\r\n");
     return text;
 }
 
 LongBool TWorkspace_OptionStorage::SectionExists(const QString& Section) {
     for (const auto& record : W().GenericParameters)
-        if (InSection(*record, Section)) return -1;
+        if (IsRecordInSection(*record, Section)) return -1;
     return 0;
 }
 
@@ -108,22 +109,22 @@ QString TWorkspace_OptionStorage::GetFileName() {
 }
 
 void FillAddParameterModes(TStringList& List, bool IncludeDefault) {
-    FillModes(List, cAddModes, IncludeDefault);
+    FillModeNames(List, cAddModes, IncludeDefault);
 }
 void FillRemoveParameterModes(TStringList& List, bool IncludeDefault) {
-    FillModes(List, cRemoveModes, IncludeDefault);
+    FillModeNames(List, cRemoveModes, IncludeDefault);
 }
 void FillUpdateParameterModes(TStringList& List, bool IncludeDefault) {
-    FillModes(List, cUpdateModes, IncludeDefault);
+    FillModeNames(List, cUpdateModes, IncludeDefault);
 }
 int32_t AddParameterModeOf(const QString& Text) {
-    return ModeOf(Text, cAddModes);
+    return ModeIndexOf(Text, cAddModes);
 }
 int32_t RemoveParameterModeOf(const QString& Text) {
-    return ModeOf(Text, cRemoveModes);
+    return ModeIndexOf(Text, cRemoveModes);
 }
 int32_t UpdateParameterModeOf(const QString& Text) {
-    return ModeOf(Text, cUpdateModes);
+    return ModeIndexOf(Text, cUpdateModes);
 }
 
 } // namespace atlasdesk

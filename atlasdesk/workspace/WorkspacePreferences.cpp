@@ -17,7 +17,7 @@ namespace atlasdesk {
 
 namespace {
 
-using P = TWorkspacePreferences;
+using TPrefs = TWorkspacePreferences;
 
 enum TValueKind : int {
     eBool,
@@ -33,118 +33,118 @@ enum TValueKind : int {
 struct TValue {
     const char* Key;
     TValueKind Kind;
-    std::variant<std::monostate, bool P::*, int32_t P::*, QString P::*> Field;
+    std::variant<std::monostate, bool TPrefs::*, int32_t TPrefs::*, QString TPrefs::*> Field;
 };
 
 // Section "Workspace Preferences", in the order Save writes it.
 const TValue cValues[] = {
-    {"Enable Version Control", eBool, &P::FEnableVersionControl},
-    {"Create backups", eBool, &P::FCreateBackups},
-    {"Backup is stored with project", eBool, &P::FBackupStoredWithProject},
-    {"Create recovery", eBool, &P::FCreateRecovery},
-    {"Number of backups", eInteger, &P::FNumberOfBackups},
-    {"Number of autosave versions", eInteger, &P::FNumberOfAutosaveVersions},
-    {"Recovery interval", eInteger, &P::FRecoveryInterval},
-    {"Reopen Workspace", eBool, &P::FReopenWorkspace},
-    {"Default Open Path", eText, &P::FDefaultOpenPath},
-    {"Default Library Path", eText, &P::FDefaultLibraryPath},
-    {"Default Recovery Path", eText, &P::FDefaultRecoveryPath},
-    {"Default Backup Path", eText, &P::FDefaultBackupPath},
-    {"Last Workspace", eText, &P::FLastWorkspace},
-    {"Path Information", eBool, &P::FPathInformation},
-    {"PRP Group None", eBool, &P::FGroupNone},
-    {"PRP Group By Type", eBool, &P::FGroupByType},
-    {"PRP Group By Class", eBool, &P::FGroupByClass},
-    {"PRP Sort By Name", eBool, &P::FSortByName},
-    {"PRP Sort By Order", eBool, &P::FSortByOrder},
-    {"PRP Sort By Status", eBool, &P::FSortByStatus},
-    {"PRP Sort By VCS Status", eBool, &P::FSortByVCSStatus},
-    {"PRP Sort Ascending", eBool, &P::FSortAscending},
-    {"PRP Show Status", eBool, &P::FShowStatus},
-    {"PRP Show Position", eBool, &P::FShowPosition},
-    {"PRP Show Grid", eBool, &P::FShowGrid},
-    {"PRP Show VCS Status", eBool, &P::FShowVCSStatus},
-    {"PRP One Click Open", eBool, &P::FOneClickOpen},
-    {"PRP One Click Activate", eBool, &P::FOneClickActivate},
-    {"Show All Parameter Changes", eBool, &P::FShowAllParameterChanges},
-    {"PRP Expand None", eBool, &P::FExpandNone},
-    {"PRP Expand One Level", eBool, &P::FExpandOneLevel},
-    {"PRP Expand Source", eBool, &P::FExpandSource},
-    {"PRP Expand All", eBool, &P::FExpandAll},
-    {"PRP Show Project Structure", eBool, &P::FShowProjectStructure},
-    {"PRP Show Document Structure", eBool, &P::FShowDocumentStructure},
-    {"PRP Show Schematic Documents", eBool, &P::FShowSchematicDocuments},
-    {"PRP Show Sheet Symbols", eBool, &P::FShowSheetSymbols},
-    {"PRP Show Components", eBool, &P::FShowComponents},
-    {"Monitor Clipboard For JKW Only", eBool, &P::FMonitorClipboardForJKWOnly},
-    {"Default Pcb Initialised", eBool, &P::FDefaultPcbInitialised},
-    {"Default Marisk PCB", eBool, &P::FDefaultMariskPCB},
-    {"Default Ulko PCB", eBool, &P::FDefaultUlkoPCB},
-    {"Default PCB Prompt User", eBool, &P::FDefaultPCBPromptUser},
+    {"Enable Version Control", eBool, &TPrefs::FEnableVersionControl},
+    {"Create backups", eBool, &TPrefs::FCreateBackups},
+    {"Backup is stored with project", eBool, &TPrefs::FBackupStoredWithProject},
+    {"Create recovery", eBool, &TPrefs::FCreateRecovery},
+    {"Number of backups", eInteger, &TPrefs::FNumberOfBackups},
+    {"Number of autosave versions", eInteger, &TPrefs::FNumberOfAutosaveVersions},
+    {"Recovery interval", eInteger, &TPrefs::FRecoveryInterval},
+    {"Reopen Workspace", eBool, &TPrefs::FReopenWorkspace},
+    {"Default Open Path", eText, &TPrefs::FDefaultOpenPath},
+    {"Default Library Path", eText, &TPrefs::FDefaultLibraryPath},
+    {"Default Recovery Path", eText, &TPrefs::FDefaultRecoveryPath},
+    {"Default Backup Path", eText, &TPrefs::FDefaultBackupPath},
+    {"Last Workspace", eText, &TPrefs::FLastWorkspace},
+    {"Path Information", eBool, &TPrefs::FPathInformation},
+    {"PRP Group None", eBool, &TPrefs::FGroupNone},
+    {"PRP Group By Type", eBool, &TPrefs::FGroupByType},
+    {"PRP Group By Class", eBool, &TPrefs::FGroupByClass},
+    {"PRP Sort By Name", eBool, &TPrefs::FSortByName},
+    {"PRP Sort By Order", eBool, &TPrefs::FSortByOrder},
+    {"PRP Sort By Status", eBool, &TPrefs::FSortByStatus},
+    {"PRP Sort By VCS Status", eBool, &TPrefs::FSortByVCSStatus},
+    {"PRP Sort Ascending", eBool, &TPrefs::FSortAscending},
+    {"PRP Show Status", eBool, &TPrefs::FShowStatus},
+    {"PRP Show Position", eBool, &TPrefs::FShowPosition},
+    {"PRP Show Grid", eBool, &TPrefs::FShowGrid},
+    {"PRP Show VCS Status", eBool, &TPrefs::FShowVCSStatus},
+    {"PRP One Click Open", eBool, &TPrefs::FOneClickOpen},
+    {"PRP One Click Activate", eBool, &TPrefs::FOneClickActivate},
+    {"Show All Parameter Changes", eBool, &TPrefs::FShowAllParameterChanges},
+    {"PRP Expand None", eBool, &TPrefs::FExpandNone},
+    {"PRP Expand One Level", eBool, &TPrefs::FExpandOneLevel},
+    {"PRP Expand Source", eBool, &TPrefs::FExpandSource},
+    {"PRP Expand All", eBool, &TPrefs::FExpandAll},
+    {"PRP Show Project Structure", eBool, &TPrefs::FShowProjectStructure},
+    {"PRP Show Document Structure", eBool, &TPrefs::FShowDocumentStructure},
+    {"PRP Show Schematic Documents", eBool, &TPrefs::FShowSchematicDocuments},
+    {"PRP Show Sheet Symbols", eBool, &TPrefs::FShowSheetSymbols},
+    {"PRP Show Components", eBool, &TPrefs::FShowComponents},
+    {"Monitor Clipboard For JKW Only", eBool, &TPrefs::FMonitorClipboardForJKWOnly},
+    {"Default Pcb Initialised", eBool, &TPrefs::FDefaultPcbInitialised},
+    {"Default Marisk PCB", eBool, &TPrefs::FDefaultMariskPCB},
+    {"Default Ulko PCB", eBool, &TPrefs::FDefaultUlkoPCB},
+    {"Default PCB Prompt User", eBool, &TPrefs::FDefaultPCBPromptUser},
     {"Template Files", eTemplates, {}},
-    {"FileOwnership_Enabled", eOwnership, &P::FFileOwnershipEnabled},
-    {"FileOwnership_EnabledOutputDirectory", eOwnership, &P::FFileOwnershipEnabledOutputDirectory},
-    {"FileOwnership_WarningLevelSave", eLevel, &P::FFileOwnershipWarningLevelSave},
-    {"FileOwnership_WarningLevelOpen", eLevel, &P::FFileOwnershipWarningLevelOpen},
-    {"LibrarySplit_OverwriteFile", eOverwrite, &P::FLibrarySplitOverwriteFile},
-    {"LibrarySplit_RemoveParameter", eBool, &P::FLibrarySplitRemoveParameter},
-    {"LibrarySplit_RemoveModel", eBool, &P::FLibrarySplitRemoveModel},
-    {"LibToSVN_SVNMethod", eText, &P::FLibToSVNMethod},
-    {"LibToSVN_SVNLocation", eText, &P::FLibToSVNLocation},
-    {"LibToSVN_SVNServer", eText, &P::FLibToSVNServer},
-    {"LibToSVN_SVNPortDefault", eBool, &P::FLibToSVNPortDefault},
-    {"LibToSVN_SVNPortNumber", eText, &P::FLibToSVNPortNumber},
-    {"LibToSVN_SVNBaseRepository", eText, &P::FLibToSVNBaseRepository},
-    {"LibToSVN_SVNSCHFolder", eText, &P::FLibToSVNSCHFolder},
-    {"LibToSVN_SVNPCBFolder", eText, &P::FLibToSVNPCBFolder},
-    {"LibToSVN_OverwriteFile", eOverwrite, &P::FLibToSVNOverwriteFile},
-    {"LibToSVN_RemoveParameter", eBool, &P::FLibToSVNRemoveParameter},
-    {"LibToSVN_RemoveModel", eBool, &P::FLibToSVNRemoveModel},
-    {"LibToSVN_OutputFilePath", eText, &P::FLibToSVNOutputFilePath},
-    {"IntLibMaker_OutputDirPath", eText, &P::FIntLibMakerOutputDirPath},
-    {"Variant_SCHUseGraphics", eBool, &P::FVariantSCHUseGraphics},
-    {"Variant_SCHGraphics", eGraphic, &P::FVariantSCHGraphics},
-    {"Variant_SCHUseText", eBool, &P::FVariantSCHUseText},
-    {"Variant_SCHText", eText, &P::FVariantSCHText},
-    {"Variant_SCHTextFontName", eText, &P::FVariantSCHTextFontName},
-    {"Variant_SCHTextSize", eInteger, &P::FVariantSCHTextSize},
-    {"Variant_SCHTextItalic", eBool, &P::FVariantSCHTextItalic},
-    {"Variant_SCHTextBold", eBool, &P::FVariantSCHTextBold},
-    {"Variant_SCHTextUnderline", eBool, &P::FVariantSCHTextUnderline},
-    {"Variant_SCHTextStrikeOut", eBool, &P::FVariantSCHTextStrikeOut},
-    {"Variant_SCHTextColor", eInteger, &P::FVariantSCHTextColor},
-    {"Variant_SCHParamModifyText", eBool, &P::FVariantSCHParamModifyText},
-    {"Varient_SCHParamSuffix", eText, &P::FVariantSCHParamSuffix},
-    {"Variant_SCHParamFontName", eText, &P::FVariantSCHParamFontName},
-    {"Variant_SCHParamSize", eInteger, &P::FVariantSCHParamSize},
-    {"Variant_SCHParamItalic", eBool, &P::FVariantSCHParamItalic},
-    {"Variant_SCHParamBold", eBool, &P::FVariantSCHParamBold},
-    {"Variant_SCHParamUnderline", eBool, &P::FVariantSCHParamUnderline},
-    {"Variant_SCHParamStrikeOut", eBool, &P::FVariantSCHParamStrikeOut},
-    {"Variant_SCHParamColor", eInteger, &P::FVariantSCHParamColor},
-    {"Variant_PCBShowComponent", eBool, &P::FVariantPCBShowComponent},
-    {"Variant_PCBStrikeThroughDesignator", eBool, &P::FVariantPCBStrikeThroughDesignator},
-    {"Variant_PCBUseGraphics", eBool, &P::FVariantPCBUseGraphics},
-    {"Variant_PCBGraphics", eGraphic, &P::FVariantPCBGraphics},
-    {"Variant_PCBGraphicsColor", eInteger, &P::FVariantPCBGraphicsColor},
-    {"Variant_PCBUseText", eBool, &P::FVariantPCBUseText},
-    {"Variant_PCBText", eText, &P::FVariantPCBText},
-    {"Variant_PCBTextColor", eInteger, &P::FVariantPCBTextColor},
-    {"Variant_PCBTextHeight", eInteger, &P::FVariantPCBTextHeight},
-    {"Variant_PCBTextUseTTFont", eBool, &P::FVariantPCBTextUseTTFont},
-    {"Variant_PCBTextStrokeFontName", eText, &P::FVariantPCBTextStrokeFontName},
-    {"Variant_PCBTextStrokeWidth", eInteger, &P::FVariantPCBTextStrokeWidth},
-    {"Variant_PCBTextTTFontName", eText, &P::FVariantPCBTextTTFontName},
-    {"Variant_PCBTextTTBold", eBool, &P::FVariantPCBTextTTBold},
-    {"Variant_PCBTextTTItalic", eBool, &P::FVariantPCBTextTTItalic},
-    {"Variant_PCBTextTTInverted", eBool, &P::FVariantPCBTextTTInverted},
-    {"Variant_PCBTextTTInvertedBorder", eInteger, &P::FVariantPCBTextTTInvertedBorder},
-    {"Release_StoreReleasesInRepository", eBool, &P::FReleaseStoreReleasesInRepository},
-    {"Release_ReleasesRepositoryPath", eText, &P::FReleaseReleasesRepositoryPath},
-    {"Release_MarkReleaseFilesReadOnly", eBool, &P::FReleaseMarkReleaseFilesReadOnly},
-    {"OpenFromRepository_ExpandedNodes", eText, &P::FOpenFromRepositoryExpandedNodes},
-    {"OpenFromRepository_Repository", eText, &P::FOpenFromRepositoryRepository},
-    {"OpenFromRepository_DestinationFolder", eText, &P::FOpenFromRepositoryDestinationFolder},
+    {"FileOwnership_Enabled", eOwnership, &TPrefs::FFileOwnershipEnabled},
+    {"FileOwnership_EnabledOutputDirectory", eOwnership, &TPrefs::FFileOwnershipEnabledOutputDirectory},
+    {"FileOwnership_WarningLevelSave", eLevel, &TPrefs::FFileOwnershipWarningLevelSave},
+    {"FileOwnership_WarningLevelOpen", eLevel, &TPrefs::FFileOwnershipWarningLevelOpen},
+    {"LibrarySplit_OverwriteFile", eOverwrite, &TPrefs::FLibrarySplitOverwriteFile},
+    {"LibrarySplit_RemoveParameter", eBool, &TPrefs::FLibrarySplitRemoveParameter},
+    {"LibrarySplit_RemoveModel", eBool, &TPrefs::FLibrarySplitRemoveModel},
+    {"LibToSVN_SVNMethod", eText, &TPrefs::FLibToSVNMethod},
+    {"LibToSVN_SVNLocation", eText, &TPrefs::FLibToSVNLocation},
+    {"LibToSVN_SVNServer", eText, &TPrefs::FLibToSVNServer},
+    {"LibToSVN_SVNPortDefault", eBool, &TPrefs::FLibToSVNPortDefault},
+    {"LibToSVN_SVNPortNumber", eText, &TPrefs::FLibToSVNPortNumber},
+    {"LibToSVN_SVNBaseRepository", eText, &TPrefs::FLibToSVNBaseRepository},
+    {"LibToSVN_SVNSCHFolder", eText, &TPrefs::FLibToSVNSCHFolder},
+    {"LibToSVN_SVNPCBFolder", eText, &TPrefs::FLibToSVNPCBFolder},
+    {"LibToSVN_OverwriteFile", eOverwrite, &TPrefs::FLibToSVNOverwriteFile},
+    {"LibToSVN_RemoveParameter", eBool, &TPrefs::FLibToSVNRemoveParameter},
+    {"LibToSVN_RemoveModel", eBool, &TPrefs::FLibToSVNRemoveModel},
+    {"LibToSVN_OutputFilePath", eText, &TPrefs::FLibToSVNOutputFilePath},
+    {"IntLibMaker_OutputDirPath", eText, &TPrefs::FIntLibMakerOutputDirPath},
+    {"Variant_SCHUseGraphics", eBool, &TPrefs::FVariantSCHUseGraphics},
+    {"Variant_SCHGraphics", eGraphic, &TPrefs::FVariantSCHGraphics},
+    {"Variant_SCHUseText", eBool, &TPrefs::FVariantSCHUseText},
+    {"Variant_SCHText", eText, &TPrefs::FVariantSCHText},
+    {"Variant_SCHTextFontName", eText, &TPrefs::FVariantSCHTextFontName},
+    {"Variant_SCHTextSize", eInteger, &TPrefs::FVariantSCHTextSize},
+    {"Variant_SCHTextItalic", eBool, &TPrefs::FVariantSCHTextItalic},
+    {"Variant_SCHTextBold", eBool, &TPrefs::FVariantSCHTextBold},
+    {"Variant_SCHTextUnderline", eBool, &TPrefs::FVariantSCHTextUnderline},
+    {"Variant_SCHTextStrikeOut", eBool, &TPrefs::FVariantSCHTextStrikeOut},
+    {"Variant_SCHTextColor", eInteger, &TPrefs::FVariantSCHTextColor},
+    {"Variant_SCHParamModifyText", eBool, &TPrefs::FVariantSCHParamModifyText},
+    {"Varient_SCHParamSuffix", eText, &TPrefs::FVariantSCHParamSuffix},
+    {"Variant_SCHParamFontName", eText, &TPrefs::FVariantSCHParamFontName},
+    {"Variant_SCHParamSize", eInteger, &TPrefs::FVariantSCHParamSize},
+    {"Variant_SCHParamItalic", eBool, &TPrefs::FVariantSCHParamItalic},
+    {"Variant_SCHParamBold", eBool, &TPrefs::FVariantSCHParamBold},
+    {"Variant_SCHParamUnderline", eBool, &TPrefs::FVariantSCHParamUnderline},
+    {"Variant_SCHParamStrikeOut", eBool, &TPrefs::FVariantSCHParamStrikeOut},
+    {"Variant_SCHParamColor", eInteger, &TPrefs::FVariantSCHParamColor},
+    {"Variant_PCBShowComponent", eBool, &TPrefs::FVariantPCBShowComponent},
+    {"Variant_PCBStrikeThroughDesignator", eBool, &TPrefs::FVariantPCBStrikeThroughDesignator},
+    {"Variant_PCBUseGraphics", eBool, &TPrefs::FVariantPCBUseGraphics},
+    {"Variant_PCBGraphics", eGraphic, &TPrefs::FVariantPCBGraphics},
+    {"Variant_PCBGraphicsColor", eInteger, &TPrefs::FVariantPCBGraphicsColor},
+    {"Variant_PCBUseText", eBool, &TPrefs::FVariantPCBUseText},
+    {"Variant_PCBText", eText, &TPrefs::FVariantPCBText},
+    {"Variant_PCBTextColor", eInteger, &TPrefs::FVariantPCBTextColor},
+    {"Variant_PCBTextHeight", eInteger, &TPrefs::FVariantPCBTextHeight},
+    {"Variant_PCBTextUseTTFont", eBool, &TPrefs::FVariantPCBTextUseTTFont},
+    {"Variant_PCBTextStrokeFontName", eText, &TPrefs::FVariantPCBTextStrokeFontName},
+    {"Variant_PCBTextStrokeWidth", eInteger, &TPrefs::FVariantPCBTextStrokeWidth},
+    {"Variant_PCBTextTTFontName", eText, &TPrefs::FVariantPCBTextTTFontName},
+    {"Variant_PCBTextTTBold", eBool, &TPrefs::FVariantPCBTextTTBold},
+    {"Variant_PCBTextTTItalic", eBool, &TPrefs::FVariantPCBTextTTItalic},
+    {"Variant_PCBTextTTInverted", eBool, &TPrefs::FVariantPCBTextTTInverted},
+    {"Variant_PCBTextTTInvertedBorder", eInteger, &TPrefs::FVariantPCBTextTTInvertedBorder},
+    {"Release_StoreReleasesInRepository", eBool, &TPrefs::FReleaseStoreReleasesInRepository},
+    {"Release_ReleasesRepositoryPath", eText, &TPrefs::FReleaseReleasesRepositoryPath},
+    {"Release_MarkReleaseFilesReadOnly", eBool, &TPrefs::FReleaseMarkReleaseFilesReadOnly},
+    {"OpenFromRepository_ExpandedNodes", eText, &TPrefs::FOpenFromRepositoryExpandedNodes},
+    {"OpenFromRepository_Repository", eText, &TPrefs::FOpenFromRepositoryRepository},
+    {"OpenFromRepository_DestinationFolder", eText, &TPrefs::FOpenFromRepositoryDestinationFolder},
 };
 
 struct TMember {
@@ -167,7 +167,7 @@ const TMember cDisplayedMembers[] = {{"Pin", eIdPin},
                                      {"Bus", eIdBus},
                                      {"Line", eIdSpatialLine}};
 
-QString Key(const char* Text) {
+QString Latin1Key(const char* Text) {
     return QString::fromLatin1(Text);
 }
 
@@ -187,7 +187,7 @@ QString TextOfIndex(int32_t Index, const QString (&Texts)[2]) {
     return Texts[Index == 1 ? 1 : 0];
 }
 
-InterfacePtr<IOptionsManager> OptionsManager() {
+InterfacePtr<IOptionsManager> PreferencesOptionsManager() {
     if (const InterfacePtr<IClient> client = Client())
         if (InterfacePtr<IOptionsManager> manager = client->GetOptionsManager()) return manager;
     return InterfacePtr<IOptionsManager>(new TOptionsManager());
@@ -216,7 +216,8 @@ void NotifyProjectsPanel(const std::function<void()>& Observer) {
         return;
     }
     if (TWorkspace* workspace = GetCurrentWorkspace())
-        if (auto* projects = dynamic_cast<TWorkspaceForm*>(workspace->Panel(1))) projects->PreferencesChanged();
+        if (auto* projects = dynamic_cast<TWorkspaceForm*>(workspace->Panel(1)))
+            projects->PreferencesChanged();
 }
 
 } // namespace
@@ -239,28 +240,28 @@ QString TWorkspacePreferences::StoreKey() {
 
 void TWorkspacePreferences::Load() {
     const InterfacePtr<IOptionsReader> reader =
-        OptionsManager()->GetOptionsReader(Key(cOptionsName), OlderSettingsKey());
-    if (!reader) throw Exception(QStringLiteral("No options reader for \"%1\"").arg(Key(cOptionsName)));
+        PreferencesOptionsManager()->GetOptionsReader(Latin1Key(cOptionsName), OlderSettingsKey());
+    if (!reader) throw Exception(QStringLiteral("No options reader for \"%1\"").arg(Latin1Key(cOptionsName)));
     Load(*reader);
 }
 
 void TWorkspacePreferences::Load(IOptionsReader& Reader) {
-    const QString section = Key(cSection);
+    const QString section = Latin1Key(cSection);
     for (const TValue& value : cValues) {
-        const QString key = Key(value.Key);
+        const QString key = Latin1Key(value.Key);
         switch (value.Kind) {
         case eBool: {
-            bool& field = this->*std::get<bool P::*>(value.Field);
+            bool& field = this->*std::get<bool TPrefs::*>(value.Field);
             field = Reader.ReadBoolean(section, key, field ? -1 : 0) != 0;
             break;
         }
         case eInteger: {
-            int32_t& field = this->*std::get<int32_t P::*>(value.Field);
+            int32_t& field = this->*std::get<int32_t TPrefs::*>(value.Field);
             field = Reader.ReadInteger(section, key, field);
             break;
         }
         case eText: {
-            QString& field = this->*std::get<QString P::*>(value.Field);
+            QString& field = this->*std::get<QString TPrefs::*>(value.Field);
             field = Reader.ReadString(section, key, field);
             break;
         }
@@ -268,30 +269,30 @@ void TWorkspacePreferences::Load(IOptionsReader& Reader) {
             FTemplateFiles.SetCommaText(Reader.ReadString(section, key, QString()));
             break;
         case eOwnership:
-            this->*std::get<bool P::*>(value.Field) = Reader.ReadBoolean(section, key, 0) != 0;
+            this->*std::get<bool TPrefs::*>(value.Field) = Reader.ReadBoolean(section, key, 0) != 0;
             break;
         case eLevel: {
             const int32_t level = Reader.ReadInteger(section, key, 2);
-            this->*std::get<int32_t P::*>(value.Field) = level == 0 ? 1 : level;
+            this->*std::get<int32_t TPrefs::*>(value.Field) = level == 0 ? 1 : level;
             break;
         }
         case eOverwrite:
-            this->*std::get<int32_t P::*>(value.Field) =
+            this->*std::get<int32_t TPrefs::*>(value.Field) =
                 IndexOfText(Reader.ReadString(section, key, QString()), cOverwriteModeTexts) == 1 ? 1 : 0;
             break;
         case eGraphic: {
             const int32_t kind =
                 IndexOfText(Reader.ReadString(section, key, QString()), cVariantGraphicTexts);
-            if (kind >= 0) this->*std::get<int32_t P::*>(value.Field) = kind;
+            if (kind >= 0) this->*std::get<int32_t TPrefs::*>(value.Field) = kind;
             break;
         }
         }
     }
-    const QString highlight = Key(cHighlightSection);
+    const QString highlight = Latin1Key(cHighlightSection);
     for (const TMember& member : cHighlightMembers) {
         const auto method = THighlightMethod(member.Member);
         const bool on =
-            Reader.ReadBoolean(highlight, Key(member.Key), FHighlightMethod.Contains(method) ? -1 : 0);
+            Reader.ReadBoolean(highlight, Latin1Key(member.Key), FHighlightMethod.Contains(method) ? -1 : 0);
         if (on)
             FHighlightMethod.Include(method);
         else
@@ -300,10 +301,10 @@ void TWorkspacePreferences::Load(IOptionsReader& Reader) {
     FIncludePower =
         Reader.ReadBoolean(highlight, QStringLiteral("IncludePower"), FIncludePower ? -1 : 0) != 0;
     FZoomPrecision = Reader.ReadInteger(highlight, QStringLiteral("ZoomPrecision"), FZoomPrecision);
-    const QString displayed = Key(cDisplayedObjectSection);
+    const QString displayed = Latin1Key(cDisplayedObjectSection);
     for (const TMember& member : cDisplayedMembers) {
         const auto id = TWorkspaceObjectId(member.Member);
-        if (Reader.ReadBoolean(displayed, Key(member.Key), FDisplayedObjects.Contains(id) ? -1 : 0))
+        if (Reader.ReadBoolean(displayed, Latin1Key(member.Key), FDisplayedObjects.Contains(id) ? -1 : 0))
             FDisplayedObjects.Include(id);
         else
             FDisplayedObjects.Exclude(id);
@@ -327,52 +328,56 @@ void TWorkspacePreferences::Save() {
     TRegistryBatch batch;
     {
         // The writer's own store is closed first, so that the outer batch is the one that saves.
-        const InterfacePtr<IOptionsWriter> writer = OptionsManager()->GetOptionsWriter(Key(cOptionsName));
-        if (!writer) throw Exception(QStringLiteral("No options writer for \"%1\"").arg(Key(cOptionsName)));
+        const InterfacePtr<IOptionsWriter> writer =
+            PreferencesOptionsManager()->GetOptionsWriter(Latin1Key(cOptionsName));
+        if (!writer)
+            throw Exception(QStringLiteral("No options writer for \"%1\"").arg(Latin1Key(cOptionsName)));
         Save(*writer);
     }
     batch.Close();
 }
 
 void TWorkspacePreferences::Save(IOptionsWriter& Writer) {
-    const QString section = Key(cSection);
+    const QString section = Latin1Key(cSection);
     Writer.EraseSection(section);
     for (const TValue& value : cValues) {
-        const QString key = Key(value.Key);
+        const QString key = Latin1Key(value.Key);
         switch (value.Kind) {
         case eBool:
         case eOwnership:
-            Writer.WriteBoolean(section, key, this->*std::get<bool P::*>(value.Field) ? -1 : 0);
+            Writer.WriteBoolean(section, key, this->*std::get<bool TPrefs::*>(value.Field) ? -1 : 0);
             break;
         case eInteger:
         case eLevel:
-            Writer.WriteInteger(section, key, this->*std::get<int32_t P::*>(value.Field));
+            Writer.WriteInteger(section, key, this->*std::get<int32_t TPrefs::*>(value.Field));
             break;
         case eText:
-            Writer.WriteString(section, key, this->*std::get<QString P::*>(value.Field));
+            Writer.WriteString(section, key, this->*std::get<QString TPrefs::*>(value.Field));
             break;
         case eTemplates:
             Writer.WriteString(section, key, FTemplateFiles.CommaText());
             break;
         case eOverwrite:
-            Writer.WriteString(section, key,
-                               TextOfIndex(this->*std::get<int32_t P::*>(value.Field), cOverwriteModeTexts));
+            Writer.WriteString(
+                section, key,
+                TextOfIndex(this->*std::get<int32_t TPrefs::*>(value.Field), cOverwriteModeTexts));
             break;
         case eGraphic:
-            Writer.WriteString(section, key,
-                               TextOfIndex(this->*std::get<int32_t P::*>(value.Field), cVariantGraphicTexts));
+            Writer.WriteString(
+                section, key,
+                TextOfIndex(this->*std::get<int32_t TPrefs::*>(value.Field), cVariantGraphicTexts));
             break;
         }
     }
-    const QString highlight = Key(cHighlightSection);
+    const QString highlight = Latin1Key(cHighlightSection);
     for (const TMember& member : cHighlightMembers)
-        Writer.WriteBoolean(highlight, Key(member.Key),
+        Writer.WriteBoolean(highlight, Latin1Key(member.Key),
                             FHighlightMethod.Contains(THighlightMethod(member.Member)) ? -1 : 0);
     Writer.WriteBoolean(highlight, QStringLiteral("IncludePower"), FIncludePower ? -1 : 0);
     Writer.WriteInteger(highlight, QStringLiteral("ZoomPrecision"), FZoomPrecision);
-    const QString displayed = Key(cDisplayedObjectSection);
+    const QString displayed = Latin1Key(cDisplayedObjectSection);
     for (const TMember& member : cDisplayedMembers)
-        Writer.WriteBoolean(displayed, Key(member.Key),
+        Writer.WriteBoolean(displayed, Latin1Key(member.Key),
                             FDisplayedObjects.Contains(TWorkspaceObjectId(member.Member)) ? -1 : 0);
 }
 
@@ -383,7 +388,7 @@ void TWorkspacePreferences::StoreValue(const char* Section, const char* Key, con
 }
 
 namespace {
-QString BoolText(bool Value) {
+QString StoredBoolText(bool Value) {
     return Value ? QStringLiteral("1") : QStringLiteral("0");
 }
 } // namespace
@@ -395,14 +400,14 @@ void TWorkspacePreferences::SetLastWorkspace(const QString& Value) {
 
 void TWorkspacePreferences::SetPathInformation(bool Value) {
     FPathInformation = Value;
-    StoreValue(cSection, "Path Information", BoolText(Value));
+    StoreValue(cSection, "Path Information", StoredBoolText(Value));
     NotifyProjectsPanel(HintObserver());
 }
 
 bool TWorkspacePreferences::ChangeSort(bool& Field, bool Value, const char* Key) {
     if (Field == Value) return false;
     Field = Value;
-    StoreValue(cSection, Key, BoolText(Value));
+    StoreValue(cSection, Key, StoredBoolText(Value));
     NotifyProjectsPanel(SortObserver());
     return true;
 }
@@ -460,7 +465,7 @@ void TWorkspacePreferences::SetFileOwnershipDefaults() {
 
 void TWorkspacePreferences::SetReopenWorkspace(bool Value) {
     FReopenWorkspace = Value;
-    StoreValue(cSection, "Reopen Workspace", BoolText(Value));
+    StoreValue(cSection, "Reopen Workspace", StoredBoolText(Value));
 }
 void TWorkspacePreferences::SetDefaultOpenPath(const QString& Value) {
     FDefaultOpenPath = Value;
@@ -468,15 +473,15 @@ void TWorkspacePreferences::SetDefaultOpenPath(const QString& Value) {
 }
 void TWorkspacePreferences::SetFileOwnershipEnabled(bool Value) {
     FFileOwnershipEnabled = Value;
-    StoreValue(cSection, "FileOwnership_Enabled", BoolText(Value));
+    StoreValue(cSection, "FileOwnership_Enabled", StoredBoolText(Value));
 }
 void TWorkspacePreferences::SetFileOwnershipEnabledOutputDirectory(bool Value) {
     FFileOwnershipEnabledOutputDirectory = Value;
-    StoreValue(cSection, "FileOwnership_EnabledOutputDirectory", BoolText(Value));
+    StoreValue(cSection, "FileOwnership_EnabledOutputDirectory", StoredBoolText(Value));
 }
 
 namespace {
-TFileOwnershipWarningLevel Level(int32_t Value) {
+TFileOwnershipWarningLevel WarningLevelOf(int32_t Value) {
     if (Value <= eFileOwnershipWarningLevel_None) return eFileOwnershipWarningLevel_Message;
     if (Value >= eFileOwnershipWarningLevel_Dialog) return eFileOwnershipWarningLevel_Dialog;
     return TFileOwnershipWarningLevel(Value);
@@ -484,14 +489,14 @@ TFileOwnershipWarningLevel Level(int32_t Value) {
 } // namespace
 
 TFileOwnershipWarningLevel TWorkspacePreferences::FileOwnershipWarningLevelOpen() const {
-    return Level(FFileOwnershipWarningLevelOpen);
+    return WarningLevelOf(FFileOwnershipWarningLevelOpen);
 }
 void TWorkspacePreferences::SetFileOwnershipWarningLevelOpen(TFileOwnershipWarningLevel Value) {
     FFileOwnershipWarningLevelOpen = Value;
     StoreValue(cSection, "FileOwnership_WarningLevelOpen", QString::number(int(Value)));
 }
 TFileOwnershipWarningLevel TWorkspacePreferences::FileOwnershipWarningLevelSave() const {
-    return Level(FFileOwnershipWarningLevelSave);
+    return WarningLevelOf(FFileOwnershipWarningLevelSave);
 }
 void TWorkspacePreferences::SetFileOwnershipWarningLevelSave(TFileOwnershipWarningLevel Value) {
     FFileOwnershipWarningLevelSave = Value;
@@ -504,20 +509,20 @@ void TWorkspacePreferences::SetNavigationZoomPrecision(int32_t Value) {
 
 bool TWorkspacePreferences::FocusProjectOfDocument() const {
     const TRegistryIniFile store(StoreKey());
-    return store.ReadInteger(Key(cSection), QStringLiteral("FocusProjectOfDocument"), 1) != 0;
+    return store.ReadInteger(Latin1Key(cSection), QStringLiteral("FocusProjectOfDocument"), 1) != 0;
 }
 
 bool TWorkspacePreferences::ReadBool(const char* Key, bool Default) const {
     if (const TValue* value = FindValue(Key); value && (value->Kind == eBool || value->Kind == eOwnership))
-        return this->*std::get<bool P::*>(value->Field);
+        return this->*std::get<bool TPrefs::*>(value->Field);
     const TRegistryIniFile store(StoreKey());
     return store.ReadInteger(QString::fromLatin1(cSection), QString::fromLatin1(Key), Default ? 1 : 0) != 0;
 }
 
 void TWorkspacePreferences::WriteBool(const char* Key, bool Value) {
     if (const TValue* value = FindValue(Key); value && (value->Kind == eBool || value->Kind == eOwnership))
-        this->*std::get<bool P::*>(value->Field) = Value;
-    StoreValue(cSection, Key, BoolText(Value));
+        this->*std::get<bool TPrefs::*>(value->Field) = Value;
+    StoreValue(cSection, Key, StoredBoolText(Value));
 }
 
 TWorkspacePreferences& WorkspacePreferences() {
