@@ -3,6 +3,7 @@
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
+#include "atlasdesk/documents/DocumentBackups.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include <QDir>
@@ -469,8 +470,7 @@ void TProjectAdapter::DM_RefreshInWorkspaceForm() {
 }
 
 InterfacePtr<IDocumentBackups> TProjectAdapter::DM_DocumentBackups() {
-    // Document backups come with the workspace's local history: none yet.
-    return nullptr;
+    return TDocumentBackups::OfProject(P().GetFullPath());
 }
 
 InterfacePtr<IDocumentStructure> TProjectAdapter::DM_GetTopLevelDocumentStructure() {
