@@ -410,7 +410,13 @@ public:
     }
     void GraphicallyInvalidate() override { ++Invalidations; }
     TColor GetState_Color() override { return Color; }
+    void SetState_Color(TColor Value) override { Color = Value; }
+    TColor GetState_AreaColor() override { return AreaColor; }
+    void SetState_AreaColor(TColor Value) override { AreaColor = Value; }
+    void SetState_OwnerPartId(int32_t Value) override { this->OwnerPartId = Value; }
+    void SetState_OwnerPartDisplayMode(uint8_t Value) override { this->DisplayMode = Value; }
     TColor Color = 0;
+    TColor AreaColor = 0;
     int32_t ErrorResets = 0;
     int32_t Invalidations = 0;
     bool Masked = false;
