@@ -8,6 +8,7 @@
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -52,6 +53,7 @@ InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterWorkspaceCommands(*CommandLauncher());
+    RegisterSymbolGeneratorCommand(*CommandLauncher());
 }
 
 InterfacePtr<IServerDocument>

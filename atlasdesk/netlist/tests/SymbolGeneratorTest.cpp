@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QTreeWidget>
 
 #include "atlasdesk/netlist/SymbolGenerator.h"
 #include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
@@ -121,6 +122,24 @@ public:
     }
     std::map<QString, InterfacePtr<TFakeSchLib>> Libraries;
     TFakeSchServer* Sch = nullptr;
+    // One editor module holding every open document.
+    int32_t GetCount() override { return 1; }
+    InterfacePtr<IServerModule> GetServerModule(int32_t) override { return FEditor.Get(); }
+
+private:
+    class TEditor : public TInterfacedObject<IServerModuleStub> {
+    public:
+        explicit TEditor(TLibraryClient& AClient)
+            : FClient(AClient) {}
+        int32_t GetDocumentCount() override { return int32_t(FClient.Documents.size()); }
+        InterfacePtr<IServerDocument> GetDocuments(int32_t Index) override {
+            return FClient.Documents.at(size_t(Index)).Get();
+        }
+
+    private:
+        TLibraryClient& FClient; // the client outlives its module
+    };
+    InterfacePtr<TEditor> FEditor{new TEditor(*this)};
 };
 
 // The value of the first entry of that name in a "Name=Value|..." text; false when absent.
@@ -851,6 +870,38 @@ TEST_F(SymbolGeneratorTest, FromTheUserANewLibraryAndTheOptionsOrTheEntityErrorB
     EXPECT_TRUE(options.LibraryPath.isEmpty());
     ASSERT_TRUE(CurrentLibrary());
     EXPECT_TRUE(CurrentLibrary()->Component(u"IO"_qs));
+
+    // No new library: the open libraries to choose from; the one chosen takes the component.
+    const QString parts = testing_support::WriteFile(QDir(Folder).filePath(u"Parts.SchLib"_qs), "lib");
+    TFakeSchLib& library = AddLibrary(parts);
+    YesNoAnswer = mrNo;
+    QString caption;
+    int32_t chooserAnswer = mrOk;
+    SetModalFormHook([&](TFormWithHelp& Form) {
+        forms << Form.objectName();
+        if (Form.objectName() == QLatin1String("ChooseDocuments")) {
+            caption = Form.windowTitle();
+            auto* grid = Form.findChild<QTreeWidget*>(u"MainGrid"_qs);
+            const auto found = grid->findItems(u"Parts.SchLib"_qs, Qt::MatchExactly | Qt::MatchRecursive);
+            EXPECT_EQ(found.size(), 1);
+            if (!found.isEmpty()) grid->setCurrentItem(found.front());
+            return chooserAnswer;
+        }
+        return int32_t(mrOk);
+    });
+    forms.clear();
+    generator.GenerateComponentFromUser();
+    EXPECT_EQ(forms, (QStringList{u"ChooseDocuments"_qs, u"SymbolGeneratorForm"_qs}));
+    EXPECT_EQ(caption, u"Choose an open target schematic library"_qs);
+    EXPECT_EQ(options.LibraryPath, parts);
+    EXPECT_TRUE(library.Component(u"IO"_qs));
+    EXPECT_EQ(NewLibraries, 1);
+    // Cancelled: nothing more.
+    chooserAnswer = mrCancel;
+    forms.clear();
+    generator.GenerateComponentFromUser();
+    EXPECT_EQ(forms, QStringList{u"ChooseDocuments"_qs});
+    YesNoAnswer = mrYes;
 
     // An HDL document whose entity is not chosen: the error box, nothing generated.
     TPortsDocument& hdl = Document(QStringLiteral("empty.vhd"), QStringLiteral("VHDL"));
