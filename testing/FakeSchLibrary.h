@@ -160,7 +160,12 @@ public:
         Document = this;
     }
     InterfacePtr<ISch_Iterator> SchIterator_Create() override;
+    // The sheet symbols under the context menu.
+    int32_t CountContextMenuObjects(sch::TSchObjectSet AObjectSet) override {
+        return AObjectSet.Contains(sch::eSheet) ? ContextMenuSheets : 0;
+    }
     std::vector<sch::TLocation> WireEnds;
+    int32_t ContextMenuSheets = 0;
 };
 
 class TFakeSchAreaIterator : public TInterfacedObject<ISch_IteratorStub> {

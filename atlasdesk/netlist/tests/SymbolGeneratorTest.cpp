@@ -14,6 +14,7 @@
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/netlist/SymbolGenerator.h"
 #include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
+#include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -963,6 +964,49 @@ architecture rtl of other is begin end;
     }
     Workspace->Free().Documents.clear();
     hdl_binding_testing::UseInstalledAnalyserModule();
+}
+
+// A view of a document of a kind.
+class TKindView : public TInterfacedObject<IServerDocumentViewStub> {
+public:
+    explicit TKindView(const QString& Kind)
+        : FDocument(new TFakeServerDocument(QStringLiteral("/d/x"), Kind)) {}
+    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument.Get(); }
+
+private:
+    InterfacePtr<TFakeServerDocument> FDocument;
+};
+
+TEST_F(SymbolGeneratorTest, TheProcessIsOfferedForSchematicAndHdlViewsAndOverSheetSymbols) {
+    const InterfacePtr<TFakeSchAreaSheet> sheet(new TFakeSchAreaSheet);
+    Sch->Current = sheet.Get();
+    struct TCase {
+        const char* Kind;
+        const char* Parameters;
+        int32_t Sheets;
+        bool Enabled, Visible;
+    };
+    const TCase cases[] = {
+        {"SCH", "", 0, true, true},
+        {"vhdl", "", 0, true, true},
+        {"Verilog", "", 0, true, true},
+        {"EDIF", "", 0, true, true},
+        {"PCB", "", 1, false, true},
+        {"SCH", "ContextSensitive=True", 0, false, false},
+        {"SCH", "ContextSensitive=True", 1, true, true},
+        {"PCB", "ContextSensitive=True", 1, false, true},
+        {"SCH", "ContextSensitive=No", 0, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Kind) + " " + c.Parameters);
+        sheet->ContextMenuSheets = c.Sheets;
+        const TGenerateSymbolState state =
+            GetGenerateSymbolState(InterfacePtr<IServerDocumentView>(new TKindView(QLatin1String(c.Kind))),
+                                   QLatin1String(c.Parameters));
+        EXPECT_EQ(state.Enabled, c.Enabled);
+        EXPECT_EQ(state.Visible, c.Visible);
+    }
+    EXPECT_FALSE(GetGenerateSymbolState(nullptr, QString()).Enabled) << "no view";
 }
 
 TEST_F(SymbolGeneratorTest, AScreenshotOfAnInputOutputSymbol) {
