@@ -8,6 +8,7 @@
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -54,6 +55,7 @@ InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterWorkspaceCommands(*CommandLauncher());
+    RegisterSymbolGeneratorCommand(*CommandLauncher());
 }
 
 InterfacePtr<IServerDocument>
