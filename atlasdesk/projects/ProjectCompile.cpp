@@ -25,6 +25,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "atlasdesk/projects/KorvoBuilder.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "platform/DateTime.h"
@@ -313,6 +314,7 @@ void TProject::CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result) 
     CheckHarnessDefinitionConflicts();
     CheckCompileInterrupted();
     BuildHierarchy();
+    BuildKorvoJtagChain(*this);
     CheckCompileInterrupted();
     if (TopLevelLogicalDocument) {
         BuildPhysicalDocuments();

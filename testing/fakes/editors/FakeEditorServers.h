@@ -604,7 +604,7 @@ public:
     QString GetState_DesignItemId() override { return DesignItemId; }
     QString GetState_SymbolReference() override { return Text; }
     QString GetState_DatabaseTableName() override { return QString(); }
-    QString GetState_ConfiguratorName() override { return QString(); }
+    QString GetState_ConfiguratorName() override { return ConfiguratorName; }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
     bool GetState_DesignatorLocked() override { return false; }
@@ -616,7 +616,7 @@ public:
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     bool ShowHiddenPins = false;
-    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName;
+    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName, ConfiguratorName;
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
     ISch_Parameter* Comment = nullptr;
