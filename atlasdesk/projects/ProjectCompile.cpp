@@ -25,6 +25,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/KorvoBuilder.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -390,7 +391,9 @@ void TProject::BeginCompile() {
 void TProject::EndCompile() {
     SetStatusBarState(cStatusBar_Panel3, QString());
     Compiling = false;
-    if (!ProjectStructure().Collecting || IsFreeDocumentsProject() || !ServerDocument) return;
+    if (!ProjectStructure().Collecting) return;
+    RebuildDocumentStructure(*this);
+    if (IsFreeDocumentsProject() || !ServerDocument) return;
     QString computer, user;
     if (!IsFileLockedByOther(GetFullPath(), computer, user)) ProjectStructure().Save();
 }

@@ -47,6 +47,11 @@ QString TProjectStructureItem::GetParameter(const QString& Name) const {
     return value;
 }
 
+bool TProjectStructureItem::HasParameter(const QString& Name) const {
+    QString value;
+    return GetState_ParameterFromString(FText, Name, value);
+}
+
 bool TProjectStructureItem::SetParameter(const QString& Name, const QString& Value) {
     if (!IsWritableEntry(Name, Value)) {
         ReportRefused(

@@ -610,6 +610,15 @@ public:
     bool GetState_DesignatorLocked() override { return false; }
     bool GetState_PartIdLocked() override { return false; }
     QString GetState_SheetPartFileName() override { return SheetPartFileName; }
+    // A sub-project written into the component is recorded in the sheet's write-backs.
+    void SetState_SheetPartFileName(const QString& AValue) override {
+        SheetPartFileName = AValue;
+        if (Log) Log->append(QStringLiteral("sub-project %1 %2").arg(UniqueId, AValue));
+    }
+    void SetState_TargetFileName(const QString& AValue) override {
+        TargetFileName = AValue;
+        if (Log) Log->append(QStringLiteral("configuration %1 %2").arg(UniqueId, AValue));
+    }
     QString GetState_TargetFileName() override { return TargetFileName; }
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
     InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
@@ -1208,8 +1217,17 @@ public:
 // kinds come from the file extension (DocumentKinds: extension -> kind, letter case
 // ignored) and each kind's default extension from DefaultExtensions; documents open and
 // close by path and are recorded.
-class TFakeEditorClient : public TInterfacedObject<IClientStub> {
+class TFakeEditorClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
+    // Processes run through the client, each as "<process> <parameters>".
+    void SendMessage(char* AProcess, char* AParameters, int32_t, const InterfacePtr<IServerDocumentView>&) override {
+        Processes << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters ? AParameters : "");
+    }
+    void PostMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                     const InterfacePtr<IServerDocumentView>& AContext) override {
+        SendMessage(AProcess, AParameters, MaxParameterSize, AContext);
+    }
+    QStringList Processes;
     QString GetDocumentKindFromDocumentPath(const QString& Path) override {
         const QString file = Path.section(u'/', -1);
         const qsizetype point = file.lastIndexOf(u'.');
