@@ -60,18 +60,6 @@ public:
     QString Path;
 };
 
-// A core part of the sub-sheet: a JTAG device of the core kind at its chain position,
-// named by the library reference the soft device on the board answers to.
-QString Core(const char* Designator, const char* Kind, int Order, const QString& Library, int X) {
-    return QStringLiteral(R"({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "ID_%1",
-        "library": "%2", "at": [%3, 0], "bounds": [%3, 0, %3, 0],
-        "parameters": {"KORVO_CORE": "%4", "KORVO_JTAG_DEVICE": "True", "KORVO_JTAG_ORDER": "%5"}})")
-        .arg(QLatin1String(Designator), Library)
-        .arg(X)
-        .arg(QLatin1String(Kind))
-        .arg(Order);
-}
-
 // Compiles the FPGA project of the folder through the workspace's compile, the sheets on
 // the fake schematic editor; the soft-device names are the cores' library references.
 void CompileDesign(const QString& ProjectPath, const QStringList& SoftNames) {
@@ -82,18 +70,8 @@ void CompileDesign(const QString& ProjectPath, const QStringList& SoftNames) {
     testing_support::DialogAnswers answers{mrOk};
     testing_support::TFakeProjectWorkspace workspace;
     fake_editors::InstallSheetFiles(*env.Sch);
-    const QString folder = QFileInfo(ProjectPath).path();
-    compile_design::WriteText(folder + "/Top.SchDoc",
-                              compile_design::Sheet({R"({"kind": "sheetsymbol", "text": "S1",
-        "file": "Cores.SchDoc", "uniqueId": "S1", "at": [500, 100], "bounds": [400, 0, 500, 100], "entries": []})"}));
-    // Placed in reverse: the order parameter, not the drawing, sets the chain.
-    compile_design::WriteText(folder + "/Cores.SchDoc",
-                              compile_design::Sheet({Core("U3", "Instrument", 2, SoftNames[2], 200),
-                                                     Core("U2", "Instrument", 1, SoftNames[1], 100),
-                                                     Core("U1", "Processor_OCDS", 0, SoftNames[0], 0)}));
-    compile_design::WriteText(ProjectPath,
-                              "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n"
-                              "[Document2]\r\nDocumentPath=Cores.SchDoc\r\n");
+    compile_design::WriteCoreDesign(QFileInfo(ProjectPath).path(), QFileInfo(ProjectPath).fileName(),
+                                    SoftNames);
     auto project = std::make_unique<atlasdesk::chain_design_testing::TSheetFpgaProject>();
     const InterfacePtr<TProjectFile> file(new TProjectFile(ProjectPath));
     project->ServerDocument = file.Get();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
@@ -27,8 +28,9 @@ protected:
     DocumentStructure() { fake_editors::InstallSheetFiles(*Env.Sch); }
     ~DocumentStructure() override {
         for (auto& project : Projects)
-            Workspace.Opened.erase(std::remove(Workspace.Opened.begin(), Workspace.Opened.end(), project.get()),
-                                   Workspace.Opened.end());
+            Workspace.Opened.erase(
+                std::remove(Workspace.Opened.begin(), Workspace.Opened.end(), project.get()),
+                Workspace.Opened.end());
     }
     // A project of the kind listing the documents (written when missing), open in the
     // workspace.
@@ -130,9 +132,10 @@ TEST_F(DocumentStructure, TheTreeFollowsTheReferencesOfEachSheet) {
 
 TEST_F(DocumentStructure, SymbolsAndSheetComponentsCarryTheirFields) {
     TProject& board = Open("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "A.SchDoc", "B.SchDoc"});
-    Items(board, {"SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|SchDesignator=SCH_S1|DesignItemId=ITEM|"
-                  "SourceLibraryName=Lib.SchLib|FileName=A.SchDoc|ObjectKind=Code Symbol",
-                  "SheetComp|SourceDocument=Top.SchDoc|Designator=X1|ParentDesignator=P|FileName=B.SchDoc"});
+    Items(board,
+          {"SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|SchDesignator=SCH_S1|DesignItemId=ITEM|"
+           "SourceLibraryName=Lib.SchLib|FileName=A.SchDoc|ObjectKind=Code Symbol",
+           "SheetComp|SourceDocument=Top.SchDoc|Designator=X1|ParentDesignator=P|FileName=B.SchDoc"});
     const auto tree = Built(board, "Top.SchDoc");
     ASSERT_EQ(tree->GetSheetObjectCount(), 2);
     auto* symbol = static_cast<TSheetSymbolStructure*>(tree->GetSheetObject(0));
@@ -157,11 +160,13 @@ TEST_F(DocumentStructure, ComponentsLoadTheirSubPartsChildCoresAndSubProjects) {
     Items(board,
           {"FPGA_COMPONENT|DocumentName=Top.SchDoc|BaseComponentDesignator=U1|LibraryReference=FPGA_A|"
            "KorvoDeviceId=DEV_A|Description=Main|Configuration=Cfg|ConfiguratorName=Conf|"
-           "SubProjectPath=fpga\\Chip.PrjFpg|SubPartUniqueId1=ID1|SubPartDocPath1=Top.SchDoc|SubPartUniqueId2=ID2|"
+           "SubProjectPath=fpga\\Chip.PrjFpg|SubPartUniqueId1=ID1|SubPartDocPath1=Top.SchDoc|"
+           "SubPartUniqueId2=ID2|"
            "SubPartDocPath2=Part2.SchDoc|ChildCore1=M1|ChildCore2=P9|ChildCore3=NONE",
            "FPGA_COMPONENT|DocumentName=Top.SchDoc|BaseComponentDesignator=U2|SubProjectPath=Lib.PrjScr",
            "KORVO_CORE|ComponentDesignator=M1|BaseComponentDesignator=M1|KORVO_CORE=Memory_Data",
-           "KORVO_CORE|ComponentDesignator=P9|BaseComponentDesignator=P9|KORVO_CORE=Processor_OCDS|ChildCore1=P9"});
+           "KORVO_CORE|ComponentDesignator=P9|BaseComponentDesignator=P9|KORVO_CORE=Processor_OCDS|"
+           "ChildCore1=P9"});
     const auto tree = Built(board, "Top.SchDoc");
     ASSERT_EQ(tree->GetEntryCount(), 2);
     const TComponentStructure& u1 = *tree->GetEntry(0);
@@ -179,7 +184,8 @@ TEST_F(DocumentStructure, ComponentsLoadTheirSubPartsChildCoresAndSubProjects) {
     EXPECT_EQ(u1.GetChildCore(0)->CoreKind, eKorvoCoreKind_Memory_Data);
     EXPECT_EQ(u1.GetChildCore(1)->Kind, eStructureKorvoCore);
     EXPECT_EQ(u1.GetChildCore(1)->GetChildCoreCount(), 0) << "a core naming itself ends there";
-    EXPECT_EQ(tree->GetEntry(1)->GetSubProjectPath(), "") << "a script project does not suit a board component";
+    EXPECT_EQ(tree->GetEntry(1)->GetSubProjectPath(), "")
+        << "a script project does not suit a board component";
     QStringList paths;
     tree->CollectSubProjectPaths(paths, true);
     EXPECT_EQ(paths, QStringList{Folder + "/fpga/Chip.PrjFpg"});
@@ -197,23 +203,30 @@ TEST_F(DocumentStructure, SubProjectKindsThatSuit) {
         const char* Path;
         bool Suits;
     } cases[] = {
-        {&board, "", true},           {&board, "Chip.PrjFpg", true}, {&board, "Soft.PrjEmb", true},
-        {&board, "Core.PrjCor", false}, {&board, "Lib.PrjScr", false}, {&fpga, "Core.PrjCor", true},
-        {&fpga, "Soft.PrjEmb", true}, {&fpga, "Lib.PrjScr", true},  {&fpga, "Chip.PrjFpg", false},
+        {&board, "", true},
+        {&board, "Chip.PrjFpg", true},
+        {&board, "Soft.PrjEmb", true},
+        {&board, "Core.PrjCor", false},
+        {&board, "Lib.PrjScr", false},
+        {&fpga, "Core.PrjCor", true},
+        {&fpga, "Soft.PrjEmb", true},
+        {&fpga, "Lib.PrjScr", true},
+        {&fpga, "Chip.PrjFpg", false},
     };
     for (const auto& c : cases) {
         TComponentStructure component;
         component.ProjectPath = c.Owner->GetFullPath();
         const QString path = *c.Path ? Folder + u'/' + QLatin1String(c.Path) : QString();
-        EXPECT_EQ(component.IsCompatibleSubProject(path), c.Suits) << c.Owner->GetProjectFileName().toStdString()
-                                                                   << " " << c.Path;
+        EXPECT_EQ(component.IsCompatibleSubProject(path), c.Suits)
+            << c.Owner->GetProjectFileName().toStdString() << " " << c.Path;
     }
 }
 
 TEST_F(DocumentStructure, TheProjectsLoadRebuildsItAndScriptsReachItAsAnInterface) {
-    File("Board.PrjPcbStructure", "Record=TopLevelDocument|FileName=Top.SchDoc\r\n"
-                                  "Record=SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|FileName=A.SchDoc|"
-                                  "DesignItemId=ITEM\r\n");
+    File("Board.PrjPcbStructure",
+         "Record=TopLevelDocument|FileName=Top.SchDoc\r\n"
+         "Record=SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|FileName=A.SchDoc|"
+         "DesignItemId=ITEM\r\n");
     TProject& board = Open("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "A.SchDoc"});
     TDocumentStructure* tree = GetDocumentStructure(&board);
     ASSERT_NE(tree, nullptr);
@@ -237,10 +250,28 @@ TEST_F(DocumentStructure, TheProjectsLoadRebuildsItAndScriptsReachItAsAnInterfac
     EXPECT_FALSE(top->DM_GetDocument());
 }
 
+TEST_F(DocumentStructure, AWholeCompileBuildsItFromTheSheets) {
+    const QString path = compile_design::WriteDesign(Folder + "/design", 0);
+    Projects.push_back(Load(path));
+    TProject& board = *Projects.back();
+    Workspace.Opened.push_back(&board);
+    bool cancelled = false;
+    ASSERT_TRUE(board.Compile(2, nullptr, cancelled));
+    board.ViolationManager()->ClearViolations();
+    TDocumentStructure* tree = GetDocumentStructure(&board);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->FileName, "Top.SchDoc");
+    EXPECT_EQ(Names(tree->LogicalSubStructures), QStringList({"Sub.SchDoc", "Chan.SchDoc"}));
+    ASSERT_FALSE(tree->SheetSymbols.empty());
+    EXPECT_EQ(tree->SheetSymbols.front()->Caption, "S1");
+    EXPECT_EQ(tree->FindSubStructure("Chan.SchDoc")->GetFullPath(), Folder + "/design/Chan.SchDoc");
+}
+
 TEST_F(DocumentStructure, CrossProbesShowTheSheetAndRunTheEditorsProcess) {
     TProject& board = Open("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "A.SchDoc"});
-    Items(board, {"SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|SchDesignator=SCH_S1|FileName=A.SchDoc",
-                  "FPGA_COMPONENT|DocumentName=Top.SchDoc|BaseComponentDesignator=U1"});
+    Items(board,
+          {"SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|SchDesignator=SCH_S1|FileName=A.SchDoc",
+           "FPGA_COMPONENT|DocumentName=Top.SchDoc|BaseComponentDesignator=U1"});
     const auto tree = Built(board, "Top.SchDoc");
     EXPECT_FALSE(tree->GetEntry(0)->CrossProbe(true)) << "not open: left alone";
     EXPECT_TRUE(Env.Client->Processes.isEmpty());
@@ -276,8 +307,9 @@ protected:
         // Taken as compiled, so that each device stays its configuration's target.
         for (int32_t i = 0; i < Fpga->GetConfigurationCount(); ++i)
             Fpga->GetConfiguration(i)->CompiledTime = Fpga->GetConfiguration(i)->ModifiedTime;
-        Items(*Board, {"FPGA_COMPONENT|DocumentName=Board.SchDoc|BaseComponentDesignator=U1|LibraryReference=FPGA_A|"
-                       "KorvoDeviceId=DEV_A|SubPartUniqueId1=ID1|SubPartDocPath1=Board.SchDoc"});
+        Items(*Board,
+              {"FPGA_COMPONENT|DocumentName=Board.SchDoc|BaseComponentDesignator=U1|LibraryReference=FPGA_A|"
+               "KorvoDeviceId=DEV_A|SubPartUniqueId1=ID1|SubPartDocPath1=Board.SchDoc"});
         Tree = Built(*Board, "Board.SchDoc");
         return *Tree->GetEntry(0);
     }
@@ -324,10 +356,18 @@ TEST_F(SubProjects, SeveralAreOfferedAndNoneOrAnUnsuitableOneChangesNothing) {
     } cases[] = {
         {"several: the chosen one", {"DEV_A", "DEV_B", "DEV_A2"}, "", "C3", "C3", nullptr},
         {"several: cancelled", {"DEV_A", "DEV_A2"}, "", nullptr, "", nullptr},
-        {"none suits", {"DEV_B"}, "", nullptr, "",
+        {"none suits",
+         {"DEV_B"},
+         "",
+         nullptr,
+         "",
          "Error:No compatible configurations in project for component FPGA_A."},
         {"the named one suits", {"DEV_B", "DEV_A"}, "C2", nullptr, "C2", nullptr},
-        {"the named one does not suit", {"DEV_B", "DEV_A"}, "C1", nullptr, "",
+        {"the named one does not suit",
+         {"DEV_B", "DEV_A"},
+         "C1",
+         nullptr,
+         "",
          "Error:Configuration C1 is not compatible with component FPGA_A."},
         {"a name the project does not have", {"DEV_A"}, "C9", nullptr, "", nullptr},
     };
@@ -335,18 +375,20 @@ TEST_F(SubProjects, SeveralAreOfferedAndNoneOrAnUnsuitableOneChangesNothing) {
         Answers.Asked.clear();
         TComponentStructure& u1 = U1(c.Devices);
         QStringList offered;
-        const TConfigurationChooser previous = SetConfigurationChooser([&](const QStringList& Names, QString& Chosen) {
-            offered = Names;
-            Chosen = QString::fromLatin1(c.Chosen);
-            return c.Chosen != nullptr;
-        });
+        const TConfigurationChooser previous =
+            SetConfigurationChooser([&](const QStringList& Names, QString& Chosen) {
+                offered = Names;
+                Chosen = QString::fromLatin1(c.Chosen);
+                return c.Chosen != nullptr;
+            });
         u1.SetSubProject(Folder + "/fpga/Chip.PrjFpg", QString::fromLatin1(c.Configuration));
         SetConfigurationChooser(previous);
         EXPECT_EQ(u1.GetConfiguration(), QString::fromLatin1(c.Attached)) << c.Name;
         EXPECT_EQ(u1.GetSubProjectPath().isEmpty(), !*c.Attached) << c.Name;
         EXPECT_EQ(Boxes(), c.Box ? QStringList{QString::fromLatin1(c.Box)} : QStringList()) << c.Name;
         if (QString::fromLatin1(c.Name).startsWith(QLatin1String("several")))
-            EXPECT_EQ(offered, c.Devices.size() == 3 ? QStringList({"C1", "C3"}) : QStringList({"C1", "C2"})) << c.Name;
+            EXPECT_EQ(offered, c.Devices.size() == 3 ? QStringList({"C1", "C3"}) : QStringList({"C1", "C2"}))
+                << c.Name;
         Workspace.Opened.clear();
         Projects.clear();
         Env.Sch->Sheets.clear();

@@ -1220,7 +1220,8 @@ public:
 class TFakeEditorClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
     // Processes run through the client, each as "<process> <parameters>".
-    void SendMessage(char* AProcess, char* AParameters, int32_t, const InterfacePtr<IServerDocumentView>&) override {
+    void SendMessage(char* AProcess, char* AParameters, int32_t,
+                     const InterfacePtr<IServerDocumentView>&) override {
         Processes << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters ? AParameters : "");
     }
     void PostMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
