@@ -101,11 +101,12 @@ int32_t KindOfItem(const QString& ItemKind) {
 }
 
 bool IsComponentItem(const QString& ItemKind) {
-    return KindOfItem(ItemKind) != eStructureCore || SameText(ItemKind, QStringLiteral("CORE_PROJECT_COMPONENT"));
+    return KindOfItem(ItemKind) != eStructureCore ||
+           SameText(ItemKind, QStringLiteral("CORE_PROJECT_COMPONENT"));
 }
 
-void LoadComponent(TComponentStructure& Component, TProjectStructure& Structure, const TProjectStructureItem& Item,
-                   int32_t Kind, QStringList& Path);
+void LoadComponent(TComponentStructure& Component, TProjectStructure& Structure,
+                   const TProjectStructureItem& Item, int32_t Kind, QStringList& Path);
 
 // Shows the document of the path (opened unless OpenOnly) and runs the editor's
 // cross-probe with the parameters in the client's current view.
@@ -124,7 +125,8 @@ bool ShowAndCrossProbe(const QString& DocumentPath, bool OpenOnly, const QString
 }
 
 // The schematic component of the sheet whose unique id is the one given; nil when none.
-InterfacePtr<ISch_Component> FindSchComponent(const InterfacePtr<ISch_Document>& Sheet, const QString& UniqueId) {
+InterfacePtr<ISch_Component> FindSchComponent(const InterfacePtr<ISch_Document>& Sheet,
+                                              const QString& UniqueId) {
     if (!Sheet) return nullptr;
     InterfacePtr<ISch_Iterator> iterator = Sheet->SchIterator_Create();
     if (!iterator) return nullptr;
@@ -156,7 +158,8 @@ void RunConfigurator(const InterfacePtr<ISch_Component>& Component) {
 
 bool PinCompatible(const QString& DeviceId, const QString& TargetDevice) {
     const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
-    return manager && !TargetDevice.isEmpty() && manager->AreDevicesPinCompatible(DeviceId, TargetDevice) != 0;
+    return manager && !TargetDevice.isEmpty() &&
+           manager->AreDevicesPinCompatible(DeviceId, TargetDevice) != 0;
 }
 
 } // namespace
@@ -209,8 +212,8 @@ bool TComponentStructure::LinkSubProject(const QString& Path, const QString& Con
 
 namespace {
 
-void LoadComponent(TComponentStructure& Component, TProjectStructure& Structure, const TProjectStructureItem& Item,
-                   int32_t Kind, QStringList& Path) {
+void LoadComponent(TComponentStructure& Component, TProjectStructure& Structure,
+                   const TProjectStructureItem& Item, int32_t Kind, QStringList& Path) {
     const TProject* project = Structure.Project();
     Component.ProjectPath = project ? project->GetFullPath() : QString();
     Component.Kind = Kind;
@@ -226,12 +229,14 @@ void LoadComponent(TComponentStructure& Component, TProjectStructure& Structure,
     const TSourceDocument* document = ProjectDocumentNamed(project, Value(Item, "DocumentName"));
     Component.DocumentPath = document ? document->FullPath() : QString();
     Component.LinkedSubProjectPath = AbsoluteAgainst(Component.ProjectPath, Value(Item, "SubProjectPath"));
-    if (!Component.IsCompatibleSubProject(Component.LinkedSubProjectPath)) Component.LinkedSubProjectPath.clear();
+    if (!Component.IsCompatibleSubProject(Component.LinkedSubProjectPath))
+        Component.LinkedSubProjectPath.clear();
     Component.SubParts.clear();
     for (int n = 1;; ++n) {
         const QString key = QStringLiteral("SubPartUniqueId%1").arg(n);
         if (!Item.HasParameter(key)) break;
-        const TSourceDocument* part = ProjectDocumentNamed(project, Item.GetParameter(QStringLiteral("SubPartDocPath%1").arg(n)));
+        const TSourceDocument* part =
+            ProjectDocumentNamed(project, Item.GetParameter(QStringLiteral("SubPartDocPath%1").arg(n)));
         Component.SubParts.push_back({Item.GetParameter(key), part ? part->FullPath() : QString()});
     }
     Component.Children.clear();
@@ -264,7 +269,8 @@ void TComponentStructure::Load(TProjectStructure& Structure, const TProjectStruc
 }
 
 bool TComponentStructure::CrossProbe(bool OpenOnly) {
-    return ShowAndCrossProbe(DocumentPath, OpenOnly, QStringLiteral("Id=") + Designator + QStringLiteral("|Kind=Part"));
+    return ShowAndCrossProbe(DocumentPath, OpenOnly,
+                             QStringLiteral("Id=") + Designator + QStringLiteral("|Kind=Part"));
 }
 
 bool TComponentStructure::IsCompatibleSubProject(const QString& Path) const {
@@ -289,11 +295,13 @@ bool TComponentStructure::HasSubPart(const QString& AUniqueId) const {
 void TComponentStructure::SetSubProject(const QString& Path, const QString& ConfigurationName) {
     const QString path = AbsoluteAgainst(ProjectPath, Path);
     QString configuration = ConfigurationName;
-    if ((path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 && configuration == LinkedConfigurationName) ||
+    if ((path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 &&
+         configuration == LinkedConfigurationName) ||
         !IsCompatibleSubProject(path))
         return;
     if (!path.isEmpty() && !QFileInfo::exists(path)) {
-        ShowError(path + QStringLiteral(" does not exist.") + u'\n' + QStringLiteral("You need to save it first."),
+        ShowError(path + QStringLiteral(" does not exist.") + u'\n' +
+                      QStringLiteral("You need to save it first."),
                   QStringLiteral("Error"));
         return;
     }
@@ -325,21 +333,25 @@ void TComponentStructure::SetSubProject(const QString& Path, const QString& Conf
                     each && PinCompatible(KorvoDeviceId, each->GetTargetDeviceName()))
                     candidates << each->Name;
             if (candidates.isEmpty()) {
-                ShowError(QStringLiteral("No compatible configurations in project for component ") + PartName + u'.',
+                ShowError(QStringLiteral("No compatible configurations in project for component ") +
+                              PartName + u'.',
                           QStringLiteral("Error"));
                 return;
             }
             if (candidates.size() == 1) {
                 configuration = candidates.front();
-            } else if (!Chooser() || !Chooser()(candidates, configuration) || !candidates.contains(configuration)) {
+            } else if (!Chooser() || !Chooser()(candidates, configuration) ||
+                       !candidates.contains(configuration)) {
                 return;
             }
         }
-        if (path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 && configuration == LinkedConfigurationName)
+        if (path.compare(LinkedSubProjectPath, Qt::CaseInsensitive) == 0 &&
+            configuration == LinkedConfigurationName)
             return;
     }
     // Detaching a script project configures the parts again too.
-    if (path.isEmpty() && !LinkedSubProjectPath.isEmpty() && ProjectKindOf(LinkedSubProjectPath) == eIdProjectScript)
+    if (path.isEmpty() && !LinkedSubProjectPath.isEmpty() &&
+        ProjectKindOf(LinkedSubProjectPath) == eIdProjectScript)
         configure = true;
     LinkedSubProjectPath = path;
     LinkedConfigurationName = configuration;
@@ -373,10 +385,11 @@ int32_t TSheetSymbolStructure::GetImageIndex() const {
 }
 
 bool TSheetSymbolStructure::CrossProbe(bool OpenOnly) {
-    return ShowAndCrossProbe(DocumentPath, OpenOnly,
-                             QStringLiteral("PrimaryId=") + SchDesignator +
-                                 QStringLiteral("|Kind=NETLISTOBJECT|ObjectKind=Sheet Symbol|TargetFilename=") +
-                                 QFileInfo(DocumentPath).fileName());
+    return ShowAndCrossProbe(
+        DocumentPath, OpenOnly,
+        QStringLiteral("PrimaryId=") + SchDesignator +
+            QStringLiteral("|Kind=NETLISTOBJECT|ObjectKind=Sheet Symbol|TargetFilename=") +
+            QFileInfo(DocumentPath).fileName());
 }
 
 // ---------------------------------------------------------------- the tree
@@ -387,14 +400,14 @@ TDocumentStructure::TDocumentStructure(const QString& AFileNames, const QString&
     , SourceFileNames(SplitFileNames(AFileNames)) {}
 
 void TDocumentStructure::Build(TProjectStructure& Structure) {
-    std::vector<QString> path;
-    Build(Structure, path);
+    TBuildWalk walk;
+    Build(Structure, walk);
 }
 
-TDocumentStructure* TDocumentStructure::AddSubStructure(TProjectStructure& Structure, const QString& FileNames,
-                                                        std::vector<QString>& Path) {
+TDocumentStructure* TDocumentStructure::AddSubStructure(TProjectStructure& Structure,
+                                                        const QString& FileNames, TBuildWalk& Walk) {
     auto child = std::make_unique<TDocumentStructure>(FileNames, ProjectPath);
-    child->Build(Structure, Path);
+    child->Build(Structure, Walk);
     TDocumentStructure* made = child.get();
     const bool known = FindSubStructure(FileNames) != nullptr;
     Children.push_back(std::move(child));
@@ -402,11 +415,22 @@ TDocumentStructure* TDocumentStructure::AddSubStructure(TProjectStructure& Struc
     return made;
 }
 
-void TDocumentStructure::Build(TProjectStructure& Structure, std::vector<QString>& Path) {
-    // A file met again on the path would build without end.
-    for (const QString& file : Path)
-        if (SameText(file, FileName)) return;
-    Path.push_back(FileName);
+void TDocumentStructure::Build(TProjectStructure& Structure, TBuildWalk& Walk) {
+    // A file met again on the path would build without end: the loop is left out, and told
+    // once.
+    for (const QString& file : Walk.Path)
+        if (SameText(file, FileName)) {
+            if (!Walk.LoopReported)
+                AddWorkspaceMessage(
+                    QStringLiteral("[Warning]"),
+                    QStringLiteral("%1 refers back to %2 through its sheets: the loop is left out of "
+                                   "the document structure")
+                        .arg(Walk.Path.back(), FileName),
+                    QStringLiteral("Project Structure"));
+            Walk.LoopReported = true;
+            return;
+        }
+    Walk.Path.push_back(FileName);
     const QString fullPath = GetFullPath();
     for (int32_t i = 0; i < Structure.GetCount(); ++i) {
         const TProjectStructureItem& item = *Structure.GetItem(i);
@@ -427,7 +451,7 @@ void TDocumentStructure::Build(TProjectStructure& Structure, std::vector<QString
             SheetSymbols.push_back(added);
             for (const QString& file : added->ChildFileNames) {
                 if (file.isEmpty() || SameText(file, FileName)) continue;
-                TDocumentStructure* child = AddSubStructure(Structure, file, Path);
+                TDocumentStructure* child = AddSubStructure(Structure, file, Walk);
                 child->DesignItemId = added->DesignItemId;
                 child->SourceLibraryName = added->SourceLibraryName;
             }
@@ -437,7 +461,7 @@ void TDocumentStructure::Build(TProjectStructure& Structure, std::vector<QString
             sheetComponent->ParentDesignator = Value(item, "ParentDesignator");
             sheetComponent->FileName = Value(item, "FileName");
             if (!sheetComponent->FileName.isEmpty() && !SameText(sheetComponent->FileName, FileName)) {
-                TDocumentStructure* child = AddSubStructure(Structure, sheetComponent->FileName, Path);
+                TDocumentStructure* child = AddSubStructure(Structure, sheetComponent->FileName, Walk);
                 sheetComponent->ChildPath = child->GetFullPath();
                 sheetComponent->ParentPath = fullPath;
             }
@@ -453,7 +477,7 @@ void TDocumentStructure::Build(TProjectStructure& Structure, std::vector<QString
             Components.push_back(std::move(component));
         }
     }
-    Path.pop_back();
+    Walk.Path.pop_back();
 }
 
 TDocumentStructure* TDocumentStructure::AddChild(std::unique_ptr<TDocumentStructure> Child) {
@@ -484,7 +508,8 @@ TDocumentStructure* TDocumentStructure::FindByPath(const QString& Path) {
     return FindByPath(Path, visited);
 }
 
-TDocumentStructure* TDocumentStructure::FindByPath(const QString& Path, std::vector<const TDocumentStructure*>& Visited) {
+TDocumentStructure* TDocumentStructure::FindByPath(const QString& Path,
+                                                   std::vector<const TDocumentStructure*>& Visited) {
     if (std::find(Visited.begin(), Visited.end(), this) != Visited.end()) return nullptr;
     Visited.push_back(this);
     if (GetFullPath().compare(Path, Qt::CaseInsensitive) == 0) return this;
@@ -608,7 +633,8 @@ private:
 
 } // namespace
 
-InterfacePtr<IDocumentStructure> MakeDocumentStructureAdapter(const TProject* Project, TDocumentStructure* Node) {
+InterfacePtr<IDocumentStructure> MakeDocumentStructureAdapter(const TProject* Project,
+                                                              TDocumentStructure* Node) {
     if (!Project || !Node) return nullptr;
     return InterfacePtr<IDocumentStructure>(new TDocumentStructureAdapter(Project->SerialId(), Node));
 }

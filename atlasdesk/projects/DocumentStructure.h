@@ -206,15 +206,21 @@ public:
     bool ReferencesProject(const QString& Path) const { return HasSubProject(Path); }
 
 private:
-    void Build(TProjectStructure& Structure, std::vector<QString>& Path);
+    // The files on the way down from the top, and whether a loop back was reported.
+    struct TBuildWalk {
+        std::vector<QString> Path;
+        bool LoopReported = false;
+    };
+    void Build(TProjectStructure& Structure, TBuildWalk& Walk);
     TDocumentStructure* AddSubStructure(TProjectStructure& Structure, const QString& FileNames,
-                                        std::vector<QString>& Path);
+                                        TBuildWalk& Walk);
     TDocumentStructure* FindByPath(const QString& Path, std::vector<const TDocumentStructure*>& Visited);
 };
 
 // IDocumentStructure of a node (not owned: the adapter refers to the node of a project's
 // registered structure and answers nothing once that structure is gone).
-InterfacePtr<IDocumentStructure> MakeDocumentStructureAdapter(const TProject* Project, TDocumentStructure* Node);
+InterfacePtr<IDocumentStructure> MakeDocumentStructureAdapter(const TProject* Project,
+                                                              TDocumentStructure* Node);
 
 // The project's top-level structure; nil when none was built.
 TDocumentStructure* GetDocumentStructure(const TProject* Project);

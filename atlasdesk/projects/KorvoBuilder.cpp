@@ -13,15 +13,14 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
-#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/RT_OutsideModules.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/Rt_Param.h"
-#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -206,18 +205,6 @@ void RemoveEmptyNets(TSourceDocument& Doc) {
             !net->RemovedNetItems.empty() || (net->HasParameterList() && net->ParameterCount() > 0);
         if (!holdsMore) delete net;
     }
-}
-
-// A line of the workspace's message list; without a workspace it goes to the log.
-void AddWorkspaceMessage(const QString& Class, const QString& Text, const QString& Source,
-                         const QString& Document, const QString& Process, const QString& Parameters,
-                         int32_t Image) {
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
-    if (messages)
-        messages->AddMessage(Class, Text, Source, Document, Process, Parameters, Image, false);
-    else
-        qWarning("%s %s", qPrintable(Class), qPrintable(Text));
 }
 
 TNetItem* FirstPinNamed(const TPart& Part, const QString& Name) {

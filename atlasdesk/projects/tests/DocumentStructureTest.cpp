@@ -128,6 +128,11 @@ TEST_F(DocumentStructure, TheTreeFollowsTheReferencesOfEachSheet) {
             components << component->Designator + u':' + QString::number(component->Kind);
         EXPECT_EQ(components, c.Components) << c.Name;
     }
+    // The loop back was told once.
+    EXPECT_EQ(Env.Workspace->Messages().OfClass("[Warning]").filter("refers back").size(), 1);
+    EXPECT_TRUE(Env.Workspace->Messages().Messages.join(u'\n').contains(
+        "A.SchDoc refers back to Top.SchDoc through its sheets: the loop is left out of the document "
+        "structure"));
 }
 
 TEST_F(DocumentStructure, SymbolsAndSheetComponentsCarryTheirFields) {
