@@ -579,7 +579,15 @@ void TKorvoBuilder::LinkHardProcessors() {
         softTRST->OverrideName = cTRST;
         if (hnTDO) {
             MergeNets(*hnTDO, *softTDI);
-            softTDI->OverrideName = QStringLiteral("JTAG_KORVO_LINKPPC405A_TDO");
+            const QString link = QStringLiteral("JTAG_KORVO_LINKPPC405A_TDO");
+            softTDI->OverrideName = link;
+            // The soft chain's input is now a link: its label goes with it, or it would join
+            // the hard processors' input by name.
+            for (TNetItem* item : softTDI->AllNetItems)
+                if (item->ObjectId == eIdNetLabel && SameText(item->Id, cTDI)) {
+                    item->Id = link;
+                    item->ComputeIdChecksums();
+                }
         }
         if (h1.TDI) h1.TDI->OverrideName = cTDI;
         h1.TCK = softTCK;

@@ -237,6 +237,36 @@ TEST_F(KorvoBuilder, OneDeviceOnTheTopSheetGetsTheFivePinsOnLabelledNets) {
     EXPECT_TRUE(file.readAll().contains("Record=KORVO_CORE|ComponentDesignator=U1|"));
 }
 
+TEST_F(KorvoBuilder, AHardProcessorLeadsTheChainIntoTheSoftDevices) {
+    Compile({{cTop,
+              {Device("U1", "0", 0),
+               Part("U9", {"KORVO_CORE=Processor_Hard", "KORVO_JTAG_DEVICE=True"}, 300, {}, "PPC405A")}}});
+    TSourceDocument* top = Document(cTop);
+    const auto netOfPin = [&](const char* Part, const char* Pin) -> TNet* {
+        for (int32_t n = 0; n < top->Nets.GetCount(); ++n) {
+            auto* net = static_cast<TNet*>(top->Nets.GetItem(n));
+            for (const TNetItem* item : net->AllNetItems)
+                if (item->Part && item->Part->LogicalDesignator == Part && item->PinName == Pin) return net;
+        }
+        return nullptr;
+    };
+    const auto labels = [](const TNet* Net) {
+        QStringList names;
+        for (const TNetItem* item : Net->AllNetItems)
+            if (item->ObjectId == eIdNetLabel) names << item->Id;
+        return names;
+    };
+    TNet* input = netOfPin("U9", "TDI");
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(labels(input).contains("JTAG_KORVO_TDI")) << "the chain's input";
+    TNet* link = netOfPin("U9", "TDO");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link, netOfPin("U1", "TDI")) << "the hard processor feeds the soft chain";
+    EXPECT_FALSE(labels(link).contains("JTAG_KORVO_TDI")) << "the link does not join the input by name";
+    EXPECT_EQ(netOfPin("U9", "TCK"), netOfPin("U1", "TCK"));
+    EXPECT_TRUE(labels(netOfPin("U1", "TDO")).contains("JTAG_KORVO_TDO"));
+}
+
 TEST_F(KorvoBuilder, TheChainJoinsTheConnectorWhichLeavesTheTopSheet) {
     // The connector's pins sit on nets of their own, labelled for the check.
     QStringList top{Connector(), Device("U1", "0"), Device("U2", "1", 300)};
