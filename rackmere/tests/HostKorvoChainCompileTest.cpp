@@ -8,10 +8,10 @@
 #include <QFile>
 
 #include "rackmere/tests/HostDriverSupport.h"
-#include "rackmere/tests/HostSchEditorClient.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/HostSchCompileClient.h"
 #include "testing/ProjectCompileDesign.h"
 #include "testing/TestSupport.h"
 #include "testing/VFSTestSupport.h"
@@ -45,7 +45,7 @@ TEST_F(HostKorvoChainCompile, DISABLED_ChildNumbersTheCoresAlongTheChainItBuilds
     rackmere::FileExtensions_Create(ProgramFolder);
     {
         TEvents events;
-        TCompileClient client(events, ProgramFolder);
+        TSchCompileClient client(events, ProgramFolder);
         client.KnownModules = {QStringLiteral("Atlasdesk")};
         ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();

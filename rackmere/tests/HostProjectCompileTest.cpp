@@ -10,9 +10,10 @@
 #include <QFile>
 
 #include "rackmere/tests/HostDriverSupport.h"
-#include "rackmere/tests/HostSchEditorClient.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeSchEditor.h"
+#include "testing/HostSchEditorModule.h"
 #include "testing/HostTestSupport.h"
 #include "testing/ProjectCompileDesign.h"
 #include "testing/TestSupport.h"
@@ -21,6 +22,29 @@
 using namespace hosttest;
 
 namespace host_project_compile {
+
+class TCompileClient : public TRealWorkspaceClient {
+public:
+    TCompileClient(TEvents& AEvents, const QString& AProgramFolder)
+        : TRealWorkspaceClient(AEvents, AProgramFolder)
+        , FEvents(AEvents) {
+        fake_editors::InstallSheetFiles(*Sch);
+    }
+    InterfacePtr<fake_editors::TFakeSchServer> Sch{new fake_editors::TFakeSchServer};
+
+protected:
+    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override {
+        if (AName.compare(QStringLiteral("SCH"), Qt::CaseInsensitive) != 0)
+            return TRealWorkspaceClient::CreateServerModule(AName);
+        auto* module = new TSchEditorModule(ClientInterface(), FEvents, Sch);
+        InterfacePtr<IServerModule> result(static_cast<IServerModuleImpl*>(module));
+        module->Initialize();
+        return result;
+    }
+
+private:
+    TEvents& FEvents;
+};
 
 // An item as testing/NetListText.h writes it, read through the item's interface.
 QString ItemText(const InterfacePtr<INetItem>& Item) {
@@ -80,8 +104,7 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
                 if (line.startsWith(QLatin1String("Recorder request")) ||
                     line.startsWith(QLatin1String("Recorder document 7")) ||
                     line.startsWith(QLatin1String("Recorder document 6")))
-                    compileLines << line.section(u'/', 0, 0).trimmed() +
-                                        (line.contains(name) ? " " + name : "");
+                    compileLines << line.section(u'/', 0, 0).trimmed() + (line.contains(name) ? " " + name : "");
             EXPECT_EQ(compileLines, QStringList({QStringLiteral("Recorder request 0"),
                                                  QStringLiteral("Recorder document 7 ") + name,
                                                  QStringLiteral("Recorder document 6 ") + name}))
@@ -91,8 +114,7 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
             QFile structure(path + QStringLiteral("Structure"));
             ASSERT_TRUE(structure.open(QIODevice::ReadOnly)) << expected.Mode;
             const QString text = QString::fromUtf8(structure.readAll());
-            EXPECT_TRUE(text.contains(QStringLiteral("Record=TopLevelDocument|FileName=Top.SchDoc")))
-                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Record=TopLevelDocument|FileName=Top.SchDoc"))) << text.toStdString();
             EXPECT_EQ(text.count(QStringLiteral("Record=SheetSymbol|")), 4) << text.toStdString();
 
             // The flattened nets, read through the project's interfaces.
@@ -109,6 +131,5 @@ TEST_F(HostProjectCompile, DISABLED_ChildCompilesAWholeProjectInEachHierarchyMod
 
 TEST(HostProjectCompileRun, AWholeProjectCompilesThroughTheWorkspaceModule) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostProjectCompile.DISABLED_ChildCompilesAWholeProjectInEachHierarchyMode"),
-        QString());
+        QStringLiteral("HostProjectCompile.DISABLED_ChildCompilesAWholeProjectInEachHierarchyMode"), QString());
 }
