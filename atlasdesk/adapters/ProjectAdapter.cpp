@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
@@ -474,8 +475,8 @@ InterfacePtr<IDocumentBackups> TProjectAdapter::DM_DocumentBackups() {
 }
 
 InterfacePtr<IDocumentStructure> TProjectAdapter::DM_GetTopLevelDocumentStructure() {
-    // The document structure is built by the project's compile; none has run.
-    return nullptr;
+    // Nil until a load or a compile has built one.
+    return MakeDocumentStructureAdapter(&P(), GetDocumentStructure(&P()));
 }
 
 int32_t TProjectAdapter::DM_OwnedProjectCount() {

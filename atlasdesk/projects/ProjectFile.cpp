@@ -12,6 +12,7 @@
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -621,6 +622,7 @@ void TProject::LoadFromFile(const QString& Path) {
         TMemIniFile ini(GetFullPath());
         LoadFromIni(&ini);
         ProjectStructure().Load();
+        RebuildDocumentStructure(*this);
     } catch (...) {
         EndRefreshHold();
         EnsureDefaults();

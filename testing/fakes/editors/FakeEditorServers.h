@@ -619,19 +619,28 @@ public:
     QString GetState_DesignItemId() override { return DesignItemId; }
     QString GetState_SymbolReference() override { return Text; }
     QString GetState_DatabaseTableName() override { return QString(); }
-    QString GetState_ConfiguratorName() override { return QString(); }
+    QString GetState_ConfiguratorName() override { return ConfiguratorName; }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
     bool GetState_DesignatorLocked() override { return false; }
     bool GetState_PartIdLocked() override { return false; }
     QString GetState_SheetPartFileName() override { return SheetPartFileName; }
+    // A sub-project written into the component is recorded in the sheet's write-backs.
+    void SetState_SheetPartFileName(const QString& AValue) override {
+        SheetPartFileName = AValue;
+        if (Log) Log->append(QStringLiteral("sub-project %1 %2").arg(UniqueId, AValue));
+    }
+    void SetState_TargetFileName(const QString& AValue) override {
+        TargetFileName = AValue;
+        if (Log) Log->append(QStringLiteral("configuration %1 %2").arg(UniqueId, AValue));
+    }
     QString GetState_TargetFileName() override { return TargetFileName; }
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
     InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     bool ShowHiddenPins = false;
-    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName;
+    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName, ConfiguratorName;
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
     ISch_Parameter* Comment = nullptr;
@@ -1244,8 +1253,18 @@ public:
 // kinds come from the file extension (DocumentKinds: extension -> kind, letter case
 // ignored) and each kind's default extension from DefaultExtensions; documents open and
 // close by path and are recorded.
-class TFakeEditorClient : public TInterfacedObject<IClientStub> {
+class TFakeEditorClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
+    // Processes run through the client, each as "<process> <parameters>".
+    void SendMessage(char* AProcess, char* AParameters, int32_t,
+                     const InterfacePtr<IServerDocumentView>&) override {
+        Processes << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters ? AParameters : "");
+    }
+    void PostMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                     const InterfacePtr<IServerDocumentView>& AContext) override {
+        SendMessage(AProcess, AParameters, MaxParameterSize, AContext);
+    }
+    QStringList Processes;
     QString GetDocumentKindFromDocumentPath(const QString& Path) override {
         const QString file = Path.section(u'/', -1);
         const qsizetype point = file.lastIndexOf(u'.');
