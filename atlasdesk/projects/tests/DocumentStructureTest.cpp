@@ -391,9 +391,10 @@ TEST_F(SubProjects, SeveralAreOfferedAndNoneOrAnUnsuitableOneChangesNothing) {
         EXPECT_EQ(u1.GetConfiguration(), QString::fromLatin1(c.Attached)) << c.Name;
         EXPECT_EQ(u1.GetSubProjectPath().isEmpty(), !*c.Attached) << c.Name;
         EXPECT_EQ(Boxes(), c.Box ? QStringList{QString::fromLatin1(c.Box)} : QStringList()) << c.Name;
-        if (QString::fromLatin1(c.Name).startsWith(QLatin1String("several")))
+        if (QString::fromLatin1(c.Name).startsWith(QLatin1String("several"))) {
             EXPECT_EQ(offered, c.Devices.size() == 3 ? QStringList({"C1", "C3"}) : QStringList({"C1", "C2"}))
                 << c.Name;
+        }
         Workspace.Opened.clear();
         Projects.clear();
         Env.Sch->Sheets.clear();

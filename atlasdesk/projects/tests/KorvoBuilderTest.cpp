@@ -271,11 +271,13 @@ TEST_F(KorvoBuilder, TheChainJoinsTheConnectorWhichLeavesTheTopSheet) {
     // The connector's pins sit on nets of their own, labelled for the check.
     QStringList top{Connector(), Device("U1", "0"), Device("U2", "1", 300)};
     int y = 0;
-    for (const char* pin : {"TMS", "TCK", "TRST", "TDI", "TDO"})
-        top << QStringLiteral(R"({"kind": "wire", "vertices": [[2010, %1], [2100, %1]]})").arg(y += 10)
+    for (const char* pin : {"TMS", "TCK", "TRST", "TDI", "TDO"}) {
+        y += 10;
+        top << QStringLiteral(R"({"kind": "wire", "vertices": [[2010, %1], [2100, %1]]})").arg(y)
             << QStringLiteral(R"({"kind": "label", "text": "HDR_%1", "at": [2050, %2]})")
                    .arg(QLatin1String(pin))
                    .arg(y);
+    }
     Compile({{cTop, top}});
     TSourceDocument* doc = Document(cTop);
     EXPECT_EQ(PartOf(doc, "J1"), nullptr) << "taken out of the sheet";
@@ -343,7 +345,9 @@ TEST_F(KorvoBuilder, HardProcessorNetsAndProbesClimbOncePerLevel) {
                   QStringList({"PR1", "U9_JTAG_KORVO_TCK", "U9_JTAG_KORVO_TDI", "U9_JTAG_KORVO_TDO",
                                "U9_JTAG_KORVO_TMS", "U9_JTAG_KORVO_TRST"}))
             << "level " << level;
-        if (level < 4) EXPECT_EQ(EntryNames(doc).size(), 6) << "one entry per name on level " << level;
+        if (level < 4) {
+            EXPECT_EQ(EntryNames(doc).size(), 6) << "one entry per name on level " << level;
+        }
     }
     EXPECT_EQ(EntryNames(Document(cTop)),
               QStringList({"A.PR1", "A.U9_JTAG_KORVO_TCK", "A.U9_JTAG_KORVO_TDI", "A.U9_JTAG_KORVO_TDO",
