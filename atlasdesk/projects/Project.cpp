@@ -14,6 +14,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
@@ -528,7 +529,7 @@ bool TBoardProject::IsPcbDocument(TSourceDocument* Document) {
 namespace {
 // "Order" and "Configurations" are not commands of PCB and script projects.
 bool BoardActionSupported(int32_t Action) {
-    return Action != 27 && Action != 28;
+    return PcbProjectSupportsAction(Action);
 }
 } // namespace
 
@@ -549,8 +550,7 @@ TFreeDocumentsProject::TFreeDocumentsProject()
 }
 
 bool TFreeDocumentsProject::SupportsAction(int32_t Action) {
-    return Action == 0 || Action == 1 || (Action >= 5 && Action <= 9) || (Action >= 14 && Action <= 19) ||
-           (Action >= 22 && Action <= 26);
+    return FreeDocumentsSupportAction(Action);
 }
 
 std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind) {
