@@ -17,6 +17,7 @@
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
@@ -162,6 +163,7 @@ TProject::TProject(int32_t AObjectId)
 
 TProject::~TProject() {
     CloseProjectInWorkspace(this);
+    ForgetProjectServices(*this);
     // Another module may still hold the storage: from now on it stores nothing.
     FOptionStorage->DetachProject();
     // The violations may name the project's documents: they go first.
