@@ -4,7 +4,11 @@
 // questions, report and variants.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Violations.h"
@@ -15,6 +19,7 @@
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ProjectCompileDesign.h"
+#include "testing/Screenshot.h"
 
 using namespace atlasdesk;
 
@@ -353,6 +358,34 @@ TEST_F(ProjectCommands, WithoutSidesTheUserChoosesThem) {
     Engines.Differences = 1;
     EXPECT_TRUE(CompareDesigns(nullptr, nullptr, nullptr, nullptr, 0, {}));
     EXPECT_EQ(Engines.Calls.last(), "ShowDifferences");
+}
+
+} // namespace project_commands_test
+
+namespace project_commands_test {
+
+// The popup menu itself: one entry per item, the chosen entry's index, -1 when dismissed.
+TEST(ChooseFromPopupMenu, TheChosenEntrysIndexOrNoneWhenDismissed) {
+    const QStringList items{"Port SIG on Sub.SchDoc", "Port SIG on Chan.SchDoc", "Port SIG on Top.SchDoc"};
+    EXPECT_EQ(ChooseFromPopupMenu({}, QPoint(10, 10)), -1) << "no menu without items";
+    for (int32_t choice : {1, -1}) {
+        QStringList shown;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                shown << action->text();
+            if (choice < 0) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            SaveScreenshot(*menu, QStringLiteral("ChooseFromPopupMenu"));
+            menu->setActiveAction(menu->actions().at(choice));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        EXPECT_EQ(ChooseFromPopupMenu(items, QPoint(40, 40)), choice);
+        EXPECT_EQ(shown, items);
+    }
 }
 
 } // namespace project_commands_test
