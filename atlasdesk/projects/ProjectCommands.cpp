@@ -24,6 +24,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/controls/XPTreeList.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/util/Rt_Param.h"
@@ -378,6 +379,15 @@ bool TProjectCommands::RunComponentLinking(TSourceDocument* Document) {
         return false;
     }
     differences.RunComparator(eComparator_ComponentSynchronizer, false);
+    return true;
+}
+
+bool TProjectCommands::OpenTreeNodeObject(TXPTreeList& Tree) {
+    if (FProject.UpdateHoldCount > 0) return false;
+    // The node keeps the object's serial id: an object freed since is never reached.
+    TAbstractObject* object = TAbstractObject::FindLiveObject(TreeNodeDataId(&Tree, Tree.FocusedNode()));
+    if (!object || !object->OwnerDocument) return false;
+    object->NavigateTo();
     return true;
 }
 

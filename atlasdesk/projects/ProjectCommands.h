@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class TXPTreeList;
+
 namespace atlasdesk {
 
 class TProject;
@@ -65,6 +67,10 @@ public:
     bool RunDatabaseUpdate(TSourceDocument* Document);
     bool RunConfigurations();
     bool RunSheetNumbering();
+    // The model object of the tree's focused node goes to its place in its document
+    // (double click in a compiled tree); nothing while the project compiles. True when an
+    // object was opened.
+    bool OpenTreeNodeObject(TXPTreeList& Tree);
 
 private:
     // The whole project's compile; false after the error box when nothing physical came of it.

@@ -15,6 +15,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/controls/XPTreeList.h"
 #include "testing/FakeProjectEngines.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
@@ -248,6 +249,24 @@ TEST_F(ProjectCommands, LinkingNeedsACompiledDesign) {
         Engines.Calls.mid(1).join(" / "),
         "Clear / SetDesigns Top.SchDoc Board.txt Design.PrjPcb Design.PrjPcb / RunComparator 1 no report");
     EXPECT_EQ(ErrorBoxes(), QStringList());
+}
+
+TEST_F(ProjectCommands, ADoubleClickedTreeNodeOpensItsObjectUnlessACompileRuns) {
+    TProject& design = Design();
+    ASSERT_TRUE(design.CompileAndReport());
+    ASSERT_NE(design.FlattenedDocument(), nullptr);
+    TXPTreeList tree;
+    auto* part = static_cast<TConnective*>(design.FlattenedDocument()->Components.GetItem(0));
+    tree.SetFocusedNode(AddTreeObjectNode(&tree, nullptr, QStringLiteral("part"), part, 0));
+    const size_t before = Env.Client->Navigations.size();
+    design.BeginUpdate();
+    EXPECT_FALSE(TProjectCommands(design).OpenTreeNodeObject(tree));
+    design.EndUpdate();
+    EXPECT_EQ(Env.Client->Navigations.size(), before);
+    EXPECT_TRUE(TProjectCommands(design).OpenTreeNodeObject(tree));
+    EXPECT_EQ(Env.Client->Navigations.size(), before + 1);
+    tree.SetFocusedNode(AddTreeTopNode(&tree, 0, QStringLiteral("no object")));
+    EXPECT_FALSE(TProjectCommands(design).OpenTreeNodeObject(tree));
 }
 
 // ---- the comparison
