@@ -56,7 +56,15 @@ public:
         MessagesShown << Project->GetProjectFileName();
     }
 
+    atlasdesk::TProject* ContextProject() override { return Context; }
+    void SetProjectContext(atlasdesk::TProject* Project) override {
+        Context = Project;
+        ContextChanges << (Project ? Project->GetProjectFileName() : QStringLiteral("nil"));
+    }
+
     atlasdesk::TFreeDocumentsProject Free;
+    atlasdesk::TProject* Context = nullptr;
+    QStringList ContextChanges;
     // The depth of the ownership-warning bracket, and how often its last end warned.
     int OwnershipDepth = 0;
     int OwnershipWarnings = 0;

@@ -263,6 +263,52 @@ public:
     QString DefaultReset, DefaultClock;
 };
 
+// The open document of the focused editor with its choose loops: each pick, graphical or
+// for a cross-probe, takes the next of Picks (an object, possibly none, and whether to go
+// on); with no picks left the editor says not to go on. OnPick runs before each pick (a
+// test holds keys there). A picked object's linked object is itself unless Linked names
+// another.
+class TFakeHighlightedDocument : public TInterfacedExtends<TFakeServerDocument, IHighlightedDocumentStub> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    struct TPick {
+        InterfacePtr<IDMObject> Object;
+        bool GoOn = true;
+    };
+    bool HL_ChooseObjectGraphically(InterfacePtr<IDMObject>& AObject) override {
+        return Next(AObject, "choose");
+    }
+    bool HL_XProbeChooseObject(InterfacePtr<IDMObject>& AObject) override { return Next(AObject, "probe"); }
+    InterfacePtr<IDMObject> HL_GetLinkedObject(const InterfacePtr<IDMObject>& AObject) override {
+        for (const auto& [picked, linked] : Linked)
+            if (picked.Get() == AObject.Get()) return linked;
+        return AObject;
+    }
+    std::vector<TPick> Picks;
+    std::vector<std::pair<InterfacePtr<IDMObject>, InterfacePtr<IDMObject>>> Linked;
+    std::function<void(int32_t Pick)> OnPick;
+    // "choose" or "probe" per pick asked for.
+    QStringList Asked;
+    // A new script from its first pick.
+    void Script(std::vector<TPick> APicks) {
+        Picks = std::move(APicks);
+        FNext = 0;
+        Asked.clear();
+    }
+
+private:
+    bool Next(InterfacePtr<IDMObject>& AObject, const char* Loop) {
+        Asked << QLatin1String(Loop);
+        if (OnPick) OnPick(int32_t(FNext));
+        AObject = nullptr;
+        if (FNext >= Picks.size()) return false;
+        const TPick& pick = Picks[FNext++];
+        AObject = pick.Object;
+        return pick.GoOn;
+    }
+    size_t FNext = 0;
+};
+
 class TFakeSchSheetReader {
 public:
     explicit TFakeSchSheetReader(TFakeSchSheet* ASheet)

@@ -13,8 +13,11 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectCommands.h"
+#include "atlasdesk/projects/ProjectNavigation.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
@@ -317,15 +320,15 @@ QString TProjectAdapter::DM_UserID() {
 }
 
 void TProjectAdapter::DM_StartNavigation() {
-    throw NotAvailable("DM_StartNavigation");
+    TProjectNavigation(P()).StartNavigation();
 }
 
-void TProjectAdapter::DM_StartCrossProbing(bool) {
-    throw NotAvailable("DM_StartCrossProbing");
+void TProjectAdapter::DM_StartCrossProbing(bool JumpUnlessCtrl) {
+    TProjectNavigation(P()).StartCrossProbing(JumpUnlessCtrl);
 }
 
 void TProjectAdapter::DM_DoCrossSelection() {
-    throw NotAvailable("DM_DoCrossSelection");
+    TProjectNavigation(P()).DoCrossSelection();
 }
 
 QString TProjectAdapter::DM_InitializeOutputPath(const QString& AnOutputType) {
@@ -357,8 +360,8 @@ LongBool TProjectAdapter::DM_CompileEx(LongBool All, LongBool& Cancelled) {
     return result ? -1 : 0;
 }
 
-LongBool TProjectAdapter::DM_EditOptions(const QString&) {
-    throw NotAvailable("DM_EditOptions");
+LongBool TProjectAdapter::DM_EditOptions(const QString& PageName) {
+    return TProjectCommands(P()).EditOptions(PageName) ? -1 : 0;
 }
 
 LongBool TProjectAdapter::DM_UpdateConstraints() {
@@ -598,16 +601,22 @@ void TProjectAdapter::DM_SetNetlistSinglePinNets(bool AValue) {
     P().NetlistSinglePinNets = AValue;
 }
 
-bool TProjectAdapter::DM_RunComponentVariationForm(const InterfacePtr<IInterface>&, const QString&) {
-    throw NotAvailable("DM_RunComponentVariationForm");
+bool TProjectAdapter::DM_RunComponentVariationForm(const InterfacePtr<IInterface>& Component,
+                                                   const QString& Text) {
+    return TProjectServices(P()).RunComponentVariationForm(
+        ModelObjectFromInterface<TConnective>(Component.Get()), Text);
 }
 
-bool TProjectAdapter::DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterface>&, const QString&) {
-    throw NotAvailable("DM_RunDesignatorAnnotationForm");
+bool TProjectAdapter::DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterface>& Component,
+                                                     const QString& Text) {
+    return TProjectServices(P()).RunDesignatorAnnotationForm(
+        ModelObjectFromInterface<TConnective>(Component.Get()), Text);
 }
 
-bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface>&, const QString&) {
-    throw NotAvailable("DM_RunParameterVariationForm");
+bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface>& Component,
+                                                   const QString& Text) {
+    return TProjectServices(P()).RunParameterVariationForm(
+        ModelObjectFromInterface<TConnective>(Component.Get()), Text);
 }
 
 bool TProjectAdapter::DM_RunProjectDistributorWizard(TReleaseDistributionPartSet) {

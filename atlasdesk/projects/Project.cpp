@@ -15,8 +15,10 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
@@ -163,6 +165,7 @@ TProject::TProject(int32_t AObjectId)
 TProject::~TProject() {
     CloseProjectInWorkspace(this);
     SetDocumentStructure(this, nullptr);
+    ForgetProjectServices(*this);
     // Another module may still hold the storage: from now on it stores nothing.
     FOptionStorage->DetachProject();
     // The violations may name the project's documents: they go first.
@@ -530,7 +533,7 @@ bool TBoardProject::IsPcbDocument(TSourceDocument* Document) {
 namespace {
 // "Order" and "Configurations" are not commands of PCB and script projects.
 bool BoardActionSupported(int32_t Action) {
-    return Action != 27 && Action != 28;
+    return PcbProjectSupportsAction(Action);
 }
 } // namespace
 
@@ -551,8 +554,7 @@ TFreeDocumentsProject::TFreeDocumentsProject()
 }
 
 bool TFreeDocumentsProject::SupportsAction(int32_t Action) {
-    return Action == 0 || Action == 1 || (Action >= 5 && Action <= 9) || (Action >= 14 && Action <= 19) ||
-           (Action >= 22 && Action <= 26);
+    return FreeDocumentsSupportAction(Action);
 }
 
 std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind) {

@@ -43,6 +43,9 @@ public:
     virtual void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel) {}
     // The Messages panel, shown for the project whose compile found errors.
     virtual void ShowMessagesPanel(TProject*) {}
+    // The project a command works in while its dialog runs; nil when none.
+    virtual TProject* ContextProject() { return nullptr; }
+    virtual void SetProjectContext(TProject*) {}
 };
 
 // The installed workspace; nil when none. Returns the previous one. Not owned.

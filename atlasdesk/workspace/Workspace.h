@@ -74,7 +74,8 @@ public:
     TProject* GetContextProject() const { return FContextProject; }
     TProject* GetCurrentProject() const { return FContextProject ? FContextProject : FFocusedProject; }
     void SetFocusedProjectTo(TProject* Project);
-    void SetProjectContext(TProject* Project);
+    void SetProjectContext(TProject* Project) override;
+    TProject* ContextProject() override { return FContextProject; }
     bool CanFocusProject(TProject* Project) const;
     TSourceDocument* ContextDocument = nullptr;
     // The category a right click in the Projects panel set; the panel owns it.

@@ -9,6 +9,7 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
+#include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 
 namespace host_driver {
@@ -44,6 +45,29 @@ public:
 
 private:
     std::unique_ptr<TDriverHost> FHost;
+};
+
+// The real workspace module started in this child process over the runtime's client, with
+// the file kinds of the program folder, until it goes.
+class TWorkspaceModule {
+public:
+    explicit TWorkspaceModule(const QString& ProgramFolder) {
+        rackmere::FileExtensions_Create(ProgramFolder);
+        FClient = std::make_unique<hosttest::TRealWorkspaceClient>(FEvents, ProgramFolder);
+        FClient->KnownModules = {QStringLiteral("Atlasdesk")};
+        Started = FClient->StartServer(QStringLiteral("Atlasdesk"));
+    }
+    ~TWorkspaceModule() {
+        FClient.reset();
+        rackmere::FileExtensions_Free();
+    }
+    TWorkspaceModule(const TWorkspaceModule&) = delete;
+    TWorkspaceModule& operator=(const TWorkspaceModule&) = delete;
+    bool Started = false;
+
+private:
+    hosttest::TEvents FEvents;
+    std::unique_ptr<hosttest::TRealWorkspaceClient> FClient;
 };
 
 } // namespace host_driver

@@ -1,5 +1,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -316,14 +318,32 @@ QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QSt
     return file;
 }
 
+namespace {
+
+TModifierKeysHook& ModifierKeysHook() {
+    static TModifierKeysHook hook;
+    return hook;
+}
+
+bool ModifierKeyDown(TAltCtrlShift Key, Qt::KeyboardModifier Modifier) {
+    if (ModifierKeysHook()) return ModifierKeysHook()().Contains(Key);
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Modifier);
+}
+
+} // namespace
+
+TModifierKeysHook SetModifierKeysHook(TModifierKeysHook Hook) {
+    return std::exchange(ModifierKeysHook(), std::move(Hook));
+}
+
 bool ControlKeyDown() {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    return ModifierKeyDown(acsCtrl, Qt::ControlModifier);
 }
 bool ShiftKeyDown() {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    return ModifierKeyDown(acsShift, Qt::ShiftModifier);
 }
 bool AltKeyDown() {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    return ModifierKeyDown(acsAlt, Qt::AltModifier);
 }
 namespace {
 

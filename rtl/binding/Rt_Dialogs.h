@@ -114,6 +114,10 @@ bool AltKeyDown();
 bool EscKeyDown();
 enum TAltCtrlShift : int { acsShift, acsAlt, acsCtrl };
 TSet<TAltCtrlShift> GetAltCtrlShift(bool IsShifted, bool IsCtrled, bool IsAlted);
+// While a hook is set, ControlKeyDown, ShiftKeyDown and AltKeyDown answer the keys it gives
+// instead of the keyboard's, so that tests can hold keys. Returns the previous hook.
+using TModifierKeysHook = std::function<TSet<TAltCtrlShift>()>;
+TModifierKeysHook SetModifierKeysHook(TModifierKeysHook Hook);
 // The wait cursor on and off; InitProcess answers the cursor shape it replaced.
 int32_t InitProcess();
 void ResetProcess();

@@ -1297,6 +1297,14 @@ public:
         Documents.push_back(InterfacePtr<TFakeServerDocument>(new TFakeServerDocument(AFileName, AKind)));
         return Documents.back().Get();
     }
+    // An open document of the path is handed out again; hidden opens are listed in Hidden too.
+    InterfacePtr<IServerDocument> OpenDocumentShowOrHide(const QString& AKind, const QString& AFileName,
+                                                         bool AShowInTree) override {
+        if (!AShowInTree) Hidden << AFileName;
+        if (InterfacePtr<IServerDocument> open = GetDocumentByPath(AFileName)) return open;
+        return OpenDocument(AKind, AFileName);
+    }
+    QStringList Hidden;
     void CloseDocument(const InterfacePtr<IServerDocument>& ADocument) override {
         Closed << ADocument->GetFileName();
         std::erase_if(Documents, [&](const auto& d) {

@@ -1,0 +1,68 @@
+// The toolchain service module that embedded projects compile their software through:
+// loaded once from the installation's System/ folder (never from anywhere else) and asked
+// for a toolchain service object per project; the toolchain kinds by name; and the change
+// of an embedded project's device name, which may leave its memory configuration unsuited
+// to the new toolchain. Without the module there is no service and no message: callers go
+// on without one.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
+
+class IProject;
+
+namespace atlasdesk {
+
+enum TToolchainKind : int {
+    eToolchain_Unknown,
+    eToolchain_165x,
+    eToolchain_3000,
+    eToolchain_8051,
+    eToolchain_ARM,
+    eToolchain_MicroBlaze,
+    eToolchain_NiosII,
+    eToolchain_PowerPC,
+    eToolchain_Z80,
+    eToolchain_CHC,
+};
+// The kind of the name ("Borvale ARM", ASCII case ignored); eToolchain_Unknown for others.
+TToolchainKind GetToolchainKind(const QString& Name);
+
+// Loads the module and takes its export when not yet bound; a failure is tried again on
+// the next call. True when the export is bound.
+bool BindKitwarden();
+// The module file looked for: <program folder>/System/Kitwarden.so.
+QString KitwardenModulePath();
+// The toolchain service of the project; nil when the module or its export is missing.
+// A failure code of the module is raised as EToolchainServiceError.
+InterfacePtr<IInterface> GetToolchainService(IProject* Project, const QString& Text1, const QString& Text2,
+                                             const QString& Text3);
+RACKMERE_DECLARE_EXCEPTION(EToolchainServiceError, Exception)
+
+// For tests: the folder taken as the program's (empty: the running program's), and the
+// binding forgotten with the module freed.
+void SetKitwardenProgramFolder(const QString& Folder);
+void UnbindKitwarden();
+
+// What the workspace keeps of an embedded project's memory: whether it has a memory
+// configuration, and its erasure with the reserved sections. The embedded projects'
+// subsystem installs it; without one a project has no memory configuration.
+class IMemoryConfigurationService {
+public:
+    virtual ~IMemoryConfigurationService() = default;
+    virtual bool HasMemoryConfiguration(IProject* Project) = 0;
+    virtual void EraseMemoryConfiguration(IProject* Project) = 0;
+};
+// The installed service (not owned); answers the one it replaced.
+IMemoryConfigurationService* SetMemoryConfigurationService(IMemoryConfigurationService* Service);
+
+// Gives the embedded project of the path the device name, opening the project when the
+// workspace does not have it, and asking first whether to erase a memory configuration
+// made for the device it had.
+void SetEmbeddedProjectDeviceName(const QString& ProjectPath, const QString& DeviceName);
+
+} // namespace atlasdesk
