@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
@@ -86,6 +88,14 @@ private:
 };
 
 } // namespace
+
+bool IsOutsideProjectFolder(TSourceDocument& Document) {
+    TProject* project = Document.Project();
+    const QString folder = project ? QFileInfo(project->GetFullPath()).path() : QString();
+    // The folder with its separator: "Board2/x" is not inside "Board".
+    return project && !folder.isEmpty() &&
+           !Document.FullPath().startsWith(folder + u'/', Qt::CaseInsensitive);
+}
 
 // ---- drawing
 
@@ -173,26 +183,19 @@ void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem&
     } else {
         QRect textRect = cell.adjusted(3, 2, -3, 0);
         if (Index.column() == eColumnMain) {
-            // The node's image: a small glyph by kind, the document's outside its project's folder marked.
-            const QRect imageRect(textRect.left(), cell.top() + (cell.height() - 12) / 2, 12, 12);
-            Painter->setPen(Qt::NoPen);
-            Painter->setBrush(kind == eNodeProject    ? QColor(0x4A, 0x78, 0xB0)
-                              : kind == eNodeDocument ? QColor(0xF4, 0xF4, 0xF4)
-                                                      : QColor(0xE8, 0xC8, 0x60));
-            Painter->drawRect(imageRect.adjusted(1, 0, -1, 0));
-            Painter->setPen(QColor(0x70, 0x70, 0x70));
-            Painter->setBrush(Qt::NoBrush);
-            Painter->drawRect(imageRect.adjusted(1, 0, -2, -1));
-            if (TSourceDocument* document = FModel->DocumentOf(first)) {
-                TProject* project = document->Project();
-                const QString folder = project ? QFileInfo(project->GetFullPath()).path() : QString();
-                if (project && !folder.isEmpty() &&
-                    !document->FullPath().startsWith(folder, Qt::CaseInsensitive)) {
-                    Painter->setBrush(QColor(0xD0, 0x30, 0x30));
-                    Painter->setPen(Qt::NoPen);
-                    Painter->drawEllipse(imageRect.right() - 4, imageRect.bottom() - 4, 5, 5);
-                }
-            }
+            // The node's image by its object's kind; a document outside its project's folder
+            // is marked at the image's bottom right.
+            const QRect imageRect(textRect.left(), cell.top() + (cell.height() - 16) / 2, 16, 16);
+            QPixmap image;
+            TSourceDocument* document = FModel->DocumentOf(first);
+            if (TProject* project = FModel->ProjectOf(first))
+                image = ObjectKindImage(project->ObjectId);
+            else if (document)
+                image = ObjectKindImage(document->ObjectId, document->GetDocumentKind());
+            else if (const TDocumentCategory* category = FModel->CategoryOf(first))
+                image = CategoryImage(category->Type() == eCategoryNoDocuments);
+            if (!image.isNull()) Painter->drawPixmap(imageRect.topLeft(), image);
+            if (document && IsOutsideProjectFolder(*document)) DrawOutsideProjectOverlay(*Painter, imageRect);
             textRect.setLeft(imageRect.right() + 5);
         }
         Painter->setFont(font);
@@ -287,9 +290,22 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     update->SetPopupControl(FOptions);
     update->OnBeforeShowPopup = [this] { FOptions->Load(FModel->Settings()); };
     FOptions->OnChange = [this](const TProjectsPanelSettings& Settings) { ApplySettings(Settings); };
+    connect(update, &QAbstractButton::clicked, this, [this] { btnUpdateClick(); });
+    auto* map = new QToolButton(this);
+    map->setObjectName(QStringLiteral("btnMap"));
+    map->setToolTip(QStringLiteral("FPGA Workspace Map"));
+    map->setIcon(ObjectKindImage(eIdConfiguration));
+    map->setAutoRaise(true);
+    connect(map, &QToolButton::clicked, this, [this] {
+        if (ShowWorkspaceMap)
+            ShowWorkspaceMap();
+        else
+            ShowInfo(QStringLiteral("The FPGA Workspace Map is not part of this installation."));
+    });
     viewRow->addWidget(radioFile);
     viewRow->addWidget(radioStructure);
     viewRow->addStretch(1);
+    viewRow->addWidget(map);
     viewRow->addWidget(update);
     layout->addLayout(viewRow);
 
@@ -421,8 +437,26 @@ void TWorkspaceForm::RefreshWorkspace() {
 void TWorkspaceForm::ShowStructureEditor(bool Show) {
     if (FRadioStructure->isChecked() != Show) FRadioStructure->setChecked(Show);
     FStructureEditor->ClickPreference = int32_t(FModel->Settings().Click);
+    FStructureEditor->PathInformation = FModel->Settings().PathInformation;
     if (Show) FStructureEditor->Rebuild();
     FViews->setCurrentWidget(Show ? static_cast<QWidget*>(FStructureEditor) : FMainGrid);
+}
+
+void TWorkspaceForm::btnUpdateClick() {
+    if (FWorkspace) FWorkspace->CompileAllProjects();
+}
+
+void TWorkspaceForm::ProjectCompiled() {
+    // With the document structure in the file view the whole tree shows the new structure;
+    // else only the structure view changes.
+    if (FModel->Settings().ShowDocumentStructure) {
+        if (FWorkspace)
+            FWorkspace->RefreshPanels();
+        else
+            RefreshWorkspace();
+    } else if (!FModel->IsUpdating()) {
+        FStructureEditor->Rebuild();
+    }
 }
 
 void TWorkspaceForm::RefreshProject(TProject* Project) {
@@ -442,6 +476,7 @@ void TWorkspaceForm::ApplySettings(const TProjectsPanelSettings& Settings) {
     FModel->Settings() = Settings;
     Settings.Store();
     FStructureEditor->ClickPreference = int32_t(Settings.Click);
+    FStructureEditor->PathInformation = Settings.PathInformation;
     RefreshWorkspace();
 }
 

@@ -25,6 +25,9 @@ class TProjectPanelOptionsFrame;
 class TStructureEditorFrame;
 class TWorkspace;
 
+// Whether the document's file lies outside its project's folder (its image gets a mark).
+bool IsOutsideProjectFolder(TSourceDocument& Document);
+
 // Paints every cell itself: the current project and the focused document or context
 // category highlighted (the view's own selection is not), grid lines, status images.
 class TProjectsCellDelegate : public QStyledItemDelegate {
@@ -53,6 +56,12 @@ public:
     void ShowStructureEditor(bool Show);
 
     void Activate();
+    // The compile button: every project compiled, the panels refreshed once.
+    void btnUpdateClick();
+    // A project finished its compile: the structure it compiled is shown.
+    void ProjectCompiled();
+    // The map button's FPGA workspace map; said to be missing when none is installed.
+    std::function<void()> ShowWorkspaceMap;
     void RefreshWorkspace();
     void RefreshProject(TProject* Project);
     void RefreshDocument(TSourceDocument* Document);

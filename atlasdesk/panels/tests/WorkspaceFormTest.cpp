@@ -9,13 +9,17 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
+#include "atlasdesk/panels/DocumentStructure.h"
 #include "atlasdesk/panels/PanelOptionsFrame.h"
+#include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "testing/Screenshot.h"
+#include "testing/TreeCaptions.h"
 
 using namespace atlasdesk;
 
@@ -264,4 +268,65 @@ TEST_F(ProjectsPanelForm, ARebuildKeepsWhatWasOpenAndTheCurrentNode) {
     Open("Second.PrjPcb", {"b.SchDoc"});
     form->RefreshWorkspace();
     EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
+}
+
+TEST_F(ProjectsPanelForm, TheCompileButtonCompilesEveryProjectAndTheStructureViewShowsTheCompiledStructure) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->ShowStructureEditor(true);
+    QTreeWidget* structure = form->StructureEditor()->StructureGrid();
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|'), "First.PrjPcb|Second.PrjPcb");
+
+    // The compile leaves each project its structure; the view shows them after the one rebuild.
+    QStringList compiled;
+    Env.Client->OnBroadcast = [&](const InterfacePtr<INotification>& Notification) {
+        InterfacePtr<IDocumentRequest> request;
+        if (!Supports(Notification.Get(), request) || request->GetCode() != 0) return;
+        for (TProject* project : {first, second})
+            if (request->GetServerDocument() &&
+                request->GetServerDocument()->GetFileName() == project->GetFullPath()) {
+                compiled << project->GetProjectFileName();
+                auto top = std::make_unique<TDocumentStructure>();
+                top->FileName = project == first ? QStringLiteral("a.SchDoc") : QStringLiteral("b.SchDoc");
+                top->ProjectPath = project->GetFullPath();
+                SetDocumentStructure(project, std::move(top));
+            }
+    };
+    const int32_t before = form->Model().RebuildCount();
+    auto* update = form->findChild<QAbstractButton*>(QStringLiteral("btnUpdate"));
+    ASSERT_TRUE(update);
+    QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(5, update->height() / 2));
+    Env.Client->OnBroadcast = nullptr;
+    EXPECT_EQ(compiled, (QStringList{"First.PrjPcb", "Second.PrjPcb"}));
+    EXPECT_EQ(form->Model().RebuildCount(), before + 1) << "one rebuild for all the compiles";
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|'),
+              "First.PrjPcb|  a.SchDoc|Second.PrjPcb|  b.SchDoc");
+
+    // Without the document structure in the file view, a compile rebuilds the structure view only.
+    TProjectsPanelSettings settings = form->Model().Settings();
+    settings.ShowDocumentStructure = false;
+    form->Model().Settings() = settings;
+    SetDocumentStructure(second, nullptr);
+    const int32_t now = form->Model().RebuildCount();
+    form->ProjectCompiled();
+    EXPECT_EQ(form->Model().RebuildCount(), now);
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|'), "First.PrjPcb|  a.SchDoc|Second.PrjPcb");
+    for (TProject* project : {first, second})
+        SetDocumentStructure(project, nullptr);
+
+    // The map button: the map when one is installed, else said to be missing.
+    auto* map = form->findChild<QAbstractButton*>(QStringLiteral("btnMap"));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->toolTip(), "FPGA Workspace Map");
+    map->click();
+    EXPECT_TRUE(Boxes().join(u'\n').contains("The FPGA Workspace Map is not part of this installation."))
+        << Boxes().join(u'\n').toStdString();
+    int maps = 0;
+    form->ShowWorkspaceMap = [&] { ++maps; };
+    map->click();
+    EXPECT_EQ(maps, 1);
 }
