@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/idl/WorkspaceTypes.h"
@@ -263,6 +264,24 @@ QPixmap OutsideProjectOverlay() {
         return DrawnOverlay();
     }();
     return overlay;
+}
+
+QPixmap CompileImage() {
+    static const QPixmap picture = [] {
+        QPixmap pixmap(cSize, cSize);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        // A circling arrow: everything is brought up to date.
+        const QColor colour(0x2E, 0x8B, 0x3C);
+        p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 280 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(14, 3.5), QPointF(9, 6.5)}));
+        return pixmap;
+    }();
+    return picture;
 }
 
 void DrawOutsideProjectOverlay(QPainter& Painter, const QRect& ImageRect) {

@@ -21,6 +21,8 @@ QPixmap CategoryImage(bool NoDocuments);
 // "DocOutsideTheProjectTree.bmp" of the System folder's "Buttons" when it is there, else
 // a small arrow of our own.
 QPixmap OutsideProjectOverlay();
+// The compile button's picture.
+QPixmap CompileImage();
 // Draws the overlay at the bottom right of an image drawn at ImageRect.
 void DrawOutsideProjectOverlay(class QPainter& Painter, const class QRect& ImageRect);
 

@@ -285,7 +285,8 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     auto* update = new TXPSplitButton(this);
     update->setObjectName(QStringLiteral("btnUpdate"));
     update->setToolTip(QStringLiteral("Compile all projects"));
-    update->setFixedWidth(34);
+    update->setFixedWidth(36);
+    update->SetGlyph(CompileImage().toImage());
     FOptions = new TProjectPanelOptionsFrame(this);
     update->SetPopupControl(FOptions);
     update->OnBeforeShowPopup = [this] { FOptions->Load(FModel->Settings()); };

@@ -363,6 +363,9 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     ASSERT_EQ(recentProjects->Caption(), "Open a project");
     ASSERT_GT(recentProjects->ItemCount(), 0);
     EXPECT_EQ(recentProjects->Items(0)->Caption(), "Blinky.PrjFpg");
+    // Items show their kinds' pictures.
+    ASSERT_TRUE(outbar->Images());
+    EXPECT_GT(outbar->Images()->Image(recentProjects->Items(0)->ImageIndex()).pixelColor(8, 8).alpha(), 0);
     QTest::mouseClick(outbar, Qt::LeftButton, {}, recentProjects->Items(0)->CaptionRect().center());
     EXPECT_TRUE(QTest::qWaitFor([] { return GetWorkspace()->DM_ProjectCount() == 3; }, 5000))
         << "the recent project's item opens it";
