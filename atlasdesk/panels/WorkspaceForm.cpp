@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -27,6 +29,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPSplitButton.h"
+#include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 
 namespace atlasdesk {
@@ -326,6 +329,18 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
     FMainGrid->viewport()->installEventFilter(this);
+    PreviewHint = [] {
+        InterfacePtr<IClient> client = Client();
+        try {
+            return client ? client->GetDocumentPreviewHint() : InterfacePtr<IDocumentPreviewHint>();
+        } catch (const std::exception&) {
+            return InterfacePtr<IDocumentPreviewHint>(); // a host without previews
+        }
+    };
+    PreviewEnabled = [](bool ForProject) {
+        return ForProject ? ClientAPI_GetPrefEnableProjectInsight()
+                          : ClientAPI_GetPrefEnableDocumentInsight();
+    };
     FViews = new QStackedWidget(this);
     FViews->addWidget(FMainGrid);
     FStructureEditor = new TStructureEditorFrame(FWorkspace, FViews);
@@ -644,9 +659,103 @@ bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Tar
     return changed;
 }
 
+void TWorkspaceForm::MainGridMouseMove(const QPoint& At) {
+    const QModelIndex index = FMainGrid->indexAt(At);
+    const QModelIndex source = FProxy->mapToSource(index.siblingAtColumn(eColumnMain));
+    QString path;
+    bool forProject = false;
+    if (index.isValid() && index.column() == eColumnMain) {
+        // Over the node's image, where the cell painting puts it.
+        const QRect cell = FMainGrid->visualRect(index);
+        const QRect image(cell.left() + 3, cell.top() + (cell.height() - 16) / 2, 16, 16);
+        TProject* project = FModel->ProjectOf(source);
+        TSourceDocument* document = project ? nullptr : FModel->DocumentOf(source);
+        forProject = project != nullptr;
+        if (image.contains(At) && (project || document)) {
+            try {
+                if (PreviewEnabled && PreviewEnabled(forProject))
+                    path = project ? project->GetFullPath() : document->FullPath();
+            } catch (const std::exception&) {
+                path.clear(); // without the preferences, no preview
+            }
+        }
+    }
+    if (path.isEmpty()) {
+        HidePreview();
+        return;
+    }
+    if (SameText(path, FPreviewPath)) return;
+    try {
+        InterfacePtr<IDocumentPreviewHint> hint = PreviewHint ? PreviewHint() : nullptr;
+        if (!hint) return;
+        hint->DeActivate(false);
+        const QPoint global = FMainGrid->viewport()->mapToGlobal(At) - QPoint(5, 5);
+        const TPoint at{global.x(), global.y()};
+        if (forProject)
+            hint->ActivateDocumentChooser(path, at);
+        else
+            hint->ActivateDocumentPreview(path, at, 30);
+        FPreviewPath = path;
+    } catch (const std::exception&) {
+        FPreviewPath.clear(); // a preview that fails shows nothing; the tree goes on
+    }
+}
+
+QString TWorkspaceForm::MainGridHint(const QModelIndex& Index) const {
+    if (!Index.isValid() || !FPreviewPath.isEmpty()) return QString();
+    const QModelIndex source = FProxy->mapToSource(Index);
+    const QModelIndex first = source.siblingAtColumn(eColumnMain);
+    const TProjectsNodeKind kind = FModel->KindOf(first);
+    if (source.column() == eColumnStatus || source.column() == eColumnVCSStatus)
+        return kind == eNodeCategory ? QString() : source.data(Qt::ToolTipRole).toString();
+    if (source.column() != eColumnMain) return QString();
+    TProject* project = FModel->ProjectOf(first);
+    TSourceDocument* document = project ? nullptr : FModel->DocumentOf(first);
+    if (FModel->Settings().PathInformation)
+        return project ? project->GetFullPath() : document ? document->FullPath() : QString();
+    // The caption, when it does not fit: its width (bold for projects), its indent and 3 pixels.
+    QFont font = FMainGrid->font();
+    font.setBold(kind == eNodeProject);
+    int depth = 0;
+    for (QModelIndex up = Index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+    const QString caption = Index.siblingAtColumn(eColumnMain).data().toString();
+    const int needed = QFontMetrics(font).horizontalAdvance(caption) +
+                       (depth + 1) * FMainGrid->indentation() + 3 + 16 +
+                       5; // the node's image before the caption
+    return needed > FMainGrid->columnWidth(eColumnMain) ? caption : QString();
+}
+
+void TWorkspaceForm::HidePreview() {
+    if (FPreviewPath.isEmpty()) return;
+    FPreviewPath.clear();
+    try {
+        if (InterfacePtr<IDocumentPreviewHint> hint = PreviewHint ? PreviewHint() : nullptr)
+            hint->DeActivate(true);
+    } catch (const std::exception&) {
+        // Nothing is shown any more either way.
+    }
+}
+
 bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched != FMainGrid->viewport()) return TWorkspacePanelForm::eventFilter(Watched, Event);
     switch (Event->type()) {
+    case QEvent::MouseMove:
+        MainGridMouseMove(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::Leave:
+        HidePreview();
+        return false;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(Event);
+        const QString hint = MainGridHint(FMainGrid->indexAt(help->pos()));
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos() + QPoint(0, 20), hint, FMainGrid->viewport());
+        return true;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(Event);

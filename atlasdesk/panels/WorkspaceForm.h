@@ -11,6 +11,7 @@
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/panels/WorkspacePanelForm.h"
 
+class IDocumentPreviewHint;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -95,6 +96,18 @@ public:
     // The last menu name asked for.
     QString LastMenuName() const { return FLastMenuName; }
 
+    // The preview over a project's or document's image: the client's preview hint, shown
+    // when the host previews that kind of node (its insight preferences).
+    std::function<InterfacePtr<IDocumentPreviewHint>()> PreviewHint;
+    std::function<bool(bool ForProject)> PreviewEnabled;
+    // The mouse at a point of the tree's viewport: the preview follows the node under it.
+    void MainGridMouseMove(const QPoint& At);
+    void HidePreview();
+    // The hint of a cell (view index): a status image's meaning, a node's full path or, without
+    // "Path Information", a caption the column cuts off; nothing while a preview shows.
+    QString MainGridHint(const QModelIndex& Index) const;
+    QString PreviewPath() const { return FPreviewPath; }
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -115,6 +128,8 @@ private:
     TStructureEditorFrame* FStructureEditor = nullptr;
     TProjectPanelOptionsFrame* FOptions = nullptr;
     QString FLastMenuName;
+    // The path the preview shows; empty while none does.
+    QString FPreviewPath;
     // The tree's node state kept over a rebuild, by node key.
     struct TTreeState {
         QSet<QString> Known, Expanded;

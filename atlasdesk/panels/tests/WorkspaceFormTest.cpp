@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -18,6 +19,7 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "testing/Screenshot.h"
 #include "testing/TreeCaptions.h"
 
@@ -329,4 +331,97 @@ TEST_F(ProjectsPanelForm, TheCompileButtonCompilesEveryProjectAndTheStructureVie
     form->ShowWorkspaceMap = [&] { ++maps; };
     map->click();
     EXPECT_EQ(maps, 1);
+}
+
+namespace {
+
+// The host's preview hint as the panel drives it.
+class TRecordedPreview : public TInterfacedObject<IDocumentPreviewHintStub> {
+public:
+    void ActivateDocumentPreview(const QString& Path, const TPoint& At, int32_t Gap) override {
+        Calls << QStringLiteral("preview %1 at %2,%3 gap %4")
+                     .arg(QFileInfo(Path).fileName())
+                     .arg(At.X)
+                     .arg(At.Y)
+                     .arg(Gap);
+    }
+    void ActivateDocumentChooser(const QString& Path, const TPoint&) override {
+        Calls << QStringLiteral("chooser ") + QFileInfo(Path).fileName();
+    }
+    void DeActivate(bool Immediate) override { Calls << (Immediate ? "hide" : "deactivate"); }
+    QStringList Calls;
+};
+
+} // namespace
+
+TEST_F(ProjectsPanelForm, AProjectsOrDocumentsImageShowsItsPreviewWhenTheHostPreviewsThatKind) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    InterfacePtr<TRecordedPreview> preview(new TRecordedPreview);
+    form->PreviewHint = [&] { return InterfacePtr<IDocumentPreviewHint>(preview.Get()); };
+    bool projects = true, documents = true;
+    form->PreviewEnabled = [&](bool ForProject) { return ForProject ? projects : documents; };
+    QTreeView* tree = form->MainGrid();
+    const auto image = [&](const QString& Caption) {
+        const QRect cell = tree->visualRect(Node(*form, Caption));
+        return QPoint(cell.left() + 10, cell.center().y());
+    };
+    const auto caption = [&](const QString& Caption) {
+        const QRect cell = tree->visualRect(Node(*form, Caption));
+        return QPoint(cell.left() + 40, cell.center().y());
+    };
+
+    // Over a document's image: its preview, 5 pixels left of and above the mouse.
+    const QPoint at = image("a.SchDoc");
+    const QPoint global = tree->viewport()->mapToGlobal(at);
+    form->MainGridMouseMove(at);
+    EXPECT_EQ(
+        preview->Calls,
+        (QStringList{
+            "deactivate",
+            QStringLiteral("preview a.SchDoc at %1,%2 gap 30").arg(global.x() - 5).arg(global.y() - 5)}));
+    form->MainGridMouseMove(at + QPoint(1, 0));
+    EXPECT_EQ(preview->Calls.size(), 2) << "the same node keeps its preview";
+    form->MainGridMouseMove(caption("a.SchDoc"));
+    EXPECT_EQ(preview->Calls.last(), "hide") << "the caption shows the hint instead";
+
+    // A project's image chooses among its documents; a kind the host does not preview shows none.
+    preview->Calls.clear();
+    form->MainGridMouseMove(image("First.PrjPcb"));
+    EXPECT_EQ(preview->Calls, (QStringList{"deactivate", "chooser First.PrjPcb"}));
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, caption("First.PrjPcb"));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, caption("First.PrjPcb"));
+    EXPECT_EQ(preview->Calls.last(), "hide") << "a press hides the preview";
+    preview->Calls.clear();
+    documents = false;
+    form->MainGridMouseMove(image("a.SchDoc"));
+    EXPECT_TRUE(preview->Calls.isEmpty());
+    EXPECT_TRUE(form->PreviewPath().isEmpty());
+}
+
+TEST_F(ProjectsPanelForm, HintsTellStatusImagesAndPathsOrACaptionTheColumnCutsOff) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    const QString longName = QStringLiteral("a_sheet_whose_name_is_far_too_long_for_the_column.SchDoc");
+    first->AddSourceDocument(File(longName));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const auto hint = [&](const QString& Caption, int Column) {
+        return form->MainGridHint(Node(*form, Caption).siblingAtColumn(Column));
+    };
+    EXPECT_EQ(hint("a.SchDoc", eColumnMain), first->FindDocumentByPath(Folder + "/a.SchDoc")->FullPath());
+    EXPECT_EQ(hint("First.PrjPcb", eColumnMain), first->GetFullPath());
+    EXPECT_EQ(hint("Source Documents", eColumnMain), "") << "categories have no path";
+    EXPECT_EQ(hint("a.SchDoc", eColumnStatus), "Not Open");
+    EXPECT_EQ(hint("Source Documents", eColumnStatus), "");
+
+    TProjectsPanelSettings settings = form->Model().Settings();
+    settings.PathInformation = false;
+    form->ApplySettings(settings);
+    EXPECT_EQ(hint("a.SchDoc", eColumnMain), "");
+    EXPECT_EQ(hint(longName, eColumnMain), longName);
 }
