@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -236,6 +238,14 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
         << dialogs.Shown.join(u'\n').toStdString();
     doubleClick(QStringLiteral("Board.SchDoc"));
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
+    // The hint of a document names its file.
+    {
+        const QPoint at = tree->visualRect(NodeOf(tree, QStringLiteral("Board.SchDoc"))).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QDir(copy).filePath(QStringLiteral("Board/Board.SchDoc")));
+        QToolTip::hideText();
+    }
 
     // The document's named menu from its file, in the picture; "Close" is hidden, as no
     // editor shows the document.
