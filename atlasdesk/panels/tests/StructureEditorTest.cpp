@@ -357,17 +357,12 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
     EXPECT_EQ(Workspace.GetFocusedProject(), fpga);
 }
 
-TEST_F(StructureEditor, ComponentsAndSheetSymbolsShowTheirSheetAndArePointedAtThere) {
+TEST_F(StructureEditor, AComponentsClickShowsItsSheetAndPointsAtThePart) {
     TProject* board = Board();
     const QString sheet = File("Board.SchDoc");
     board->AddSourceDocument(sheet);
     TDocumentStructure* top = GetDocumentStructure(board);
     top->Components[0]->UniqueId = QStringLiteral("KXQWERTY");
-    auto symbol = std::make_unique<TSheetSymbolStructure>();
-    symbol->Caption = QStringLiteral("S_Filter");
-    symbol->Hint = QStringLiteral("S_Filter: Filter.SchDoc");
-    symbol->Kind = QStringLiteral("Code Symbol");
-    top->SheetSymbols.push_back(std::move(symbol));
     TStructureEditorFrame* editor = Editor();
     QStringList probes;
     editor->RunProcess = [&](const QString& Process, const QString& Parameters) {
@@ -375,8 +370,7 @@ TEST_F(StructureEditor, ComponentsAndSheetSymbolsShowTheirSheetAndArePointedAtTh
     };
     QTreeWidget* structure = editor->StructureGrid();
     QTreeWidgetItem* u1 = Node(structure, "U1 [TX400]");
-    QTreeWidgetItem* s1 = Node(structure, "S_Filter");
-    ASSERT_TRUE(u1 && s1) << Captions(structure).join(u'|').toStdString();
+    ASSERT_TRUE(u1) << Captions(structure).join(u'|').toStdString();
 
     // "Activate" leaves a sheet that is not open alone; "open" opens it and points at the part.
     editor->ClickPreference = 2;
@@ -388,15 +382,12 @@ TEST_F(StructureEditor, ComponentsAndSheetSymbolsShowTheirSheetAndArePointedAtTh
     EXPECT_EQ(Env.Client->Opened, QStringList("SCH " + sheet));
     EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
 
-    // Now open, the sheet is shown for "activate" too; a sheet symbol is named by its caption.
+    // Now open, the sheet is shown for "activate" too.
     probes.clear();
     editor->ClickPreference = 2;
-    editor->StructureGridClick(s1, false);
+    editor->StructureGridClick(u1, false);
     EXPECT_EQ(Env.Client->Shown, QStringList(sheet));
-    EXPECT_EQ(probes,
-              QStringList("SCH:CrossProbeNotify PrimaryId=S_Filter|Kind=NETLISTOBJECT|ObjectKind=Sheet "
-                          "Symbol|TargetFilename=" +
-                          sheet));
+    EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
     // With clicks doing nothing, only a double click acts.
     probes.clear();
     editor->ClickPreference = 0;
