@@ -312,6 +312,11 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     viewRow->addWidget(map);
     viewRow->addWidget(update);
     layout->addLayout(viewRow);
+    // "Structure Editor" goes under "File View" when the panel is too narrow for one row.
+    FViewRow = viewRow;
+    FSecondViewRow = new QHBoxLayout;
+    FSecondViewRow->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(FSecondViewRow);
 
     FMainGrid = new QTreeView;
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
@@ -734,6 +739,32 @@ void TWorkspaceForm::HidePreview() {
             hint->DeActivate(true);
     } catch (const std::exception&) {
         // Nothing is shown any more either way.
+    }
+}
+
+void TWorkspaceForm::resizeEvent(QResizeEvent* Event) {
+    TWorkspacePanelForm::resizeEvent(Event);
+    ArrangeViewButtons();
+}
+
+void TWorkspaceForm::ArrangeViewButtons() {
+    if (!FViewRow || width() <= 0) return;
+    const int spacing = FViewRow->spacing() > 0 ? FViewRow->spacing() : 6;
+    int oneRow = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    for (int i = 0; i < FViewRow->count(); ++i)
+        if (QWidget* widget = FViewRow->itemAt(i)->widget(); widget && widget != FRadioStructure)
+            oneRow += widget->sizeHint().width() + spacing;
+    oneRow += FRadioStructure->sizeHint().width() + spacing;
+    const bool below = FSecondViewRow->indexOf(FRadioStructure) >= 0;
+    if (width() < oneRow && !below) {
+        FViewRow->removeWidget(FRadioStructure);
+        FSecondViewRow->addWidget(FRadioStructure);
+        FSecondViewRow->addStretch(1);
+    } else if (width() >= oneRow && below) {
+        FSecondViewRow->removeWidget(FRadioStructure);
+        while (QLayoutItem* rest = FSecondViewRow->takeAt(0))
+            delete rest;
+        FViewRow->insertWidget(1, FRadioStructure);
     }
 }
 

@@ -13,6 +13,7 @@
 
 class IDocumentPreviewHint;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -108,8 +109,13 @@ public:
     QString MainGridHint(const QModelIndex& Index) const;
     QString PreviewPath() const { return FPreviewPath; }
 
+    // Both view buttons in one row when the panel is wide enough, else "Structure Editor"
+    // under "File View" (the trees move down by that row).
+    void ArrangeViewButtons();
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     TDropNode DropNodeOf(const QModelIndex& Source) const;
@@ -125,6 +131,8 @@ private:
     QTreeView* FMainGrid = nullptr;
     QStackedWidget* FViews = nullptr;
     QRadioButton* FRadioStructure = nullptr;
+    QHBoxLayout* FViewRow = nullptr;
+    QHBoxLayout* FSecondViewRow = nullptr;
     TStructureEditorFrame* FStructureEditor = nullptr;
     TProjectPanelOptionsFrame* FOptions = nullptr;
     QString FLastMenuName;

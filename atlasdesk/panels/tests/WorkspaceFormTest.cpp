@@ -425,3 +425,26 @@ TEST_F(ProjectsPanelForm, HintsTellStatusImagesAndPathsOrACaptionTheColumnCutsOf
     EXPECT_EQ(hint("a.SchDoc", eColumnMain), "");
     EXPECT_EQ(hint(longName, eColumnMain), longName);
 }
+
+TEST_F(ProjectsPanelForm, ANarrowPanelPutsTheStructureEditorButtonUnderTheFileViewButton) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(360, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* file = form->findChild<QWidget*>(QStringLiteral("Radio_File"));
+    auto* structure = form->findChild<QWidget*>(QStringLiteral("Radio_Structure"));
+    QTest::qWait(20);
+    EXPECT_EQ(structure->y(), file->y());
+    const int treeTop = form->MainGrid()->mapTo(form, QPoint(0, 0)).y();
+    form->resize(150, 400);
+    QTest::qWait(20);
+    EXPECT_GT(structure->y(), file->y());
+    EXPECT_EQ(structure->x(), file->x());
+    EXPECT_GT(form->MainGrid()->mapTo(form, QPoint(0, 0)).y(), treeTop) << "the trees move down";
+    SaveScreenshot(*form, QStringLiteral("workspace-projects-panel-narrow"));
+    form->resize(360, 400);
+    QTest::qWait(20);
+    EXPECT_EQ(structure->y(), file->y());
+    EXPECT_EQ(form->MainGrid()->mapTo(form, QPoint(0, 0)).y(), treeTop);
+}
