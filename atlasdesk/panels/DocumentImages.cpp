@@ -1,6 +1,5 @@
 #include "atlasdesk/panels/DocumentImages.h"
 
-#include <QBitmap>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -18,8 +17,8 @@ namespace {
 constexpr int cSize = 16;
 
 // A project: a binder with the kind's colour and its letter.
-QPixmap ProjectPicture(const QColor& Colour, QChar Letter) {
-    QPixmap pixmap(cSize, cSize);
+QImage ProjectPicture(const QColor& Colour, QChar Letter) {
+    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -38,8 +37,8 @@ QPixmap ProjectPicture(const QColor& Colour, QChar Letter) {
 }
 
 // A document: a page with a folded corner, a band of the kind's colour and its tag.
-QPixmap DocumentPicture(const QColor& Colour, const QString& Tag) {
-    QPixmap pixmap(cSize, cSize);
+QImage DocumentPicture(const QColor& Colour, const QString& Tag) {
+    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -56,8 +55,8 @@ QPixmap DocumentPicture(const QColor& Colour, const QString& Tag) {
     return pixmap;
 }
 
-QPixmap Folder(bool Empty) {
-    QPixmap pixmap(cSize, cSize);
+QImage Folder(bool Empty) {
+    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -80,8 +79,8 @@ QPixmap Folder(bool Empty) {
     return pixmap;
 }
 
-QPixmap Workspace() {
-    QPixmap pixmap(cSize, cSize);
+QImage Workspace() {
+    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setPen(QColor(0x30, 0x50, 0x80));
@@ -93,8 +92,8 @@ QPixmap Workspace() {
 }
 
 // A chip with pins on two sides: components; with a ring in its middle: a configuration.
-QPixmap Chip(const QColor& Colour, bool Ring) {
-    QPixmap pixmap(cSize, cSize);
+QImage Chip(const QColor& Colour, bool Ring) {
+    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setPen(QColor(0x50, 0x50, 0x50));
@@ -114,8 +113,8 @@ QPixmap Chip(const QColor& Colour, bool Ring) {
 }
 
 // A sheet symbol: a box with entries on its left edge; code symbols are filled darker.
-QPixmap SheetSymbol(bool Code) {
-    QPixmap pixmap(cSize, cSize);
+QImage SheetSymbol(bool Code) {
+    QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setPen(QColor(0x80, 0x40, 0x10));
@@ -188,8 +187,8 @@ TDocumentLook DocumentLook(int32_t ObjectId, const QString& Kind) {
     return {0x9A9A9A, "T"};
 }
 
-QPixmap DrawnOverlay() {
-    QPixmap pixmap(7, 7);
+QImage DrawnOverlay() {
+    QImage pixmap(7, 7, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -206,17 +205,18 @@ QPixmap DrawnOverlay() {
 } // namespace
 
 QPixmap ObjectKindImage(int32_t ObjectId, const QString& DocumentKind) {
-    // Pictures are made once per kind: trees ask for them on every paint.
-    static QHash<QString, QPixmap> cache;
+    // Pictures are made once per kind: trees ask for them on every paint. They are kept as
+    // images, which outlive the application's windowing without harm.
+    static QHash<QString, QImage> cache;
     const QString key = QString::number(ObjectId) + u'|' + DocumentKind.toUpper();
-    if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
-    QPixmap picture;
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) return QPixmap::fromImage(*found);
+    QImage picture;
     for (const TProjectLook& look : cProjectLooks)
         if (look.ObjectId == ObjectId)
             picture = ProjectPicture(QColor::fromRgb(look.Colour), QChar(look.Letter));
     if (!picture.isNull()) {
         cache.insert(key, picture);
-        return picture;
+        return QPixmap::fromImage(picture);
     }
     switch (ObjectId) {
     case eIdWorkspace:
@@ -241,34 +241,36 @@ QPixmap ObjectKindImage(int32_t ObjectId, const QString& DocumentKind) {
     }
     }
     cache.insert(key, picture);
-    return picture;
+    return QPixmap::fromImage(picture);
 }
 
 QPixmap CategoryImage(bool NoDocuments) {
-    static const QPixmap full = Folder(false), empty = Folder(true);
-    return NoDocuments ? empty : full;
+    static const QImage full = Folder(false), empty = Folder(true);
+    return QPixmap::fromImage(NoDocuments ? empty : full);
 }
 
 QPixmap OutsideProjectOverlay() {
-    static const QPixmap overlay = [] {
+    static const QImage overlay = [] {
         const QString path =
             ConvertFileNameToExeSystemFileName(QStringLiteral("Buttons/DocOutsideTheProjectTree.bmp"));
-        QPixmap loaded;
+        QImage loaded;
         if (!path.isEmpty() && QFileInfo(path).isFile() && loaded.load(path) && !loaded.isNull()) {
             // The bitmap's bottom-left pixel is its transparent colour.
-            const QImage image = loaded.toImage();
-            const QColor clear = image.pixelColor(0, image.height() - 1);
-            loaded.setMask(loaded.createMaskFromColor(clear));
+            loaded = loaded.convertToFormat(QImage::Format_ARGB32);
+            const QRgb clear = loaded.pixel(0, loaded.height() - 1);
+            for (int y = 0; y < loaded.height(); ++y)
+                for (int x = 0; x < loaded.width(); ++x)
+                    if (loaded.pixel(x, y) == clear) loaded.setPixel(x, y, qRgba(0, 0, 0, 0));
             return loaded;
         }
         return DrawnOverlay();
     }();
-    return overlay;
+    return QPixmap::fromImage(overlay);
 }
 
 QPixmap CompileImage() {
-    static const QPixmap picture = [] {
-        QPixmap pixmap(cSize, cSize);
+    static const QImage picture = [] {
+        QImage pixmap(cSize, cSize, QImage::Format_ARGB32_Premultiplied);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
@@ -281,7 +283,7 @@ QPixmap CompileImage() {
         p.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(14, 3.5), QPointF(9, 6.5)}));
         return pixmap;
     }();
-    return picture;
+    return QPixmap::fromImage(picture);
 }
 
 void DrawOutsideProjectOverlay(QPainter& Painter, const QRect& ImageRect) {
