@@ -31,6 +31,7 @@
 #include "rtl/controls/XPSplitButton.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {
 
@@ -138,6 +139,21 @@ QPixmap TProjectsCellDelegate::StatusImage(int32_t Image) {
     return pixmap;
 }
 
+QPixmap TProjectsCellDelegate::NodeImage(const QModelIndex& Source) const {
+    if (TProject* project = FModel->ProjectOf(Source)) return ObjectKindImage(project->ObjectId);
+    if (TSourceDocument* document = FModel->DocumentOf(Source)) {
+        // A sheet the project holds without a line of its own (a device sheet) looks so.
+        TProject* project = document->Project();
+        if (document->ObjectId == eIdDocumentSCH && project &&
+            project->LogicalDocumentList().IsImplicitDocument(document))
+            return MainImageList()->Pixmap(cImageIndex_DeviceSheet);
+        return ObjectKindImage(document->ObjectId, document->GetDocumentKind());
+    }
+    if (const TDocumentCategory* category = FModel->CategoryOf(Source))
+        return CategoryImage(category->Type() == eCategoryNoDocuments);
+    return QPixmap();
+}
+
 void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                                   const QModelIndex& Index) const {
     const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(Index.model());
@@ -189,14 +205,8 @@ void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem&
             // The node's image by its object's kind; a document outside its project's folder
             // is marked at the image's bottom right.
             const QRect imageRect(textRect.left(), cell.top() + (cell.height() - 16) / 2, 16, 16);
-            QPixmap image;
             TSourceDocument* document = FModel->DocumentOf(first);
-            if (TProject* project = FModel->ProjectOf(first))
-                image = ObjectKindImage(project->ObjectId);
-            else if (document)
-                image = ObjectKindImage(document->ObjectId, document->GetDocumentKind());
-            else if (const TDocumentCategory* category = FModel->CategoryOf(first))
-                image = CategoryImage(category->Type() == eCategoryNoDocuments);
+            const QPixmap image = NodeImage(first);
             if (!image.isNull()) Painter->drawPixmap(imageRect.topLeft(), image);
             if (document && IsOutsideProjectFolder(*document)) DrawOutsideProjectOverlay(*Painter, imageRect);
             textRect.setLeft(imageRect.right() + 5);

@@ -39,6 +39,8 @@ public:
                const QModelIndex& Index) const override;
     // The status column's image for its image index (-1: none).
     static QPixmap StatusImage(int32_t Image);
+    // The picture before a node's caption (source index): its object's kind.
+    QPixmap NodeImage(const QModelIndex& Source) const;
 
 private:
     TWorkspace* FWorkspace;

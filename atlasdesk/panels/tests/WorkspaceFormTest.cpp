@@ -20,6 +20,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/util/RT_ImageList.h"
 #include "testing/Screenshot.h"
 #include "testing/TreeCaptions.h"
 
@@ -447,4 +448,27 @@ TEST_F(ProjectsPanelForm, ANarrowPanelPutsTheStructureEditorButtonUnderTheFileVi
     QTest::qWait(20);
     EXPECT_EQ(structure->y(), file->y());
     EXPECT_EQ(form->MainGrid()->mapTo(form, QPoint(0, 0)).y(), treeTop);
+}
+
+TEST_F(ProjectsPanelForm, NodesShowTheirKindsPicturesAndAnImplicitSheetTheDeviceSheetOne) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc", "b.PcbDoc", "c.SchDoc"});
+    TSourceDocument* implicit = first->FindDocumentByPath(Folder + "/c.SchDoc");
+    ASSERT_TRUE(implicit);
+    // Held by the project without a line of its own.
+    ASSERT_TRUE(first->LogicalDocumentList().Remove(implicit));
+    first->LogicalDocumentList().AddImplicitDocument(implicit);
+    ASSERT_TRUE(first->LogicalDocumentList().IsImplicitDocument(implicit));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->RefreshWorkspace();
+    auto* delegate = dynamic_cast<TProjectsCellDelegate*>(form->MainGrid()->itemDelegate());
+    ASSERT_TRUE(delegate);
+    const auto image = [&](const QString& Caption) {
+        return delegate->NodeImage(form->Proxy().mapToSource(Node(*form, Caption))).toImage();
+    };
+    EXPECT_FALSE(image("First.PrjPcb").isNull());
+    EXPECT_NE(image("a.SchDoc"), image("b.PcbDoc"));
+    EXPECT_NE(image("a.SchDoc"), image("First.PrjPcb"));
+    EXPECT_EQ(image("c.SchDoc"),
+              MainImageList()->Image(cImageIndex_DeviceSheet).convertToFormat(image("c.SchDoc").format()));
+    EXPECT_NE(image("c.SchDoc"), image("a.SchDoc"));
 }
