@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -189,6 +190,7 @@ TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Par
         tree->setDragDropMode(QAbstractItemView::DragDrop);
         tree->setMouseTracking(true);
         tree->viewport()->installEventFilter(this);
+        tree->installEventFilter(this);
         connect(tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* Item) { BeginDrag(Item); });
         return tree;
     };
@@ -743,6 +745,14 @@ bool TStructureEditorFrame::HandleDragEvent(QTreeWidget* Tree, QEvent* Event) {
 }
 
 bool TStructureEditorFrame::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FStructureGrid && Event->type() == QEvent::KeyPress) {
+        // Enter and Space act as a double click.
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            StructureGridClick(FStructureGrid->currentItem(), true);
+            return true;
+        }
+    }
     if (Event->type() == QEvent::ToolTip &&
         (Watched == FStructureGrid->viewport() || Watched == FSubProjectsGrid->viewport())) {
         auto* help = static_cast<QHelpEvent*>(Event);

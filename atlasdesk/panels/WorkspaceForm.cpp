@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -344,6 +345,7 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
     FMainGrid->viewport()->installEventFilter(this);
+    FMainGrid->installEventFilter(this);
     PreviewHint = [] {
         InterfacePtr<IClient> client = Client();
         try {
@@ -779,6 +781,16 @@ void TWorkspaceForm::ArrangeViewButtons() {
 }
 
 bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FMainGrid && Event->type() == QEvent::KeyPress) {
+        // Every key hides the preview; Enter and Space act as a double click.
+        HidePreview();
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MainGridDblClick(FMainGrid->currentIndex());
+            return true;
+        }
+        return false;
+    }
     if (Watched != FMainGrid->viewport()) return TWorkspacePanelForm::eventFilter(Watched, Event);
     switch (Event->type()) {
     case QEvent::MouseMove:

@@ -395,6 +395,9 @@ TEST_F(StructureEditor, AComponentsClickShowsItsSheetAndPointsAtThePart) {
     EXPECT_TRUE(probes.isEmpty());
     editor->StructureGridClick(u1, true);
     EXPECT_EQ(probes.size(), 1);
+    structure->setCurrentItem(u1);
+    QTest::keyClick(structure, Qt::Key_Space);
+    EXPECT_EQ(probes.size(), 2) << "Space acts as a double click";
     // A component whose structure was compiled anew since is not probed.
     probes.clear();
     SetDocumentStructure(board, std::make_unique<TDocumentStructure>());

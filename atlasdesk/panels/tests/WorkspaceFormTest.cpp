@@ -149,6 +149,14 @@ TEST_F(ProjectsPanelForm, ADoubleClickFocusesTheDocumentsProjectAndOpensIt) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualRect(Node(*form, "First.PrjPcb")).center());
     EXPECT_EQ(Workspace.GetFocusedProject(), first);
+
+    // Enter on a document acts as the double click: the open document is shown.
+    Env.Client->Shown.clear();
+    tree->setCurrentIndex(Node(*form, "b.SchDoc"));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(Workspace.GetFocusedProject(), second);
+    EXPECT_TRUE(Env.Client->Shown.join(u'\n').contains("b.SchDoc"))
+        << qPrintable(Env.Client->Shown.join(u'\n'));
 }
 
 TEST_F(ProjectsPanelForm, TheWorkspacesRefreshesRebuildThePanelOnceAfterAHold) {
