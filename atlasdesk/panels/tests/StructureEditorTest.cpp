@@ -357,12 +357,29 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
     EXPECT_EQ(Workspace.GetFocusedProject(), fpga);
 }
 
-TEST_F(StructureEditor, AComponentsClickShowsItsSheetAndPointsAtThePart) {
+// Puts a sheet symbol on the structure; where the structure keeps its sheet objects apart,
+// they own it and the symbol list only names it.
+template <typename TStructure>
+void AddSheetSymbol(TStructure& Structure, std::unique_ptr<TSheetSymbolStructure> Symbol) {
+    if constexpr (requires { Structure.SheetObjects; }) {
+        Structure.SheetSymbols.push_back(Symbol.get());
+        Structure.SheetObjects.push_back(std::move(Symbol));
+    } else {
+        Structure.SheetSymbols.push_back(std::move(Symbol));
+    }
+}
+
+TEST_F(StructureEditor, ComponentsAndSheetSymbolsShowTheirSheetAndArePointedAtThere) {
     TProject* board = Board();
     const QString sheet = File("Board.SchDoc");
     board->AddSourceDocument(sheet);
     TDocumentStructure* top = GetDocumentStructure(board);
     top->Components[0]->UniqueId = QStringLiteral("KXQWERTY");
+    auto symbol = std::make_unique<TSheetSymbolStructure>();
+    symbol->Caption = QStringLiteral("S_Filter");
+    symbol->Hint = QStringLiteral("S_Filter: Filter.SchDoc");
+    symbol->Kind = QStringLiteral("Code Symbol");
+    AddSheetSymbol(*top, std::move(symbol));
     TStructureEditorFrame* editor = Editor();
     QStringList probes;
     editor->RunProcess = [&](const QString& Process, const QString& Parameters) {
@@ -382,12 +399,21 @@ TEST_F(StructureEditor, AComponentsClickShowsItsSheetAndPointsAtThePart) {
     EXPECT_EQ(Env.Client->Opened, QStringList("SCH " + sheet));
     EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
 
-    // Now open, the sheet is shown for "activate" too.
+    // Now open, the sheet is shown for "activate" too; a sheet symbol is named by its caption.
     probes.clear();
     editor->ClickPreference = 2;
     editor->StructureGridClick(u1, false);
     EXPECT_EQ(Env.Client->Shown, QStringList(sheet));
     EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
+    QTreeWidgetItem* s1 = Node(structure, "S_Filter");
+    ASSERT_TRUE(s1) << Captions(structure).join(u'|').toStdString();
+    probes.clear();
+    editor->StructureGridClick(s1, false);
+    EXPECT_EQ(probes,
+              QStringList("SCH:CrossProbeNotify PrimaryId=S_Filter|Kind=NETLISTOBJECT|ObjectKind=Sheet "
+                          "Symbol|TargetFilename=" +
+                          sheet));
+    EXPECT_EQ(editor->NodeHint(s1), "S_Filter: Filter.SchDoc");
     // With clicks doing nothing, only a double click acts.
     probes.clear();
     editor->ClickPreference = 0;
