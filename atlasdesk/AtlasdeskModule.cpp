@@ -8,7 +8,9 @@
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
+#include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
@@ -30,6 +32,7 @@ uint32_t TickCount() {
 TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
     : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk")) {
     FLastIdle = TickCount();
+    SetOpenDocumentText(OpenEditorText);
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -52,6 +55,7 @@ InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterWorkspaceCommands(*CommandLauncher());
+    RegisterSymbolGeneratorCommand(*CommandLauncher());
 }
 
 InterfacePtr<IServerDocument>

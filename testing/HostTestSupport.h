@@ -51,6 +51,8 @@ public:
     InterfacePtr<IServerModule> GetServerModule() override { return FModule; }
     InterfacePtr<IServerDocumentView> GetView(int32_t Index) override { return FViews.at(Index); }
     void ReleaseFileOwnership() override { FEvents.Add(QStringLiteral("release ") + FFileName); }
+    // A recorded document keeps no lock on its file.
+    bool OwnsFile() override { return false; }
 
 private:
     TEvents& FEvents;

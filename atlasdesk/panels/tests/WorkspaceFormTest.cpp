@@ -19,6 +19,7 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/Screenshot.h"
@@ -225,8 +226,11 @@ TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
 TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOneChosen) {
     for (const QString& path : RecentDocuments(eRecentWorkspaces))
         RemoveRecentDocument(eRecentWorkspaces, path);
+    // Only files that exist are listed.
     for (int i = 12; i >= 1; --i)
-        AddRecentDocument(eRecentWorkspaces, Folder + QStringLiteral("/W%1.DsnWrk").arg(i));
+        AddRecentDocument(
+            eRecentWorkspaces,
+            testing_support::WriteFile(Folder + QStringLiteral("/W%1.DsnWrk").arg(i), "[Design]\r\n"));
     TWorkspaceForm* form = ProjectsPanel(Workspace);
     QStringList posted;
     form->PostProcess = [&](const QString& Process, const QString& Parameters) {
@@ -479,4 +483,18 @@ TEST_F(ProjectsPanelForm, NodesShowTheirKindsPicturesAndAnImplicitSheetTheDevice
     EXPECT_EQ(image("c.SchDoc"),
               MainImageList()->Image(cImageIndex_DeviceSheet).convertToFormat(image("c.SchDoc").format()));
     EXPECT_NE(image("c.SchDoc"), image("a.SchDoc"));
+}
+
+TEST_F(ProjectsPanelForm, ASortPreferenceChangedThroughItsSetterSortsThePanelAgainOnce) {
+    Open("First.PrjPcb", {"b.SchDoc", "a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    preferences.SetSortByOrder(false);
+    preferences.SetSortByName(true);
+    EXPECT_EQ(form->Model().Settings().Sort, eSortByName);
+    const int32_t rebuilds = form->Model().RebuildCount();
+    preferences.SetSortByName(true);
+    EXPECT_EQ(form->Model().RebuildCount(), rebuilds) << "an unchanged value does nothing";
+    preferences.SetSortByName(false);
+    EXPECT_GT(form->Model().RebuildCount(), rebuilds);
 }

@@ -1,0 +1,24 @@
+// The workspace process "GenerateSymbol": the context view's document goes with the
+// parameter text to the symbol generator, whose answer ("LibraryPath") joins the text.
+#pragma once
+
+#include <QString>
+
+class TCommandLauncher;
+class IServerDocumentView;
+template <class T> class InterfacePtr;
+
+namespace atlasdesk {
+
+// Enabled for a schematic, VHDL, Verilog or EDIF view; with "ContextSensitive=True" shown
+// only while the schematic editor's context menu is over a sheet symbol.
+struct TGenerateSymbolState {
+    bool Enabled = false;
+    bool Visible = true;
+};
+TGenerateSymbolState GetGenerateSymbolState(const InterfacePtr<IServerDocumentView>& Context,
+                                            const QString& Parameters);
+
+void RegisterSymbolGeneratorCommand(TCommandLauncher& Launcher);
+
+} // namespace atlasdesk
