@@ -10,6 +10,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -19,6 +20,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/XPOutbar.h"
+#include "rtl/idl/WorkspaceTypes.h"
 #include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {
@@ -63,6 +65,40 @@ TColor Scaled(const QPalette& Palette, QPalette::ColorRole Role, double Factor) 
     const QColor c = Palette.color(Role);
     const auto part = [Factor](int v) { return std::min(255, int(v * Factor)); };
     return TColor(part(c.red()) | (part(c.green()) << 8) | (part(c.blue()) << 16));
+}
+
+bool IsBlank(const QImage& Image) {
+    const QImage argb = Image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) != 0) return false;
+    return true;
+}
+
+// The outbar's pictures: the shared list's, and the kinds' own pictures where the shared
+// list draws none.
+TImageList* FilesPanelImages(QObject* Owner) {
+    auto* list = new TImageList(Owner);
+    const TImageList* shared = MainImageList();
+    for (int32_t i = 0; i < cMainImageListCount; ++i) {
+        QImage image = shared->Image(i);
+        if (image.isNull() || IsBlank(image)) {
+            if (i == cMoreRecentImage || i == cMoreImage || i == cChooseImage) {
+                image = CategoryImage(false).toImage();
+            } else if (i == cOtherDocumentImage) {
+                image = ObjectKindImage(eIdDocumentGeneric).toImage();
+            } else {
+                for (const TKindImage& entry : cKindImages)
+                    if (entry.Image == i) {
+                        const QString kind = QString::fromLatin1(entry.Kind);
+                        image = ObjectKindImage(DocumentKindToObjectId(kind), kind).toImage();
+                        break;
+                    }
+            }
+        }
+        list->Add(image.isNull() ? QImage(16, 16, QImage::Format_ARGB32_Premultiplied) : image);
+    }
+    return list;
 }
 
 TRecentKind RecentKindOf(const QString& Path) {
@@ -129,7 +165,7 @@ TNewDocumentForm::TNewDocumentForm(TWorkspace* Workspace, QWidget* Owner)
     layout->setContentsMargins(0, 0, 0, 0);
     FOutbar = new TXPOutbar(this);
     FOutbar->setObjectName(QStringLiteral("Outbar"));
-    FOutbar->SetImages(MainImageList());
+    FOutbar->SetImages(FilesPanelImages(this));
     FOutbar->SetScrollTime(0);
     layout->addWidget(FOutbar);
     FPopupMenu = new QMenu(this);

@@ -4,21 +4,29 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSplitter>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dialogs/ConfigurationManager.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/XPSplit.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
 
@@ -28,6 +36,8 @@ constexpr int cKindRole = Qt::UserRole;
 constexpr int cProjectRole = Qt::UserRole + 1;
 constexpr int cNameRole = Qt::UserRole + 2;
 constexpr int cComponentRole = Qt::UserRole + 3;
+constexpr int cHintRole = Qt::UserRole + 4;
+constexpr int cIdRole = Qt::UserRole + 5;
 constexpr QRgb cDropTargetColour = 0xA6CAF0; // 0xF0CAA6 as 0x00BBGGRR
 constexpr int32_t cMaxDepth = 16;
 
@@ -156,24 +166,49 @@ TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Par
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FFrame = new QSplitter(Qt::Vertical, this);
+    // Two sections whose heights the user drags; their shares are kept in the registry.
+    FFrame = new TXPSectionsPanel(this);
     FFrame->setObjectName(QStringLiteral("Frame_StructureGrid"));
+    FFrame->SetMargin(0);
+    FFrame->SetSplitterWidth(4);
+    FFrame->RegistryKey = QStringLiteral("WorkspaceForm");
+    FFrame->SaveInRegistry = true;
     layout->addWidget(FFrame);
-    const auto grid = [this](const char* Name, const QString& Header) {
-        auto* tree = new QTreeWidget(FFrame);
+    const auto grid = [this](const char* Section, int Height, const char* Name, const QString& Header) {
+        auto* section = new TXPSection(FFrame);
+        section->setObjectName(QString::fromLatin1(Section));
+        section->MinSize = 40;
+        section->resize(section->width(), Height);
+        auto* sectionLayout = new QVBoxLayout(section);
+        sectionLayout->setContentsMargins(0, 0, 0, 0);
+        auto* tree = new QTreeWidget(section);
+        sectionLayout->addWidget(tree);
         tree->setObjectName(QString::fromLatin1(Name));
         tree->setHeaderLabels({Header});
         tree->setDragEnabled(true);
         tree->setAcceptDrops(true);
         tree->setDragDropMode(QAbstractItemView::DragDrop);
+        tree->setMouseTracking(true);
         tree->viewport()->installEventFilter(this);
+        tree->installEventFilter(this);
         connect(tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* Item) { BeginDrag(Item); });
         return tree;
     };
-    FStructureGrid = grid("StructureGrid", QStringLiteral("Workspace"));
-    FSubProjectsGrid = grid("SubProjectsGrid", QStringLiteral("Valid Sub Projects and Configurations"));
-    FFrame->setStretchFactor(0, 3);
-    FFrame->setStretchFactor(1, 2);
+    FStructureGrid = grid("Section_TopStructureGrid", 300, "StructureGrid", QStringLiteral("Workspace"));
+    FSubProjectsGrid = grid("Section_StructureBottom", 200, "SubProjectsGrid",
+                            QStringLiteral("Valid Sub Projects and Configurations"));
+    try {
+        FFrame->Loaded();
+    } catch (const std::exception&) {
+        // Without a settings store the sections keep their designed shares.
+        FFrame->UpdateLayout();
+    }
+    RunProcess = [](const QString& Process, const QString& Parameters) {
+        TParameterList parameters;
+        parameters.SetState_FromString(Parameters);
+        SendProcessMessage(Process, parameters, int32_t(Parameters.toUtf8().size()) + 1, nullptr);
+    };
+    RunConfigurationManager = [](TProject* Project) { return ShowConfigurationManager(Project); };
     ShowNamedMenu = [](const QString& MenuName) {
         InterfacePtr<IClient> client = Client();
         if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
@@ -189,6 +224,17 @@ TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Par
             [this](QTreeWidgetItem* Node) { StructureGridClick(Node, false); });
     connect(FStructureGrid, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* Node) { StructureGridClick(Node, true); });
+    connect(FSubProjectsGrid, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* Node) { SubProjectsGridDblClick(Node); });
+}
+
+TSourceDocument* TStructureEditorFrame::SheetOf(QTreeWidgetItem* Node) const {
+    TProject* project = Node ? LiveProject(Node->data(0, cProjectRole).toLongLong()) : nullptr;
+    if (!project) return nullptr;
+    const QString name = Node->data(0, cNameRole).toString();
+    for (TSourceDocument* candidate : project->LogicalDocuments())
+        if (SameText(candidate->FileName(), name)) return candidate;
+    return nullptr;
 }
 
 void TStructureEditorFrame::StructureGridClick(QTreeWidgetItem* Node, bool AsDoubleClick) {
@@ -197,22 +243,106 @@ void TStructureEditorFrame::StructureGridClick(QTreeWidgetItem* Node, bool AsDou
         if (FWorkspace->CanFocusProject(project)) FWorkspace->SetFocusedProjectTo(project);
         return;
     }
-    if (KindOf(Node) != eStructureNodeDocument) return;
-    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
-    if (!project) return;
-    TSourceDocument* document = nullptr;
-    for (TSourceDocument* candidate : project->LogicalDocuments())
-        if (SameText(candidate->FileName(), Node->data(0, cNameRole).toString())) document = candidate;
+    const TStructureNodeKind kind = KindOf(Node);
+    if (kind != eStructureNodeDocument && kind != eStructureNodeComponent &&
+        kind != eStructureNodeSheetSymbol)
+        return;
+    const int32_t click = AsDoubleClick ? 1 : ClickPreference;
+    if (click != 1 && click != 2) return;
+    TSourceDocument* document = SheetOf(Node);
     if (!document) return;
-    const bool open =
-        AsDoubleClick || ClickPreference == 1 || (ClickPreference == 2 && document->IsOpenInEditor());
-    if (!open) return;
-    FWorkspace->SetFocusedProjectTo(project);
+    // "Activate" acts on a sheet that is open already; "open" opens it when needed.
+    if (click == 2 && !document->IsOpenInEditor()) return;
+    if (kind == eStructureNodeDocument)
+        if (TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong()))
+            FWorkspace->SetFocusedProjectTo(project);
+    bool shown = false;
     try {
-        document->ShowInEditor();
+        shown = document->ShowInEditor();
     } catch (const std::exception& e) {
         ShowWarning(
             QStringLiteral("%1 cannot be opened: %2").arg(document->FileName(), QString::fromUtf8(e.what())));
+        return;
+    }
+    // An object is pointed at only on a sheet that an editor shows.
+    const QString probe = shown ? CrossProbeParameters(Node, document->FullPath()) : QString();
+    if (probe.isEmpty() || !RunProcess) return;
+    try {
+        RunProcess(QStringLiteral("SCH:CrossProbeNotify"), probe);
+    } catch (const std::exception& e) {
+        ShowWarning(QStringLiteral("%1 cannot be shown on its sheet: %2")
+                        .arg(Node->text(0), QString::fromUtf8(e.what())));
+    }
+}
+
+QString TStructureEditorFrame::CrossProbeParameters(QTreeWidgetItem* Node, const QString& SheetPath) const {
+    switch (KindOf(Node)) {
+    case eStructureNodeComponent: {
+        const TComponentStructure* component = ComponentOf(Node);
+        return component ? QStringLiteral("Id=") + component->UniqueId + QStringLiteral("|Kind=Part")
+                         : QString();
+    }
+    case eStructureNodeSheetSymbol:
+        return QStringLiteral("PrimaryId=%1|Kind=NETLISTOBJECT|ObjectKind=Sheet Symbol|TargetFilename=%2")
+            .arg(Node->data(0, cIdRole).toString(), SheetPath);
+    default:
+        return QString();
+    }
+}
+
+void TStructureEditorFrame::SubProjectsGridDblClick(QTreeWidgetItem* Node) {
+    if (!Node || !FWorkspace) return;
+    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+    if (!project) return;
+    if (KindOf(Node) == eStructureNodeConfiguration) {
+        if (!RunConfigurationManager || !RunConfigurationManager(project)) return;
+        // Only a project compiled before has a structure to bring up to date.
+        if (QFileInfo(project->GetFullPath() + QStringLiteral("Structure")).isFile() && CompileProject)
+            CompileProject(project);
+        Rebuild();
+    } else if (TSourceDocument* document = ConstraintOf(Node)) {
+        FWorkspace->SetFocusedProjectTo(project);
+        try {
+            document->ShowInEditor();
+        } catch (const std::exception& e) {
+            ShowWarning(QStringLiteral("%1 cannot be opened: %2")
+                            .arg(document->FileName(), QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+QString TStructureEditorFrame::NodeHint(QTreeWidgetItem* Node) const {
+    if (!Node) return QString();
+    if (!PathInformation) {
+        // The caption, only when it does not fit the tree.
+        QTreeWidget* tree = Node->treeWidget();
+        int depth = 0;
+        for (QTreeWidgetItem* up = Node->parent(); up; up = up->parent())
+            ++depth;
+        const int indent = (depth + 1) * tree->indentation() + tree->iconSize().width();
+        return QFontMetrics(Node->font(0)).horizontalAdvance(Node->text(0)) + indent + 3 >
+                       tree->viewport()->width()
+                   ? Node->text(0)
+                   : QString();
+    }
+    switch (KindOf(Node)) {
+    case eStructureNodeProject: {
+        TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+        if (!project) return QString();
+        // An FPGA project under a component names its linked configuration too.
+        return project->GetFullPath() + Node->text(0).mid(project->GetProjectFileName().size());
+    }
+    case eStructureNodeDocument: {
+        TSourceDocument* document = SheetOf(Node);
+        return document ? document->FullPath() : Node->text(0);
+    }
+    case eStructureNodeConstraint:
+        return Node->data(0, cNameRole).toString();
+    case eStructureNodeComponent:
+    case eStructureNodeSheetSymbol:
+        return Node->data(0, cHintRole).toString();
+    default:
+        return QString();
     }
 }
 
@@ -250,6 +380,31 @@ QTreeWidgetItem* TStructureEditorFrame::NewNode(QTreeWidgetItem* Parent, QTreeWi
     node->setText(0, Caption);
     node->setData(0, cKindRole, int(Kind));
     node->setData(0, cProjectRole, Project ? qint64(Project->SerialId()) : qint64(0));
+    switch (Kind) {
+    case eStructureNodeProject:
+        node->setIcon(0, ObjectKindImage(Project ? Project->ObjectId : int32_t(eIdProjectBoardLevel)));
+        break;
+    case eStructureNodeComponent:
+        node->setIcon(0, ObjectKindImage(eIdFullComponent));
+        break;
+    case eStructureNodeConfiguration:
+        node->setIcon(0, ObjectKindImage(eIdConfiguration));
+        break;
+    case eStructureNodeConstraint:
+        node->setIcon(0, ObjectKindImage(eIdDocumentConstraints));
+        break;
+    case eStructureNodeDocument: {
+        TSourceDocument* document = nullptr;
+        if (Project)
+            for (TSourceDocument* candidate : Project->LogicalDocuments())
+                if (SameText(candidate->FileName(), Caption)) document = candidate;
+        node->setIcon(0, document ? ObjectKindImage(document->ObjectId, document->GetDocumentKind())
+                                  : ObjectKindImage(GetObjectIdOfFile(Caption)));
+        break;
+    }
+    default:
+        break;
+    }
     if (Kind == eStructureNodeProject) {
         QFont bold = node->font(0);
         bold.setBold(true);
@@ -325,7 +480,6 @@ QTreeWidgetItem* TStructureEditorFrame::AddProjectNode(TProject* Project, QTreeW
                                                 ? QStringLiteral("No linked configuration")
                                                 : Component->LinkedConfigurationName);
     QTreeWidgetItem* node = NewNode(Parent, FStructureGrid, caption, eStructureNodeProject, Project);
-    node->setToolTip(0, Project->GetFullPath());
     TDocumentStructure* structure = GetDocumentStructure(Project);
     // A chain of projects that holds itself would recurse without end.
     if (!structure || Depth >= cMaxDepth) return node;
@@ -351,7 +505,10 @@ void TStructureEditorFrame::AddStructureNodes(TProject* Project, TDocumentStruct
         for (const auto& symbol : Structure.SheetSymbols) {
             QTreeWidgetItem* node =
                 NewNode(under, FStructureGrid, symbol->Caption, eStructureNodeSheetSymbol, Project);
-            node->setToolTip(0, symbol->Hint);
+            node->setData(0, cHintRole, symbol->Hint);
+            node->setData(0, cIdRole, symbol->Caption);
+            node->setData(0, cNameRole, Structure.FileName);
+            node->setIcon(0, ObjectKindImage(eIdSheetSymbol, symbol->Kind));
             for (const QString& name : symbol->ChildFileNames)
                 if (TDocumentStructure* child = Structure.GetChildByName(name))
                     AddStructureNodes(Project, *child, node, Depth);
@@ -375,7 +532,10 @@ void TStructureEditorFrame::AddComponentNode(TProject* Project, TComponentStruct
                                     Component.Designator + QStringLiteral(" [") + Component.PartName + u']',
                                     eStructureNodeComponent, Project);
     node->setData(0, cComponentRole, QVariant::fromValue(quintptr(&Component)));
-    node->setToolTip(0, Component.Hint);
+    node->setData(0, cHintRole, Component.Hint);
+    // The sheet the component sits on; a child component sits on its parent's.
+    node->setData(0, cNameRole,
+                  Component.Owner ? Component.Owner->FileName : Parent->data(0, cNameRole).toString());
     if (TProject* sub = OpenProject(FWorkspace, Component.LinkedSubProjectPath))
         AddProjectNode(sub, node, &Component, Depth + 1);
     for (const auto& child : Component.Children)
@@ -585,6 +745,25 @@ bool TStructureEditorFrame::HandleDragEvent(QTreeWidget* Tree, QEvent* Event) {
 }
 
 bool TStructureEditorFrame::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FStructureGrid && Event->type() == QEvent::KeyPress) {
+        // Enter and Space act as a double click.
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            StructureGridClick(FStructureGrid->currentItem(), true);
+            return true;
+        }
+    }
+    if (Event->type() == QEvent::ToolTip &&
+        (Watched == FStructureGrid->viewport() || Watched == FSubProjectsGrid->viewport())) {
+        auto* help = static_cast<QHelpEvent*>(Event);
+        QTreeWidget* tree = Watched == FStructureGrid->viewport() ? FStructureGrid : FSubProjectsGrid;
+        const QString hint = NodeHint(tree->itemAt(help->pos()));
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, tree->viewport());
+        return true;
+    }
     if (Watched == FStructureGrid->viewport() && HandleDragEvent(FStructureGrid, Event)) return true;
     if (Watched == FSubProjectsGrid->viewport() && HandleDragEvent(FSubProjectsGrid, Event)) return true;
     return QWidget::eventFilter(Watched, Event);

@@ -15,7 +15,7 @@
 
 #include <QWidget>
 
-class QSplitter;
+class TXPSectionsPanel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -88,9 +88,25 @@ public:
 
     TPinCompatibility PinCompatible;
     std::function<void(TProject* Project)> CompileProject;
+    // How a process is run: "SCH:CrossProbeNotify" for the nodes of a sheet's objects; the
+    // client's process launcher by default.
+    std::function<void(const QString& Process, const QString& Parameters)> RunProcess;
+    // The Configuration Manager of the project; true when it was accepted.
+    std::function<bool(TProject* Project)> RunConfigurationManager;
+    // "Path Information": hints name full paths; without it a caption that does not fit.
+    bool PathInformation = true;
+    QString NodeHint(QTreeWidgetItem* Node) const;
+    // The sheet a document, component or sheet-symbol node stands for or sits on.
+    TSourceDocument* SheetOf(QTreeWidgetItem* Node) const;
+    // What the schematic editor is told to show for a component or sheet-symbol node.
+    QString CrossProbeParameters(QTreeWidgetItem* Node, const QString& SheetPath) const;
+    // A configuration opens the project's Configuration Manager (the project compiled again
+    // when accepted); a constraint file is shown.
+    void SubProjectsGridDblClick(QTreeWidgetItem* Node);
 
     // Clicks by the panel's click preference (0 nothing, 1 open, 2 activate an open one):
-    // a project is focused, a document's project focused and the document shown.
+    // a project is focused, a document's project focused and the document shown; a
+    // component's or sheet symbol's sheet shown and the object pointed at there.
     int32_t ClickPreference = 2;
     void StructureGridClick(QTreeWidgetItem* Node, bool AsDoubleClick);
     // The right click's context for the named menu, cleared again afterwards, also when the
@@ -120,7 +136,7 @@ private:
     void EndDrag();
 
     TWorkspace* FWorkspace;
-    QSplitter* FFrame = nullptr;
+    TXPSectionsPanel* FFrame = nullptr;
     QTreeWidget* FStructureGrid = nullptr;
     QTreeWidget* FSubProjectsGrid = nullptr;
     QTreeWidgetItem* FDragNode = nullptr;

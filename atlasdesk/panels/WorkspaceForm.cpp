@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,11 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
@@ -25,7 +30,9 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPSplitButton.h"
+#include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {
 
@@ -87,6 +94,14 @@ private:
 
 } // namespace
 
+bool IsOutsideProjectFolder(TSourceDocument& Document) {
+    TProject* project = Document.Project();
+    const QString folder = project ? QFileInfo(project->GetFullPath()).path() : QString();
+    // The folder with its separator: "Board2/x" is not inside "Board".
+    return project && !folder.isEmpty() &&
+           !Document.FullPath().startsWith(folder + u'/', Qt::CaseInsensitive);
+}
+
 // ---- drawing
 
 TProjectsCellDelegate::TProjectsCellDelegate(TWorkspace* Workspace, TProjectsTreeModel* Model,
@@ -123,6 +138,21 @@ QPixmap TProjectsCellDelegate::StatusImage(int32_t Image) {
         painter.drawRect(QRectF(6, 6, 6, 6));
     }
     return pixmap;
+}
+
+QPixmap TProjectsCellDelegate::NodeImage(const QModelIndex& Source) const {
+    if (TProject* project = FModel->ProjectOf(Source)) return ObjectKindImage(project->ObjectId);
+    if (TSourceDocument* document = FModel->DocumentOf(Source)) {
+        // A sheet the project holds without a line of its own (a device sheet) looks so.
+        TProject* project = document->Project();
+        if (document->ObjectId == eIdDocumentSCH && project &&
+            project->LogicalDocumentList().IsImplicitDocument(document))
+            return MainImageList()->Pixmap(cImageIndex_DeviceSheet);
+        return ObjectKindImage(document->ObjectId, document->GetDocumentKind());
+    }
+    if (const TDocumentCategory* category = FModel->CategoryOf(Source))
+        return CategoryImage(category->Type() == eCategoryNoDocuments);
+    return QPixmap();
 }
 
 void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
@@ -173,26 +203,13 @@ void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem&
     } else {
         QRect textRect = cell.adjusted(3, 2, -3, 0);
         if (Index.column() == eColumnMain) {
-            // The node's image: a small glyph by kind, the document's outside its project's folder marked.
-            const QRect imageRect(textRect.left(), cell.top() + (cell.height() - 12) / 2, 12, 12);
-            Painter->setPen(Qt::NoPen);
-            Painter->setBrush(kind == eNodeProject    ? QColor(0x4A, 0x78, 0xB0)
-                              : kind == eNodeDocument ? QColor(0xF4, 0xF4, 0xF4)
-                                                      : QColor(0xE8, 0xC8, 0x60));
-            Painter->drawRect(imageRect.adjusted(1, 0, -1, 0));
-            Painter->setPen(QColor(0x70, 0x70, 0x70));
-            Painter->setBrush(Qt::NoBrush);
-            Painter->drawRect(imageRect.adjusted(1, 0, -2, -1));
-            if (TSourceDocument* document = FModel->DocumentOf(first)) {
-                TProject* project = document->Project();
-                const QString folder = project ? QFileInfo(project->GetFullPath()).path() : QString();
-                if (project && !folder.isEmpty() &&
-                    !document->FullPath().startsWith(folder, Qt::CaseInsensitive)) {
-                    Painter->setBrush(QColor(0xD0, 0x30, 0x30));
-                    Painter->setPen(Qt::NoPen);
-                    Painter->drawEllipse(imageRect.right() - 4, imageRect.bottom() - 4, 5, 5);
-                }
-            }
+            // The node's image by its object's kind; a document outside its project's folder
+            // is marked at the image's bottom right.
+            const QRect imageRect(textRect.left(), cell.top() + (cell.height() - 16) / 2, 16, 16);
+            TSourceDocument* document = FModel->DocumentOf(first);
+            const QPixmap image = NodeImage(first);
+            if (!image.isNull()) Painter->drawPixmap(imageRect.topLeft(), image);
+            if (document && IsOutsideProjectFolder(*document)) DrawOutsideProjectOverlay(*Painter, imageRect);
             textRect.setLeft(imageRect.right() + 5);
         }
         Painter->setFont(font);
@@ -282,16 +299,35 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     auto* update = new TXPSplitButton(this);
     update->setObjectName(QStringLiteral("btnUpdate"));
     update->setToolTip(QStringLiteral("Compile all projects"));
-    update->setFixedWidth(34);
+    update->setFixedWidth(36);
+    update->SetGlyph(CompileImage().toImage());
     FOptions = new TProjectPanelOptionsFrame(this);
     update->SetPopupControl(FOptions);
     update->OnBeforeShowPopup = [this] { FOptions->Load(FModel->Settings()); };
     FOptions->OnChange = [this](const TProjectsPanelSettings& Settings) { ApplySettings(Settings); };
+    connect(update, &QAbstractButton::clicked, this, [this] { btnUpdateClick(); });
+    auto* map = new QToolButton(this);
+    map->setObjectName(QStringLiteral("btnMap"));
+    map->setToolTip(QStringLiteral("FPGA Workspace Map"));
+    map->setIcon(ObjectKindImage(eIdConfiguration));
+    map->setAutoRaise(true);
+    connect(map, &QToolButton::clicked, this, [this] {
+        if (ShowWorkspaceMap)
+            ShowWorkspaceMap();
+        else
+            ShowInfo(QStringLiteral("The FPGA Workspace Map is not part of this installation."));
+    });
     viewRow->addWidget(radioFile);
     viewRow->addWidget(radioStructure);
     viewRow->addStretch(1);
+    viewRow->addWidget(map);
     viewRow->addWidget(update);
     layout->addLayout(viewRow);
+    // "Structure Editor" goes under "File View" when the panel is too narrow for one row.
+    FViewRow = viewRow;
+    FSecondViewRow = new QHBoxLayout;
+    FSecondViewRow->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(FSecondViewRow);
 
     FMainGrid = new QTreeView;
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
@@ -309,6 +345,19 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
     FMainGrid->viewport()->installEventFilter(this);
+    FMainGrid->installEventFilter(this);
+    PreviewHint = [] {
+        InterfacePtr<IClient> client = Client();
+        try {
+            return client ? client->GetDocumentPreviewHint() : InterfacePtr<IDocumentPreviewHint>();
+        } catch (const std::exception&) {
+            return InterfacePtr<IDocumentPreviewHint>(); // a host without previews
+        }
+    };
+    PreviewEnabled = [](bool ForProject) {
+        return ForProject ? ClientAPI_GetPrefEnableProjectInsight()
+                          : ClientAPI_GetPrefEnableDocumentInsight();
+    };
     FViews = new QStackedWidget(this);
     FViews->addWidget(FMainGrid);
     FStructureEditor = new TStructureEditorFrame(FWorkspace, FViews);
@@ -421,8 +470,26 @@ void TWorkspaceForm::RefreshWorkspace() {
 void TWorkspaceForm::ShowStructureEditor(bool Show) {
     if (FRadioStructure->isChecked() != Show) FRadioStructure->setChecked(Show);
     FStructureEditor->ClickPreference = int32_t(FModel->Settings().Click);
+    FStructureEditor->PathInformation = FModel->Settings().PathInformation;
     if (Show) FStructureEditor->Rebuild();
     FViews->setCurrentWidget(Show ? static_cast<QWidget*>(FStructureEditor) : FMainGrid);
+}
+
+void TWorkspaceForm::btnUpdateClick() {
+    if (FWorkspace) FWorkspace->CompileAllProjects();
+}
+
+void TWorkspaceForm::ProjectCompiled() {
+    // With the document structure in the file view the whole tree shows the new structure;
+    // else only the structure view changes.
+    if (FModel->Settings().ShowDocumentStructure) {
+        if (FWorkspace)
+            FWorkspace->RefreshPanels();
+        else
+            RefreshWorkspace();
+    } else if (!FModel->IsUpdating()) {
+        FStructureEditor->Rebuild();
+    }
 }
 
 void TWorkspaceForm::RefreshProject(TProject* Project) {
@@ -442,6 +509,7 @@ void TWorkspaceForm::ApplySettings(const TProjectsPanelSettings& Settings) {
     FModel->Settings() = Settings;
     Settings.Store();
     FStructureEditor->ClickPreference = int32_t(Settings.Click);
+    FStructureEditor->PathInformation = Settings.PathInformation;
     RefreshWorkspace();
 }
 
@@ -608,9 +676,139 @@ bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Tar
     return changed;
 }
 
+void TWorkspaceForm::MainGridMouseMove(const QPoint& At) {
+    const QModelIndex index = FMainGrid->indexAt(At);
+    const QModelIndex source = FProxy->mapToSource(index.siblingAtColumn(eColumnMain));
+    QString path;
+    bool forProject = false;
+    if (index.isValid() && index.column() == eColumnMain) {
+        // Over the node's image, where the cell painting puts it.
+        const QRect cell = FMainGrid->visualRect(index);
+        const QRect image(cell.left() + 3, cell.top() + (cell.height() - 16) / 2, 16, 16);
+        TProject* project = FModel->ProjectOf(source);
+        TSourceDocument* document = project ? nullptr : FModel->DocumentOf(source);
+        forProject = project != nullptr;
+        if (image.contains(At) && (project || document)) {
+            try {
+                if (PreviewEnabled && PreviewEnabled(forProject))
+                    path = project ? project->GetFullPath() : document->FullPath();
+            } catch (const std::exception&) {
+                path.clear(); // without the preferences, no preview
+            }
+        }
+    }
+    if (path.isEmpty()) {
+        HidePreview();
+        return;
+    }
+    if (SameText(path, FPreviewPath)) return;
+    try {
+        InterfacePtr<IDocumentPreviewHint> hint = PreviewHint ? PreviewHint() : nullptr;
+        if (!hint) return;
+        hint->DeActivate(false);
+        const QPoint global = FMainGrid->viewport()->mapToGlobal(At) - QPoint(5, 5);
+        const TPoint at{global.x(), global.y()};
+        if (forProject)
+            hint->ActivateDocumentChooser(path, at);
+        else
+            hint->ActivateDocumentPreview(path, at, 30);
+        FPreviewPath = path;
+    } catch (const std::exception&) {
+        FPreviewPath.clear(); // a preview that fails shows nothing; the tree goes on
+    }
+}
+
+QString TWorkspaceForm::MainGridHint(const QModelIndex& Index) const {
+    if (!Index.isValid() || !FPreviewPath.isEmpty()) return QString();
+    const QModelIndex source = FProxy->mapToSource(Index);
+    const QModelIndex first = source.siblingAtColumn(eColumnMain);
+    const TProjectsNodeKind kind = FModel->KindOf(first);
+    if (source.column() == eColumnStatus || source.column() == eColumnVCSStatus)
+        return kind == eNodeCategory ? QString() : source.data(Qt::ToolTipRole).toString();
+    if (source.column() != eColumnMain) return QString();
+    TProject* project = FModel->ProjectOf(first);
+    TSourceDocument* document = project ? nullptr : FModel->DocumentOf(first);
+    if (FModel->Settings().PathInformation)
+        return project ? project->GetFullPath() : document ? document->FullPath() : QString();
+    // The caption, when it does not fit: its width (bold for projects), its indent and 3 pixels.
+    QFont font = FMainGrid->font();
+    font.setBold(kind == eNodeProject);
+    int depth = 0;
+    for (QModelIndex up = Index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+    const QString caption = Index.siblingAtColumn(eColumnMain).data().toString();
+    const int needed = QFontMetrics(font).horizontalAdvance(caption) +
+                       (depth + 1) * FMainGrid->indentation() + 3 + 16 +
+                       5; // the node's image before the caption
+    return needed > FMainGrid->columnWidth(eColumnMain) ? caption : QString();
+}
+
+void TWorkspaceForm::HidePreview() {
+    if (FPreviewPath.isEmpty()) return;
+    FPreviewPath.clear();
+    try {
+        if (InterfacePtr<IDocumentPreviewHint> hint = PreviewHint ? PreviewHint() : nullptr)
+            hint->DeActivate(true);
+    } catch (const std::exception&) {
+        // Nothing is shown any more either way.
+    }
+}
+
+void TWorkspaceForm::resizeEvent(QResizeEvent* Event) {
+    TWorkspacePanelForm::resizeEvent(Event);
+    ArrangeViewButtons();
+}
+
+void TWorkspaceForm::ArrangeViewButtons() {
+    if (!FViewRow || width() <= 0) return;
+    const int spacing = FViewRow->spacing() > 0 ? FViewRow->spacing() : 6;
+    int oneRow = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    for (int i = 0; i < FViewRow->count(); ++i)
+        if (QWidget* widget = FViewRow->itemAt(i)->widget(); widget && widget != FRadioStructure)
+            oneRow += widget->sizeHint().width() + spacing;
+    oneRow += FRadioStructure->sizeHint().width() + spacing;
+    const bool below = FSecondViewRow->indexOf(FRadioStructure) >= 0;
+    if (width() < oneRow && !below) {
+        FViewRow->removeWidget(FRadioStructure);
+        FSecondViewRow->addWidget(FRadioStructure);
+        FSecondViewRow->addStretch(1);
+    } else if (width() >= oneRow && below) {
+        FSecondViewRow->removeWidget(FRadioStructure);
+        while (QLayoutItem* rest = FSecondViewRow->takeAt(0))
+            delete rest;
+        FViewRow->insertWidget(1, FRadioStructure);
+    }
+}
+
 bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FMainGrid && Event->type() == QEvent::KeyPress) {
+        // Every key hides the preview; Enter and Space act as a double click.
+        HidePreview();
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MainGridDblClick(FMainGrid->currentIndex());
+            return true;
+        }
+        return false;
+    }
     if (Watched != FMainGrid->viewport()) return TWorkspacePanelForm::eventFilter(Watched, Event);
     switch (Event->type()) {
+    case QEvent::MouseMove:
+        MainGridMouseMove(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::Leave:
+        HidePreview();
+        return false;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(Event);
+        const QString hint = MainGridHint(FMainGrid->indexAt(help->pos()));
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos() + QPoint(0, 20), hint, FMainGrid->viewport());
+        return true;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(Event);

@@ -11,7 +11,9 @@
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/panels/WorkspacePanelForm.h"
 
+class IDocumentPreviewHint;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +27,9 @@ class TProjectPanelOptionsFrame;
 class TStructureEditorFrame;
 class TWorkspace;
 
+// Whether the document's file lies outside its project's folder (its image gets a mark).
+bool IsOutsideProjectFolder(TSourceDocument& Document);
+
 // Paints every cell itself: the current project and the focused document or context
 // category highlighted (the view's own selection is not), grid lines, status images.
 class TProjectsCellDelegate : public QStyledItemDelegate {
@@ -34,6 +39,8 @@ public:
                const QModelIndex& Index) const override;
     // The status column's image for its image index (-1: none).
     static QPixmap StatusImage(int32_t Image);
+    // The picture before a node's caption (source index): its object's kind.
+    QPixmap NodeImage(const QModelIndex& Source) const;
 
 private:
     TWorkspace* FWorkspace;
@@ -53,6 +60,12 @@ public:
     void ShowStructureEditor(bool Show);
 
     void Activate();
+    // The compile button: every project compiled, the panels refreshed once.
+    void btnUpdateClick();
+    // A project finished its compile: the structure it compiled is shown.
+    void ProjectCompiled();
+    // The map button's FPGA workspace map; said to be missing when none is installed.
+    std::function<void()> ShowWorkspaceMap;
     void RefreshWorkspace();
     void RefreshProject(TProject* Project);
     void RefreshDocument(TSourceDocument* Document);
@@ -86,8 +99,25 @@ public:
     // The last menu name asked for.
     QString LastMenuName() const { return FLastMenuName; }
 
+    // The preview over a project's or document's image: the client's preview hint, shown
+    // when the host previews that kind of node (its insight preferences).
+    std::function<InterfacePtr<IDocumentPreviewHint>()> PreviewHint;
+    std::function<bool(bool ForProject)> PreviewEnabled;
+    // The mouse at a point of the tree's viewport: the preview follows the node under it.
+    void MainGridMouseMove(const QPoint& At);
+    void HidePreview();
+    // The hint of a cell (view index): a status image's meaning, a node's full path or, without
+    // "Path Information", a caption the column cuts off; nothing while a preview shows.
+    QString MainGridHint(const QModelIndex& Index) const;
+    QString PreviewPath() const { return FPreviewPath; }
+
+    // Both view buttons in one row when the panel is wide enough, else "Structure Editor"
+    // under "File View" (the trees move down by that row).
+    void ArrangeViewButtons();
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     TDropNode DropNodeOf(const QModelIndex& Source) const;
@@ -103,9 +133,13 @@ private:
     QTreeView* FMainGrid = nullptr;
     QStackedWidget* FViews = nullptr;
     QRadioButton* FRadioStructure = nullptr;
+    QHBoxLayout* FViewRow = nullptr;
+    QHBoxLayout* FSecondViewRow = nullptr;
     TStructureEditorFrame* FStructureEditor = nullptr;
     TProjectPanelOptionsFrame* FOptions = nullptr;
     QString FLastMenuName;
+    // The path the preview shows; empty while none does.
+    QString FPreviewPath;
     // The tree's node state kept over a rebuild, by node key.
     struct TTreeState {
         QSet<QString> Known, Expanded;

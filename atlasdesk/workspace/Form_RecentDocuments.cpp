@@ -34,10 +34,9 @@ const struct {
     {eRecentWorkspaces, "Recent Design Workspaces"},
 };
 
+// The folder as the "Location" column shows it: without a closing "/" (the root stays "/").
 QString FolderOf(const QString& Path) {
-    QString folder = QFileInfo(Path).absolutePath();
-    if (!folder.endsWith(u'/')) folder += u'/';
-    return folder;
+    return QDir::cleanPath(QFileInfo(Path).absolutePath());
 }
 
 QString DateText(const QDateTime& Modified) {
@@ -122,6 +121,11 @@ void TRecentDocumentsForm::Fill(int Kind) {
         FGrid->ClearNodes();
         for (int g = 0; g < 3; ++g) {
             TdxTreeListNode* group = FGrid->AddNode(nullptr, {QString::fromLatin1(cGroups[g].Caption)});
+            QFont bold = FGrid->font();
+            bold.setBold(true);
+            for (int column = 0; column < 4; ++column)
+                if (QStandardItem* cell = FGrid->Model()->itemFromIndex(FGrid->IndexOf(group, column)))
+                    cell->setFont(bold);
             for (int column = 0; column < 4; ++column)
                 SetSortKey(FGrid, group, column, QString());
             FGroups[g] = group;

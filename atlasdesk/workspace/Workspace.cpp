@@ -5,6 +5,7 @@
 #include <map>
 
 #include <QDebug>
+#include <QPointer>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -353,6 +354,37 @@ void TWorkspace::RefreshPanels() {
     }
     ++FPanelRefreshCount;
     if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshWorkspace();
+}
+
+void TWorkspace::CompileAllProjects(bool Recompile) {
+    QStringList failed;
+    {
+        // One rebuild at the end, however many projects announce their compile or ask for
+        // their nodes to be refreshed.
+        TPanelHold hold(*this);
+        struct TProjectsPanelHold {
+            QPointer<TWorkspaceForm> Panel;
+            explicit TProjectsPanelHold(QWidget* Form)
+                : Panel(dynamic_cast<TWorkspaceForm*>(Form)) {
+                if (Panel) Panel->BeginUpdate();
+            }
+            ~TProjectsPanelHold() {
+                if (Panel) Panel->EndUpdate();
+            }
+        } panelHold(Panel(1));
+        // A copy: a compile may open or close projects.
+        const std::vector<TProject*> projects = FProjects;
+        for (TProject* project : projects) {
+            if (std::find(FProjects.begin(), FProjects.end(), project) == FProjects.end()) continue;
+            try {
+                project->StartCompile(Recompile ? 2 : 3, nullptr);
+            } catch (const std::exception& e) {
+                failed << project->GetProjectFileName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+        }
+        RefreshPanels();
+    }
+    if (!failed.isEmpty()) ShowWarning(QStringLiteral("Not every project compiled:\n") + failed.join(u'\n'));
 }
 
 void TWorkspace::RefreshProjectNode(TProject* Project) {

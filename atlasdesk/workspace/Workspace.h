@@ -107,6 +107,9 @@ public:
     // Puts a panel in its slot; the workspace owns it from then on.
     void SetPanel(int Index, QWidget* Form);
     void RefreshPanels();
+    // Every project in list order compiled (or, with Recompile, recompiled), then the panels
+    // refreshed once; a project whose compile fails does not stop the others.
+    void CompileAllProjects(bool Recompile = false);
     void SelectInProjectsPanel(const QString& Path);
     int32_t PanelRefreshCount() const { return FPanelRefreshCount; }
     // The Projects panel's counted hold; a refresh asked for meanwhile runs at the last end.

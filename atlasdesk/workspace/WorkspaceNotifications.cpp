@@ -5,6 +5,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -182,7 +183,11 @@ void TWorkspace::DocumentNameChanging(const QString& OldPath, const QString& New
 }
 
 void TWorkspace::DocumentCompiled(const QString& Path) {
-    if (ProjectOfPath(Path)) RefreshPanels();
+    if (!ProjectOfPath(Path)) return;
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
+        projects->ProjectCompiled();
+    else
+        RefreshPanels();
 }
 
 } // namespace atlasdesk

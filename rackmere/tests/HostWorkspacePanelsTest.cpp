@@ -10,14 +10,18 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -209,23 +213,24 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
 
     // A double click on a document of the other project focuses its project; the document
     // has no editor in this program, which is said, not thrown.
-    const auto doubleClick = [&](const QString& Caption) {
-        const QModelIndex node = NodeOf(tree, Caption);
+    const auto doubleClickIn = [&](QTreeView* View, const QString& Caption) {
+        const QModelIndex node = NodeOf(View, Caption);
         ASSERT_TRUE(node.isValid()) << Caption.toStdString();
         int seen = 0;
-        const auto counted = QObject::connect(tree, &QTreeView::doubleClicked, [&] { ++seen; });
-        const QPointF at = tree->visualRect(node).center();
-        const QPointF global = tree->viewport()->mapToGlobal(at);
+        const auto counted = QObject::connect(View, &QTreeView::doubleClicked, [&] { ++seen; });
+        const QPointF at = View->visualRect(node).center();
+        const QPointF global = View->viewport()->mapToGlobal(at);
         for (QEvent::Type type :
              {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, global, Qt::LeftButton,
                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
-            QApplication::sendEvent(tree->viewport(), &event);
+            QApplication::sendEvent(View->viewport(), &event);
         }
         QObject::disconnect(counted);
         EXPECT_EQ(seen, 1) << Caption.toStdString();
     };
+    const auto doubleClick = [&](const QString& Caption) { doubleClickIn(tree, Caption); };
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
     doubleClick(QStringLiteral("Blinky.vhd"));
     EXPECT_EQ(FocusedProjectName(), "Blinky.PrjFpg");
@@ -233,6 +238,14 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
         << dialogs.Shown.join(u'\n').toStdString();
     doubleClick(QStringLiteral("Board.SchDoc"));
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
+    // The hint of a document names its file.
+    {
+        const QPoint at = tree->visualRect(NodeOf(tree, QStringLiteral("Board.SchDoc"))).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QDir(copy).filePath(QStringLiteral("Board/Board.SchDoc")));
+        QToolTip::hideText();
+    }
 
     // The document's named menu from its file, in the picture; "Close" is hidden, as no
     // editor shows the document.
@@ -265,12 +278,80 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     auto* subProjects = window->findChild<QTreeWidget*>(QStringLiteral("SubProjectsGrid"));
     ASSERT_TRUE(structure && subProjects);
     EXPECT_TRUE(structure->isVisible());
-    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|').toStdString(), "Board.PrjPcb|Blinky.PrjFpg");
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|').toStdString(),
+              "Board.PrjPcb|Blinky.PrjFpg");
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
               "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
     Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
+
+    // The compile button compiles both projects; the views are rebuilt from what it left.
+    auto* update = window->findChild<QAbstractButton*>(QStringLiteral("btnUpdate"));
+    ASSERT_TRUE(update);
+    QStringList modals;
+    QTimer closeModals;
+    QObject::connect(&closeModals, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modals << modal->windowTitle();
+            modal->reject();
+        }
+    });
+    closeModals.start(50);
+    QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(5, update->height() / 2));
+    closeModals.stop();
+    EXPECT_TRUE(modals.isEmpty()) << modals.join(u'|').toStdString();
+    EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
+              "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
+
+    // A double click on the configuration runs the Configuration Manager: a configuration
+    // "Fast" added that uses the constraint file, applied with OK.
+    QStringList managerSeen;
+    QTimer manager;
+    QObject::connect(&manager, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        managerSeen << modal->windowTitle();
+        if (managerSeen.size() > 20) {
+            // Something other than the expected dialogs: closed, so that the run ends.
+            modal->reject();
+            return;
+        }
+        if (modal->objectName() == "ConfigurationNameForm") {
+            modal->findChild<QLineEdit*>(QStringLiteral("Edit_Name"))->setText(QStringLiteral("Fast"));
+            modal->accept();
+            return;
+        }
+        auto* grid = modal->findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+        if (!grid || modal->objectName() != "ConstraintsForm") {
+            modal->reject();
+            return;
+        }
+        if (grid->columnCount() == 1) {
+            // Clicked from the dialog's own loop: the name dialog it opens is answered by this
+            // timer then, which does not fire again while its own handler runs.
+            QPushButton* add = modal->findChild<QPushButton*>(QStringLiteral("Button_Add"));
+            QTimer::singleShot(0, add, [add] { add->click(); });
+            return;
+        }
+        grid->topLevelItem(0)->setCheckState(1, Qt::Checked);
+        Save(modal->grab().toImage(), QStringLiteral("workspace-configuration-manager"));
+        manager.stop();
+        modal->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+    });
+    manager.start(50);
+    doubleClickIn(subProjects, QStringLiteral("Default - All Constraints [No target device]"));
+    manager.stop();
+    EXPECT_EQ(managerSeen.value(0).toStdString(), "Configuration Manager For Blinky.PrjFpg");
+    EXPECT_TRUE(managerSeen.contains("New Configuration")) << managerSeen.join(u'|').toStdString();
+    EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
+              "Blinky.PrjFpg|  Fast [No target device]|    Blinky.Constraint");
     window->findChild<QRadioButton*>(QStringLiteral("Radio_File"))->click();
     EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(Captions(tree).value(0), "Blinky.PrjFpg *") << "the new configuration marks the project";
+    ChooseFromMenu(tree, QModelIndex(), QStringLiteral("Save All"));
+    EXPECT_TRUE(Text(copy + "/Blinky/Blinky.PrjFpg")
+                    .contains("[Configuration1]\nName=Fast\nParameterCount=0\nConstraintFileCount=1\n"
+                              "ConstraintFilePath1=Blinky.Constraint\n"))
+        << Text(copy + "/Blinky/Blinky.PrjFpg").toStdString();
 
     // "Close Project" from the project's menu closes the project the right click chose.
     ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.PrjFpg")), QStringLiteral("Close Project"));
@@ -292,6 +373,9 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     ASSERT_EQ(recentProjects->Caption(), "Open a project");
     ASSERT_GT(recentProjects->ItemCount(), 0);
     EXPECT_EQ(recentProjects->Items(0)->Caption(), "Blinky.PrjFpg");
+    // Items show their kinds' pictures.
+    ASSERT_TRUE(outbar->Images());
+    EXPECT_GT(outbar->Images()->Image(recentProjects->Items(0)->ImageIndex()).pixelColor(8, 8).alpha(), 0);
     QTest::mouseClick(outbar, Qt::LeftButton, {}, recentProjects->Items(0)->CaptionRect().center());
     EXPECT_TRUE(QTest::qWaitFor([] { return GetWorkspace()->DM_ProjectCount() == 3; }, 5000))
         << "the recent project's item opens it";

@@ -100,8 +100,13 @@ public:
             option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, Painter, option.widget);
         } else {
             Painter->fillRect(Option.rect, colors.Background);
+            // A row's own font (group rows in bold) is kept; others draw in the grid's.
+            const QVariant font = Index.data(Qt::FontRole);
+            Painter->save();
+            if (font.isValid()) Painter->setFont(font.value<QFont>());
             DrawXPDXCellText(*Painter, Option.rect.adjusted(1, 0, -1, 0), Index.data().toString(),
                              column->PasswordChar, column->Alignment, colors.Font);
+            Painter->restore();
         }
         if (FList->ShowGrid()) {
             Painter->save();

@@ -96,7 +96,9 @@ void Padlock(QPainter& p, const QColor& colour) {
     p.fillRect(QRectF(7, 9.5, 2, 3), Qt::white);
 }
 
-void Sheet(QPainter& p) {
+} // namespace
+
+void DrawSheetIcon(QPainter& p) {
     QPainterPath page;
     page.moveTo(2.5, 0.5);
     page.lineTo(10.5, 0.5);
@@ -109,6 +111,8 @@ void Sheet(QPainter& p) {
     p.drawPath(page);
     p.drawPolyline(QPolygonF({QPointF(10.5, 0.5), QPointF(10.5, 3.5), QPointF(13.5, 3.5)}));
 }
+
+namespace {
 
 QImage DrawIcon(int32_t index) {
     QImage image = BlankIcon();
@@ -176,7 +180,7 @@ QImage DrawIcon(int32_t index) {
         break;
     }
     case cImageIndex_DeviceSheet:
-        Sheet(p);
+        DrawSheetIcon(p);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(45, 45, 50));
         p.drawRect(QRectF(5.5, 6, 5, 7));

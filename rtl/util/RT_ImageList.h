@@ -50,6 +50,9 @@ public:
     TImageList* const Main_ImageList; // owned through the Qt parent
 };
 
+// A blank page with a folded corner in a 16 x 16 picture: the base of document icons.
+void DrawSheetIcon(QPainter& Canvas);
+
 // Indexes of the shared list that other units name.
 constexpr int32_t cImageIndex_Info = 71; // also "no error" and a file that became available
 constexpr int32_t cImageIndex_Warning = 72;

@@ -17,6 +17,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "rtl/controls/XPSplit.h"
 #include "testing/Screenshot.h"
 #include "testing/TreeCaptions.h"
 
@@ -354,4 +355,176 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
 
     editor->StructureGridClick(Node(structure, "Blinky.PrjFpg"), false);
     EXPECT_EQ(Workspace.GetFocusedProject(), fpga);
+}
+
+// Puts a sheet symbol on the structure; where the structure keeps its sheet objects apart,
+// they own it and the symbol list only names it.
+template <typename TStructure>
+void AddSheetSymbol(TStructure& Structure, std::unique_ptr<TSheetSymbolStructure> Symbol) {
+    if constexpr (requires { Structure.SheetObjects; }) {
+        Structure.SheetSymbols.push_back(Symbol.get());
+        Structure.SheetObjects.push_back(std::move(Symbol));
+    } else {
+        Structure.SheetSymbols.push_back(std::move(Symbol));
+    }
+}
+
+TEST_F(StructureEditor, ComponentsAndSheetSymbolsShowTheirSheetAndArePointedAtThere) {
+    TProject* board = Board();
+    const QString sheet = File("Board.SchDoc");
+    board->AddSourceDocument(sheet);
+    TDocumentStructure* top = GetDocumentStructure(board);
+    top->Components[0]->UniqueId = QStringLiteral("KXQWERTY");
+    auto symbol = std::make_unique<TSheetSymbolStructure>();
+    symbol->Caption = QStringLiteral("S_Filter");
+    symbol->Hint = QStringLiteral("S_Filter: Filter.SchDoc");
+    symbol->Kind = QStringLiteral("Code Symbol");
+    AddSheetSymbol(*top, std::move(symbol));
+    TStructureEditorFrame* editor = Editor();
+    QStringList probes;
+    editor->RunProcess = [&](const QString& Process, const QString& Parameters) {
+        probes << Process + u' ' + Parameters;
+    };
+    QTreeWidget* structure = editor->StructureGrid();
+    QTreeWidgetItem* u1 = Node(structure, "U1 [TX400]");
+    ASSERT_TRUE(u1) << Captions(structure).join(u'|').toStdString();
+
+    // "Activate" leaves a sheet that is not open alone; "open" opens it and points at the part.
+    editor->ClickPreference = 2;
+    editor->StructureGridClick(u1, false);
+    EXPECT_TRUE(probes.isEmpty());
+    EXPECT_TRUE(Env.Client->Opened.isEmpty());
+    editor->ClickPreference = 1;
+    editor->StructureGridClick(u1, false);
+    EXPECT_EQ(Env.Client->Opened, QStringList("SCH " + sheet));
+    EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
+
+    // Now open, the sheet is shown for "activate" too; a sheet symbol is named by its caption.
+    probes.clear();
+    editor->ClickPreference = 2;
+    editor->StructureGridClick(u1, false);
+    EXPECT_EQ(Env.Client->Shown, QStringList(sheet));
+    EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
+    QTreeWidgetItem* s1 = Node(structure, "S_Filter");
+    ASSERT_TRUE(s1) << Captions(structure).join(u'|').toStdString();
+    probes.clear();
+    editor->StructureGridClick(s1, false);
+    EXPECT_EQ(probes,
+              QStringList("SCH:CrossProbeNotify PrimaryId=S_Filter|Kind=NETLISTOBJECT|ObjectKind=Sheet "
+                          "Symbol|TargetFilename=" +
+                          sheet));
+    EXPECT_EQ(editor->NodeHint(s1), "S_Filter: Filter.SchDoc");
+    // With clicks doing nothing, only a double click acts.
+    probes.clear();
+    editor->ClickPreference = 0;
+    editor->StructureGridClick(u1, false);
+    EXPECT_TRUE(probes.isEmpty());
+    editor->StructureGridClick(u1, true);
+    EXPECT_EQ(probes.size(), 1);
+    structure->setCurrentItem(u1);
+    QTest::keyClick(structure, Qt::Key_Space);
+    EXPECT_EQ(probes.size(), 2) << "Space acts as a double click";
+    // A component whose structure was compiled anew since is not probed.
+    probes.clear();
+    SetDocumentStructure(board, std::make_unique<TDocumentStructure>());
+    editor->StructureGridClick(u1, true);
+    EXPECT_TRUE(probes.isEmpty());
+}
+
+TEST_F(StructureEditor, HintsNamePathsOrACaptionThatDoesNotFitAndNodesShowTheirKindsImages) {
+    TProject* board = Board();
+    const QString sheet = File("Board.SchDoc");
+    board->AddSourceDocument(sheet);
+    TProject* fpga = Fpga("Blinky.PrjFpg", {{"Small", "TX400"}});
+    const QString pins = File("pins.Constraint");
+    fpga->AddSourceDocument(pins);
+    fpga->FindConfigurationByName("Small")->AddConstraintFile(pins);
+    TComponentStructure* u1 = GetDocumentStructure(board)->Components[0].get();
+    u1->Hint = QStringLiteral("U1: TX400, bank 2");
+    u1->LinkedSubProjectPath = fpga->GetFullPath();
+    u1->LinkedConfigurationName = QStringLiteral("Small");
+    TStructureEditorFrame* editor = Editor();
+    QTreeWidget* structure = editor->StructureGrid();
+    QTreeWidget* list = editor->SubProjectsGrid();
+    struct TCase {
+        QTreeWidget* Tree;
+        const char* Caption;
+        QString Hint;
+    } const cases[] = {
+        {structure, "Board.PrjPcb", board->GetFullPath()},
+        {structure, "Board.SchDoc", sheet},
+        {structure, "U1 [TX400]", "U1: TX400, bank 2"},
+        {structure, "Blinky.PrjFpg / Small", fpga->GetFullPath() + " / Small"},
+        {list, "pins.Constraint", pins},
+    };
+    for (const TCase& c : cases) {
+        QTreeWidgetItem* node = Node(c.Tree, c.Caption);
+        ASSERT_TRUE(node) << c.Caption;
+        EXPECT_EQ(editor->NodeHint(node), c.Hint) << c.Caption;
+    }
+    // Without path information only a caption cut off by the tree's edge is told.
+    editor->PathInformation = false;
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(400, 500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QString longName =
+        QStringLiteral("AProjectWithANameSoLongThatItRunsPastTheRightEdgeOfTheTree.PrjFpg");
+    Fpga(longName, {});
+    editor->Rebuild();
+    EXPECT_EQ(editor->NodeHint(Node(structure, "Blinky.PrjFpg / Small")), "");
+    EXPECT_EQ(editor->NodeHint(Node(structure, longName)), longName);
+    const auto image = [&](QTreeWidget* Tree, const char* Caption) {
+        return Node(Tree, Caption)->icon(0).pixmap(16, 16).toImage();
+    };
+    EXPECT_FALSE(image(structure, "Board.PrjPcb").isNull());
+    EXPECT_NE(image(structure, "Board.PrjPcb"), image(structure, "Blinky.PrjFpg / Small"))
+        << "board and FPGA projects look different";
+    EXPECT_NE(image(structure, "Board.SchDoc"), image(list, "pins.Constraint"));
+    EXPECT_NE(image(structure, "U1 [TX400]"), image(list, "Small [TX400]"));
+}
+
+TEST_F(StructureEditor, TheSectionsKeepTheirSharesAndAnAcceptedConfigurationManagerCompilesAgain) {
+    TProject* fpga = Fpga("Blinky.PrjFpg", {{"Small", "TX400"}});
+    const QString pins = File("pins.Constraint");
+    fpga->AddSourceDocument(pins);
+    {
+        TStructureEditorFrame first(&Workspace);
+        auto* top = first.findChild<TXPSection*>(QStringLiteral("Section_TopStructureGrid"));
+        auto* bottom = first.findChild<TXPSection*>(QStringLiteral("Section_StructureBottom"));
+        ASSERT_TRUE(top && bottom);
+        top->SizeCoef = 0.25;
+        bottom->SizeCoef = 0.75;
+    }
+    {
+        TStructureEditorFrame again(&Workspace);
+        EXPECT_DOUBLE_EQ(again.findChild<TXPSection*>(QStringLiteral("Section_TopStructureGrid"))->SizeCoef,
+                         0.25);
+        EXPECT_DOUBLE_EQ(again.findChild<TXPSection*>(QStringLiteral("Section_StructureBottom"))->SizeCoef,
+                         0.75);
+    }
+
+    TStructureEditorFrame* editor = Editor();
+    QTreeWidget* list = editor->SubProjectsGrid();
+    bool accept = false;
+    QStringList managed;
+    editor->RunConfigurationManager = [&](TProject* Project) {
+        managed << Project->GetProjectFileName();
+        return accept;
+    };
+    editor->SubProjectsGridDblClick(Node(list, "Small [TX400]"));
+    EXPECT_EQ(managed, QStringList("Blinky.PrjFpg"));
+    EXPECT_TRUE(Compiled.isEmpty()) << "cancelled";
+    accept = true;
+    editor->SubProjectsGridDblClick(Node(list, "Small [TX400]"));
+    EXPECT_TRUE(Compiled.isEmpty()) << "never compiled before: no structure file";
+    testing_support::WriteFile(fpga->GetFullPath() + "Structure", "");
+    editor->SubProjectsGridDblClick(Node(list, "Small [TX400]"));
+    EXPECT_EQ(Compiled, QStringList("Blinky.PrjFpg"));
+    editor->SubProjectsGridDblClick(Node(list, "Blinky.PrjFpg"));
+    EXPECT_EQ(managed.size(), 3) << "a project node does nothing";
+    // A constraint file is shown, its project focused.
+    editor->SubProjectsGridDblClick(Node(list, "pins.Constraint"));
+    EXPECT_EQ(Workspace.GetFocusedProject(), fpga);
+    EXPECT_EQ(Env.Client->Opened, QStringList("CONSTRAINT " + pins));
 }

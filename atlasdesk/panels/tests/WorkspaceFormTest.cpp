@@ -6,17 +6,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
+#include "atlasdesk/panels/DocumentStructure.h"
 #include "atlasdesk/panels/PanelOptionsFrame.h"
+#include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/util/RT_ImageList.h"
 #include "testing/Screenshot.h"
+#include "testing/TreeCaptions.h"
 
 using namespace atlasdesk;
 
@@ -143,6 +150,14 @@ TEST_F(ProjectsPanelForm, ADoubleClickFocusesTheDocumentsProjectAndOpensIt) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualRect(Node(*form, "First.PrjPcb")).center());
     EXPECT_EQ(Workspace.GetFocusedProject(), first);
+
+    // Enter on a document acts as the double click: the open document is shown.
+    Env.Client->Shown.clear();
+    tree->setCurrentIndex(Node(*form, "b.SchDoc"));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(Workspace.GetFocusedProject(), second);
+    EXPECT_TRUE(Env.Client->Shown.join(u'\n').contains("b.SchDoc"))
+        << qPrintable(Env.Client->Shown.join(u'\n'));
 }
 
 TEST_F(ProjectsPanelForm, TheWorkspacesRefreshesRebuildThePanelOnceAfterAHold) {
@@ -213,8 +228,9 @@ TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOn
         RemoveRecentDocument(eRecentWorkspaces, path);
     // Only files that exist are listed.
     for (int i = 12; i >= 1; --i)
-        AddRecentDocument(eRecentWorkspaces,
-                          testing_support::WriteFile(Folder + QStringLiteral("/W%1.DsnWrk").arg(i), "[Design]\r\n"));
+        AddRecentDocument(
+            eRecentWorkspaces,
+            testing_support::WriteFile(Folder + QStringLiteral("/W%1.DsnWrk").arg(i), "[Design]\r\n"));
     TWorkspaceForm* form = ProjectsPanel(Workspace);
     QStringList posted;
     form->PostProcess = [&](const QString& Process, const QString& Parameters) {
@@ -267,6 +283,206 @@ TEST_F(ProjectsPanelForm, ARebuildKeepsWhatWasOpenAndTheCurrentNode) {
     Open("Second.PrjPcb", {"b.SchDoc"});
     form->RefreshWorkspace();
     EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
+}
+
+TEST_F(ProjectsPanelForm, TheCompileButtonCompilesEveryProjectAndTheStructureViewShowsTheCompiledStructure) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->ShowStructureEditor(true);
+    QTreeWidget* structure = form->StructureEditor()->StructureGrid();
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|'), "First.PrjPcb|Second.PrjPcb");
+
+    // The compile leaves each project its structure; the view shows them after the one rebuild.
+    QStringList compiled;
+    Env.Client->OnBroadcast = [&](const InterfacePtr<INotification>& Notification) {
+        InterfacePtr<IDocumentRequest> request;
+        if (!Supports(Notification.Get(), request) || request->GetCode() != 0) return;
+        for (TProject* project : {first, second})
+            if (request->GetServerDocument() &&
+                request->GetServerDocument()->GetFileName() == project->GetFullPath()) {
+                compiled << project->GetProjectFileName();
+                auto top = std::make_unique<TDocumentStructure>();
+                top->FileName = project == first ? QStringLiteral("a.SchDoc") : QStringLiteral("b.SchDoc");
+                top->ProjectPath = project->GetFullPath();
+                SetDocumentStructure(project, std::move(top));
+            }
+    };
+    const int32_t before = form->Model().RebuildCount();
+    auto* update = form->findChild<QAbstractButton*>(QStringLiteral("btnUpdate"));
+    ASSERT_TRUE(update);
+    QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(5, update->height() / 2));
+    Env.Client->OnBroadcast = nullptr;
+    EXPECT_EQ(compiled, (QStringList{"First.PrjPcb", "Second.PrjPcb"}));
+    EXPECT_EQ(form->Model().RebuildCount(), before + 1) << "one rebuild for all the compiles";
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|'),
+              "First.PrjPcb|  a.SchDoc|Second.PrjPcb|  b.SchDoc");
+
+    // Without the document structure in the file view, a compile rebuilds the structure view only.
+    TProjectsPanelSettings settings = form->Model().Settings();
+    settings.ShowDocumentStructure = false;
+    form->Model().Settings() = settings;
+    SetDocumentStructure(second, nullptr);
+    const int32_t now = form->Model().RebuildCount();
+    form->ProjectCompiled();
+    EXPECT_EQ(form->Model().RebuildCount(), now);
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|'), "First.PrjPcb|  a.SchDoc|Second.PrjPcb");
+    for (TProject* project : {first, second})
+        SetDocumentStructure(project, nullptr);
+
+    // The map button: the map when one is installed, else said to be missing.
+    auto* map = form->findChild<QAbstractButton*>(QStringLiteral("btnMap"));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->toolTip(), "FPGA Workspace Map");
+    map->click();
+    EXPECT_TRUE(Boxes().join(u'\n').contains("The FPGA Workspace Map is not part of this installation."))
+        << Boxes().join(u'\n').toStdString();
+    int maps = 0;
+    form->ShowWorkspaceMap = [&] { ++maps; };
+    map->click();
+    EXPECT_EQ(maps, 1);
+}
+
+namespace {
+
+// The host's preview hint as the panel drives it.
+class TRecordedPreview : public TInterfacedObject<IDocumentPreviewHintStub> {
+public:
+    void ActivateDocumentPreview(const QString& Path, const TPoint& At, int32_t Gap) override {
+        Calls << QStringLiteral("preview %1 at %2,%3 gap %4")
+                     .arg(QFileInfo(Path).fileName())
+                     .arg(At.X)
+                     .arg(At.Y)
+                     .arg(Gap);
+    }
+    void ActivateDocumentChooser(const QString& Path, const TPoint&) override {
+        Calls << QStringLiteral("chooser ") + QFileInfo(Path).fileName();
+    }
+    void DeActivate(bool Immediate) override { Calls << (Immediate ? "hide" : "deactivate"); }
+    QStringList Calls;
+};
+
+} // namespace
+
+TEST_F(ProjectsPanelForm, AProjectsOrDocumentsImageShowsItsPreviewWhenTheHostPreviewsThatKind) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    InterfacePtr<TRecordedPreview> preview(new TRecordedPreview);
+    form->PreviewHint = [&] { return InterfacePtr<IDocumentPreviewHint>(preview.Get()); };
+    bool projects = true, documents = true;
+    form->PreviewEnabled = [&](bool ForProject) { return ForProject ? projects : documents; };
+    QTreeView* tree = form->MainGrid();
+    const auto image = [&](const QString& Caption) {
+        const QRect cell = tree->visualRect(Node(*form, Caption));
+        return QPoint(cell.left() + 10, cell.center().y());
+    };
+    const auto caption = [&](const QString& Caption) {
+        const QRect cell = tree->visualRect(Node(*form, Caption));
+        return QPoint(cell.left() + 40, cell.center().y());
+    };
+
+    // Over a document's image: its preview, 5 pixels left of and above the mouse.
+    const QPoint at = image("a.SchDoc");
+    const QPoint global = tree->viewport()->mapToGlobal(at);
+    form->MainGridMouseMove(at);
+    EXPECT_EQ(
+        preview->Calls,
+        (QStringList{
+            "deactivate",
+            QStringLiteral("preview a.SchDoc at %1,%2 gap 30").arg(global.x() - 5).arg(global.y() - 5)}));
+    form->MainGridMouseMove(at + QPoint(1, 0));
+    EXPECT_EQ(preview->Calls.size(), 2) << "the same node keeps its preview";
+    form->MainGridMouseMove(caption("a.SchDoc"));
+    EXPECT_EQ(preview->Calls.last(), "hide") << "the caption shows the hint instead";
+
+    // A project's image chooses among its documents; a kind the host does not preview shows none.
+    preview->Calls.clear();
+    form->MainGridMouseMove(image("First.PrjPcb"));
+    EXPECT_EQ(preview->Calls, (QStringList{"deactivate", "chooser First.PrjPcb"}));
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, caption("First.PrjPcb"));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, caption("First.PrjPcb"));
+    EXPECT_EQ(preview->Calls.last(), "hide") << "a press hides the preview";
+    preview->Calls.clear();
+    documents = false;
+    form->MainGridMouseMove(image("a.SchDoc"));
+    EXPECT_TRUE(preview->Calls.isEmpty());
+    EXPECT_TRUE(form->PreviewPath().isEmpty());
+}
+
+TEST_F(ProjectsPanelForm, HintsTellStatusImagesAndPathsOrACaptionTheColumnCutsOff) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    const QString longName = QStringLiteral("a_sheet_whose_name_is_far_too_long_for_the_column.SchDoc");
+    first->AddSourceDocument(File(longName));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const auto hint = [&](const QString& Caption, int Column) {
+        return form->MainGridHint(Node(*form, Caption).siblingAtColumn(Column));
+    };
+    EXPECT_EQ(hint("a.SchDoc", eColumnMain), first->FindDocumentByPath(Folder + "/a.SchDoc")->FullPath());
+    EXPECT_EQ(hint("First.PrjPcb", eColumnMain), first->GetFullPath());
+    EXPECT_EQ(hint("Source Documents", eColumnMain), "") << "categories have no path";
+    EXPECT_EQ(hint("a.SchDoc", eColumnStatus), "Not Open");
+    EXPECT_EQ(hint("Source Documents", eColumnStatus), "");
+
+    TProjectsPanelSettings settings = form->Model().Settings();
+    settings.PathInformation = false;
+    form->ApplySettings(settings);
+    EXPECT_EQ(hint("a.SchDoc", eColumnMain), "");
+    EXPECT_EQ(hint(longName, eColumnMain), longName);
+}
+
+TEST_F(ProjectsPanelForm, ANarrowPanelPutsTheStructureEditorButtonUnderTheFileViewButton) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(360, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* file = form->findChild<QWidget*>(QStringLiteral("Radio_File"));
+    auto* structure = form->findChild<QWidget*>(QStringLiteral("Radio_Structure"));
+    QTest::qWait(20);
+    EXPECT_EQ(structure->y(), file->y());
+    const int treeTop = form->MainGrid()->mapTo(form, QPoint(0, 0)).y();
+    form->resize(150, 400);
+    QTest::qWait(20);
+    EXPECT_GT(structure->y(), file->y());
+    EXPECT_EQ(structure->x(), file->x());
+    EXPECT_GT(form->MainGrid()->mapTo(form, QPoint(0, 0)).y(), treeTop) << "the trees move down";
+    SaveScreenshot(*form, QStringLiteral("workspace-projects-panel-narrow"));
+    form->resize(360, 400);
+    QTest::qWait(20);
+    EXPECT_EQ(structure->y(), file->y());
+    EXPECT_EQ(form->MainGrid()->mapTo(form, QPoint(0, 0)).y(), treeTop);
+}
+
+TEST_F(ProjectsPanelForm, NodesShowTheirKindsPicturesAndAnImplicitSheetTheDeviceSheetOne) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc", "b.PcbDoc", "c.SchDoc"});
+    TSourceDocument* implicit = first->FindDocumentByPath(Folder + "/c.SchDoc");
+    ASSERT_TRUE(implicit);
+    // Held by the project without a line of its own.
+    ASSERT_TRUE(first->LogicalDocumentList().Remove(implicit));
+    first->LogicalDocumentList().AddImplicitDocument(implicit);
+    ASSERT_TRUE(first->LogicalDocumentList().IsImplicitDocument(implicit));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->RefreshWorkspace();
+    auto* delegate = dynamic_cast<TProjectsCellDelegate*>(form->MainGrid()->itemDelegate());
+    ASSERT_TRUE(delegate);
+    const auto image = [&](const QString& Caption) {
+        return delegate->NodeImage(form->Proxy().mapToSource(Node(*form, Caption))).toImage();
+    };
+    EXPECT_FALSE(image("First.PrjPcb").isNull());
+    EXPECT_NE(image("a.SchDoc"), image("b.PcbDoc"));
+    EXPECT_NE(image("a.SchDoc"), image("First.PrjPcb"));
+    EXPECT_EQ(image("c.SchDoc"),
+              MainImageList()->Image(cImageIndex_DeviceSheet).convertToFormat(image("c.SchDoc").format()));
+    EXPECT_NE(image("c.SchDoc"), image("a.SchDoc"));
 }
 
 TEST_F(ProjectsPanelForm, ASortPreferenceChangedThroughItsSetterSortsThePanelAgainOnce) {

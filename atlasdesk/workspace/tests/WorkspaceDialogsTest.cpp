@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFont>
 #include <QPushButton>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -428,7 +429,9 @@ TEST_F(WorkspaceDialogs, RecentDocumentsListTheFilesThatStillExistInFixedGroupsA
     EXPECT_TRUE(grid->Expanded(projects));
     EXPECT_EQ(rows(projects), (QStringList{"P9.PrjFpg", "P10.PrjFpg"}))
         << "a file that is gone is not listed";
-    EXPECT_EQ(grid->Values(grid->Child(projects, 0), 2), Path("P9/"));
+    EXPECT_EQ(grid->Values(grid->Child(projects, 0), 2), Path("P9")) << "the folder without a closing /";
+    EXPECT_TRUE(grid->IndexOf(projects, 0).data(Qt::FontRole).value<QFont>().bold()) << "group rows are bold";
+    EXPECT_FALSE(grid->IndexOf(grid->Child(projects, 0), 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(grid->Values(grid->Child(projects, 0), 3).isEmpty()) << "the file's date";
     form.show();
     SaveScreenshot(form, QStringLiteral("workspace-recent-documents"));
