@@ -654,6 +654,8 @@ TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project) {
         return new TFreeDocumentsProjectAdapter(project);
     case eIdProjectLibrary:
         return new TShelvaneProjectAdapter(project);
+    case eIdProjectEmbedded:
+        return new TEmbeddedProjectAdapter(project);
     default:
         return new TProjectAdapter(project);
     }

@@ -4,6 +4,7 @@
 #include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "rtl/idl/DocumentInterfaces.h"
 
 namespace atlasdesk {
@@ -153,6 +154,63 @@ InterfacePtr<ISymbolGenerator> TCoreProjectAdapter::DM_CreateSymbolGenerator() {
 
 LongBool TCoreProjectAdapter::DM_GetIncludeModelsInArchive() {
     return static_cast<TProject&>(Model()).IncludeModelsInArchive ? -1 : 0;
+}
+
+// ---- embedded projects
+
+namespace {
+const QString cEmbeddedSection = QStringLiteral("EDE");
+const QString cDeviceNameOption = QStringLiteral("DeviceName");
+const QString cToolchainNameOption = QStringLiteral("ToolchainName");
+} // namespace
+
+TEmbeddedProjectAdapter::TEmbeddedProjectAdapter(TProject* AObject)
+    : TInterfacedExtends(AObject) {}
+
+LongBool TEmbeddedProjectAdapter::DM_CompileASP() {
+    Model();
+    return 0;
+}
+
+void TEmbeddedProjectAdapter::DM_SetToolchain(const QString&) {
+    Model();
+}
+
+LongBool TEmbeddedProjectAdapter::DM_CompileAspWithParameters(const QString&) {
+    Model();
+    return 0;
+}
+
+QString TEmbeddedProjectAdapter::DM_GetToolchain() {
+    return static_cast<TProject&>(Model()).OptionStorage().GetExternalParameterValue(
+        cEmbeddedSection, cToolchainNameOption, QString());
+}
+
+void TEmbeddedProjectAdapter::DM_SetDeviceName(const QString& ADeviceName) {
+    static_cast<TProject&>(Model()).OptionStorage().ModifyExternalParameter(cEmbeddedSection,
+                                                                            cDeviceNameOption, ADeviceName);
+}
+
+QString TEmbeddedProjectAdapter::DM_GetDeviceName() {
+    return static_cast<TProject&>(Model()).OptionStorage().GetExternalParameterValue(
+        cEmbeddedSection, cDeviceNameOption, QString());
+}
+
+void TEmbeddedProjectAdapter::DM_InvalidateToolchain() {
+    Model();
+}
+
+InterfacePtr<IEmbeddedStack> TEmbeddedProjectAdapter::DM_GetEmbeddedStack() {
+    Model();
+    return nullptr;
+}
+
+void TEmbeddedProjectAdapter::DM_Abort() {
+    Model();
+}
+
+LongBool TEmbeddedProjectAdapter::DM_ISRunning() {
+    return static_cast<TProject&>(Model()).Compiling ? -1 : 0;
 }
 
 // ---- integrated library packages

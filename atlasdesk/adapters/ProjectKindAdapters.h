@@ -280,6 +280,31 @@ protected:
     TProjectAdapter& ProjectOps() override { return *this; }
 };
 
+// An embedded (software) project. Its toolchain is not bound in this module, so the
+// compile and the toolchain's own operations do nothing and never answer success; the
+// toolchain and device names are the project's "EDE" options.
+class TEmbeddedProjectAdapter
+    : public TInterfacedExtends<TProjectAdapter, TProjectBody<IEmbeddedProjectImpl>> {
+public:
+    explicit TEmbeddedProjectAdapter(TProject* AObject);
+    LongBool DM_CompileASP() override;
+    // Switches only a bound toolchain: without one the stored name stays as it is.
+    void DM_SetToolchain(const QString& AToolchainName) override;
+    LongBool DM_CompileAspWithParameters(const QString& Parameters) override;
+    QString DM_GetToolchain() override;
+    void DM_SetDeviceName(const QString& ADeviceName) override;
+    QString DM_GetDeviceName() override;
+    void DM_InvalidateToolchain() override;
+    // The stack document's factory is the embedded tools': nil without them.
+    InterfacePtr<IEmbeddedStack> DM_GetEmbeddedStack() override;
+    void DM_Abort() override;
+    LongBool DM_ISRunning() override;
+
+protected:
+    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+    TProjectAdapter& ProjectOps() override { return *this; }
+};
+
 // An integrated library package project: IShelvaneProject is IProject under its own GUID.
 class TShelvaneProjectAdapter
     : public TInterfacedExtends<TProjectAdapter, TProjectBody<IShelvaneProjectImpl>> {

@@ -10,6 +10,7 @@
 #include "gatecraft/model/KorvoWorkbenchLastState.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "gatecraft/model/LiveLock.h"
+#include "gatecraft/model/PCBProjectLink.h"
 #include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/model/UsbDriverCheck.h"
@@ -682,15 +683,45 @@ void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotificati
     const QString kind = document->GetKind();
     const bool fpga = kind.compare(QStringLiteral("FPGAPROJECT"), Qt::CaseInsensitive) == 0;
     const bool embedded = kind.compare(QStringLiteral("EMBEDDEDPROJECT"), Qt::CaseInsensitive) == 0;
-    if (!fpga && !embedded) return;
+    const bool board = kind.compare(QStringLiteral("PCBPROJECT"), Qt::CaseInsensitive) == 0;
+    if (!fpga && !embedded && !board) return;
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IProject> project =
         workspace ? workspace->DM_GetProjectFromPath(document->GetFileName()) : nullptr;
     if (!project) return;
-    if (code == cDocumentOpening)
+    if (board) {
+        if (code == cDocumentOpening)
+            AddPCBProjectLinkForProject(project);
+        else
+            RemovePCBProjectLinkForProject(project);
+    } else if (code == cDocumentOpening) {
         AddProjectLinkForProject(project, fpga);
-    else
+    } else {
         RemoveProjectLinkForProject(project);
+    }
+}
+
+InterfacePtr<IPCBProjectLink> TKorvoWorkbench::FindPCBProjectLink(const InterfacePtr<IProject>& AProject) {
+    if (!AProject) return nullptr;
+    for (const auto& link : FPCBProjectLinks)
+        if (link->GetProject().Get() == AProject.Get()) return link;
+    return nullptr;
+}
+
+void TKorvoWorkbench::AddPCBProjectLinkForProject(const InterfacePtr<IProject>& AProject) {
+    if (FindPCBProjectLink(AProject)) return;
+    const InterfacePtr<IPCBProjectLink_Internal> made(
+        new gatecraft::TPCBProjectLink(AProject->DM_ProjectFullPath()));
+    FPCBProjectLinks.emplace_back(made.Get());
+    made->ReloadComponents();
+    NotifyProjectCoreTreeChanged();
+}
+
+void TKorvoWorkbench::RemovePCBProjectLinkForProject(const InterfacePtr<IProject>& AProject) {
+    const InterfacePtr<IPCBProjectLink> link = FindPCBProjectLink(AProject);
+    if (!link) return;
+    std::erase(FPCBProjectLinks, link);
+    NotifyProjectCoreTreeChanged();
 }
 
 void TKorvoWorkbench::AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores) {

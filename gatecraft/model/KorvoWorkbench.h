@@ -270,9 +270,13 @@ private:
     // asks to be shown at start, when the preference says so.
     void ShowAutoCustomInstruments(const InterfacePtr<IKorvoPort>& APort);
     // The workspace opening or closing an FPGA or embedded project: its project link is
-    // made or dropped and the hard devices follow it.
+    // made or dropped and the hard devices follow it. A board project gets or loses its PCB
+    // project link, whose FPGA components the cores tree lists.
     void HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification);
     void AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores);
+    InterfacePtr<IPCBProjectLink> FindPCBProjectLink(const InterfacePtr<IProject>& AProject);
+    void AddPCBProjectLinkForProject(const InterfacePtr<IProject>& AProject);
+    void RemovePCBProjectLinkForProject(const InterfacePtr<IProject>& AProject);
     void RemoveProjectLinkForProject(const InterfacePtr<IProject>& AProject);
     void NotifyProjectCoreTreeChanged();
 

@@ -1,12 +1,15 @@
 // Rackmere with its real modules: an FPGA project opened in the workspace appears in the
 // devices view's cores tree, whose cores find their schematic through the project the
-// runtime's GetWorkspace hands out (the workspace module's own export).
+// runtime's GetWorkspace hands out (the workspace module's own export). A board project
+// heads the tree with its FPGA components, each carrying the FPGA project it stands for;
+// closing the board lets that FPGA project stand on its own again.
 #include <gtest/gtest.h>
 
 #include <QTreeWidget>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -75,4 +78,82 @@ TEST(HostCoresTree, TheDevicesViewsCoresTreeReadsAnFPGAProjectThroughTheWorkspac
     host_driver::RunChildScenario(
         u"HostCoresTreeChild.DISABLED_AnOpenedFPGAProjectsCoresFindTheirSchematicThroughTheWorkspace"_qs,
         QString());
+}
+
+TEST(HostCoresTreeChild, DISABLED_ABoardProjectHeadsItsFPGAComponentsAndTheirProjects) {
+    const QString root = testing_support::MakeTempDir(u"boardcores"_qs);
+    const QString boardFolder = root + u"/board"_qs;
+    const QString fpgaFolder = root + u"/fpga"_qs;
+    QDir().mkpath(boardFolder);
+    QDir().mkpath(fpgaFolder);
+    testing_support::WriteFile(boardFolder + u"/Sheet.SchDoc"_qs, "x");
+    const QString board =
+        testing_support::WriteFile(boardFolder + u"/Main.PrjPcb"_qs,
+                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Sheet.SchDoc\r\n");
+    // The component's sub-project is written relative to the board, with the separators
+    // the project files carry.
+    testing_support::WriteFile(boardFolder + u"/Main.PrjPcbStructure"_qs,
+                               ("Record=KORVO_FPGA_DEVICE|BaseComponentDesignator=U1|LibraryReference=FPGA_A|"
+                                "DocumentPath=" +
+                                boardFolder + "/Sheet.SchDoc|SubProjectPath=..\\fpga\\Soc.PrjFpg\n")
+                                   .toUtf8());
+    testing_support::WriteFile(fpgaFolder + u"/Top.SchDoc"_qs, "x");
+    const QString fpga =
+        testing_support::WriteFile(fpgaFolder + u"/Soc.PrjFpg"_qs,
+                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
+    testing_support::WriteFile(fpgaFolder + u"/Soc.PrjFpgStructure"_qs,
+                               "Record=KORVO_CORE|KORVO_CORE=Processor_OCDS|ComponentDesignator=U3|"
+                               "LibraryReference=MRW3000|KORVO_JTAG_INDEX=1|DocumentName=top.schdoc\n");
+
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    {
+        host_driver::TDriverHost host(testing_support::SystemDir());
+        host.Client().OpenDocumentsNamed({board, fpga});
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace) << "the runtime binds the workspace module's export";
+        ASSERT_TRUE(workspace->DM_GetProjectFromPath(board));
+
+        rackmere::MainForm()->ActionDevices->trigger();
+        QTreeWidgetItem* boardRow = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                boardRow = TopRow(CoresTree(), u"Main.PrjPcb"_qs);
+                return boardRow && Child(Child(boardRow, u"U1"_qs), u"Soc.PrjFpg"_qs);
+            },
+            host_driver::cHostStartTimeout))
+            << "the devices view lists the opened board project, its FPGA component and the "
+               "component's FPGA project";
+        EXPECT_EQ(boardRow->text(3), boardFolder);
+        EXPECT_FALSE(TopRow(CoresTree(), u"Soc.PrjFpg"_qs))
+            << "an FPGA project on a board stands under its component";
+        QTreeWidgetItem* component = Child(boardRow, u"U1"_qs);
+        EXPECT_EQ(component->text(1), u"FPGA_A"_qs);
+        EXPECT_EQ(component->text(2), u"Sheet.SchDoc"_qs);
+        QTreeWidgetItem* core = Child(Child(component, u"Soc.PrjFpg"_qs), u"U3"_qs);
+        ASSERT_TRUE(core);
+        EXPECT_EQ(core->text(1), u"MRW3000"_qs);
+        EXPECT_EQ(core->text(2), u"Top.SchDoc"_qs);
+
+        QTreeWidget* tree = CoresTree();
+        tree->window()->resize(900, 600);
+        tree->window()->show();
+        QCoreApplication::processEvents();
+        SaveScreenshot(*tree, u"HostCoresTree_BoardProject"_qs);
+
+        // Closing the board drops its row; its FPGA project is then a top row of its own.
+        const InterfacePtr<IClient> client = Client();
+        ASSERT_TRUE(client);
+        const InterfacePtr<IServerDocument> boardDocument = client->GetDocumentByPath(board);
+        ASSERT_TRUE(boardDocument);
+        client->CloseDocument(boardDocument);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !TopRow(CoresTree(), u"Main.PrjPcb"_qs) && TopRow(CoresTree(), u"Soc.PrjFpg"_qs); },
+            host_driver::cHostStartTimeout));
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostCoresTree, TheDevicesViewsCoresTreeReadsABoardProjectThroughTheWorkspace) {
+    host_driver::RunChildScenario(
+        u"HostCoresTreeChild.DISABLED_ABoardProjectHeadsItsFPGAComponentsAndTheirProjects"_qs, QString());
 }

@@ -7,6 +7,7 @@
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
 #include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "testing/FakeProjectWorkspace.h"
 
@@ -28,16 +29,16 @@ TEST_F(ProjectKindAdapters, EachKindAnswersItsInterfaces) {
     struct Case {
         const char* Kind;
         int32_t Id;
-        bool Harness, Board, HDL, FPGA, Core, Free, Shelvane;
+        bool Harness, Board, HDL, FPGA, Core, Free, Shelvane, Embedded;
     };
     const Case cases[] = {
-        {"board", eIdProjectBoardLevel, true, true, false, false, false, false, false},
-        {"FPGA", eIdProjectFPGA, true, false, true, true, false, false, false},
-        {"core", eIdProjectCore, true, false, true, false, true, false, false},
-        {"free documents", eIdProjectFreeDocuments, true, false, false, false, false, true, false},
-        {"integrated library", eIdProjectLibrary, false, false, false, false, false, false, true},
-        {"embedded", eIdProjectEmbedded, false, false, false, false, false, false, false},
-        {"script", eIdProjectScript, false, false, false, false, false, false, false},
+        {"board", eIdProjectBoardLevel, true, true, false, false, false, false, false, false},
+        {"FPGA", eIdProjectFPGA, true, false, true, true, false, false, false, false},
+        {"core", eIdProjectCore, true, false, true, false, true, false, false, false},
+        {"free documents", eIdProjectFreeDocuments, true, false, false, false, false, true, false, false},
+        {"integrated library", eIdProjectLibrary, false, false, false, false, false, false, true, false},
+        {"embedded", eIdProjectEmbedded, false, false, false, false, false, false, false, true},
+        {"script", eIdProjectScript, false, false, false, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const auto project = MakeProject(Folder + "/p.PrjPcb", c.Id);
@@ -50,6 +51,7 @@ TEST_F(ProjectKindAdapters, EachKindAnswersItsInterfaces) {
         EXPECT_EQ(Answers<ICoreProject>(project.get()), c.Core) << c.Kind;
         EXPECT_EQ(Answers<IFreeDocumentsProject>(project.get()), c.Free) << c.Kind;
         EXPECT_EQ(Answers<IShelvaneProject>(project.get()), c.Shelvane) << c.Kind;
+        EXPECT_EQ(Answers<IEmbeddedProject>(project.get()), c.Embedded) << c.Kind;
     }
 }
 
@@ -137,4 +139,26 @@ TEST(HDLProjectNames, GeneratedFileNamesAreJoinedWithSlashesAndDelimited) {
     for (const Case& c : cases)
         EXPECT_EQ(hdl_project::GeneratedHDLFilenames("/out", c.Text, c.Symbols, c.UseVHDL), c.Expected)
             << c.Text;
+}
+
+TEST_F(ProjectKindAdapters, AnEmbeddedProjectWithoutAToolchainKeepsItsNamesAndClaimsNoCompile) {
+    File("soft.PrjEmb", "[Design]\nVersion=1.0\n[Generic_EDE]\nToolchainName=Borvale ARM\n");
+    const auto project = Load(Folder + "/soft.PrjEmb", eIdProjectEmbedded);
+    const auto embedded = ModelObjectInterface<IEmbeddedProject>(project.get());
+    ASSERT_TRUE(embedded);
+    EXPECT_EQ(embedded->DM_ProjectFileName(), "soft.PrjEmb");
+    EXPECT_EQ(embedded->DM_GetToolchain(), "Borvale ARM");
+    EXPECT_EQ(embedded->DM_GetDeviceName(), "");
+    embedded->DM_SetDeviceName(u"XC2V\u00e9"_qs);
+    EXPECT_EQ(embedded->DM_GetDeviceName(), u"XC2V\u00e9"_qs) << "the name is kept as wide text";
+    EXPECT_EQ(project->OptionStorage().GetExternalParameterValue("EDE", "DeviceName", ""), u"XC2V\u00e9"_qs);
+    // No toolchain is bound: nothing compiles, runs or switches, and nothing claims it did.
+    embedded->DM_SetToolchain("Other");
+    EXPECT_EQ(embedded->DM_GetToolchain(), "Borvale ARM");
+    EXPECT_EQ(embedded->DM_CompileASP(), 0);
+    EXPECT_EQ(embedded->DM_CompileAspWithParameters("Configuration=Default"), 0);
+    EXPECT_EQ(embedded->DM_ISRunning(), 0);
+    embedded->DM_InvalidateToolchain();
+    embedded->DM_Abort();
+    EXPECT_FALSE(embedded->DM_GetEmbeddedStack());
 }
