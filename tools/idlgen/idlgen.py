@@ -40,6 +40,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     scriptconst run eFirst, eSecond;      #   names numbered from 0,
     scriptconst cKinds = set from 16 bytes 6 [23, 25];  # a set stored from element 16 in 6 bytes
     handles;                              # raw addresses cross to scripts as handles (below)
+    implheader;                           # derived interfaces' implementation bases apart (below)
     partsize 20 300;                      # bounds of one generated source (the default)
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
@@ -132,6 +133,11 @@ An operation marked `direct` is such a plain pure virtual in its slot; the Impl 
 to the implementation. Unnamed slots are <Interface>_Reserved<N> (Raw_ in status form), so
 a child's reserved slots never override its parent's. An interface and its parent are
 both direct or both in status form.
+
+With `implheader;` the implementation bases of the interfaces derived from another
+interface (each repeats its ancestors' slots) are written to <Unit>Impl.h beside the stub
+header instead, which the stub header and the unit's sources include; code that implements
+such an interface includes it. Without the line <Unit>Impl.h only includes <Unit>.h.
 
 Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets only):
   - class IFooStub per interface, deriving from IFooImpl (from IFoo for a direct
@@ -295,6 +301,7 @@ class Unit:
         self.explicit_parts = False
         self.part_limits = (20, 300)
         self.handles = False
+        self.implheader = False
         self.namespace = None
 
 
@@ -429,6 +436,9 @@ def parse_unit(path):
             continue
         if line == "handles;":
             unit.handles = True
+            continue
+        if line == "implheader;":
+            unit.implheader = True
             continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
@@ -791,7 +801,7 @@ def emit_interface(model, itf, out, source):
     out.append("};")
     out.append("")
     if not itf.direct:
-        emit_impl(model, itf, ancestors, out, source)
+        emit_impl(model, itf, ancestors, getattr(itf, "impl_out", out), source)
 
 
 def natural_param(model, p):
@@ -1018,7 +1028,7 @@ def generate_stubs(unit, model):
         f"// Test stubs generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
         "",
-        f'#include "rtl/idl/{unit.name}.h"',
+        f'#include "rtl/idl/{unit.name}{"Impl" if unit.implheader else ""}.h"',
         '#include "testing/RecordingFake.h"',
         '#include "testing/UnexpectedCall.h"',
         "",
@@ -1691,9 +1701,17 @@ def generate(unit, model):
     thousands."""
     source_head = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
-        f'#include "rtl/idl/{unit.name}.h"',
+        f'#include "rtl/idl/{unit.name}{"Impl" if unit.implheader else ""}.h"',
         "",
     ]
+    # With `implheader;` the implementation bases of derived interfaces, which repeat their
+    # ancestors' slots, stand in <Unit>Impl.h beside the stubs: only what implements them
+    # reads them.
+    impl_out = []
+    if unit.implheader:
+        for item in unit.items:
+            if item[0] == "interface" and item[1].parent != "IInterface":
+                item[1].impl_out = impl_out
     chunks = {}
     out = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
@@ -1785,7 +1803,20 @@ def generate(unit, model):
         while source and source[-1] == "":
             source.pop()
         sources.append("\n".join(source) + "\n")
-    return "\n".join(out) + "\n", sources
+    impl = [
+        f"// Implementation bases generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        "#pragma once",
+        "",
+        f'#include "rtl/idl/{unit.name}.h"',
+        "",
+    ] + impl_out
+    while impl and impl[-1] == "":
+        impl.pop()
+    return "\n".join(out) + "\n", sources, "\n".join(impl) + "\n"
+
+
+def impl_header_path(stubs_out, unit):
+    return os.path.join(os.path.dirname(stubs_out), f"{unit.name}Impl.h")
 
 
 def main():
@@ -1821,12 +1852,13 @@ def main():
         target = os.path.abspath(args.idl)
         unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)
         with unit_scope(model, unit):
-            header, sources = generate(unit, model)
+            header, sources, impl = generate(unit, model)
             outputs = [(args.out, header)]
             if args.source_out:
                 for k, text in enumerate(sources, 1):
                     outputs.append((args.source_out if k == 1 else script_part_path(args.source_out, k), text))
             if args.stubs_out:
+                outputs.append((impl_header_path(args.stubs_out, unit), impl))
                 outputs.append((args.stubs_out, generate_stubs(unit, model)))
             if args.script_out:
                 for k, text in enumerate(generate_script(unit, model), 1):
