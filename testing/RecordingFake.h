@@ -68,6 +68,9 @@ template <class R> R RecordedResult(const std::vector<QString>&) {
         return QVariant(7);
     else if constexpr (TIsSet<R>::value)
         return R::FromBits(1);
+    else if constexpr (requires { R::IsScriptRecord; } && !std::is_trivially_copyable_v<R>)
+        // A record holding counted references: its numbers zero, its references nil.
+        return R{};
     else if constexpr (requires { R::IsScriptRecord; }) {
         // A packed record whose bytes count 1, 2, 3 ... from its first.
         R r{};

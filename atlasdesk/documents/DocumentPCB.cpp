@@ -213,7 +213,11 @@ void TDocumentPCB::PlaceAddedComponents() {
     if (const InterfacePtr<IPCB_Board> b = EditorInterface<IPCB_Board>(BoardHandle)) {
         InterfacePtr<IPCB_BoardOutline> outline;
         if (Supports(b->GetState_BoardOutline().Get(), outline)) {
-            outline->BoundingRectangle(board.L, board.B, board.R, board.T);
+            const TPcbCoordRect r = outline->BoundingRectangle();
+            board.L = r.left;
+            board.B = r.bottom;
+            board.R = r.right;
+            board.T = r.top;
             haveBoard = true;
         }
     }

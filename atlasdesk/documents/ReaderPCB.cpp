@@ -375,7 +375,7 @@ void TReaderPCB::ReadDifferentialPairs() {
     const InterfacePtr<IPCB_LayerSet> layers = PCBFactory()->CreateLayerSet();
     for (int l = eV6_TopLayer; l <= eV6_Mechanical16 + 3; ++l)
         layers->Include(uint32_t(l));
-    iterator->AddFilter_LayerSet(layers);
+    iterator->AddFilter_IPCB_LayerSet(layers);
     iterator->AddFilter_Method(0);
     for (InterfacePtr<IPCB_Primitive> object = iterator->FirstPCBObject(); object;
          object = iterator->NextPCBObject()) {

@@ -1,6 +1,7 @@
 // A script run by the host's scripting plug-in reaches the PCB units of the plug-in's own
 // copy of the bindings: the layer model's sets and records, the layer procedures, the PCB
-// name tables and the general routines; and it cannot stop the plug-in that runs it.
+// name tables, the editor's constants and records, and the general routines; and it cannot
+// stop the plug-in that runs it.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -29,6 +30,8 @@ begin
   Writeln(F, 'layers ', S.Contains(L), ' ', S.Include(nil) = nil, ' ', LayerUtils.ToString(L), ' ',
           cLayerStrings(32), ' ', kDielectricTypeStrings(2));
   Writeln(F, 'area ', SqrCoordToUnitString(1550003100, eMetric), ' ', Obj2Int(S) = Obj2Int(S));
+  Writeln(F, 'model ', V6_MultiLayers, ' ', cLastRule, ' ', Length(cDir_NONE), ' ', eRule_HoleToHoleClearance, ' ',
+          TPadCache.Planes = nil, ' ', TCoordRect.x1);
   try
     LayerSetUtils.AllLayers.LayerIterator;
   except
@@ -65,14 +68,17 @@ end;
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
-    ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 8) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("layers True True Bottom Layer BottomLayer Prepreg"));
     EXPECT_EQ(lines[1], QStringLiteral("area 0.01 sq. mm True"));
+    // The editor's constants and records: a set stored from element 56, the last rule kind,
+    // the empty direction set of 32 bytes, a pad cache without a plane set.
+    EXPECT_EQ(lines[2], QStringLiteral("model 262145 58 32 52 True 0"));
     // An exception's message is its class's name and its text, a line each.
-    EXPECT_EQ(lines[2], QStringLiteral("error EPCB_LayerSetException"));
-    EXPECT_EQ(lines[3], QStringLiteral("Iterating an infinite layer set"));
-    EXPECT_EQ(lines[4], QStringLiteral("copy False True"));
+    EXPECT_EQ(lines[3], QStringLiteral("error EPCB_LayerSetException"));
+    EXPECT_EQ(lines[4], QStringLiteral("Iterating an infinite layer set"));
+    EXPECT_EQ(lines[5], QStringLiteral("copy False True"));
     EXPECT_EQ(testing_support::ReadFile(dir + QStringLiteral("/Copy.PcbDoc")), QByteArray("board"));
-    EXPECT_EQ(lines[6],
+    EXPECT_EQ(lines[7],
               QStringLiteral("StopServer: Quillrun runs this script and cannot be stopped from it"));
 }

@@ -302,7 +302,6 @@ public:
     uint8_t KindByte1 = 0, KindByte2 = 0, TopFlag = 0, BottomFlag = 0;
 };
 
-enum TPadMode : uint8_t { ePadMode_Simple, ePadMode_LocalStack, ePadMode_ExternalStack };
 inline constexpr int cPcbLegacyLayerCount = 83;
 
 class TPcbPad : public TPCBObject {
@@ -478,13 +477,6 @@ public:
 
 // ---------------------------------------------------------------- groups, classes, rules
 
-enum TTextAutoposition : uint8_t {
-    eAutoPos_Manual,
-    eAutoPos_TopLeft,
-    eAutoPos_CenterLeft,
-    eAutoPos_BottomLeft
-};
-
 class TPcbComponent : public TPcbGroupObject {
 public:
     explicit TPcbComponent(TPcbHandle AHandle = 0);
@@ -545,15 +537,6 @@ public:
     int32_t Int1 = 0;
 };
 
-enum TClassMemberKind : uint8_t {
-    eClassMemberKind_Net,
-    eClassMemberKind_Component,
-    eClassMemberKind_FromTo,
-    eClassMemberKind_Pad,
-    eClassMemberKind_Layer,
-    eClassMemberKind_DesignChannel
-};
-
 class TPCBObjectClass : public TPCBObject {
 public:
     explicit TPCBObjectClass(TPcbHandle AHandle = 0);
@@ -594,8 +577,6 @@ public:
     TPcbText256 Name;
     std::vector<uint8_t> Data;
 };
-
-enum TRuleKind_PCB : uint8_t { eRule_ConfinementConstraint = 22 };
 
 class TPcbRule : public TPCBObject {
 public:

@@ -128,7 +128,7 @@ int32_t LoadFontNamesW(IPCB_WideStrings* Items) {
         throw;
     }
     Items->EndUpdate();
-    return Items->Count();
+    return Items->GetCount();
 }
 
 int32_t LoadFontNamesA(TStringList* Items) {
@@ -146,9 +146,9 @@ QString GetLocalizedFontName(const QString& FontName) {
     const InterfacePtr<IPCB_WideStrings> names = server->CreatePCBWideStringList();
     if (!names) return FontName;
     names->SetSorted(true);
-    names->SetDuplicates(false);
+    names->SetDuplicates(dupIgnore);
     EnumFontsW(FontName, names.Get());
-    return names->Count() > 0 ? names->Get(0) : FontName;
+    return names->GetCount() > 0 ? names->Get(0) : FontName;
 }
 
 QString GetLocaleData(uint32_t AID, uint32_t AFlag) {
@@ -209,9 +209,9 @@ QString ConvertWideString2EncodedText(const QString& WString) {
 }
 
 bool StringListCopy(IPCB_WideStrings* AWideStringList, TStringList* AAnsiStringList) {
-    if (!AWideStringList || AWideStringList->Count() < 1 || !AAnsiStringList) return true;
+    if (!AWideStringList || AWideStringList->GetCount() < 1 || !AAnsiStringList) return true;
     AAnsiStringList->Clear();
-    for (int32_t i = 0; i < AWideStringList->Count(); ++i)
+    for (int32_t i = 0; i < AWideStringList->GetCount(); ++i)
         AAnsiStringList->Add(AWideStringList->Get(i));
     return true;
 }
@@ -229,7 +229,7 @@ bool Board_IsEmbeddedArray(void* ABoard) {
         const InterfacePtr<IPCB_LayerSet> layers = PCBFactory()->CreateLayerSet();
         for (int l = eV6_TopLayer; l <= eV6_ConnectLayer; ++l)
             layers->Include(static_cast<uint32_t>(l));
-        iterator->AddFilter_LayerSet(layers);
+        iterator->AddFilter_IPCB_LayerSet(layers);
         iterator->AddFilter_Method(1);
         embedded = Supports<IPCB_EmbeddedBoard>(iterator->FirstPCBObject().Get());
     } catch (...) {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-enum TDielectricType : int { eNoDielectric, eCore, ePrePreg, eSurfaceMaterial };
+#include "rtl/idl/PCBServerInterfaces.h"
+
 
 // The name of the TV6_Layer of this ordinal (its member name without "eV6_"); an empty
 // text outside the table.

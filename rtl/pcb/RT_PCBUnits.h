@@ -10,22 +10,9 @@
 
 #include <QString>
 
-enum TUnit : int { eMetric, eImperial };
-enum TDimensionUnit : int { eMils, eInches, eMillimeters, eCentimeters, eDegrees, eRadians, eAutomaticUnit };
-// Only the two diameter kinds change a dimension's text.
-enum TDimensionKind : int { eLinearDiameterDimension = 9, eRadialDiameterDimension = 10 };
-enum TShape : int {
-    eNoShape,
-    eRounded,
-    eRectangular,
-    eOctagonal,
-    eCircleShape,
-    eArcShape,
-    eTerminator,
-    eRoundRectShape,
-    eRotatedRectShape,
-    eRoundedRectangular
-};
+#include "rtl/idl/PCBServerInterfaces.h"
+
+// TUnit, TDimensionUnit, TDimensionKind and TShape are the editor's enumerations.
 enum TModelDisplayMode : int {
     eDisplaySolid,
     eDisplayTransparent,

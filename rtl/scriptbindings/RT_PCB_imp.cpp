@@ -1,6 +1,7 @@
 // RT_PCB_imp: the PCB editor's interfaces for scripts, the layer record that travels
 // through their layer arguments and results, the server routines, and the three array
 // forms of the layer-set family that take a script's array of layer records.
+#include <type_traits>
 #include <utility>
 
 #include "rtl/pcb/RT_PCBProcs.h"
@@ -20,29 +21,58 @@ QString ObjectKindsToString_W(TObjectSet ObjectKinds, bool Plural) {
     return ::ObjectKindsToString(ObjectKinds, Plural);
 }
 
-// An array form (IncludeA, ExcludeA, FactoryA): the script's array of TV7_Layer record
-// objects becomes the layer IDs the method takes; nil elements are no layers, anything
-// else but a layer record refuses the call before it is made.
-template <class I>
-void BindLayerArrayMethod(const char* name, int32_t slot,
-                          InterfacePtr<IPCB_LayerSet> (I::*member)(void*, int32_t)) {
-    using Member = InterfacePtr<IPCB_LayerSet> (IInterface::*)(void*, int32_t);
+// An array form (IncludeA, ExcludeA, FactoryA, AddFilter_LayerSetA): the script's array of
+// TV7_Layer record objects becomes the layer IDs the method takes; nil elements are no
+// layers, anything else but a layer record refuses the call before it is made.
+template <class I, class R>
+void BindLayerArrayMethod(const char* name, int32_t slot, R (I::*member)(void*, int32_t)) {
+    using Member = R (IInterface::*)(void*, int32_t);
     const Member call = static_cast<Member>(member);
+    QString resultName;
+    if constexpr (!std::is_void_v<R>) resultName = QStringLiteral("IPCB_LayerSet");
     TScriptSignature signature{{TParamDesc{QStringLiteral("IDispatch"), 4, false, true}},
-                               QStringLiteral("IPCB_LayerSet"),
+                               resultName,
                                mkMethod,
                                [call](TScriptable* self, TClass, TScriptArgs args) {
                                    ScriptMarshalDetail::CheckCount(args, 1);
                                    std::vector<uint32_t> layers = LayerRecordArray(args[0]);
                                    IInterface* intf = SelfInterface(self, I::IID);
-                                   InterfacePtr<IPCB_LayerSet> result =
-                                       (intf->*call)(layers.empty() ? nullptr : layers.data(),
-                                                     static_cast<int32_t>(layers.size()));
-                                   return InterfaceToVariant(platform_detail::AsIInterface(result.Get()));
+                                   void* data = layers.empty() ? nullptr : layers.data();
+                                   const auto count = static_cast<int32_t>(layers.size());
+                                   try {
+                                       if constexpr (std::is_void_v<R>) {
+                                           (intf->*call)(data, count);
+                                           return TScriptValue();
+                                       } else {
+                                           R result = (intf->*call)(data, count);
+                                           return InterfaceToVariant(
+                                               platform_detail::AsIInterface(result.Get()));
+                                       }
+                                   } catch (const ESafecallException& e) {
+                                       RaiseStatusError(e);
+                                   }
                                }};
     const QString n = QString::fromLatin1(name);
     if (RegisterInterfaceMethod(ToUuid(I::IID), n, std::move(signature), ccRegister))
         NoteSlot(ToUuid(I::IID), n, slot);
+}
+
+// The hole-to-hole clearance rule and the mask sliver rule answer one GUID: each is listed
+// under its own declared type only when its rule kind says it is that rule.
+bool RuleOfKind(IInterface* object, TRuleKind kind) {
+    InterfacePtr<IPCB_Rule> rule;
+    if (!Supports(object, rule)) return false;
+    try {
+        return rule->GetState_RuleKind() == kind;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+bool IsHoleToHoleClearanceRule(IInterface* object) {
+    return RuleOfKind(object, eRule_HoleToHoleClearance);
+}
+bool IsMinimumSolderMaskSliverRule(IInterface* object) {
+    return RuleOfKind(object, eRule_MinimumSolderMaskSliver);
 }
 
 } // namespace
@@ -64,6 +94,10 @@ void Register_RT_PCB_imp() {
     BindLayerArrayMethod<IPCB_LayerSet>("IncludeA", 7, &IPCB_LayerSet::IncludeA);
     BindLayerArrayMethod<IPCB_LayerSet>("ExcludeA", 10, &IPCB_LayerSet::ExcludeA);
     BindLayerArrayMethod<IPCB_LayerSetUtils>("FactoryA", 5, &IPCB_LayerSetUtils::FactoryA);
+    BindLayerArrayMethod<IPCB_AbstractIterator>("AddFilter_LayerSetA", 11,
+                                                &IPCB_AbstractIterator::AddFilter_LayerSetA);
+    DeclaredTypeTests()[ToUuid(IPCB_HoleToHoleClearanceRule::IID)] = &IsHoleToHoleClearanceRule;
+    DeclaredTypeTests()[ToUuid(cMinimumSolderMaskSliverRuleTypeId)] = &IsMinimumSolderMaskSliverRule;
     ScriptMethods_PCBServerInterfaces();
     ScriptConstants_PCBServerInterfaces(lists.Add(QStringLiteral("RT_PCB_imp.Constants")));
     ScriptProperties_PCBServerInterfaces();

@@ -1,5 +1,6 @@
 #include "rtl/scriptbindings/ScriptBindingFrame.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -35,12 +36,27 @@ public:
             const QUuid asked = shared == SharedGuids().end() ? iid : shared->second;
             if (Succeeded(identity->QueryInterface(ToGuid(asked), &p)) && p) {
                 static_cast<IInterface*>(p)->_Release();
-                FInterfaces.push_back(iid);
+                // Two declared types of one GUID: the object's own account says which it is.
+                const auto test = DeclaredTypeTests().find(iid);
+                if (test == DeclaredTypeTests().end() || test->second(identity)) FInterfaces.push_back(iid);
             }
         }
+        // A derived interface's method or property of an ancestor's name is its own: the
+        // deeper interfaces are asked first.
+        std::stable_sort(FInterfaces.begin(), FInterfaces.end(),
+                         [](const QUuid& a, const QUuid& b) { return Depth(a) > Depth(b); });
         Holders()[identity] = this;
     }
     ~TInterfaceHolder() override { Holders().erase(FIdentity.Get()); }
+
+    // How many registered ancestors the interface has.
+    static int Depth(const QUuid& key) {
+        int depth = 0;
+        for (TRegisteredIntfInfo* info = FindInterfaceEntry(key);
+             info && !info->ParentIID.isNull() && depth < 64; info = FindInterfaceEntry(info->ParentIID))
+            ++depth;
+        return depth;
+    }
 
     TClass ScriptClass() const override { return &TScriptInterfaceObject_Class; }
     std::vector<QUuid> ScriptInterfaces() const override { return FInterfaces; }
@@ -85,6 +101,11 @@ void NoteFailureMessage(const QString& message) {
 }
 
 } // namespace
+
+std::map<QUuid, TDeclaredTypeTest>& DeclaredTypeTests() {
+    static std::map<QUuid, TDeclaredTypeTest> tests;
+    return tests;
+}
 
 std::map<QUuid, QUuid>& SharedGuids() {
     static std::map<QUuid, QUuid> table;
@@ -151,7 +172,14 @@ IInterface* SelfInterface(TScriptable* self, const TGUID& iid) {
     auto* holder = dynamic_cast<TInterfaceHolder*>(self);
     if (!holder) NotSupported();
     void* p = nullptr;
-    if (Failed(holder->Identity()->QueryInterface(iid, &p)) || !p) NotSupported();
+    if (Failed(holder->Identity()->QueryInterface(iid, &p)) || !p) {
+        // An object that knows nothing of a shared GUID's type id answers the GUID itself,
+        // once its own account has listed it under that type (DeclaredTypeTests).
+        const auto shared = SharedGuids().find(ToUuid(iid));
+        if (shared == SharedGuids().end() || !DeclaredTypeTests().count(shared->first) ||
+            Failed(holder->Identity()->QueryInterface(ToGuid(shared->second), &p)) || !p)
+            NotSupported();
+    }
     // The holder keeps the object alive for the call.
     static_cast<IInterface*>(p)->_Release();
     return static_cast<IInterface*>(p);

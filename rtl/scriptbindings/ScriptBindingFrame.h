@@ -31,6 +31,7 @@
 
 class IDeviceManager;
 class IConfiguratorManager;
+class IPCB_MinimumSolderMaskSliverRule;
 
 namespace script_bindings {
 
@@ -46,6 +47,13 @@ template <> struct TScriptTypeId<IDeviceManager> {
 template <> struct TScriptTypeId<IConfiguratorManager> {
     static constexpr bool Shared = true;
     static constexpr TGUID Id = cConfiguratorManagerTypeId;
+};
+// The PCB editor's mask sliver rule shares its GUID with the hole-to-hole clearance rule.
+inline constexpr TGUID cMinimumSolderMaskSliverRuleTypeId =
+    TGUID::Parse("{5B0E7C39-2D6A-4F1E-9C83-7A41D2E6B910}");
+template <> struct TScriptTypeId<IPCB_MinimumSolderMaskSliverRule> {
+    static constexpr bool Shared = true;
+    static constexpr TGUID Id = cMinimumSolderMaskSliverRuleTypeId;
 };
 
 // The id scripts know an interface by: its GUID, or the type id of an interface whose GUID
@@ -144,6 +152,11 @@ using TBindingList = std::vector<const void*>;
 
 // The declared GUID of each interface registered under a type id of its own.
 std::map<QUuid, QUuid>& SharedGuids();
+// Where two declared types share one GUID, the object answering it is listed under the key
+// of a type only when the test of that key accepts it (an object tells its own kind), so a
+// method of the other type is never called into its slots.
+using TDeclaredTypeTest = bool (*)(IInterface* object);
+std::map<QUuid, TDeclaredTypeTest>& DeclaredTypeTests();
 
 template <class I> void BindInterfaceType(const char* name) {
     if constexpr (TScriptTypeId<I>::Shared) SharedGuids()[ToUuid(ScriptTypeKey<I>())] = ToUuid(I::IID);
@@ -556,7 +569,8 @@ struct TInterfaceTypeEntry {
 
 template <class I> constexpr TInterfaceTypeEntry InterfaceTypeEntry(const char* name) {
     const TGUID* parent = nullptr;
-    if constexpr (!std::is_same_v<typename I::Parent, IInterface>) parent = &cScriptTypeKey<typename I::Parent>;
+    if constexpr (!std::is_same_v<typename I::Parent, IInterface>)
+        parent = &cScriptTypeKey<typename I::Parent>;
     const TGUID* declared = nullptr;
     if constexpr (TScriptTypeId<I>::Shared) declared = &I::IID;
     return {name, &cScriptTypeKey<I>, parent, declared};
@@ -570,15 +584,16 @@ template <class M, auto Member> inline constexpr M cIntfMember = static_cast<M>(
 using TSignatureMaker = TScriptSignature (*)(const TGUID& iid, const void* member);
 
 template <class R, class... A> TScriptSignature MakeIntfSignature(const TGUID& iid, const void* member) {
-    return IntfSignature<R, A...>(iid, *static_cast<R (IInterface::* const*)(A...)>(member));
+    return IntfSignature<R, A...>(iid, *static_cast<R (IInterface::*const*)(A...)>(member));
 }
-template <class R, class... A> TScriptSignature MakeIntfWrapperSignature(const TGUID& iid, const void* member) {
-    return IntfWrapperSignature<R, A...>(iid, *static_cast<R (IInterface::* const*)(A...)>(member));
+template <class R, class... A>
+TScriptSignature MakeIntfWrapperSignature(const TGUID& iid, const void* member) {
+    return IntfWrapperSignature<R, A...>(iid, *static_cast<R (IInterface::*const*)(A...)>(member));
 }
 template <uint32_t Handles, uint64_t Kinds, uint32_t Layers, class R, class... A>
 TScriptSignature MakeIntfConvertedSignature(const TGUID& iid, const void* member) {
     return IntfConvertedSignature<Handles, Kinds, Layers, R, A...>(
-        iid, *static_cast<R (IInterface::* const*)(A...)>(member));
+        iid, *static_cast<R (IInterface::*const*)(A...)>(member));
 }
 
 // What BindIntfMethod, BindIntfWrapper, BindIntfConverted or BindIntfHandles registers:

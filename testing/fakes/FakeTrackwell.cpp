@@ -24,6 +24,7 @@
 // Every write (mode 0 or 2), class edit, modification bracket and autoposition is recorded
 // in a journal (FakeTrackwell_Journal, one line each); FakeTrackwell_Nanoseconds tells the
 // time spent inside the flat functions.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -403,12 +404,14 @@ class TOutlineIntf : public TPrimitiveT<IPCB_BoardOutlineStub> {
 public:
     using TPrimitiveT::TPrimitiveT;
     TObjectId GetState_ObjectID() override { return eBoardOutlineObject; }
-    void BoundingRectangle(int32_t& L, int32_t& B, int32_t& R, int32_t& T) override {
+    TPcbCoordRect BoundingRectangle() override {
         const TObj& b = *Obj(Handle);
-        L = b.Outline[0];
-        B = b.Outline[1];
-        R = b.Outline[2];
-        T = b.Outline[3];
+        TPcbCoordRect r;
+        r.left = b.Outline[0];
+        r.bottom = b.Outline[1];
+        r.right = b.Outline[2];
+        r.top = b.Outline[3];
+        return r;
     }
 };
 
@@ -436,7 +439,7 @@ public:
     explicit TBoardIterator(TPcbHandle ABoard)
         : FBoard(ABoard) {}
     void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
-    void AddFilter_LayerSet(const InterfacePtr<IPCB_LayerSet>&) override {}
+    void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>&) override {}
     void AddFilter_Method(int32_t) override {}
     InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
         FItems.clear();
@@ -482,6 +485,17 @@ public:
 class TPcbServer : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterfaceStub> {
 public:
     QString GetModuleName() override { return QStringLiteral("PCB"); }
+    InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& APath) override {
+        const auto it = gBoardsByPath.find(APath);
+        return it == gBoardsByPath.end() ? nullptr : InterfacePtr<IPCB_Board>(new TBoardIntf(it->second));
+    }
+    // The board opened last.
+    InterfacePtr<IPCB_Board> GetCurrentPCBBoard() override {
+        TPcbHandle last = 0;
+        for (const auto& [path, board] : gBoardsByPath)
+            last = std::max(last, board);
+        return last ? InterfacePtr<IPCB_Board>(new TBoardIntf(last)) : nullptr;
+    }
     InterfacePtr<IInterface> ObjectSupports(void* AObject, const TGUID& IID) override {
         TTimed timed;
         const auto h = TPcbHandle(reinterpret_cast<uintptr_t>(AObject));

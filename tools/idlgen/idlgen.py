@@ -31,6 +31,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         alias Width = cx;                 # a second script name of a field
         pad 4;                            # bytes that are kept but not published
     end;
+    record TPcbRect packed as TCoordRect  # a record scripts know by another unit's name
     namespace sch;                        # the unit's enumerations, sets and records in sch::
     scriptconst kMaxLongChar = 8192;      # script-only constants, registered in their order:
     scriptconst cZoom = 5E-7 real;        #   a number (unsigned, narrowest width; or `integer`,
@@ -39,11 +40,14 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     scriptconst run eFirst, eSecond;      #   names numbered from 0,
     scriptconst cKinds = set from 16 bytes 6 [23, 25];  # a set stored from element 16 in 6 bytes
     handles;                              # raw addresses cross to scripts as handles (below)
+    implheader;                           # derived interfaces' implementation bases apart (below)
     partsize 20 300;                      # bounds of one generated source (the default)
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
 at compile time, each field zero at creation); its fields are numbers, Booleans, colours
-and enumerations, whose widths are fixed. Scripts get it through ScriptRecords_<Unit>(list):
+and enumerations, whose widths are fixed, or interfaces, each a counted reference
+(InterfacePtr, eight bytes) released with the record; only the size of such a record is
+checked, and it should keep its references at offsets that are multiples of eight. Scripts get it through ScriptRecords_<Unit>(list):
 the record wrapper class __TName__Wrapper with a property and get<Field>/set<Field> per
 field and alias, and the creator TName, which makes a new zeroed record.
 
@@ -62,7 +66,8 @@ header, so that every source that converts the set sees one size.
 
 `scriptconst` lines generate no C++: ScriptConstants_<Unit> registers them in their order.
 A unit with any of them registers its enumerations' members only where a `scriptconst enum`
-line names them. A set of one or four bytes is a number, a wider one a string of its stored
+line names them. A set of one to four bytes is a number (one or two bytes unsigned, three
+or four a signed 32-bit integer, three read as four), a wider one a string of its stored
 bytes with the last stored byte first.
 
 With `handles;` the unit's operations that take or give Pointer, HDC, HBITMAP or PAnsiChar
@@ -128,6 +133,11 @@ An operation marked `direct` is such a plain pure virtual in its slot; the Impl 
 to the implementation. Unnamed slots are <Interface>_Reserved<N> (Raw_ in status form), so
 a child's reserved slots never override its parent's. An interface and its parent are
 both direct or both in status form.
+
+With `implheader;` the implementation bases of the interfaces derived from another
+interface (each repeats its ancestors' slots) are written to <Unit>Impl.h beside the stub
+header instead, which the stub header and the unit's sources include; code that implements
+such an interface includes it. Without the line <Unit>Impl.h only includes <Unit>.h.
 
 Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets only):
   - class IFooStub per interface, deriving from IFooImpl (from IFoo for a direct
@@ -274,6 +284,7 @@ class Record:
         self.line = line
         self.fields = []  # (name, type, line)
         self.aliases = []  # (name, field, line)
+        self.script_name = name
 
 
 class Unit:
@@ -290,6 +301,7 @@ class Unit:
         self.explicit_parts = False
         self.part_limits = (20, 300)
         self.handles = False
+        self.implheader = False
         self.namespace = None
 
 
@@ -396,9 +408,10 @@ def parse_unit(path):
         if line.startswith("scriptconst "):
             unit.items.append(("scriptconst",) + parse_scriptconst(line[len("scriptconst "):], path, number))
             continue
-        m = re.fullmatch(r"record\s+(" + IDENT + r")\s+packed\s*", line)
+        m = re.fullmatch(r"record\s+(" + IDENT + r")\s+packed(?:\s+as\s+(" + IDENT + r"))?\s*", line)
         if m:
             record = Record(m.group(1), path, number)
+            record.script_name = m.group(2) or m.group(1)
             continue
         m = re.fullmatch(r"binding\s+(" + IDENT + r")\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", line)
         if m:
@@ -423,6 +436,9 @@ def parse_unit(path):
             continue
         if line == "handles;":
             unit.handles = True
+            continue
+        if line == "implheader;":
+            unit.implheader = True
             continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
@@ -602,6 +618,35 @@ class Model:
 
 
 # Spelling of a type in each position.
+class unit_scope:
+    """Within it, the names the unit declares outside a namespace are its own: a namespaced
+    unit's enumeration, set or record of the same name is not meant (two object models may
+    share a name, each in the unit that declares it)."""
+
+    def __init__(self, model, unit):
+        self.model, self.unit = model, unit
+
+    def own_names(self):
+        return [it[1] for it in self.unit.items if it[0] in ("enum", "set")] + [r.name for r in self.unit.records]
+
+    def __enter__(self):
+        plain = [] if self.unit.namespace else self.own_names()
+        self.saved = {n: NAMESPACED.pop(n) for n in plain if n in NAMESPACED}
+        self.owners = {n: self.model.unit_of.get(n) for n in self.own_names()}
+        for n in self.own_names():
+            self.model.unit_of[n] = self.unit.name
+        return self
+
+    def __exit__(self, *exc):
+        NAMESPACED.update(self.saved)
+        for n, owner in self.owners.items():
+            if owner is None:
+                self.model.unit_of.pop(n, None)
+            else:
+                self.model.unit_of[n] = owner
+        return False
+
+
 def kind_of(model, t):
     if model.is_interface(t):
         return "itf"
@@ -756,7 +801,7 @@ def emit_interface(model, itf, out, source):
     out.append("};")
     out.append("")
     if not itf.direct:
-        emit_impl(model, itf, ancestors, out, source)
+        emit_impl(model, itf, ancestors, getattr(itf, "impl_out", out), source)
 
 
 def natural_param(model, p):
@@ -983,7 +1028,7 @@ def generate_stubs(unit, model):
         f"// Test stubs generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
         "",
-        f'#include "rtl/idl/{unit.name}.h"',
+        f'#include "rtl/idl/{unit.name}{"Impl" if unit.implheader else ""}.h"',
         '#include "testing/RecordingFake.h"',
         '#include "testing/UnexpectedCall.h"',
         "",
@@ -1196,7 +1241,11 @@ def method_lines(model, interfaces):
             result = nat_result(model, op.result)
             cc = "ccRegister" if itf.direct or op.direct else "ccSafecall"
             make = signature_maker(model, op)
-            member = f"cIntfMember<{result} (IInterface::*)({', '.join(params)}), &{itf.name}::{op.name}>"
+            target = f"&{itf.name}::{op.name}"
+            # A name an ancestor declares too is an overload here: the own one is meant.
+            if any(o.name == op.name for a in model.ancestors(itf) for o in a.ops):
+                target = f"static_cast<{result} ({itf.name}::*)({', '.join(params)})>({target})"
+            member = f"cIntfMember<{result} (IInterface::*)({', '.join(params)}), {target}>"
             lines.append(f'        {{&cScriptTypeKey<{itf.name}>, "{op.name}", {slot}, &{make}, &{member}, {cc}}},')
     return lines
 
@@ -1245,9 +1294,10 @@ def adapter_weight(make, op):
 def adapter_groups(model):
     """The adapter parts: lists of (maker, units its types are declared in), deterministic.
     Signatures that need the same headers stand together, so that each part includes few."""
-    owners = type_units(model)
     found = {}
     for unit in model.units:
+      with unit_scope(model, unit):
+        owners = type_units(model)
         interfaces = script_interfaces(unit) + [itf for b in unit.bindings for itf in binding_interfaces(model, unit, b)]
         for itf in interfaces:
             for _, op in script_slots(model, itf):
@@ -1463,12 +1513,12 @@ def generate_script(unit, model):
     if unit.records:
         out.append("namespace {")
         for rec in unit.records:
-            out.append(f'const TMetaClass {rec.name}_Class("__{rec.name}__Wrapper", nullptr);')
+            out.append(f'const TMetaClass {rec.name}_Class("__{rec.script_name}__Wrapper", nullptr);')
         out.append("} // namespace")
         out.append("")
     out.append(f"void ScriptRecords_{unit.name}([[maybe_unused]] TBindingList& list) {{")
     for rec in unit.records:
-        out.append(f'    list.push_back(BindRecordType<{cpp_name(rec.name)}>(&{rec.name}_Class, "{rec.name}"));')
+        out.append(f'    list.push_back(BindRecordType<{cpp_name(rec.name)}>(&{rec.name}_Class, "{rec.script_name}"));')
         for name, t, _ in rec.fields:
             if not t.startswith("pad"):
                 out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{cpp_name(rec.name)}::{name});')
@@ -1510,7 +1560,8 @@ def scriptconst_lines(model, unit, item):
     (or as marked), texts as 8-bit strings, sets by their stored bytes."""
     _, form, name, value, kind = item
     if form == "enum":
-        for u in model.units:
+        # The unit's own enumeration of the name comes before another unit's.
+        for u in [unit] + [u for u in model.units if u is not unit]:
             for it in u.items:
                 if it[0] == "enum" and it[1] == name:
                     v = -1
@@ -1528,12 +1579,16 @@ def scriptconst_lines(model, unit, item):
         if kind == "real":
             return [f'        RealConstant("{name}", {value}),']
         return [f'        IntegerConstant("{name}", int64_t{{{int(value)}}}),']
-    # A set: one byte or four are a number, more a string with the last stored byte first.
+    # A set: one to four bytes are a number (two unsigned, three or four a signed 32-bit
+    # integer), more a string with the last stored byte first.
     stored = value
     if len(stored) == 1:
         return [f'        IntegerConstant("{name}", int64_t{{{stored[0]}}}),']
-    if len(stored) == 4:
-        n = int.from_bytes(bytes(stored), "little", signed=True)
+    if len(stored) == 2:
+        return [f'        IntegerConstant("{name}", int64_t{{{int.from_bytes(bytes(stored), "little")}}}),']
+    if len(stored) in (3, 4):
+        # Three bytes are read as four, the fourth zero.
+        n = int.from_bytes(bytes(stored + [0] * (4 - len(stored))), "little", signed=True)
         return [f'        IntegerConstant("{name}", int64_t{{{n}}}),']
     chars = "".join(f"\\x{b:02X}" for b in reversed(stored))
     return [f'        SetBytesConstantEntry("{name}", "{chars}", {len(stored)}),']
@@ -1595,6 +1650,8 @@ def field_width(model, rec, name, t, line):
         return int(t[3:])
     if t in FIELD_WIDTHS:
         return FIELD_WIDTHS[t]
+    if model.is_interface(t) and t != "IInterface":
+        return 8
     if t in model.enums and t not in model.sets:
         return 4
     raise IdlError(rec.path, line, f"field {name} of {rec.name}: type {t} has no fixed width")
@@ -1614,12 +1671,17 @@ def emit_record(model, rec, out):
         if t.startswith("pad"):
             out.append(f"    uint8_t {name}[{t[3:]}] = {{}};")
             continue
+        if model.is_interface(t):
+            out.append(f"    InterfacePtr<{t}> {name};")
+            continue
         zero = "false" if t == "Boolean" else ("{}" if t in model.enums else "0")
         out.append(f"    {cpp_name(t)} {name} = {zero};")
     out.append("};")
     out.append("#pragma pack(pop)")
+    # A counted reference makes the record non-standard-layout: its size is still checked.
+    counted = any(model.is_interface(t) for _, t, _ in layout)
     for name, t, off in layout:
-        if not t.startswith("pad"):
+        if not t.startswith("pad") and not counted:
             out.append(f"static_assert(offsetof({rec.name}, {name}) == {off});")
     out.append(f"static_assert(sizeof({rec.name}) == {offset});")
     out.append("")
@@ -1639,9 +1701,17 @@ def generate(unit, model):
     thousands."""
     source_head = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
-        f'#include "rtl/idl/{unit.name}.h"',
+        f'#include "rtl/idl/{unit.name}{"Impl" if unit.implheader else ""}.h"',
         "",
     ]
+    # With `implheader;` the implementation bases of derived interfaces, which repeat their
+    # ancestors' slots, stand in <Unit>Impl.h beside the stubs: only what implements them
+    # reads them.
+    impl_out = []
+    if unit.implheader:
+        for item in unit.items:
+            if item[0] == "interface" and item[1].parent != "IInterface":
+                item[1].impl_out = impl_out
     chunks = {}
     out = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
@@ -1733,7 +1803,20 @@ def generate(unit, model):
         while source and source[-1] == "":
             source.pop()
         sources.append("\n".join(source) + "\n")
-    return "\n".join(out) + "\n", sources
+    impl = [
+        f"// Implementation bases generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        "#pragma once",
+        "",
+        f'#include "rtl/idl/{unit.name}.h"',
+        "",
+    ] + impl_out
+    while impl and impl[-1] == "":
+        impl.pop()
+    return "\n".join(out) + "\n", sources, "\n".join(impl) + "\n"
+
+
+def impl_header_path(stubs_out, unit):
+    return os.path.join(os.path.dirname(stubs_out), f"{unit.name}Impl.h")
 
 
 def main():
@@ -1768,16 +1851,18 @@ def main():
             return 0
         target = os.path.abspath(args.idl)
         unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)
-        header, sources = generate(unit, model)
-        outputs = [(args.out, header)]
-        if args.source_out:
-            for k, text in enumerate(sources, 1):
-                outputs.append((args.source_out if k == 1 else script_part_path(args.source_out, k), text))
-        if args.stubs_out:
-            outputs.append((args.stubs_out, generate_stubs(unit, model)))
-        if args.script_out:
-            for k, text in enumerate(generate_script(unit, model), 1):
-                outputs.append((args.script_out if k == 1 else script_part_path(args.script_out, k), text))
+        with unit_scope(model, unit):
+            header, sources, impl = generate(unit, model)
+            outputs = [(args.out, header)]
+            if args.source_out:
+                for k, text in enumerate(sources, 1):
+                    outputs.append((args.source_out if k == 1 else script_part_path(args.source_out, k), text))
+            if args.stubs_out:
+                outputs.append((impl_header_path(args.stubs_out, unit), impl))
+                outputs.append((args.stubs_out, generate_stubs(unit, model)))
+            if args.script_out:
+                for k, text in enumerate(generate_script(unit, model), 1):
+                    outputs.append((args.script_out if k == 1 else script_part_path(args.script_out, k), text))
     except IdlError as e:
         print(f"idlgen: {e}", file=sys.stderr)
         return 1

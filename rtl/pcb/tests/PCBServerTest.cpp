@@ -206,11 +206,11 @@ TEST_F(PCBServerFixture, EncodedTextsAndStringLists) {
 
     InterfacePtr<TFakeWideStrings> fonts(new TFakeWideStrings);
     const int32_t loaded = LoadFontNamesW(fonts.Get());
-    EXPECT_EQ(loaded, fonts->Count());
+    EXPECT_EQ(loaded, fonts->GetCount());
     EXPECT_EQ(fonts->Updates, 0);
     EXPECT_EQ(LoadFontNamesW(nullptr), 0);
     EXPECT_EQ(LoadFontNamesA(nullptr), 0);
-    if (fonts->Count() > 0) {
+    if (fonts->GetCount() > 0) {
         const QString family = fonts->Get(0);
         EXPECT_EQ(GetLocalizedFontName(family.toUpper()), family);
     }

@@ -38,7 +38,7 @@ TEST(SchematicCoords, ConversionsBothWays) {
 TEST(SchematicCoords, CoordinateTexts) {
     struct Case {
         TCoord C;
-        TUnit U;
+        sch::TUnit U;
         const char* Text;
     };
     const Case cases[] = {
@@ -75,7 +75,7 @@ TEST(SchematicCoords, CoordinateTexts) {
 TEST(SchematicCoords, ReadingTexts) {
     struct Case {
         const char* Text;
-        TUnit Default;
+        sch::TUnit Default;
         bool Ok;
         TCoord C;
     };
@@ -108,7 +108,7 @@ TEST(SchematicCoords, ReadingTexts) {
     }
 
     QString value;
-    TUnit unit;
+    sch::TUnit unit;
     EXPECT_FALSE(ExtractValueAndUnitFromString(QStringLiteral("12"), eAutoMetric, value, unit));
     EXPECT_EQ(value, QStringLiteral("12"));
     EXPECT_EQ(unit, eMM);
@@ -172,7 +172,7 @@ TEST(SchematicCoords, DocumentUnitsFromTheServer) {
     using namespace fake_editors;
     SetClient(nullptr);
     EXPECT_EQ(GetCurrentDocumentUnit(), eMil);
-    EXPECT_EQ(GetCurrentDocumentUnitSystem(), eImperial);
+    EXPECT_EQ(GetCurrentDocumentUnitSystem(), sch::eImperial);
     EXPECT_EQ(GetSchObjectOwnerDocumentUnit(nullptr), eMil);
 
     InterfacePtr<TFakeEditorClient> client(new TFakeEditorClient);
@@ -182,14 +182,14 @@ TEST(SchematicCoords, DocumentUnitsFromTheServer) {
     server->Preferences->DefaultUnit = eMM;
     server->Preferences->DefaultUnitSystem = sch::eMetric;
     EXPECT_EQ(GetCurrentDocumentUnit(), eMM) << "the preferences without a current document";
-    EXPECT_EQ(GetCurrentDocumentUnitSystem(), eMetric);
+    EXPECT_EQ(GetCurrentDocumentUnitSystem(), sch::eMetric);
 
     InterfacePtr<TFakeSchDocument> sheet(new TFakeSchDocument(QStringLiteral("/p/a.schdoc")));
     sheet->Unit = eIN;
     sheet->UnitSystem = sch::eImperial;
     server->Current = sheet.Get();
     EXPECT_EQ(GetCurrentDocumentUnit(), eIN);
-    EXPECT_EQ(GetCurrentDocumentUnitSystem(), eImperial);
+    EXPECT_EQ(GetCurrentDocumentUnitSystem(), sch::eImperial);
 
     auto* pin = sheet->Add(new TFakeSchPin(QStringLiteral("A1")));
     EXPECT_EQ(GetSchObjectOwnerDocumentUnit(pin), eIN);
@@ -200,7 +200,7 @@ TEST(SchematicCoords, DocumentUnitsFromTheServer) {
     server->Current = nullptr;
     server->Preferences = nullptr;
     EXPECT_EQ(GetCurrentDocumentUnit(), eMil) << "a server without preferences";
-    EXPECT_EQ(GetCurrentDocumentUnitSystem(), eImperial);
+    EXPECT_EQ(GetCurrentDocumentUnitSystem(), sch::eImperial);
     EXPECT_EQ(GetSchObjectOwnerDocumentUnit(loose.Get()), eMil);
     SetClient(nullptr);
 }

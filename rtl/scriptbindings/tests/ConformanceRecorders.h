@@ -14,9 +14,10 @@ using TRecorders = std::vector<testing_support::TRecorderEntry>;
 TRecorders SchServerRecorders();
 TRecorders WorkspaceRecorders();
 TRecorders KorvoDeviceRecorders();
+TRecorders PCBServerRecorders();
 // ClientServer, HostService, KorvoNotification, KorvoTessaplex, KorvoWorkspace, Output,
-// Debugger, VHDL, VHDLSynthesis, Shelvane, Supplier, PCBServer, DeviceFamily and LocalHistory:
-// one list each, by unit name.
+// Debugger, VHDL, VHDLSynthesis, Shelvane, Supplier, DeviceFamily and LocalHistory: one list
+// each, by unit name.
 TRecorders UnitRecorders(const char* unit);
 
 } // namespace conformance

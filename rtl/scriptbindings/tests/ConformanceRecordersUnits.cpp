@@ -13,7 +13,6 @@
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/LocalHistoryInterfacesStubs.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
-#include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
 #include "rtl/idl/SupplierInterfacesStubs.h"
 #include "rtl/idl/VHDLInterfacesStubs.h"
@@ -35,7 +34,6 @@ conformance::TRecorders conformance::UnitRecorders(const char* unit) {
         {"VHDLSynthesis", RecorderEntries_VHDLSynthesisInterfaces},
         {"Shelvane", RecorderEntries_ShelvaneInterfaces},
         {"Supplier", RecorderEntries_SupplierInterfaces},
-        {"PCBServer", RecorderEntries_PCBServerInterfaces},
         {"DeviceFamily", RecorderEntries_DeviceFamilyInterfaces},
         {"LocalHistory", RecorderEntries_LocalHistoryInterfaces},
     };

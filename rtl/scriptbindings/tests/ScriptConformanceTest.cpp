@@ -6,11 +6,12 @@
 
 #include <QRegularExpression>
 
-#include "rtl/scriptbindings/tests/ConformanceRecorders.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/output/Rt_AbstractOutput.h"
 #include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/tests/ConformanceRecorders.h"
 
 using namespace script_bindings;
 
@@ -24,22 +25,33 @@ bool IsIntegerType(const QString& type) {
 
 // The record objects a wrapped method may take, tried in turn for each of up to two record
 // parameters: a method refuses a record of another type before it calls anything.
-constexpr int cRecordKinds = 16;
+template <class Rec> TScriptValue RecordOf() {
+    return RecordToVariant(RecordClassOf<Rec>(), Rec{});
+}
+using TRecordMaker = TScriptValue (*)();
+const TRecordMaker cRecordMakers[] = {
+    &RecordOf<sch::TLocation>,
+    &RecordOf<sch::TCoordRect>,
+    [] { return LayerRecordToVariant(0); },
+    &RecordOf<sch::TLogFont>,
+    &RecordOf<TPcbCoordRect>,
+    &RecordOf<TCoordPoint>,
+    &RecordOf<TPlotterPen>,
+    &RecordOf<TSerialParameters>,
+    &RecordOf<TPolySegment>,
+    &RecordOf<TPadCache>,
+    &RecordOf<TDimensionReference>,
+    &RecordOf<TCoordPoint3D>,
+    &RecordOf<TMechanicalLayerPair>,
+};
+constexpr int cRecordTypes = int(std::size(cRecordMakers));
+constexpr int cRecordKinds = cRecordTypes * cRecordTypes;
 int gRecordKind = 0;
 int gRecordParam = 0;
 
 TScriptValue RecordSample() {
-    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / 4) % 4;
-    switch (kind) {
-    case 0:
-        return RecordToVariant(RecordClassOf<sch::TLocation>(), sch::TLocation{});
-    case 1:
-        return RecordToVariant(RecordClassOf<sch::TCoordRect>(), sch::TCoordRect{});
-    case 2:
-        return LayerRecordToVariant(0);
-    default:
-        return RecordToVariant(RecordClassOf<sch::TLogFont>(), sch::TLogFont{});
-    }
+    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / cRecordTypes) % cRecordTypes;
+    return cRecordMakers[kind]();
 }
 
 // Calls with each kind of record object until one is taken.
@@ -144,7 +156,9 @@ bool IsHandBound(const char* intf, const QString& name) {
     // The methods that read an 8-bit text take a string of their own form.
     if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
     // The layer-set family's array forms take a script's array of layer records.
-    if (name == u"IncludeA"_qs || name == u"ExcludeA"_qs || name == u"FactoryA"_qs) return true;
+    if (name == u"IncludeA"_qs || name == u"ExcludeA"_qs || name == u"FactoryA"_qs ||
+        name == u"AddFilter_LayerSetA"_qs)
+        return true;
     if (qstrcmp(intf, "IServerModel") == 0 &&
         (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
         return true;
@@ -166,7 +180,7 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
           KorvoDeviceRecorders(), UnitRecorders("KorvoNotification"), UnitRecorders("KorvoTessaplex"),
           UnitRecorders("KorvoWorkspace"), UnitRecorders("Output"), UnitRecorders("Debugger"),
           UnitRecorders("VHDL"), UnitRecorders("VHDLSynthesis"), UnitRecorders("Shelvane"),
-          UnitRecorders("Supplier"), SchServerRecorders(), UnitRecorders("PCBServer"),
+          UnitRecorders("Supplier"), SchServerRecorders(), PCBServerRecorders(),
           UnitRecorders("LocalHistory")})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
@@ -196,10 +210,16 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
             testing_support::TNewRecorder recorder = entry.Make();
             const TScriptValue object = InterfaceToVariant(recorder.Object.Get());
             TCall call;
-            const TScriptValue result = WithRecords([&] {
-                call = SampleCall(name, method->Params(), method->ParamCount());
-                return CallByName(*object.AsObject(), name, DISPATCH_METHOD, call.Args);
-            });
+            TScriptValue result;
+            try {
+                result = WithRecords([&] {
+                    call = SampleCall(name, method->Params(), method->ParamCount());
+                    return CallByName(*object.AsObject(), name, DISPATCH_METHOD, call.Args);
+                });
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.Message().toStdString();
+                continue;
+            }
             ASSERT_EQ(recorder.Calls->size(), 1u);
             EXPECT_TRUE(call.Logged.match(recorder.Calls->front()).hasMatch())
                 << recorder.Calls->front().toStdString();
@@ -235,18 +255,44 @@ TEST(ScriptConformance, EveryPropertyGoesThroughItsAccessors) {
             testing_support::TNewRecorder recorder = entry.Make();
             const TScriptValue object = InterfaceToVariant(recorder.Object.Get());
             const int32_t indexes = property->Getter->ParamCount();
-            gRecordKind = 0;
-            TCall read = SampleCall(property->Getter->Name(), property->Getter->Params(), indexes);
-            CallByName(*object.AsObject(), name, DISPATCH_PROPERTYGET, read.Args);
+            // The index and the value are records of the types the accessors take.
+            TCall read;
+            try {
+                WithRecords([&] {
+                    read = SampleCall(property->Getter->Name(), property->Getter->Params(), indexes);
+                    return CallByName(*object.AsObject(), name, DISPATCH_PROPERTYGET, read.Args);
+                });
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.Message().toStdString();
+                continue;
+            }
+            const int readKind = gRecordKind;
             ASSERT_EQ(recorder.Calls->size(), 1u);
             EXPECT_TRUE(read.Logged.match(recorder.Calls->back()).hasMatch())
                 << recorder.Calls->back().toStdString();
             if (property->Setter) {
-                TCall write = SampleCall(property->Setter->Name(), property->Setter->Params(),
-                                         property->Setter->ParamCount());
-                std::vector<TScriptValue> args = read.Args;
-                args.insert(args.begin(), write.Args.front());
-                CallByName(*object.AsObject(), name, DISPATCH_PROPERTYPUT, args);
+                TCall write;
+                // The value's record kind is tried in turn, the index's kept as it was read.
+                for (int kind = 0;; ++kind) {
+                    gRecordKind = readKind;
+                    write = SampleCall(property->Setter->Name(), property->Setter->Params(),
+                                       property->Setter->ParamCount());
+                    std::vector<TScriptValue> args = read.Args;
+                    gRecordKind = kind;
+                    gRecordParam = 0;
+                    if (property->Setter->Params().back().TypeName == u"IDispatch"_qs)
+                        write.Args.front() = RecordSample();
+                    args.insert(args.begin(), write.Args.front());
+                    try {
+                        CallByName(*object.AsObject(), name, DISPATCH_PROPERTYPUT, args);
+                        break;
+                    } catch (const EScriptError& e) {
+                        if (kind + 1 == cRecordTypes || e.Message() != u"Interface not supported"_qs) {
+                            ADD_FAILURE() << e.Message().toStdString();
+                            break;
+                        }
+                    }
+                }
                 ASSERT_EQ(recorder.Calls->size(), 2u);
                 EXPECT_TRUE(write.Logged.match(recorder.Calls->back()).hasMatch())
                     << recorder.Calls->back().toStdString();

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include "platform/StringList.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/PCBServerInterfacesStubs.h"
@@ -40,11 +41,11 @@ public:
         Items << S;
         if (FSorted) Items.sort(Qt::CaseInsensitive);
     }
-    int32_t Count() override { return static_cast<int32_t>(Items.size()); }
+    int32_t GetCount() override { return static_cast<int32_t>(Items.size()); }
     QString Get(int32_t Index) override { return Items.at(Index); }
     void BeginUpdate() override { ++Updates; }
     void EndUpdate() override { --Updates; }
-    void SetDuplicates(bool Accept) override { FDuplicates = Accept; }
+    void SetDuplicates(int32_t Value) override { FDuplicates = Value == dupAccept; }
     void SetSorted(bool Value) override { FSorted = Value; }
     QStringList Items;
     int Updates = 0;
@@ -105,7 +106,7 @@ public:
         : ID(AID)
         , Pair(APair) {}
     uint32_t V7_LayerID() override { return ID; }
-    QString GetState_Name() override { return QString::number(ID); }
+    QString GetState_LayerName() override { return QString::number(ID); }
     bool GetState_HasPair() override { return Pair != 0; }
     uint32_t GetState_PairLayer() override { return Pair; }
     uint32_t ID;
@@ -133,7 +134,7 @@ public:
     explicit TFakeBoardIterator(TFakeBoard& ABoard)
         : FBoard(ABoard) {}
     void AddFilter_ObjectSet(TObjectSet AObjectSet) override { FKinds = AObjectSet; }
-    void AddFilter_LayerSet(const InterfacePtr<IPCB_LayerSet>& ALayerSet) override {
+    void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& ALayerSet) override {
         LayerFilter = ALayerSet;
     }
     void AddFilter_Method(int32_t AMethod) override { Method = AMethod; }
