@@ -34,6 +34,7 @@ constexpr int cStepTimeout = 60000;
 
 // The board's six soft devices come first; the application follows them.
 constexpr int32_t cApplicationDevice = 6;
+constexpr int32_t cBoardBank = 4;
 const QString cSoftDevices = u"DIO_APPLICATION"_qs;
 
 // The soft chain as the JTAG library names it, so that the design's cores match it.
@@ -218,6 +219,16 @@ TEST(HostDIOApplicationDesignChild, DISABLED_ApplicationMadeFromTheDesign) {
         ASSERT_TRUE(project);
         const QString made = QDir(project->DM_GetOutputPath()).filePath(u"Blinker.DIOApp"_qs);
         EXPECT_TRUE(QFileInfo(made).isFile()) << made.toStdString();
+        // The board's bank, chosen from the tray, goes into the rack as the design's component.
+        // Its signals would come from the instruments the design's configurators describe;
+        // with no configurator module loaded the file made from the design lists none.
+        TInstrumentHolderForm& rack = *form->Manager->Rack();
+        const size_t before = rack.Tiles.size();
+        ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cBoardBank));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == before + 1; }, cStepTimeout))
+            << dialogs.Shown.join(u'\n').toStdString();
+        QApplication::processEvents();
+        gui_fakes::SaveShot(rack.Tiles.back(), u"HostDIOApplicationDesign_Bank"_qs);
     }
     ASSERT_NO_FATAL_FAILURE(host_driver::GoOffline(form));
     // The design's own project is the user's: going off line leaves it where it is.
