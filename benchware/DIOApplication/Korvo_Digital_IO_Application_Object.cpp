@@ -10,8 +10,10 @@
 #include "benchware/DIOApplication/Rt_AmazonS3.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/MemoryInstrument/MemoryInstrumentConfig.h"
+#include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -37,6 +39,46 @@ void SplitStartUpProcedure(const QString& Text, QString& Script, QString& Proced
     const qsizetype at = Text.indexOf(u'>');
     Script = at < 0 ? Text : Text.left(at);
     Procedure = at < 0 ? QString() : Text.mid(at + 1);
+}
+
+namespace {
+
+// Path inside Folder, or Folder itself; both cleaned and absolute.
+bool IsInsideFolder(const QString& Path, const QString& Folder) {
+    return Path == Folder || Path.startsWith(Folder.endsWith(u'/') ? Folder : Folder + u'/');
+}
+
+// The nearest existing folder of Path resolved through links, with the rest appended, so a
+// link anywhere on the way counts where it points.
+QString ResolvedPath(const QString& Path) {
+    QString existing = Path;
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + u'/' + rest;
+        const QString parent = info.path();
+        if (parent == existing) break;
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty()) return Path;
+    return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
+}
+
+} // namespace
+
+QString DesignScriptProjectPath(const QString& DesignFolder, const QString& DocumentFolder,
+                                const QString& SubProjectPath) {
+    const QString path = QString(SubProjectPath).replace(u'\\', u'/');
+    const QString folder = QDir::cleanPath(QDir(DesignFolder).absolutePath());
+    const QString full =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir(DocumentFolder).absoluteFilePath(path));
+    if (path.trimmed().isEmpty() || !IsInsideFolder(full, folder) ||
+        !IsInsideFolder(ResolvedPath(full), ResolvedPath(folder)) || full == folder)
+        throw Exception(QStringLiteral("The application's script project \"%1\" lies outside the "
+                                       "design's folder \"%2\"; it is not run.")
+                            .arg(SubProjectPath, folder));
+    return full;
 }
 
 void TDigitalIOApplicationFileReader::ConvertParametersToFile(const QString& Text, const QString& FileName) {
@@ -153,6 +195,11 @@ LongBool TKorvo_Digital_IO_Application::Supports(char* Action) {
 void TKorvo_Digital_IO_Application::CustomAction_Execute(int32_t Index) {
     if (Index != 0) return;
     LoadInstrument();
+    // The user asked to run it: an application left without its project says why.
+    if (ScriptProjectPath.isEmpty() && !LoadError.isEmpty()) {
+        ShowError(LoadError);
+        return;
+    }
     RunApplication();
 }
 
@@ -233,10 +280,16 @@ void TKorvo_Digital_IO_Application::LoadFromFolder(const QString& Folder) {
         if (!GetState_ParameterFromString(GetSignalParameterText(core), QStringLiteral("SubProjectPath"),
                                           path))
             break;
-        path.replace(u'\\', u'/');
-        ScriptProjectPath = QDir::cleanPath(
-            QDir::isAbsolutePath(path) ? path
-                                       : QDir(QFileInfo(document).absolutePath()).absoluteFilePath(path));
+        // The design's folder is its FPGA project's; a sheet may sit in a folder of its own.
+        const QString documentFolder = QFileInfo(document).absolutePath();
+        const QString projectPath = core->GetFPGAProjectPath();
+        const QString designFolder =
+            projectPath.isEmpty() ? documentFolder : QFileInfo(projectPath).absolutePath();
+        try {
+            ScriptProjectPath = DesignScriptProjectPath(designFolder, documentFolder, path);
+        } catch (const Exception& E) {
+            LoadError = E.Message();
+        }
         ProjectFromContainer = false;
         break;
     }

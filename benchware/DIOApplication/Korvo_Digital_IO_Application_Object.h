@@ -40,6 +40,14 @@ public:
 // the script and the procedure is empty.
 void SplitStartUpProcedure(const QString& Text, QString& Script, QString& Procedure);
 
+// The script project a design names for its application: SubProjectPath, relative to
+// DocumentFolder (the folder of the core's component document) or absolute, with "\" read
+// as "/". The project must lie in DesignFolder or below it, followed through links as the
+// file system resolves them; a path that leads out (through "..", as another absolute path
+// or through a link) raises Exception naming it, so the application runs nothing foreign.
+QString DesignScriptProjectPath(const QString& DesignFolder, const QString& DocumentFolder,
+                                const QString& SubProjectPath);
+
 class TDigitalIOApplicationFileReader : public TBaseDIOFileReader {
 public:
     using TBaseDIOFileReader::TBaseDIOFileReader;

@@ -151,23 +151,6 @@ QWidget* TileWithSignal(TInstrumentHolderForm& ARack, const QString& ASignal) {
     return nullptr;
 }
 
-// The tray menu's entry of the soft device at that JTAG index ("<port>/<index>: <name>"),
-// chosen as the user does: a bank or memory instrument with a panel goes into the rack,
-// a scripted one runs its start-up procedure.
-void ChooseFromTray(TMainForm* AForm, int32_t AJtagIndex) {
-    ASSERT_TRUE(AForm->PopupMenuPopup());
-    const QString tag = u'/' + QString::number(AJtagIndex) + u": "_qs;
-    QStringList texts;
-    for (QAction* item : AForm->PopupMenu->actions()) {
-        texts << item->text();
-        if (item->text().contains(tag)) {
-            item->trigger();
-            return;
-        }
-    }
-    FAIL() << "no tray entry " << tag.toStdString() << " in " << texts.join(u'|').toStdString();
-}
-
 QWidget* VisibleWindow(const QString& ATitle) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowTitle() == ATitle) return window;
@@ -211,7 +194,7 @@ TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
     QTest::qWait(500);
     EXPECT_EQ(rack.Tiles.size(), 3u) << "counter, generator and terminal";
     QWidget* tile = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTray(form, cApplicationBank));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cApplicationBank));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (tile = TileWithSignal(rack, u"Keys"_qs)) != nullptr; }, cStepTimeout))
         << rack.Tiles.size() << " tiles; " << dialogs.Shown.join(u'\n').toStdString();
@@ -225,7 +208,7 @@ TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
 
     // The memory instrument's custom action runs its start-up procedure, which finds the
     // instrument by the designator the application gives it and fills four bytes.
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTray(form, cScratchMemory));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cScratchMemory));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ReadText(report) != u"<none>"_qs; }, cStepTimeout))
         << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_EQ(ReadText(report), u"filled U_APP_SCRATCH"_qs) << dialogs.Shown.join(u'\n').toStdString();
@@ -262,13 +245,13 @@ TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
         }
     });
     pick.start();
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTray(form, cApplicationDevice));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cApplicationDevice));
     pick.stop();
     EXPECT_TRUE(picked) << "Select Item To Run offered the application's procedures";
     EXPECT_EQ(ReadText(report), u"filled U_APP_SCRATCH"_qs) << dialogs.Shown.join(u'\n').toStdString();
 
     // The script-form bank's custom action opens the application's form in the host.
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTray(form, cScriptFormBank));
+    ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cScriptFormBank));
     QWidget* panel = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = VisibleWindow(u"Blinker panel"_qs)) != nullptr; },
                                 cStepTimeout))

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -239,6 +240,23 @@ inline InterfacePtr<IDeviceLink> LiveWithHardDevice(TMainForm* AForm, const QStr
         cBoardStepTimeout);
     [&] { ASSERT_TRUE(found) << DeviceNames(AllHardDeviceLinks()).toStdString(); }();
     return found;
+}
+
+// The tray menu's entry of the soft device at that JTAG index ("<port>/<index>: <name>"),
+// chosen as the user does: a bank or memory instrument with a panel goes into the rack,
+// a scripted one runs its start-up procedure.
+inline void ChooseFromTray(TMainForm* AForm, int32_t AJtagIndex) {
+    ASSERT_TRUE(AForm->PopupMenuPopup());
+    const QString tag = u'/' + QString::number(AJtagIndex) + u": "_qs;
+    QStringList texts;
+    for (QAction* item : AForm->PopupMenu->actions()) {
+        texts << item->text();
+        if (item->text().contains(tag)) {
+            item->trigger();
+            return;
+        }
+    }
+    FAIL() << "no tray entry " << tag.toStdString() << " in " << texts.join(u'|').toStdString();
 }
 
 // Off line again from the Live switch, the views it closes let go.

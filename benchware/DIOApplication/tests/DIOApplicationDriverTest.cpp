@@ -12,6 +12,8 @@
 #include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
 #include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/tests/InstrumentBench.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/RT_QuillrunStubs.h"
 #include "sim/SimCustomInstrument.h"
@@ -40,7 +42,9 @@ public:
 class TApplicationCore : public dio_test::TSignalCore {
 public:
     QString DocumentPath;
+    QString ProjectPath;
     InterfacePtr<IProject> GetFPGAProject() override { return nullptr; }
+    QString GetFPGAProjectPath() override { return ProjectPath; }
     QString GetComponentDocumentPath() override { return DocumentPath; }
 };
 
@@ -74,6 +78,18 @@ QByteArray Container(const QByteArray& Config, bool WithProject) {
         entries.push_back({"scripts/Main.pas", "procedure Start; begin end;\n"});
     }
     return testing_support::MakeTessapack(entries);
+}
+
+// The messages the application's "Run Application..." shows.
+QStringList ShownWhileRunning(TKorvo_Digital_IO_Application& Driver) {
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Msg;
+        return int32_t(mrOk);
+    });
+    Driver.CustomAction_Execute(0);
+    SetDialogHook(previous);
+    return shown;
 }
 
 std::vector<uint8_t> Bytes(const QByteArray& Data) {
@@ -156,6 +172,7 @@ TEST_F(DIOApplication, FromAFileMadeFromTheDesign) {
     QDir().mkpath(root + "/scripts");
     QFile(root + "/scripts/Blinker.PrjScr").open(QIODevice::WriteOnly);
     Core->DocumentPath = root + "/sheets/Top.SchDoc";
+    Core->ProjectPath = root + "/Soc.PrjFpg";
     Core->Configuration =
         "ID=Blinker|StorageType=0|SubProjectPath=../scripts/Blinker.PrjScr|Storage=" + root +
         "/Blinker.DIOApp";
@@ -168,6 +185,63 @@ TEST_F(DIOApplication, FromAFileMadeFromTheDesign) {
     EXPECT_FALSE(Driver().ProjectFromContainer);
     Driver().CustomAction_Execute(0);
     EXPECT_EQ(Quillrun->Runs, QStringList({"Blinker.PrjScr:Main:Start"}));
+}
+
+// The design names its script project; one outside the design's folder is never run.
+TEST(DIOApplicationDesign, TheScriptProjectStaysInTheDesignsFolder) {
+    const QString root = testing_support::MakeTempDir("design");
+    const QString outside = testing_support::MakeTempDir("elsewhere");
+    QDir().mkpath(root + "/sheets");
+    QDir().mkpath(root + "/scripts");
+    QFile::link(outside, root + "/scripts/link");
+    const QString sheets = root + "/sheets";
+    const struct {
+        QString Path;
+        QString Expected; // empty: refused
+    } cases[] = {
+        {"../scripts/A.PrjScr", root + "/scripts/A.PrjScr"},
+        {"A.PrjScr", root + "/sheets/A.PrjScr"},
+        {"..\\scripts\\A.PrjScr", root + "/scripts/A.PrjScr"},
+        {root + "/scripts/A.PrjScr", root + "/scripts/A.PrjScr"},
+        {"../../A.PrjScr", ""},
+        {"../scripts/../../elsewhere/A.PrjScr", ""},
+        {outside + "/A.PrjScr", ""},
+        {"/etc/A.PrjScr", ""},
+        {"../scripts/link/A.PrjScr", ""},
+        {"..", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        if (c.Expected.isEmpty()) {
+            try {
+                DesignScriptProjectPath(root, sheets, c.Path);
+                ADD_FAILURE() << "accepted";
+            } catch (const Exception& E) {
+                EXPECT_TRUE(E.Message().contains(u"outside the design's folder"_qs))
+                    << E.Message().toStdString();
+            }
+        } else {
+            EXPECT_EQ(DesignScriptProjectPath(root, sheets, c.Path), c.Expected);
+        }
+    }
+}
+
+TEST_F(DIOApplication, AProjectOutsideTheDesignIsRefusedAndRunningSaysWhy) {
+    const QString root = testing_support::MakeTempDir("design");
+    Core->DocumentPath = root + "/Top.SchDoc";
+    Core->ProjectPath = root + "/Soc.PrjFpg";
+    Core->Configuration =
+        "ID=Blinker|StorageType=0|SubProjectPath=../Blinker.PrjScr|Storage=" + root + "/Blinker.DIOApp";
+    Bench.Sim->SetInstrumentFile({});
+    Bench.Sim->SetApplicationFlags(0);
+    EXPECT_EQ(Info()->GetApplicationID(), "Blinker");
+    EXPECT_TRUE(Driver().ScriptProjectPath.isEmpty());
+    EXPECT_TRUE(Driver().LoadError.contains("../Blinker.PrjScr")) << Driver().LoadError.toStdString();
+    const QStringList shown = ShownWhileRunning(Driver());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("outside the design's folder")) << shown.first().toStdString();
+    EXPECT_TRUE(Quillrun->Runs.isEmpty());
 }
 
 TEST_F(DIOApplication, FromCloudStorageSignedAndCheckedByTheServer) {
@@ -204,7 +278,11 @@ TEST_F(DIOApplication, FromCloudStorageSignedAndCheckedByTheServer) {
         EXPECT_EQ(!Driver().ScriptProjectPath.isEmpty(), c.Fetched) << Driver().LoadError.toStdString();
         EXPECT_TRUE(Driver().LoadError.contains(c.Error)) << Driver().LoadError.toStdString();
         EXPECT_FALSE(Driver().LoadError.contains(settings.SecretAccessKey));
-        Driver().CustomAction_Execute(0);
+        const QStringList shown = ShownWhileRunning(Driver());
+        EXPECT_EQ(shown.size(), c.Fetched ? 0 : 1) << "running says why it cannot";
+        if (!shown.isEmpty()) {
+            EXPECT_TRUE(shown.first().contains(c.Error)) << shown.first().toStdString();
+        }
         EXPECT_EQ(Quillrun->Runs.size(), c.Fetched ? 1 : 0);
         if (c.Fetched) {
             EXPECT_TRUE(Driver().ScriptProjectPath.contains("/external-storage/"));

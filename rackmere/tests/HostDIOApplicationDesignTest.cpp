@@ -1,0 +1,261 @@
+// A digital-I/O application whose file is made from the design, in the running host on the
+// simulated board: the FPGA project opened in the workspace links the board's FPGA, its
+// structure gives the application core the component whose configuration names the
+// script project (SubProjectPath, relative to the component's document), and the
+// application's entry runs that project's start procedure in the real scripting plug-in.
+// A design whose path leads out of its folder runs nothing and says why.
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+using namespace rackmere;
+
+namespace {
+
+constexpr int cStepTimeout = 60000;
+
+// The board's six soft devices come first; the application follows them.
+constexpr int32_t cApplicationDevice = 6;
+constexpr int32_t cBoardBank = 4;
+const QString cSoftDevices = u"DIO_APPLICATION"_qs;
+
+// The soft chain as the JTAG library names it, so that the design's cores match it.
+const char* const cSoftChain[] = {"GenericDevice", "FRQCNT2",    "CLKGEN",
+                                  "TERMINAL",      "DIGITAL_IO", "CROSSPOINT_SWITCH"};
+const char* const cApplicationName = "TESSAPLEX_INTERFACE";
+// The design's FPGA: the board's own, a part the JTAG library knows by no vendor's name.
+const QString cFpga = u"GenericDevice"_qs;
+
+// The design: an FPGA project whose configuration targets the board's FPGA, its sheet,
+// and the structure the compiler writes (one core a soft device, in chain order; the
+// application's component carries the application's configuration, nested as the
+// schematic holds it). The script project lies at SubProjectPath; a test that moves it
+// out of the design's folder puts it there.
+struct TDesign {
+    QString Folder;
+    QString Project;
+    QString Report;
+};
+
+QString ScriptProjectFolder(const QString& AFolder, const QString& ASubProjectPath) {
+    return QFileInfo(QDir(AFolder).absoluteFilePath(ASubProjectPath)).absolutePath();
+}
+
+void WriteScriptProject(const QString& AFolder, const QString& AReport) {
+    QDir().mkpath(AFolder);
+    testing_support::WriteFile(AFolder + u"/Blinker.PrjScr"_qs,
+                               "[Design]\nVersion=1.0\n\n[Document1]\nDocumentPath=Main.pas\n\n"
+                               "[Generic_Quillrun]\nStartProcName=Main.pas>Report\n");
+    testing_support::WriteFile(AFolder + u"/Main.pas"_qs, uR"(procedure Report;
+var F;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Writeln(F, 'started from the design');
+  CloseFile(F);
+end;
+)"_qs.arg(AReport)
+                                                              .toUtf8());
+}
+
+TDesign WriteDesign(const QString& ASubProjectPath, const QString& AFpgaName) {
+    TDesign design;
+    const QString root = testing_support::MakeTempDir(u"design"_qs);
+    design.Folder = root + u"/soc"_qs;
+    QDir().mkpath(design.Folder);
+    design.Report = root + u"/report.txt"_qs;
+    testing_support::WriteFile(design.Folder + u"/Top.SchDoc"_qs, "x");
+    testing_support::WriteFile(design.Folder + u"/Board.Constraint"_qs,
+                               "Record=FileHeader|Id=JKW Constraints v1.0\n"
+                               "Record=Constraint|TargetKind=Part|TargetId=" +
+                                   AFpgaName.toUtf8() + "\n");
+    design.Project =
+        testing_support::WriteFile(design.Folder + u"/Soc.PrjFpg"_qs,
+                                   "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n"
+                                   "[Document2]\r\nDocumentPath=Board.Constraint\r\n"
+                                   "[Configuration1]\r\nName=Board1\r\nConstraintFileCount=1\r\n"
+                                   "ConstraintFilePath1=Board.Constraint\r\n");
+    QByteArray structure;
+    for (int32_t index = 0; index < int32_t(std::size(cSoftChain)); ++index)
+        structure += "Record=KORVO_CORE|KORVO_CORE=Instrument|ComponentDesignator=U" +
+                     QByteArray::number(index + 10) + "|LibraryReference=" + cSoftChain[index] +
+                     "|KORVO_JTAG_INDEX=" + QByteArray::number(index) + "|DocumentName=top.schdoc\n";
+    structure += "Record=KORVO_CORE|KORVO_CORE=Instrument|ConfiguratorName=Custom_Instrument|"
+                 "ComponentDesignator=U_APP|LibraryReference=" +
+                 QByteArray(cApplicationName) +
+                 "|KORVO_JTAG_INDEX=" + QByteArray::number(cApplicationDevice) +
+                 "|DocumentName=top.schdoc|ConfigurationParameters=ID[Blinker]{}StorageType[0]{}"
+                 "SubProjectPath[" +
+                 ASubProjectPath.toUtf8() + "]{}Storage[Blinker.DIOApp]\n";
+    testing_support::WriteFile(design.Folder + u"/Soc.PrjFpgStructure"_qs, structure);
+    WriteScriptProject(ScriptProjectFolder(design.Folder, ASubProjectPath), design.Report);
+    return design;
+}
+
+QTreeWidget* CoresTree() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* tree = window->findChild<QTreeWidget*>(u"Grid_KorvoCores"_qs)) return tree;
+    return nullptr;
+}
+
+QString ReadText(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : u"<none>"_qs;
+}
+
+// The core of the board's application device (the board's port is the one with a soft chain).
+InterfacePtr<IKorvoCore> ApplicationCore() {
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        if (!port || port->GetSoftDeviceCount() <= cApplicationDevice) continue;
+        const InterfacePtr<IDeviceLink> link = port->GetSoftDevice(cApplicationDevice);
+        return link ? link->GetKorvoCore() : nullptr;
+    }
+    return nullptr;
+}
+
+QString SoftChainText() {
+    QStringList texts;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        for (int32_t i = 0; port && i < port->GetSoftDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = port->GetSoftDevice(i);
+            const InterfacePtr<IKorvoCore> core = link ? link->GetKorvoCore() : nullptr;
+            texts << QString::number(p) + u'/' + QString::number(i) + u' ' + link->GetDeviceName() +
+                         u" core "_qs +
+                         (core
+                              ? core->GetComponentDesignator() + u" in "_qs + core->GetComponentDocumentPath()
+                              : u"none"_qs);
+        }
+    }
+    return texts.join(u'\n');
+}
+
+} // namespace
+
+TEST(HostDIOApplicationDesignChild, DISABLED_ApplicationMadeFromTheDesign) {
+    const gui_fakes::TTrayScope tray(true);
+    host_driver::TShownDialogs dialogs(true);
+    const QString subProjectPath = qEnvironmentVariable("DIO_DESIGN_SUBPROJECT");
+    const bool refused = qEnvironmentVariableIsSet("DIO_DESIGN_REFUSED");
+    const TDesign design = WriteDesign(subProjectPath, cFpga);
+
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    host_driver::TDriverHost host(testing_support::SystemDir());
+    host.Client().OpenDocumentsNamed({design.Project});
+    ASSERT_TRUE(GetWorkspace() && GetWorkspace()->DM_GetProjectFromPath(design.Project));
+    TMainForm* form = MainForm();
+    ASSERT_NO_FATAL_FAILURE(host_driver::GoLive(form, dialogs.Shown));
+
+    // The board's FPGA is linked to the design, so the application's core is the design's.
+    InterfacePtr<IKorvoCore> core;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            core = ApplicationCore();
+            return core && core->GetComponentDesignator() == u"U_APP"_qs;
+        },
+        cStepTimeout))
+        << host_driver::DeviceNames(host_driver::AllHardDeviceLinks()).toStdString() << "\n"
+        << SoftChainText().toStdString();
+    EXPECT_EQ(core->GetComponentDocumentPath(), design.Folder + u"/Top.SchDoc"_qs);
+
+    // The devices view's cores tree shows the design with the application's component.
+    form->ActionDevices->trigger();
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tree = CoresTree();
+            for (int i = 0; tree && !row && i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->text(0) == u"Soc.PrjFpg"_qs) row = tree->topLevelItem(i);
+            return row != nullptr;
+        },
+        cStepTimeout));
+    QStringList designators;
+    for (int i = 0; i < row->childCount(); ++i)
+        designators << row->child(i)->text(0);
+    EXPECT_TRUE(designators.contains(u"U_APP"_qs)) << designators.join(u',').toStdString();
+    tree->expandAll();
+    tree->window()->resize(1500, 800);
+    tree->window()->show();
+    QTest::qWait(300);
+    if (!refused) gui_fakes::SaveShot(tree->window(), u"HostDIOApplicationDesign_DevicesView"_qs);
+
+    // The application's entry runs the design's script project's start procedure.
+    ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cApplicationDevice));
+    if (refused) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.Shown.isEmpty(); }, cStepTimeout));
+        EXPECT_TRUE(dialogs.Shown.join(u'\n').contains(u"outside the design's folder"_qs))
+            << dialogs.Shown.join(u'\n').toStdString();
+        QTest::qWait(500);
+        EXPECT_EQ(ReadText(design.Report), u"<none>"_qs) << "nothing outside the design ran";
+        dialogs.Shown.clear();
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadText(design.Report) != u"<none>"_qs; }, cStepTimeout))
+            << dialogs.Shown.join(u'\n').toStdString();
+        EXPECT_EQ(ReadText(design.Report), u"started from the design"_qs);
+        // The application's file was made from the design, in the project's output folder.
+        const InterfacePtr<IProject> project = GetWorkspace()->DM_GetProjectFromPath(design.Project);
+        ASSERT_TRUE(project);
+        const QString made = QDir(project->DM_GetOutputPath()).filePath(u"Blinker.DIOApp"_qs);
+        EXPECT_TRUE(QFileInfo(made).isFile()) << made.toStdString();
+        // The board's bank, chosen from the tray, goes into the rack as the design's component.
+        // Its signals would come from the instruments the design's configurators describe;
+        // with no configurator module loaded the file made from the design lists none.
+        TInstrumentHolderForm& rack = *form->Manager->Rack();
+        const size_t before = rack.Tiles.size();
+        ASSERT_NO_FATAL_FAILURE(host_driver::ChooseFromTray(form, cBoardBank));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == before + 1; }, cStepTimeout))
+            << dialogs.Shown.join(u'\n').toStdString();
+        QApplication::processEvents();
+        gui_fakes::SaveShot(rack.Tiles.back(), u"HostDIOApplicationDesign_Bank"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(host_driver::GoOffline(form));
+    // The design's own project is the user's: going off line leaves it where it is.
+    EXPECT_TRUE(
+        QFileInfo::exists(ScriptProjectFolder(design.Folder, subProjectPath) + u"/Blinker.PrjScr"_qs));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+namespace {
+
+void RunDesignScenario(const QString& ASubProjectPath, bool ARefused) {
+    qputenv("DIO_DESIGN_SUBPROJECT", ASubProjectPath.toUtf8());
+    if (ARefused) qputenv("DIO_DESIGN_REFUSED", "1");
+    host_driver::RunChildScenario(u"HostDIOApplicationDesignChild.DISABLED_ApplicationMadeFromTheDesign"_qs,
+                                  QString(), u"1"_qs, QString(), cSoftDevices);
+    qunsetenv("DIO_DESIGN_REFUSED");
+    qunsetenv("DIO_DESIGN_SUBPROJECT");
+}
+
+} // namespace
+
+TEST(HostDIOApplicationDesign, TheDesignsScriptProjectRunsFromTheApplicationsEntry) {
+    RunDesignScenario(u"app/Blinker.PrjScr"_qs, false);
+}
+
+// A path that leads out of the design's folder would run a project the design does not
+// hold.
+TEST(HostDIOApplicationDesign, AScriptProjectOutsideTheDesignsFolderIsRefusedAndSaysWhy) {
+    RunDesignScenario(u"../elsewhere/Blinker.PrjScr"_qs, true);
+}
