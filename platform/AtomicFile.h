@@ -28,6 +28,10 @@ public:
     // temporary file when any step fails.
     void Commit();
     void Cancel() noexcept;
+    // For a writer that writes TemporaryPath() by its name (a document's own save): closes
+    // this object's handle, so that Commit flushes and renames whatever the writer left at
+    // that path.
+    void ReleaseHandle() noexcept;
 
     const QString& Target() const noexcept { return FTarget; }
     const QString& TemporaryPath() const noexcept { return FTemp; }
@@ -38,6 +42,7 @@ private:
     QString FTarget;
     QString FTemp;
     int FHandle = -1;
+    bool FReleased = false;
 };
 
 // Writes Data to Path through TAtomicFile.

@@ -40,6 +40,7 @@ public:
         return -1;
     }
     LongBool DoFileSave(const QString&) override { return -1; }
+    LongBool GetSupportsOwnSave() override { return 0; }
     LongBool GetCanClose() override { return -1; }
     int32_t GetCount() override { return static_cast<int32_t>(FViews.size()); }
     QString GetFileName() override { return FFileName; }
