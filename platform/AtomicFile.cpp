@@ -47,6 +47,16 @@ QString ErrorText(int Error) {
 
 } // namespace
 
+bool IsAtomicSaveTemporaryName(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    if (!name.startsWith(u'.') || !name.endsWith(TempSuffix)) return false;
+    const QString rest = name.left(name.size() - TempSuffix.size());
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    bool number = false;
+    rest.mid(dot + 1).toLongLong(&number);
+    return dot > 0 && number;
+}
+
 void RemoveStaleSaveFiles(const QString& Path) noexcept {
     try {
         const QFileInfo target(ResolvedTarget(Path));

@@ -48,6 +48,9 @@ private:
 // Writes Data to Path through TAtomicFile.
 void SaveFileAtomically(const QString& Path, const QByteArray& Data);
 
+// True for the name of a save's temporary file (".<name>.<pid>.saving").
+bool IsAtomicSaveTemporaryName(const QString& Path);
+
 // Temporary files of earlier saves of Path whose writer is no longer running (killed in
 // the middle of a save) are removed; the next save of Path does this itself.
 void RemoveStaleSaveFiles(const QString& Path) noexcept;

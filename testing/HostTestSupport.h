@@ -41,6 +41,7 @@ public:
     }
     LongBool DoFileSave(const QString&) override { return -1; }
     LongBool GetSupportsOwnSave() override { return 0; }
+    bool OwnsFile() override { return false; }
     LongBool GetCanClose() override { return -1; }
     int32_t GetCount() override { return static_cast<int32_t>(FViews.size()); }
     QString GetFileName() override { return FFileName; }

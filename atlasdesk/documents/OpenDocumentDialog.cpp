@@ -1,5 +1,6 @@
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QDir>
@@ -159,7 +160,8 @@ TOpenDialogVCS::TOpenDialogVCS(QWidget* Parent)
     label->setObjectName(QStringLiteral("Label"));
     FButton = new QPushButton(QStringLiteral("Open from &Version Control"), panel);
     FButton->setObjectName(QStringLiteral("Button_OpenFromVersionControl"));
-    FButton->setFixedWidth(150);
+    // At least 150 wide, and as wide as its caption needs in the desktop's font.
+    FButton->setFixedWidth(std::max(150, FButton->sizeHint().width()));
     row->addWidget(label, 1, Qt::AlignVCenter);
     row->addWidget(FButton, 0, Qt::AlignVCenter);
     column->addLayout(row);

@@ -17,6 +17,8 @@
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Registry.h"
@@ -455,4 +457,45 @@ TEST(DocumentOpen, SpecialKindsAreNotOpenedAndDesktopFilesMustBeNoPrograms) {
     EXPECT_TRUE(HandleSpecialDocumentKind(data, "EDITSCRIPTINSTRUMENT", true));
     EXPECT_FALSE(HandleSpecialDocumentKind(data, "SCH", true));
     SetNavigationOpeners(previous);
+}
+
+TEST_F(DocumentSaveAs, AReadOnlyDeviceSheetIsSavedInPlaceAndIsReadOnlyAgain) {
+    Env.Client->DocumentKinds["SCHDOC"] = "SCH";
+    TWorkspace workspace{nullptr};
+    SetCurrentWorkspace(&workspace);
+    InterfacePtr<IServerDocument> projectDocument;
+    struct TReset {
+        InterfacePtr<IServerDocument>& Project;
+        ~TReset() {
+            Project = nullptr; // the project leaves the workspace before the workspace goes
+            SetCurrentWorkspace(nullptr);
+        }
+    } reset{projectDocument};
+    const QString projectPath = WriteFile(File("Top.PrjFpg"), "[Design]\r\nVersion=1.0\r\n");
+    projectDocument = TServerDocument::Make<TProjectDocument>(InterfacePtr<IServerModule>(), projectPath,
+                                                              QStringLiteral("FPGAPROJECT"),
+                                                              int32_t(eIdProjectFPGA), false);
+    ASSERT_EQ(workspace.ProjectList().size(), 2u);
+    workspace.ProjectList()[1]->AddDeviceSheetFolder(FFolder + "/devices", true, false);
+    const QString sheet = WriteFile(File("devices/Sensor.SchDoc"), "device");
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(sheet, readOnly);
+    auto* object = new TSchDocument(sheet, "edited device");
+    const InterfacePtr<IServerDocument> document(static_cast<IServerDocumentImpl*>(object));
+    {
+        Env.Sch->Preferences->AllowDeviceSheetEditing = false;
+        DialogAnswers cancel(mrCancel);
+        EXPECT_FALSE(SaveDocumentWithMode(document, eSaveMode_Standard, QString()));
+        ASSERT_EQ(cancel.Asked.size(), 2u) << "without the editor's leave it is a read-only file";
+        EXPECT_TRUE(cancel.Asked[0].Msg.startsWith("Sensor.SchDoc is read-only."));
+    }
+    Env.Sch->Preferences->AllowDeviceSheetEditing = true;
+    {
+        DialogAnswers none(mrOk);
+        EXPECT_TRUE(SaveDocumentWithMode(document, eSaveMode_Standard, QString()));
+        EXPECT_TRUE(none.Asked.empty());
+    }
+    EXPECT_EQ(ReadFile(sheet), "edited device");
+    EXPECT_EQ(QFile::permissions(sheet) & (readOnly | QFileDevice::WriteOwner), readOnly)
+        << "read-only again";
 }
