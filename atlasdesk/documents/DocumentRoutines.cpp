@@ -2,7 +2,10 @@
 
 #include <iterator>
 #include <optional>
+#include <set>
+#include <utility>
 
+#include <QDebug>
 #include <QFileInfo>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -160,7 +163,7 @@ QString TemplateFileFor(const QString& Key) {
 // counts as never saved, so that the first save asks where it goes.
 void DetachFromTemplate(const InterfacePtr<IServerDocument>& Document) {
     Document->ReleaseFileOwnership();
-    Document->UpdateModifiedDate();
+    RefreshStoredDate(Document);
     TWorkspace* workspace = GetCurrentWorkspace();
     TProject* project = workspace ? workspace->FindProjectByPath(Document->GetFileName()) : nullptr;
     if (!project) return;
@@ -177,13 +180,29 @@ void DetachFromTemplate(const InterfacePtr<IServerDocument>& Document) {
 
 } // namespace
 
+void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document) {
+    try {
+        Document->UpdateModifiedDate();
+    } catch (const std::exception&) {
+        // No file at the document's name yet.
+    }
+}
+
 bool AskOutsideModule(const QString& Module, const QString& Process, QString& Parameters) {
     const InterfacePtr<IClient> client = Client();
     if (!client) return false;
+    // A module the host could not start is not looked for again through the same host:
+    // every open asks the importers.
+    static std::set<std::pair<const IClient*, QString>> absent;
+    const std::pair<const IClient*, QString> key{client.Get(), Module.toUpper()};
+    if (absent.count(key)) return false;
     TParameterList list;
     list.SetState_FromString(Parameters);
     try {
-        if (!client->StartServer(Module) || !client->GetServerModuleByName(Module)) return false;
+        if (!client->StartServer(Module) || !client->GetServerModuleByName(Module)) {
+            absent.insert(key);
+            return false;
+        }
         SendProcessMessage(Module + u':' + Process, list, 4096, nullptr);
     } catch (const std::exception&) {
         return false;
@@ -283,9 +302,17 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
         if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->LoadFromFile(Path);
         return document;
     }
-    if (!document)
-        document = NewName.isEmpty() && Reuse ? client->OpenDocumentShowOrHide(kind, Path, Show)
-                                              : client->OpenNewDocument(kind, Path, NewName, Reuse);
+    if (!document) {
+        try {
+            document = NewName.isEmpty() && Reuse ? client->OpenDocumentShowOrHide(kind, Path, Show)
+                                                  : client->OpenNewDocument(kind, Path, NewName, Reuse);
+        } catch (const std::exception& e) {
+            // The host has said why it cannot open the file; nothing was opened.
+            qWarning().noquote()
+                << QStringLiteral("Opening \"%1\" failed: %2").arg(Path, QString::fromUtf8(e.what()));
+            document = nullptr;
+        }
+    }
 
     if (project) {
         ShowProjectsPanel();
@@ -396,7 +423,7 @@ QString MoveDocumentToProject(const InterfacePtr<IServerDocument>& Document, TPr
     TSourceDocument* source = workspace->FindDocumentByPath(Document->GetFileName());
     TProject* from = source ? source->Project() : nullptr;
     if (!from || from == Project) return QString();
-    if (GetDocumentKindOfFile(source->FullPath()) == QLatin1String("EmbeddedStack") &&
+    if (source->GetDocumentKind() == QLatin1String("EmbeddedStack") &&
         Project->HasDocumentOfKind(QStringLiteral("EmbeddedStack"))) {
         const QString warning =
             QStringLiteral("Warning: You already have one .SwPlatform file added to the project");

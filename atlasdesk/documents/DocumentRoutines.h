@@ -41,6 +41,10 @@ int32_t GetSaveModeParameter(const QString& Parameters);
 // nothing is shown.
 bool AskOutsideModule(const QString& Module, const QString& Process, QString& Parameters);
 
+// The document takes its file's date again; a file not written yet has none, and the
+// document keeps the one it had.
+void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document);
+
 // Opens with reuse of an open document and special kinds handled.
 InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show);
 // Nil when nothing was opened as a document: a special kind went elsewhere, a project in

@@ -146,7 +146,7 @@ bool SaveUnderName(const InterfacePtr<IServerDocument>& Document, const QString&
     bool result = false;
     try {
         Document->SetFileName(Name);
-        Document->UpdateModifiedDate();
+        RefreshStoredDate(Document);
         result = Document->DoFileSave(Format) != 0;
     } catch (const std::exception&) {
         result = false;
@@ -269,7 +269,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
     Document->SetFileName(save->TemporaryPath());
     try {
         result = Document->DoFileSave(Format) != 0;
-    } catch (const std::exception&) {
+    } catch (...) {
         result = false;
         Document->SetFileName(path);
         ShowError(QStringLiteral("Unable to save file ") + path);
@@ -315,7 +315,7 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
             ShowSaveFailed(path);
             return false;
         }
-        Document->UpdateModifiedDate();
+        RefreshStoredDate(Document);
     }
     Document->AcquireDataFileHandle();
     if (const InterfacePtr<IClient> client = Client())
@@ -362,7 +362,7 @@ bool SaveDocumentAs(const InterfacePtr<IServerDocument>& Document, const QString
     Document->ReleaseFileOwnership();
     Document->SetFileName(NewPath);
     Document->AcquireFileOwnership();
-    Document->UpdateModifiedDate();
+    RefreshStoredDate(Document);
     bool result = false;
     try {
         result = SaveDocumentStandard(Document, Format);

@@ -95,16 +95,32 @@ TEST(HostDocumentsChild, DISABLED_ImportsNamesNewSheetsAndShowsTheDialogs) {
         QDir().mkpath(folder + "/other");
         client.GetServerModuleByName("Other")->CreateDocument("SCH", folder + "/other/sheet3.schdoc");
         const QString sheetTemplate = testing_support::WriteFile(folder + "/A4.SchDot", "template");
+        QDir().mkpath(folder + "/tmpl");
+        const QString sheet = testing_support::WriteFile(folder + "/tmpl/Top.SchDoc", "sheet");
+        const QString projectTemplate = testing_support::WriteFile(
+            folder + "/tmpl/Starter.PrjFpg",
+            "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
+        const QByteArray templateText = testing_support::ReadFile(projectTemplate);
         {
             TRegistryBatch batch;
             TRegistryIniFile store(SpecialKey_SoftwareVarnoxAppJKW() + "\\Preferences\\Atlasdesk");
-            store.WriteString("Workspace Preferences", "Template Files", "SCH=" + sheetTemplate);
+            store.WriteString("Workspace Preferences", "Template Files",
+                              "SCH=" + sheetTemplate + ",FPGAPROJECT=" + projectTemplate);
         }
         const InterfacePtr<IWorkspace> workspace = client.WorkspaceExport();
         ASSERT_TRUE(workspace);
         EXPECT_EQ(workspace->DM_CreateNewDocument("SCH"), "Sheet4.SchDoc");
         EXPECT_TRUE(events.Lines.contains("load Sheet4.SchDoc")) << events.Lines.join('\n').toStdString();
         EXPECT_EQ(workspace->DM_CreateNewDocument("NOSUCHKIND"), "");
+
+        // A project from its template: the project and its documents have no folder, so
+        // that their first save asks where they go, and the template stays as it was.
+        EXPECT_EQ(workspace->DM_CreateNewDocument("FPGAPROJECT"), "FPGA_Project1.PrjFpg");
+        const InterfacePtr<IServerDocument> top = client.GetDocumentByPath("Top.SchDoc");
+        ASSERT_TRUE(top) << "the template's document is detached from its file";
+        EXPECT_NE(top->GetModified(), 0);
+        EXPECT_FALSE(client.GetDocumentByPath(sheet));
+        EXPECT_EQ(testing_support::ReadFile(projectTemplate), templateText);
 
         // The open dialog with version control offered.
         AnswerTrue(client, "VersionControl", "GetVcsEnabled", [](const TParameterList&) { return true; });
@@ -114,7 +130,8 @@ TEST(HostDocumentsChild, DISABLED_ImportsNamesNewSheetsAndShowsTheDialogs) {
         WhenDialogShows(
             [&](QFileDialog& Dialog) {
                 panel = Dialog.findChild<QWidget*>("ExtensionFramePanel") != nullptr;
-                if (auto* types = Dialog.findChild<QComboBox*>("fileTypeCombo")) firstType = types->itemText(0);
+                if (auto* types = Dialog.findChild<QComboBox*>("fileTypeCombo"))
+                    firstType = types->itemText(0);
                 Dialog.resize(900, 520);
                 SaveScreenshot(Dialog, "dialog-open-document");
             },
