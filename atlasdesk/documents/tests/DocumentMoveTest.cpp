@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
 
@@ -55,4 +56,15 @@ TEST_F(DocumentMove, ADocumentMovesOnceAndASecondPlatformFileIsRefused) {
     EXPECT_EQ(ok.Asked[0].Msg, "Warning: You already have one .SwPlatform file added to the project");
     EXPECT_EQ(A->FindDocumentByPath(stack->FullPath()), stack);
     EXPECT_EQ(MoveDocumentToProject(Open(File("loose.SchDoc")), B.get()), "") << "no project holds it";
+}
+
+TEST_F(DocumentMove, ASaveAsToAPathTheProjectHoldsIsRefused) {
+    TSourceDocument* a1 = A->AddSourceDocument(File("a1.SchDoc"));
+    TSourceDocument* a2 = A->AddSourceDocument(File("a2.SchDoc"));
+    testing_support::DialogAnswers ok(mrOk);
+    EXPECT_FALSE(CheckNewDocumentPath(Open(a1->FullPath()), a2->FullPath()));
+    ASSERT_EQ(ok.Asked.size(), 1u);
+    EXPECT_EQ(ok.Asked[0].Msg, "Project 'A.PrjPcb' already contains a document with that path.");
+    EXPECT_TRUE(CheckNewDocumentPath(Open(a1->FullPath()), File("elsewhere.SchDoc")));
+    EXPECT_EQ(ok.Asked.size(), 1u);
 }

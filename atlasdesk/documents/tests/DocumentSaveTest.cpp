@@ -499,3 +499,22 @@ TEST_F(DocumentSaveAs, AReadOnlyDeviceSheetIsSavedInPlaceAndIsReadOnlyAgain) {
     EXPECT_EQ(QFile::permissions(sheet) & (readOnly | QFileDevice::WriteOwner), readOnly)
         << "read-only again";
 }
+
+TEST(AtlasdeskProcesses, IdleWorkFollowsTheModulesTickClockThroughItsWrap) {
+    const InterfacePtr<IServerModule> module =
+        TServerModule::Make<TAtlasdeskServerModule>(InterfacePtr<IClient>());
+    auto* atlasdesk = static_cast<TAtlasdeskServerModule*>(static_cast<IServerModuleImpl*>(module.Get()));
+    uint32_t now = 0xFFFFFC00u;
+    atlasdesk->TickClock = [&] { return now; };
+    TWorkspace workspace(nullptr);
+    SetCurrentWorkspace(&workspace);
+    atlasdesk->ApplicationIdle();
+    const int32_t runs = workspace.IdleCount();
+    now += 600;
+    atlasdesk->ApplicationIdle();
+    EXPECT_EQ(workspace.IdleCount(), runs) << "not yet a second later";
+    now = 0x20; // the counter wrapped
+    atlasdesk->ApplicationIdle();
+    EXPECT_EQ(workspace.IdleCount(), runs + 1);
+    SetCurrentWorkspace(nullptr);
+}
