@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,7 +108,10 @@ bool KeepAsFirstBackup(const QString& Path, const QString& Folder) {
     const QString made = first + QStringLiteral(".new");
     const QByteArray madeName = QFile::encodeName(made);
     ::unlink(madeName.constData());
-    if (::link(QFile::encodeName(Path).constData(), madeName.constData()) != 0 && !QFile::copy(Path, made))
+    // A link is followed: the backup is the file it names, not a second link to it.
+    if (::linkat(AT_FDCWD, QFile::encodeName(Path).constData(), AT_FDCWD, madeName.constData(),
+                 AT_SYMLINK_FOLLOW) != 0 &&
+        !QFile::copy(Path, made))
         return false;
     return ::rename(madeName.constData(), QFile::encodeName(first).constData()) == 0;
 }

@@ -250,20 +250,18 @@ TEST_F(DocumentSave, ExportsAndCopiesLeaveTheDocumentsNameFlagAndDate) {
 
 TEST_F(DocumentSave, ClipboardSavesReportFailure) {
     const QString path = WriteFile(File("A.Vhd"), "a");
-    DialogAnswers answers(mrOk);
-    // The dialog is answered with a path, then nothing may claim to have saved there.
-    answers.Asked.clear();
-    auto previous = SetDialogHook([&](TDialogRequest& Request) {
-        answers.Asked.push_back(Request);
+    // The dialog is answered with a path; then nothing may claim to have saved there.
+    std::vector<TDialogRequest> asked;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        asked.push_back(Request);
         if (Request.Caption.startsWith("Save ")) Request.Msg = File("B.Vhd");
         return int32_t(mrOk);
     });
     EXPECT_FALSE(
         SaveDocumentWithMode(MakeDocument(path, "b").Interface, eSaveMode_SaveToClipboard, QString()));
     SetDialogHook(previous);
-    ASSERT_FALSE(answers.Asked.empty());
-    EXPECT_TRUE(answers.Asked.back().Msg.contains("clipboard is not supported"))
-        << answers.Asked.back().Msg.toStdString();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Msg, "Saving \"A.Vhd\" to the clipboard is not supported: nothing was saved.");
     EXPECT_FALSE(QFileInfo::exists(File("B.Vhd")));
 }
 
@@ -517,4 +515,17 @@ TEST(AtlasdeskProcesses, IdleWorkFollowsTheModulesTickClockThroughItsWrap) {
     atlasdesk->ApplicationIdle();
     EXPECT_EQ(workspace.IdleCount(), runs + 1);
     SetCurrentWorkspace(nullptr);
+}
+
+TEST_F(DocumentSave, ALinkStaysALinkAndItsBackupIsTheFileItNamed) {
+    const QString real = WriteFile(File("real/Top.Vhd"), "old");
+    const QString link = File("Top.Vhd");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(
+        SaveDocumentFile(MakeDocument(link, "new").Interface, "Binary", eBackupMode_Backups, 2, QString()));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(real), "new");
+    const QString backup = File("Top.~(1).Vhd");
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(ReadFile(backup), "old");
 }
