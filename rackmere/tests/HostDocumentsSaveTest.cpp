@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTimer>
 
 #include "platform/Registry.h"
+#include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -175,7 +177,7 @@ TEST(HostDocumentsRun, ImportersNewSheetNamesAndTheDialogsInTheWorkspaceModule) 
                                   QString());
 }
 
-TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheMenuWithItsBackup) {
+TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWithItsBackup) {
     const QString copy = testing_support::MakeTempDir("demo");
     ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
     const QString board = copy + "/Board/Board.PrjPcb";
@@ -192,9 +194,31 @@ TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheMenuWithItsBack
     testing_support::WriteFile(copy + "/Board/Notes.Txt", "notes");
     project->DM_AddSourceDocument(copy + "/Board/Notes.Txt");
     bool shown = false;
-    host.Caption("Atlasdesk:SaveObject", "ObjectKind=Project", shown);
+    host.Caption("Atlasdesk:SaveObject", "ObjectKind=All", shown);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", "ObjectKind=Project"), "ObjectKind=Project|Result=True");
+    // The workspace's menu as the host builds it from its file, its entries run as the
+    // host runs them.
+    std::vector<TNamedMenuEntry> menuEntries;
+    QString error;
+    ASSERT_TRUE(ReadNamedMenu("MNAtlasdeskMenu_Workspace", menuEntries, error,
+                              testing_support::SystemDir() + "/Menus/"))
+        << error.toStdString();
+    TNamedMenuHost menuHost;
+    menuHost.IsRegistered = [](const QString& Server) {
+        return Server.compare("Atlasdesk", Qt::CaseInsensitive) == 0;
+    };
+    QByteArray answer;
+    menuHost.Run = [&](const QString& Process, const QString& Parameters) {
+        answer = host.Send(Process.toUtf8().constData(), Parameters);
+    };
+    const std::unique_ptr<QMenu> menu = BuildNamedMenu(menuEntries, menuHost);
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        entries << action->text();
+        if (action->text() == "Save All") action->trigger();
+    }
+    EXPECT_EQ(answer, "ObjectKind=All|Result=True");
+    EXPECT_TRUE(entries.contains("Save All")) << entries.join('|').toStdString();
 
     const QString saved = QString::fromUtf8(testing_support::ReadFile(board));
     EXPECT_TRUE(saved.contains("DocumentPath=Notes.Txt")) << saved.toStdString();
@@ -206,5 +230,5 @@ TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheMenuWithItsBack
 
 TEST(HostDocumentsSaveRun, AChangedProjectIsSavedInPlaceWithABackup) {
     host_driver::RunChildScenario(
-        "HostDocumentsSaveChild.DISABLED_SavesAChangedProjectFromTheMenuWithItsBackup", QString());
+        "HostDocumentsSaveChild.DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWithItsBackup", QString());
 }
