@@ -9,8 +9,10 @@
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
@@ -52,7 +54,7 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"Difference", {}, {}},
         {"DocumentOptions", {}, {}},
         {"GenerateReport", {}, {}},
-        {"GenerateSymbol", {}, {}},
+        {"GenerateSymbol", Process_GenerateSymbol, State_GenerateSymbol},
         {"InsertObject", {}, {}},
         {"OpenObject", Process_OpenObject, {}},
         {"Print", {}, {}},
@@ -105,6 +107,7 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk"))
     , TickClock(SteadyTickCount) {
     FLastIdle = TickClock();
+    SetOpenDocumentText(OpenEditorText);
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -174,13 +177,13 @@ TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QS
 
 void TAtlasdeskServerModule::FlushOptions() {
     TServerModule::FlushOptions();
-    // Each preference is written as it is set; the recent lists are written here.
+    WorkspacePreferences().Save();
     FlushRecentDocuments();
 }
 
 void TAtlasdeskServerModule::ReloadOptions() {
-    // Each preference is read from the store when asked for: nothing is held to reload.
     TServerModule::ReloadOptions();
+    WorkspacePreferences().Load();
 }
 
 void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {

@@ -199,10 +199,66 @@ QString TVHDLParser::WordText(int32_t Id) {
     return VHDLWordText(Id);
 }
 
+// An open-addressed table of the short ASCII texts met; a text is made once and then
+// shared (the objects of a description repeat the same few types, modes and bounds).
+class TVHDLParser::TTextPool {
+public:
+    QString Get(const char* Text, qsizetype Length) {
+        if (Length > cLongest) return QString::fromUtf8(Text, Length);
+        uint32_t hash = 2166136261u;
+        for (qsizetype i = 0; i < Length; ++i) {
+            const auto c = static_cast<unsigned char>(Text[i]);
+            if (c >= 0x80) return QString::fromUtf8(Text, Length);
+            hash = (hash ^ c) * 16777619u;
+        }
+        if (FTexts.size() * 2 >= FSlots.size()) Grow();
+        const size_t mask = FSlots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            TSlot& slot = FSlots[at];
+            if (slot.Index == 0) {
+                FTexts.push_back(QString::fromLatin1(Text, Length));
+                slot = {hash, uint32_t(FTexts.size())};
+                return FTexts.back();
+            }
+            if (slot.Hash == hash) {
+                const QString& text = FTexts[slot.Index - 1];
+                if (text == QLatin1StringView(Text, Length)) return text;
+            }
+        }
+    }
+
+private:
+    static constexpr qsizetype cLongest = 32;
+    // Small slots keep the table in cache; Index is one past the text's place, 0 for none.
+    struct TSlot {
+        uint32_t Hash = 0;
+        uint32_t Index = 0;
+    };
+    void Grow() {
+        std::vector<TSlot> table(std::max<size_t>(256, FSlots.size() * 2));
+        const size_t mask = table.size() - 1;
+        for (const TSlot& slot : FSlots) {
+            if (slot.Index == 0) continue;
+            size_t at = slot.Hash & mask;
+            while (table[at].Index != 0)
+                at = (at + 1) & mask;
+            table[at] = slot;
+        }
+        FSlots.swap(table);
+    }
+    std::vector<TSlot> FSlots;
+    std::vector<QString> FTexts;
+};
+
 TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
     : FEntities(Entities)
-    , FFileName(std::move(FileName)) {
+    , FFileName(std::move(FileName))
+    , FTexts(std::make_unique<TTextPool>()) {
     InitVHDLTables(false);
+}
+
+QString TVHDLParser::Text() {
+    return FTexts->Get(FTokenStart, FScanPos - FTokenStart);
 }
 
 TVHDLParser::~TVHDLParser() = default;
@@ -213,7 +269,32 @@ int32_t TVHDLParser::NextToken() {
     return FToken;
 }
 
+namespace {
+// Whether a comment's first word could open a pragma. Most comments are not pragmas: they
+// are answered from the bytes, without making strings.
+bool MayBePragma(const char* Begin, const char* End) {
+    const char* p = Begin + 2; // past "--"
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    while (p < End && blank(*p))
+        ++p;
+    const char* word = p;
+    while (p < End && !blank(*p)) {
+        if (static_cast<unsigned char>(*p) >= 0x80) return true; // let the full check decide
+        ++p;
+    }
+    const auto is = [&](const char* Name) {
+        const size_t n = std::strlen(Name);
+        if (size_t(p - word) != n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if ((word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] | 0x20) : word[i]) != Name[i]) return false;
+        return true;
+    };
+    return is("rtl_synthesis") || is("synopsys");
+}
+} // namespace
+
 void TVHDLParser::CheckPragma() {
+    if (!MayBePragma(FTokenStart, FScanPos)) return;
     const QStringList words = GetTokenString().mid(2).simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) return;
     const TWords& w = Words();
@@ -251,21 +332,33 @@ void TVHDLParser::CheckPragma() {
     FToken = tkComment;
 }
 
-TVHDLParser::TPeek TVHDLParser::Peek() {
-    SaveToken();
+const TVHDLParser::TPeek& TVHDLParser::Peek() {
+    if (FAheadValid) return FAheadPeek;
+    SaveState(FHere);
     NextSignificantToken();
-    // Only identifiers carry their text: the grammar looks at no other token's text ahead.
-    TPeek p{FToken, FToken == tkResWord ? FResWordID : -1,
-            FToken == tkIdentifier ? GetTokenString() : QString()};
-    RestoreSavedTokens();
-    return p;
+    KeepAsLookahead();
+    return FAheadPeek;
+}
+
+void TVHDLParser::KeepAsLookahead() {
+    FAheadPeek.Kind = FToken;
+    FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
+    SaveState(FAhead);
+    RestoreState(FHere);
+    FAheadValid = true;
 }
 
 bool TVHDLParser::PeekIs(int32_t Id) {
-    return Peek().Id == Id;
+    if (!FAheadValid) Peek();
+    return FAheadPeek.Id == Id;
 }
 
 void TVHDLParser::Next() {
+    if (FAheadValid) {
+        FAheadValid = false;
+        RestoreState(FAhead);
+        return;
+    }
     NextSignificantToken();
 }
 
@@ -288,10 +381,10 @@ void TVHDLParser::ExpectWord(int32_t Id) {
     if (!TokenIsResWord(Id)) SyntaxError(QStringLiteral("Expected ") + WordText(Id));
 }
 
-QString TVHDLParser::ExpectIdentifier() {
+QString TVHDLParser::ExpectIdentifier(bool Shared) {
     Next();
     if (FToken != tkIdentifier) SyntaxError(QStringLiteral("Identifier Expected"));
-    return Text();
+    return Shared ? Text() : GetTokenString();
 }
 
 QString TVHDLParser::ExpectIdentifierOrConstant() {
@@ -314,17 +407,30 @@ void AppendToken(QString& Text, const char* Start, qsizetype Length) {
 }
 } // namespace
 
+// With Blanks the tokens are joined by one blank (callers trim the text, so none leads).
+// A text of one token is the token's shared text.
 QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks) {
     QString text;
-    for (;;) {
-        SaveToken();
-        const int32_t kind = NextSignificantToken();
-        if (kind == tkEof ||
-            (kind == tkResWord && std::find(Stop.begin(), Stop.end(), FResWordID) != Stop.end())) {
-            RestoreSavedTokens();
-            return text;
+    const auto stops = [&](int32_t Kind, int32_t Id) {
+        return Kind == tkEof || (Kind == tkResWord && std::find(Stop.begin(), Stop.end(), Id) != Stop.end());
+    };
+    for (int32_t count = 0;; ++count) {
+        if (FAheadValid) {
+            if (stops(FAheadPeek.Kind, FAheadPeek.Id)) return text;
+            Next();
+        } else {
+            // Scanned once: only the stop is given back, as the look-ahead.
+            SaveState(FHere);
+            NextSignificantToken();
+            if (stops(FToken, FToken == tkResWord ? FResWordID : -1)) {
+                KeepAsLookahead();
+                return text;
+            }
         }
-        TokenStack().pop_back();
+        if (count == 0) {
+            text = Text();
+            continue;
+        }
         if (Blanks) text += u' ';
         AppendToken(text, FTokenStart, FScanPos - FTokenStart);
     }
@@ -369,7 +475,10 @@ void TVHDLParser::Parse(const TStringList& Lines) {
     SetStrings(&Lines);
     Reset();
     TokenStack().clear();
+    DropLookahead();
     OpenLog();
+    // The log's lines describe every object: made only when someone reads them.
+    FLogWanted = !LogFolder.isEmpty() || bool(OnLogLine);
     const TWords& w = Words();
     try {
         for (;;) {
@@ -424,11 +533,12 @@ void TVHDLParser::ReportError() {
 void TVHDLParser::ParseEntity() {
     const TWords& w = Words();
     ExpectWord(w.Entity);
-    const QString name = ExpectIdentifier();
+    // An entity's name is met once: it is not worth sharing.
+    const QString name = ExpectIdentifier(false);
     const QString key = name.toUpper();
     SetStatusBarState(3, QStringLiteral("Entity:") + key);
     if (FEntities.count(key)) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
-    WriteLogLine(QStringLiteral("New Entity:") + key);
+    if (FLogWanted) WriteLogLine(QStringLiteral("New Entity:") + key);
     std::unique_ptr<TEntity> created = CreateEntityObject();
     TEntity& entity = *created;
     entity.Name = name;
@@ -618,13 +728,15 @@ void TVHDLParser::ParseArchitecture() {
     ExpectWord(w.Architecture);
     const QString name = ExpectIdentifier();
     ExpectWord(w.Of);
-    const QString entityName = ExpectIdentifier();
+    const QString entityName = ExpectIdentifier(false);
     const auto found = FEntities.find(entityName.toUpper());
     if (found == FEntities.end())
         SyntaxError(QStringLiteral("Entity : ") + entityName +
                     QStringLiteral(" not found for Architecture : ") + name);
     TEntity& entity = *found->second;
-    WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") + entityName);
+    if (FLogWanted)
+        WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") +
+                     entityName);
     ExpectWord(w.Is);
     for (;;) {
         const TPeek p = Peek();
@@ -665,7 +777,7 @@ void TVHDLParser::ParseComponentDeclaration(TEntity& Entity) {
     SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
     if (Entity.FindDeclaration(key))
         SyntaxError(QStringLiteral("Component ") + key + QStringLiteral(" Redeclared"));
-    WriteLogLine(QStringLiteral("Component Declaration :") + key);
+    if (FLogWanted) WriteLogLine(QStringLiteral("Component Declaration :") + key);
     auto created = std::make_unique<TComponentDeclaration>(this);
     TComponentDeclaration& declaration = *created;
     declaration.Name = name;
@@ -706,7 +818,7 @@ void TVHDLParser::ParseStatements(TEntity& Entity) {
         bool hasLabel = false;
         if (p.Kind == tkIdentifier) {
             Next();
-            label = p.Text;
+            label = Text();
             if (PeekIs(w.Colon)) {
                 Next();
                 hasLabel = true;
@@ -733,16 +845,15 @@ void TVHDLParser::ParseStatements(TEntity& Entity) {
             ParseAttribute(Entity);
             continue;
         }
-        if (hasLabel && p.Kind == tkIdentifier && Entity.FindDeclaration(p.Text)) {
-            Next();
-            ParseInstance(Entity, label, p.Text);
-            continue;
-        }
         QString target = label;
         if (hasLabel) {
             if (p.Kind != tkIdentifier) continue;
             Next();
-            target = p.Text;
+            target = Text();
+            if (Entity.FindDeclaration(target)) {
+                ParseInstance(Entity, label, target);
+                continue;
+            }
         }
         if (PeekIs(w.LessEq)) ParseAssignment(Entity, target);
     }
@@ -758,8 +869,9 @@ void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QSt
     instance->Declaration = Entity.FindDeclaration(TypeName);
     if (!instance->Declaration)
         SyntaxError(QStringLiteral("Component Type ") + TypeName + QStringLiteral(" Not Found"));
-    WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
-                 instance->Declaration->Name);
+    if (FLogWanted)
+        WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
+                     instance->Declaration->Name);
     if (PeekIs(w.Generic)) {
         Next();
         ExpectWord(w.Map);
@@ -836,7 +948,7 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
             element->Actual = actual;
             actual->Associations.emplace_back(element->FormalName.toUpper(), element.get());
         }
-        WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
+        if (FLogWanted) WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
         InsertAssociation(Kind == eElement_PortMap ? Instance.PortMaps : Instance.GenericMaps,
                           std::move(element));
         if (!PeekIs(w.Comma)) break;
@@ -852,7 +964,7 @@ void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
     Next(); // "<="
     const QString expression = CollectUpTo({w.Semicolon}, true).trimmed();
     TInterfaceElement* target = signal ? signal : port;
-    if (port)
+    if (port && FLogWanted)
         WriteLogLine(QStringLiteral("Found PortAssignment:") + port->Description() + QStringLiteral(" <= ") +
                      expression);
     const QString prefix =
@@ -862,7 +974,8 @@ void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
         return Entity.FindPort(name);
     };
     if (TInterfaceElement* rhs = source(expression)) {
-        WriteLogLine(prefix + u':' + target->Description() + QStringLiteral(" To ") + rhs->Description());
+        if (FLogWanted)
+            WriteLogLine(prefix + u':' + target->Description() + QStringLiteral(" To ") + rhs->Description());
         return;
     }
     const qsizetype open = expression.indexOf(u'(');
@@ -873,20 +986,24 @@ void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
                                        QRegularExpression::CaseInsensitiveOption);
         const QStringList bounds = sliceText.split(split);
         if (rhs && bounds.size() == 2) {
-            WriteLogLine(prefix + QStringLiteral("Slice:") + target->Description() + QStringLiteral(" To ") +
-                         rhs->Description() + u'[' + bounds[0].trimmed() + QStringLiteral("..") +
-                         bounds[1].trimmed() + u']');
+            if (FLogWanted)
+                WriteLogLine(prefix + QStringLiteral("Slice:") + target->Description() +
+                             QStringLiteral(" To ") + rhs->Description() + u'[' + bounds[0].trimmed() +
+                             QStringLiteral("..") + bounds[1].trimmed() + u']');
             return;
         }
         if (port) {
-            WriteLogLine(QStringLiteral("Unrecognized slice ") + sliceText +
-                         QStringLiteral(" assigned to port ") + Target);
+            if (FLogWanted)
+                WriteLogLine(QStringLiteral("Unrecognized slice ") + sliceText +
+                             QStringLiteral(" assigned to port ") + Target);
             return;
         }
     }
-    WriteLogLine(QStringLiteral("Unrecognized expression ") + expression +
-                 (signal ? QStringLiteral(" assigned to signal ") : QStringLiteral(" assigned to port ")) +
-                 Target);
+    if (FLogWanted)
+        WriteLogLine(
+            QStringLiteral("Unrecognized expression ") + expression +
+            (signal ? QStringLiteral(" assigned to signal ") : QStringLiteral(" assigned to port ")) +
+            Target);
 }
 
 } // namespace chainwarden

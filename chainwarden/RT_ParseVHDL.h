@@ -240,15 +240,21 @@ private:
     struct TPeek {
         int32_t Kind = tkEof;
         int32_t Id = -1;
-        QString Text;
     };
-    TPeek Peek();
+    // One token of look-ahead: Peek scans the next token once and keeps where the scan
+    // ended, so the Next after it moves there without scanning again. Whatever scans
+    // directly drops it first (DropLookahead).
+    const TPeek& Peek();
     bool PeekIs(int32_t Id);
     void Next();
-    QString Text() { return GetTokenString(); }
+    void DropLookahead() { FAheadValid = false; }
+    // The token just scanned becomes the look-ahead; the scan goes back to FHere.
+    void KeepAsLookahead();
+    // The current token's text; short texts are shared across the parse.
+    QString Text();
     [[noreturn]] void SyntaxError(const QString& Message);
     void ExpectWord(int32_t Id);
-    QString ExpectIdentifier();
+    QString ExpectIdentifier(bool Shared = true);
     QString ExpectIdentifierOrConstant();
     QString CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks);
     void OpenLog();
@@ -282,6 +288,15 @@ private:
     // The log of the running parse, kept in memory until it is written whole.
     TStringList FLogLines;
     bool FLogOpen = false;
+    bool FLogWanted = false;
+    // The state at the current token (FHere) and after the peeked one (FAhead).
+    TTokenData FHere;
+    TTokenData FAhead;
+    TPeek FAheadPeek;
+    bool FAheadValid = false;
+    // Texts read, so that repeated names, types and bounds share one string.
+    class TTextPool;
+    std::unique_ptr<TTextPool> FTexts;
 };
 
 // The attribute's value text as the readers store it: outer quotes gone, string

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include <QStringList>
 
@@ -56,6 +57,7 @@ public:
     }
     bool Generate(atlasdesk::TOutputConfiguration& O, QStringList& Files) override {
         Call("Generate", O);
+        if (OnGenerate) OnGenerate();
         Files = FilesMade;
         return GenerateAnswer;
     }
@@ -92,6 +94,8 @@ public:
     int32_t PageSetupAnswer = ePageSetupCancel;
     uint32_t PageSetupOptions = 0;
     QStringList FilesMade;
+    // Run inside each generation, to look at the project as the generator sees it.
+    std::function<void()> OnGenerate;
 
 private:
     void Call(const char* Name, const atlasdesk::TOutputConfiguration& O) {

@@ -21,7 +21,7 @@
 // Kinds: wire, bus, harness (vertices), label, power, crosssheet, junction, noerc, textframe,
 // parameterset (at, text, parameters), port, mask and blanket (bounds, collapsed), component
 // (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
-// subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
+// subProject and its configuration, configurator), sheetsymbol and codesymbol (text: the sheet name, file,
 // symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
 // harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
 // buscomponent (a component with busKind, interfaceType, busPorts: name, type, number,
@@ -464,6 +464,7 @@ private:
         component->UniqueId = D.value(QLatin1String("uniqueId")).toString();
         component->SheetPartFileName = D.value(QLatin1String("subProject")).toString();
         component->TargetFileName = D.value(QLatin1String("configuration")).toString();
+        component->ConfiguratorName = D.value(QLatin1String("configurator")).toString();
         auto* designator =
             component->Add(new TFakeSchDesignator(D.value(QLatin1String("designator")).toString()));
         designator->Location = component->Location;
@@ -489,6 +490,12 @@ private:
         }
         for (const QJsonValue& inner : D.value(QLatin1String("objects")).toArray())
             AddObject(component, inner.toObject());
+        // A component's "models": each with its name and type.
+        for (const QJsonValue& value : D.value(QLatin1String("models")).toArray()) {
+            const QJsonObject m = value.toObject();
+            component->Add(new TFakeSchImplementation(m.value(QLatin1String("name")).toString(),
+                                                      m.value(QLatin1String("type")).toString()));
+        }
         return component;
     }
 

@@ -9,6 +9,8 @@
 // entry, in the order written. Other records (the file header) are skipped.
 #pragma once
 
+#include <functional>
+
 #include <map>
 
 #include <QFile>
@@ -317,6 +319,11 @@ public:
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
     TFakeMessagesManager& Messages() { return *static_cast<TFakeMessagesManager*>(MessagesManager.Get()); }
     InterfacePtr<IMessagesManager> MessagesManager{new TFakeMessagesManager};
+    // A new document of the kind, as the test's hook makes it (its path); none without one.
+    QString DM_CreateNewDocument(const QString& Kind) override {
+        return CreateNewDocument ? CreateNewDocument(Kind) : QString();
+    }
+    std::function<QString(const QString& Kind)> CreateNewDocument;
     InterfacePtr<IProject> DM_FocusedProject() override { return Focused; }
     InterfacePtr<IDocument> DM_FocusedDocument() override { return FocusedDocument; }
     // The document of that path in any open project or the free documents (ignoring case).

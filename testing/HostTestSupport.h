@@ -41,7 +41,6 @@ public:
     }
     LongBool DoFileSave(const QString&) override { return -1; }
     LongBool GetSupportsOwnSave() override { return 0; }
-    bool OwnsFile() override { return false; }
     LongBool GetCanClose() override { return -1; }
     int32_t GetCount() override { return static_cast<int32_t>(FViews.size()); }
     QString GetFileName() override { return FFileName; }
@@ -54,6 +53,8 @@ public:
     InterfacePtr<IServerModule> GetServerModule() override { return FModule; }
     InterfacePtr<IServerDocumentView> GetView(int32_t Index) override { return FViews.at(Index); }
     void ReleaseFileOwnership() override { FEvents.Add(QStringLiteral("release ") + FFileName); }
+    // A recorded document keeps no lock on its file.
+    bool OwnsFile() override { return false; }
 
 private:
     TEvents& FEvents;

@@ -15,7 +15,8 @@ namespace compile_design {
 
 // A two-pin resistor at (X, Y): pin 1's hot spot at X - 20, pin 2's at X + 20.
 inline QString Resistor(const char* Designator, int X, int Y) {
-    return QStringLiteral(R"j({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "%1", "at": [%2, %3],
+    return QStringLiteral(
+               R"j({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "%1", "at": [%2, %3],
         "bounds": [%4, %6, %5, %7], "pins": [
           {"designator": "1", "name": "A", "at": [%4, %3], "length": 10, "orientation": 2},
           {"designator": "2", "name": "B", "at": [%5, %3], "length": 10, "orientation": 0}]})j")
@@ -92,6 +93,41 @@ inline QString WriteDesign(const QString& Folder, int HierarchyMode) {
                                       "[Document2]\r\nDocumentPath=Sub.SchDoc\r\n"
                                       "[Document3]\r\nDocumentPath=Chan.SchDoc\r\n")
                            .arg(HierarchyMode));
+    return project;
+}
+
+// A core part placed as a JTAG device at (X, 0): its core kind ("KORVO_CORE"), its chain
+// position ("KORVO_JTAG_ORDER") and the library reference it answers to.
+inline QString JtagCore(const QString& Designator, const QString& Kind, int Order, const QString& Library,
+                        int X) {
+    return QStringLiteral(R"j({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "ID_%1",
+        "library": "%2", "at": [%3, 0], "bounds": [%3, 0, %3, 0],
+        "parameters": {"KORVO_CORE": "%4", "KORVO_JTAG_DEVICE": "True", "KORVO_JTAG_ORDER": "%5"}})j")
+        .arg(Designator, Library)
+        .arg(X)
+        .arg(Kind)
+        .arg(Order);
+}
+
+// A design of cores in Folder: Top.SchDoc places Cores.SchDoc as S1, which holds the soft
+// processor U1 and the instruments U2 and U3 as JTAG devices at chain positions 0, 1 and 2
+// (drawn in reverse, so that the order parameter and not the drawing sets the chain), with
+// the library references given; and the project file of that name listing both. The
+// project's path.
+inline QString WriteCoreDesign(const QString& Folder, const QString& ProjectName,
+                               const QStringList& Libraries) {
+    QDir().mkpath(Folder);
+    WriteText(Folder + QStringLiteral("/Top.SchDoc"),
+              Sheet({R"j({"kind": "sheetsymbol", "text": "S1", "file": "Cores.SchDoc", "uniqueId": "S1",
+                  "at": [500, 100], "bounds": [400, 0, 500, 100], "entries": []})j"}));
+    WriteText(
+        Folder + QStringLiteral("/Cores.SchDoc"),
+        Sheet({JtagCore(QStringLiteral("U3"), QStringLiteral("Instrument"), 2, Libraries.value(2), 200),
+               JtagCore(QStringLiteral("U2"), QStringLiteral("Instrument"), 1, Libraries.value(1), 100),
+               JtagCore(QStringLiteral("U1"), QStringLiteral("Processor_OCDS"), 0, Libraries.value(0), 0)}));
+    const QString project = Folder + u'/' + ProjectName;
+    WriteText(project, QStringLiteral("[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n"
+                                      "[Document2]\r\nDocumentPath=Cores.SchDoc\r\n"));
     return project;
 }
 

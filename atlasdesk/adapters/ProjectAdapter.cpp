@@ -3,11 +3,13 @@
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
+#include "atlasdesk/documents/DocumentBackups.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include <QDir>
 
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
@@ -469,13 +471,12 @@ void TProjectAdapter::DM_RefreshInWorkspaceForm() {
 }
 
 InterfacePtr<IDocumentBackups> TProjectAdapter::DM_DocumentBackups() {
-    // Document backups come with the workspace's local history: none yet.
-    return nullptr;
+    return TDocumentBackups::OfProject(P().GetFullPath());
 }
 
 InterfacePtr<IDocumentStructure> TProjectAdapter::DM_GetTopLevelDocumentStructure() {
-    // The document structure is built by the project's compile; none has run.
-    return nullptr;
+    // Nil until a load or a compile has built one.
+    return MakeDocumentStructureAdapter(&P(), GetDocumentStructure(&P()));
 }
 
 int32_t TProjectAdapter::DM_OwnedProjectCount() {

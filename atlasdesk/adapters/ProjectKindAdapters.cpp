@@ -1,6 +1,7 @@
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -145,8 +146,9 @@ InterfacePtr<IHarnessDefinitionList> TCoreProjectAdapter::DM_GetHarnessDefinitio
 }
 
 InterfacePtr<ISymbolGenerator> TCoreProjectAdapter::DM_CreateSymbolGenerator() {
-    Model();
-    return nullptr;
+    const TProject& project = static_cast<TProject&>(Model());
+    const TSourceDocument* top = project.TopLevelLogicalDocument;
+    return top ? CreateProjectSymbolGenerator(project.GetProjectFileName(), top->FullPath()) : nullptr;
 }
 
 LongBool TCoreProjectAdapter::DM_GetIncludeModelsInArchive() {

@@ -15,7 +15,6 @@ namespace atlasdesk {
 namespace {
 
 const QString cSection = QStringLiteral("Symbol Generator Options");
-constexpr int32_t cFraction = 100000;
 
 // Imperial and metric defaults.
 struct TCoordDefault {
@@ -31,21 +30,6 @@ int32_t DefaultOf(const TCoordDefault& Default) {
 }
 
 } // namespace
-
-void WriteCoordSetting(TCustomIniFile& Ini, const QString& Section, const QString& Name, int32_t Value) {
-    const int32_t whole = Value / cFraction;
-    Ini.WriteInteger(Section, Name, whole);
-    Ini.WriteInteger(Section, Name + QStringLiteral("_Frac"), Value - whole * cFraction);
-}
-
-int32_t ReadCoordSetting(const TCustomIniFile& Ini, const QString& Section, const QString& Name,
-                         int32_t Default) {
-    const int32_t whole = Default / cFraction;
-    const int64_t value =
-        int64_t(Ini.ReadInteger(Section, Name, whole)) * cFraction +
-        Ini.ReadInteger(Section, Name + QStringLiteral("_Frac"), Default - whole * cFraction);
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 TSymbolGeneratorForm::TSymbolGeneratorForm(QWidget* Owner)
     : TServerDialog(Owner) {
@@ -84,10 +68,10 @@ void TSymbolGeneratorForm::ReadSettings() {
     Options->AutoHeight = ini.ReadBool(cSection, QStringLiteral("AutoHeight"), true);
     Options->ReverseIO = ini.ReadBool(cSection, QStringLiteral("ReverseIO"), false);
     Options->SortKind = ini.ReadString(cSection, QStringLiteral("SortKind"), QStringLiteral("InputOutput"));
-    for (const auto& [setting, field] :
-         {std::pair{&cPinLength, &TSymbolOptions::PinLength}, std::pair{&cWidth, &TSymbolOptions::Width},
-          std::pair{&cHeight, &TSymbolOptions::Height}})
-        Options->*field = ReadCoordSetting(ini, cSection, QLatin1String(setting->Name), DefaultOf(*setting));
+    for (const auto& [setting, field] : {std::pair{&cPinLength, &TSymbolOptions::PinLength},
+                                         std::pair{&cWidth, &TSymbolOptions::SymbolWidth},
+                                         std::pair{&cHeight, &TSymbolOptions::SymbolHeight}})
+        Options->*field = ReadCoordinate(ini, cSection, QLatin1String(setting->Name), DefaultOf(*setting));
 }
 
 void TSymbolGeneratorForm::WriteSettings() {
@@ -97,9 +81,9 @@ void TSymbolGeneratorForm::WriteSettings() {
     ini.WriteBool(cSection, QStringLiteral("AutoHeight"), Options->AutoHeight);
     ini.WriteBool(cSection, QStringLiteral("ReverseIO"), Options->ReverseIO);
     ini.WriteString(cSection, QStringLiteral("SortKind"), Options->SortKind);
-    WriteCoordSetting(ini, cSection, QLatin1String(cPinLength.Name), Options->PinLength);
-    WriteCoordSetting(ini, cSection, QLatin1String(cWidth.Name), Options->Width);
-    WriteCoordSetting(ini, cSection, QLatin1String(cHeight.Name), Options->Height);
+    WriteCoordinate(ini, cSection, QLatin1String(cPinLength.Name), Options->PinLength);
+    WriteCoordinate(ini, cSection, QLatin1String(cWidth.Name), Options->SymbolWidth);
+    WriteCoordinate(ini, cSection, QLatin1String(cHeight.Name), Options->SymbolHeight);
     ini.UpdateFile();
 }
 

@@ -7,7 +7,6 @@
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class QPushButton;
-class TCustomIniFile;
 
 namespace atlasdesk {
 
@@ -33,12 +32,6 @@ public:
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
 };
-
-// A coordinate kept as its whole part (value / 100000, toward zero) under Name and the
-// rest under Name + "_Frac".
-void WriteCoordSetting(TCustomIniFile& Ini, const QString& Section, const QString& Name, int32_t Value);
-int32_t ReadCoordSetting(const TCustomIniFile& Ini, const QString& Section, const QString& Name,
-                         int32_t Default);
 
 // Shows the form for the options: true when confirmed (the options then hold the page's
 // values, and they are stored). Either way the options hold the stored settings loaded

@@ -83,8 +83,8 @@ void TSymbolGeneratorPage::LoadFromOptions() {
     Check_AutoHeight->setChecked(Options->AutoHeight);
     Check_AutoWidthClick();
     Check_AutoHeightClick();
-    Spin_Width->setText(sch::CoordUnitToString(Options->Width, unit));
-    Spin_Height->setText(sch::CoordUnitToString(Options->Height, unit));
+    Spin_Width->setText(sch::CoordUnitToString(Options->SymbolWidth, unit));
+    Spin_Height->setText(sch::CoordUnitToString(Options->SymbolHeight, unit));
     Spin_PinLength->setText(sch::CoordUnitToString(Options->PinLength, unit));
     if (SameText(Options->SortKind, QStringLiteral("RelativePosition")))
         Radio_RelativePosition->setChecked(true);
@@ -99,8 +99,8 @@ void TSymbolGeneratorPage::SaveToOptions() {
     const sch::TUnit unit = sch::GetCurrentDocumentUnit();
     Options->AutoWidth = Check_AutoWidth->isChecked();
     Options->AutoHeight = Check_AutoHeight->isChecked();
-    ReadSize(*Spin_Width, unit, Options->Width);
-    ReadSize(*Spin_Height, unit, Options->Height);
+    ReadSize(*Spin_Width, unit, Options->SymbolWidth);
+    ReadSize(*Spin_Height, unit, Options->SymbolHeight);
     ReadSize(*Spin_PinLength, unit, Options->PinLength);
     Options->SortKind = Radio_RelativePosition->isChecked() ? QStringLiteral("RelativePosition")
                         : Radio_AbsoluteRelativePosition->isChecked()

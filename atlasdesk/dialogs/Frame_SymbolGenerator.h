@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "atlasdesk/netlist/SymbolOptions.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 
 class QCheckBox;
@@ -15,18 +16,6 @@ class QLineEdit;
 class QRadioButton;
 
 namespace atlasdesk {
-
-// What the symbol generator draws an HDL entity's symbol with; sizes in schematic units.
-struct TSymbolOptions {
-    bool AutoWidth = true;
-    bool AutoHeight = true;
-    bool ReverseIO = false;
-    QString SortKind = QStringLiteral("InputOutput");
-    int32_t PinLength = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    bool operator==(const TSymbolOptions&) const = default;
-};
 
 class TSymbolGeneratorPage : public TDialogFrame {
 public:

@@ -206,7 +206,8 @@ TFullComponent* TSourceDocument::FindComponentForPart(TPart* Part) {
 }
 
 void TSourceDocument::BuildComponents() {
-    Components.Clear();
+    // A second compile without ClearModel frees the first compile's components here.
+    Components.FreeAndClear();
     UniqueComponents.Clear();
     // Components by designators and logical document: one look-up per part, not a scan.
     FComponentsByPartKey = std::make_unique<QHash<QString, TFullComponent*>>();

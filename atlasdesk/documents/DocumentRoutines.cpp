@@ -15,7 +15,6 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/IniFiles.h"
-#include "platform/Registry.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -143,20 +142,8 @@ bool NameIsUsedInProject(const QString& Name, TProject* Project) {
     return false;
 }
 
-// "Template Files": name=path lines stored as comma text; a project kind, ":" and a
-// document kind, or a document kind alone.
 QString TemplateFileFor(const QString& Key) {
-    const TRegistryIniFile store(TWorkspacePreferences::StoreKey());
-    TStringList templates;
-    templates.SetCommaText(store.ReadString(QString::fromLatin1(TWorkspacePreferences::cSection),
-                                            QStringLiteral("Template Files"), QString()));
-    for (int i = 0; i < templates.Count(); ++i) {
-        const QString& line = templates[i];
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0 && line.left(eq).trimmed().compare(Key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return QString();
+    return WorkspacePreferences().GetTemplateFile(Key);
 }
 
 // The new document forgets the template: every document of a project made from one

@@ -13,15 +13,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "atlasdesk/documents/DocumentBackups.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
-#include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_Files.h"
@@ -186,25 +187,14 @@ QString BackupFileName(const QString& Path, int32_t Number, const QString& Backu
 }
 
 TBackupSettings BackupSettingsFor(const QString& Path) {
-    const TRegistryIniFile store(TWorkspacePreferences::StoreKey());
-    const QString section = QString::fromLatin1(TWorkspacePreferences::cSection);
+    const TWorkspacePreferences& preferences = WorkspacePreferences();
     TBackupSettings settings;
-    settings.CreateBackups = store.ReadInteger(section, QStringLiteral("Create backups"), 1) != 0;
-    settings.Count = std::max(0, store.ReadInteger(section, QStringLiteral("Number of backups"), 10));
-    QString folder =
-        store.ReadString(section, QStringLiteral("Default Backup Path"), QStringLiteral("Backup\\"));
-    folder.replace(u'\\', u'/');
-    const bool withProject =
-        store.ReadInteger(section, QStringLiteral("Backup is stored with project"), 1) != 0;
-    if (!folder.isEmpty() && QDir::isRelativePath(folder)) {
-        QString base = FolderOfPath(Path);
-        if (withProject)
-            if (TProject* project = ProjectOfDocument(Path))
-                if (!project->IsFreeDocumentsProject() && !FolderOfPath(project->GetFullPath()).isEmpty())
-                    base = FolderOfPath(project->GetFullPath());
-        folder = QDir::cleanPath(base + u'/' + folder);
-    }
-    settings.Folder = folder;
+    settings.CreateBackups = preferences.CreateBackups();
+    settings.Count = std::max(0, preferences.FNumberOfBackups);
+    TProject* project = ProjectOfDocument(Path);
+    const QString projectPath =
+        project && !project->IsFreeDocumentsProject() ? project->GetFullPath() : QString();
+    settings.Folder = DocumentBackupFolder(Path, projectPath);
     return settings;
 }
 
@@ -246,8 +236,12 @@ bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QStri
 
     const bool existed = QFileInfo(path).isFile();
     if (BackupFolder.isEmpty()) BackupFolder = FolderOfPath(path);
-    if (existed && !InRecoverySave())
-        if (const TBeforeOverwriteHook& hook = BeforeOverwrite()) hook(path);
+    if (existed && !InRecoverySave()) {
+        if (const TBeforeOverwriteHook& hook = BeforeOverwrite())
+            hook(path);
+        else if (const InterfacePtr<ILocalHistoryManager> history = WorkspaceLocalHistory())
+            history->CreateVersion(path, QString());
+    }
 
     // The new content goes beside the file; the file itself stays until one rename
     // replaces it.

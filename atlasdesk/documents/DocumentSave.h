@@ -23,9 +23,7 @@ enum TBackupMode : int32_t { eBackupMode_None, eBackupMode_Backups, eBackupMode_
 QString BackupFileName(const QString& Path, int32_t Number, const QString& BackupFolder = QString());
 
 // The backup preferences as they apply to one document: "Create backups", "Number of
-// backups" and "Default Backup Path", a relative path taken from the folder of the
-// document's project when "Backup is stored with project" is on (and the document has a
-// project), else from the document's own folder.
+// backups" and the document's backup folder (DocumentBackupFolder).
 struct TBackupSettings {
     bool CreateBackups = true;
     int32_t Count = 10;
@@ -57,8 +55,8 @@ void BackupFileBeforeOverwrite(const QString& Path);
 // True when the file is not read-only, or is a read-only device sheet that may be edited.
 bool CanOverwriteFile(const QString& Path);
 
-// Runs with the path of a file about to be overwritten by a save (not in a recovery save):
-// the local history keeps a version of it there.
+// Runs with the path of a file about to be overwritten by a save (not in a recovery save)
+// in place of the workspace's local history, which otherwise keeps a version of it.
 using TBeforeOverwriteHook = std::function<void(const QString& Path)>;
 TBeforeOverwriteHook SetBeforeOverwriteHook(TBeforeOverwriteHook Hook);
 

@@ -116,6 +116,7 @@ void TReaderSCH::ReadSheetSymbol(ISch_GraphicalObject* Object) {
         break;
     }
     SymbolTypes[&symbol] = type;
+    symbol.IsDeviceSheet = type == sch::eSheetSymbolType_DeviceSheet || type == sch::eSheetSymbolType_DesignItem;
     const bool keepCase = KeepsCase(symbol.SheetFileName);
     SheetSymbols.Add(made.release());
     const sch::TLocation at = Object->GetState_Location();

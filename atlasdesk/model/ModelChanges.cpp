@@ -8,7 +8,7 @@ namespace atlasdesk {
 
 void TLibraryUpdatePartOptions::Initialise() {
     ReplaceComponent = UpdateDesignatorLock = UpdatePartIdLock = UpdateSymbol = UpdateParameters =
-        UpdateModels = LibraryFound = true;
+        UpdateModels = LibraryFound = Update = true;
     LibraryIdentifierFullPath.clear();
     ItemName.clear();
     FoundLibraryPath.clear();

@@ -20,6 +20,8 @@ struct TLibraryUpdatePartOptions {
 
     bool ReplaceComponent, UpdateDesignatorLock, UpdatePartIdLock, UpdateSymbol, UpdateParameters,
         UpdateModels, LibraryFound;
+    // The object's own choice to take part in a library update.
+    bool Update;
     QString LibraryIdentifierFullPath, ItemName, FoundLibraryPath, FoundLibraryFileName,
         FoundLibraryIdentifier;
     // Built by library update for comparison; it frees them.

@@ -461,6 +461,10 @@ int32_t TreeNodeImageIndex(const TdxTreeListNode* Node) {
     return Node ? Node->data(cImageRole).toInt() : -1;
 }
 
+void SetTreeNodeImageIndex(TdxTreeListNode* Node, int32_t ImageIndex) {
+    if (Node) Node->setData(ImageIndex, cImageRole);
+}
+
 TdxTreeListNode* AddTreeChildNode(TdxTreeListNode* Node, int32_t ImageIndex, const QString& Caption) {
     auto* child = new QStandardItem(Caption);
     child->setData(ImageIndex, cImageRole);

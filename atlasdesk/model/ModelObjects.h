@@ -224,6 +224,7 @@ private:
 // The serial id of the node's data object (0 = none) and its image index.
 int64_t TreeNodeDataId(TXPTreeList* Tree, const TdxTreeListNode* Node);
 int32_t TreeNodeImageIndex(const TdxTreeListNode* Node);
+void SetTreeNodeImageIndex(TdxTreeListNode* Node, int32_t ImageIndex);
 TdxTreeListNode* AddTreeChildNode(TdxTreeListNode* Node, int32_t ImageIndex, const QString& Caption);
 TdxTreeListNode* AddTreeTopNode(TXPTreeList* Tree, int32_t ImageIndex, const QString& Caption);
 TdxTreeListNode* AddTreeObjectNode(TXPTreeList* Tree, TdxTreeListNode* ParentNode, const QString& Caption,

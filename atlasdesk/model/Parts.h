@@ -104,7 +104,12 @@ public:
     TSourceDocument* ChildProjectSheet = nullptr;
     // Owned.
     TConnectiveList Implementations;
+    // How many instances the chain builder made of the part in this compile.
     int32_t InstanceCount = 0;
+    // Marks of the chain builder, reset by each of its runs.
+    bool IsKorvoCore = false;
+    bool IsJtagDevice = false;
+    int32_t JtagOrder = -1;
     QString LogicalDesignator;
     QString AssignedDesignator;
     QString PhysicalPath;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -521,15 +522,32 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
         for (int32_t c = 0; c < symbol->ChildSheets.GetCount(); ++c) {
             auto* child = static_cast<TSourceDocument*>(symbol->ChildSheets.GetItem(c));
             if (!child || child->IsPhysical || entered(child)) continue;
-            TSourceDocument* document =
-                CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
+            // An HDL child is read from the unit elaborated for this placement, and its
+            // instances below it; none when the analyser has no such unit.
+            auto* hdl = dynamic_cast<TDocumentAbstractHDL*>(child);
+            TSourceDocument* document = nullptr;
+            if (hdl) {
+                // The analyser holds one document's units at a time; a project that does
+                // not compile HDL has this one analysed for its placements.
+                if (FProject && !FProject->IsCompileSource(hdl)) hdl->BeforeReadModel();
+                std::unique_ptr<TSourceDocument> read = hdl->CreateChildForSheetSymbol(&Physical, symbol);
+                if (!read) continue;
+                document = read.get();
+                FDocuments.push_back(std::move(read));
+            } else {
+                document =
+                    CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
+            }
             document->ChannelIndex = symbol->ChannelIndex;
             document->ChannelPrefix = symbol->ChannelPrefix;
             document->ParentSheetSymbols.push_back(symbol);
             document->ParentDocuments.Add(symbol->OwnerDocument);
             Physical.ChildDocuments.Add(document);
             made.push_back(document);
-            BuildPhysicalHierarchy(*document);
+            if (hdl)
+                static_cast<TDocumentAbstractHDL*>(document)->InstantiateChildren(FOrder, FDocuments);
+            else
+                BuildPhysicalHierarchy(*document);
         }
         symbol->ChildSheets.Clear();
         for (TSourceDocument* document : made)

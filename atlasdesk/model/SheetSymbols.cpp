@@ -110,6 +110,7 @@ void TSheetSymbol::CopySymbolTo(TSheetSymbol& Target, TSourceDocument* Document)
     Target.ReaderValue = ReaderValue;
     Target.ChannelPrefix = ChannelPrefix;
     Target.LibrarySheetFileName = LibrarySheetFileName;
+    Target.IsDeviceSheet = IsDeviceSheet;
     Target.DesignItemId = DesignItemId;
     Target.SourceLibraryName = SourceLibraryName;
     Target.SheetFileName = SheetFileName;

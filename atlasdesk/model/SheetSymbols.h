@@ -30,9 +30,14 @@ public:
     QString UniqueId;
     QString EntityName;
     QString SymbolName;
+    // Drawn for a device sheet of a library (by file or by design item).
+    bool IsDeviceSheet = false;
     // The reader's values: the channel index and prefix the child's physical copies take.
     int32_t ChannelIndex = 0;
     int32_t ReaderValue = 0;
+    // Marks of the chain builder: a document below holds a chain device or a core.
+    bool LeadsToJtagDevices = false;
+    bool LeadsToCores = false;
     QString ChannelPrefix;
     TLibraryUpdatePartOptions LibraryUpdateOptions;
 

@@ -18,16 +18,48 @@ namespace atlasdesk {
 class TProject;
 class TOutputGroup;
 
-// The page options of an output: its print scale and how it is applied.
+// The page options of an output: how its pages are placed, scaled and printed. As text,
+// a parameter string whose "Record" is "PageOptions".
 struct TOutputPageOptions {
     enum TScaleMode : int32_t { eScaledPrint = 0, eFitDocumentOnPage = 1 };
+    bool CenterHorizontal = true;
+    bool CenterVertical = true;
     double PrintScale = 1.0;
+    double XCorrection = 1.0;
+    double YCorrection = 1.0;
+    int32_t PrintKind = 0;
+    int32_t BorderSize = 0;
+    int32_t LeftOffset = 0;
+    int32_t BottomOffset = 0;
+    int32_t Orientation = 0;
+    int32_t PaperLength = 0;
+    int32_t PaperWidth = 0;
+    int32_t Scale = 100;
+    int32_t PaperSource = 0;
+    int32_t PrintQuality = 0;
+    int32_t MediaType = 0;
+    int32_t DitherType = 0;
+    QString PaperKind;
     int32_t PrintScaleMode = eScaledPrint;
-    // "PrintScale=1|PrintScaleMode=0"
+    // The numbers of the scale and corrections with two decimals.
     QString ToText() const;
-    // The pairs present; false, changing nothing, when neither is.
+    // The pairs present and valid; false, changing nothing, when none is.
     bool FromText(const QString& Text);
     bool operator==(const TOutputPageOptions&) const = default;
+};
+
+// The printer options of an output group. As text, a parameter string whose "Record" is
+// "PrinterOptions".
+struct TPrinterOptions {
+    int32_t Copies = 1;
+    int32_t Duplex = 0;
+    int32_t TrueTypeOptions = 0;
+    int32_t Collate = 0;
+    int32_t PrintWhat = 0;
+    QString ToText() const;
+    // A pair that is missing or not a number leaves its value.
+    void FromText(const QString& Text);
+    bool operator==(const TPrinterOptions&) const = default;
 };
 
 // Capability bits of an output's module.
@@ -107,6 +139,10 @@ public:
     ~TOutputGroup() override;
     TProject* Project = nullptr; // the owner
     QString Name;
+    QString Description;
+    // The printer's name; empty for none.
+    QString TargetPrinter;
+    TPrinterOptions PrinterOptions;
     QString OutputPath;
 
     TOutputConfiguration* AddOutputConfiguration(std::unique_ptr<TOutputConfiguration> Output);

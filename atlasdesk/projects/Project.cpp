@@ -13,6 +13,7 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -161,6 +162,7 @@ TProject::TProject(int32_t AObjectId)
 
 TProject::~TProject() {
     CloseProjectInWorkspace(this);
+    SetDocumentStructure(this, nullptr);
     // Another module may still hold the storage: from now on it stores nothing.
     FOptionStorage->DetachProject();
     // The violations may name the project's documents: they go first.

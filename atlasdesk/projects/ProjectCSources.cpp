@@ -9,6 +9,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/CrossInfoInterfaces.h"
 #include "rtl/idl/DebuggerInterfaces.h"
+#include "rtl/idl/TextDocumentInterfaces.h"
 
 namespace atlasdesk {
 
@@ -107,6 +108,15 @@ InterfacePtr<IModuleInfo> ParseCSourceFile(const QString& Path) {
 
 TOpenDocumentText SetOpenDocumentText(TOpenDocumentText Reader) {
     return std::exchange(OpenText(), std::move(Reader));
+}
+
+bool OpenEditorText(const QString& Path, QString& Text) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(Path) : nullptr;
+    InterfacePtr<ITextDocument> text;
+    if (!document || !Supports(document, text)) return false;
+    Text = text->GetText();
+    return true;
 }
 
 InterfacePtr<IModuleInfo> ParseCDocument(const QString& Path) {

@@ -72,6 +72,10 @@ InterfacePtr<IModuleInfo> ParseCSourceFile(const QString& Path);
 // parsed.
 using TOpenDocumentText = std::function<bool(const QString& Path, QString& Text)>;
 TOpenDocumentText SetOpenDocumentText(TOpenDocumentText Reader);
+// The text that the editor holding the document open shows (ITextDocument's GetText);
+// false when no editor has it open or the editor's document gives no text. The module
+// installs it as the open document's text when it starts.
+bool OpenEditorText(const QString& Path, QString& Text);
 // Only for a document of kind "C": an open document's current text is parsed from a
 // private temporary file of the kind's extension, removed on every path; else the file.
 InterfacePtr<IModuleInfo> ParseCDocument(const QString& Path);

@@ -25,6 +25,8 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "atlasdesk/projects/DocumentStructure.h"
+#include "atlasdesk/projects/KorvoBuilder.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "platform/DateTime.h"
@@ -313,6 +315,7 @@ void TProject::CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result) 
     CheckHarnessDefinitionConflicts();
     CheckCompileInterrupted();
     BuildHierarchy();
+    BuildKorvoJtagChain(*this);
     CheckCompileInterrupted();
     if (TopLevelLogicalDocument) {
         BuildPhysicalDocuments();
@@ -388,7 +391,9 @@ void TProject::BeginCompile() {
 void TProject::EndCompile() {
     SetStatusBarState(cStatusBar_Panel3, QString());
     Compiling = false;
-    if (!ProjectStructure().Collecting || IsFreeDocumentsProject() || !ServerDocument) return;
+    if (!ProjectStructure().Collecting) return;
+    RebuildDocumentStructure(*this);
+    if (IsFreeDocumentsProject() || !ServerDocument) return;
     QString computer, user;
     if (!IsFileLockedByOther(GetFullPath(), computer, user)) ProjectStructure().Save();
 }

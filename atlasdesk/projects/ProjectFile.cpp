@@ -12,6 +12,7 @@
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -133,7 +134,9 @@ bool IsOwnedFamilySection(const QString& Section) {
     static const QRegularExpression outputGroup(QStringLiteral("^OutputGroup\\d+$"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (Section.startsWith(QStringLiteral("Generic_"))) return true;
-    if (outputGroup.match(Section).hasMatch()) return Hook(QStringLiteral("OutputGroup")) != nullptr;
+    // Without the output jobs the groups cannot be read, so their sections stay as stored.
+    if (outputGroup.match(Section).hasMatch())
+        return Hook(QStringLiteral("OutputGroup")) != nullptr || OutputServices() != nullptr;
     return owned.match(Section).hasMatch();
 }
 
@@ -273,7 +276,10 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     for (const auto& parameter : ExternalParameters)
         Ini->WriteString(QStringLiteral("Generic_") + parameter->Section, parameter->Name, parameter->Value);
 
-    WriteHook(QStringLiteral("OutputGroup"), *this, *Ini);
+    if (Hook(QStringLiteral("OutputGroup")))
+        WriteHook(QStringLiteral("OutputGroup"), *this, *Ini);
+    else
+        Outputs().WriteOutputGroupSections(*Ini);
 
     for (int32_t i = 0; i < cModificationKindCount; ++i)
         Ini->WriteInteger(QStringLiteral("Modification Levels"), Numbered(QStringLiteral("Type"), i + 1),
@@ -522,7 +528,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 AddParameterOfKind(name, ini.ReadString(section, QStringLiteral("Value"), QString()), 0);
         },
         ini);
-    ReadHook(QStringLiteral("OutputGroup"), *this, ini);
+    if (Hook(QStringLiteral("OutputGroup")))
+        ReadHook(QStringLiteral("OutputGroup"), *this, ini);
+    else
+        Outputs().ReadOutputGroupSections(ini);
     Outputs().ReadSmartPdfSection(ini);
 
     FlattenMode =
@@ -613,6 +622,7 @@ void TProject::LoadFromFile(const QString& Path) {
         TMemIniFile ini(GetFullPath());
         LoadFromIni(&ini);
         ProjectStructure().Load();
+        RebuildDocumentStructure(*this);
     } catch (...) {
         EndRefreshHold();
         EnsureDefaults();

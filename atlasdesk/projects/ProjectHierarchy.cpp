@@ -130,6 +130,16 @@ void TProject::BuildHierarchy() {
                     if (!entities.contains(entity->Name.toUpper())) entities.insert(entity->Name.toUpper(), document);
     }
     TLinks links;
+    // An HDL document placed by a sheet symbol of a project that does not compile HDL is
+    // read here, once, so that its entities are known to the checks and its units to the
+    // physical hierarchy.
+    std::set<TSourceDocument*> readHdl;
+    const auto readPlacedHdl = [&](TSourceDocument* Child) {
+        if (!IsHdl(Child) || IsCompileSource(Child) || !readHdl.insert(Child).second) return;
+        Child->ClearModel();
+        Child->BeforeReadModel();
+        Child->ReadModel();
+    };
     const auto find = [&sources](const QString& Name) {
         return sources.value(QFileInfo(QString(Name).replace(u'\\', u'/')).fileName().toUpper());
     };
@@ -155,6 +165,7 @@ void TProject::BuildHierarchy() {
             if (symbol->ChildSheets.GetCount() != 1) continue;
             auto* child = static_cast<TSourceDocument*>(symbol->ChildSheets.GetItem(0));
             if (!IsHdlOrC(child)) continue;
+            readPlacedHdl(child);
             bool named = false;
             for (int32_t e = 0; e < child->VHDLEntities.GetCount() && !named; ++e)
                 if (auto* entity = static_cast<TVHDLEntity*>(child->VHDLEntities.GetItem(e)))

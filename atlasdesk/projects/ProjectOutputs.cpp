@@ -128,15 +128,116 @@ TOutputGroup* TProjectOutputs::GetOutputGroup(int32_t Kind, bool Fill) {
     std::unique_ptr<TOutputGroup>& group = FGroups[size_t(Kind)];
     if (group) return group.get();
     group = std::make_unique<TOutputGroup>(&FProject);
-    if (!Fill || !gServices) return group.get();
-    group->Name = OutputGroupKindName(Kind) + QStringLiteral(" Outputs");
-    for (const TPredefinedOutput* output : gServices->PredefinedOutputsOfKind(Kind)) {
-        bool present = false;
-        for (int32_t i = 0; i < group->OutputerCount() && !present; ++i)
-            present = group->Outputer(i)->PredefinedOutput == output;
-        if (output && !present) group->AddOutputConfiguration(output->DefaultConfigurationName, *output);
-    }
+    if (Fill && gServices) CompleteGroup(Kind, *group);
     return group.get();
+}
+
+namespace {
+
+// "Configuration" + the configuration's number + "_Name" or "_Item" + the parameter's.
+QString ParameterKey(const QString& N, const char* Part, int32_t J) {
+    return QStringLiteral("Configuration") + N + QLatin1String(Part) + QString::number(J);
+}
+
+bool HoldsOutput(const TOutputGroup& Group, const TPredefinedOutput* Output) {
+    for (int32_t i = 0; i < Group.OutputerCount(); ++i)
+        if (Group.Outputer(i)->PredefinedOutput == Output) return true;
+    return false;
+}
+
+} // namespace
+
+void TProjectOutputs::CompleteGroup(int32_t Kind, TOutputGroup& Group) {
+    Group.Name = OutputGroupKindName(Kind) + QStringLiteral(" Outputs");
+    for (const TPredefinedOutput* output : gServices->PredefinedOutputsOfKind(Kind))
+        if (output && !HoldsOutput(Group, output))
+            Group.AddOutputConfiguration(output->DefaultConfigurationName, *output);
+}
+
+void TProjectOutputs::WriteOutputGroupSections(TCustomIniFile& Ini) {
+    if (!gServices) return;
+    for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind) {
+        const QString section = QStringLiteral("OutputGroup") + QString::number(kind + 1);
+        // Written whole: a configuration removed since the last save does not come back.
+        Ini.EraseSection(section);
+        const TOutputGroup& group = *GetOutputGroup(kind);
+        Ini.WriteString(section, QStringLiteral("Name"), group.Name);
+        Ini.WriteString(section, QStringLiteral("Description"), group.Description);
+        if (!group.TargetPrinter.isEmpty())
+            Ini.WriteString(section, QStringLiteral("TargetPrinter"), group.TargetPrinter);
+        Ini.WriteString(section, QStringLiteral("PrinterOptions"), group.PrinterOptions.ToText());
+        int32_t i = 0;
+        for (int32_t k = 0; k < group.OutputerCount(); ++k) {
+            const TOutputConfiguration* output = group.Outputer(k);
+            if (output == FSmartPdf || !output->PredefinedOutput) continue;
+            const QString n = QString::number(++i);
+            Ini.WriteString(section, QStringLiteral("OutputType") + n, output->PredefinedOutput->Name);
+            Ini.WriteString(section, QStringLiteral("OutputName") + n, output->Name);
+            Ini.WriteString(section, QStringLiteral("OutputDocumentPath") + n, output->DocumentPath);
+            Ini.WriteString(section, QStringLiteral("OutputVariantName") + n, output->VariantName);
+            Ini.WriteBool(section, QStringLiteral("OutputDefault") + n, output->DefaultPrint);
+            if (output->HasCapability(eOutputCanGenerateMetaPages))
+                Ini.WriteString(section, QStringLiteral("PageOptions") + n, output->PageOptions.ToText());
+            for (size_t j = 0; j < output->Parameters.size(); ++j) {
+                Ini.WriteString(section, ParameterKey(n, "_Name", int32_t(j) + 1),
+                                output->Parameters[j].Name);
+                Ini.WriteString(section, ParameterKey(n, "_Item", int32_t(j) + 1),
+                                output->Parameters[j].Value);
+            }
+        }
+    }
+}
+
+void TProjectOutputs::ReadOutputGroupSections(const TCustomIniFile& Ini) {
+    if (!gServices) return;
+    for (int32_t n = 1;; ++n) {
+        const QString section = QStringLiteral("OutputGroup") + QString::number(n);
+        if (!Ini.SectionExists(section)) break;
+        ReadOutputGroupSection(Ini, section);
+    }
+    for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind)
+        if (FGroups[size_t(kind)]) CompleteGroup(kind, *FGroups[size_t(kind)]);
+}
+
+void TProjectOutputs::ReadOutputGroupSection(const TCustomIniFile& Ini, const QString& Section) {
+    bool groupApplied = false;
+    for (int32_t i = 1;; ++i) {
+        const QString n = QString::number(i);
+        const QString name = Ini.ReadString(Section, QStringLiteral("OutputName") + n, QString());
+        const QString type = Ini.ReadString(Section, QStringLiteral("OutputType") + n, QString());
+        if (name.isEmpty() && type.isEmpty()) return;
+        const TPredefinedOutput* predefined = gServices->FindPredefinedOutput(type);
+        if (!predefined) continue;
+        // The output's kind chooses the group, not the section's number.
+        TOutputGroup* group = GetOutputGroup(predefined->GroupKind, false);
+        if (!group || HoldsOutput(*group, predefined)) return;
+        TOutputConfiguration* output = group->AddOutputConfiguration(name, *predefined);
+        output->DefaultPrint = Ini.ReadBool(Section, QStringLiteral("OutputDefault") + n, false);
+        output->DocumentPath = Ini.ReadString(Section, QStringLiteral("OutputDocumentPath") + n, QString());
+        output->VariantName = Ini.ReadString(Section, QStringLiteral("OutputVariantName") + n, QString());
+        if (!groupApplied) {
+            groupApplied = true;
+            group->PrinterOptions.FromText(
+                Ini.ReadString(Section, QStringLiteral("PrinterOptions"), QString()));
+            group->Name = Ini.ReadString(Section, QStringLiteral("Name"), group->Name);
+            group->Description = Ini.ReadString(Section, QStringLiteral("Description"), group->Description);
+            group->TargetPrinter =
+                Ini.ReadString(Section, QStringLiteral("TargetPrinter"), group->TargetPrinter);
+        }
+        const QString pageOptions = Ini.ReadString(Section, QStringLiteral("PageOptions") + n, QString());
+        if (output->HasCapability(eOutputCanGenerateMetaPages) && !pageOptions.isEmpty() &&
+            output->PageOptions.FromText(pageOptions))
+            output->PageOptionsSet = true;
+        for (int32_t j = 1;; ++j) {
+            const QString itemKey = ParameterKey(n, "_Item", j);
+            const QString nameKey = ParameterKey(n, "_Name", j);
+            if (!Ini.ValueExists(Section, itemKey) && !Ini.ValueExists(Section, nameKey)) break;
+            QString parameter = Ini.ReadString(Section, nameKey, QString());
+            if (parameter.isEmpty())
+                parameter = QStringLiteral("OutputConfigurationParameter") + QString::number(j);
+            output->Parameters.push_back({parameter, Ini.ReadString(Section, itemKey, QString())});
+        }
+    }
 }
 
 TOutputConfiguration* TProjectOutputs::FindOutputer(const QString& Name) const {

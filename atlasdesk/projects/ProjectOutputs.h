@@ -122,6 +122,15 @@ public:
     bool RunPredefinedOutput(TSourceDocument* Document, const TPredefinedOutput* Output, int32_t CompileMode,
                              bool Generate, bool EditProperties, QStringList& GeneratedFiles);
 
+    // Sections "OutputGroup1" to "OutputGroup7": the groups in the order of their kinds with
+    // their configurations (the stored PDF print configuration has a section of its own).
+    // Without the output jobs nothing is written or read, and the file's sections stay as
+    // they are.
+    void WriteOutputGroupSections(TCustomIniFile& Ini);
+    // Each configuration goes into the group of its output's kind; every group is then
+    // completed with the predefined outputs it lacks.
+    void ReadOutputGroupSections(const TCustomIniFile& Ini);
+
     // The stored PDF print configuration ("PCB Prints" of the output "Composite"), made on
     // first use; nil without that output.
     TOutputConfiguration* GetSmartPdfPrints();
@@ -133,6 +142,10 @@ public:
     QString GetOutputSubFolder(const TSourceDocument& Document) const;
 
 private:
+    // Named for its kind and given a configuration of every predefined output of its kind
+    // that it has none of.
+    void CompleteGroup(int32_t Kind, TOutputGroup& Group);
+    void ReadOutputGroupSection(const TCustomIniFile& Ini, const QString& Section);
     TSourceDocument* DocumentOrFocused(TSourceDocument* Document) const;
     TProject& FProject;
     std::array<std::unique_ptr<TOutputGroup>, cOutputGroupKindCount> FGroups;

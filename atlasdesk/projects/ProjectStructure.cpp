@@ -3,11 +3,11 @@
 #include <QFile>
 
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
 #include "rtl/util/Rt_Param.h"
-#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -22,13 +22,7 @@ bool IsWritableEntry(const QString& Name, const QString& Value) {
 
 // A warning in the workspace's message list: the compile goes on without the entry.
 void ReportRefused(const QString& Text) {
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
-    if (messages)
-        messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Project Structure"),
-                             QString(), QString(), QString(), 0, false);
-    else
-        qWarning("%s", qPrintable(Text));
+    AddWorkspaceMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Project Structure"));
 }
 
 } // namespace
@@ -45,6 +39,11 @@ QString TProjectStructureItem::GetParameter(const QString& Name) const {
     QString value;
     GetState_ParameterFromString(FText, Name, value);
     return value;
+}
+
+bool TProjectStructureItem::HasParameter(const QString& Name) const {
+    QString value;
+    return GetState_ParameterFromString(FText, Name, value);
 }
 
 bool TProjectStructureItem::SetParameter(const QString& Name, const QString& Value) {

@@ -24,6 +24,7 @@ public:
     const QString& GetText() const { return FText; }
     // The first entry of the name, trimmed; empty when absent.
     QString GetParameter(const QString& Name) const;
+    bool HasParameter(const QString& Name) const;
     // Replaces the value of the entry of that name or appends the entry; false when refused.
     bool SetParameter(const QString& Name, const QString& Value);
     // A "|" and the text; a text whose entries cannot be read back as written is refused
@@ -40,6 +41,7 @@ public:
     explicit TProjectStructure(TProject* AProject)
         : FProject(AProject) {}
     TProjectStructureItem* AddItem(const QString& Kind);
+    TProject* Project() const { return FProject; }
     void Clear() { FItems.clear(); }
     QString GetFileName() const;
     int32_t GetCount() const { return int32_t(FItems.size()); }

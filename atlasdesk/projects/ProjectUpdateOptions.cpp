@@ -1,8 +1,14 @@
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
 
+#include <QFileInfo>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/IniFiles.h"
@@ -45,7 +51,21 @@ void KeyOfComponent(const TPart& Component, int32_t& Kind, QString& Identifier) 
     }
 }
 
+bool EditorAllowsDeviceSheetEditing() {
+    const InterfacePtr<ISch_ServerInterface> server = SchServer();
+    if (!server) return false;
+    const InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
+    return preferences && preferences->Get_AllowDeviceSheetEditing();
+}
+
 } // namespace
+
+TDeviceSheetKey DeviceSheetKey(const TSheetSymbol& SheetSymbol) {
+    const QString path = QString(SheetSymbol.LibrarySheetFileName).replace(u'\\', u'/');
+    const QString sheet = QFileInfo(path.isEmpty() ? SheetSymbol.SheetFileName : path).completeBaseName();
+    return {eLibIdentifierKind_FullPath, path.isEmpty() ? SheetSymbol.SheetFileName : path,
+            SheetSymbol.DesignItemId.isEmpty() ? sheet : SheetSymbol.DesignItemId, sheet};
+}
 
 QString LibIdentifierKindName(int32_t Kind) {
     static const char* const names[] = {"Any", "Library Name Only", "Library Name And Type",
@@ -149,13 +169,17 @@ void TUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
     } else if (Project) {
         walked = Project->LogicalDocuments();
     }
+    const bool deviceSheetsEditable = EditorAllowsDeviceSheetEditing();
     for (TSourceDocument* document : walked) {
         if (!IsSchematicKind(*document)) continue;
+        if (!deviceSheetsEditable && Project && Project->LogicalDocumentList().IsImplicitDocument(document))
+            continue;
         Documents.push_back(document);
         for (int32_t i = 0; i < document->Components.GetCount(); ++i) {
             auto* component = dynamic_cast<TPart*>(document->Components.GetItem(i));
             if (!component) continue;
             Components.push_back(component);
+            FComponentIds.push_back(component->SerialId());
             int32_t kind = 0;
             QString identifier;
             KeyOfComponent(*component, kind, identifier);
@@ -165,34 +189,82 @@ void TUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
                                      component->SymbolReference, component->DesignItemID)
                 ->AddReference(document, component->Selected);
         }
+        for (int32_t i = 0; i < document->SheetSymbols.GetCount(); ++i) {
+            auto* symbol = dynamic_cast<TSheetSymbol*>(document->SheetSymbols.GetItem(i));
+            if (!symbol || !symbol->IsDeviceSheet) continue;
+            DeviceSheetSymbols.push_back(symbol);
+            FSheetSymbolIds.push_back(symbol->SerialId());
+            const TDeviceSheetKey key = DeviceSheetKey(*symbol);
+            GetOrAddComponentOptions(key.Kind, key.Identifier, true, false, key.SymbolReference,
+                                     key.DesignItemId)
+                ->AddReference(document, symbol->Selected);
+        }
     }
     for (auto it = FComponentOptions.begin(); it != FComponentOptions.end();)
         it = it->second->References.empty() ? FComponentOptions.erase(it) : std::next(it);
 }
 
+namespace {
+
+template <class T> std::vector<T*> LiveObjects(const std::vector<int64_t>& Ids) {
+    std::vector<T*> live;
+    for (const int64_t id : Ids)
+        if (auto* object = dynamic_cast<T*>(TAbstractObject::FindLiveObject(id))) live.push_back(object);
+    return live;
+}
+
+} // namespace
+
+std::vector<TPart*> TUpdateProjectOptions::LiveComponents() const {
+    return LiveObjects<TPart>(FComponentIds);
+}
+
+std::vector<TSheetSymbol*> TUpdateProjectOptions::LiveDeviceSheetSymbols() const {
+    return LiveObjects<TSheetSymbol>(FSheetSymbolIds);
+}
+
 void TUpdateProjectOptions::Reset() {
+    for (TPart* component : LiveComponents())
+        component->GetParameterChanges()->Clear();
     if (Project && Project->IsFreeDocumentsProject())
         FComponentOptions.clear();
     else
         for (auto& [key, entry] : FComponentOptions)
             entry->ClearReferences();
     Components.clear();
+    DeviceSheetSymbols.clear();
     Documents.clear();
+    FComponentIds.clear();
+    FSheetSymbolIds.clear();
+}
+
+bool TUpdateProjectOptions::IsObjectSelected(bool Selected, const QString& TableName,
+                                             const TSourceDocument* Owner, int32_t Kind,
+                                             const QString& Identifier, const QString& DesignItemId,
+                                             const QString& SymbolReference) const {
+    if (SelectedOnly && !Selected) return false;
+    if ((PartTypes == 1 && TableName.isEmpty()) || (PartTypes == 2 && !TableName.isEmpty())) return false;
+    if (!Owner || !GetObjectFlag(*Owner)) return false;
+    const TUpdateComponentOptions* entry =
+        FindComponentOptions(Kind, Identifier, DesignItemId, SymbolReference);
+    return entry && entry->ShouldUpdate();
 }
 
 bool TUpdateProjectOptions::IsComponentSelected(const TPart& Component) {
-    if (SelectedOnly && !Component.Selected) return false;
     const TLibraryLookup found =
         LookUp(Component.LibIdentifierKind, Component.LibraryIdentifier, Component.DesignItemID);
-    if ((PartTypes == 1 && found.TableName.isEmpty()) || (PartTypes == 2 && !found.TableName.isEmpty()))
-        return false;
-    if (!Component.OwnerDocument || !GetObjectFlag(*Component.OwnerDocument)) return false;
     int32_t kind = 0;
     QString identifier;
     KeyOfComponent(Component, kind, identifier);
-    const TUpdateComponentOptions* entry =
-        FindComponentOptions(kind, identifier, Component.DesignItemID, Component.SymbolReference);
-    return entry && entry->ShouldUpdate();
+    return IsObjectSelected(Component.Selected, found.TableName, Component.OwnerDocument, kind, identifier,
+                            Component.DesignItemID, Component.SymbolReference);
+}
+
+bool TUpdateProjectOptions::IsSheetSymbolSelected(const TSheetSymbol& SheetSymbol) {
+    const TDeviceSheetKey key = DeviceSheetKey(SheetSymbol);
+    // A device sheet has no database table.
+    return IsObjectSelected(SheetSymbol.Selected, QString(), SheetSymbol.OwnerDocument, key.Kind,
+                            key.Identifier, key.DesignItemId, key.SymbolReference);
 }
 
 void TUpdateProjectOptions::LoadFromIni(const TCustomIniFile& Ini, const QString& Section) {
@@ -284,6 +356,78 @@ void TDatabaseUpdateProjectOptions::SetObjectFlag(TSourceDocument& Document, boo
 
 bool TDatabaseUpdateProjectOptions::GetObjectFlag(const TSourceDocument& Document) const {
     return Document.DoDatabaseUpdate;
+}
+
+void TLibraryUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
+    TUpdateProjectOptions::Rebuild(Document);
+    for (TPart* component : LiveComponents()) {
+        for (int32_t i = 0; i < component->Implementations.GetCount(); ++i)
+            if (const auto* model =
+                    dynamic_cast<TComponentImplementation*>(component->Implementations.GetItem(i)))
+                if (TLibraryUpdateModelOptions* options =
+                        GetOrAddModelOptions(model->ModelType, model->ModelName))
+                    options->InUse = true;
+        for (int32_t i = 0; i < component->ParameterCount(); ++i)
+            if (const TParameter* parameter = component->Parameter(i);
+                parameter && parameter->AllowLibrarySynchronize)
+                GetOrAddParameterOptions(parameter->Name).InUse = true;
+    }
+    std::erase_if(ParameterOptions, [](const auto& entry) { return !entry.second.InUse; });
+    for (auto& [key, type] : ModelTypeOptions)
+        std::erase_if(type.Models, [](const auto& entry) { return !entry.second.InUse; });
+    std::erase_if(ModelTypeOptions, [](const auto& entry) { return entry.second.Models.empty(); });
+}
+
+void TLibraryUpdateProjectOptions::Reset() {
+    for (TPart* component : LiveComponents()) {
+        component->ModelChanges.Clear();
+        component->LibraryUpdateOptions.ParameterChangesCollected = false;
+        component->LibraryUpdateOptions.ModelChangesCollected = false;
+    }
+    TUpdateProjectOptions::Reset();
+    if (Project && Project->IsFreeDocumentsProject()) {
+        ParameterOptions.clear();
+        ModelTypeOptions.clear();
+        return;
+    }
+    for (auto& [key, parameter] : ParameterOptions)
+        parameter.InUse = false;
+    for (auto& [key, type] : ModelTypeOptions)
+        for (auto& [modelKey, model] : type.Models)
+            model.InUse = false;
+}
+
+bool TLibraryUpdateProjectOptions::IsComponentSelected(const TPart& Component) {
+    return Component.LibraryUpdateOptions.Update && TUpdateProjectOptions::IsComponentSelected(Component);
+}
+
+bool TLibraryUpdateProjectOptions::IsSheetSymbolSelected(const TSheetSymbol& SheetSymbol) {
+    return SheetSymbol.LibraryUpdateOptions.Update &&
+           TUpdateProjectOptions::IsSheetSymbolSelected(SheetSymbol);
+}
+
+namespace {
+
+void CopyUpdateChoices(const TLibraryUpdateProjectOptions& From, TLibraryUpdatePartOptions& To) {
+    To.ReplaceComponent = From.FullReplace;
+    To.UpdateDesignatorLock = From.UpdateDesignatorLock;
+    To.UpdatePartIdLock = From.UpdatePartIDLock;
+    To.UpdateSymbol = From.DoGraphics;
+    To.UpdateParameters = From.DoParameters;
+    To.UpdateModels = From.DoModels;
+    To.Update = true;
+}
+
+} // namespace
+
+void TLibraryUpdateProjectOptions::ApplyToComponents() {
+    for (TPart* component : LiveComponents()) {
+        CopyUpdateChoices(*this, component->LibraryUpdateOptions);
+        component->GetParameterChanges()->Clear();
+        component->ModelChanges.Clear();
+    }
+    for (TSheetSymbol* symbol : LiveDeviceSheetSymbols())
+        CopyUpdateChoices(*this, symbol->LibraryUpdateOptions);
 }
 
 TLibraryUpdateParameterOptions& TLibraryUpdateProjectOptions::GetOrAddParameterOptions(const QString& Name) {

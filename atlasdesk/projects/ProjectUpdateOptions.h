@@ -18,6 +18,7 @@ namespace atlasdesk {
 
 class TProject;
 class TPart;
+class TSheetSymbol;
 class TSourceDocument;
 class TUpdateProjectOptions;
 
@@ -77,20 +78,30 @@ public:
     bool SelectedOnly = false;
     // 0 every component, 1 database components only, 2 the others only.
     int32_t PartTypes = 0;
+    // What the last rebuild collected; not owned, and freed by a compile since.
     std::vector<TSourceDocument*> Documents;
     std::vector<TPart*> Components;
+    std::vector<TSheetSymbol*> DeviceSheetSymbols;
+    // Those of the collected components and device sheet symbols that are still alive.
+    std::vector<TPart*> LiveComponents() const;
+    std::vector<TSheetSymbol*> LiveDeviceSheetSymbols() const;
 
     // Nothing when the section is absent.
     virtual void LoadFromIni(const TCustomIniFile& Ini, const QString& Section);
     // Erases the section first.
     virtual void SaveToIni(TCustomIniFile& Ini, const QString& Section) const;
-    // The components of the project's schematics (Document alone for a free-documents
-    // project), by library component; entries left without references go.
+    // The components and device sheet symbols of the project's schematics (Document alone
+    // for a free-documents project), by library component; entries left without references
+    // go. A device sheet the project placed implicitly takes part only while the schematic
+    // editor allows device sheets to be edited.
     virtual void Rebuild(TSourceDocument* Document);
+    // The collected objects' parameter change logs are cleared and the lists emptied; the
+    // entries lose their references (a free-documents project frees them).
     virtual void Reset();
     virtual void SetObjectFlag(TSourceDocument& Document, bool Value) = 0;
     virtual bool GetObjectFlag(const TSourceDocument& Document) const = 0;
     virtual bool IsComponentSelected(const TPart& Component);
+    virtual bool IsSheetSymbolSelected(const TSheetSymbol& SheetSymbol);
 
     void ClearComponentOptions() { FComponentOptions.clear(); }
     int32_t ComponentOptionsCount() const { return int32_t(FComponentOptions.size()); }
@@ -104,9 +115,26 @@ public:
                                                       const QString& SymbolReference,
                                                       const QString& DesignItemId);
 
+protected:
+    // Whether the object of that document is one the options would update, its entry found
+    // by the key values.
+    bool IsObjectSelected(bool Selected, const QString& TableName, const TSourceDocument* Owner, int32_t Kind,
+                          const QString& Identifier, const QString& DesignItemId,
+                          const QString& SymbolReference) const;
+
 private:
     std::multimap<QString, std::unique_ptr<TUpdateComponentOptions>> FComponentOptions;
+    // The collected objects by serial id, so that one freed since is never touched.
+    std::vector<int64_t> FComponentIds, FSheetSymbolIds;
 };
+
+// The key values of a device sheet symbol: its library sheet by full path, its design item
+// id (the sheet's base name when it has none) and the sheet's base name as its symbol.
+struct TDeviceSheetKey {
+    int32_t Kind;
+    QString Identifier, DesignItemId, SymbolReference;
+};
+TDeviceSheetKey DeviceSheetKey(const TSheetSymbol& SheetSymbol);
 
 struct TLibraryUpdateModelOptions {
     QString Name;
@@ -150,6 +178,19 @@ public:
     void SaveToIni(TCustomIniFile& Ini, const QString& Section) const override;
     void SetObjectFlag(TSourceDocument& Document, bool Value) override;
     bool GetObjectFlag(const TSourceDocument& Document) const override;
+    // Then the model options of every collected component's models and the parameter
+    // options of its parameters that take part in library updates; options no component
+    // uses any more go.
+    void Rebuild(TSourceDocument* Document) override;
+    // Also clears the components' model change logs and change markers; the parameter and
+    // model options lose their in-use marks (a free-documents project frees them).
+    void Reset() override;
+    // Also the object's own update flag.
+    bool IsComponentSelected(const TPart& Component) override;
+    bool IsSheetSymbolSelected(const TSheetSymbol& SheetSymbol) override;
+    // The six update choices into every collected component's and device sheet symbol's
+    // own settings, with its update flag set and the component's change logs cleared.
+    void ApplyToComponents();
 
     TLibraryUpdateParameterOptions& GetOrAddParameterOptions(const QString& Name);
     TLibraryUpdateModelTypeOptions& GetOrAddModelTypeOptions(const QString& ModelType);

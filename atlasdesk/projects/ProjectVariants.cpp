@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "atlasdesk/dialogs/Form_Implementation.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/Parts.h"
@@ -9,6 +10,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/XPTreeList.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -261,6 +263,33 @@ void TProjectVariant::AddPropertiesToTree(TXPTreeList* Tree) {
     AddTreeNameValue(Tree, QStringLiteral("Description"), Description);
     AddTreeNameValue(Tree, QStringLiteral("DocumentType"), GetDocumentKind());
     AddTreeNameValue(Tree, QStringLiteral("Document Location"), GetDocumentPath());
+}
+
+TdxTreeListNode* TProjectVariant::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
+    TdxTreeListNode* node = TConnective::AddToTree(Tree, ParentNode);
+    if (TSourceDocument* document = GetVariantDocument()) document->AddToTree(Tree, node);
+    return node;
+}
+
+void TProjectVariant::FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) {
+    Tree->SetValues(Node, 0, Description);
+    SetTreeNodeImageIndex(Node, GetImageIndex());
+    Tree->SetNodeData(Node, SerialId());
+}
+
+bool TProjectVariant::EditProperties(const QStringList& OtherDescriptions) {
+    if (!ShowVariantProperties(*this, OtherDescriptions)) return false;
+    if (Project) Project->RefreshInProjectsPanel();
+    return true;
+}
+
+bool TProjectVariant::EditProperties() {
+    QStringList others;
+    if (Project)
+        for (int32_t i = 0; i < Project->GetVariantCount(); ++i)
+            if (const TProjectVariant* variant = Project->GetVariant(i); variant && variant != this)
+                others << variant->Description;
+    return EditProperties(others);
 }
 
 void TProjectVariant::Open() {

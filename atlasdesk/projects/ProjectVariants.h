@@ -134,10 +134,19 @@ public:
     QString GetDocumentPath() const;
     // "Variant " + the project name + "(" + the document kind + ")".
     QString GetDisplayName() const;
+    // The variant's node, with the variant document's node beneath it when there is one.
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
     int32_t GetImageIndex() override { return 53; }
+    // Caption the description, the variant's image, data the variant.
+    void FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) override;
     // Opens the variant document; without one an error box says so.
     void Open();
+    // The properties dialog, refusing the descriptions given; on OK the project's node in
+    // the projects panel is refreshed, on Cancel the parameters are as they were.
+    bool EditProperties(const QStringList& OtherDescriptions);
+    // With the descriptions of the project's other variants.
+    bool EditProperties() override;
 
 private:
     std::vector<std::unique_ptr<TComponentVariation>> FComponentVariations;

@@ -1,5 +1,8 @@
 #include "atlasdesk/projects/ProjectWorkspace.h"
 
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+
 namespace atlasdesk {
 
 namespace {
@@ -14,6 +17,17 @@ IProjectWorkspace* SetProjectWorkspace(IProjectWorkspace* Workspace) {
 
 IProjectWorkspace* ProjectWorkspace() {
     return gWorkspace;
+}
+
+void AddWorkspaceMessage(const QString& Class, const QString& Text, const QString& Source,
+                         const QString& Document, const QString& Process, const QString& Parameters,
+                         int32_t Image) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (messages)
+        messages->AddMessage(Class, Text, Source, Document, Process, Parameters, Image, false);
+    else
+        qWarning("%s %s", qPrintable(Class), qPrintable(Text));
 }
 
 } // namespace atlasdesk

@@ -49,4 +49,10 @@ public:
 IProjectWorkspace* SetProjectWorkspace(IProjectWorkspace* Workspace);
 IProjectWorkspace* ProjectWorkspace();
 
+// A line of the workspace's message list (class, text, source, document, call-back process
+// and parameters, image); without a message list it goes to the log.
+void AddWorkspaceMessage(const QString& Class, const QString& Text, const QString& Source,
+                         const QString& Document = QString(), const QString& Process = QString(),
+                         const QString& Parameters = QString(), int32_t Image = 0);
+
 } // namespace atlasdesk

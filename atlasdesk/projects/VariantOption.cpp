@@ -9,10 +9,12 @@ namespace atlasdesk {
 
 namespace {
 
-// "Red Cross" and "Mesh Box" as stored, or the number of the kind.
+// "Red Cross" and "Mesh Box" (or "Gray Box", as the preferences write it) as stored, or the
+// number of the kind.
 int32_t GraphicsFromText(const QString& Text, int32_t Default) {
     if (Text.compare(QStringLiteral("Red Cross"), Qt::CaseInsensitive) == 0) return 0;
     if (Text.compare(QStringLiteral("Mesh Box"), Qt::CaseInsensitive) == 0) return 1;
+    if (Text.compare(QStringLiteral("Gray Box"), Qt::CaseInsensitive) == 0) return 1;
     bool ok = false;
     const int32_t kind = Text.toInt(&ok);
     return ok && (kind == 0 || kind == 1) ? kind : Default;

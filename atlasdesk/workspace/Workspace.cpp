@@ -13,6 +13,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
@@ -485,97 +486,36 @@ TFileOwnershipBulkWarning::~TFileOwnershipBulkWarning() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Recent lists
+// Recent lists: views of the one TRecentDocumentsList, which files each path by its kind.
 
 namespace {
 
-QString RecentKey(TRecentKind Kind) {
-    switch (Kind) {
-    case eRecentDocuments:
-        return QStringLiteral("Recent Documents");
-    case eRecentProjects:
-        return QStringLiteral("Recent Projects");
-    case eRecentWorkspaces:
-        return QStringLiteral("Recent Workspaces");
-    }
-    return QString();
-}
-
-constexpr int cRecentListLength = 20;
-
-QString RecentListFile() {
-    return LocalApplicationDataFolder() + QStringLiteral("/RecentDocuments.ini");
-}
-
-// The three lists, read once and written when they changed at the next flush: a workspace
-// that opens a thousand projects writes the file once, not a thousand times.
-struct TRecentLists {
-    bool Loaded = false;
-    bool Changed = false;
-    QString File;
-    std::map<int, QStringList> Lists;
-
-    QStringList& List(TRecentKind Kind) {
-        if (!Loaded || File != RecentListFile()) {
-            Lists.clear();
-            File = RecentListFile();
-            TMemIniFile ini(File);
-            for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces}) {
-                TStringList lines;
-                ini.ReadSectionValues(RecentKey(kind), lines);
-                for (int i = 0; i < lines.Count(); ++i)
-                    Lists[kind] << lines.ValueFromIndex(i);
-            }
-            Loaded = true;
-            Changed = false;
-        }
-        return Lists[Kind];
-    }
-    void Flush() {
-        if (!Loaded || !Changed) return;
-        TMemIniFile ini(QString{});
-        for (const auto& [kind, paths] : Lists)
-            for (int i = 0; i < paths.size(); ++i)
-                ini.WriteString(RecentKey(TRecentKind(kind)), QStringLiteral("File%1").arg(i + 1), paths[i]);
-        TStringList lines;
-        ini.GetStrings(lines);
-        QByteArray text;
-        for (int i = 0; i < lines.Count(); ++i)
-            text += lines[i].toUtf8() + "\n";
-        SaveFileAtomically(File, text);
-        Changed = false;
-    }
-};
-
-TRecentLists& Recent() {
-    static TRecentLists lists;
-    return lists;
+int ObjectKindOf(TRecentKind Kind) {
+    return Kind == eRecentWorkspaces ? TRecentDocumentsList::cKindRecentWorkspace
+           : Kind == eRecentProjects ? TRecentDocumentsList::cKindRecentProject
+                                     : int(eRecentDocuments);
 }
 
 } // namespace
 
 QStringList RecentDocuments(TRecentKind Kind) {
-    return Recent().List(Kind);
+    const TRecentDocumentsList& list = RecentDocumentsList();
+    QStringList paths;
+    for (int i = 1; const TRecentDocument* entry = list.GetRecentDocument(i, ObjectKindOf(Kind)); ++i)
+        paths << entry->Path;
+    return paths;
 }
 
 void AddRecentDocument(TRecentKind Kind, const QString& Path) {
-    if (Path.isEmpty()) return;
-    QStringList& paths = Recent().List(Kind);
-    if (!paths.isEmpty() && Same(paths.first(), Path)) return;
-    paths.removeIf([&](const QString& p) { return Same(p, Path); });
-    paths.prepend(Path);
-    while (paths.size() > cRecentListLength)
-        paths.removeLast();
-    Recent().Changed = true;
+    RecentDocumentsList().AddRecentDocument(Path, ObjectKindOf(Kind));
 }
 
-void RemoveRecentDocument(TRecentKind Kind, const QString& Path) {
-    if (Recent().List(Kind).removeIf([&](const QString& p) { return Same(p, Path); }) > 0)
-        Recent().Changed = true;
+void RemoveRecentDocument(TRecentKind, const QString& Path) {
+    RecentDocumentsList().RemoveRecentDocument(Path);
 }
 
 void FlushRecentDocuments() {
-    Recent().Flush();
+    RecentDocumentsList().Save();
 }
 
 } // namespace atlasdesk

@@ -11,11 +11,13 @@
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceOptionStorage.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -140,7 +142,7 @@ void TWorkspaceAdapter::DM_AddDocumentToActiveProject(const QString& DocumentPat
 }
 
 InterfacePtr<IOptionsStorage> TWorkspaceAdapter::DM_OptionsStorage() {
-    return nullptr;
+    return InterfacePtr<IOptionsStorage>(new TWorkspace_OptionStorage(&W()));
 }
 
 void TWorkspaceAdapter::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
@@ -179,7 +181,7 @@ void TWorkspaceAdapter::DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) {
 }
 
 InterfacePtr<ILocalHistoryManager> TWorkspaceAdapter::DM_LocalHistoryManager() {
-    return nullptr;
+    return WorkspaceLocalHistory();
 }
 
 InterfacePtr<IWorkspacePreferences> TWorkspaceAdapter::DM_Preferences() {

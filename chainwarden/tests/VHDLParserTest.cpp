@@ -105,7 +105,8 @@ TEST(VHDLParser, Constructs) {
         {"comments and pragmas",
          "-- synopsys translate_off\nentity HIDDEN is end;\n-- synopsys translate_on\n"
          "-- rtl_synthesis off\nentity HIDDEN2 is end; -- a -- b\n--rtl_synthesis on\nentity SEEN is end; -- "
-         "tail",
+         "tail\n--\tSynopsys TRANSLATE_OFF\nentity HIDDEN3 is end;\n-- SYNOPSYS translate_on\n"
+         "-- synopsysish translate_off\n-- rtl_synthesis_off\n--\n",
          [](TParsed& p) {
              EXPECT_EQ(p.Entities.size(), 1u);
              EXPECT_TRUE(p.Entity("SEEN"));

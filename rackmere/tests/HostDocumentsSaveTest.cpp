@@ -1,7 +1,8 @@
 // Documents through the real workspace module in child processes: files of an importer's
 // kind go to the importer, new sheets get the first free number over every module's
 // documents, the open and save-as dialogs as the user sees them, and in the running
-// program a changed project saved from the workspace's menu with its backup.
+// program a changed project saved from the workspace's menu with its backup and a version
+// in its local history.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,13 +14,12 @@
 #include <QProcess>
 #include <QTimer>
 
-#include "platform/Registry.h"
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/ClientServer.h"
-#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
 #include "testing/Screenshot.h"
@@ -104,10 +104,14 @@ TEST(HostDocumentsChild, DISABLED_ImportsNamesNewSheetsAndShowsTheDialogs) {
             "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
         const QByteArray templateText = testing_support::ReadFile(projectTemplate);
         {
-            TRegistryBatch batch;
-            TRegistryIniFile store(SpecialKey_SoftwareVarnoxAppJKW() + "\\Preferences\\Atlasdesk");
-            store.WriteString("Workspace Preferences", "Template Files",
-                              "SCH=" + sheetTemplate + ",FPGAPROJECT=" + projectTemplate);
+            // The preferences as the host keeps them, read again by the module.
+            const InterfacePtr<IOptionsWriter> writer =
+                client.GetOptionsManager()->GetOptionsWriter("Atlasdesk");
+            writer->WriteString("Workspace Preferences", "Template Files",
+                                "SCH=" + sheetTemplate + ",FPGAPROJECT=" + projectTemplate);
+            InterfacePtr<IServerOptions> options;
+            ASSERT_TRUE(Supports(client.GetServerModuleByName("Atlasdesk"), options));
+            options->ReloadOptions();
         }
         const InterfacePtr<IWorkspace> workspace = client.WorkspaceExport();
         ASSERT_TRUE(workspace);
@@ -224,6 +228,13 @@ TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWi
     EXPECT_TRUE(saved.contains("DocumentPath=Notes.Txt")) << saved.toStdString();
     EXPECT_EQ(testing_support::ReadFile(copy + "/Board/Backup/Board.~(1).PrjPcb"), before)
         << "the old project file is backup 1";
+    // The local history kept the file as it was before the save.
+    const InterfacePtr<IDocumentBackups> versions =
+        workspace->DM_LocalHistoryManager()->GetDocumentHistory(board);
+    ASSERT_TRUE(versions);
+    ASSERT_GE(versions->GetBackupCount(), 1);
+    EXPECT_TRUE(versions->GetBackup(0).contains("/History/")) << versions->GetBackup(0).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(versions->GetBackup(0)));
     const QStringList left = QDir(copy + "/Board").entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(left.join(' ').contains(".saving")) << left.join(' ').toStdString();
 }

@@ -13,6 +13,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeSchEditor.h"
+#include "testing/HostSchEditorModule.h"
 #include "testing/HostTestSupport.h"
 #include "testing/ProjectCompileDesign.h"
 #include "testing/TestSupport.h"
@@ -21,23 +22,6 @@
 using namespace hosttest;
 
 namespace host_project_compile {
-
-// The schematic editor's module: it records what it receives like any module and answers
-// the schematic interface with the fake editor, which opens the described sheets.
-class TSchEditorModule : public TRecordingModule {
-public:
-    TSchEditorModule(const InterfacePtr<IClient>& AClient, TEvents& AEvents,
-                     const InterfacePtr<fake_editors::TFakeSchServer>& AServer)
-        : TRecordingModule(AClient, QStringLiteral("SCH"), AEvents)
-        , FServer(AServer) {}
-    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
-        if (iid == ISch_ServerInterface::IID) return FServer->QueryInterface(iid, obj);
-        return TRecordingModule::QueryInterface(iid, obj);
-    }
-
-private:
-    InterfacePtr<fake_editors::TFakeSchServer> FServer;
-};
 
 class TCompileClient : public TRealWorkspaceClient {
 public:

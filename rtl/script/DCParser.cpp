@@ -224,13 +224,26 @@ void TCustomDCParser::SaveState(TTokenData& d) {
 }
 
 void TCustomDCParser::RestoreState(const TTokenData& d) {
+    if (d.LineIndex == FLineIndex && d.LineStart == FLineStart && d.TextBegin == FTextBegin &&
+        d.TextEnd == FTextEnd) {
+        // Back on the line held: nothing to reload (a look-ahead within one line).
+        FCondLevel = d.CondLevel;
+        FSkipMask = d.SkipMask;
+        FScanPos = FLineStart + d.ScanOffset;
+        FTokenStart = FLineStart + d.TokenOffset;
+        FToken = d.Token;
+        FLexState = d.LexState;
+        FResWordID = d.ResWordID;
+        return;
+    }
     FCondLevel = d.CondLevel;
     FSkipMask = d.SkipMask;
     FLineIndex = d.LineIndex;
     FTextBegin = d.TextBegin;
     FTextEnd = d.TextEnd;
     FScanPos = FTokenStart = FLineStart = d.LineStart;
-    FColumnLine = nullptr;
+    // The column cache stays: it is keyed by the line's start, and whatever puts other text
+    // at a line start (SetSource, a line load) empties it.
     LineChanged();
     FScanPos = FLineStart + d.ScanOffset;
     FTokenStart = FLineStart + d.TokenOffset;
@@ -679,6 +692,7 @@ void TStringsParser::Reset() {
     FLineIndex = 0;
     FLexState = 0;
     FLoadedLine = -1;
+    FPreviousLine = -1;
     if (FStrings) LoadLine();
     FToken = tkNone;
 }
@@ -688,9 +702,27 @@ void TStringsParser::CheckStrings() {
 }
 
 void TStringsParser::LoadLine() {
-    FLineText =
-        (FLineIndex >= 0 && FLineIndex < FStrings->Count()) ? (*FStrings)[FLineIndex].toUtf8() : QByteArray();
-    FLoadedLine = FLineIndex;
+    // The line before is kept: a look-ahead across a line end goes back to it and forward
+    // again, and each copy is converted once.
+    FPreviousText.swap(FLineText);
+    std::swap(FPreviousLine, FLoadedLine);
+    if (FLoadedLine != FLineIndex || FLoadedLine < 0) {
+        if (FLineIndex >= 0 && FLineIndex < FStrings->Count()) {
+            // An ASCII line, by far the common case, is copied into the buffer it had.
+            const QString& line = (*FStrings)[FLineIndex];
+            const ushort* units = line.utf16();
+            const qsizetype length = line.size();
+            FLineText.resize(length);
+            char* out = FLineText.data();
+            qsizetype i = 0;
+            for (; i < length && units[i] < 0x80; ++i)
+                out[i] = char(units[i]);
+            if (i < length) FLineText = line.toUtf8();
+        } else {
+            FLineText.clear();
+        }
+        FLoadedLine = FLineIndex;
+    }
     FTextBegin = FLineStart = FScanPos = FTokenStart = FLineText.constData();
     FTextEnd = FTextBegin + FLineText.size();
     FToken = tkNone;
@@ -699,6 +731,8 @@ void TStringsParser::LoadLine() {
 
 void TStringsParser::SetLine(int32_t index) {
     CheckStrings();
+    // Moved to by hand: the text may have changed since it was read.
+    FLoadedLine = FPreviousLine = -1;
     FLineIndex = index;
     LoadLine();
 }

@@ -354,4 +354,6 @@ private:
     const TStringList* FStrings = nullptr;
     QByteArray FLineText;
     int32_t FLoadedLine = -1;
+    QByteArray FPreviousText;
+    int32_t FPreviousLine = -1;
 };

@@ -129,3 +129,22 @@ QString VHDLWordText(int32_t Id) {
 const char* VHDLWord(int32_t Id) {
     return Id >= 0 && Id < cVHDLWordCount ? cVHDLWords[Id] : "";
 }
+
+const TVHDLDelimiters& VHDLDelimiters() {
+    static const TVHDLDelimiters table = [] {
+        TVHDLDelimiters t{};
+        for (int32_t& id : t.Single)
+            id = -1;
+        for (int32_t i = 0; i < cVHDLDelimiterCount; ++i)
+            if (cVHDLWords[i][1] == 0) t.Single[static_cast<unsigned char>(cVHDLWords[i][0])] = i;
+        t.Power = VHDLWordId("**");
+        t.NotEqual = VHDLWordId("/=");
+        t.Assign = VHDLWordId(":=");
+        t.LessEqual = VHDLWordId("<=");
+        t.Box = VHDLWordId("<>");
+        t.Arrow = VHDLWordId("=>");
+        t.GreaterEqual = VHDLWordId(">=");
+        return t;
+    }();
+    return table;
+}

@@ -29,6 +29,31 @@ QString VHDLWordText(int32_t Id);
 // The table's own text of an id; empty outside the table.
 const char* VHDLWord(int32_t Id);
 
+// The ids of the delimiters by their characters.
+struct TVHDLDelimiters {
+    int32_t Single[256];
+    int32_t Power, NotEqual, Assign, LessEqual, Box, Arrow, GreaterEqual;
+    int32_t Compound(char First, char Second) const {
+        switch (First) {
+        case '*':
+            return Second == '*' ? Power : -1;
+        case '/':
+            return Second == '=' ? NotEqual : -1;
+        case ':':
+            return Second == '=' ? Assign : -1;
+        case '<':
+            return Second == '=' ? LessEqual : Second == '>' ? Box : -1;
+        case '=':
+            return Second == '>' ? Arrow : -1;
+        case '>':
+            return Second == '=' ? GreaterEqual : -1;
+        default:
+            return -1;
+        }
+    }
+};
+const TVHDLDelimiters& VHDLDelimiters();
+
 // The scanner mixed into a tokenizer (TStringsParser reading lines, or TCustomDCParser
 // reading one buffer).
 template <class Base> class TVHDLScanner : public Base {
@@ -66,14 +91,17 @@ protected:
         this->AddLineBreakHandlers(0);
     }
 
+    // Delimiters are answered from a table of their ids, not looked up as words.
     int32_t ScanDelimiter() {
         const char* p = this->FScanPos;
-        if (Base::InLine(p[1]) && p[1] != 0 && this->LookupResWord(p, 2) &&
-            this->FResWordID < cVHDLDelimiterCount) {
-            this->FScanPos += 2;
-            return tkResWord;
-        }
-        this->LookupResWord(p, 1);
+        const TVHDLDelimiters& table = VHDLDelimiters();
+        if (Base::InLine(p[1]) && p[1] != 0)
+            if (const int32_t id = table.Compound(p[0], p[1]); id >= 0) {
+                this->FResWordID = id;
+                this->FScanPos += 2;
+                return tkResWord;
+            }
+        if (const int32_t id = table.Single[static_cast<unsigned char>(p[0])]; id >= 0) this->FResWordID = id;
         ++this->FScanPos;
         return tkResWord;
     }

@@ -1,5 +1,6 @@
 // RT_Workspace_imp: the workspace runtime unit for scripts: the workspace model's
-// interfaces and types, the violation-type record and the unit's routines.
+// interfaces and types (with the local history's), the violation-type record and the unit's
+// routines.
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 #include <utility>
@@ -8,6 +9,7 @@
 
 RACKMERE_IDL_SCRIPT_STEPS(WorkspaceTypes)
 RACKMERE_IDL_SCRIPT_STEPS(WorkspaceInterfaces)
+RACKMERE_IDL_SCRIPT_STEPS(LocalHistoryInterfaces)
 
 namespace script_bindings {
 
@@ -29,6 +31,7 @@ void Register_RT_Workspace_imp() {
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_WorkspaceTypes();
     ScriptTypes_WorkspaceInterfaces();
+    ScriptTypes_LocalHistoryInterfaces();
 
     TBindingList& records = lists.Add(QStringLiteral("RT_Workspace_imp.Records"));
     records.push_back(BindRecordType<TViolationTypeDescription>(&TViolationTypeDescription_Class,
@@ -55,12 +58,14 @@ void Register_RT_Workspace_imp() {
 
     ScriptMethods_WorkspaceTypes();
     ScriptMethods_WorkspaceInterfaces();
+    ScriptMethods_LocalHistoryInterfaces();
 
     ScriptConstants_WorkspaceTypes(lists.Add(QStringLiteral("RT_Workspace_imp.Constants1")));
     ScriptConstants_WorkspaceInterfaces(lists.Add(QStringLiteral("RT_Workspace_imp.Constants2")));
 
     ScriptProperties_WorkspaceTypes();
     ScriptProperties_WorkspaceInterfaces();
+    ScriptProperties_LocalHistoryInterfaces();
 }
 
 } // namespace script_bindings

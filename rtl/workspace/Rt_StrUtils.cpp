@@ -134,44 +134,53 @@ bool NaturalSortKey(const QString& S, bool CaseSensitive, std::u16string& Key) {
     // Each run in turn: a number as a digit mark, its length without leading zeros and
     // those digits (so numbers order by value, and before or after text as their digits
     // would); a text run as its characters and a 0; then a 0 for the end and the whole
-    // text, for texts that are equal in natural order.
+    // text, for texts that are equal in natural order. Blanks inside a run are left out.
+    // Written in one pass into room sized for the longest key (a run of one character
+    // takes at most three units: "a1a1" is the worst case), then cut to its length.
     constexpr char16_t cNumberMark = u'0';
     constexpr char16_t cEnd = 0;
-    Key.clear();
-    Key.reserve(size_t(S.size()) * 2 + 4);
-    const auto folded = [CaseSensitive](QChar C) { return (CaseSensitive ? C : AsciiLower(C)).unicode(); };
+    const char16_t* text = reinterpret_cast<const char16_t*>(S.utf16());
+    const qsizetype n = S.size();
+    Key.resize(size_t(n) * 4 + 2);
+    char16_t* out = Key.data();
+    const auto fold = [CaseSensitive](char16_t c) -> char16_t {
+        return !CaseSensitive && c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     qsizetype pos = 0;
-    while (pos < S.size() && S[pos] == u' ')
+    while (pos < n && text[pos] == u' ')
         ++pos;
-    while (pos < S.size()) {
-        const TChunk chunk = NextChunk(S, pos);
-        TSolidReader reader(chunk.Text);
-        if (chunk.Numeric) {
-            qsizetype length = chunk.Length;
-            QChar digit = reader.Next();
-            while (length > 0 && digit == u'0') {
-                --length;
-                digit = reader.Next();
-            }
+    while (pos < n) {
+        if (digit(text[pos])) {
+            // Leading zeros (and the blanks among them) count for nothing.
+            while (pos < n && (text[pos] == u'0' || text[pos] == u' '))
+                ++pos;
+            char16_t* mark = out;
+            out += 2;
+            qsizetype length = 0;
+            for (; pos < n && (digit(text[pos]) || text[pos] == u' '); ++pos)
+                if (text[pos] != u' ') {
+                    *out++ = text[pos];
+                    ++length;
+                }
             if (length >= 0xFFFF) return false;
-            Key += cNumberMark;
-            Key += char16_t(length);
-            for (qsizetype i = 0; i < length; ++i, digit = reader.Next())
-                Key += digit.unicode();
+            mark[0] = cNumberMark;
+            mark[1] = char16_t(length);
         } else {
-            for (qsizetype i = 0; i < chunk.Length; ++i) {
-                const char16_t c = folded(reader.Next());
-                if (c == 0) return false;
-                Key += c;
-            }
-            Key += cEnd;
+            for (; pos < n && !digit(text[pos]); ++pos)
+                if (const char16_t c = text[pos]; c != u' ') {
+                    if (c == 0) return false;
+                    *out++ = fold(c);
+                }
+            *out++ = cEnd;
         }
     }
-    Key += cEnd;
-    for (const QChar c : S) {
-        if (c.unicode() == 0) return false;
-        Key += folded(c);
+    *out++ = cEnd;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == 0) return false;
+        *out++ = fold(text[i]);
     }
+    Key.resize(size_t(out - Key.data()));
     return true;
 }
 

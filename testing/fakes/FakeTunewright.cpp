@@ -1,11 +1,14 @@
 // Stands in for the component configurator module. It knows two configurators:
 // "KorvoProcessor", whose components are processors named by their library reference (the
 // configuration is "InternalID=<library reference>", and the device is the InternalID),
-// and "PlainPart", which knows no devices. Any other name has no configurator.
+// and "PlainPart", which knows no devices; and the instruments "DIGITAL_IO" and
+// "MEMORY_INSTRUMENT", which write a configuration into a schematic component and record
+// it in the fake log ("configure <designator> <text>"). Any other name has no configurator.
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
+#include "testing/fakes/ModuleLog.h"
 
 namespace {
 
@@ -29,11 +32,29 @@ public:
     }
 };
 
+class TInstrumentConfigurator
+    : public TInterfacedObject<IComponentConfiguratorImpl, ISchComponentConfiguratorImpl> {
+public:
+    QString GetComponentConfiguration(const InterfacePtr<IPart>&) override { return QString(); }
+    QString GetSchComponentConfiguration(const InterfacePtr<ISch_Component>&) override { return QString(); }
+    void ConfigureSchComponent(const InterfacePtr<ISch_Component>& Component,
+                               const QString& Parameters) override {
+        const InterfacePtr<ISch_Designator> designator =
+            Component ? Component->GetState_SchDesignator() : nullptr;
+        fake_module::Record(
+            QStringLiteral("configure %1 %2")
+                .arg(designator ? designator->GetState_Text() : QStringLiteral("?"), Parameters));
+    }
+};
+
 class TManager : public TInterfacedObject<IConfiguratorManagerImpl> {
 public:
     InterfacePtr<IComponentConfigurator> GetConfiguratorByName(const QString& Name) override {
         if (Name.compare(QStringLiteral("KorvoProcessor"), Qt::CaseInsensitive) == 0)
             return InterfacePtr<IComponentConfigurator>(new TProcessorConfigurator);
+        if (Name.compare(QStringLiteral("DIGITAL_IO"), Qt::CaseInsensitive) == 0 ||
+            Name.compare(QStringLiteral("MEMORY_INSTRUMENT"), Qt::CaseInsensitive) == 0)
+            return InterfacePtr<IComponentConfigurator>(new TInstrumentConfigurator);
         if (Name.compare(QStringLiteral("PlainPart"), Qt::CaseInsensitive) == 0)
             return InterfacePtr<IComponentConfigurator>(new TPlainConfigurator);
         return nullptr;

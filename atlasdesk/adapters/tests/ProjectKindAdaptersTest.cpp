@@ -5,6 +5,7 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
+#include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "testing/FakeProjectWorkspace.h"
@@ -107,6 +108,14 @@ TEST_F(ProjectKindAdapters, HDLOperationsOfFPGAAndCoreProjects) {
     ISymbolGenerator* generator = reinterpret_cast<ISymbolGenerator*>(1);
     EXPECT_EQ(static_cast<uint32_t>(coreIntf->Raw_DM_CreateSymbolGenerator(&generator)), 0u);
     EXPECT_EQ(generator, nullptr) << "an uncompiled core project has no top-level document to generate from";
+    // With a top-level document: a generator on it, the component named after the project.
+    core->TopLevelLogicalDocument = core->EnsureSourceDocument(File("core.SchDoc"));
+    const InterfacePtr<ISymbolGenerator> symbols = coreIntf->DM_CreateSymbolGenerator();
+    ASSERT_TRUE(symbols);
+    const TSymbolOptions& options = static_cast<TSymbolGeneratorAdapter*>(symbols.Get())->Options();
+    EXPECT_EQ(options.ComponentName, "core");
+    EXPECT_EQ(options.DocumentPath, File("core.SchDoc"));
+    core->TopLevelLogicalDocument = nullptr;
     EXPECT_EQ(coreIntf->DM_GetIncludeModelsInArchive(), -1);
 }
 

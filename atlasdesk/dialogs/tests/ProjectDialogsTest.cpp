@@ -236,8 +236,8 @@ TEST_F(ProjectDialogs, SymbolOptionsPersistWholeAndFractionalParts) {
         form.Options = &options;
         form.LoadOptions();
         EXPECT_EQ(options.PinLength, d.PinLength);
-        EXPECT_EQ(options.Width, d.Width);
-        EXPECT_EQ(options.Height, d.Height);
+        EXPECT_EQ(options.SymbolWidth, d.Width);
+        EXPECT_EQ(options.SymbolHeight, d.Height);
         EXPECT_TRUE(form.Page->Check_AutoWidth->isChecked());
         EXPECT_FALSE(form.Page->Spin_Width->isEnabled());
         EXPECT_FALSE(form.Page->Spin_Height->isEnabled());
@@ -287,8 +287,8 @@ TEST_F(ProjectDialogs, SymbolOptionsPersistWholeAndFractionalParts) {
         options.ReverseIO = true;
         EXPECT_TRUE(ShowSymbolOptions(options));
     }
-    EXPECT_EQ(options.Width, 20000000);
-    EXPECT_EQ(options.Height, 3000000);
+    EXPECT_EQ(options.SymbolWidth, 20000000);
+    EXPECT_EQ(options.SymbolHeight, 3000000);
     EXPECT_EQ(options.PinLength, 1234567);
     EXPECT_FALSE(options.AutoHeight);
     EXPECT_EQ(options.SortKind, u"AbsoluteRelativePosition"_qs);
@@ -316,6 +316,6 @@ TEST_F(ProjectDialogs, SymbolOptionsPersistWholeAndFractionalParts) {
     EXPECT_TRUE(again.ReverseIO);
     EXPECT_TRUE(form.Page->Radio_RelativePosition->isChecked());
     EXPECT_TRUE(form.Page->Spin_Height->isEnabled());
-    EXPECT_EQ(ReadCoordSetting(stored, section, u"Missing"_qs, -1234567), -1234567)
+    EXPECT_EQ(ReadCoordinate(stored, section, u"Missing"_qs, -1234567), -1234567)
         << "negative defaults split too";
 }

@@ -72,13 +72,15 @@ TDocument MakeDocument(const QString& Path, const QByteArray& Text) {
 }
 
 void SetPreference(const QString& Key, const QVariant& Value) {
-    TRegistryBatch batch;
-    TRegistryIniFile store(TWorkspacePreferences::StoreKey());
-    const QString section = QString::fromLatin1(TWorkspacePreferences::cSection);
-    if (Value.typeId() == QMetaType::QString)
-        store.WriteString(section, Key, Value.toString());
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    if (Key == "Number of backups")
+        preferences.FNumberOfBackups = Value.toInt();
+    else if (Key == "Default Backup Path")
+        preferences.FDefaultBackupPath = Value.toString();
+    else if (Key == "Create backups")
+        preferences.FCreateBackups = Value.toInt() != 0;
     else
-        store.WriteInteger(section, Key, Value.toInt());
+        FAIL() << "no such preference " << Key.toStdString();
 }
 
 class DocumentSave : public ::testing::Test {
@@ -418,10 +420,11 @@ TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrder) {
     QStringList bound;
     for (const TAtlasdeskProcess& process : table)
         if (process.Run) bound << process.Name;
-    EXPECT_EQ(bound, (QStringList{"CloseObject", "OpenObject", "SaveObject"}));
+    EXPECT_EQ(bound, (QStringList{"CloseObject", "GenerateSymbol", "OpenObject", "SaveObject"}));
     TCommandLauncher launcher;
     RegisterAtlasdeskProcesses(launcher);
-    EXPECT_EQ(launcher.CommandNames(), (QStringList{"CloseObject", "OpenObject", "SaveObject"}));
+    EXPECT_EQ(launcher.CommandNames(),
+              (QStringList{"CloseObject", "GenerateSymbol", "OpenObject", "SaveObject"}));
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("saveobject")));
     EXPECT_FALSE(launcher.FindStateProc(QStringLiteral("OpenObject")));
 }

@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/documents/ReaderVerific.h"
+#include "atlasdesk/documents/tests/HdlPlacements.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
@@ -319,24 +320,7 @@ TEST_F(HdlDocuments, TheTwoKindsAreDifferentClassesAndCopiesKeepTheirClass) {
 }
 
 TEST_F(HdlDocuments, InstancesAndSheetSymbolsGetPhysicalChildren) {
-    const QString path = Write(QStringLiteral("cpu.vhd"), R"(
-entity alu is port (a : in bit); end;
-architecture rtl of alu is begin end;
-entity cpu is port (a : in bit); end;
-architecture rtl of cpu is
-  component alu port (a : in bit); end component;
-  component prim port (a : in bit); end component;
-begin
-  U_ALU : alu port map (a);
-  U_PRIM : prim port map (a);
-end;
-entity X_3V3_Top is port (a : in bit); end;
-architecture sch of X_3V3_Top is
-  component cpu port (a : in bit); end component;
-begin
-  U_CPU : cpu port map (a);
-end;
-)");
+    const QString path = Write(QStringLiteral("cpu.vhd"), cCpuPlacements);
     auto doc = Read<TDocumentVHDL>(path);
     ASSERT_EQ(doc->VHDLEntities.GetCount(), 3);
 

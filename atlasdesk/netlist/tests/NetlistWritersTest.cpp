@@ -236,9 +236,8 @@ TEST_F(NetlistWriters, ALockedTargetOrAFailedWriteLeavesTheTargetAsItWas) {
     Design.Part(Sheet, QStringLiteral("U1"))
         .AddParameterOfKind(QStringLiteral("GENERIC_BROKEN"), QStringLiteral("two\nlines"),
                             eParameterKind_String);
-    // Compiled again over the same parts: the first compile's components go first, as a
-    // project compile's ClearModel would free them (it would also free the built parts).
-    Sheet.Components.FreeAndClear();
+    // Compiled again over the same parts without ClearModel: the first compile's components
+    // are freed by the second (the leak checker sees any left behind).
     Sheet.CompileModel();
     Document = ModelObjectInterface<IDocument>(&Sheet);
     for (auto* write : {&WriteVHDLNetlist, &WriteVerilogNetlist}) {

@@ -15,6 +15,7 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -210,8 +211,10 @@ TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
 TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOneChosen) {
     for (const QString& path : RecentDocuments(eRecentWorkspaces))
         RemoveRecentDocument(eRecentWorkspaces, path);
+    // Only files that exist are listed.
     for (int i = 12; i >= 1; --i)
-        AddRecentDocument(eRecentWorkspaces, Folder + QStringLiteral("/W%1.DsnWrk").arg(i));
+        AddRecentDocument(eRecentWorkspaces,
+                          testing_support::WriteFile(Folder + QStringLiteral("/W%1.DsnWrk").arg(i), "[Design]\r\n"));
     TWorkspaceForm* form = ProjectsPanel(Workspace);
     QStringList posted;
     form->PostProcess = [&](const QString& Process, const QString& Parameters) {
@@ -264,4 +267,18 @@ TEST_F(ProjectsPanelForm, ARebuildKeepsWhatWasOpenAndTheCurrentNode) {
     Open("Second.PrjPcb", {"b.SchDoc"});
     form->RefreshWorkspace();
     EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
+}
+
+TEST_F(ProjectsPanelForm, ASortPreferenceChangedThroughItsSetterSortsThePanelAgainOnce) {
+    Open("First.PrjPcb", {"b.SchDoc", "a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    preferences.SetSortByOrder(false);
+    preferences.SetSortByName(true);
+    EXPECT_EQ(form->Model().Settings().Sort, eSortByName);
+    const int32_t rebuilds = form->Model().RebuildCount();
+    preferences.SetSortByName(true);
+    EXPECT_EQ(form->Model().RebuildCount(), rebuilds) << "an unchanged value does nothing";
+    preferences.SetSortByName(false);
+    EXPECT_GT(form->Model().RebuildCount(), rebuilds);
 }

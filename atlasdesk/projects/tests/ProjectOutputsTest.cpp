@@ -5,18 +5,23 @@
 #include <QFile>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Exception.h"
 #include "testing/FakeOutputServices.h"
+#include "testing/FakeProjectWorkspace.h"
+#include "testing/FakeSchEditor.h"
+#include "testing/NetListText.h"
+#include "testing/ProjectCompileDesign.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;
 
 namespace {
 
-// A board project whose compile is recorded rather than run.
+// A board project whose compile is recorded rather than run, for a compile the user cancels.
 class TRecordingProject : public TBoardProject {
 public:
     bool Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled) override {
@@ -175,7 +180,51 @@ TEST_F(ProjectOutputs, EachPrintActionDoesWhatItSays) {
     EXPECT_EQ(O().FindOutputer("Schematic Print")->DocumentPath, Sch->FullPath());
 }
 
-TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
+TEST_F(ProjectOutputs, RunningAnOutputCompilesTheWholeProjectFirstWhenItNeedsTo) {
+    fake_editors::InstallSheetFiles(*Env.Sch);
+    testing_support::TFakeProjectWorkspace workspace;
+    const QString path = compile_design::WriteDesign(Folder + "/Design", eFlatten_Hierarchical);
+    auto design = Load(path);
+    TSourceDocument* top = design->FindDocumentByPath(Folder + "/Design/Top.SchDoc");
+    ASSERT_TRUE(top);
+    const TPredefinedOutput& netlist =
+        Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles}, true);
+    const TPredefinedOutput& report = Services.Add("Report", "SCH", 5, {eOutputCanGenerateReport});
+    Services.FilesMade = {"a.net", "b.net"};
+    // What generation finds: the compiled documents and the design's nets at that moment.
+    QString netsWhenGenerated;
+    QStringList compiledWhenGenerated;
+    Services.OnGenerate = [&] {
+        netsWhenGenerated =
+            design->FlattenedDocument() ? testing_support::NetListText(*design->FlattenedDocument()) : "none";
+        compiledWhenGenerated.clear();
+        for (const TSourceDocument* document : design->CompiledDocuments)
+            compiledWhenGenerated << document->FileName();
+    };
+
+    QStringList files;
+    EXPECT_TRUE(design->Outputs().RunPredefinedOutput(top, &report, 0, true, false, files));
+    EXPECT_EQ(netsWhenGenerated, "none") << "a report that needs no compile is made without one";
+
+    EXPECT_TRUE(design->Outputs().RunPredefinedOutput(top, &netlist, 0, true, true, files));
+    EXPECT_EQ(netsWhenGenerated, QLatin1String(compile_design::cHierarchicalNets));
+    EXPECT_EQ(compiledWhenGenerated.size(), 3) << compiledWhenGenerated.join(' ').toStdString();
+    EXPECT_EQ(Env.Workspace->Messages().Clears, 1) << "the messages of the last compile go first";
+    EXPECT_EQ(files, Services.FilesMade);
+    EXPECT_EQ(design->PhysicalDocuments.size(), 5u) << "the whole hierarchy, the channels expanded";
+    EXPECT_EQ(Services.Calls.mid(Services.Calls.size() - 4),
+              (QStringList{"Begin:Netlist", "Configure:Netlist", "Generate:Netlist", "End:Netlist"}));
+
+    // Compile mode 1 compiles the document alone.
+    TSourceDocument* sub = design->FindDocumentByPath(Folder + "/Design/Sub.SchDoc");
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(design->Outputs().RunPredefinedOutput(sub, &netlist, 1, true, false, files));
+    EXPECT_EQ(compiledWhenGenerated, QStringList{"Sub.SchDoc"});
+    EXPECT_GT(sub->Nets.GetCount(), 0) << "the document was read";
+    design->ViolationManager()->ClearViolations();
+}
+
+TEST_F(ProjectOutputs, RunningAnOutputThatWasCancelledOrOnlyPrints) {
     auto recording = std::make_unique<TRecordingProject>();
     recording->ServerDocument =
         Documents.emplace_back(new project_testing::TProjectFileDocument(Folder + "/Rec.PrjPcb")).Get();
@@ -185,23 +234,10 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     const TPredefinedOutput& print = Services.Add("Print", "SCH", 2, {eOutputCanGenerateMetaPages});
     TPredefinedOutput& shared = Services.Add("Shared", "SCH", 0, {eOutputCanGenerateOutputFiles});
     shared.SharedConfiguration = "Netlist";
-    Services.FilesMade = {"a.net", "b.net"};
     TProjectOutputs& outputs = recording->Outputs();
-
     QStringList files;
-    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, true, files));
-    EXPECT_EQ(recording->Compiles, QStringList{"0:-"}) << "the whole project";
-    EXPECT_EQ(Env.Workspace->Messages().Clears, 1) << "the messages of the last compile go first";
-    EXPECT_EQ(files, Services.FilesMade);
-    EXPECT_EQ(Services.Calls,
-              (QStringList{"Begin:Netlist", "Configure:Netlist", "Generate:Netlist", "End:Netlist"}));
-
-    Services.Calls.clear();
-    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &netlist, 1, true, false, files));
-    EXPECT_EQ(recording->Compiles.last(), "1:top.SchDoc") << "compile mode 1: the document alone";
 
     // Cancelled in the configure step: nothing generated, the generation still ended.
-    Services.Calls.clear();
     Services.ConfigureAnswer = false;
     EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, true, files));
     EXPECT_TRUE(files.isEmpty());
@@ -212,6 +248,7 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     Services.Calls.clear();
     EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, false, files));
     EXPECT_TRUE(Services.Calls.isEmpty());
+    EXPECT_EQ(recording->Compiles, (QStringList{"0:-", "0:-"}));
 
     // A pure print is previewed; a shared configuration is linked to the other's.
     Services.Calls.clear();
@@ -220,13 +257,6 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     Services.ConfigureAnswer = true;
     EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &shared, 0, true, false, files));
     EXPECT_EQ(outputs.FindOutputer("Shared")->SharedConfiguration, outputs.FindOutputer("Netlist"));
-
-    // A plain project compiles whole through the project's own compile, then generates.
-    TSourceDocument* own = Project->EnsureSourceDocument(Sch->FullPath());
-    recording.reset();
-    Services.Calls.clear();
-    EXPECT_TRUE(O().RunPredefinedOutput(own, Services.FindPredefinedOutput("Netlist"), 0, true, false, files));
-    EXPECT_EQ(Services.Calls, (QStringList{"Begin:Netlist", "Generate:Netlist", "End:Netlist"}));
 }
 
 TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
@@ -270,4 +300,91 @@ TEST_F(ProjectOutputs, GeneratedDocumentsInADirectSubFolderOfTheOutputs) {
     EXPECT_EQ(O().GetOutputSubFolder(*deeper), "");
     EXPECT_EQ(O().GetOutputSubFolder(*inOutput), "");
     EXPECT_EQ(O().GetOutputSubFolder(*Sch), "");
+}
+
+TEST_F(ProjectOutputs, OutputGroupsRoundTripThroughTheProjectFile) {
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles});
+    Services.Add("Bill of Materials", "SCH", 5, {eOutputCanGenerateReport});
+    TOutputGroup* documentation = O().GetOutputGroup(2);
+    documentation->Description = "Prints of the sheets";
+    documentation->TargetPrinter = "Office Printer";
+    documentation->PrinterOptions.Copies = 3;
+    documentation->PrinterOptions.Collate = 1;
+    TOutputConfiguration* print = documentation->Outputer(0);
+    print->DefaultPrint = true;
+    print->VariantName = "Assembly A";
+    print->DocumentPath = Sch->FullPath();
+    print->PageOptions.PrintScale = 1.25;
+    print->PageOptions.Orientation = 1;
+    print->PageOptions.PaperKind = "A4";
+    print->PageOptions.CenterVertical = false;
+    print->Parameters = {{"Layers", "Top"}, {"", "unnamed"}, {"Long", QString(300, u'x')}};
+    O().GetOutputGroup(0)->Outputer(0)->Name = "My Netlist";
+    Project->SaveToFile(Project->GetFullPath());
+
+    const auto loaded = Load(Project->GetFullPath());
+    TOutputGroup* read = loaded->Outputs().GetOutputGroup(2);
+    ASSERT_EQ(read->OutputerCount(), 1);
+    EXPECT_EQ(read->Name, "Documentation Outputs");
+    EXPECT_EQ(read->Description, documentation->Description);
+    EXPECT_EQ(read->TargetPrinter, "Office Printer");
+    EXPECT_TRUE(read->PrinterOptions == documentation->PrinterOptions);
+    const TOutputConfiguration* readPrint = read->Outputer(0);
+    EXPECT_TRUE(readPrint->DefaultPrint);
+    EXPECT_EQ(readPrint->VariantName, "Assembly A");
+    EXPECT_EQ(readPrint->DocumentPath, Sch->FullPath());
+    EXPECT_TRUE(readPrint->PageOptionsSet);
+    EXPECT_TRUE(readPrint->PageOptions == print->PageOptions);
+    ASSERT_EQ(readPrint->Parameters.size(), 3u);
+    EXPECT_EQ(readPrint->Parameters[1].Name, "OutputConfigurationParameter2");
+    EXPECT_EQ(readPrint->Parameters[2].Value.size(), 300) << "kept whole";
+    EXPECT_EQ(loaded->Outputs().GetOutputGroup(0)->Outputer(0)->Name, "My Netlist");
+    EXPECT_EQ(loaded->Outputs().GetOutputGroup(5)->OutputerCount(), 1);
+    const TMemIniFile written(Project->GetFullPath());
+    EXPECT_TRUE(written.ReadString("OutputGroup3", "PageOptions1", "")
+                    .startsWith("Record=PageOptions|CenterHorizontal=True|CenterVertical=False|"));
+    EXPECT_TRUE(written.ReadString("OutputGroup3", "PageOptions1", "").contains("|PrintScale=1.25|"));
+    EXPECT_EQ(written.ReadString("OutputGroup3", "PrinterOptions", ""),
+              "Record=PrinterOptions|Copies=3|Duplex=0|TrueTypeOptions=0|Collate=1|PrintWhat=0");
+}
+
+TEST_F(ProjectOutputs, OutputGroupSectionsAsOtherFilesHoldThem) {
+    Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles});
+    Services.Add("Spice", "SCH", 1, {eOutputCanGenerateOutputFiles});
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    const QString path =
+        File("Other.PrjPcb",
+             "[Design]\nVersion=1.0\n"
+             // An unknown output is skipped; an output of another kind goes to its own group; a
+             // second configuration of one output ends the section.
+             "[OutputGroup1]\nName=Mine\nPrinterOptions=Copies=2\nOutputType1=Gone\nOutputName1=Old\n"
+             "OutputType2=Spice\nOutputName2=Sim\nConfiguration2_Name1=\nConfiguration2_Item1=deck\n"
+             "OutputType3=Spice\nOutputName3=Again\nOutputType4=Netlist\nOutputName4=Never\n"
+             "[OutputGroup2]\nOutputType1=Netlist\nOutputName1=Net\nPageOptions1=PrintScale=3\n"
+             "Configuration1_Name2=Skipped\n");
+    const auto project = Load(path);
+    TOutputGroup* simulator = project->Outputs().GetOutputGroup(1);
+    ASSERT_EQ(simulator->OutputerCount(), 1);
+    EXPECT_EQ(simulator->Outputer(0)->Name, "Sim");
+    EXPECT_EQ(simulator->Name, "Simulator Outputs") << "completed after the sections";
+    EXPECT_EQ(simulator->PrinterOptions.Copies, 2);
+    ASSERT_EQ(simulator->Outputer(0)->Parameters.size(), 1u);
+    EXPECT_EQ(simulator->Outputer(0)->Parameters[0].Name, "OutputConfigurationParameter1");
+    TOutputGroup* netlist = project->Outputs().GetOutputGroup(0);
+    ASSERT_EQ(netlist->OutputerCount(), 1);
+    EXPECT_EQ(netlist->Outputer(0)->Name, "Net");
+    EXPECT_FALSE(netlist->Outputer(0)->PageOptionsSet) << "a netlist has no pages";
+    EXPECT_TRUE(netlist->Outputer(0)->Parameters.empty()) << "the parameters start at 1";
+    EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "made and filled on first use";
+}
+
+class ProjectOutputsWithoutOutputJobs : public ProjectTest {};
+
+TEST_F(ProjectOutputsWithoutOutputJobs, KeepTheStoredGroupsAsTheyAre) {
+    const QString path =
+        File("Kept.PrjPcb", "[Design]\nVersion=1.0\n[OutputGroup1]\nOutputType1=Netlist\nOutputName1=N\n");
+    const auto project = Load(path);
+    project->SaveToFile(path);
+    EXPECT_EQ(TMemIniFile(path).ReadString("OutputGroup1", "OutputName1", ""), "N");
 }

@@ -1,8 +1,14 @@
 // The library and database update options: their sections with the older keys, the
 // components a rebuild gathers by library component, and what is selected for an update.
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
+#include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "testing/FakeProjectWorkspace.h"
+#include "testing/FakeSchEditor.h"
+#include "testing/ProjectCompileDesign.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;
@@ -186,4 +192,116 @@ TEST_F(ProjectUpdateOptions, ARebuildCountsPlacementsAndSelectsByTheProjectsChoi
     EXPECT_TRUE(resistor->References.empty());
     sheet->Components.Clear();
     other->Components.Clear();
+}
+
+// The rebuild over a compiled project: what the schematic reader took from the editor's
+// sheet is what the options collect.
+class ProjectUpdateOptionsOnCompiledSheets : public ProjectUpdateOptions {
+public:
+    ProjectUpdateOptionsOnCompiledSheets() { fake_editors::InstallSheetFiles(*Env.Sch); }
+    ~ProjectUpdateOptionsOnCompiledSheets() override {
+        if (Project) Project->ViolationManager()->ClearViolations();
+    }
+    static QString Resistor(const char* Designator, int X, bool Selected) {
+        return QStringLiteral(R"j({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "%1",
+            "library": "RES", "designItemId": "R-10k", "at": [%2, 0], "bounds": [%3, -5, %4, 5],
+            "selected": %5, "parameters": {"Value": "10k", "Tolerance": "1%"},
+            "models": [{"name": "0805", "type": "PCBLIB"}, {"name": "RSIM", "type": "SIM"}],
+            "pins": [{"designator": "1", "name": "A", "at": [%3, 0], "length": 10, "orientation": 2}]})j")
+            .arg(QLatin1String(Designator))
+            .arg(X)
+            .arg(X - 10)
+            .arg(X + 10)
+            .arg(Selected ? "true" : "false");
+    }
+    testing_support::TFakeProjectWorkspace Workspace;
+    std::unique_ptr<TProject> Project;
+};
+
+TEST_F(ProjectUpdateOptionsOnCompiledSheets, TwoPlacementsOneSelectedAndADeviceSheet) {
+    File("Top.SchDoc",
+         compile_design::Sheet(
+             {Resistor("R1", 0, false), Resistor("R2", 200, true),
+              R"j({"kind": "sheetsymbol", "text": "PWR", "file": "Regulator.SchDoc", "symbolType": 1,
+                  "uniqueId": "PWR", "at": [400, 100], "bounds": [300, 0, 400, 200], "selected": true})j"})
+             .toUtf8());
+    Project = Load(File("D.PrjPcb", "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n"));
+    bool cancelled = false;
+    Project->Compile(0, nullptr, cancelled);
+    ASSERT_FALSE(cancelled);
+
+    TLibraryUpdateProjectOptions& options = Project->LibraryUpdateOptions();
+    options.Rebuild(nullptr);
+    ASSERT_EQ(options.Components.size(), 2u);
+    ASSERT_EQ(options.DeviceSheetSymbols.size(), 1u);
+    TUpdateComponentOptions* resistor = options.FindComponentOptions(0, "", "R-10k", "RES");
+    ASSERT_TRUE(resistor) << Keys(options).join(", ").toStdString();
+    ASSERT_EQ(resistor->References.size(), 1u);
+    EXPECT_EQ(resistor->References[0].Count, 2);
+    EXPECT_EQ(resistor->References[0].SelectedCount, 0) << "the first placement seen was not selected";
+    const TDeviceSheetKey key = DeviceSheetKey(*options.DeviceSheetSymbols[0]);
+    TUpdateComponentOptions* sheet =
+        options.FindComponentOptions(key.Kind, key.Identifier, key.DesignItemId, key.SymbolReference);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->IsDeviceSheet);
+    EXPECT_EQ(key.SymbolReference, "Regulator");
+
+    // Only the selected placement counts; the device sheet is selected on its sheet.
+    TPart* r1 =
+        options.Components[0]->LogicalDesignator == "R1" ? options.Components[0] : options.Components[1];
+    TPart* r2 = r1 == options.Components[0] ? options.Components[1] : options.Components[0];
+    options.SelectedOnly = true;
+    EXPECT_EQ(resistor->CountReferences(), 0);
+    EXPECT_FALSE(options.IsComponentSelected(*r1));
+    EXPECT_FALSE(options.IsComponentSelected(*r2)) << "its entry has no selected reference";
+    EXPECT_TRUE(options.IsSheetSymbolSelected(*options.DeviceSheetSymbols[0]));
+    options.SelectedOnly = false;
+    EXPECT_TRUE(options.IsComponentSelected(*r1));
+    r1->LibraryUpdateOptions.Update = false;
+    EXPECT_FALSE(options.IsComponentSelected(*r1)) << "the component's own choice";
+
+    // The models and the parameters that take part in library updates are collected.
+    EXPECT_TRUE(options.ParameterOptions.count("value"));
+    EXPECT_TRUE(options.ParameterOptions.count("tolerance"));
+    ASSERT_TRUE(options.ModelTypeOptions.count("pcblib"));
+    EXPECT_TRUE(options.ModelTypeOptions.at("pcblib").Models.count("0805"));
+    EXPECT_TRUE(options.ModelTypeOptions.count("sim"));
+    options.GetOrAddParameterOptions("Stale");
+    options.GetOrAddModelOptions("IBIS", "Old");
+    r2->GetParameters();
+    r2->Parameter(0)->AllowLibrarySynchronize = false;
+    const QString leftOut = r2->Parameter(0)->Name;
+    for (int32_t i = 0; i < r1->ParameterCount(); ++i)
+        if (r1->Parameter(i)->Name == leftOut) r1->Parameter(i)->AllowLibrarySynchronize = false;
+    options.Reset();
+    EXPECT_TRUE(options.Components.empty() && options.DeviceSheetSymbols.empty() &&
+                options.Documents.empty());
+    EXPECT_FALSE(options.ParameterOptions.at("stale").InUse);
+    options.Rebuild(nullptr);
+    EXPECT_FALSE(options.ParameterOptions.count("stale")) << "no component has it any more";
+    EXPECT_FALSE(options.ParameterOptions.count(leftOut.toLower())) << "takes no part in library updates";
+    EXPECT_FALSE(options.ModelTypeOptions.count("ibis")) << "a type left without models goes";
+
+    // The project's choices go onto every collected object, with its update flag set.
+    options.FullReplace = false;
+    options.DoModels = false;
+    r1->ModelChanges.AddCurrentModelChange("a", "b", "PCBLIB", nullptr, true);
+    r1->GetParameterChanges()->AddChange("Value", "Value", "22k", true, true, true);
+    options.ApplyToComponents();
+    EXPECT_TRUE(r1->LibraryUpdateOptions.Update);
+    EXPECT_FALSE(r1->LibraryUpdateOptions.ReplaceComponent);
+    EXPECT_FALSE(r2->LibraryUpdateOptions.UpdateModels);
+    EXPECT_TRUE(r2->LibraryUpdateOptions.UpdateSymbol);
+    EXPECT_EQ(r1->ModelChanges.GetCurrentModelChangeCount(), 0);
+    EXPECT_EQ(r1->GetParameterChanges()->GetCount(), 0);
+    EXPECT_FALSE(options.DeviceSheetSymbols[0]->LibraryUpdateOptions.ReplaceComponent);
+
+    // A compile frees what the last rebuild collected: a reset or an apply touches none of it.
+    Project->Compile(0, nullptr, cancelled);
+    EXPECT_TRUE(options.LiveComponents().empty());
+    EXPECT_TRUE(options.LiveDeviceSheetSymbols().empty());
+    options.ApplyToComponents();
+    options.Reset();
+    options.Rebuild(nullptr);
+    EXPECT_EQ(options.LiveComponents().size(), 2u);
 }

@@ -15,8 +15,8 @@ TRecorders SchServerRecorders();
 TRecorders WorkspaceRecorders();
 TRecorders KorvoDeviceRecorders();
 // ClientServer, HostService, KorvoNotification, KorvoTessaplex, KorvoWorkspace, Output,
-// Debugger, VHDL, VHDLSynthesis, Shelvane, Supplier, PCBServer and DeviceFamily: one list
-// each, by unit name.
+// Debugger, VHDL, VHDLSynthesis, Shelvane, Supplier, PCBServer, DeviceFamily and LocalHistory:
+// one list each, by unit name.
 TRecorders UnitRecorders(const char* unit);
 
 } // namespace conformance

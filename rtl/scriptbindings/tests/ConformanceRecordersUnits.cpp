@@ -11,6 +11,7 @@
 #include "rtl/idl/KorvoNotificationInterfacesStubs.h"
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/idl/LocalHistoryInterfacesStubs.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
 #include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
@@ -36,6 +37,7 @@ conformance::TRecorders conformance::UnitRecorders(const char* unit) {
         {"Supplier", RecorderEntries_SupplierInterfaces},
         {"PCBServer", RecorderEntries_PCBServerInterfaces},
         {"DeviceFamily", RecorderEntries_DeviceFamilyInterfaces},
+        {"LocalHistory", RecorderEntries_LocalHistoryInterfaces},
     };
     for (const auto& u : units)
         if (std::strcmp(u.Unit, unit) == 0) return u.Entries();

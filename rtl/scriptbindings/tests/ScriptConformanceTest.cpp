@@ -166,7 +166,8 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
           KorvoDeviceRecorders(), UnitRecorders("KorvoNotification"), UnitRecorders("KorvoTessaplex"),
           UnitRecorders("KorvoWorkspace"), UnitRecorders("Output"), UnitRecorders("Debugger"),
           UnitRecorders("VHDL"), UnitRecorders("VHDLSynthesis"), UnitRecorders("Shelvane"),
-          UnitRecorders("Supplier"), SchServerRecorders(), UnitRecorders("PCBServer")})
+          UnitRecorders("Supplier"), SchServerRecorders(), UnitRecorders("PCBServer"),
+          UnitRecorders("LocalHistory")})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.

@@ -10,6 +10,8 @@
 // the servers answer only for addresses in their own table of live objects.
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -327,6 +329,11 @@ public:
     void SetState_IterationDepth(int32_t ADepth) override { Depth = ADepth; }
     void AddFilter_ObjectSet(sch::TSchObjectSet AObjectSet) override { FKinds = AObjectSet.Bits(); }
     void AddFilter_CurrentDisplayModePrimitives() override { FModeFilter = true; }
+    // Objects with a vertex in the area (wires, buses), or else whose box meets it.
+    void AddFilter_Area(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        FArea = {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+        FAreaFilter = true;
+    }
     // Objects of the container's current part, and those of all parts (0).
     void AddFilter_CurrentPartPrimitives() override { FPartFilter = true; }
     InterfacePtr<ISch_BasicContainer> FirstSchObject() override {
@@ -365,6 +372,8 @@ private:
     uint64_t FKinds = 0;
     bool FModeFilter = false;
     bool FPartFilter = false;
+    bool FAreaFilter = false;
+    std::array<int32_t, 4> FArea{}; // left, bottom, right, top
     int FIndex = -1;
 };
 
@@ -410,7 +419,13 @@ public:
     }
     void GraphicallyInvalidate() override { ++Invalidations; }
     TColor GetState_Color() override { return Color; }
+    void SetState_Color(TColor Value) override { Color = Value; }
+    TColor GetState_AreaColor() override { return AreaColor; }
+    void SetState_AreaColor(TColor Value) override { AreaColor = Value; }
+    void SetState_OwnerPartId(int32_t Value) override { this->OwnerPartId = Value; }
+    void SetState_OwnerPartDisplayMode(uint8_t Value) override { this->DisplayMode = Value; }
     TColor Color = 0;
+    TColor AreaColor = 0;
     int32_t ErrorResets = 0;
     int32_t Invalidations = 0;
     bool Masked = false;
@@ -604,19 +619,28 @@ public:
     QString GetState_DesignItemId() override { return DesignItemId; }
     QString GetState_SymbolReference() override { return Text; }
     QString GetState_DatabaseTableName() override { return QString(); }
-    QString GetState_ConfiguratorName() override { return QString(); }
+    QString GetState_ConfiguratorName() override { return ConfiguratorName; }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
     bool GetState_DesignatorLocked() override { return false; }
     bool GetState_PartIdLocked() override { return false; }
     QString GetState_SheetPartFileName() override { return SheetPartFileName; }
+    // A sub-project written into the component is recorded in the sheet's write-backs.
+    void SetState_SheetPartFileName(const QString& AValue) override {
+        SheetPartFileName = AValue;
+        if (Log) Log->append(QStringLiteral("sub-project %1 %2").arg(UniqueId, AValue));
+    }
+    void SetState_TargetFileName(const QString& AValue) override {
+        TargetFileName = AValue;
+        if (Log) Log->append(QStringLiteral("configuration %1 %2").arg(UniqueId, AValue));
+    }
     QString GetState_TargetFileName() override { return TargetFileName; }
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
     InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     bool ShowHiddenPins = false;
-    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName;
+    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName, ConfiguratorName;
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
     ISch_Parameter* Comment = nullptr;
@@ -1147,6 +1171,27 @@ inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AO
             drawn->GetState_OwnerPartDisplayMode() != FMode)
             return false;
     }
+    if (FAreaFilter) {
+        const auto inside = [&](int32_t X, int32_t Y) {
+            return X >= FArea[0] && X <= FArea[2] && Y >= FArea[1] && Y <= FArea[3];
+        };
+        InterfacePtr<ISch_Polygon> polygon;
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (Supports(AObject, polygon)) {
+            bool hit = false;
+            for (int32_t i = 1, n = polygon->GetState_VerticesCount(); i <= n && !hit; ++i) {
+                const sch::TLocation vertex = polygon->GetState_Vertex(i);
+                hit = inside(vertex.X, vertex.Y);
+            }
+            if (!hit) return false;
+        } else if (Supports(AObject, drawn)) {
+            const sch::TCoordRect box = drawn->BoundingRectangle();
+            if (box.Right < FArea[0] || box.Left > FArea[2] || box.Top < FArea[1] || box.Bottom > FArea[3])
+                return false;
+        } else {
+            return false;
+        }
+    }
     if (FPartFilter) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (Supports(AObject, drawn) && drawn->GetState_OwnerPartId() != 0 &&
@@ -1208,8 +1253,18 @@ public:
 // kinds come from the file extension (DocumentKinds: extension -> kind, letter case
 // ignored) and each kind's default extension from DefaultExtensions; documents open and
 // close by path and are recorded.
-class TFakeEditorClient : public TInterfacedObject<IClientStub> {
+class TFakeEditorClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
+    // Processes run through the client, each as "<process> <parameters>".
+    void SendMessage(char* AProcess, char* AParameters, int32_t,
+                     const InterfacePtr<IServerDocumentView>&) override {
+        Processes << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters ? AParameters : "");
+    }
+    void PostMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                     const InterfacePtr<IServerDocumentView>& AContext) override {
+        SendMessage(AProcess, AParameters, MaxParameterSize, AContext);
+    }
+    QStringList Processes;
     QString GetDocumentKindFromDocumentPath(const QString& Path) override {
         const QString file = Path.section(u'/', -1);
         const qsizetype point = file.lastIndexOf(u'.');

@@ -1,0 +1,166 @@
+#include "atlasdesk/workspace/RecentDocuments.h"
+
+#include <QFileInfo>
+
+#include "atlasdesk/model/DocumentKinds.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/WorkspaceTypes.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cRecentSection = QStringLiteral("Recent Documents");
+const QString cCountName = QStringLiteral("RecentDocumentCount");
+const QString cEntryName = QStringLiteral("RecentDocument");
+
+bool RecentPathExists(const QString& Path) {
+    return QFileInfo::exists(Path) || VFS_FileExists(Path);
+}
+
+QString HostDocumentKindOf(const QString& Path) {
+    try {
+        if (const InterfacePtr<IClient> client = Client())
+            return client->GetDocumentKindFromDocumentPath(Path);
+    } catch (const std::exception&) {
+        // A host that cannot tell leaves the kind empty.
+    }
+    return QString();
+}
+
+} // namespace
+
+TRecentDocumentsList::TRecentDocumentsList()
+    : TRecentDocumentsList(SpecialFolder_DesignExamples()) {}
+
+TRecentDocumentsList::TRecentDocumentsList(const QString& ExamplesFolder)
+    : FExamplesFolder(ExamplesFolder.endsWith(u'/') ? ExamplesFolder : ExamplesFolder + u'/') {
+    Load();
+}
+
+QString TRecentDocumentsList::SeedFile() const {
+    return FExamplesFolder + QStringLiteral("DefaultRecentDocuments.Txt");
+}
+
+TRecentDocumentsList::TList& TRecentDocumentsList::ListOf(const QString& Path, int ListHint) {
+    const int32_t objectId = GetObjectIdOfFile(Path);
+    if (objectId == eIdWorkspace) return FGroups;
+    if (IsProjectObjectId(objectId)) return FProjects;
+    if (objectId != eIdDocumentGeneric) return FDocuments;
+    if (ListHint == cKindRecentWorkspace) return FGroups;
+    if (ListHint == cKindRecentProject) return FProjects;
+    return FDocuments;
+}
+
+const TRecentDocumentsList::TList& TRecentDocumentsList::ListOfKind(int ObjectKind) const {
+    if (ObjectKind == cKindRecentWorkspace) return FGroups;
+    if (ObjectKind == cKindRecentProject) return FProjects;
+    return FDocuments;
+}
+
+int TRecentDocumentsList::IndexIn(const TList& List, const QString& Path, bool CaseSensitive) {
+    for (size_t i = 0; i < List.size(); ++i)
+        if (List[i].Path.compare(Path, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool TRecentDocumentsList::Remove(TList& List, const QString& Path, bool CaseSensitive) {
+    const int index = IndexIn(List, Path, CaseSensitive);
+    if (index < 0) return false;
+    List.erase(List.begin() + index);
+    return true;
+}
+
+bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
+    return Remove(FGroups, Path, false) || Remove(FProjects, Path, true) || Remove(FDocuments, Path, true);
+}
+
+void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
+    RemoveRecentDocument(Path);
+    if (Path.isEmpty() || !RecentPathExists(Path)) return;
+    TList& list = ListOf(Path, ListHint);
+    list.insert(list.begin(), TRecentDocument{Path, HostDocumentKindOf(Path)});
+    if (int(list.size()) > cMaxEntries) list.pop_back();
+}
+
+void TRecentDocumentsList::AppendRecentDocument(const QString& Path) {
+    RemoveRecentDocument(Path);
+    if (Path.isEmpty() || !RecentPathExists(Path)) return;
+    TList& list = ListOf(Path, 0);
+    if (int(list.size()) >= cMaxEntries) return;
+    list.push_back(TRecentDocument{Path, HostDocumentKindOf(Path)});
+}
+
+const TRecentDocument* TRecentDocumentsList::GetRecentDocument(int Index, int ObjectKind) const {
+    const TList& list = ListOfKind(ObjectKind);
+    if (Index < 1 || Index > int(list.size())) return nullptr;
+    return &list[size_t(Index - 1)];
+}
+
+int TRecentDocumentsList::Count(int ObjectKind) const {
+    return int(ListOfKind(ObjectKind).size());
+}
+
+void TRecentDocumentsList::Load() {
+    FGroups.clear();
+    FProjects.clear();
+    FDocuments.clear();
+    {
+        const TRegistryIniFile store(SpecialKey_SoftwareVarnoxAppJKW());
+        const int count = store.ReadInteger(cRecentSection, cCountName, 0);
+        for (int i = 0; i < count; ++i) {
+            const QString path = store.ReadString(cRecentSection, cEntryName + QString::number(i), QString());
+            if (!path.isEmpty()) AppendRecentDocument(path);
+        }
+    }
+    if (!FGroups.empty() || !FProjects.empty() || !FDocuments.empty()) return;
+    const QString seed = SeedFile();
+    if (!QFileInfo(seed).isFile()) return;
+    TStringList lines;
+    try {
+        lines.LoadFromFile(seed);
+    } catch (const std::exception&) {
+        return; // an unreadable seed is no seed
+    }
+    const QString& examples = FExamplesFolder;
+    for (int i = 0; i < lines.Count(); ++i) {
+        QString line = lines[i].trimmed();
+        if (line.isEmpty()) continue;
+        line.replace(u'\\', u'/');
+        const QString path = examples + line;
+        if (QFileInfo(path).isFile()) AppendRecentDocument(path);
+    }
+}
+
+void TRecentDocumentsList::Save() const {
+    TRegistryBatch batch;
+    TRegistryIniFile store(SpecialKey_SoftwareVarnoxAppJKW());
+    store.EraseSection(cRecentSection);
+    store.WriteInteger(cRecentSection, cCountName,
+                       int(FGroups.size() + FProjects.size() + FDocuments.size()));
+    int number = 0;
+    for (const TList* list : {&FGroups, &FProjects, &FDocuments})
+        for (const TRecentDocument& entry : *list)
+            store.WriteString(cRecentSection, cEntryName + QString::number(number++), entry.Path);
+    store.UpdateFile();
+    batch.Close();
+}
+
+TRecentDocumentsList& RecentDocumentsList() {
+    static std::unique_ptr<TRecentDocumentsList> list;
+    static QString storeFile;
+    const QString file = RegistryStoreFileName(HKEY_CURRENT_USER);
+    if (!list || storeFile != file) {
+        storeFile = file;
+        list = std::make_unique<TRecentDocumentsList>();
+    }
+    return *list;
+}
+
+} // namespace atlasdesk
