@@ -6,10 +6,12 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -21,17 +23,90 @@ namespace atlasdesk {
 
 namespace {
 
-uint32_t TickCount() {
+uint32_t SteadyTickCount() {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count());
 }
 
+bool Is(const QString& Kind, const char* Name) {
+    return Kind.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+}
+
+bool HasExtension(const QString& FileName, const char* Extension) {
+    return FileName.endsWith(QLatin1String(Extension), Qt::CaseInsensitive);
+}
+
 } // namespace
 
+const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTable() {
+    // Rows without a run routine are the processes the workspace does not answer yet.
+    static const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount> table{{
+        {"ClipboardAction", {}, {}},
+        {"DragDrop", {}, {}},
+        {"CloseObject", Process_CloseObject, State_CloseObject},
+        {"ChangeObject", {}, {}},
+        {"Compare", {}, {}},
+        {"Compile", {}, {}},
+        {"CurrentProjectVariant", {}, {}},
+        {"Configure", {}, {}},
+        {"DeleteObject", {}, {}},
+        {"Difference", {}, {}},
+        {"DocumentOptions", {}, {}},
+        {"GenerateReport", {}, {}},
+        {"GenerateSymbol", Process_GenerateSymbol, State_GenerateSymbol},
+        {"InsertObject", {}, {}},
+        {"OpenObject", Process_OpenObject, {}},
+        {"Print", {}, {}},
+        {"SaveObject", Process_SaveObject, State_SaveObject},
+        {"SetupPreferences", {}, {}},
+        {"Synchronize", {}, {}},
+        {"View", {}, {}},
+        {"VersionControl", {}, {}},
+        {"RunTests", {}, {}},
+        {"HideObject", {}, {}},
+        {"ShowHiddenDocument", {}, {}},
+        {"ExploreTo", {}, {}},
+        {"ProjectSpecificProcess", {}, {}},
+        {"EmbeddedOptions", {}, {}},
+        {"EmbeddedSelectToolchain", {}, {}},
+        {"EmbeddedScanDependencies", {}, {}},
+        {"FindReplaceInFiles", {}, {}},
+        {"ViewSearchResult", {}, {}},
+        {"SetCurrentProject", {}, {}},
+        {"FPGAPins", {}, {}},
+        {"FPGAWorkspace", {}, {}},
+        {"ShowLearningGuides", {}, {}},
+        {"RunWizard", {}, {}},
+        {"SetSubProject", {}, {}},
+        {"Import_Oldbase_DDB", {}, {}},
+        {"Import_OrcadCIS", {}, {}},
+        {"ExportToPDF", {}, {}},
+        {"ExportProjectToSimetrix", {}, {}},
+        {"ExportFileToSimetrix", {}, {}},
+        {"Archive", {}, {}},
+        {"SplitLibrary", {}, {}},
+        {"LibraryToSVN", {}, {}},
+        {"IntLibMaker", {}, {}},
+        {"ImportThirdPartyIP", {}, {}},
+        {"RegenerateProjectHarnessDefinitions", {}, {}},
+        {"DeviceSheetUsage", {}, {}},
+        {"ShowHarnessDefinitionResolver", {}, {}},
+        {"ConfirmReloadDocuments", {}, {}},
+    }};
+    return table;
+}
+
+void RegisterAtlasdeskProcesses(TCommandLauncher& Launcher) {
+    for (const TAtlasdeskProcess& process : AtlasdeskProcessTable())
+        if (process.Run)
+            Launcher.RegisterCommand(QString::fromLatin1(process.Name), process.Run, process.State);
+}
+
 TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
-    : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk")) {
-    FLastIdle = TickCount();
+    : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk"))
+    , TickClock(SteadyTickCount) {
+    FLastIdle = TickClock();
     SetOpenDocumentText(OpenEditorText);
 }
 
@@ -45,7 +120,8 @@ void TAtlasdeskServerModule::RegisterPanelViews() {
     if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
 }
 
-InterfacePtr<IDQV_OutputJobDocument> TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
+InterfacePtr<IDQV_OutputJobDocument>
+TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
     return FindOutputJobDocument(*this, aPath);
 }
 
@@ -54,27 +130,60 @@ InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
 }
 
 void TAtlasdeskServerModule::RegisterCommands() {
-    RegisterWorkspaceCommands(*CommandLauncher());
-    RegisterSymbolGeneratorCommand(*CommandLauncher());
+    RegisterAtlasdeskProcesses(*CommandLauncher());
 }
 
 InterfacePtr<IServerDocument>
 TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QString& FileName, bool Show) {
     const InterfacePtr<IServerModule> self(static_cast<IServerModuleImpl*>(this));
-    if (Kind.compare(QStringLiteral("ProjectGroup"), Qt::CaseInsensitive) == 0) {
+    if (Is(Kind, "INTLIBRARY") && HasExtension(FileName, ".IntLib")) {
+        OpenDocumentByPath(FileName, Show);
+        return nullptr;
+    }
+    if (Is(Kind, "ProjectGroup")) {
         TWorkspaceDocument* existing = CurrentWorkspaceDocument();
         if (!existing) return TServerDocument::Make<TWorkspaceDocument>(self, FileName, Kind);
         if (existing->GetFileName().compare(FileName, Qt::CaseInsensitive) == 0) {
             // Already one of the module's documents: the host gets it without a second entry.
             return nullptr;
         }
-        // There is never a second workspace: the file is read into the one there is.
-        existing->Workspace()->LoadFromFile(FileName);
+        // There is never a second workspace: a design database is imported, any other
+        // file is read into the one there is.
+        if (HasExtension(FileName, ".DDB"))
+            OpenDocumentByPath(FileName, Show);
+        else
+            existing->Workspace()->LoadFromFile(FileName);
         return nullptr;
     }
+    if (Is(Kind, "PCBPROJECT")) {
+        const QString fileKind = GetDocumentKindOfFile(FileName);
+        if (Is(fileKind, "ORCAD7_DSN") || Is(fileKind, "ORCAD7_OLB")) {
+            OpenDocumentByPath(FileName, Show);
+            return nullptr;
+        }
+    }
+    // Kinds whose documents this module does not make (yet): output jobs, wizard pages,
+    // database links and libraries, the free documents (the workspace's own project).
+    for (const char* none : {"OUTPUTJOB", "PICKATASK", "FREEDOCSPROJECT", "DATABASELINK", "DATABASELIB",
+                             "SVNDATABASELIB", "INTLIBRARY"})
+        if (Is(Kind, none)) return nullptr;
     const int32_t kind = DocumentKindToObjectId(Kind);
     if (!IsProjectObjectId(kind)) return TServerModule::DoCreateDocumentShowOrHide(Kind, FileName, Show);
-    return TServerDocument::Make<TProjectDocument>(self, FileName, Kind, kind, !Show);
+    InterfacePtr<IServerDocument> document =
+        TServerDocument::Make<TProjectDocument>(self, FileName, Kind, kind, !Show);
+    ShowProjectsPanel();
+    return document;
+}
+
+void TAtlasdeskServerModule::FlushOptions() {
+    TServerModule::FlushOptions();
+    WorkspacePreferences().Save();
+    FlushRecentDocuments();
+}
+
+void TAtlasdeskServerModule::ReloadOptions() {
+    TServerModule::ReloadOptions();
+    WorkspacePreferences().Load();
 }
 
 void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
@@ -84,7 +193,7 @@ void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotificatio
 
 void TAtlasdeskServerModule::ApplicationIdle() {
     TServerModule::ApplicationIdle();
-    IdleAt(TickCount());
+    IdleAt(TickClock ? TickClock() : SteadyTickCount());
 }
 
 void TAtlasdeskServerModule::IdleAt(uint32_t Now) {

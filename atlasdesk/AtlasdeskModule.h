@@ -1,7 +1,9 @@
 // The workspace's server module: what the host starts under the name "Atlasdesk".
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -11,6 +13,19 @@ namespace atlasdesk {
 
 class TWorkspacePanelViews;
 
+// One row of the module's process table: the process, its run routine (nil until the
+// workspace answers it) and its state routine (nil: the launcher's default state).
+struct TAtlasdeskProcess {
+    const char* Name;
+    TCommandProc Run;
+    TCommandStateProc State;
+};
+constexpr size_t cAtlasdeskProcessCount = 51;
+// The 51 processes of "Atlasdesk:" in their order.
+const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTable();
+// Registers every row that has a run routine.
+void RegisterAtlasdeskProcesses(TCommandLauncher& Launcher);
+
 // Other modules reach the release manager and output jobs through IDQV_ServerInterface.
 class TAtlasdeskServerModule : public TInterfacedExtends<TServerModule, IDQV_ServerInterfaceImpl> {
 public:
@@ -19,6 +34,11 @@ public:
 
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
     void ApplicationIdle() override;
+    void FlushOptions() override;
+    void ReloadOptions() override;
+    // The tick counter (milliseconds, 32 bits) the idle work is timed by; a steady clock
+    // unless a test sets another.
+    std::function<uint32_t()> TickClock;
     // Runs the workspace's idle work when the tick count wrapped or moved on by more than
     // 1000 ms since the last run.
     void IdleAt(uint32_t TickCount);
@@ -29,8 +49,9 @@ public:
 
 protected:
     void RegisterCommands() override;
-    // Project files ("PCBPROJECT", "SCRIPTPROJECT" ...) become project documents, the one
-    // "ProjectGroup" document is the workspace.
+    // The document factory: project files ("PCBPROJECT", "SCRIPTPROJECT" ...) become project
+    // documents, the one "ProjectGroup" document is the workspace, and files that are
+    // imported (".IntLib", ".DDB", OrCAD designs) go to the open road instead.
     InterfacePtr<IServerDocument> DoCreateDocumentShowOrHide(const QString& Kind, const QString& FileName,
                                                              bool Show) override;
 

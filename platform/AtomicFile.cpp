@@ -47,6 +47,16 @@ QString ErrorText(int Error) {
 
 } // namespace
 
+bool IsAtomicSaveTemporaryName(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    if (!name.startsWith(u'.') || !name.endsWith(TempSuffix)) return false;
+    const QString rest = name.left(name.size() - TempSuffix.size());
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    bool number = false;
+    rest.mid(dot + 1).toLongLong(&number);
+    return dot > 0 && number;
+}
+
 void RemoveStaleSaveFiles(const QString& Path) noexcept {
     try {
         const QFileInfo target(ResolvedTarget(Path));
@@ -86,11 +96,19 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Cancel() noexcept {
-    if (FHandle >= 0) {
-        ::close(FHandle);
+    if (FHandle >= 0 || FReleased) {
+        if (FHandle >= 0) ::close(FHandle);
         FHandle = -1;
+        FReleased = false;
         ::unlink(QFile::encodeName(FTemp).constData());
     }
+}
+
+void TAtomicFile::ReleaseHandle() noexcept {
+    if (FHandle < 0) return;
+    ::close(FHandle);
+    FHandle = -1;
+    FReleased = true;
 }
 
 void TAtomicFile::Fail(const QString& Step, int Error) {
@@ -114,6 +132,12 @@ void TAtomicFile::Write(const char* Data, qint64 Size) {
 }
 
 void TAtomicFile::Commit() {
+    if (FReleased) {
+        // What the other writer left there is what is committed.
+        FHandle = ::open(QFile::encodeName(FTemp).constData(), O_RDONLY | O_CLOEXEC);
+        FReleased = FHandle < 0;
+        if (FHandle < 0) Fail(QStringLiteral("reopening the written file"), errno);
+    }
     if (FHandle < 0)
         throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
     const QByteArray target = QFile::encodeName(FTarget);

@@ -28,6 +28,10 @@ public:
     // temporary file when any step fails.
     void Commit();
     void Cancel() noexcept;
+    // For a writer that writes TemporaryPath() by its name (a document's own save): closes
+    // this object's handle, so that Commit flushes and renames whatever the writer left at
+    // that path.
+    void ReleaseHandle() noexcept;
 
     const QString& Target() const noexcept { return FTarget; }
     const QString& TemporaryPath() const noexcept { return FTemp; }
@@ -38,10 +42,14 @@ private:
     QString FTarget;
     QString FTemp;
     int FHandle = -1;
+    bool FReleased = false;
 };
 
 // Writes Data to Path through TAtomicFile.
 void SaveFileAtomically(const QString& Path, const QByteArray& Data);
+
+// True for the name of a save's temporary file (".<name>.<pid>.saving").
+bool IsAtomicSaveTemporaryName(const QString& Path);
 
 // Temporary files of earlier saves of Path whose writer is no longer running (killed in
 // the middle of a save) are removed; the next save of Path does this itself.

@@ -40,12 +40,14 @@ public:
         return -1;
     }
     LongBool DoFileSave(const QString&) override { return -1; }
+    LongBool GetSupportsOwnSave() override { return 0; }
     LongBool GetCanClose() override { return -1; }
     int32_t GetCount() override { return static_cast<int32_t>(FViews.size()); }
     QString GetFileName() override { return FFileName; }
     QString SetFileName(const QString& AFileName) override { return FFileName = AFileName; }
     QString GetKind() override { return FKind; }
-    LongBool GetModified() override { return 0; }
+    LongBool GetModified() override { return FModified ? -1 : 0; }
+    void SetModified(LongBool Value) override { FModified = Value != 0; }
     LongBool GetIsShown() override { return FShown ? -1 : 0; }
     LongBool GetBeingClosed() override { return FBeingClosed ? -1 : 0; }
     InterfacePtr<IServerModule> GetServerModule() override { return FModule; }
@@ -62,6 +64,7 @@ private:
     std::vector<InterfacePtr<IServerDocumentView>> FViews;
     bool FShown = false;
     bool FBeingClosed = false;
+    bool FModified = false;
 };
 
 // Records notifications and idle calls as "<name> <what>"; makes TTestDocuments.

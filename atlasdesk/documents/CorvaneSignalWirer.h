@@ -16,6 +16,7 @@ namespace atlasdesk {
 class THarnessDefinition;
 class TPart;
 class TReaderSCH;
+class TNetItem;
 class TSourceDocument;
 
 class TCorvaneSignalWirer {

@@ -26,14 +26,14 @@
 
 namespace atlasdesk {
 
-namespace {
-
 bool EditorAllowsDeviceSheetEditing() {
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return false;
     InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
     return preferences && preferences->Get_AllowDeviceSheetEditing();
 }
+
+namespace {
 
 // The editor's robot message numbers around a change of a port's parameters.
 enum : uint16_t {

@@ -67,6 +67,8 @@ private:
     std::unique_ptr<THarnessDefinitions_Document> FHarnessDefinitions;
 };
 
+// The schematic editor's preference "allow device sheet editing"; false without the editor.
+bool EditorAllowsDeviceSheetEditing();
 // Clears the read-only attribute of a read-only sheet or harness file in one of the
 // project's device-sheet folders when editing device sheets is allowed (the schematic
 // editor's preference); true when it did.

@@ -39,29 +39,25 @@ TGenerateSymbolState GetGenerateSymbolState(const InterfacePtr<IServerDocumentVi
     return state;
 }
 
-void RegisterSymbolGeneratorCommand(TCommandLauncher& Launcher) {
-    Launcher.RegisterCommand(
-        QStringLiteral("GenerateSymbol"),
-        [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
-            const InterfacePtr<IServerDocument> owner = OwnerOf(Context);
-            if (!owner || owner->GetFileName().isEmpty()) return;
-            const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-            if (!workspace) return;
-            const InterfacePtr<IDocument> document = workspace->DM_GetDocumentFromPath(owner->GetFileName());
-            QString text = Call.Parameters().GetState_ToString();
-            GenerateSymbolFromDocument(document.Get(), text);
-            // The worker adds one entry to the text; the call takes it over.
-            QString library;
-            if (GetState_ParameterFromString(text, QStringLiteral("LibraryPath"), library))
-                Call.SetState_Parameter(QStringLiteral("LibraryPath"), library);
-        },
-        [](const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
-           LongBool& Enabled, LongBool&, LongBool& Visible, char*, char*) {
-            const TGenerateSymbolState state =
-                GetGenerateSymbolState(Context, Parameters.GetState_ToString());
-            Enabled = state.Enabled ? -1 : 0;
-            Visible = state.Visible ? -1 : 0;
-        });
+void Process_GenerateSymbol(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+    const InterfacePtr<IServerDocument> owner = OwnerOf(Context);
+    if (!owner || owner->GetFileName().isEmpty()) return;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    if (!workspace) return;
+    const InterfacePtr<IDocument> document = workspace->DM_GetDocumentFromPath(owner->GetFileName());
+    QString text = Call.Parameters().GetState_ToString();
+    GenerateSymbolFromDocument(document.Get(), text);
+    // The worker adds one entry to the text; the call takes it over.
+    QString library;
+    if (GetState_ParameterFromString(text, QStringLiteral("LibraryPath"), library))
+        Call.SetState_Parameter(QStringLiteral("LibraryPath"), library);
+}
+
+void State_GenerateSymbol(const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
+                          LongBool& Enabled, LongBool&, LongBool& Visible, char*, char*) {
+    const TGenerateSymbolState state = GetGenerateSymbolState(Context, Parameters.GetState_ToString());
+    Enabled = state.Enabled ? -1 : 0;
+    Visible = state.Visible ? -1 : 0;
 }
 
 } // namespace atlasdesk

@@ -4,7 +4,10 @@
 
 #include <QString>
 
-class TCommandLauncher;
+#include "platform/Interfaces.h"
+
+class TParameterList;
+class TProcessCall;
 class IServerDocumentView;
 template <class T> class InterfacePtr;
 
@@ -19,6 +22,10 @@ struct TGenerateSymbolState {
 TGenerateSymbolState GetGenerateSymbolState(const InterfacePtr<IServerDocumentView>& Context,
                                             const QString& Parameters);
 
-void RegisterSymbolGeneratorCommand(TCommandLauncher& Launcher);
+// The run and state routines of "GenerateSymbol", as the module's process table binds them.
+void Process_GenerateSymbol(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
+void State_GenerateSymbol(const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
+                          LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption,
+                          char* ImageFile);
 
 } // namespace atlasdesk

@@ -185,12 +185,9 @@ TNewDocumentForm::TNewDocumentForm(TWorkspace* Workspace, QWidget* Owner)
         SendProcessMessage(Process, buffer.data(), int32_t(buffer.size()), nullptr);
     };
     PopupOtherMenu = [](QMenu* Menu) { Menu->popup(QCursor::pos()); };
-    CreateNewDocumentOfKind = [](const QString& Kind, bool Show) {
-        InterfacePtr<IClient> client = Client();
-        InterfacePtr<IServerDocument> document =
-            client ? client->OpenNewDocument(Kind, QString(), QString(), false) : nullptr;
-        if (document && Show) client->ShowDocument(document);
-        return document;
+    // A new project is announced as opening, any other new document shown.
+    CreateNewDocumentOfKind = [](const QString& Kind, bool) {
+        return atlasdesk::CreateNewDocumentOfKind(Kind, true);
     };
 
     const char* const captions[] = {"Open a document", "Open a project", "New", "New from existing file",

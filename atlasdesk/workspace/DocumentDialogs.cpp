@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
@@ -183,7 +184,7 @@ void TDocumentsToSaveForm::OkClick() {
             const QString path = RowPath(row);
             if (PassOf(path) != pass) continue;
             if (Decision(row) == QStringLiteral("1")) {
-                if (!SaveDocumentByPath(path, QStringLiteral("Standard"), QString())) {
+                if (!SaveDocumentByPath(path, eSaveMode_Standard, QString())) {
                     reject();
                     return;
                 }
@@ -228,7 +229,7 @@ bool ConfirmSaveModifiedDocuments(const QStringList& Paths) {
             ConfirmNoYesCancel(QStringLiteral("Save changes to %1?").arg(QFileInfo(Paths[0]).fileName()));
         if (answer == mrNo) return true;
         if (answer != mrYes) return false;
-        return SaveDocumentByPath(Paths[0], QStringLiteral("Standard"), QString());
+        return SaveDocumentByPath(Paths[0], eSaveMode_Standard, QString());
     }
     TDocumentsToSaveForm form(Paths);
     return form.Execute();

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -405,14 +406,12 @@ void TWorkspace::SelectInProjectsPanel(const QString&) {
 }
 
 bool TWorkspace::RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
-                                       QStringList& Paths, TFilterKind) {
-    QString path = InitialFile, type, editor;
-    TStringList chosen;
-    if (!::RunOpenDocumentDialog(Title, MultiSelect, path, type, editor, nullptr, &chosen)) return false;
-    Paths.clear();
-    for (int i = 0; i < chosen.Count(); ++i)
-        Paths << chosen[i];
-    if (Paths.isEmpty() && !path.isEmpty()) Paths << path;
+                                       QStringList& Paths, TFilterKind FilterKind) {
+    QString path = InitialFile;
+    QStringList chosen;
+    if (!atlasdesk::RunOpenDocumentDialog(Title, MultiSelect, path, &chosen, 1, int32_t(FilterKind)))
+        return false;
+    Paths = chosen;
     return !Paths.isEmpty();
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "atlasdesk/documents/DocumentRoutines.h" // every open goes through its routines
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -260,9 +261,5 @@ void SetCurrentWorkspace(TWorkspace* Workspace);
 
 // The folder of the remembered unnamed workspace ("<local data>/LastWorkspace/").
 QString GetLastWorkspaceFolder();
-
-// Opens a document through the client (and shows it when asked); nil when the client has
-// no document of that path afterwards. A project group path is read into the workspace.
-InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show);
 
 } // namespace atlasdesk

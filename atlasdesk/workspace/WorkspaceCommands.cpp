@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
@@ -27,50 +29,6 @@
 namespace atlasdesk {
 
 namespace {
-
-const char* const cObjectKinds[] = {"NewAnything",
-                                    "DocumentList",
-                                    "RecentDocument",
-                                    "RecentProject",
-                                    "RecentWorkspace",
-                                    "Document",
-                                    "FocusedDocument",
-                                    "Variant",
-                                    "Project",
-                                    "FocusedProject",
-                                    "ProjectAndDocuments",
-                                    "FocusedProjectAndDocuments",
-                                    "ProjectDocuments",
-                                    "FocusedProjectDocuments",
-                                    "WorkspaceDocuments",
-                                    "Workspace",
-                                    "LastWorkspace",
-                                    "PrimaryDocument",
-                                    "MessageView",
-                                    "MessageViewSelection",
-                                    "CreateProjectsFromPath",
-                                    "All",
-                                    "Assembly",
-                                    "Fabrication",
-                                    "Report",
-                                    "Netlist",
-                                    "Documentation",
-                                    "OtherOutput",
-                                    "OutputSingle",
-                                    "OutputBatch",
-                                    "OutputSelected",
-                                    "OutputDuplicate",
-                                    "OutputMedium",
-                                    "DatabaseLink",
-                                    "OutputPreferences",
-                                    "ControlPanel",
-                                    "AllExceptControlPanels",
-                                    "AllExceptFreeControlPanels",
-                                    "FocusedCategory",
-                                    "FocusedProjectTree",
-                                    "SelectProjectDocument",
-                                    "FocusedProjectTreeAndSubProjects"};
-static_assert(std::size(cObjectKinds) == 42);
 
 bool Is(const QString& Kind, const char* Name) {
     return Kind.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
@@ -229,19 +187,7 @@ void CopyCaption(const QString& Text, char* Caption) {
 } // namespace
 
 QString GetObjectKindFromParameters(const QString& Parameters) {
-    QString value;
-    if (GetState_ParameterFromString(Parameters, QStringLiteral("ObjectKind"), value))
-        for (const char* kind : cObjectKinds)
-            if (Is(value.trimmed(), kind)) return QString::fromLatin1(kind);
-    return QStringLiteral("Document");
-}
-
-QString GetSaveModeFromParameters(const QString& Parameters) {
-    QString value;
-    GetState_ParameterFromString(Parameters, QStringLiteral("SaveMode"), value);
-    for (const char* mode : {"Standard", "SaveAs", "SaveCopyAs", "SaveToClipboard"})
-        if (Is(value.trimmed(), mode)) return QString::fromLatin1(mode);
-    return QStringLiteral("Standard");
+    return ObjectKindName(GetObjectKindParameter(Parameters));
 }
 
 QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, bool ModifiedOnly) {
@@ -286,19 +232,6 @@ QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, b
         paths.TreeRule(project, Is(Kind, "FocusedProjectTreeAndSubProjects"));
     }
     return paths.Sorted();
-}
-
-bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QString& FileFormat) {
-    InterfacePtr<IClient> client = Client();
-    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(Path) : nullptr;
-    if (!document) return true;
-    const QString format = FileFormat.isEmpty() ? QStringLiteral("Binary") : FileFormat;
-    if (SaveMode == QStringLiteral("Standard")) return document->DoSafeFileSave(format) != 0;
-    // Save As and its kin ask for a file name first; cancelled, nothing is saved.
-    const QString target = RunSaveFileDialog(QStringLiteral("Save %1 As").arg(QFileInfo(Path).fileName()),
-                                             QString(), QString(), Path);
-    if (target.isEmpty()) return false;
-    return document->DoSafeChangeFileNameAndSave(target, format) != 0;
 }
 
 TCloseObjectState GetCloseObjectState(const QString& Parameters) {
@@ -383,12 +316,12 @@ bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QStrin
 bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parameters) {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return false;
-    const QString mode = GetSaveModeFromParameters(Parameters);
+    const int32_t mode = GetSaveModeParameter(Parameters);
     QString kind = GetObjectKindFromParameters(Parameters);
     if (Is(kind, "All")) kind = QStringLiteral("AllExceptControlPanels");
     QStringList paths =
         CollectObjectPaths(kind, Parameters, Flag(Parameters, QStringLiteral("ModifiedOnly")));
-    if (mode == QStringLiteral("Standard"))
+    if (mode == eSaveMode_Standard)
         paths = RemoveFilesOwnedByOthers(paths, WorkspacePreferences().FileOwnershipWarningLevelSave());
     paths = RemoveControlPanelPaths(workspace, paths);
     QString format;
@@ -454,50 +387,46 @@ void OpenObjects(const QString& Parameters) {
     ShowRecentDocuments(recent);
 }
 
-void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
-    Launcher.RegisterCommand(QStringLiteral("OpenObject"),
-                             [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-                                 OpenObjects(ParametersOf(Call));
-                             });
-    Launcher.RegisterCommand(
-        QStringLiteral("CloseObject"),
-        [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
-            RequireRoomFor(Call, cResultTrue);
-            if (CloseObjects(Context, ParametersOf(Call))) AnswerResultTrueAlone(Call);
-        },
-        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
-           LongBool&, LongBool& Visible, char* Caption, char*) {
-            const TCloseObjectState state = GetCloseObjectState(Parameters.GetState_ToString());
-            Enabled = state.Enabled ? -1 : 0;
-            Visible = state.Visible ? -1 : 0;
-            CopyCaption(state.Caption, Caption);
-        });
-    Launcher.RegisterCommand(
-        QStringLiteral("SaveObject"),
-        [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
-            // "Result=False" is the longer answer: the call must have room for either.
-            TParameterList answered;
-            answered.SetState_FromString(ParametersOf(Call));
-            answered.SetState_SetParameter(QStringLiteral("Result"), QStringLiteral("False"));
-            RequireRoomFor(Call, answered.GetState_ToString());
-            const bool ok = SaveObjects(Context, ParametersOf(Call));
-            Call.SetState_Parameter(QStringLiteral("Result"),
-                                    ok ? QStringLiteral("True") : QStringLiteral("False"));
-        },
-        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
-           LongBool&, LongBool& Visible, char*, char*) {
-            const QString text = Parameters.GetState_ToString();
-            const QString kind = GetObjectKindFromParameters(text);
-            InterfacePtr<IClient> client = Client();
-            bool any = false;
-            TWorkspace* workspace = GetCurrentWorkspace();
-            if (!workspace) return;
-            for (const QString& path : RemoveControlPanelPaths(
-                     workspace, CollectObjectPaths(kind, text, Flag(text, QStringLiteral("ModifiedOnly")))))
-                if (client && client->GetDocumentByPath(path)) any = true;
-            Enabled = any ? -1 : 0;
-            if (!any && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;
-        });
+void Process_OpenObject(const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+    OpenObjects(ParametersOf(Call));
+}
+
+void Process_CloseObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+    RequireRoomFor(Call, cResultTrue);
+    if (CloseObjects(Context, ParametersOf(Call))) AnswerResultTrueAlone(Call);
+}
+
+void State_CloseObject(const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters,
+                       LongBool& Enabled, LongBool&, LongBool& Visible, char* Caption, char*) {
+    const TCloseObjectState state = GetCloseObjectState(Parameters.GetState_ToString());
+    Enabled = state.Enabled ? -1 : 0;
+    Visible = state.Visible ? -1 : 0;
+    CopyCaption(state.Caption, Caption);
+}
+
+void Process_SaveObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+    // "Result=False" is the longer answer: the call must have room for either.
+    TParameterList answered;
+    answered.SetState_FromString(ParametersOf(Call));
+    answered.SetState_SetParameter(QStringLiteral("Result"), QStringLiteral("False"));
+    RequireRoomFor(Call, answered.GetState_ToString());
+    const bool ok = SaveObjects(Context, ParametersOf(Call));
+    Call.SetState_Parameter(QStringLiteral("Result"), ok ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void State_SaveObject(const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters,
+                      LongBool& Enabled, LongBool&, LongBool& Visible, char*, char*) {
+    const QString text = Parameters.GetState_ToString();
+    const QString kind = GetObjectKindFromParameters(text);
+    InterfacePtr<IClient> client = Client();
+    bool any = false;
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return;
+    for (const QString& path : RemoveControlPanelPaths(
+             workspace, CollectObjectPaths(kind, text, Flag(text, QStringLiteral("ModifiedOnly")))))
+        if (client && client->GetDocumentByPath(path)) any = true;
+    Enabled = any ? -1 : 0;
+    if (!any && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;
 }
 
 } // namespace atlasdesk

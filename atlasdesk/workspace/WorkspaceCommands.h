@@ -8,7 +8,7 @@
 
 #include "rtl/binding/ClientServer.h"
 
-class TCommandLauncher;
+class TParameterList;
 class TProcessCall;
 
 namespace atlasdesk {
@@ -18,8 +18,6 @@ class TSourceDocument;
 
 // The 42 object kinds in their order; an absent or unknown "ObjectKind" is "Document".
 QString GetObjectKindFromParameters(const QString& Parameters);
-// "Standard", "SaveAs", "SaveCopyAs" or "SaveToClipboard"; "Standard" for anything else.
-QString GetSaveModeFromParameters(const QString& Parameters);
 
 // The paths a request of that kind acts on: sorted ignoring case, without duplicates.
 QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, bool ModifiedOnly);
@@ -40,16 +38,21 @@ bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QStrin
 // save, after which nothing more is saved.
 bool SaveObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
 
-// "SaveDocumentByPath": saves the client's open document of the path; a path that is not
-// open counts as saved.
-bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QString& FileFormat);
-
 // "OpenObject" as far as the workspace answers it today: a "FileName" opens that file; the
 // recent kinds open their Index-th entry (1 to 9) or show the recent documents dialog for
 // any other Index; "LastWorkspace" reopens the last workspace when the user keeps it. Other
 // kinds do nothing yet.
 void OpenObjects(const QString& Parameters);
 
-void RegisterWorkspaceCommands(TCommandLauncher& Launcher);
+// The run and state routines of the processes, as the module's process table binds them.
+void Process_OpenObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
+void Process_CloseObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
+void State_CloseObject(const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
+                       LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption,
+                       char* ImageFile);
+void Process_SaveObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
+void State_SaveObject(const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
+                      LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption,
+                      char* ImageFile);
 
 } // namespace atlasdesk

@@ -254,25 +254,4 @@ void TWorkspace::ReopenLastWorkspace() {
     }
 }
 
-// ---------------------------------------------------------------------------------------
-// Opening documents through the client
-
-InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show) {
-    if (Path.isEmpty()) return nullptr;
-    if (IsProjectGroupFile(Path)) {
-        if (TWorkspace* workspace = GetCurrentWorkspace()) {
-            workspace->LoadFromFile(Path);
-            return workspace->GetServerDocument();
-        }
-        return nullptr;
-    }
-    InterfacePtr<IClient> client = Client();
-    if (!client) return nullptr;
-    const QString kind = client->GetDocumentKindFromDocumentPath(Path);
-    // The client hands out a document it has open already.
-    InterfacePtr<IServerDocument> document = client->OpenDocumentShowOrHide(kind, Path, Show);
-    if (document && Show) client->ShowDocument(document);
-    return document;
-}
-
 } // namespace atlasdesk

@@ -9,6 +9,7 @@
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
+#include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -122,14 +123,22 @@ InterfacePtr<IProject> TWorkspaceAdapter::DM_FreeDocumentsProject() {
     return InterfaceOf<IProject>(W().FreeDocumentsProject());
 }
 
-QString TWorkspaceAdapter::DM_CreateNewDocument(const QString&) {
-    throw NotAvailable("DM_CreateNewDocument");
+QString TWorkspaceAdapter::DM_CreateNewDocument(const QString& Kind) {
+    const InterfacePtr<IServerDocument> document = CreateNewDocumentOfKind(Kind, true);
+    return document ? document->GetFileName() : QString();
 }
 
 void TWorkspaceAdapter::DM_AddDocumentToActiveProject(const QString& DocumentPath) {
     InterfacePtr<IClient> client = Client();
-    if (!client || !client->GetDocumentByPath(DocumentPath)) return;
-    if (TProject* project = W().GetCurrentProject()) project->AddSourceDocument(DocumentPath);
+    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(DocumentPath) : nullptr;
+    if (!document) return;
+    TProject* project = W().GetCurrentProject();
+    if (!project) return;
+    // A document of another project moves; one of no project joins this one.
+    if (W().FindDocumentByPath(DocumentPath))
+        MoveDocumentToProject(document, project);
+    else
+        project->AddSourceDocument(DocumentPath);
 }
 
 InterfacePtr<IOptionsStorage> TWorkspaceAdapter::DM_OptionsStorage() {
@@ -251,16 +260,20 @@ bool TWorkspaceAdapter::DM_FileOwnership_BulkWarnRegister(const QString& AFileNa
 }
 
 InterfacePtr<IProject> TWorkspaceAdapter::DM_LoadProjectHidden(const QString& ProjectPath) {
-    OpenDocumentByPath(ProjectPath, false);
+    OpenDocumentHidden(ProjectPath);
     return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
 }
 
 LongBool TWorkspaceAdapter::DM_RunOpenDocumentDialog(const QString& Caption, LongBool AllowMultiSelect,
-                                                       QString& Path, TFilterKind FilterKind, int32_t,
-                                                       InterfacePtr<IStrings>& DocumentPaths) {
+                                                     QString& Path, TFilterKind FilterKind,
+                                                     int32_t FilterIndex,
+                                                     InterfacePtr<IStrings>& DocumentPaths) {
     QStringList paths;
     DocumentPaths = nullptr;
-    if (!W().RunOpenDocumentDialog(Caption, AllowMultiSelect != 0, Path, paths, FilterKind)) return 0;
+    QString chosen = Path;
+    if (!RunOpenDocumentDialog(Caption, AllowMultiSelect != 0, chosen, &paths, FilterIndex,
+                               int32_t(FilterKind)))
+        return 0;
     Path = paths.value(0);
     DocumentPaths = InterfacePtr<IStrings>(new TOwnedStrings(paths));
     return -1;
@@ -284,7 +297,8 @@ void TWorkspaceAdapter::DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarn
     auto made = std::find_if(FHarnessLists.begin(), FHarnessLists.end(),
                              [&](const auto& held) { return list && held.get() == list; });
     if (made == FHarnessLists.end())
-        throw Exception(QStringLiteral("The harness definition list was not made by this workspace or is freed"));
+        throw Exception(
+            QStringLiteral("The harness definition list was not made by this workspace or is freed"));
     FHarnessLists.erase(made);
 }
 

@@ -43,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         (void)kinds.EditorNameOfExtension(QLatin1String(extension));
         fuzz::Check(rackmere::GetFileHeader(name).size() == 256);
     }
+    // Every window kind read is found again by its name and names its server.
+    for (const rackmere::TWindowKindRecord& windowKind : kinds.WindowKinds()) {
+        const rackmere::TWindowKindRecord* found = kinds.WindowKindByName(windowKind.Name.toLower());
+        fuzz::Check(found && !found->ServerName.isEmpty());
+    }
     return 0;
 }

@@ -217,6 +217,50 @@ public:
     InterfacePtr<IServerPanelInfo> GetPanelInfoByName(const QString&) override { return nullptr; }
 };
 
+// A server record known only by its name: what a window kind of the file-kind table
+// names as its server.
+class TNamedServerRecord : public TClientServerRecord {
+public:
+    explicit TNamedServerRecord(const QString& AName)
+        : FName(AName) {}
+    QString GetName() override { return FName; }
+    QString GetDescription() override { return FName; }
+
+private:
+    QString FName;
+};
+
+// A window kind of System/FileExtensions.Txt.
+class TTableWindowKind : public TInterfacedObject<IServerWindowKindImpl> {
+public:
+    explicit TTableWindowKind(const TWindowKindRecord& AKind)
+        : FKind(AKind) {}
+    InterfacePtr<IServerRecord> GetServerRecord() override {
+        return InterfacePtr<IServerRecord>(new TNamedServerRecord(FKind.ServerName));
+    }
+    QString GetName() override { return FKind.Name; }
+    QString GetNewWindowCaption() override { return FKind.NewWindowCaption; }
+    QString GetNewWindowExtension() override { return FKind.NewWindowExtension; }
+    // The table names no descriptions: every kind is a "Document", as the panels group
+    // documents of kinds they have no description of.
+    QString GetWindowKindDescription() override { return QStringLiteral("Document"); }
+    QString GetIconName() override { return QString(); }
+    LongBool GetIsDomain() override { return 0; }
+    bool GetIsDocumentEditor() override { return !FKind.SaveDescriptions.isEmpty(); }
+    int32_t FileLoadDescriptionCount() override { return int32_t(FKind.SaveDescriptions.size()); }
+    int32_t FileSaveDescriptionCount() override { return int32_t(FKind.SaveDescriptions.size()); }
+    QString GetFileLoadDescription(int32_t Index) override { return FKind.SaveDescriptions.value(Index); }
+    QString GetFileSaveDescription(int32_t Index) override { return FKind.SaveDescriptions.value(Index); }
+    int32_t GetWindowKindClassCount() override { return int32_t(FKind.Classes.size()); }
+    QString GetWindowKindClass(int32_t Index) override { return FKind.Classes.value(Index); }
+    bool IsOfWindowKindClass(const QString& AClass) override {
+        return FKind.Classes.contains(AClass, Qt::CaseInsensitive);
+    }
+
+private:
+    TWindowKindRecord FKind;
+};
+
 } // namespace
 
 TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers,
@@ -420,6 +464,12 @@ InterfacePtr<IGUIManager> TCommandLineClient::GetGUIManager() {
 InterfacePtr<IServerRecord> TCommandLineClient::GetServerRecordByName(const QString& AModuleName) {
     if (AModuleName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) != 0) return nullptr;
     return InterfacePtr<IServerRecord>(new TClientServerRecord);
+}
+
+InterfacePtr<IServerWindowKind> TCommandLineClient::GetWindowKindByName(const QString& AWindowKindName) {
+    const TFileExtensionManager* kinds = FileExtensionManager();
+    const TWindowKindRecord* kind = kinds ? kinds->WindowKindByName(AWindowKindName) : nullptr;
+    return kind ? InterfacePtr<IServerWindowKind>(new TTableWindowKind(*kind)) : nullptr;
 }
 
 void TCommandLineClient::HandleException(const QString& AMessage) {

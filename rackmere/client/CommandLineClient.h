@@ -58,6 +58,8 @@ public:
     void SetCurrentView(const InterfacePtr<IServerDocumentView>& Value) override { FCurrentView = Value; }
     InterfacePtr<IGUIManager> GetGUIManager() override;
     InterfacePtr<IServerRecord> GetServerRecordByName(const QString& AModuleName) override;
+    // The window kinds of System/FileExtensions.Txt.
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AWindowKindName) override;
     void HandleException(const QString& AMessage) override;
     InterfacePtr<IOptionsManager> GetOptionsManager() override;
     QString GetDocumentKindFromDocumentPath(const QString& Path) override;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "rtl/files/Rt_CompoundFile.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "rackmere/vfs/VFS.h"
+#include "rtl/files/Rt_CompoundFile.h"
 
 namespace rackmere {
 
@@ -83,6 +83,33 @@ TFileExtensionManager::TFileExtensionManager(const QString& AProgramFolder) {
     }
     for (int n = 0; n <= 99; ++n)
         Add(QStringLiteral("S%1").arg(n, 2, 10, QChar(u'0')), QStringLiteral("SCH"));
+
+    // Kind=Server|Caption|Extension|Classes|Save description|Save description...
+    lines.Clear();
+    ini.ReadSectionValues(QStringLiteral("WindowKinds"), lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QStringList fields = line.mid(eq + 1).split(u'|');
+        TWindowKindRecord kind;
+        kind.Name = line.left(eq).trimmed();
+        kind.ServerName = fields.value(0).trimmed();
+        if (kind.Name.isEmpty() || kind.ServerName.isEmpty() || WindowKindByName(kind.Name)) continue;
+        kind.NewWindowCaption = fields.value(1).trimmed();
+        kind.NewWindowExtension = fields.value(2).trimmed();
+        for (const QString& windowClass : fields.value(3).split(u',', Qt::SkipEmptyParts))
+            kind.Classes << windowClass.trimmed();
+        for (qsizetype f = 4; f < fields.size(); ++f)
+            if (!fields[f].trimmed().isEmpty()) kind.SaveDescriptions << fields[f].trimmed();
+        FWindowKinds.push_back(std::move(kind));
+    }
+}
+
+const TWindowKindRecord* TFileExtensionManager::WindowKindByName(const QString& AName) const {
+    for (const TWindowKindRecord& kind : FWindowKinds)
+        if (kind.Name.compare(AName, Qt::CaseInsensitive) == 0) return &kind;
+    return nullptr;
 }
 
 void TFileExtensionManager::Add(const QString& AExtension, const QString& AEditorName) {

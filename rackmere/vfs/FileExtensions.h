@@ -7,12 +7,25 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 namespace rackmere {
 
 struct TFileExtensionMapping {
     QString Extension; // without dot
     QString EditorName;
+};
+
+// A window kind of the section "WindowKinds": the server that edits documents of the kind,
+// the caption and extension a new window's name is made of, and the save descriptions
+// ("Description (*.Ext;*.Other)") its save dialog offers.
+struct TWindowKindRecord {
+    QString Name;
+    QString ServerName;
+    QString NewWindowCaption;
+    QString NewWindowExtension; // without dot
+    QStringList SaveDescriptions;
+    QStringList Classes; // window-kind classes ("ControlPanel", ...)
 };
 
 class TFileExtensionManager {
@@ -27,6 +40,9 @@ public:
     QString ExtensionOfEditorName(const QString& AEditorName) const;
     // The file's editor name; with ASniff a textual file of an unknown kind is "TEXT".
     QString GetFileEditorName(const QString& AFileName, bool ASniff) const;
+    // The window kind of that name (ignoring case); nil when the table has none.
+    const TWindowKindRecord* WindowKindByName(const QString& AName) const;
+    const std::vector<TWindowKindRecord>& WindowKinds() const { return FWindowKinds; }
 
 private:
     void Add(const QString& AExtension, const QString& AEditorName);
@@ -34,6 +50,7 @@ private:
     QString FDefaultEditorName = QStringLiteral("TEXT");
     std::vector<TFileExtensionMapping> FByExtension;  // sorted, ignoring case
     std::vector<TFileExtensionMapping> FByEditorName; // sorted, ignoring case
+    std::vector<TWindowKindRecord> FWindowKinds;      // in the file's order
 };
 
 // The program's table, created when the program initialises.

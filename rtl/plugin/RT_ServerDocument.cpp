@@ -36,7 +36,8 @@ QString WithTrailingSlash(const QString& Folder) {
 }
 
 bool IsTemporarySaveName(const QString& Path) {
-    return QFileInfo(Path).suffix().compare(QStringLiteral("$$$"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(Path).suffix().compare(QStringLiteral("$$$"), Qt::CaseInsensitive) == 0 ||
+           IsAtomicSaveTemporaryName(Path);
 }
 
 // True when the name is owned by another instance; reports it at the save warning level.

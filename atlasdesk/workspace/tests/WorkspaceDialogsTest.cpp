@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPushButton>
 
+#include "atlasdesk/AtlasdeskModule.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -29,30 +30,44 @@ using namespace atlasdesk;
 
 namespace {
 
-// An open document as the client holds it; a save writes "saved" into the file unless it is
-// to fail.
+// An open document as the client holds it; a save records the document's name, and the
+// name it is saved as when that is another, unless it is to fail.
 class TOpenDocument : public TInterfacedObject<IServerDocumentStub> {
 public:
     TOpenDocument(const QString& Path, QStringList& Saved)
         : FPath(Path)
+        , FName(Path)
+        , FTarget(Path)
         , FSaved(Saved) {}
-    QString GetFileName() override { return FPath; }
+    QString GetFileName() override { return FName; }
+    QString SetFileName(const QString& Name) override {
+        // The save writes under a temporary name beside the file; the name it goes by is
+        // the one before.
+        if (!Name.endsWith(QStringLiteral(".saving"))) FTarget = Name;
+        return std::exchange(FName, Name);
+    }
     LongBool GetModified() override { return -1; }
-    LongBool DoSafeFileSave(const QString&) override {
+    void SetModified(LongBool) override {}
+    LongBool GetSupportsOwnSave() override { return 0; }
+    LongBool DoFileSave(const QString&) override {
         if (Fails) return 0;
-        FSaved << QFileInfo(FPath).fileName();
+        const QString name = QFileInfo(FPath).fileName(), target = QFileInfo(FTarget).fileName();
+        FSaved << (target == name ? name : name + " as " + target);
         return -1;
     }
-    LongBool DoSafeChangeFileNameAndSave(const QString& Target, const QString&) override {
-        FSaved << QFileInfo(FPath).fileName() + " as " + QFileInfo(Target).fileName();
-        return -1;
-    }
+    void UpdateModifiedDate() override {}
+    TDateTime GetFileModifiedDate() override { return TDateTime(); }
+    void SetFileModifiedDate(TDateTime) override {}
+    void ReleaseFileOwnership() override {}
+    void AcquireFileOwnership() override {}
+    void ReleaseDataFileHandle() override {}
+    void AcquireDataFileHandle() override {}
     LongBool GetCanClose() override { return -1; }
     QString GetKind() override { return QString(); } // the client's kind of the path
     bool Fails = false;
 
 private:
-    QString FPath;
+    QString FPath, FName, FTarget;
     QStringList& FSaved;
 };
 
@@ -301,7 +316,7 @@ namespace {
 
 class WorkspaceProcesses : public WorkspaceDialogs {
 protected:
-    WorkspaceProcesses() { RegisterWorkspaceCommands(FLauncher); }
+    WorkspaceProcesses() { RegisterAtlasdeskProcesses(FLauncher); }
     QByteArray Run(const char* Process, const QString& Parameters) {
         QByteArray name(Process), buffer(1024, '\0');
         qstrncpy(buffer.data(), Parameters.toUtf8().constData(), size_t(buffer.size()));

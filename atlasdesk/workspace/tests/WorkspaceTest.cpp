@@ -136,8 +136,8 @@ TEST_F(WorkspaceModel, ClosingAProjectTreeTakesTheSubProjectsOnlyItOwns) {
               (QStringList{"Only.PrjFpg", "Shared.PrjFpg", "Top.PrjFpg"}));
     EXPECT_EQ(GetObjectKindFromParameters("ObjectKind=focusedprojecttree"), "FocusedProjectTree");
     EXPECT_EQ(GetObjectKindFromParameters("ObjectKind=Nonsense"), "Document");
-    EXPECT_EQ(GetSaveModeFromParameters("SaveMode= saveas "), "SaveAs");
-    EXPECT_EQ(GetSaveModeFromParameters("SaveMode=Other"), "Standard");
+    EXPECT_EQ(GetSaveModeParameter("SaveMode= saveas "), eSaveMode_SaveAs);
+    EXPECT_EQ(GetSaveModeParameter("SaveMode=Other"), eSaveMode_Standard);
 }
 
 TEST(WorkspaceCompileMode, TheActionOrTheTargetChoosesTheMode) {

@@ -361,4 +361,26 @@ TEST_F(VFSFileTest, WithoutATableEveryFileIsText) {
     EXPECT_EQ(kinds.GetFileEditorName(WriteFile(Work + "/x.bin", QByteArray(4, '\0')), true), "TEXT");
 }
 
+TEST(FileExtensionWindowKinds, TheFirstKindOfANameCountsAndEachNeedsItsServer) {
+    const QString program = testing_support::MakeTempDir();
+    testing_support::WriteFile(
+        program + "/System/FileExtensions.Txt",
+        "[FileExtensions]\r\nSchDoc=SCH\r\n[WindowKinds]\r\n"
+        "SCH = SCH | Sheet | SchDoc | ControlPanel, Other | Binary (*.SchDoc) |  | Ascii (*.Sch)\r\n"
+        "sch=Second|X|Y\r\nNoServer=|Caption|Ext\r\nBare=Server\r\n");
+    const TFileExtensionManager kinds(program);
+    ASSERT_EQ(kinds.WindowKinds().size(), 2u);
+    const TWindowKindRecord* sheet = kinds.WindowKindByName("Sch");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->ServerName, "SCH");
+    EXPECT_EQ(sheet->NewWindowCaption + "1." + sheet->NewWindowExtension, "Sheet1.SchDoc");
+    EXPECT_EQ(sheet->Classes, (QStringList{"ControlPanel", "Other"}));
+    EXPECT_EQ(sheet->SaveDescriptions, (QStringList{"Binary (*.SchDoc)", "Ascii (*.Sch)"}));
+    const TWindowKindRecord* bare = kinds.WindowKindByName("BARE");
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->NewWindowCaption.isEmpty() && bare->SaveDescriptions.isEmpty());
+    EXPECT_FALSE(kinds.WindowKindByName("NoServer"));
+    EXPECT_EQ(kinds.EditorNameOfExtension("schdoc"), "SCH") << "the extensions are read as before";
+}
+
 } // namespace

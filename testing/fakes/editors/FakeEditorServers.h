@@ -1312,6 +1312,10 @@ public:
             return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
         });
     }
+    // Saves are never recovery saves here.
+    LongBool InRecoverySave() override { return 0; }
+    void BeginRecoverySave() override {}
+    void EndRecoverySave() override {}
     // Panels run without the host's timers, and without its GUI manager unless a test gives
     // one.
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }

@@ -1,0 +1,436 @@
+#include "atlasdesk/documents/DocumentRoutines.h"
+
+#include <iterator>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/IniFiles.h"
+#include "platform/StringList.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const char* const cObjectKinds[] = {"NewAnything",
+                                    "DocumentList",
+                                    "RecentDocument",
+                                    "RecentProject",
+                                    "RecentWorkspace",
+                                    "Document",
+                                    "FocusedDocument",
+                                    "Variant",
+                                    "Project",
+                                    "FocusedProject",
+                                    "ProjectAndDocuments",
+                                    "FocusedProjectAndDocuments",
+                                    "ProjectDocuments",
+                                    "FocusedProjectDocuments",
+                                    "WorkspaceDocuments",
+                                    "Workspace",
+                                    "LastWorkspace",
+                                    "PrimaryDocument",
+                                    "MessageView",
+                                    "MessageViewSelection",
+                                    "CreateProjectsFromPath",
+                                    "All",
+                                    "Assembly",
+                                    "Fabrication",
+                                    "Report",
+                                    "Netlist",
+                                    "Documentation",
+                                    "OtherOutput",
+                                    "OutputSingle",
+                                    "OutputBatch",
+                                    "OutputSelected",
+                                    "OutputDuplicate",
+                                    "OutputMedium",
+                                    "DatabaseLink",
+                                    "OutputPreferences",
+                                    "ControlPanel",
+                                    "AllExceptControlPanels",
+                                    "AllExceptFreeControlPanels",
+                                    "FocusedCategory",
+                                    "FocusedProjectTree",
+                                    "SelectProjectDocument",
+                                    "FocusedProjectTreeAndSubProjects"};
+static_assert(std::size(cObjectKinds) == cProcessObjectKindCount);
+
+bool Is(const QString& Text, const char* Name) {
+    return Text.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+}
+
+QString Parameter(const QString& Parameters, const char* Name) {
+    QString value;
+    GetState_ParameterFromString(Parameters, QLatin1String(Name), value);
+    return value.trimmed();
+}
+
+bool AskModule(const QString& Module, const QString& Process, QString Parameters) {
+    return AskOutsideModule(Module, Process, Parameters);
+}
+
+QString FileParameters(const QString& Kind, const QString& Path) {
+    TParameterList list;
+    list.SetState_AddParameterAsString(QStringLiteral("Kind"), Kind);
+    list.SetState_AddParameterAsString(QStringLiteral("FileName"), Path);
+    return list.GetState_ToString();
+}
+
+// A file the desktop opens with its own program: only a regular file that is no program,
+// so that opening a document never runs one.
+void OpenWithDesktop(const QString& Path) {
+    const QFileInfo file(Path);
+    if (!file.isFile()) {
+        ShowError(QStringLiteral("Cannot open \"%1\": it is not a file.").arg(Path));
+        return;
+    }
+    if (file.isExecutable()) {
+        ShowError(QStringLiteral("\"%1\" is a program, not a document: it is not opened.").arg(Path));
+        return;
+    }
+    ShellOpen(Path);
+}
+
+bool PathNamesFolder(const QString& Path) {
+    return QFileInfo(Path).fileName() != Path;
+}
+
+void BroadcastDocumentOpening(const InterfacePtr<IServerDocument>& Document) {
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(
+            InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentOpening, Document)));
+}
+
+// The file name part of every document of every started module.
+bool NameIsUsedByOpenDocument(const QString& Name) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return false;
+    for (int32_t m = 0; m < client->GetCount(); ++m) {
+        const InterfacePtr<IServerModule> module = client->GetServerModule(m);
+        if (!module) continue;
+        for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
+            const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
+            if (document &&
+                QFileInfo(document->GetFileName()).fileName().compare(Name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool NameIsUsedInProject(const QString& Name, TProject* Project) {
+    if (!Project) return false;
+    for (TSourceDocument* document : Project->LogicalDocuments())
+        if (QFileInfo(document->FullPath()).fileName().compare(Name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString TemplateFileFor(const QString& Key) {
+    return WorkspacePreferences().GetTemplateFile(Key);
+}
+
+// The new document forgets the template: every document of a project made from one
+// counts as never saved, so that the first save asks where it goes.
+void DetachFromTemplate(const InterfacePtr<IServerDocument>& Document) {
+    Document->ReleaseFileOwnership();
+    RefreshStoredDate(Document);
+    TWorkspace* workspace = GetCurrentWorkspace();
+    TProject* project = workspace ? workspace->FindProjectByPath(Document->GetFileName()) : nullptr;
+    if (!project) return;
+    for (TSourceDocument* source : project->LogicalDocuments()) {
+        const QString path = source->FullPath();
+        const InterfacePtr<IServerDocument> logical =
+            OpenDocumentByPathEx(path, false, true, QString(), false);
+        if (!logical) continue;
+        logical->SetFileName(QFileInfo(path).fileName());
+        logical->ReleaseFileOwnership();
+        logical->SetModified(-1);
+    }
+}
+
+} // namespace
+
+void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document) {
+    try {
+        Document->UpdateModifiedDate();
+    } catch (const std::exception&) {
+        // No file at the document's name yet.
+    }
+}
+
+bool AskOutsideModule(const QString& Module, const QString& Process, QString& Parameters) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return false;
+    // A module the host could not start is not looked for again through the same host:
+    // every open asks the importers.
+    static std::set<std::pair<const IClient*, QString>> absent;
+    const std::pair<const IClient*, QString> key{client.Get(), Module.toUpper()};
+    if (absent.count(key)) return false;
+    TParameterList list;
+    list.SetState_FromString(Parameters);
+    try {
+        if (!client->StartServer(Module) || !client->GetServerModuleByName(Module)) {
+            absent.insert(key);
+            return false;
+        }
+        SendProcessMessage(Module + u':' + Process, list, 4096, nullptr);
+    } catch (const std::exception&) {
+        return false;
+    }
+    Parameters = list.GetState_ToString();
+    bool result = false;
+    return list.GetState_ParameterAsBoolean(QStringLiteral("Result"), result) && result;
+}
+
+QString ObjectKindName(int32_t Index) {
+    if (Index < 0 || Index >= cProcessObjectKindCount) return QString();
+    return QString::fromLatin1(cObjectKinds[Index]);
+}
+
+int32_t GetObjectKindParameter(const QString& Parameters) {
+    const QString value = Parameter(Parameters, "ObjectKind");
+    for (int32_t i = 0; i < cProcessObjectKindCount; ++i)
+        if (Is(value, cObjectKinds[i])) return i;
+    return cProcessObjectKindDocument;
+}
+
+int32_t GetOpenModeParameter(const QString& Parameters) {
+    const QString value = Parameter(Parameters, "OpenMode");
+    if (Is(value, "NewFromExisting")) return eOpenMode_NewFromExisting;
+    if (Is(value, "NewFromTemplate")) return eOpenMode_NewFromTemplate;
+    return eOpenMode_Standard;
+}
+
+int32_t GetIndexParameter(const QString& Parameters) {
+    bool number = false;
+    const int32_t index = Parameter(Parameters, "Index").toInt(&number);
+    return number ? index : -1;
+}
+
+int32_t GetSaveModeParameter(const QString& Parameters) {
+    const QString value = Parameter(Parameters, "SaveMode");
+    if (Is(value, "SaveAs")) return eSaveMode_SaveAs;
+    if (Is(value, "SaveCopyAs")) return eSaveMode_SaveCopyAs;
+    if (Is(value, "SaveToClipboard")) return eSaveMode_SaveToClipboard;
+    return eSaveMode_Standard;
+}
+
+bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Act) {
+    const QString parameters = FileParameters(Kind, Path);
+    if (!Kind.isEmpty() &&
+        AskModule(QStringLiteral("ImporterManager"), QStringLiteral("CanImport"), parameters)) {
+        if (Act) AskModule(QStringLiteral("ImporterManager"), QStringLiteral("Import"), parameters);
+        return true;
+    }
+    if (Is(Kind, "ULKO16_BIN_SCH") || Is(Kind, "OLD_ULKO_LIB")) {
+        if (Act) AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters);
+        return true;
+    }
+    if (Is(Kind, "INTLIBRARY")) {
+        // Extracting or installing an integrated library belongs to the library module.
+        if (Act)
+            AskModule(QStringLiteral("IntegratedLibrary"), QStringLiteral("ExtractOrInstall"), parameters);
+        return true;
+    }
+    if (Is(Kind, "PDF")) {
+        if (Act) NavigateToDestination(Path);
+        return true;
+    }
+    if (Is(Kind, "Specctra_DSN")) {
+        if (Act && AskModule(QStringLiteral("Tracegate"), QStringLiteral("CanImport"), parameters))
+            AskModule(QStringLiteral("Tracegate"), QStringLiteral("Import"), parameters);
+        return true;
+    }
+    if (Kind.startsWith(QStringLiteral("UNKNOWN"), Qt::CaseInsensitive)) {
+        if (Act) OpenWithDesktop(Path);
+        return true;
+    }
+    if (Is(Kind, "XML") || Is(Kind, "HTML")) {
+        if (Act) return NavigateToDestination(QStringLiteral("file:///") + Path);
+        return true;
+    }
+    return Is(Kind, "EDITSCRIPTINSTRUMENT");
+}
+
+InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show) {
+    return OpenDocumentByPathEx(Path, Show, true, QString(), true);
+}
+
+InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Show, bool Reuse,
+                                                   const QString& NewName, bool HandleSpecialKinds) {
+    if (Path.isEmpty()) return nullptr;
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return nullptr;
+    const QString kind = client->GetDocumentKindFromDocumentPath(Path);
+    if (HandleSpecialDocumentKind(Path, kind, HandleSpecialKinds)) return nullptr;
+    const bool project = IsProjectFile(Path);
+    if (project && PathNamesFolder(Path) && !QFileInfo::exists(Path)) return nullptr;
+
+    InterfacePtr<IServerDocument> document = Reuse ? client->GetDocumentByPath(Path) : nullptr;
+    if (IsProjectGroupFile(Path)) {
+        // Never a second workspace: the file is read into the one there is.
+        if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->LoadFromFile(Path);
+        return document;
+    }
+    if (!document) {
+        try {
+            document = NewName.isEmpty() && Reuse ? client->OpenDocumentShowOrHide(kind, Path, Show)
+                                                  : client->OpenNewDocument(kind, Path, NewName, Reuse);
+        } catch (const std::exception& e) {
+            // The host has said why it cannot open the file; nothing was opened.
+            qWarning().noquote()
+                << QStringLiteral("Opening \"%1\" failed: %2").arg(Path, QString::fromUtf8(e.what()));
+            document = nullptr;
+        }
+    }
+
+    if (project) {
+        ShowProjectsPanel();
+        TWorkspace* workspace = GetCurrentWorkspace();
+        if (TProject* opened = workspace ? workspace->FindProjectByPath(Path) : nullptr)
+            if (workspace->IsProjectHidden(opened) && Show) workspace->ShowHiddenProject(opened);
+    }
+    if (document && Show) {
+        if (project)
+            BroadcastDocumentOpening(document);
+        else
+            client->ShowDocument(document);
+    }
+    return document;
+}
+
+InterfacePtr<IServerDocument> OpenDocumentHidden(const QString& Path) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client || Path.isEmpty()) return nullptr;
+    if (PathNamesFolder(Path) && !QFileInfo::exists(Path)) return nullptr;
+    if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(Path)) return open;
+    return client->OpenDocumentShowOrHide(client->GetDocumentKindFromDocumentPath(Path), Path, false);
+}
+
+void CrossProbeTextDocument(const QString& Path, int32_t Line, int32_t Column) {
+    if (!OpenDocumentByPath(Path, true)) return;
+    TParameterList parameters;
+    parameters.SetState_AddParameterAsString(QStringLiteral("TargetFilename"), Path);
+    parameters.SetState_AddParameterAsString(QStringLiteral("FocusWindows"), QStringLiteral("True"));
+    parameters.SetState_AddParameterAsString(QStringLiteral("Kind"), QStringLiteral("Position"));
+    parameters.SetState_AddParameterAsInteger(QStringLiteral("LineNumber"), Line - 1);
+    parameters.SetState_AddParameterAsInteger(QStringLiteral("ColumnNumber"), Column - 1);
+    parameters.SetState_AddParameterAsString(QStringLiteral("SelectionLength"), QStringLiteral("10"));
+    const InterfacePtr<IClient> client = Client();
+    if (!client || !client->StartServer(QStringLiteral("TEXTEDIT"))) return;
+    try {
+        SendProcessMessage(QStringLiteral("TEXTEDIT:CrossProbeNotify"), parameters,
+                           int32_t(parameters.GetState_ToString().toUtf8().size() + 256),
+                           client->GetCurrentView());
+    } catch (const std::exception&) {
+        // A text editor that cannot show the position leaves the document open.
+    }
+}
+
+QString GetNewDocumentName(const QString& Kind, bool CheckFreeDocuments) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerWindowKind> windowKind = client ? client->GetWindowKindByName(Kind) : nullptr;
+    if (!windowKind) return QString();
+    const QString caption = windowKind->GetNewWindowCaption();
+    const QString extension = windowKind->GetNewWindowExtension();
+    TWorkspace* workspace = GetCurrentWorkspace();
+    TProject* project = CheckFreeDocuments && workspace ? workspace->GetCurrentProject() : nullptr;
+    // Counting on until a name is free: a name taken already would make two documents of
+    // one path.
+    for (int64_t n = 1;; ++n) {
+        const QString candidate = caption + QString::number(n) + u'.' + extension;
+        if (!NameIsUsedByOpenDocument(candidate) && !NameIsUsedInProject(candidate, project))
+            return candidate;
+    }
+}
+
+InterfacePtr<IServerDocument> CreateNewDocumentOfKind(const QString& Kind, bool CheckFreeDocuments) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerWindowKind> windowKind = client ? client->GetWindowKindByName(Kind) : nullptr;
+    if (!windowKind) return nullptr;
+    TWorkspace* workspace = GetCurrentWorkspace();
+
+    QString templateFile;
+    if (TProject* current = workspace ? workspace->GetCurrentProject() : nullptr) {
+        templateFile = TemplateFileFor(ObjectIdToDocumentKind(current->ObjectId) + u':' + Kind);
+        if (templateFile.isEmpty()) templateFile = TemplateFileFor(Kind);
+    }
+    const bool sheetTemplate =
+        Is(Kind, "SCH") && templateFile.endsWith(QStringLiteral(".SCHDOT"), Qt::CaseInsensitive);
+    if (!templateFile.isEmpty() && QFileInfo(templateFile).isFile() && !sheetTemplate) {
+        const QString newName = GetNewDocumentName(Kind, true);
+        InterfacePtr<IServerDocument> document;
+        {
+            std::optional<TWorkspaceUpdateHold> hold;
+            if (workspace) hold.emplace(*workspace);
+            document = OpenDocumentByPathEx(templateFile, true, false, newName, true);
+        }
+        if (document) DetachFromTemplate(document);
+        return document;
+    }
+
+    const InterfacePtr<IServerRecord> record = windowKind->GetServerRecord();
+    const QString server = record ? record->GetName() : QString();
+    if (server.isEmpty() || !client->StartServer(server)) return nullptr;
+    const InterfacePtr<IServerModule> module = client->GetServerModuleByName(server);
+    if (!module) return nullptr;
+    const QString panelName = windowKind->GetNewWindowCaption() + u'.' + windowKind->GetNewWindowExtension();
+    const bool controlPanel = workspace && workspace->IsControlPanelDocument(panelName);
+    const QString name = controlPanel ? panelName : GetNewDocumentName(Kind, CheckFreeDocuments);
+    const InterfacePtr<IServerDocument> document = module->CreateDocument(Kind, name);
+    if (!document) return nullptr;
+    document->DoFileLoad();
+    if (IsProjectFile(name))
+        BroadcastDocumentOpening(document);
+    else
+        client->ShowDocument(document);
+    return document;
+}
+
+QString MoveDocumentToProject(const InterfacePtr<IServerDocument>& Document, TProject* Project) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!Document || !Project || !workspace) return QString();
+    TSourceDocument* source = workspace->FindDocumentByPath(Document->GetFileName());
+    TProject* from = source ? source->Project() : nullptr;
+    if (!from || from == Project) return QString();
+    if (source->GetDocumentKind() == QLatin1String("EmbeddedStack") &&
+        Project->HasDocumentOfKind(QStringLiteral("EmbeddedStack"))) {
+        const QString warning =
+            QStringLiteral("Warning: You already have one .SwPlatform file added to the project");
+        MessageDlg(warning, mtWarning, TMsgDlgButtons{mbOK});
+        return warning;
+    }
+    // The very object moves with its ownership, so that holders of it stay valid.
+    from->RemoveDocumentWithHarness(source);
+    if (std::unique_ptr<TSourceDocument> owned = from->ReleaseOwnership(source))
+        Project->TakeOwnership(std::move(owned));
+    Project->AttachLogicalDocument(source);
+    from->SetModified();
+    Project->SetModified();
+    workspace->RefreshPanels();
+    return QString();
+}
+
+QString MoveDocumentToCurrentProject(const InterfacePtr<IServerDocument>& Document) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    return MoveDocumentToProject(Document, workspace ? workspace->GetCurrentProject() : nullptr);
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,612 @@
+#include "atlasdesk/documents/DocumentSave.h"
+
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "atlasdesk/documents/DocumentBackups.h"
+#include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/OpenDocumentDialog.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/AtomicFile.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+
+namespace atlasdesk {
+
+namespace {
+
+TBeforeOverwriteHook& BeforeOverwrite() {
+    static TBeforeOverwriteHook hook;
+    return hook;
+}
+
+bool gFailReplace = false;
+
+bool Same(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+QString FolderOfPath(const QString& Path) {
+    const qsizetype slash = Path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : Path.left(slash);
+}
+
+bool InRecoverySave() {
+    const InterfacePtr<IClient> client = Client();
+    return client && client->InRecoverySave() != 0;
+}
+
+// What a document's save left at a path: a file it did not touch is told apart from one
+// it wrote, even an empty one.
+struct TFileStamp {
+    bool Exists = false;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    static TFileStamp Of(const QString& Path) {
+        TFileStamp stamp;
+        struct stat info {};
+        if (::stat(QFile::encodeName(Path).constData(), &info) != 0) return stamp;
+        stamp.Exists = true;
+        stamp.Inode = info.st_ino;
+        stamp.Size = info.st_size;
+        stamp.Modified = info.st_mtim;
+        return stamp;
+    }
+    bool operator==(const TFileStamp& Other) const {
+        return Exists == Other.Exists && Inode == Other.Inode && Size == Other.Size &&
+               Modified.tv_sec == Other.Modified.tv_sec && Modified.tv_nsec == Other.Modified.tv_nsec;
+    }
+};
+
+bool CopyContent(const QString& From, const QString& To) {
+    QFile source(From), target(To);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError) return false;
+        if (target.write(block) != block.size()) return false;
+    }
+    return true;
+}
+
+// Backups N-1 .. 1 move up one number, the oldest beyond the count going; a failed move
+// stops the rotation and the save goes on.
+void RotateBackups(const QString& Path, int32_t Count, const QString& Folder) {
+    for (int32_t n = Count - 1; n >= 1; --n) {
+        const QString from = BackupFileName(Path, n, Folder);
+        if (!QFileInfo::exists(from)) continue;
+        const QByteArray to = QFile::encodeName(BackupFileName(Path, n + 1, Folder));
+        if (::rename(QFile::encodeName(from).constData(), to.constData()) != 0) return;
+    }
+}
+
+// Backup 1 becomes the file itself, by a second name or else by a copy: the file stays
+// at its path until the new one replaces it.
+// The backup is made under a name of its own and renamed over backup 1, so that backup 1
+// is at no moment missing.
+bool KeepAsFirstBackup(const QString& Path, const QString& Folder) {
+    const QString first = BackupFileName(Path, 1, Folder);
+    const QString made = first + QStringLiteral(".new");
+    const QByteArray madeName = QFile::encodeName(made);
+    ::unlink(madeName.constData());
+    // A link is followed: the backup is the file it names, not a second link to it.
+    if (::linkat(AT_FDCWD, QFile::encodeName(Path).constData(), AT_FDCWD, madeName.constData(),
+                 AT_SYMLINK_FOLLOW) != 0 &&
+        !QFile::copy(Path, made))
+        return false;
+    return ::rename(madeName.constData(), QFile::encodeName(first).constData()) == 0;
+}
+
+void ShowSaveFailed(const QString& Path) {
+    ShowError(
+        (InRecoverySave() ? QStringLiteral("File AutoSave Failed") : QStringLiteral("File Save Failed")) +
+        QStringLiteral("\r\r") + Path);
+}
+
+bool IsEmbedded(const InterfacePtr<IServerDocument>& Document) {
+    InterfacePtr<IEmbeddableDocument> embeddable;
+    return Supports(Document, embeddable) && !embeddable->GetFileNameForSave().isEmpty();
+}
+
+bool ReadOnlyBits(const QString& Path) {
+    return QFileInfo(Path).isFile() && DocumentIsReadOnly(Path);
+}
+
+QString FileNamePart(const QString& Path) {
+    return QFileInfo(Path).fileName();
+}
+
+TProject* ProjectOfDocument(const QString& Path) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    TSourceDocument* source = workspace ? workspace->FindDocumentByPath(Path) : nullptr;
+    return source ? source->Project() : nullptr;
+}
+
+// Writes the document under another name and gives it back its own, whatever happens.
+bool SaveUnderName(const InterfacePtr<IServerDocument>& Document, const QString& Name,
+                   const QString& Format) {
+    const QString old = Document->GetFileName();
+    const bool modified = Document->GetModified() != 0;
+    const TDateTime date = Document->GetFileModifiedDate();
+    bool result = false;
+    try {
+        Document->SetFileName(Name);
+        RefreshStoredDate(Document);
+        result = Document->DoFileSave(Format) != 0;
+    } catch (const std::exception&) {
+        result = false;
+    }
+    Document->SetFileName(old);
+    Document->SetModified(modified ? -1 : 0);
+    Document->SetFileModifiedDate(date);
+    return result;
+}
+
+// "Export <format>": the rest of the format after the word.
+bool IsExportFormat(const QString& Format, QString& ExportFormat) {
+    if (!Format.left(6).startsWith(QStringLiteral("Export"), Qt::CaseInsensitive)) return false;
+    ExportFormat = Format.mid(6).trimmed();
+    return true;
+}
+
+} // namespace
+
+QString BackupFileName(const QString& Path, int32_t Number, const QString& BackupFolder) {
+    if (Number <= 0) return Path;
+    const QFileInfo file(Path);
+    const QString suffix = file.suffix();
+    const QString base = suffix.isEmpty() && !file.fileName().endsWith(u'.')
+                             ? file.fileName()
+                             : file.fileName().left(file.fileName().size() - suffix.size() - 1);
+    const QString name = base + QStringLiteral(".~(") + QString::number(Number) + u')' +
+                         (suffix.isEmpty() ? QString() : u'.' + suffix);
+    QString folder = BackupFolder.isEmpty() ? FolderOfPath(Path) : BackupFolder;
+    if (folder.isEmpty()) return name;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return folder + name;
+}
+
+TBackupSettings BackupSettingsFor(const QString& Path) {
+    const TWorkspacePreferences& preferences = WorkspacePreferences();
+    TBackupSettings settings;
+    settings.CreateBackups = preferences.CreateBackups();
+    settings.Count = std::max(0, preferences.FNumberOfBackups);
+    TProject* project = ProjectOfDocument(Path);
+    const QString projectPath =
+        project && !project->IsFreeDocumentsProject() ? project->GetFullPath() : QString();
+    settings.Folder = DocumentBackupFolder(Path, projectPath);
+    return settings;
+}
+
+TBeforeOverwriteHook SetBeforeOverwriteHook(TBeforeOverwriteHook Hook) {
+    return std::exchange(BeforeOverwrite(), std::move(Hook));
+}
+
+void SetReplaceFailureForTests(bool Fail) {
+    gFailReplace = Fail;
+}
+
+bool CanOverwriteFile(const QString& Path) {
+    if (!DocumentIsReadOnly(Path)) return true;
+    const InterfacePtr<IClient> client = Client();
+    if (!client || !client->GetServerModuleByName(QStringLiteral("SCH"))) return false;
+    const QString kind = client->GetDocumentKindFromDocumentPath(Path);
+    if (!Same(kind, QStringLiteral("SCH")) && !Same(kind, QStringLiteral("HARNESS"))) return false;
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return false;
+    bool inFolder = false;
+    for (TProject* project : workspace->ProjectList())
+        for (int32_t i = 0; i < project->GetDeviceSheetFolderCount() && !inFolder; ++i)
+            inFolder = Path.contains(project->GetDeviceSheetFolder(i)->GetFullPath(), Qt::CaseInsensitive);
+    return inFolder && EditorAllowsDeviceSheetEditing();
+}
+
+bool SaveDocumentFile(const InterfacePtr<IServerDocument>& Document, const QString& Format,
+                      int32_t BackupMode, int32_t BackupCount, QString BackupFolder) {
+    if (!Document) return false;
+    const QString path = Document->GetFileName();
+    QString computer, user;
+    if (IsFileLockedByOther(path, computer, user)) {
+        ShowFileLockedMessage(path, computer, user, WorkspacePreferences().FileOwnershipWarningLevelSave());
+        return false;
+    }
+    TWorkspace* workspace = GetCurrentWorkspace();
+    std::optional<TPanelHold> hold;
+    if (workspace) hold.emplace(*workspace);
+
+    const bool existed = QFileInfo(path).isFile();
+    if (BackupFolder.isEmpty()) BackupFolder = FolderOfPath(path);
+    if (existed && !InRecoverySave()) {
+        if (const TBeforeOverwriteHook& hook = BeforeOverwrite())
+            hook(path);
+        else if (const InterfacePtr<ILocalHistoryManager> history = WorkspaceLocalHistory())
+            history->CreateVersion(path, QString());
+    }
+
+    // The new content goes beside the file; the file itself stays until one rename
+    // replaces it.
+    std::optional<TAtomicFile> save;
+    try {
+        save.emplace(path);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Unable to save file ") + path + QStringLiteral("\r\r") +
+                  QString::fromUtf8(e.what()));
+        return false;
+    }
+    save->ReleaseHandle();
+    // Editors that keep what they do not write (a project file's other sections) write
+    // into a copy of the old file.
+    if (existed && !CopyContent(path, save->TemporaryPath())) {
+        save->Cancel();
+        ShowError(QStringLiteral("Unable to save file ") + path);
+        return false;
+    }
+    const TFileStamp before = TFileStamp::Of(save->TemporaryPath());
+
+    bool result = false;
+    Document->SetFileName(save->TemporaryPath());
+    try {
+        result = Document->DoFileSave(Format) != 0;
+    } catch (...) {
+        result = false;
+        Document->SetFileName(path);
+        ShowError(QStringLiteral("Unable to save file ") + path);
+    }
+    const bool modifiedAfter = Document->GetModified() != 0;
+    Document->SetFileName(path);
+    Document->SetModified(modifiedAfter ? -1 : 0);
+    if (!result) return false;
+
+    // A document that wrote nothing at its name (it keeps its file by other means) leaves
+    // the file and its backups as they are.
+    const bool written = !(TFileStamp::Of(save->TemporaryPath()) == before);
+    if (!written) {
+        save->Cancel();
+    } else {
+        const bool backups = BackupMode != eBackupMode_None && BackupCount > 0;
+        if (backups && (existed || BackupMode == eBackupMode_Versions)) {
+            QDir().mkpath(BackupFolder);
+            if (QFileInfo(BackupFolder).isDir()) {
+                RotateBackups(path, BackupCount, BackupFolder);
+                if (existed) KeepAsFirstBackup(path, BackupFolder);
+            }
+        }
+        Document->ReleaseDataFileHandle();
+        try {
+            if (gFailReplace) {
+                save->Cancel();
+                throw EAtomicSaveError(QStringLiteral("Cannot save %1: the rename failed").arg(path));
+            }
+            save->Commit();
+        } catch (const std::exception&) {
+            result = false;
+        }
+        if (result && !existed && BackupMode == eBackupMode_Versions && backups &&
+            QFileInfo(BackupFolder).isDir()) {
+            // The recovery save keeps a first version too.
+            KeepAsFirstBackup(path, BackupFolder);
+        }
+        if (!result) {
+            // The content is not at its path: the document still has changes to save.
+            Document->SetModified(-1);
+            Document->AcquireDataFileHandle();
+            ShowSaveFailed(path);
+            return false;
+        }
+        RefreshStoredDate(Document);
+    }
+    Document->AcquireDataFileHandle();
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(
+            InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentSaved, Document)));
+    return true;
+}
+
+bool SaveDocumentStandard(const InterfacePtr<IServerDocument>& Document, const QString& Format) {
+    if (!Document) return false;
+    const TBackupSettings settings = BackupSettingsFor(Document->GetFileName());
+    return SaveDocumentFile(Document, Format, settings.CreateBackups ? eBackupMode_Backups : eBackupMode_None,
+                            settings.Count, settings.Folder);
+}
+
+bool CheckNewDocumentPath(const InterfacePtr<IServerDocument>& Document, const QString& NewPath) {
+    if (!Document) return false;
+    const QString current = Document->GetFileName();
+    if (Same(NewPath, current)) return true;
+    const InterfacePtr<IClient> client = Client();
+    if (client && client->GetDocumentByPath(NewPath)) {
+        ShowError(QStringLiteral("Sorry, a file is already open with that path."));
+        return false;
+    }
+    if (TWorkspace* workspace = GetCurrentWorkspace())
+        for (TProject* project : workspace->ProjectList())
+            if (!project->IsFreeDocumentsProject() && project->FindDocumentByPath(current) &&
+                project->FindDocumentByPath(NewPath)) {
+                ShowError(QStringLiteral("Project '") + project->GetProjectFileName() +
+                          QStringLiteral("' already contains a document with that path."));
+                return false;
+            }
+    return true;
+}
+
+bool SaveDocumentAs(const InterfacePtr<IServerDocument>& Document, const QString& NewPath,
+                    const QString& Format) {
+    if (!Document || !CheckNewDocumentPath(Document, NewPath)) return false;
+    const QString old = Document->GetFileName();
+    QString exportFormat;
+    if (IsExportFormat(Format, exportFormat) && !Same(NewPath, old))
+        return SaveUnderName(Document, NewPath, exportFormat);
+
+    Document->ReleaseFileOwnership();
+    Document->SetFileName(NewPath);
+    Document->AcquireFileOwnership();
+    RefreshStoredDate(Document);
+    bool result = false;
+    try {
+        result = SaveDocumentStandard(Document, Format);
+    } catch (const std::exception&) {
+        result = false;
+    }
+    if (!result) {
+        Document->SetFileName(old);
+        Document->ReleaseFileOwnership();
+        Document->AcquireFileOwnership();
+        return false;
+    }
+    Document->ReleaseFileOwnership();
+    Document->AcquireFileOwnership();
+    if (FolderOfPath(old).isEmpty())
+        if (const InterfacePtr<IClient> client = Client())
+            client->BroadcastNotification(InterfacePtr<IDocumentNotification>(
+                new TDocumentNotification(cDocumentOwnershipChanged, Document)));
+    return true;
+}
+
+bool SaveDocumentCopyAs(const InterfacePtr<IServerDocument>& Document, const QString& NewPath,
+                        const QString& Format) {
+    if (!Document || !CheckNewDocumentPath(Document, NewPath)) return false;
+    QString exportFormat;
+    if (IsExportFormat(Format, exportFormat) && !Same(NewPath, Document->GetFileName()))
+        return SaveUnderName(Document, NewPath, exportFormat);
+    const InterfacePtr<IClient> client = Client();
+    const QString old = Document->GetFileName();
+    const bool modified = Document->GetModified() != 0;
+    const TDateTime date = Document->GetFileModifiedDate();
+    // While the copy is written the host is in a recovery save: no history version.
+    if (client) client->BeginRecoverySave();
+    bool result = false;
+    try {
+        Document->SetFileName(NewPath);
+        result = SaveDocumentStandard(Document, Format);
+    } catch (const std::exception&) {
+        result = false;
+    }
+    Document->SetFileName(old);
+    Document->SetFileModifiedDate(date);
+    Document->SetModified(modified ? -1 : 0);
+    if (client) client->EndRecoverySave();
+    Document->ReleaseFileOwnership();
+    Document->AcquireFileOwnership();
+    return result;
+}
+
+bool RunSaveAsDialog(const QString& Caption, QString& Path, QString& Format, const QStringList& Kinds,
+                     const QString& Kind) {
+    const bool readOnly = ReadOnlyBits(Path);
+    QString name = FileNamePart(Path);
+    QString folder = FolderOfPath(Path);
+    if (!QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/';
+
+    // Each save description with its pattern in parentheses is one entry of the filter.
+    QStringList descriptions, formats, patterns;
+    const InterfacePtr<IClient> client = Client();
+    std::vector<InterfacePtr<IServerWindowKind>> windowKinds;
+    if (client) {
+        if (!Kinds.isEmpty()) {
+            for (const QString& kind : Kinds)
+                if (InterfacePtr<IServerWindowKind> windowKind = client->GetWindowKindByName(kind))
+                    windowKinds.push_back(windowKind);
+        } else {
+            for (int32_t r = 0; r < client->GetServerRecordCount(); ++r)
+                if (const InterfacePtr<IServerRecord> record = client->GetServerRecord(r))
+                    for (int32_t k = 0; k < record->GetWindowKindCount(); ++k)
+                        if (InterfacePtr<IServerWindowKind> windowKind = record->GetWindowKind(k))
+                            windowKinds.push_back(windowKind);
+        }
+    }
+    for (const InterfacePtr<IServerWindowKind>& windowKind : windowKinds) {
+        if (!windowKind->GetIsDocumentEditor()) continue;
+        for (int32_t i = 0; i < windowKind->FileSaveDescriptionCount(); ++i) {
+            const QString description = windowKind->GetFileSaveDescription(i);
+            const qsizetype open = description.indexOf(u'('), close = description.indexOf(u')');
+            if (open < 0 || close < open) continue;
+            descriptions << description;
+            patterns << description.mid(open + 1, close - open - 1);
+            formats << description.left(open).trimmed();
+        }
+    }
+    int32_t filterIndex = 1;
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        if (Same(formats[i], Format)) {
+            filterIndex = int32_t(i + 1);
+            break;
+        }
+    const QString initialFolder = GetInitialFolder(folder);
+    if (readOnly) name = QStringLiteral("Copy of ") + name;
+    // The extension of a pattern: from its first "." to its first ";".
+    const auto extensionOf = [](const QString& Pattern) {
+        const qsizetype dot = Pattern.indexOf(u'.');
+        if (dot < 0) return QString();
+        const qsizetype end = Pattern.indexOf(u';', dot);
+        return Pattern.mid(dot, end < 0 ? -1 : end - dot);
+    };
+
+    QString chosen;
+    int32_t chosenIndex = filterIndex;
+    QStringList filter;
+    for (qsizetype i = 0; i < descriptions.size(); ++i)
+        filter << descriptions[i] << patterns[i];
+    TDialogRequest request;
+    request.Caption = Caption;
+    request.Msg = filter.join(u'|');
+    request.Kind = mtCustom;
+    request.FilterIndex = filterIndex;
+    int32_t answer = 0;
+    if (AnswerByDialogHook(request, answer)) {
+        chosen = answer == mrCancel ? QString() : request.Msg;
+        chosenIndex = request.FilterIndex;
+    } else {
+        // Qt's filters list patterns separated by blanks.
+        QStringList nameFilters;
+        for (qsizetype i = 0; i < descriptions.size(); ++i)
+            nameFilters << descriptions[i].left(descriptions[i].indexOf(u'(')) + u'(' +
+                               QString(patterns[i]).replace(u';', u' ') + u')';
+        QFileDialog dialog(nullptr, Caption, initialFolder, nameFilters.join(QStringLiteral(";;")));
+        dialog.setObjectName(QStringLiteral("SaveAsDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (filterIndex >= 1 && filterIndex <= nameFilters.size())
+            dialog.selectNameFilter(nameFilters[filterIndex - 1]);
+        dialog.selectFile(name);
+        // Another file type gives the typed name that type's extension.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& Selected) {
+            const qsizetype index = nameFilters.indexOf(Selected);
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (index < 0 || !edit) return;
+            const QString extension = extensionOf(patterns[index]);
+            if (extension.isEmpty()) return;
+            const QString typed = edit->text();
+            const QFileInfo typedFile(typed);
+            const QString stem = typedFile.suffix().isEmpty()
+                                     ? typed
+                                     : typed.left(typed.size() - typedFile.suffix().size() - 1);
+            edit->setText(stem + extension);
+        });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().first();
+            chosenIndex = int32_t(nameFilters.indexOf(dialog.selectedNameFilter()) + 1);
+        }
+    }
+    if (chosen.isEmpty()) return false;
+    QString extension;
+    if (chosenIndex >= 1 && chosenIndex <= formats.size()) {
+        Format = formats[chosenIndex - 1];
+        extension = extensionOf(patterns[chosenIndex - 1]);
+    }
+    if (QFileInfo(chosen).suffix().isEmpty()) {
+        if (!extension.isEmpty())
+            chosen += extension;
+        else if (client) {
+            const QString fallback = client->GetDefaultExtensionForDocumentKind(Kind);
+            if (!fallback.isEmpty())
+                chosen += (fallback.startsWith(u'.') ? QString() : QStringLiteral(".")) + fallback;
+        }
+    }
+    if (QFileInfo::exists(chosen) && !Same(chosen, Path) &&
+        !ConfirmNoYesWithCaption(QStringLiteral("Confirm Save As"),
+                                 chosen + QStringLiteral(" already exists.\nDo you want to replace it?")))
+        return false;
+    Path = chosen;
+    SetLastUsedFolder(FolderOfPath(chosen));
+    return true;
+}
+
+bool SaveDocumentWithMode(const InterfacePtr<IServerDocument>& Document, int32_t SaveMode, QString Format) {
+    if (!Document) return false;
+    const QString kind = Document->GetKind();
+    if (Format.isEmpty()) Format = QStringLiteral("Binary");
+    QString path = Document->GetFileName();
+    const bool ownSave = Document->GetSupportsOwnSave() != 0;
+    const bool existing = IsFullPathToExistingFile(path);
+    int32_t mode = SaveMode;
+    if (mode == eSaveMode_Standard && !ownSave && !existing) mode = eSaveMode_SaveAs;
+    if (!ownSave && mode == eSaveMode_Standard && !CanOverwriteFile(path) && !IsEmbedded(Document)) {
+        ShowInfo(
+            FileNamePart(path) + QStringLiteral(" is read-only.") + QStringLiteral("\r\r") +
+            QStringLiteral(
+                "To save a copy, click OK, then give the document a new name in the Save-As dialog box."));
+        mode = eSaveMode_SaveAs;
+    }
+    if (mode != eSaveMode_Standard && !existing) {
+        QString folder = FolderOfPath(path);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            folder.clear();
+            TProject* project = ProjectOfDocument(path);
+            if (project && !project->IsFreeDocumentsProject()) folder = FolderOfPath(project->GetFullPath());
+            if (folder.isEmpty()) folder = WorkspacePreferences().DefaultOpenPath();
+        }
+        if (!folder.isEmpty()) {
+            if (folder.endsWith(u'/')) folder.chop(1);
+            path = folder + u'/' + FileNamePart(path);
+        }
+    }
+    const QString name = FileNamePart(path);
+    QString caption;
+    if (mode == eSaveMode_SaveCopyAs)
+        caption = QStringLiteral("Save a copy of [") + name + QStringLiteral("] As...");
+    else if (ownSave || !ReadOnlyBits(path))
+        caption = QStringLiteral("Save [") + name + QStringLiteral("] As...");
+    else
+        caption = QStringLiteral("Save a copy of Read-Only document [") + name + QStringLiteral("] As...");
+    if (mode != eSaveMode_Standard) {
+        if (!RunSaveAsDialog(caption, path, Format, QStringList{kind}, kind)) return false;
+        if (path.isEmpty()) return false;
+    }
+    switch (mode) {
+    case eSaveMode_Standard:
+        return SaveDocumentStandard(Document, Format);
+    case eSaveMode_SaveAs:
+        return SaveDocumentAs(Document, path, Format);
+    case eSaveMode_SaveCopyAs:
+        return SaveDocumentCopyAs(Document, path, Format);
+    default:
+        // Nothing is written to the clipboard: saying it was saved would be untrue.
+        ShowError(QStringLiteral("Saving \"%1\" to the clipboard is not supported: nothing was saved.")
+                      .arg(FileNamePart(Document->GetFileName())));
+        return false;
+    }
+}
+
+bool SaveDocumentByPath(const QString& Path, int32_t SaveMode, const QString& Format) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(Path) : nullptr;
+    if (!document) return true;
+    return SaveDocumentWithMode(document, SaveMode, Format);
+}
+
+void BackupFileBeforeOverwrite(const QString& Path) {
+    if (!QFileInfo(Path).isFile()) return;
+    const TBackupSettings settings = BackupSettingsFor(Path);
+    const QString folder = settings.Folder.isEmpty() ? FolderOfPath(Path) : settings.Folder;
+    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir() || settings.Count <= 0) return;
+    RotateBackups(Path, settings.Count, folder);
+    // The export is written anew at the path: the old file moves into backup 1.
+    const QString first = BackupFileName(Path, 1, folder);
+    ::unlink(QFile::encodeName(first).constData());
+    ::rename(QFile::encodeName(Path).constData(), QFile::encodeName(first).constData());
+}
+
+} // namespace atlasdesk
