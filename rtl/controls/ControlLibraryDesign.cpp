@@ -1,9 +1,12 @@
 #include "rtl/controls/ControlLibraryDesign.h"
 
+#include <QFontMetrics>
 #include <QObject>
+#include <QPainter>
 
 #include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPPageControl.h"
+#include "rtl/controls/XPPaintHelpers.h"
 
 const char* const CControlLibraryPalettePage = "Varnox Standard";
 
@@ -190,4 +193,40 @@ uint16_t TextToWideChar(const QString& Text, int Min, int Max) {
     if (value < Min || value > Max)
         throw EPropertyError(QStringLiteral("Value must be between %1 and %2").arg(Min).arg(Max));
     return uint16_t(value);
+}
+
+void RegisterControlLibraryDesign(const TDesignerRegistration& Designer) {
+    if (!Designer.RegisterComponents || !Designer.RegisterClasses || !Designer.RegisterComponentEditor ||
+        !Designer.RegisterPropertyEditor)
+        throw Exception(QStringLiteral("Invalid component registration"));
+    Designer.RegisterComponents(QString::fromLatin1(CControlLibraryPalettePage),
+                                ControlLibraryPaletteClasses());
+    Designer.RegisterClasses(ControlLibraryStreamableClasses());
+    for (const char* name : {"TWinXPPageControl", "TWinXPTabSheet", "TXPLabel"})
+        Designer.RegisterComponentEditor(QString::fromLatin1(name),
+                                         ComponentEditorFor(QString::fromLatin1(name)));
+    for (const TPropertyEditorRegistration& editor : ControlLibraryPropertyEditors())
+        Designer.RegisterPropertyEditor(editor);
+    for (const TPropertyEditorRegistration& hidden : HiddenInstrumentProperties())
+        Designer.RegisterPropertyEditor(hidden);
+}
+
+void DrawColorListEntry(QPainter& Painter, const QRect& R, TColor Color, const QString& Text, bool Selected,
+                        const QColor& Background) {
+    const QColor color = XPQColor(Color);
+    const QRect square(R.left(), R.top(), R.height(), R.height());
+    Painter.save();
+    Painter.setPen(Background);
+    Painter.setBrush(Background);
+    Painter.drawRect(square.adjusted(0, 0, -1, -1));
+    const bool light = color.red() > 192 || color.green() > 192 || color.blue() > 192;
+    Painter.setPen(light ? QColor(Qt::black) : Selected ? QColor(Qt::white) : color);
+    Painter.setBrush(color);
+    Painter.drawRect(square.adjusted(1, 1, -2, -2));
+    Painter.restore();
+    Painter.drawText(R.adjusted(square.width() + 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, Text);
+}
+
+int ColorListEntryHeight(int Height, const QFontMetrics& Metrics) {
+    return Height + Metrics.height();
 }

@@ -5,13 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QStringList>
 
 #include "platform/Color.h"
 #include "platform/Exception.h"
 
+class QFontMetrics;
 class QObject;
+class QPainter;
+class QRect;
+class QColor;
 class TWinXPPageControl;
 class TWinXPTabSheet;
 class TXPLabel;
@@ -52,3 +57,25 @@ QString WideCharToText(uint16_t Code);
 // "" is 0, one character its code, "#n" the number n; raises EPropertyError otherwise or
 // outside Min..Max.
 uint16_t TextToWideChar(const QString& Text, int Min = 0, int Max = 65535);
+
+// The form designer's registration routines, which a designer installs before it asks the
+// library to register itself.
+struct TDesignerRegistration {
+    std::function<void(const QString& Page, const QStringList& Classes)> RegisterComponents;
+    std::function<void(const QStringList& Classes)> RegisterClasses;
+    std::function<void(const QString& ClassName, const QString& EditorName)> RegisterComponentEditor;
+    std::function<void(const TPropertyEditorRegistration& Registration)> RegisterPropertyEditor;
+};
+// Registers the palette page with its classes, the streamable classes, the component
+// editors, the property editors and the hidden instrument properties, in that order. Raises
+// "Invalid component registration" (registering nothing) when a routine is missing.
+void RegisterControlLibraryDesign(const TDesignerRegistration& Designer);
+
+// The colour editor's list entry in R: the square at R's left cleared with Background, the
+// square one pixel inside it filled with the colour and outlined in black for a light colour
+// (red, green or blue above 192), in white when selected, else in the colour itself; the
+// text to the right of the square.
+void DrawColorListEntry(QPainter& Painter, const QRect& R, TColor Color, const QString& Text, bool Selected,
+                        const QColor& Background);
+// An entry is taller than the list's own by the height of "M".
+int ColorListEntryHeight(int Height, const QFontMetrics& Metrics);

@@ -182,7 +182,6 @@ TEST_F(ProjectCommands, EveryRefusalShowsItsMessageAndLeavesTheVariantAsItWas) {
     TProject& empty = ProjectWith(QStringLiteral("Empty"), {QStringLiteral("Notes.txt")});
     TProject& second = ProjectWith(QStringLiteral("Second"), {QStringLiteral("Second.SchDoc")});
     TSourceDocument* top = Document(design, QStringLiteral("Top.SchDoc"));
-    TSourceDocument* notes = Document(empty, QStringLiteral("Notes.txt"));
     TSourceDocument* gone = ProjectWith(QStringLiteral("Lost"), {})
                                 .AddSourceDocument(Folder + QStringLiteral("/Lost/Gone.SchDoc"));
     TProjectVariant* variant = design.AddVariant(QStringLiteral("Low Cost"));

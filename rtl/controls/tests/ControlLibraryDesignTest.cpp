@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "rtl/controls/ControlLibraryDesign.h"
 #include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPPageControl.h"
@@ -64,6 +67,59 @@ TEST(ControlLibraryDesign, LabelPresetsColoursAndWideChars) {
     } catch (const EPropertyError& e) {
         EXPECT_EQ(e.Message(), "Value must be between 0 and 65535");
     }
+}
+
+TEST(ControlLibraryDesign, RegistrationGoesThroughTheDesignersRoutinesInOrder) {
+    QStringList calls;
+    int editors = 0, hidden = 0;
+    TDesignerRegistration designer;
+    designer.RegisterComponents = [&](const QString& Page, const QStringList& Classes) {
+        calls << Page + u' ' + QString::number(Classes.size());
+    };
+    designer.RegisterClasses = [&](const QStringList& Classes) { calls << Classes.join(u','); };
+    designer.RegisterComponentEditor = [&](const QString& Class, const QString& Editor) {
+        calls << Class + QStringLiteral("->") + Editor;
+    };
+    designer.RegisterPropertyEditor = [&](const TPropertyEditorRegistration& Registration) {
+        ++(Registration.EditorName.isEmpty() ? hidden : editors);
+    };
+    TDesignerRegistration missing = designer;
+    missing.RegisterClasses = nullptr;
+    try {
+        RegisterControlLibraryDesign(missing);
+        FAIL() << "a designer without its routines is refused";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Invalid component registration");
+    }
+    EXPECT_TRUE(calls.isEmpty()) << "nothing is registered then";
+    RegisterControlLibraryDesign(designer);
+    EXPECT_EQ(calls,
+              QStringList({"Varnox Standard 27", "TPathLabel,TXPUnicodeLabel,TXPListBox,TWinXPTabSheet",
+                           "TWinXPPageControl->TWinXPPageCtrlEditor", "TWinXPTabSheet->TWinXPTabSheetEditor",
+                           "TXPLabel->TXPLabelEditor"}));
+    EXPECT_EQ(editors, 4);
+    EXPECT_EQ(hidden, 18);
+}
+
+// The swatch's outline (at its corner) and fill (at its middle) of a colour list entry.
+std::pair<QColor, QColor> Swatch(TColor Color, bool Selected) {
+    QImage image(60, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    DrawColorListEntry(painter, QRect(0, 0, 60, 16), Color, QStringLiteral("clNavy"), Selected,
+                       QColor(Qt::gray));
+    painter.end();
+    return {image.pixelColor(1, 1), image.pixelColor(8, 8)};
+}
+
+TEST(ControlLibraryDesign, ColourListSwatchesAreOutlinedByLightnessAndSelection) {
+    const QColor navy(0, 0, 128); // 0x800000 in the blue-green-red order of a TColor
+    EXPECT_EQ(Swatch(clWhite, false), std::pair(QColor(Qt::black), QColor(Qt::white))) << "light: black";
+    EXPECT_EQ(Swatch(clWhite, true), std::pair(QColor(Qt::black), QColor(Qt::white))) << "light, selected";
+    EXPECT_EQ(Swatch(TColor(0x800000), true), std::pair(QColor(Qt::white), navy)) << "dark, selected: white";
+    EXPECT_EQ(Swatch(TColor(0x800000), false), std::pair(navy, navy)) << "dark: its own colour";
+    QFont font;
+    EXPECT_EQ(ColorListEntryHeight(13, QFontMetrics(font)), 13 + QFontMetrics(font).height());
 }
 
 } // namespace
