@@ -27,10 +27,6 @@ namespace atlasdesk {
 
 namespace {
 
-Exception NotAvailable(const char* Operation) {
-    return Exception(QStringLiteral("IWorkspace.%1 is not available yet").arg(QLatin1String(Operation)));
-}
-
 // Hands out the chosen paths of the open dialog; owns its list.
 class TOwnedStrings : public TInterfacedObject<IStringsImpl> {
 public:
