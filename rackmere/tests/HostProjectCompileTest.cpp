@@ -12,8 +12,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
-#include "testing/FakeSchEditor.h"
-#include "testing/HostSchEditorModule.h"
+#include "testing/HostSchCompileClient.h"
 #include "testing/HostTestSupport.h"
 #include "testing/ProjectCompileDesign.h"
 #include "testing/TestSupport.h"
@@ -23,28 +22,7 @@ using namespace hosttest;
 
 namespace host_project_compile {
 
-class TCompileClient : public TRealWorkspaceClient {
-public:
-    TCompileClient(TEvents& AEvents, const QString& AProgramFolder)
-        : TRealWorkspaceClient(AEvents, AProgramFolder)
-        , FEvents(AEvents) {
-        fake_editors::InstallSheetFiles(*Sch);
-    }
-    InterfacePtr<fake_editors::TFakeSchServer> Sch{new fake_editors::TFakeSchServer};
-
-protected:
-    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override {
-        if (AName.compare(QStringLiteral("SCH"), Qt::CaseInsensitive) != 0)
-            return TRealWorkspaceClient::CreateServerModule(AName);
-        auto* module = new TSchEditorModule(ClientInterface(), FEvents, Sch);
-        InterfacePtr<IServerModule> result(static_cast<IServerModuleImpl*>(module));
-        module->Initialize();
-        return result;
-    }
-
-private:
-    TEvents& FEvents;
-};
+using TCompileClient = TSchCompileClient;
 
 // An item as testing/NetListText.h writes it, read through the item's interface.
 QString ItemText(const InterfacePtr<INetItem>& Item) {
