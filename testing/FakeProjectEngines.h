@@ -4,6 +4,8 @@
 // the test scripted. Installs itself while it lives.
 #pragma once
 
+#include <functional>
+
 #include <map>
 #include <memory>
 
@@ -71,8 +73,12 @@ public:
     std::unique_ptr<atlasdesk::TComponentMappings>
     CreateComponentMappings(atlasdesk::TProject& Project, atlasdesk::TSourceDocument* Pcb) override {
         Log("CreateComponentMappings", &Project, EngineArgName(Pcb));
-        return std::make_unique<atlasdesk::TComponentMappings>();
+        auto mappings = std::make_unique<atlasdesk::TComponentMappings>();
+        if (FillMappings) FillMappings(Project, *mappings);
+        return mappings;
     }
+    // Fills the mappings the comparator makes; they stay empty without it.
+    std::function<void(atlasdesk::TProject&, atlasdesk::TComponentMappings&)> FillMappings;
 
     // ---- IDifferenceManager
     void Clear() override { Calls << QStringLiteral("Clear"); }

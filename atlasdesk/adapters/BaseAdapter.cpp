@@ -33,6 +33,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/ReleaseManager.h"
+#include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/VariantOption.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -122,6 +123,7 @@ const TFactoryRow cFactory[] = {
     {&TChangeManager::StaticClass, &Make<TChangeManagerAdapter, TChangeManager>},
     {&TSearchPath::StaticClass, &Make<TSearchPathAdapter, TSearchPath>},
     {&TDeviceSheetFolder::StaticClass, &Make<TDeviceSheetFolderAdapter, TDeviceSheetFolder>},
+    {&TComponentMappings::StaticClass, &Make<TComponentMappingsAdapter, TComponentMappings>},
     {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},
     {&THarnessDefinitions_List::StaticClass, &Make<THarnessDefinitionListAdapter, THarnessDefinitions_List>},
     {&TWorkspace::StaticClass, &Make<TWorkspaceAdapter, TWorkspace>},

@@ -9,14 +9,15 @@
 #include <QDir>
 
 #include "atlasdesk/model/Violations.h"
-#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectNavigation.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -257,10 +258,11 @@ InterfacePtr<IDocument> TProjectAdapter::DM_TopLevelPhysicalDocument() {
     return InterfaceOf<IDocument>(P().TopLevelPhysicalDocument);
 }
 
-InterfacePtr<IComponentMappings> TProjectAdapter::DM_ComponentMappings(const QString&) {
-    // Mappings are made against the flattened design, which only the project's compile
-    // makes: without it there are none.
-    return nullptr;
+InterfacePtr<IComponentMappings>
+TProjectAdapter::DM_ComponentMappings(const QString& AnImplementationDocument) {
+    // The project keeps one mapping: new ones free the last, whose interfaces then fail.
+    return InterfaceOf<IComponentMappings>(
+        TProjectServices(P()).GetComponentMappings(AnImplementationDocument));
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_DocumentFlattened() {

@@ -5,6 +5,8 @@
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/SearchPaths.h"
@@ -58,7 +60,8 @@ private:
     TConfiguration& Configuration() {
         TConfiguration* configuration = Project().FindConfigurationByName(FName);
         if (!configuration)
-            throw Exception(QStringLiteral("The configuration \"%1\" is no longer in the project").arg(FName));
+            throw Exception(
+                QStringLiteral("The configuration \"%1\" is no longer in the project").arg(FName));
         return *configuration;
     }
 
@@ -78,6 +81,51 @@ InterfacePtr<IConfiguration> ConfigurationInterface(TProject& Project, TConfigur
 }
 
 // ---- search paths
+
+TComponentMappingsAdapter::TComponentMappingsAdapter(TComponentMappings* AObject)
+    : TInterfacedExtends(AObject) {}
+
+TComponentMappings& TComponentMappingsAdapter::M() {
+    return static_cast<TComponentMappings&>(Model());
+}
+
+namespace {
+InterfacePtr<IComponent> UnmatchedAt(const std::vector<TFullComponent*>& List, int32_t Index) {
+    if (List.empty()) return nullptr;
+    if (Index < 0 || Index >= int32_t(List.size())) ListIndexError(Index);
+    return InterfaceOf<IComponent>(List[size_t(Index)]);
+}
+} // namespace
+
+InterfacePtr<IComponent> TComponentMappingsAdapter::DM_UnmatchedSourceComponent(int32_t Index) {
+    return UnmatchedAt(M().UnmatchedSource, Index);
+}
+
+InterfacePtr<IComponent> TComponentMappingsAdapter::DM_UnmatchedTargetComponent(int32_t Index) {
+    return UnmatchedAt(M().UnmatchedTarget, Index);
+}
+
+InterfacePtr<IComponent> TComponentMappingsAdapter::DM_MatchedSourceComponent(int32_t Index) {
+    if (Index < 0 || Index >= int32_t(M().Matched.size())) ListIndexError(Index);
+    return InterfaceOf<IComponent>(M().Matched[size_t(Index)].first);
+}
+
+InterfacePtr<IComponent> TComponentMappingsAdapter::DM_MatchedTargetComponent(int32_t Index) {
+    if (Index < 0 || Index >= int32_t(M().Matched.size())) ListIndexError(Index);
+    return InterfaceOf<IComponent>(M().Matched[size_t(Index)].second);
+}
+
+int32_t TComponentMappingsAdapter::DM_UnmatchedSourceComponentCount() {
+    return int32_t(M().UnmatchedSource.size());
+}
+
+int32_t TComponentMappingsAdapter::DM_UnmatchedTargetComponentCount() {
+    return int32_t(M().UnmatchedTarget.size());
+}
+
+int32_t TComponentMappingsAdapter::DM_MatchedComponentCount() {
+    return int32_t(M().Matched.size());
+}
 
 TSearchPathAdapter::TSearchPathAdapter(TSearchPath* AObject)
     : TInterfacedExtends(AObject) {}
@@ -173,13 +221,15 @@ int32_t THarnessDefinitionListAdapter::DM_GetState_HarnessDefinitionCount() {
     return L().GetCount();
 }
 
-InterfacePtr<IHarnessDefinition> THarnessDefinitionListAdapter::DM_GetState_HarnessDefinition_ByIndex(int32_t AIndex) {
+InterfacePtr<IHarnessDefinition>
+THarnessDefinitionListAdapter::DM_GetState_HarnessDefinition_ByIndex(int32_t AIndex) {
     THarnessDefinitions_List& list = L();
     if (AIndex < 0 || AIndex >= list.GetCount()) return nullptr;
     return InterfaceOf<IHarnessDefinition>(list.GetDefinition(AIndex));
 }
 
-InterfacePtr<IHarnessDefinition> THarnessDefinitionListAdapter::DM_GetState_HarnessDefinition_ByType(const QString& AType) {
+InterfacePtr<IHarnessDefinition>
+THarnessDefinitionListAdapter::DM_GetState_HarnessDefinition_ByType(const QString& AType) {
     return InterfaceOf<IHarnessDefinition>(L().FindDefinition(AType));
 }
 

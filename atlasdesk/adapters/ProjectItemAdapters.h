@@ -10,6 +10,7 @@ class TProject;
 class TConfiguration;
 class TSearchPath;
 class TDeviceSheetFolder;
+class TComponentMappings;
 class THarnessDefinition;
 class THarnessDefinitions_List;
 
@@ -50,6 +51,27 @@ protected:
 
 private:
     TDeviceSheetFolder& F();
+};
+
+// A project's component mappings; their lists of unmatched components never filled answer
+// nil for any index, the matched pairs raise the list's error outside their range.
+class TComponentMappingsAdapter
+    : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IComponentMappingsImpl>> {
+public:
+    explicit TComponentMappingsAdapter(TComponentMappings* AObject);
+    InterfacePtr<IComponent> DM_UnmatchedSourceComponent(int32_t Index) override;
+    InterfacePtr<IComponent> DM_UnmatchedTargetComponent(int32_t Index) override;
+    InterfacePtr<IComponent> DM_MatchedSourceComponent(int32_t Index) override;
+    InterfacePtr<IComponent> DM_MatchedTargetComponent(int32_t Index) override;
+    int32_t DM_UnmatchedSourceComponentCount() override;
+    int32_t DM_UnmatchedTargetComponentCount() override;
+    int32_t DM_MatchedComponentCount() override;
+
+protected:
+    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+
+private:
+    TComponentMappings& M();
 };
 
 class THarnessDefinitionAdapter : public TInterfacedExtends<TConnectiveAdapter, IHarnessDefinitionImpl> {

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "atlasdesk/projects/ComponentMappings.h"
+
 namespace atlasdesk {
 
 class TProject;
@@ -49,13 +51,6 @@ public:
     virtual QStringList GetDifferenceLines() = 0;
     // The project's differences panel tree.
     virtual void ClearDifferencesTree() = 0;
-};
-
-// What a project keeps of the components of its compiled design matched with a PCB
-// document's.
-class TComponentMappings {
-public:
-    virtual ~TComponentMappings() = default;
 };
 
 class IProjectComparison {
