@@ -32,12 +32,7 @@ const QString cTCK = QStringLiteral("JTAG_KORVO_TCK");
 const QString cTMS = QStringLiteral("JTAG_KORVO_TMS");
 const QString cTRST = QStringLiteral("JTAG_KORVO_TRST");
 const QString cLink = QStringLiteral("JTAG_KORVO_LINK");
-const QString cTrue = QStringLiteral("True");
 
-bool ParameterIsTrue(const TConnective& Object, const QString& Name) {
-    const TParameter* parameter = Object.FindParameter(Name);
-    return parameter && SameText(parameter->Value.trimmed(), cTrue);
-}
 
 bool IsHardProcessor(const TPart& Part) {
     return SameText(Part.SymbolReference, QStringLiteral("PPC405A"));
@@ -246,7 +241,7 @@ void TKorvoBuilder::Build() {
         MarkSheetSymbols(FTopDocument, devices, path);
     }
     for (TPart* part : ItemsOf<TPart>(FTopDocument->Parts))
-        if (ParameterIsTrue(*part, QStringLiteral("KORVO_JTAG_CONNECTOR"))) FConnector = part;
+        if (part->IsParameterTrue(QStringLiteral("KORVO_JTAG_CONNECTOR"))) FConnector = part;
     int32_t devices = 0, cores = 0;
     for (TSourceDocument* doc : FDocuments)
         for (TPart* part : ItemsOf<TPart>(doc->Parts)) {
@@ -303,7 +298,7 @@ void TKorvoBuilder::MarkCores() {
         for (TPart* part : ItemsOf<TPart>(doc->Parts)) {
             if (!part->FindParameter(QStringLiteral("KORVO_CORE"))) continue;
             part->IsKorvoCore = true;
-            part->IsJtagDevice = ParameterIsTrue(*part, QStringLiteral("KORVO_JTAG_DEVICE"));
+            part->IsJtagDevice = part->IsParameterTrue(QStringLiteral("KORVO_JTAG_DEVICE"));
             const TParameter* order = part->FindParameter(QStringLiteral("KORVO_JTAG_ORDER"));
             bool ok = false;
             const int32_t value = order ? order->Value.trimmed().toInt(&ok) : 0;
