@@ -208,6 +208,10 @@ private:
     int32_t FPanelRefreshCount = 0;
     int32_t FIdleCount = 0;
     bool FHandlingNotification = false;
+    // An open project is on the recent projects from its opening on; the order in which the
+    // program closes projects when it shuts down says nothing of what the user used last, so
+    // those closings leave the order alone.
+    bool FShuttingDown = false;
     std::deque<InterfacePtr<INotification>> FPendingNotifications;
     IProjectWorkspace* FPreviousProjectWorkspace = nullptr;
     TFileOwnershipServices* FPreviousOwnershipServices = nullptr;

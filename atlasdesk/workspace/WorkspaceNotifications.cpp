@@ -72,6 +72,7 @@ void TWorkspace::HandleOne(const InterfacePtr<INotification>& Notification) {
         // Start-up complete activates the Projects panel once it exists; the navigation
         // notifications go to the Navigator, which is not built yet.
         if (view->GetCode() == cApplicationStartupComplete) RefreshPanels();
+        if (view->GetCode() == cApplicationShutdownStarted) FShuttingDown = true;
     }
 }
 
@@ -138,7 +139,7 @@ void TWorkspace::DocumentOpening(const QString& Path) {
 
 void TWorkspace::DocumentClosing(const QString& Path) {
     if (IsProjectPath(Path)) {
-        RecordDocumentClosed(*this, Path);
+        if (!FShuttingDown) RecordDocumentClosed(*this, Path);
         if (TProject* project = FindProjectByPath(Path)) RemoveProject(project);
         RefreshPanels();
         return;

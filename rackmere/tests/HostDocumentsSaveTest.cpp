@@ -15,10 +15,15 @@
 #include <QTimer>
 
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/controls/XPOutbar.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
@@ -58,6 +63,14 @@ void WhenDialogShows(std::function<void(QFileDialog&)> Check, QStringList& Seen)
         Check(*dialog);
         dialog->reject();
     });
+}
+
+// The saving run and the restart after it share a settings root and the copy of the demo
+// workspace.
+QString SaveSessionFolder() {
+    const QString root = qEnvironmentVariable("HOSTDOCUMENTSSAVE_FOLDER");
+    qputenv("RACKMERE_SETTINGS_ROOT", (root + "/settings").toLocal8Bit());
+    return root;
 }
 
 } // namespace
@@ -182,7 +195,8 @@ TEST(HostDocumentsRun, ImportersNewSheetNamesAndTheDialogsInTheWorkspaceModule) 
 }
 
 TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWithItsBackup) {
-    const QString copy = testing_support::MakeTempDir("demo");
+    const QString copy = SaveSessionFolder() + "/demo";
+    QDir().mkpath(copy);
     ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
     const QString board = copy + "/Board/Board.PrjPcb";
     const QByteArray before = testing_support::ReadFile(board);
@@ -239,7 +253,38 @@ TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWi
     EXPECT_FALSE(left.join(' ').contains(".saving")) << left.join(' ').toStdString();
 }
 
-TEST(HostDocumentsSaveRun, AChangedProjectIsSavedInPlaceWithABackup) {
+// Started again after the save, the program's Files panel offers the saved project first
+// among the recent projects.
+TEST(HostDocumentsSaveChild, DISABLED_TheFilesPanelListsTheSavedProjectFirstAfterARestart) {
+    const QString copy = SaveSessionFolder() + "/demo";
+    host_driver::TWorkspaceHost host({});
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+    ASSERT_TRUE(main->PopupMenuPopup());
+    QAction* files = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files"));
+    ASSERT_TRUE(files) << gui_fakes::MenuTexts(main->PopupMenu);
+    files->trigger();
+    rackmere::TServerViewPanelForm* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
+            if (form->View && form->View->GetViewName() == "Files") window = form;
+    ASSERT_TRUE(window && window->isVisible());
+    auto* outbar = dynamic_cast<TXPOutbar*>(window->findChild<QWidget*>(QStringLiteral("Outbar")));
+    ASSERT_TRUE(outbar);
+    TXPOutbarGroup* projects = outbar->Groups(1);
+    ASSERT_EQ(projects->Caption(), "Open a project");
+    QStringList captions;
+    for (int i = 0; i < projects->ItemCount(); ++i) captions << projects->Items(i)->Caption();
+    EXPECT_EQ(captions.value(0), "Board.PrjPcb") << captions.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copy + "/Board/Backup/Board.~(1).PrjPcb"));
+}
+
+TEST(HostDocumentsSaveRun, AChangedProjectIsSavedInPlaceWithABackupAndOfferedFirstAfterARestart) {
+    qputenv("HOSTDOCUMENTSSAVE_FOLDER", testing_support::MakeTempDir("save-session").toLocal8Bit());
     host_driver::RunChildScenario(
         "HostDocumentsSaveChild.DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWithItsBackup", QString());
+    host_driver::RunChildScenario(
+        "HostDocumentsSaveChild.DISABLED_TheFilesPanelListsTheSavedProjectFirstAfterARestart", QString());
+    qunsetenv("HOSTDOCUMENTSSAVE_FOLDER");
 }
