@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -90,6 +91,17 @@ private:
     TWorkspace* FWorkspace;
     QWidget* FTree;
     bool FSet = false;
+};
+
+// The cells paint the focused project and document themselves; the tree's own selection
+// would otherwise still show in the branch column, on a row that is not highlighted.
+class TNoBranchSelectionStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* Return) const override {
+        if (Hint == SH_ItemView_ShowDecorationSelected) return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
 };
 
 } // namespace
@@ -333,6 +345,9 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
     FMainGrid->setModel(FProxy);
     FMainGrid->setItemDelegate(new TProjectsCellDelegate(FWorkspace, FModel.get(), FMainGrid));
+    auto* branchStyle = new TNoBranchSelectionStyle;
+    branchStyle->setParent(FMainGrid);
+    FMainGrid->setStyle(branchStyle);
     FMainGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     FMainGrid->setUniformRowHeights(true);
     FMainGrid->setExpandsOnDoubleClick(false);
