@@ -16,7 +16,6 @@
 
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/forms/Main_Form.h"
-#include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -265,10 +264,7 @@ TEST(HostDocumentsSaveChild, DISABLED_TheFilesPanelListsTheSavedProjectFirstAfte
     QAction* files = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files"));
     ASSERT_TRUE(files) << gui_fakes::MenuTexts(main->PopupMenu);
     files->trigger();
-    rackmere::TServerViewPanelForm* window = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
-            if (form->View && form->View->GetViewName() == "Files") window = form;
+    rackmere::TServerViewPanelForm* window = host_driver::ViewWindow(QStringLiteral("Files"));
     ASSERT_TRUE(window && window->isVisible());
     auto* outbar = dynamic_cast<TXPOutbar*>(window->findChild<QWidget*>(QStringLiteral("Outbar")));
     ASSERT_TRUE(outbar);

@@ -31,6 +31,7 @@
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/controls/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
@@ -40,31 +41,7 @@
 
 namespace workspace_panels_host {
 
-// The host's start with the documents named on its command line, inside this process.
-class THostWithDocuments {
-public:
-    explicit THostWithDocuments(const QStringList& Arguments) {
-        rackmere::FileExtensions_Create(testing_support::BinDir());
-        FHost = std::make_unique<host_driver::TDriverHost>(testing_support::SystemDir());
-        FHost->Client().OpenDocumentsNamed(Arguments);
-    }
-    ~THostWithDocuments() {
-        FHost.reset();
-        rackmere::FileExtensions_Free();
-    }
-    rackmere::TCommandLineClient& Client() { return FHost->Client(); }
-
-private:
-    std::unique_ptr<host_driver::TDriverHost> FHost;
-};
-
-// The host's window of a view, shown or not.
-rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
-            if (form->View && form->View->GetViewName() == Name) return form;
-    return nullptr;
-}
+using host_driver::ViewWindow;
 
 QModelIndex NodeOf(QTreeView* Tree, const QString& Caption) {
     QAbstractItemModel* model = Tree->model();
@@ -179,7 +156,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
     ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
     const QString path = copy + "/Demo.DsnWrk";
-    THostWithDocuments host({path});
+    host_driver::TWorkspaceHost host({path});
     host_driver::TShownDialogs dialogs;
     rackmere::TMainForm* main = rackmere::MainForm();
     ASSERT_TRUE(main);
