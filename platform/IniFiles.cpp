@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 
 // ---------------------------------------------------------------------------------------
 // TCustomIniFile: typed values over ReadString/WriteString.
@@ -280,24 +281,8 @@ void TMemIniFile::SetCaseSensitive(bool value) {
     RebuildIndex();
 }
 
-namespace {
-
-// Section names are nearly always ASCII, and Unicode case folding is costly enough to
-// dominate lookups: ASCII names fold by hand to the same key toCaseFolded gives them.
-QString FoldedName(const QString& name) {
-    QString folded = name;
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        const char16_t c = folded.at(i).unicode();
-        if (c >= 0x80) return name.toCaseFolded();
-        if (c >= u'A' && c <= u'Z') folded[i] = QChar(c + (u'a' - u'A'));
-    }
-    return folded;
-}
-
-} // namespace
-
 QString TMemIniFile::IndexKey(const QString& section) const {
-    return FCaseSensitive ? section : FoldedName(section);
+    return FCaseSensitive ? section : CaseFolded(section);
 }
 
 void TMemIniFile::RebuildIndex() {

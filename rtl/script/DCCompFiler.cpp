@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rtl/script/DCSystem.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCProgramImage.h"
@@ -796,7 +797,7 @@ struct TCompFiler::TReadState {
 void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
     TReadState read;
     for (TComponentAdapter* c : root->Components())
-        read.Names.insert(c->ScriptName().toUpper());
+        read.Names.insert(UpperCased(c->ScriptName()));
     std::vector<TComponentAdapter*>& made = read.Made;
     const size_t pendingBefore = Pending().size();
     root->Loading = true;
@@ -841,7 +842,7 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
             if (!cls) Fail(child, nullptr, QStringLiteral("Class %1 not found").arg(child.ClassName));
             if (!CanCreateComponent(cls))
                 Fail(child, nullptr, QStringLiteral("Class %1 cannot be created").arg(child.ClassName));
-            if (!child.Name.isEmpty() && !read.Names.insert(child.Name.toUpper()).second)
+            if (!child.Name.isEmpty() && !read.Names.insert(UpperCased(child.Name)).second)
                 Fail(child, nullptr, QStringLiteral("A component named %1 already exists").arg(child.Name));
             bool control = false;
             for (TClass k = cls; k && !control; k = k->ClassParent())

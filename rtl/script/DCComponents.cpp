@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include "platform/TextCase.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
 
@@ -269,7 +270,7 @@ TComponentClassInfo& RegisterComponentClass(TClass cls, TComponentFactory factor
     if (factory) info.Factory = std::move(factory);
     if (hookup) info.Hookup = std::move(hookup);
     if (qtClass) info.QtClass = qtClass;
-    t.Names.try_emplace(cls->ClassName().toUpper(), cls);
+    t.Names.try_emplace(UpperCased(cls->ClassName()), cls);
     RegisterScriptClass(cls);
     return info;
 }
@@ -282,7 +283,7 @@ TComponentClassInfo* FindComponentClass(TClass cls) {
 
 TClass FindComponentClassByName(const QString& name) {
     auto& names = Table().Names;
-    auto it = names.find(name.toUpper());
+    auto it = names.find(UpperCased(name));
     return it == names.end() ? nullptr : it->second;
 }
 
@@ -330,19 +331,19 @@ TComponentAdapter* CreateComponent(TClass cls, TComponentAdapter* owner, QObject
 }
 
 void RegisterEnumType(const QString& typeName, const QStringList& members) {
-    auto [it, added] = Table().Enums.try_emplace(typeName.toUpper(), members);
+    auto [it, added] = Table().Enums.try_emplace(UpperCased(typeName), members);
     if (!added) return;
     for (qsizetype i = 0; i < members.size(); ++i)
         RegisterConstant(members[i], TScriptValue(static_cast<int64_t>(i)));
 }
 
 void RegisterSetType(const QString& typeName, const QString& enumTypeName) {
-    Table().Sets.try_emplace(typeName.toUpper(), enumTypeName);
+    Table().Sets.try_emplace(UpperCased(typeName), enumTypeName);
 }
 
 int32_t EnumOrdinal(const QString& typeName, const QString& member) {
     auto& enums = Table().Enums;
-    auto it = enums.find(typeName.toUpper());
+    auto it = enums.find(UpperCased(typeName));
     if (it == enums.end()) return -1;
     for (qsizetype i = 0; i < it->second.size(); ++i)
         if (it->second[i].compare(member, Qt::CaseInsensitive) == 0) return static_cast<int32_t>(i);
@@ -350,12 +351,12 @@ int32_t EnumOrdinal(const QString& typeName, const QString& member) {
 }
 
 bool IsEnumType(const QString& typeName) {
-    return Table().Enums.count(typeName.toUpper()) != 0;
+    return Table().Enums.count(UpperCased(typeName)) != 0;
 }
 
 QString SetElementType(const QString& typeName) {
     auto& sets = Table().Sets;
-    auto it = sets.find(typeName.toUpper());
+    auto it = sets.find(UpperCased(typeName));
     return it == sets.end() ? QString() : it->second;
 }
 
@@ -421,17 +422,17 @@ TComponentAdapter* TComponentAdapter::FindComponent(const QString& name) const {
 TMethodPointer& TComponentAdapter::EventSlot(const QString& name) {
     if (FindPublishedEvent(FClass, name).isEmpty())
         throw EScriptError(QStringLiteral("%1 has no event %2").arg(FClass->ClassName(), name));
-    return FEvents[name.toUpper()];
+    return FEvents[UpperCased(name)];
 }
 
 const TMethodPointer* TComponentAdapter::FindEventSlot(const QString& name) const {
-    auto it = FEvents.find(name.toUpper());
+    auto it = FEvents.find(UpperCased(name));
     return it == FEvents.end() ? nullptr : &it->second;
 }
 
 TScriptValue TComponentAdapter::FireEvent(const QString& name, std::vector<TScriptValue>& args) {
     if (Loading || !FObject) return TScriptValue();
-    auto it = FEvents.find(name.toUpper());
+    auto it = FEvents.find(UpperCased(name));
     if (it == FEvents.end() || !it->second.Code) return TScriptValue();
     // A copy: the handler may rebind or restore the event while it runs.
     const TMethodPointer handler = it->second;
@@ -444,17 +445,17 @@ TScriptValue TComponentAdapter::FireNotify(const QString& name) {
 }
 
 TScriptValue TComponentAdapter::StoredValue(const QString& name) const {
-    auto it = FStored.find(name.toUpper());
+    auto it = FStored.find(UpperCased(name));
     return it == FStored.end() ? TScriptValue() : it->second;
 }
 
 void TComponentAdapter::SetStoredValue(const QString& name, const TScriptValue& value) {
-    FStored[name.toUpper()] = value.Deref();
+    FStored[UpperCased(name)] = value.Deref();
 }
 
 TScriptable* TComponentAdapter::SubObject(const QString& name,
                                           const std::function<std::unique_ptr<TScriptable>()>& make) {
-    auto& slot = FSubObjects[name.toUpper()];
+    auto& slot = FSubObjects[UpperCased(name)];
     if (!slot) slot = make();
     return slot.get();
 }
@@ -552,7 +553,7 @@ void PublishStoredProperty(TClass cls, const QString& name, const QString& typeN
         [name, initial](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 0);
             if (auto* item = dynamic_cast<TScriptCollectionItem*>(self)) {
-                auto it = item->Values.find(name.toUpper());
+                auto it = item->Values.find(UpperCased(name));
                 return it == item->Values.end() ? initial : it->second;
             }
             const TScriptValue v = AdapterOf(self).StoredValue(name);
@@ -562,7 +563,7 @@ void PublishStoredProperty(TClass cls, const QString& name, const QString& typeN
             ScriptMarshalDetail::CheckCount(args, 1);
             if (auto* item = dynamic_cast<TScriptCollectionItem*>(self)) {
                 if (item->Live) SetLiveItemProperty(*item->Live, name, args[0].Deref());
-                item->Values[name.toUpper()] = args[0].Deref();
+                item->Values[UpperCased(name)] = args[0].Deref();
             } else
                 AdapterOf(self).SetStoredValue(name, args[0]);
             return TScriptValue();

@@ -163,6 +163,8 @@ public:
     virtual QString GetTokenString();
     // The token's bytes, without conversion.
     QByteArray TokenBytes() const { return QByteArray(FTokenStart, FScanPos - FTokenStart); }
+    // The token's bytes where they lie, valid until the scan moves on.
+    QByteArrayView TokenView() const { return QByteArrayView(FTokenStart, FScanPos - FTokenStart); }
     // 1-based column (X) and line (Y).
     virtual void GetTokenPos(int32_t& x, int32_t& y);
     // 0-based UTF-16 column of the token and of the scan position.

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "platform/TextCase.h"
 #include "rtl/script/DCScriptRegistry.h"
 
 namespace {
@@ -88,7 +89,7 @@ bool IsHostName(const QString& name, TClass runnerClass) {
 } // namespace
 
 bool IsPureScriptRoutine(const QString& Name) {
-    return PureRoutines().contains(Name.toUpper());
+    return PureRoutines().contains(UpperCased(Name));
 }
 
 bool CheckPureScriptText(const QString& Text, bool Expression, TClass RunnerClass,
@@ -140,7 +141,7 @@ bool CheckPureScriptText(const QString& Text, bool Expression, TClass RunnerClas
             while (i < n && (Text[i].isLetterOrNumber() || Text[i] == u'_'))
                 ++i;
             const QString word = Text.mid(start, i - start);
-            const QString upper = word.toUpper();
+            const QString upper = UpperCased(word);
             if (DeclarationWords().contains(upper))
                 return fail(start, QStringLiteral("'%1' is not allowed").arg(word));
             if (StatementWords().contains(upper)) {

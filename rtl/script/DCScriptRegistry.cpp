@@ -91,7 +91,7 @@ TRegisteredClassInfo* ClassEntry(TClass cls) {
     auto& slot = r.Classes[cls];
     if (!slot) {
         slot = std::make_unique<TRegisteredClassInfo>(cls);
-        if (cls) r.ClassNames.try_emplace(cls->ClassName().toUpper(), cls);
+        if (cls) r.ClassNames.try_emplace(UpperCased(cls->ClassName()), cls);
     }
     return slot.get();
 }
@@ -115,7 +115,7 @@ auto FindUp(const std::map<TClass, std::unique_ptr<TRegisteredClassInfo>>& list,
 }
 
 void AddRoutineName(const QString& name) {
-    ++Registry().RoutineNames[name.toUpper()];
+    ++Registry().RoutineNames[UpperCased(name)];
 }
 
 } // namespace
@@ -165,7 +165,7 @@ void UnregisterMethod(TClass cls, const QString& name, TMethodInfo* entry) {
     if (!info || !entry || info->Methods.Find(name) != entry) return;
     std::unique_ptr<TMethodInfo> taken = info->Methods.Take(name);
     r.MethodEntries.erase(taken.get());
-    auto it = r.RoutineNames.find(name.toUpper());
+    auto it = r.RoutineNames.find(UpperCased(name));
     if (it != r.RoutineNames.end() && --it->second <= 0) r.RoutineNames.erase(it);
 }
 
@@ -183,7 +183,7 @@ TRegisteredIntfInfo* FindInterfaceEntry(const QUuid& iid) {
 
 TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName) {
     auto& names = Registry().InterfaceNames;
-    auto it = names.find(typeName.toUpper());
+    auto it = names.find(UpperCased(typeName));
     return it == names.end() ? nullptr : it->second;
 }
 
@@ -198,7 +198,7 @@ void RegisterInterfaceType(const QUuid& iid, const QString& typeName, const QUui
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     entry->TypeName = typeName;
     entry->ParentIID = parentIID;
-    Registry().InterfaceNames.try_emplace(typeName.toUpper(), entry);
+    Registry().InterfaceNames.try_emplace(UpperCased(typeName), entry);
 }
 
 TIntfMethodInfo* RegisterInterfaceMethod(const QUuid& iid, const QString& name, TScriptSignature signature,
@@ -258,7 +258,7 @@ TPropertyInfo* RegisterPropertyEx(TClass cls, const QString& name, int32_t index
     TPropertyInfo* added = entry->Properties.Add(name, std::move(prop));
     if (!added) return nullptr;
     Registry().PropertyEntries.insert(added);
-    Registry().PropertyNames.insert(name.toUpper());
+    Registry().PropertyNames.insert(UpperCased(name));
     if (isDefault) entry->DefaultProperty = added;
     return added;
 }
@@ -304,11 +304,11 @@ void UnregisterScriptClass(TClass cls) {
     for (const QString& name : it->second->Methods.Names())
         if (TMethodInfo* m = it->second->Methods.Find(name)) {
             r.MethodEntries.erase(m);
-            auto uses = r.RoutineNames.find(name.toUpper());
+            auto uses = r.RoutineNames.find(UpperCased(name));
             if (uses != r.RoutineNames.end() && --uses->second <= 0) r.RoutineNames.erase(uses);
         }
     r.Classes.erase(it);
-    auto named = r.ClassNames.find(cls->ClassName().toUpper());
+    auto named = r.ClassNames.find(UpperCased(cls->ClassName()));
     if (named != r.ClassNames.end() && named->second == cls) r.ClassNames.erase(named);
 }
 
@@ -375,7 +375,7 @@ bool IsRegisteredClass(TClass cls) {
 
 TClass FindClassByName(const QString& name) {
     auto& names = Registry().ClassNames;
-    auto it = names.find(name.toUpper());
+    auto it = names.find(UpperCased(name));
     return it == names.end() ? nullptr : it->second;
 }
 
@@ -400,7 +400,7 @@ bool IsConstEntry(const void* entry) {
 
 int32_t RoutineNameUses(const QString& name) {
     auto& names = Registry().RoutineNames;
-    auto it = names.find(name.toUpper());
+    auto it = names.find(UpperCased(name));
     return it == names.end() ? 0 : it->second;
 }
 
@@ -417,7 +417,7 @@ bool IsClassName(const QString& name) {
     return FindClassByName(name) != nullptr;
 }
 bool IsPropertyName(const QString& name) {
-    return Registry().PropertyNames.count(name.toUpper()) != 0;
+    return Registry().PropertyNames.count(UpperCased(name)) != 0;
 }
 
 TScriptValue InvokeMethod(TScriptable* self, TClass cls, const TMethodInfo& entry, TScriptArgs args) {

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include "platform/TextCase.h"
 #include "rtl/script/DCMetaClass.h"
 #include "rtl/script/DCScriptValue.h"
 
@@ -162,19 +163,19 @@ struct TEventInfo {
 template <class T> class TNameTable {
 public:
     T* Find(const QString& name) const {
-        auto it = FItems.find(name.toUpper());
+        auto it = FItems.find(UpperCased(name));
         return it == FItems.end() ? nullptr : it->second.get();
     }
     // First wins: nullptr (and the entry dropped) when the name is there already.
     T* Add(const QString& name, std::unique_ptr<T> item) {
-        auto [it, added] = FItems.try_emplace(name.toUpper(), nullptr);
+        auto [it, added] = FItems.try_emplace(UpperCased(name), nullptr);
         if (!added) return nullptr;
         it->second = std::move(item);
         FNames.append(name);
         return it->second.get();
     }
     std::unique_ptr<T> Take(const QString& name) {
-        auto it = FItems.find(name.toUpper());
+        auto it = FItems.find(UpperCased(name));
         if (it == FItems.end()) return nullptr;
         std::unique_ptr<T> item = std::move(it->second);
         FItems.erase(it);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/TextCase.h"
 #include "rtl/script/DCScriptMarshal.h"
 
 const TMetaClass TAbstractScriptRunner_Class("TAbstractScriptRunner", nullptr);
@@ -24,13 +25,13 @@ void TScriptRunner::DoError(const TExcepInfo& info, int32_t charNo, int32_t line
 
 void TScriptRunner::ReleaseNamedObject(const QString& name) {
     ++FNamesGeneration;
-    auto it = FNamedObjects.find(name.toUpper());
+    auto it = FNamedObjects.find(UpperCased(name));
     if (it != FNamedObjects.end()) it->second.Object.reset();
 }
 
 void TScriptRunner::AddNamedObject(const QString& name, bool global, TScriptObjectPtr object) {
     if (!object) return;
-    auto [it, added] = FNamedObjects.try_emplace(name.toUpper(), TNamed{name, object});
+    auto [it, added] = FNamedObjects.try_emplace(UpperCased(name), TNamed{name, object});
     if (!added) return;
     ++FNamesGeneration;
     if (global) FGlobalObjects.append(name);
@@ -70,7 +71,7 @@ void TScriptRunner::RemoveNamedObject(const QString& name) {
     ReleaseNamedObject(name);
     for (qsizetype i = 0; i < FGlobalObjects.size(); ++i)
         if (FGlobalObjects[i].compare(name, Qt::CaseInsensitive) == 0) FGlobalObjects.removeAt(i--);
-    FNamedObjects.erase(name.toUpper());
+    FNamedObjects.erase(UpperCased(name));
     ++FNamesGeneration;
 }
 
@@ -88,12 +89,12 @@ void TScriptRunner::ClearNames() {
 }
 
 TScriptObjectPtr TScriptRunner::NamedObject(const QString& name) const {
-    auto it = FNamedObjects.find(name.toUpper());
+    auto it = FNamedObjects.find(UpperCased(name));
     return it == FNamedObjects.end() ? nullptr : it->second.Object;
 }
 
 bool TScriptRunner::HasNamedObject(const QString& name) const {
-    return FNamedObjects.count(name.toUpper()) != 0;
+    return FNamedObjects.count(UpperCased(name)) != 0;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCCompFiler.h"
@@ -100,9 +101,9 @@ public:
 
     int32_t GetIDOfName(const QString& name) override {
         if (!FScripter->IsUserFunction(name)) return cUnknownDispID;
-        qsizetype i = FNames.indexOf(name.toUpper());
+        qsizetype i = FNames.indexOf(UpperCased(name));
         if (i < 0) {
-            FNames.append(name.toUpper());
+            FNames.append(UpperCased(name));
             i = FNames.size() - 1;
         }
         return static_cast<int32_t>(i) + 1;
@@ -757,12 +758,12 @@ void TDCScripter::AddUserFunction(const QString& name, const QString& group, int
     info.Group = group;
     info.Description = description;
     info.ArgCount = UserFunctionArgCount(kind, argCount);
-    FUserFunctions[name.toUpper()] = std::move(info);
+    FUserFunctions[UpperCased(name)] = std::move(info);
 }
 
 const TUserFuncInfo* TDCScripter::IsUserFunction(const QString& name) const {
     if (!UserFunctionsEnabled) return nullptr;
-    auto it = FUserFunctions.find(name.toUpper());
+    auto it = FUserFunctions.find(UpperCased(name));
     return it == FUserFunctions.end() ? nullptr : &it->second;
 }
 

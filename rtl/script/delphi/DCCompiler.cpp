@@ -200,7 +200,7 @@ void THalCompiler::ReadToken() {
     FTok.Col = FParser->TokenLinePos() + 1;
     FTok.ScanChar = FParser->SourceLinePos();
     if (kind == tkEof) return;
-    const QByteArray raw = FParser->TokenBytes();
+    const QByteArrayView raw = FParser->TokenView();
     FTok.Text = QString::fromUtf8(raw);
     switch (kind) {
     case tkResWord: {
@@ -234,7 +234,7 @@ void THalCompiler::ReadToken() {
             return;
         }
         bool ok = false;
-        const qulonglong v = raw.startsWith('$') ? raw.mid(1).toULongLong(&ok, 16) : raw.toULongLong(&ok, 10);
+        const qulonglong v = raw.startsWith('$') ? raw.sliced(1).toULongLong(&ok, 16) : raw.toULongLong(&ok, 10);
         // Literals keep their whole value: up to 64 bits, never cut to fewer.
         if (!ok || v > static_cast<qulonglong>(INT64_MAX)) Fail(u"Invalid constant"_qs);
         FTok.Code = tcInteger;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/TextCase.h"
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCCompiler.h"
@@ -57,17 +58,17 @@ public:
             if (i >= 0) id = i + 1;
         }
         if (id == cUnknownDispID && r.HasNamedObject(name)) {
-            qsizetype i = FNamed.indexOf(name.toUpper());
+            qsizetype i = FNamed.indexOf(UpperCased(name));
             if (i < 0) {
-                FNamed.append(name.toUpper());
+                FNamed.append(UpperCased(name));
                 i = FNamed.size() - 1;
             }
             id = -static_cast<int32_t>(i) - 2;
         }
         if (id == cUnknownDispID && r.FCompiler && r.FCompiler->Tables().DeclConsts.IsDeclared(name)) {
-            qsizetype i = FConsts.indexOf(name.toUpper());
+            qsizetype i = FConsts.indexOf(UpperCased(name));
             if (i < 0) {
-                FConsts.append(name.toUpper());
+                FConsts.append(UpperCased(name));
                 i = FConsts.size() - 1;
             }
             id = cConstIdBase + static_cast<int32_t>(i);

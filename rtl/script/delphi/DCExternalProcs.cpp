@@ -7,6 +7,7 @@
 #include <ffi.h>
 
 #include "platform/Modules.h"
+#include "platform/TextCase.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCSysRoutines.h"
@@ -126,7 +127,7 @@ const std::map<QString, TTypeEntry>& TypeTable() {
 }
 
 const TTypeEntry* FindType(const QString& name) {
-    auto it = TypeTable().find(name.toUpper());
+    auto it = TypeTable().find(UpperCased(name));
     return it == TypeTable().end() ? nullptr : &it->second;
 }
 

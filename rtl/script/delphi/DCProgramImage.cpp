@@ -140,7 +140,20 @@ const std::map<int32_t, TOpInfo>& OpTable() {
     return table;
 }
 
+// Validation asks for every instruction of an image: the table is also laid out flat by
+// opcode, which is a small number.
 const TOpInfo* InfoOf(int32_t opcode) {
+    static const std::vector<const TOpInfo*> flat = [] {
+        std::vector<const TOpInfo*> byOpcode;
+        for (const auto& [code, info] : OpTable()) {
+            if (code < 0) continue;
+            if (size_t(code) >= byOpcode.size()) byOpcode.resize(size_t(code) + 1, nullptr);
+            byOpcode[size_t(code)] = &info;
+        }
+        return byOpcode;
+    }();
+    if (opcode >= 0 && size_t(opcode) < flat.size()) return flat[size_t(opcode)];
+    if (opcode >= 0) return nullptr;
     auto it = OpTable().find(opcode);
     return it == OpTable().end() ? nullptr : &it->second;
 }

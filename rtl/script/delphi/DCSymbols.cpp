@@ -1,5 +1,7 @@
 #include "rtl/script/delphi/DCSymbols.h"
 
+#include "platform/TextCase.h"
+
 namespace {
 
 // ASCII case-insensitive key.
@@ -118,7 +120,7 @@ int32_t TSymbolTables::AddConst(const TScriptValue& value) {
 }
 
 int32_t TSymbolTables::NameIndex(const QString& text) {
-    auto [it, added] = FNameIndex.try_emplace(text.toUpper(), static_cast<int32_t>(Names.size()));
+    auto [it, added] = FNameIndex.try_emplace(UpperCased(text), static_cast<int32_t>(Names.size()));
     if (added) Names.append(text);
     return it->second;
 }
