@@ -32,27 +32,17 @@ public:
         const auto [block, offset] = Locate(Index);
         return FBlocks[block][offset];
     }
-    T& At(int Index) {
+    void Set(int Index, const T& Item) {
         const auto [block, offset] = Locate(Index);
-        return FBlocks[block][offset];
+        FBlocks[block][offset] = Item;
+        if (offset + 1 == FBlocks[block].size()) FLast[block] = Item;
     }
     void Insert(int Index, const T& Item) {
-        if (FBlocks.empty()) {
-            FBlocks.emplace_back();
-            Rebuild();
-        }
-        size_t block = FBlocks.size() - 1;
-        size_t offset = FBlocks.back().size();
-        if (Index < FSize) std::tie(block, offset) = Locate(Index);
-        FBlocks[block].insert(FBlocks[block].begin() + static_cast<std::ptrdiff_t>(offset), Item);
-        ++FSize;
-        if (FBlocks[block].size() > 2 * cBlock) {
-            std::vector<T> tail(FBlocks[block].begin() + cBlock, FBlocks[block].end());
-            FBlocks[block].resize(cBlock);
-            FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
-            Rebuild();
+        if (Index < FSize) {
+            const auto [block, offset] = Locate(Index);
+            InsertInBlock(block, offset, Item);
         } else {
-            Add(block, 1);
+            Append(Item);
         }
     }
     void Erase(int Index) {
@@ -61,25 +51,48 @@ public:
         --FSize;
         if (FBlocks[block].empty()) {
             FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(block));
+            FLast.erase(FLast.begin() + static_cast<std::ptrdiff_t>(block));
             Rebuild();
         } else {
+            FLast[block] = FBlocks[block].back();
             Add(block, -1);
         }
+    }
+    // Where Find found Item's place, with the block and offset it found, so that an
+    // insertion there needs no second walk. Block is the block count past the last item.
+    struct TPosition {
+        int Index = 0;
+        size_t Block = 0;
+        size_t Offset = 0;
+    };
+    void InsertAt(const TPosition& At, const T& Item) {
+        if (At.Block < FBlocks.size())
+            InsertInBlock(At.Block, At.Offset, Item);
+        else
+            Append(Item);
     }
     // The search of TSortedItemList::FindIndex in two steps, so that every probe reads a
     // block directly: the first block whose last item does not sort before Item, then the
     // search inside it. Compare(Existing, Item) as there.
+    // The blocks' last items are also kept side by side, so the probes of the first step
+    // read one small array rather than a block each.
     template <class F> bool Find(const T& Item, F&& Compare, bool FirstEqual, int& Index) const {
-        size_t lo = 0, hi = FBlocks.size();
+        TPosition at;
+        const bool found = Find(Item, Compare, FirstEqual, at);
+        Index = at.Index;
+        return found;
+    }
+    template <class F> bool Find(const T& Item, F&& Compare, bool FirstEqual, TPosition& At) const {
+        size_t lo = 0, hi = FLast.size();
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
-            if (Compare(FBlocks[mid].back(), Item) < 0)
+            if (Compare(FLast[mid], Item) < 0)
                 lo = mid + 1;
             else
                 hi = mid;
         }
         if (lo == FBlocks.size()) {
-            Index = FSize;
+            At = {FSize, lo, 0};
             return false;
         }
         const std::vector<T>& block = FBlocks[lo];
@@ -87,11 +100,12 @@ public:
         const bool found = platform::SortedFind(
             static_cast<int>(block.size()), [&](int i) { return Compare(block[static_cast<size_t>(i)], Item); },
             FirstEqual, low);
-        Index = Prefix(lo) + low;
+        At = {Prefix(lo) + low, lo, static_cast<size_t>(low)};
         return found;
     }
     void Clear() {
         FBlocks.clear();
+        FLast.clear();
         FTree.assign(1, 0);
         FSize = 0;
     }
@@ -116,11 +130,38 @@ public:
                                  Items.begin() +
                                      static_cast<std::ptrdiff_t>(std::min(i + cBlock, Items.size())));
         FSize = static_cast<int>(Items.size());
+        for (const std::vector<T>& block : FBlocks)
+            FLast.push_back(block.back());
         Rebuild();
     }
 
 private:
     static constexpr size_t cBlock = 256;
+
+    void Append(const T& Item) {
+        if (FBlocks.empty()) {
+            FBlocks.emplace_back();
+            FLast.emplace_back();
+            Rebuild();
+        }
+        InsertInBlock(FBlocks.size() - 1, FBlocks.back().size(), Item);
+    }
+    void InsertInBlock(size_t Block, size_t Offset, const T& Item) {
+        std::vector<T>& items = FBlocks[Block];
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(Offset), Item);
+        ++FSize;
+        if (items.size() > 2 * cBlock) {
+            std::vector<T> tail(items.begin() + cBlock, items.end());
+            items.resize(cBlock);
+            FLast[Block] = items.back();
+            FLast.insert(FLast.begin() + static_cast<std::ptrdiff_t>(Block) + 1, tail.back());
+            FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(Block) + 1, std::move(tail));
+            Rebuild();
+        } else {
+            if (Offset + 1 == items.size()) FLast[Block] = Item;
+            Add(Block, 1);
+        }
+    }
 
     // Block and offset of an index; std::out_of_range outside the items.
     std::pair<size_t, size_t> Locate(int Index) const {
@@ -158,6 +199,7 @@ private:
     }
 
     std::vector<std::vector<T>> FBlocks;
+    std::vector<T> FLast;
     std::vector<int> FTree = std::vector<int>(1, 0);
     int FSize = 0;
 };
@@ -191,13 +233,17 @@ public:
     // The item's index, or -1 for a null item.
     int AddItem(const TItem& Item) {
         if (!Item) return -1;
-        int index = Count();
-        if (FCompare && FindIndex(Item, index)) {
-            if (FDuplicates == dupIgnore) return index;
+        if (!FCompare) {
+            FItems.Insert(Count(), Item);
+            return Count() - 1;
+        }
+        typename TBlockedArray<TItem>::TPosition at;
+        if (FItems.Find(Item, FCompare, FDuplicates == dupAccept, at)) {
+            if (FDuplicates == dupIgnore) return at.Index;
             if (FDuplicates == dupError) RaiseListError(QStringLiteral("Attempt to add duplicate value"), 0);
         }
-        FItems.Insert(index, Item);
-        return index;
+        FItems.InsertAt(at, Item);
+        return at.Index;
     }
 
     void Delete(int Index) { FItems.Erase(Index); }
@@ -205,7 +251,7 @@ public:
     // Plain pointer-list operations: the position is the caller's, not the compare
     // routine's, so a sorted list may leave its order through them.
     void InsertAt(int Index, const TItem& Item) { FItems.Insert(Index, Item); }
-    void SetAt(int Index, const TItem& Item) { FItems.At(Index) = Item; }
+    void SetAt(int Index, const TItem& Item) { FItems.Set(Index, Item); }
     // Drops the null entries, keeping the order of the rest.
     void Pack() {
         std::vector<TItem> all = FItems.ToVector();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "rtl/plugin/RT_AdvancedList.h"
 #include "rtl/plugin/RT_NameTables.h"
 
@@ -75,6 +77,44 @@ TEST(AdvancedList, DuplicateModes) {
         }
         EXPECT_EQ(list.Count(), c.Count) << int(c.Mode);
     }
+}
+
+// Thousands of items fill many blocks: the order holds over splits, deletions that empty
+// blocks, and items replaced at the ends of blocks, against a sorted copy.
+TEST(AdvancedList, ManyItemsStayInOrderOverSplitsDeletionsAndReplacedBlockEnds) {
+    auto list = TAdvancedList<void>::CreateSorted(CompareIntegerItems<void*>, dupAccept, 8);
+    std::vector<int> expected;
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, int((seed >> 8) % 3000) + 1; };
+    for (int i = 0; i < 6000; ++i) {
+        const int value = next();
+        const int index = list.AddItem(Int(value));
+        const auto at = std::lower_bound(expected.begin(), expected.end(), value);
+        EXPECT_EQ(index, int(at - expected.begin())) << "the first of equal items' place";
+        expected.insert(at, value);
+    }
+    ASSERT_EQ(Values(list), expected);
+    // Every other item of the first half goes, then the whole tail: blocks empty and go.
+    for (int i = 2999; i >= 0; i -= 2) {
+        list.Delete(i);
+        expected.erase(expected.begin() + i);
+    }
+    while (list.Count() > 1000) {
+        list.Delete(list.Count() - 1);
+        expected.pop_back();
+    }
+    ASSERT_EQ(Values(list), expected);
+    // The last item replaced by a larger one still bounds its block for later searches.
+    list.SetAt(list.Count() - 1, Int(5000));
+    expected.back() = 5000;
+    for (int value : {4999, 5001, 1, 2500}) {
+        list.AddItem(Int(value));
+        expected.insert(std::upper_bound(expected.begin(), expected.end(), value), value);
+    }
+    EXPECT_EQ(Values(list), expected);
+    int index = -1;
+    EXPECT_TRUE(list.FindIndex(Int(5000), index));
+    EXPECT_EQ(index, list.Count() - 2);
 }
 
 TEST(AdvancedList, UnsortedListsAppendAndNullItemsAreRefused) {
