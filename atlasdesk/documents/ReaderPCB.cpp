@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
@@ -16,6 +17,7 @@
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
 
@@ -45,6 +47,47 @@ template <class T> void Hand(std::vector<std::unique_ptr<T>>& From, TConnectiveL
     for (auto& object : From)
         To.Add(object.release());
     From.clear();
+}
+
+// The nets in the order of the document's net list (CompareNetOrder), so that each goes
+// to the list's end after one comparison rather than a search whose every step builds the
+// nets' names again. Each net's fields are read once, its texts as natural-order keys. The
+// list checks every net it is given, so an order that differs costs time, never a place.
+void OrderAsTheNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
+    struct TKey {
+        std::u16string Prefix, Range1, Range2, Name;
+        bool Section, Element;
+        int32_t Index, Value1, Value2;
+        TNet* Net;
+    };
+    std::vector<TKey> keys(Nets.size());
+    std::vector<const TKey*> order(Nets.size());
+    for (size_t i = 0; i < Nets.size(); ++i) {
+        TNet& net = *Nets[i];
+        TKey& k = keys[i];
+        if (!NaturalSortKey(net.GetBusPrefix(), false, k.Prefix) ||
+            !NaturalSortKey(net.BusRange1, false, k.Range1) ||
+            !NaturalSortKey(net.BusRange2, false, k.Range2) ||
+            !NaturalSortKey(net.GetFullNetName(), false, k.Name))
+            return; // a text without a key: the list sorts them itself
+        k.Section = net.IsBusSection;
+        k.Element = net.IsBusElement;
+        k.Index = net.BusIndex;
+        k.Value1 = net.BusRangeValue1;
+        k.Value2 = net.BusRangeValue2;
+        k.Net = Nets[i].get();
+        order[i] = &k;
+    }
+    std::stable_sort(order.begin(), order.end(), [](const TKey* A, const TKey* B) {
+        // Bus sections and elements first, as in the list.
+        return std::tie(A->Prefix, B->Section, B->Element, A->Index, A->Value1, A->Value2, A->Range1,
+                        A->Range2, A->Name) < std::tie(B->Prefix, A->Section, A->Element, B->Index, B->Value1,
+                                                       B->Value2, B->Range1, B->Range2, B->Name);
+    });
+    for (auto& net : Nets)
+        (void)net.release(); // each is held by its key until placed again
+    for (size_t i = 0; i < Nets.size(); ++i)
+        Nets[i].reset(order[i]->Net);
 }
 
 } // namespace
@@ -415,6 +458,9 @@ void TReaderPCB::TransferToDocument() {
     for (auto& part : FParts)
         Document->AddPart(part.release());
     FParts.clear();
+    // The handle index goes with the handle order.
+    FNetHandles.clear();
+    OrderAsTheNetList(FNets);
     Hand(FNets, Document->Nets);
     Hand(FClassNets, Document->Nets);
     for (auto& label : FLabels)

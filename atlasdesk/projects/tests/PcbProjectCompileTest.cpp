@@ -128,6 +128,9 @@ TEST_F(PcbProjectCompile, TheBoardHeldOpenIsReadBesideTheFlattenedDesign) {
     QStringList nets;
     for (int32_t i = 0; i < Board->Nets.GetCount(); ++i)
         nets << Item<TNet>(Board->Nets, i)->GetFullNetName();
+    for (int32_t i = 1; i < Board->Nets.GetCount(); ++i)
+        EXPECT_LE(CompareNetOrder(Board->Nets.GetItem(i - 1), Board->Nets.GetItem(i)), 0)
+            << "the editor's order is not the list's: " << nets.join(u',').toStdString();
     nets.sort();
     EXPECT_EQ(nets, (QStringList{"D0", "D[1..0]", "GND", "N", "P", "SIG"}));
 
