@@ -117,6 +117,10 @@ TEST_F(PcbProjectCompile, TheBoardHeldOpenIsReadBesideTheFlattenedDesign) {
     TDocumentFlattened* flattened = Project->FlattenedDocument();
     ASSERT_NE(flattened, nullptr);
     EXPECT_GE(flattened->Components.GetCount(), 3);
+    // The sheet placed three times is a channel class of the design, as the board's is.
+    ASSERT_EQ(flattened->ChannelClasses.GetCount(), 1);
+    EXPECT_EQ(Item<TChannelClass>(flattened->ChannelClasses, 0)->Name, QStringLiteral("Chan"));
+    EXPECT_EQ(Item<TChannelClass>(flattened->ChannelClasses, 0)->GetMemberCount(), 3);
     EXPECT_TRUE(Engines.Calls.contains(QStringLiteral("SetDesigns Top.SchDoc Board.PcbDoc Design.PrjPcb "
                                                       "Design.PrjPcb")))
         << Engines.Calls.join(u'\n').toStdString();
@@ -147,6 +151,7 @@ TEST_F(PcbProjectCompile, TheBoardHeldOpenIsReadBesideTheFlattenedDesign) {
     EXPECT_EQ(res->MemberNames, (QStringList{"R1", "R2"}));
     ASSERT_EQ(Board->NetClasses.GetCount(), 1);
     ASSERT_EQ(Board->ChannelClasses.GetCount(), 1);
+    EXPECT_EQ(Item<TChannelClass>(Board->ChannelClasses, 0)->Name, QStringLiteral("Chan"));
     ASSERT_EQ(Board->Rooms.GetCount(), 1);
     EXPECT_EQ(res->Room, Item<TRoom>(Board->Rooms, 0));
     EXPECT_EQ(Item<TRoom>(Board->Rooms, 0)->HX, 20000);
