@@ -18,6 +18,7 @@
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspaceDocument.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "rtl/pcb/RT_PCB.h"
 
 namespace atlasdesk {
 
@@ -108,6 +109,9 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     , TickClock(SteadyTickCount) {
     FLastIdle = TickClock();
     SetOpenDocumentText(OpenEditorText);
+    // The PCB editor is seldom loaded before the workspace; while it is absent its
+    // functions bind afresh at each call, so they work once the editor loads.
+    BindPcbEditorApi();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {

@@ -1,9 +1,9 @@
 // The PCB reader on one board held open by the fake PCB editor (testing/fakes/FakeTrackwell,
 // copied beside the benchmark into System/): components of ten pads each, every pad on a
-// net of its own pair of components, read through the editor's flat functions and pad
-// interfaces into the document's model. Boards of 10^3, 10^4 and 10^5 pads; the fake's own
-// time is measured apart (fake_time_per_pad) and taken out of reader_time_per_pad.
-// Goal: reader_time_per_pad at 10^5 within 2x of 10^3.
+// net of its own pair of components (the nets named out of the editor's order), read through the editor's
+// flat functions and pad interfaces into the document's model. Boards of 10^3, 10^4 and 10^5 pads; the fake's
+// own time is measured apart (fake_time_per_pad) and taken out of reader_time_per_pad. Goal:
+// reader_time_per_pad at 10^5 within 2x of 10^3.
 #include <chrono>
 
 #include <benchmark/benchmark.h>
@@ -42,9 +42,13 @@ struct TFakeEditor {
 
 QJsonObject Board(int32_t Pads) {
     QJsonArray nets, components;
-    const int32_t perComponent = 10, count = Pads / perComponent;
-    for (int32_t n = 0; n < count * perComponent / 2; ++n)
-        nets << QStringLiteral("N%1").arg(n);
+    const int32_t perComponent = 10, count = Pads / perComponent, netCount = count * perComponent / 2;
+    // As on a real board, the editor's order of the nets is not the order of their names.
+    const auto netName = [netCount](int32_t Net) {
+        return QStringLiteral("N%1").arg(int64_t(Net) * 7919 % netCount);
+    };
+    for (int32_t n = 0; n < netCount; ++n)
+        nets << netName(n);
     for (int32_t c = 0; c < count; ++c) {
         QJsonArray pads;
         for (int32_t p = 0; p < perComponent; ++p) {
@@ -53,7 +57,7 @@ QJsonObject Board(int32_t Pads) {
             pads << QJsonObject{{"name", QString::number(p + 1)},
                                 {"x", c * 100000 + p * 1000},
                                 {"y", 0},
-                                {"net", QStringLiteral("N%1").arg(net)}};
+                                {"net", netName(net)}};
         }
         components << QJsonObject{{"designator", QStringLiteral("U%1").arg(c + 1)},
                                   {"pattern", "DIP10"},

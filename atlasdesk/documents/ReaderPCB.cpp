@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
@@ -16,6 +17,7 @@
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
 
@@ -45,6 +47,58 @@ template <class T> void Hand(std::vector<std::unique_ptr<T>>& From, TConnectiveL
     for (auto& object : From)
         To.Add(object.release());
     From.clear();
+}
+
+// The nets in the order of the document's net list (CompareNetOrder), so that each goes
+// to the list's end after one comparison rather than a search whose every step builds the
+// nets' names again. Each net's fields are read once, its texts as natural-order keys kept
+// side by side in one buffer. The list checks every net it is given, so an order that
+// differs costs time, never a place.
+void OrderAsTheNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
+    struct TKey {
+        std::u16string_view Prefix, Range1, Range2, Name;
+        bool Section, Element;
+        int32_t Index, Value1, Value2;
+        TNet* Net;
+    };
+    std::u16string texts, key;
+    std::vector<size_t> ends; // of each key in texts, four a net
+    ends.reserve(Nets.size() * 4);
+    for (const auto& net : Nets)
+        for (const QString& text :
+             {net->GetBusPrefix(), net->BusRange1, net->BusRange2, net->GetFullNetName()}) {
+            if (!NaturalSortKey(text, false, key)) return; // a text without a key: the list sorts them
+            texts += key;
+            ends.push_back(texts.size());
+        }
+    const std::u16string_view all(texts);
+    std::vector<TKey> keys(Nets.size());
+    size_t at = 0;
+    const auto next = [&](size_t I) {
+        const size_t from = at;
+        at = ends[I];
+        return all.substr(from, at - from);
+    };
+    for (size_t i = 0; i < Nets.size(); ++i) {
+        TNet& net = *Nets[i];
+        keys[i] = {next(i * 4),        next(i * 4 + 1),  next(i * 4 + 2), next(i * 4 + 3),
+                   net.IsBusSection,   net.IsBusElement, net.BusIndex,    net.BusRangeValue1,
+                   net.BusRangeValue2, Nets[i].release()};
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const TKey& A, const TKey& B) {
+        if (const int c = A.Prefix.compare(B.Prefix)) return c < 0;
+        // Bus sections and elements first, as in the list.
+        if (A.Section != B.Section) return A.Section;
+        if (A.Element != B.Element) return A.Element;
+        if (A.Index != B.Index) return A.Index < B.Index;
+        if (A.Value1 != B.Value1) return A.Value1 < B.Value1;
+        if (A.Value2 != B.Value2) return A.Value2 < B.Value2;
+        if (const int c = A.Range1.compare(B.Range1)) return c < 0;
+        if (const int c = A.Range2.compare(B.Range2)) return c < 0;
+        return A.Name < B.Name;
+    });
+    for (size_t i = 0; i < Nets.size(); ++i)
+        Nets[i].reset(keys[i].Net);
 }
 
 } // namespace
@@ -415,6 +469,9 @@ void TReaderPCB::TransferToDocument() {
     for (auto& part : FParts)
         Document->AddPart(part.release());
     FParts.clear();
+    // The handle index goes with the handle order.
+    FNetHandles.clear();
+    OrderAsTheNetList(FNets);
     Hand(FNets, Document->Nets);
     Hand(FClassNets, Document->Nets);
     for (auto& label : FLabels)

@@ -2,6 +2,8 @@
 // checked against what the fake recorded, and the annotation sorter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 
 #include "atlasdesk/documents/AnnotateSorter.h"
@@ -204,6 +206,33 @@ TEST_F(PcbDocument, TheBoardsNetsComponentsClassesRulesRoomsAndPairsBecomeTheMod
     // The model's compile steps run over what was read.
     d.BuildConnectivity();
     EXPECT_GE(d.Components.GetCount(), 4);
+}
+
+TEST_F(PcbDocument, NetsHeldOutOfNameOrderReachTheNetListInItsOwnOrder) {
+    // Numbers by value, letters of both cases, bus-like names and one name twice.
+    const QStringList names{"N10", "n2", "D[3..0]", "N1", "A0", "d1", "N01", "", "N2", "a 1", "N10", "B"};
+    QJsonArray pads;
+    for (int i = 0; i < names.size(); ++i)
+        pads << Pad(QString::number(i + 1), i * 1000, 0, names[i]);
+    Open(QJsonObject{{"nets", QJsonArray::fromStringList(names)},
+                     {"components", QJsonArray{Component("U1", pads)}}});
+    Document->ReadModel();
+    ASSERT_EQ(Document->Nets.GetCount(), names.size());
+    QStringList read;
+    for (int32_t i = 0; i < Document->Nets.GetCount(); ++i) {
+        read << Item<TNet>(Document->Nets, i)->GetFullNetName();
+        if (i > 0)
+            EXPECT_LE(CompareNetOrder(Document->Nets.GetItem(i - 1), Document->Nets.GetItem(i)), 0) << i;
+    }
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, expected);
+    // Every pad found its net by the editor's handle.
+    TPart* u1 = PartNamed(*Document, QStringLiteral("U1"));
+    ASSERT_NE(u1, nullptr);
+    for (int32_t i = 0; i < u1->Pins.GetCount(); ++i)
+        EXPECT_NE(Item<TNetItem>(u1->Pins, i)->OwnerNetLogical, nullptr) << i;
 }
 
 TEST_F(PcbDocument, ABoardTheEditorDoesNotHoldOpenIsReportedAndGivesNoObjects) {
