@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <QColor>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -595,7 +597,45 @@ public:
     }
     int32_t GetState_AdditionalFileCount() override { return int32_t(AdditionalFiles.size()); }
     QString GetState_AdditionalFile(int32_t I) override { return AdditionalFiles.at(I); }
+    bool GetState_ReserveAddressZero() override { return ReserveAddressZero; }
+    bool GetState_EnableResetLogic() override { return EnableResetLogic; }
+    bool GetState_ResetUninitializedVariables() override { return ResetUninitializedVariables; }
+    // The side files of a generation: each names the file it writes, and one named in
+    // FailingFiles (by extension) is not written and fails.
+    bool GenerateLSLFile(const QString& AFileName) override { return SideFile(AFileName); }
+    bool GenerateQualifierFile(const QString& AFileName) override { return SideFile(AFileName); }
+    bool GenerateHeaderFile(const QString& AFileName) override { return SideFile(AFileName); }
     QStringList AdditionalFiles;
+    bool ReserveAddressZero = true, EnableResetLogic = false, ResetUninitializedVariables = true;
+    QStringList FailingFiles, Written;
+
+private:
+    bool SideFile(const QString& AFileName) {
+        if (FailingFiles.contains(QFileInfo(AFileName).suffix(), Qt::CaseInsensitive)) return false;
+        QFile file(AFileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(("// " + AFileName + "\n").toUtf8()) < 0) return false;
+        Written << AFileName;
+        return true;
+    }
+};
+
+// An entry of a code symbol: its name on the symbol, the C identifier it stands for, its
+// direction, and the symbol information of the editor (nil unless a test gives one).
+class TFakeSchCodeEntry : public TFakeGraphicalT<ISch_HighLevelCodeEntryStub> {
+public:
+    TFakeSchCodeEntry(const QString& AName, const QString& ADataIdentifier, sch::TPortIO AIOType)
+        : EntryName(AName)
+        , DataIdentifier(ADataIdentifier)
+        , IOType(AIOType) {
+        ObjectId = 57;
+    }
+    QString GetState_Name() override { return EntryName; }
+    QString GetState_DataIdentifier() override { return DataIdentifier; }
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    InterfacePtr<IInterface> SymbolInfo() override { return Info; }
+    QString EntryName, DataIdentifier;
+    sch::TPortIO IOType;
+    InterfacePtr<IInterface> Info;
 };
 
 class TFakeSchComponent : public TFakeGraphicalT<ISch_ComponentStub> {
