@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentHDL.h"
+#include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/documents/HDLGenerator_DocumentC.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -24,6 +25,7 @@
 #include "rtl/idl/CrossInfoInterfaces.h"
 #include "rtl/idl/DebuggerInterfaces.h"
 #include "testing/DeviceTestSupport.h"
+#include "testing/FakeSchEditor.h"
 
 namespace document_c_test {
 
@@ -401,6 +403,49 @@ TEST_F(CToHardware, ABuildFolderNameThatWouldLeaveTheOutputFolderIsRefused) {
     EXPECT_TRUE(QDir(Folder).entryList({"up"}, QDir::Dirs).isEmpty());
     EXPECT_FALSE(Env.Lines().filter("would not lie inside the output folder").isEmpty());
     EXPECT_TRUE(IsPlainFolderName("Board"));
+}
+
+} // namespace document_c_test
+
+namespace document_c_test {
+
+TEST_F(CToHardware, ACodeSymbolReadFromItsSheetIsGeneratedAndAnalysed) {
+    const QString top = Folder + "/Main.SchDoc";
+    const auto editor = fake_editors::SheetFromJson(top, R"({"objects": [
+        {"kind": "codesymbol", "text": "U_Avg", "file": "avg.c", "at": [1000, 1000], "bounds": [1000, 500, 2000, 1000],
+         "entries": [{"text": "A", "dataIdentifier": "a", "io": "input", "at": [1000, 900]},
+                     {"text": "B", "dataIdentifier": "b", "io": "input", "at": [1000, 800]},
+                     {"text": "RESULT", "dataIdentifier": "result", "io": "output", "at": [2000, 900]}]}]})");
+    Env.Sch->Sheets.emplace_back(top, InterfacePtr<ISch_Document>(editor.Get()));
+    TDocumentSCH sheet(Project.get(), top);
+    Project->AddLogicalDocument(&sheet);
+    sheet.ReadModel();
+    const QString source = File("avg.c", "int avg(int a, int b) { return (a + b) / 2; }\n");
+    TDocumentC document(Project.get(), source);
+    ASSERT_EQ(document.CollectCodeSymbols().size(), 1u);
+    EXPECT_TRUE(document.GenerateHdl("Configuration=Board")) << Env.Lines().join(u'\n').toStdString();
+
+    const QString generated = Folder + "/Out/Board/main_avg.c.vhd";
+    ASSERT_TRUE(QFile::exists(generated));
+    TDocumentVHDL vhdl(Project.get(), generated);
+    vhdl.BeforeReadModel();
+    vhdl.ReadModel();
+    ASSERT_EQ(vhdl.VHDLEntities.GetCount(), 1);
+    EXPECT_EQ(static_cast<TVHDLEntity*>(vhdl.VHDLEntities.GetItem(0))->Name.toUpper(), "MAIN_U_AVG");
+    // The entity the C document models has the ports the generated one has.
+    document.ReadModel();
+    QStringList modelled, analysed;
+    for (int32_t i = 0; i < document.Ports.GetCount(); ++i)
+        modelled << static_cast<TNetItem*>(document.Ports.GetItem(i))->Id.toUpper();
+    for (int32_t i = 0; i < vhdl.Ports.GetCount(); ++i)
+        analysed << static_cast<TNetItem*>(vhdl.Ports.GetItem(i))->Id.toUpper().section(u'[', 0, 0);
+    modelled.sort();
+    analysed.sort();
+    EXPECT_EQ(modelled, analysed);
+    vhdl.ClearModel();
+    document.ClearModel();
+    Project->ViolationManager()->ClearViolations();
+    sheet.ClearModel();
 }
 
 } // namespace document_c_test

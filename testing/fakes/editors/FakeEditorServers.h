@@ -588,20 +588,17 @@ public:
     std::vector<sch::TLocation> Vertices;
 };
 
-// A code symbol whose code file is its text, with further files of its own.
-class TFakeSchCodeSymbol : public TFakeGraphicalT<ISch_HighLevelCodeSymbolStub> {
+// What a code symbol of the editor answers beyond a sheet symbol: its further files, its
+// hardware options and the side files of a generation, each written with a line naming
+// it; one whose extension is in FailingFiles is not written and fails.
+template <class Base> class TFakeCodeSymbolOpsT : public Base {
 public:
-    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles)
-        : AdditionalFiles(AAdditionalFiles) {
-        ObjectId = 56;
-    }
+    using Base::Base;
     int32_t GetState_AdditionalFileCount() override { return int32_t(AdditionalFiles.size()); }
     QString GetState_AdditionalFile(int32_t I) override { return AdditionalFiles.at(I); }
     bool GetState_ReserveAddressZero() override { return ReserveAddressZero; }
     bool GetState_EnableResetLogic() override { return EnableResetLogic; }
     bool GetState_ResetUninitializedVariables() override { return ResetUninitializedVariables; }
-    // The side files of a generation: each names the file it writes, and one named in
-    // FailingFiles (by extension) is not written and fails.
     bool GenerateLSLFile(const QString& AFileName) override { return SideFile(AFileName); }
     bool GenerateQualifierFile(const QString& AFileName) override { return SideFile(AFileName); }
     bool GenerateHeaderFile(const QString& AFileName) override { return SideFile(AFileName); }
@@ -616,6 +613,15 @@ private:
         if (!file.open(QIODevice::WriteOnly) || file.write(("// " + AFileName + "\n").toUtf8()) < 0) return false;
         Written << AFileName;
         return true;
+    }
+};
+
+// A code symbol whose code file is its text, with further files of its own.
+class TFakeSchCodeSymbol : public TFakeCodeSymbolOpsT<TFakeGraphicalT<ISch_HighLevelCodeSymbolStub>> {
+public:
+    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles) {
+        AdditionalFiles = AAdditionalFiles;
+        ObjectId = 56;
     }
 };
 
