@@ -14,6 +14,7 @@
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/documents/HDLGenerator_DocumentC.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectCSources.h"
@@ -446,6 +447,29 @@ TEST_F(CToHardware, ACodeSymbolReadFromItsSheetIsGeneratedAndAnalysed) {
     document.ClearModel();
     Project->ViolationManager()->ClearViolations();
     sheet.ClearModel();
+}
+
+} // namespace document_c_test
+
+namespace document_c_test {
+
+TEST_F(CDocuments, ThePhysicalHierarchyPlacesTheCDocumentWithTheSymbolsEntity) {
+    const QString path = File("filter.c", "int filter(int x) { return x; }");
+    TDocumentC logical(Project.get(), path);
+    THighLevelCodeSymbol& symbol = Symbol("U_Filter", "filter.c", {{"X", "x"}});
+    symbol.ChildSheets.Add(&logical);
+    {
+        TPhysicalHierarchy hierarchy(Project.get());
+        hierarchy.Build(*Sheet);
+        const std::vector<TSourceDocument*>& documents = hierarchy.Documents();
+        ASSERT_EQ(documents.size(), 2u);
+        auto* child = dynamic_cast<TDocumentC*>(documents[1]);
+        ASSERT_NE(child, nullptr) << "a C document of its own for the placement";
+        EXPECT_EQ(child->LogicalDocument, &logical);
+        EXPECT_EQ(child->PhysicalDocumentParent, documents[0]);
+        EXPECT_EQ(EntityPorts(*child), QStringList({"Top_U_Filter", QString("X:%1").arg(eElectricInput)}));
+    }
+    logical.ClearModel();
 }
 
 } // namespace document_c_test
