@@ -340,10 +340,17 @@ TEST_F(CToHardware, TheOptionsFollowTheDeviceAndTheSymbol) {
     EditorOf(0).ReserveAddressZero = false;
     EditorOf(0).EnableResetLogic = true;
     EditorOf(0).ResetUninitializedVariables = false;
+    // Further files: one of the project (relative to it), one outside it, one missing.
+    const QString helper = File("lib/helper.h", "int helper;");
+    TSourceDocument helperDocument(Project.get(), helper);
+    Project->AddLogicalDocument(&helperDocument);
+    File("elsewhere/other.c", "int other;");
+    EditorOf(0).AdditionalFiles = {"lib\\helper.h", Folder + "/elsewhere/other.c", "missing.h",
+                                   "lib/HELPER.h"};
     THDLGenerator_DocumentC generator(Project.get());
     THighLevelCodeSymbol* symbol = Document->CollectCodeSymbols().at(0);
     ASSERT_TRUE(generator.Prepare(symbol, Document.get(), "Small"));
-    EXPECT_EQ(generator.SourceFiles, QStringList{'"' + Path + '"'});
+    EXPECT_EQ(generator.SourceFiles, QStringList({'"' + Path + '"', '"' + helper + '"'}));
     ASSERT_TRUE(generator.SetTargetDevice());
     EXPECT_EQ(Option("DefaultOptions", "HwCompTargetDevice"), "chc_default_device") << "no cyclone.prd";
     EXPECT_EQ(Option("DefaultOptions", "HwCompResourceDefinition"),
@@ -357,7 +364,7 @@ TEST_F(CToHardware, TheOptionsFollowTheDeviceAndTheSymbol) {
         {"Choices_HwCompNoAddressZeroReservation", "HwCompNoAddressZeroReservation"},
         {"Choices_CompCHC_InitMemOnReset", "HwCompInitMemOnReset"},
         {"Choices_CompCHC_NoClear", "HwCompNoClear"},
-        {"HwCompAdditionalIncDir", "<none>"}};
+        {"HwCompAdditionalIncDir", qPrintable(Folder + "/lib")}};
     for (const auto& [name, value] : expected)
         EXPECT_EQ(Option("DefaultOptions", name), QLatin1String(value)) << name;
     EXPECT_EQ(Option("DefaultOptions", "CompSpecInc"), Folder + "/Out/Small/Top_U_Filter/top_u_filter.h");
