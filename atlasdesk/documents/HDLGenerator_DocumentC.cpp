@@ -164,6 +164,9 @@ bool THDLGenerator_DocumentC::Prepare(THighLevelCodeSymbol* ASymbol, TDocumentC*
     }
     Supports(GetToolchainService(ProjectInterface.Get(), SourceFiles.join(u';'), QString(), QString()),
              CompilerProject);
+    if (!CompilerProject)
+        ReportError(DocumentFileName,
+                    QStringLiteral("No C-to-hardware compiler is available for %1").arg(DocumentFileName));
     return bool(CompilerProject);
 }
 

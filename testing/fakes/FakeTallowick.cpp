@@ -163,6 +163,8 @@ public:
     InterfacePtr<IModuleInfo> GetModuleInfo(const QString& FileName) override {
         if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) return nullptr;
         CXIndex index = clang_createIndex(0, 0);
+        // The host has its own crash handling: the parser's signal handlers stay out of it.
+        clang_toggleCrashRecovery(0);
         // The hardware qualifiers mean nothing to a C compiler: they are taken as empty
         // qualifiers, and each declaration's words still show them.
         const char* arguments[] = {"-x", "c", "-std=gnu99", "-D__input=", "-D__output=", "-w"};

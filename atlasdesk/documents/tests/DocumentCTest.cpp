@@ -480,3 +480,18 @@ TEST_F(CDocuments, ThePhysicalHierarchyPlacesTheCDocumentWithTheSymbolsEntity) {
 }
 
 } // namespace document_c_test
+
+namespace document_c_test {
+
+TEST_F(CToHardware, WithoutTheToolchainModuleNothingIsGenerated) {
+    UnbindKitwarden();
+    SetKitwardenProgramFolder(Folder);
+    EXPECT_FALSE(Document->GenerateHdl("Configuration=Board"));
+    EXPECT_FALSE(Env.Lines().filter("No C-to-hardware compiler is available for filter.c").isEmpty());
+    EXPECT_TRUE(Project->GeneratedDocuments().empty());
+    EXPECT_EQ(Option("EDE", "ToolchainName"), "<none>");
+    SetKitwardenProgramFolder(QString());
+    UnbindKitwarden();
+}
+
+} // namespace document_c_test
