@@ -371,6 +371,13 @@ TEST_F(CToHardware, TheOptionsFollowTheDeviceAndTheSymbol) {
     generator.ClearCompilerOptions();
     EXPECT_EQ(Option("DefaultOptions", "Qualifiers"), "<none>");
 
+    THDLGenerator_DocumentC board(Project.get());
+    ASSERT_TRUE(board.Prepare(symbol, Document.get(), "Board"));
+    ASSERT_TRUE(board.SetTargetDevice());
+    EXPECT_EQ(Option("DefaultOptions", "HwCompTargetDevice"), "xilinx_spartan3");
+    EXPECT_EQ(Option("DefaultOptions", "HwCompResourceDefinition"),
+              Folder + "/Out/Board/Top_U_Filter/spartan3.prd");
+
     THDLGenerator_DocumentC bare(Project.get());
     ASSERT_TRUE(bare.Prepare(symbol, Document.get(), "Bare"));
     EXPECT_FALSE(bare.SetTargetDevice()) << "a configuration without a device";
@@ -492,6 +499,18 @@ TEST_F(CToHardware, WithoutTheToolchainModuleNothingIsGenerated) {
     EXPECT_EQ(Option("EDE", "ToolchainName"), "<none>");
     SetKitwardenProgramFolder(QString());
     UnbindKitwarden();
+}
+
+} // namespace document_c_test
+
+namespace document_c_test {
+
+TEST_F(CToHardware, AnInvalidSymbolFailsTheGenerationAndTheOthersStillRun) {
+    Symbol("U_Twice", "filter.c", {{"X1", "x"}, {"X2", "X"}});
+    EXPECT_FALSE(Document->GenerateHdl("Configuration=Board"));
+    ASSERT_EQ(Project->GeneratedDocuments().size(), 1u) << "the valid symbol is generated all the same";
+    EXPECT_EQ(Project->GeneratedDocuments().front()->FullPath(), Folder + "/Out/Board/top_filter.c.vhd");
+    EXPECT_FALSE(QDir(Folder + "/Out/Board/Top_U_Twice").exists());
 }
 
 } // namespace document_c_test
