@@ -156,9 +156,22 @@ TVHDLEntity* TDocumentC::BuildSymbolEntity(THighLevelCodeSymbol& Symbol) {
     return entity;
 }
 
+InterfacePtr<IModuleInfo>
+TDocumentC::ParseForSymbols(const std::vector<THighLevelCodeSymbol*>& Symbols) const {
+    InterfacePtr<IModuleInfo> parsed = Symbols.empty() ? nullptr : ParseCDocument(FullPath());
+    // Without a parse no symbol can be checked: said once, rather than as a fault of each.
+    if (!Symbols.empty() && !parsed)
+        ReportCCompilerError(FileName(), QStringLiteral("%1 cannot be parsed: the C parser of the embedded "
+                                                        "software editor is not available")
+                                             .arg(FileName()));
+    return parsed;
+}
+
 void TDocumentC::ReadModel() {
-    const InterfacePtr<IModuleInfo> parsed = ParseCDocument(FullPath());
-    for (THighLevelCodeSymbol* symbol : CollectCodeSymbols())
+    const std::vector<THighLevelCodeSymbol*> symbols = CollectCodeSymbols();
+    const InterfacePtr<IModuleInfo> parsed = ParseForSymbols(symbols);
+    if (!parsed) return;
+    for (THighLevelCodeSymbol* symbol : symbols)
         if (CheckCodeSymbol(*symbol, parsed.Get())) BuildSymbolEntity(*symbol);
 }
 
@@ -180,10 +193,12 @@ bool TDocumentC::GenerateHdl(const QString& Parameters) {
         !parameters.GetState_ParameterAsString(QStringLiteral("Configuration"), configuration) ||
         configuration.isEmpty())
         return false;
+    const std::vector<THighLevelCodeSymbol*> symbols = CollectCodeSymbols();
+    const InterfacePtr<IModuleInfo> parsed = ParseForSymbols(symbols);
+    if (!parsed) return symbols.empty();
     bool result = true;
     THDLGenerator_DocumentC generator(Project());
-    const InterfacePtr<IModuleInfo> parsed = ParseCDocument(FullPath());
-    for (THighLevelCodeSymbol* symbol : CollectCodeSymbols()) {
+    for (THighLevelCodeSymbol* symbol : symbols) {
         if (!CheckCodeSymbol(*symbol, parsed.Get()) || !generator.Generate(symbol, this, configuration) ||
             generator.GeneratedHdlPath.isEmpty()) {
             result = false;

@@ -34,6 +34,9 @@ public:
     // variables spelled as the entries are. Each fault is a violation of the symbol's
     // document.
     bool CheckCodeSymbol(THighLevelCodeSymbol& Symbol, IModuleInfo* Parsed) const;
+    // The source parsed when there are symbols to check; nil (said in the message list)
+    // without a parse.
+    InterfacePtr<IModuleInfo> ParseForSymbols(const std::vector<THighLevelCodeSymbol*>& Symbols) const;
     // One entity named as the symbol's, with a port and a net per code entry.
     TVHDLEntity* BuildSymbolEntity(THighLevelCodeSymbol& Symbol);
 

@@ -50,14 +50,6 @@ const char* const cClearedOptions[] = {"HwCompWishboneAddrWidth",
 // A value no option holds: tells an absent option from an empty one.
 const QString cAbsent = QStringLiteral("\x01absent\x01");
 
-void ReportError(const QString& Document, const QString& Text) {
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
-    if (messages)
-        messages->AddMessage(QStringLiteral("[Error]"), Text, QStringLiteral("C To Hardware"), Document,
-                             QString(), QString(), 3, false);
-}
-
 // Copies over an older copy (QFile::copy does not replace).
 bool CopyReplacing(const QString& Source, const QString& Target) {
     if (QFileInfo(Source).absoluteFilePath() == QFileInfo(Target).absoluteFilePath()) return true;
@@ -66,6 +58,14 @@ bool CopyReplacing(const QString& Source, const QString& Target) {
 }
 
 } // namespace
+
+void ReportCCompilerError(const QString& Document, const QString& Text) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (messages)
+        messages->AddMessage(QStringLiteral("[Error]"), Text, QStringLiteral("C To Hardware"), Document,
+                             QString(), QString(), 3, false);
+}
 
 bool IsPlainFolderName(const QString& Name) {
     return !Name.trimmed().isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
@@ -149,7 +149,7 @@ bool THDLGenerator_DocumentC::Prepare(THighLevelCodeSymbol* ASymbol, TDocumentC*
     // (or name none) is refused.
     for (const QString& name : {ConfigurationName, EntityName})
         if (!IsPlainFolderName(name)) {
-            ReportError(
+            ReportCCompilerError(
                 DocumentFileName,
                 QStringLiteral("The build folder \"%1\" for %2 would not lie inside the output folder")
                     .arg(name, DocumentFileName));
@@ -159,14 +159,16 @@ bool THDLGenerator_DocumentC::Prepare(THighLevelCodeSymbol* ASymbol, TDocumentC*
     ConfigurationFolder = OutputPath + u'/' + ConfigurationName;
     BuildFolder = ConfigurationFolder + u'/' + EntityName;
     if (!QDir().mkpath(BuildFolder)) {
-        ReportError(DocumentFileName, QStringLiteral("The build folder %1 cannot be made").arg(BuildFolder));
+        ReportCCompilerError(DocumentFileName,
+                             QStringLiteral("The build folder %1 cannot be made").arg(BuildFolder));
         return false;
     }
     Supports(GetToolchainService(ProjectInterface.Get(), SourceFiles.join(u';'), QString(), QString()),
              CompilerProject);
     if (!CompilerProject)
-        ReportError(DocumentFileName,
-                    QStringLiteral("No C-to-hardware compiler is available for %1").arg(DocumentFileName));
+        ReportCCompilerError(
+            DocumentFileName,
+            QStringLiteral("No C-to-hardware compiler is available for %1").arg(DocumentFileName));
     return bool(CompilerProject);
 }
 
@@ -276,7 +278,7 @@ bool THDLGenerator_DocumentC::Generate(THighLevelCodeSymbol* ASymbol, TDocumentC
     try {
         if (!Prepare(ASymbol, ADocument, AConfigurationName)) return false;
     } catch (const Exception& E) {
-        ReportError(ADocument ? ADocument->FileName() : QString(), E.Message());
+        ReportCCompilerError(ADocument ? ADocument->FileName() : QString(), E.Message());
         return false;
     }
     SaveOptions();
@@ -288,8 +290,9 @@ bool THDLGenerator_DocumentC::Generate(THighLevelCodeSymbol* ASymbol, TDocumentC
         bracketOpen = true;
         bool ready = SetTargetDevice();
         if (!ready)
-            ReportError(DocumentFileName, QStringLiteral("No target device for configuration %1 of %2")
-                                              .arg(ConfigurationName, DocumentFileName));
+            ReportCCompilerError(DocumentFileName,
+                                 QStringLiteral("No target device for configuration %1 of %2")
+                                     .arg(ConfigurationName, DocumentFileName));
         const InterfacePtr<ISch_HighLevelCodeSymbol> editor = SchematicSymbol();
         ready = ready && editor && editor->GenerateQualifierFile(BuildFile(QStringLiteral(".qua"))) &&
                 editor->GenerateHeaderFile(BuildFile(QStringLiteral(".h"))) &&
@@ -304,7 +307,7 @@ bool THDLGenerator_DocumentC::Generate(THighLevelCodeSymbol* ASymbol, TDocumentC
     } catch (const Exception& E) {
         if (bracketOpen) Storage->EndUpdate();
         RestoreOptions();
-        ReportError(DocumentFileName, E.Message());
+        ReportCCompilerError(DocumentFileName, E.Message());
         return false;
     }
     if (built) {
@@ -330,8 +333,8 @@ bool THDLGenerator_DocumentC::Generate(THighLevelCodeSymbol* ASymbol, TDocumentC
     if (built) {
         ClearCompilerOptions();
     } else {
-        ReportError(DocumentFileName,
-                    QStringLiteral("The hardware build of %1 failed").arg(DocumentFileName));
+        ReportCCompilerError(DocumentFileName,
+                             QStringLiteral("The hardware build of %1 failed").arg(DocumentFileName));
         RestoreOptions();
     }
     return built;

@@ -73,6 +73,9 @@ private:
     void RestoreOptions();
 };
 
+// An error of the C compile in the message list, for the document of that file name.
+void ReportCCompilerError(const QString& Document, const QString& Text);
+
 // Whether the text may name a folder inside another: not empty, no "." or "..", no
 // separators and no drive.
 bool IsPlainFolderName(const QString& Name);

@@ -514,3 +514,17 @@ TEST_F(CToHardware, AnInvalidSymbolFailsTheGenerationAndTheOthersStillRun) {
 }
 
 } // namespace document_c_test
+
+namespace document_c_test {
+
+TEST_F(CToHardware, WithoutTheParserTheSymbolsAreNeitherCheckedNorGenerated) {
+    Env.Client->Serve("Tallowick", nullptr);
+    Document->ReadModel();
+    EXPECT_EQ(Document->VHDLEntities.GetCount(), 0);
+    EXPECT_FALSE(Document->GenerateHdl("Configuration=Board"));
+    EXPECT_EQ(Env.Lines().filter("filter.c cannot be parsed").size(), 2);
+    EXPECT_TRUE(Violations().isEmpty()) << "no fault of the symbol's";
+    EXPECT_FALSE(QDir(Folder + "/Out").exists());
+}
+
+} // namespace document_c_test
