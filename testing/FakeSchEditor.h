@@ -23,7 +23,8 @@
 // (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
 // subProject and its configuration, configurator), sheetsymbol and codesymbol (text: the sheet name, file,
 // symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
-// harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
+// harnessType; a code symbol's entries also dataIdentifier, and it has additionalFiles),
+// harnessconnector (type, attachment, entries with text, at, harnessType),
 // buscomponent (a component with busKind, interfaceType, busPorts: name, type, number,
 // prefix, addrWidth, dataWidth, select, inputData, outputData; interruptPins, resetPins
 // and clockPins: pins with parameters; pinGroups: designator, harnessType, pins and nested
@@ -157,6 +158,23 @@ public:
     void SetState_IsHarnessObject(bool Value) override { IsHarnessObject = Value; }
     QString EntryName, HarnessType;
     bool IsHarnessObject = false;
+};
+
+// A code entry (57): a sheet entry with the C identifier it stands for.
+class TFakeSchSheetCodeEntry : public TFakeSchEntryT<ISch_HighLevelCodeEntryStub> {
+public:
+    using TFakeSchEntryT::TFakeSchEntryT;
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    QString GetState_DataIdentifier() override { return DataIdentifier; }
+    InterfacePtr<IInterface> SymbolInfo() override { return nullptr; }
+    sch::TPortIO IOType = sch::ePortUnspecified;
+    QString DataIdentifier;
+};
+
+// A code symbol (56) on a sheet.
+class TFakeSchSheetCodeSymbol : public TFakeCodeSymbolOpsT<TFakeSchSymbolT<ISch_HighLevelCodeSymbolStub>> {
+public:
+    using TFakeCodeSymbolOpsT::TFakeCodeSymbolOpsT;
 };
 
 class TFakeSchSheetEntry : public TFakeSchEntryT<ISch_SheetEntryStub> {
@@ -441,9 +459,11 @@ private:
             auto* link = AOwner->Add(new TFakeCorvaneLink(port("in"), port("out")));
             Place(link, D, kind);
         } else if (kind == QLatin1String("sheetsymbol")) {
-            AddSymbol<ISch_SheetSymbolStub>(AOwner, D, 39, 38);
+            AddSymbol<TFakeSchSymbolT<ISch_SheetSymbolStub>, TFakeSchSheetEntry>(AOwner, D, 39, 38);
         } else if (kind == QLatin1String("codesymbol")) {
-            AddSymbol<ISch_HighLevelCodeSymbolStub>(AOwner, D, 56, 57);
+            auto* symbol = AddSymbol<TFakeSchSheetCodeSymbol, TFakeSchSheetCodeEntry>(AOwner, D, 56, 57);
+            for (const QJsonValue& file : D.value(QLatin1String("additionalFiles")).toArray())
+                symbol->AdditionalFiles << file.toString();
         } else if (kind == QLatin1String("harnessconnector")) {
             auto* connector =
                 AOwner->Add(new TFakeSchHarnessConnector(D.value(QLatin1String("type")).toString()));
@@ -473,10 +493,12 @@ private:
         for (const QJsonValue& value : D.value(QLatin1String("groups")).toArray())
             AddPinGroup(group, group, value.toObject());
     }
-    template <class Stub, class Owner>
-    void AddSymbol(Owner* AOwner, const QJsonObject& D, int32_t Kind, int32_t EntryKind) {
-        auto* symbol = AOwner->Add(new TFakeSchSymbolT<Stub>(Kind, D.value(QLatin1String("text")).toString(),
-                                                             D.value(QLatin1String("file")).toString()));
+    // A sheet or code symbol and its entries; a code entry stands for the C identifier
+    // "dataIdentifier" (default: its text).
+    template <class Symbol, class Entry, class Owner>
+    Symbol* AddSymbol(Owner* AOwner, const QJsonObject& D, int32_t Kind, int32_t EntryKind) {
+        auto* symbol = AOwner->Add(
+            new Symbol(Kind, D.value(QLatin1String("text")).toString(), D.value(QLatin1String("file")).toString()));
         Place(symbol, D, D.value(QLatin1String("kind")).toString());
         symbol->SymbolType = sch::TSheetSymbolType(D.value(QLatin1String("symbolType")).toInt());
         symbol->DesignItemId = D.value(QLatin1String("designItemId")).toString();
@@ -489,13 +511,16 @@ private:
             {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
         for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
             const QJsonObject e = value.toObject();
-            auto* entry =
-                symbol->Add(new TFakeSchSheetEntry(EntryKind, e.value(QLatin1String("text")).toString()));
+            auto* entry = symbol->Add(new Entry(EntryKind, e.value(QLatin1String("text")).toString()));
             Place(entry, e, QStringLiteral("sheetentry"));
             entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
             const auto found = io.find(e.value(QLatin1String("io")).toString());
             entry->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
+            if constexpr (std::is_same_v<Entry, TFakeSchSheetCodeEntry>)
+                entry->DataIdentifier =
+                    e.value(QLatin1String("dataIdentifier")).toString(e.value(QLatin1String("text")).toString());
         }
+        return symbol;
     }
     template <class Made = TFakeSchComponent, class Owner>
     Made* AddComponent(Owner* AOwner, const QJsonObject& D) {

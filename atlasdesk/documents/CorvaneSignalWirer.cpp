@@ -356,6 +356,12 @@ void TCorvaneSignalWirer::WirePeripheralInterrupt(TPart& Peripheral, ISch_Pin* P
                                 .arg(value, pinName, Peripheral.LogicalDesignator));
             continue;
         }
+        // The two joiners take lines 0 to 31 only.
+        if (number < 0 || number > 31) {
+            WarnOfInterrupt(QStringLiteral("Interrupt %1 of pin %2 of %3 names a line outside 0 to 31")
+                                .arg(value, pinName, Peripheral.LogicalDesignator));
+            continue;
+        }
         const auto processor =
             std::find_if(Processors.begin(), Processors.end(), [&](const TInterruptProcessor& P) {
                 return P.Part->LogicalDesignator.compare(processorName, Qt::CaseInsensitive) == 0;

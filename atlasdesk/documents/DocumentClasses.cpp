@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentConstraints.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/DocumentPCB.h"
@@ -34,6 +35,7 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterSchematicDocumentClasses();
     RegisterHdlDocumentClasses();
     RegisterPcbDocumentClasses();
+    RegisterCDocumentClasses();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own

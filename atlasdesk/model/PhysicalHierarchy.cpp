@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -525,8 +526,15 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
             // An HDL child is read from the unit elaborated for this placement, and its
             // instances below it; none when the analyser has no such unit.
             auto* hdl = dynamic_cast<TDocumentAbstractHDL*>(child);
+            // A C child stands for the code symbol's generated entity and places nothing.
+            auto* code = dynamic_cast<TDocumentC*>(child);
             TSourceDocument* document = nullptr;
-            if (hdl) {
+            if (code) {
+                std::unique_ptr<TSourceDocument> read = code->CreateChildForSheetSymbol(&Physical, symbol);
+                if (!read) continue;
+                document = read.get();
+                FDocuments.push_back(std::move(read));
+            } else if (hdl) {
                 // The analyser holds one document's units at a time; a project that does
                 // not compile HDL has this one analysed for its placements.
                 if (FProject && !FProject->IsCompileSource(hdl)) hdl->BeforeReadModel();
@@ -544,7 +552,9 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
             document->ParentDocuments.Add(symbol->OwnerDocument);
             Physical.ChildDocuments.Add(document);
             made.push_back(document);
-            if (hdl)
+            if (code)
+                static_cast<TDocumentC*>(document)->InstantiateChildren(FOrder);
+            else if (hdl)
                 static_cast<TDocumentAbstractHDL*>(document)->InstantiateChildren(FOrder, FDocuments);
             else
                 BuildPhysicalHierarchy(*document);

@@ -251,7 +251,9 @@ TEST_F(Interrupts, ExportedLinesBecomePortsAndUnusedOnesTakeTheDefaultNet) {
                                 .arg(plan.GetEncodedString())),
          InterruptPeripheral("OFF", "INT_O", R"("Proc::CPU": "not connected")", -3100000),
          InterruptPeripheral("BAD", "INT_O", R"("Proc::CPU": "INT_Ix")", -3200000),
-         InterruptPeripheral("FAR", "INT_O", R"("Proc::DSP": "INT_I1")", -3300000)});
+         InterruptPeripheral("FAR", "INT_O", R"("Proc::DSP": "INT_I1")", -3300000),
+         InterruptPeripheral("BIG", "INT_O", R"("Proc::CPU": "INT_I32")", -3400000),
+         InterruptPeripheral("NEG", "INT_O", R"("Proc::CPU": "INT_I-1")", -3500000)});
     const QStringList out = NetsWith(document, {QStringLiteral(">CPU_INT_I3")});
     EXPECT_EQ(out, QStringList{QStringLiteral(">CPU_INT_I3 CPU_LO-I3")});
     EXPECT_EQ(NetsWith(document, {QStringLiteral(">CPU_INT_I17")}),
@@ -264,12 +266,16 @@ TEST_F(Interrupts, ExportedLinesBecomePortsAndUnusedOnesTakeTheDefaultNet) {
     ASSERT_EQ(power.size(), 1);
     EXPECT_EQ(power.front().count(QStringLiteral("$VCC")), 30);
     EXPECT_TRUE(NetsWith(document, {QStringLiteral("$GND")}).isEmpty());
-    for (const char* peripheral : {"OFF-IRQ", "BAD-IRQ", "FAR-IRQ"})
+    for (const char* peripheral : {"OFF-IRQ", "BAD-IRQ", "FAR-IRQ", "BIG-IRQ", "NEG-IRQ"})
         EXPECT_EQ(NetsWith(document, {QLatin1String(peripheral)}).front().count(u' '), 1)
             << peripheral << ": its own label only";
     EXPECT_EQ(Env.Workspace->Messages().Messages.filter(QStringLiteral("Interrupt")),
-              QStringList{QStringLiteral("Class=[Warning]|Text=Interrupt INT_Ix of pin INT_O of BAD names no "
-                                         "interrupt line / ")});
+              QStringList({QStringLiteral("Class=[Warning]|Text=Interrupt INT_Ix of pin INT_O of BAD names no "
+                                          "interrupt line / "),
+                           QStringLiteral("Class=[Warning]|Text=Interrupt INT_I32 of pin INT_O of BIG names a line "
+                                          "outside 0 to 31 / "),
+                           QStringLiteral("Class=[Warning]|Text=Interrupt INT_I-1 of pin INT_O of NEG names a line "
+                                          "outside 0 to 31 / ")}));
 }
 
 TEST_F(Interrupts, ABusPinDrivesOneLinePerParameter) {

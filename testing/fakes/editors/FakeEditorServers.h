@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <QColor>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -586,16 +588,60 @@ public:
     std::vector<sch::TLocation> Vertices;
 };
 
-// A code symbol whose code file is its text, with further files of its own.
-class TFakeSchCodeSymbol : public TFakeGraphicalT<ISch_HighLevelCodeSymbolStub> {
+// What a code symbol of the editor answers beyond a sheet symbol: its further files, its
+// hardware options and the side files of a generation, each written with a line naming
+// it; one whose extension is in FailingFiles is not written and fails.
+template <class Base> class TFakeCodeSymbolOpsT : public Base {
 public:
-    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles)
-        : AdditionalFiles(AAdditionalFiles) {
-        ObjectId = 56;
-    }
+    using Base::Base;
     int32_t GetState_AdditionalFileCount() override { return int32_t(AdditionalFiles.size()); }
     QString GetState_AdditionalFile(int32_t I) override { return AdditionalFiles.at(I); }
+    bool GetState_ReserveAddressZero() override { return ReserveAddressZero; }
+    bool GetState_EnableResetLogic() override { return EnableResetLogic; }
+    bool GetState_ResetUninitializedVariables() override { return ResetUninitializedVariables; }
+    bool GenerateLSLFile(const QString& AFileName) override { return SideFile(AFileName); }
+    bool GenerateQualifierFile(const QString& AFileName) override { return SideFile(AFileName); }
+    bool GenerateHeaderFile(const QString& AFileName) override { return SideFile(AFileName); }
     QStringList AdditionalFiles;
+    bool ReserveAddressZero = true, EnableResetLogic = false, ResetUninitializedVariables = true;
+    QStringList FailingFiles, Written;
+
+private:
+    bool SideFile(const QString& AFileName) {
+        if (FailingFiles.contains(QFileInfo(AFileName).suffix(), Qt::CaseInsensitive)) return false;
+        QFile file(AFileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(("// " + AFileName + "\n").toUtf8()) < 0) return false;
+        Written << AFileName;
+        return true;
+    }
+};
+
+// A code symbol whose code file is its text, with further files of its own.
+class TFakeSchCodeSymbol : public TFakeCodeSymbolOpsT<TFakeGraphicalT<ISch_HighLevelCodeSymbolStub>> {
+public:
+    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles) {
+        AdditionalFiles = AAdditionalFiles;
+        ObjectId = 56;
+    }
+};
+
+// An entry of a code symbol: its name on the symbol, the C identifier it stands for, its
+// direction, and the symbol information of the editor (nil unless a test gives one).
+class TFakeSchCodeEntry : public TFakeGraphicalT<ISch_HighLevelCodeEntryStub> {
+public:
+    TFakeSchCodeEntry(const QString& AName, const QString& ADataIdentifier, sch::TPortIO AIOType)
+        : EntryName(AName)
+        , DataIdentifier(ADataIdentifier)
+        , IOType(AIOType) {
+        ObjectId = 57;
+    }
+    QString GetState_Name() override { return EntryName; }
+    QString GetState_DataIdentifier() override { return DataIdentifier; }
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    InterfacePtr<IInterface> SymbolInfo() override { return Info; }
+    QString EntryName, DataIdentifier;
+    sch::TPortIO IOType;
+    InterfacePtr<IInterface> Info;
 };
 
 class TFakeSchComponent : public TFakeGraphicalT<ISch_ComponentStub> {

@@ -1,0 +1,62 @@
+// The embedded editor's module as the host starts it: mapped in the program's
+// ModuleMappings.Ini, started by name as server "Tallowick" by the host's own client, and
+// asked for its C parser, which parses a C source with hardware qualifiers. Run in a child
+// process, so that the module is loaded there alone.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/CrossInfoInterfaces.h"
+#include "rtl/idl/DebuggerInterfaces.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+
+TEST(HostEmbeddedParser, DISABLED_ChildParsesThroughTheMappedModule) {
+    const QString folder =
+        hosttest::MakeProgramFolder(QStringLiteral("[Mappings]\nTallowick=Tallowick.so\n"));
+    ASSERT_TRUE(QFile::copy(testing_support::TestsDir() + QStringLiteral("/System/Tallowick.so"),
+                            folder + QStringLiteral("/System/Tallowick.so")));
+    const QString source = testing_support::WriteFile(
+        folder + QStringLiteral("/filter.c"),
+        "__input int Level;\n__output int Peak;\nstatic int clip(int v) { return v; }\n"
+        "int filter(int sample, int gain) { return clip(sample * gain) + Level; }\n");
+    {
+        auto client = std::make_unique<rackmere::TCommandLineClient>(folder, QStringList{});
+        SetClient(client->ClientInterface().Get());
+        ASSERT_TRUE(client->StartServer(QStringLiteral("Tallowick")));
+        const InterfacePtr<IServerModule> module =
+            client->ClientInterface()->GetServerModuleByName(QStringLiteral("Tallowick"));
+        ASSERT_TRUE(module);
+        EXPECT_EQ(module->GetModuleName(), QStringLiteral("Tallowick"));
+        InterfacePtr<IEmbeddedParser> parser;
+        ASSERT_TRUE(Supports(module, parser));
+        const InterfacePtr<IModuleInfo> info = parser->GetModuleInfo(source);
+        ASSERT_TRUE(info);
+        QStringList routines;
+        for (int32_t i = 0; i < info->GetRoutineCount(); ++i) {
+            const InterfacePtr<ICRoutineInfo> routine = info->GetRoutine(i);
+            QStringList parameters;
+            for (int32_t p = 0; p < routine->GetParameterCount(); ++p)
+                parameters << routine->GetParameter(p)->GetName();
+            routines << routine->GetName() +
+                            (routine->GetIsStatic() ? QStringLiteral(" static(") : QStringLiteral("(")) +
+                            parameters.join(u',') + u')';
+        }
+        EXPECT_EQ(routines,
+                  QStringList({QStringLiteral("clip static(v)"), QStringLiteral("filter(sample,gain)")}));
+        ASSERT_EQ(info->GetVariableCount(), 2);
+        EXPECT_EQ(info->GetVariable(0)->GetDeclaration(), QStringLiteral("__input int"));
+        EXPECT_EQ(info->GetVariable(1)->GetDeclaration(), QStringLiteral("__output int"));
+        EXPECT_FALSE(parser->GetModuleInfo(folder + QStringLiteral("/missing.c")));
+        client.reset();
+        SetClient(nullptr);
+    }
+}
+
+TEST(HostEmbeddedParserRun, TheHostStartsTheParserModuleByItsMapping) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedParser.DISABLED_ChildParsesThroughTheMappedModule"), QString());
+}
