@@ -7,12 +7,17 @@
 
 namespace platform {
 
-template <class F> bool SortedFind(int Count, F&& CompareAt, bool FirstEqual, int& Index) {
+// PrefetchAt(i) is told the entries the next probe may read, while entry mid is compared:
+// entries whose compare reads memory elsewhere can start that read early.
+template <class F, class P>
+bool SortedFind(int Count, F&& CompareAt, bool FirstEqual, int& Index, P&& PrefetchAt) {
     bool found = false;
     int low = 0;
     int high = Count - 1;
     while (low <= high) {
         const int mid = (low + high) / 2;
+        if (const int left = (low + mid - 1) / 2; left >= low && left < mid) PrefetchAt(left);
+        if (const int right = (mid + 1 + high) / 2; right > mid && right <= high) PrefetchAt(right);
         const int c = CompareAt(mid);
         if (c < 0) {
             low = mid + 1;
@@ -26,6 +31,10 @@ template <class F> bool SortedFind(int Count, F&& CompareAt, bool FirstEqual, in
     }
     Index = low;
     return found;
+}
+
+template <class F> bool SortedFind(int Count, F&& CompareAt, bool FirstEqual, int& Index) {
+    return SortedFind(Count, CompareAt, FirstEqual, Index, [](int) {});
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -86,6 +87,12 @@ public:
         size_t lo = 0, hi = FLast.size();
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
+            if constexpr (std::is_pointer_v<T>) {
+                // The next probe is the middle of either half: the objects of both are read
+                // while this one is compared, rather than one after the other.
+                if (const size_t left = (lo + mid) / 2; left < mid) __builtin_prefetch(FLast[left]);
+                if (const size_t right = (mid + 1 + hi) / 2; right < hi) __builtin_prefetch(FLast[right]);
+            }
             if (Compare(FLast[mid], Item) < 0)
                 lo = mid + 1;
             else
@@ -99,7 +106,9 @@ public:
         int low = 0;
         const bool found = platform::SortedFind(
             static_cast<int>(block.size()), [&](int i) { return Compare(block[static_cast<size_t>(i)], Item); },
-            FirstEqual, low);
+            FirstEqual, low, [&](int i) {
+                if constexpr (std::is_pointer_v<T>) __builtin_prefetch(block[static_cast<size_t>(i)]);
+            });
         At = {Prefix(lo) + low, lo, static_cast<size_t>(low)};
         return found;
     }
