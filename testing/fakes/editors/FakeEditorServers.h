@@ -686,6 +686,13 @@ public:
         if (Log) Log->append(QStringLiteral("connected %1 %2").arg(Name).arg(int(Value)));
     }
     sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
+    // The pin number a compile shows beside the port.
+    QString GetState_CrossRef() override { return CrossRef; }
+    void SetState_CrossRef(const QString& Value) override {
+        CrossRef = Value;
+        if (Log) Log->append(QStringLiteral("cross reference %1 %2").arg(Name, Value));
+    }
+    QString CrossRef;
     QString GetState_HarnessType() override { return HarnessType; }
     void SetState_HarnessType(const QString& Value) override {
         HarnessType = Value;
@@ -824,6 +831,8 @@ public:
     sch::TSheetOrientation Orientation = sch::eLandscape;
     // What the compile wrote back into the sheet's objects, in order.
     QStringList WriteBacks;
+    void GraphicallyInvalidate() override { ++Redraws; }
+    int32_t Redraws = 0;
     InterfacePtr<TFakeSchConnections> WireConnections{new TFakeSchConnections(&WriteBacks)};
     InterfacePtr<TFakeSchConnections> BusConnections{new TFakeSchConnections(&WriteBacks)};
     bool GetState_HarnessDefinitionsChanged() override { return HarnessDefinitionsChanged; }
