@@ -15,6 +15,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -507,8 +508,9 @@ void TAbstractVHDLProject::OrderForAnalysis(bool Reorder) {
                               document->ObjectId != eIdDocumentC && !AnalysedFileOf(document).isEmpty();
         if (!analysed) rest.push_back(document);
     }
+    const QSet<const TSourceDocument*> kept(rest.begin(), rest.end());
     for (auto it = documents.rbegin(); it != documents.rend(); ++it)
-        if (std::find(rest.begin(), rest.end(), *it) == rest.end()) {
+        if (!kept.contains(*it)) {
             walk.push_back(*it);
             files << AnalysedFileOf(*it);
         }
@@ -576,6 +578,7 @@ void TAbstractVHDLProject::ReadDocuments() {
                               QStringLiteral("Compiling ") + document->FileName() + QStringLiteral("..."));
             document->ReadModel();
             CompiledDocuments.push_back(document);
+            CheckCompileInterrupted();
         }
     NotifyEditorsAfterRead();
 }
