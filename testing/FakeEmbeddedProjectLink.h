@@ -42,7 +42,13 @@ public:
         Taken = Records;
     }
 
+    QString CustomMemoryConfiguration(atlasdesk::TProject& Embedded) override {
+        Calls << QStringLiteral("custom %1").arg(Name(Embedded));
+        return Custom;
+    }
+
     QStringList Calls;
+    QString Custom;
     std::map<int32_t, int32_t> OwnMemories;
     std::map<std::pair<int32_t, int32_t>, QStringList> Definitions;
     std::map<int32_t, QStringList> Replaced;

@@ -43,6 +43,9 @@ public:
     // The memory configuration of the records handed to the embedded project's memory form
     // that asked for it.
     virtual void TakeMemoryConfiguration(TProject& Embedded, const QStringList& Records) = 0;
+    // The embedded project's custom memory configuration, its records one a line; empty
+    // when it has none.
+    virtual QString CustomMemoryConfiguration(TProject& Embedded) = 0;
 };
 
 // Not owned; nil removes it. Answers the previous one.
@@ -52,5 +55,8 @@ IEmbeddedProjectLink* EmbeddedProjectLink();
 // A parameter value's escaped text made plain: "{}" gives "|", "[" gives "=", "]" goes and
 // "{n}" gives a line break.
 QString UnescapeParameterText(const QString& Text);
+// The inverse: each entry "Name=Value" of a line written "Name[Value]", entries joined by
+// "{}" and lines by "{n}".
+QString EscapeParameterText(const QString& Text);
 
 } // namespace atlasdesk

@@ -1,11 +1,14 @@
 #include "atlasdesk/projects/FPGAProject.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
@@ -19,6 +22,8 @@
 #include "atlasdesk/readers/Constraints.h"
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 
 namespace atlasdesk {
@@ -170,6 +175,11 @@ void SetPinText(TSourceDocument* Document, bool Clear) {
     sheet->GraphicallyInvalidate();
 }
 
+bool IsDesignator(const InterfacePtr<ISch_BasicContainer>& Object) {
+    InterfacePtr<ISch_Designator> designator;
+    return Supports(Object, designator);
+}
+
 bool IsFalseText(const QString& Text) {
     return SameText(Text.trimmed(), QStringLiteral("False"));
 }
@@ -208,6 +218,19 @@ QString UnescapeParameterText(const QString& Text) {
         }
     }
     return result;
+}
+
+QString EscapeParameterText(const QString& Text) {
+    QStringList lines;
+    for (const QString& line : Text.split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList entries;
+        for (const QString& entry : QString(line).remove(u'\r').split(u'|')) {
+            const qsizetype equals = entry.indexOf(u'=');
+            entries << (equals < 0 ? entry : entry.left(equals) + u'[' + entry.mid(equals + 1) + u']');
+        }
+        lines << entries.join(QStringLiteral("{}"));
+    }
+    return lines.join(QStringLiteral("{n}"));
 }
 
 QString SliceBusConstraintValue(const QString& ConstraintName, const QString& Value, const QString& TargetId,
@@ -318,7 +341,127 @@ bool TFPGAProject::IsCompileSourceForNetlist(TSourceDocument* Document) {
 
 void TFPGAProject::LoadFromFile(const QString& Path) {
     TAbstractVHDLProject::LoadFromFile(Path);
+    ImportMemoryConfigurations();
     ForceOptions();
+}
+
+InterfacePtr<ISch_Component> TFPGAProject::FindSchComponent(const QString& Designator, QString* SheetPath) {
+    const InterfacePtr<IClient> client = Client();
+    if (client) client->StartServer(QStringLiteral("SCH"));
+    const InterfacePtr<ISch_ServerInterface> server = SchServer();
+    if (!server) return nullptr;
+    for (TSourceDocument* document : LogicalDocuments()) {
+        const QString kind = document->GetDocumentKind();
+        if (!SameText(kind, QStringLiteral("SCH")) && !SameText(kind, QStringLiteral("CORVANE"))) continue;
+        if (client && !client->GetDocumentByPath(document->FullPath()))
+            client->OpenDocument(kind, document->FullPath());
+        const InterfacePtr<ISch_Document> sheet = server->GetSchDocumentByPath(document->FullPath());
+        InterfacePtr<ISch_Iterator> iterator = sheet ? sheet->SchIterator_Create() : nullptr;
+        if (!iterator) continue;
+        struct TGiveBack {
+            const InterfacePtr<ISch_Document>& Sheet;
+            InterfacePtr<ISch_Iterator>& Iterator;
+            ~TGiveBack() { Sheet->SchIterator_Destroy(Iterator); }
+        } giveBack{sheet, iterator};
+        iterator->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eSchComponent});
+        for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
+             object = iterator->NextSchObject()) {
+            InterfacePtr<ISch_Component> component;
+            if (!Supports(object, component)) continue;
+            const InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator();
+            if (designator && SameText(designator->GetState_Text(), Designator)) {
+                if (SheetPath) *SheetPath = document->FullPath();
+                return component;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool TFPGAProject::StoreMemoryConfiguration(const QString& Designator, const QString& Configuration,
+                                            bool Quiet) {
+    QString sheetPath;
+    const InterfacePtr<ISch_Component> component = FindSchComponent(Designator, &sheetPath);
+    const InterfacePtr<ISch_ServerInterface> server = SchServer();
+    if (!component || !server) return false;
+    InterfacePtr<ISch_Parameter> parameter;
+    if (InterfacePtr<ISch_Iterator> iterator = component->SchIterator_Create()) {
+        iterator->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eParameter});
+        for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object && !parameter;
+             object = iterator->NextSchObject())
+            // The designator is a parameter of its own kind, never the one looked for.
+            if (InterfacePtr<ISch_Parameter> found;
+                Supports(object, found) && !IsDesignator(object) &&
+                SameText(found->GetState_Name(), QStringLiteral("Memory_Configuration")))
+                parameter = found;
+        component->SchIterator_Destroy(iterator);
+    }
+    if (parameter) {
+        if (Quiet || InTestMode()) return false;
+        if (!ConfirmNoYes(QStringLiteral("Memory configuration already exists in the component ") +
+                          Designator + QStringLiteral(". Would you like to override it?")))
+            return false;
+    }
+    const InterfacePtr<ISch_RobotManager> robot = server->GetState_RobotManager();
+    const auto send = [&robot](void* Source, uint16_t Message, void* Data) {
+        if (robot) robot->SendMessage(Source, nullptr, Message, Data);
+    };
+    send(nullptr, cRobotStartNotify, nullptr);
+    send(nullptr, cRobotStartUndo, nullptr);
+    struct TEnd {
+        const std::function<void(void*, uint16_t, void*)> Send;
+        ~TEnd() {
+            Send(nullptr, cRobotEndNotify, nullptr);
+            Send(nullptr, cRobotEndUndo, nullptr);
+            Send(nullptr, cRobotRefresh, nullptr);
+        }
+    } end{send};
+    if (!parameter) {
+        const InterfacePtr<ISch_BasicContainer> object = server->SchObjectFactory(sch::eParameter, 1);
+        if (!object || !Supports(object, parameter)) return false;
+        parameter->SetState_Name(QStringLiteral("Memory_Configuration"));
+        parameter->SetState_IsHidden(true);
+        component->AddSchObject(object);
+        send(static_cast<IInterface*>(component.Get()), cRobotAddObject,
+             static_cast<IInterface*>(parameter.Get()));
+    }
+    send(static_cast<IInterface*>(parameter.Get()), cRobotBeginModify, nullptr);
+    parameter->SetState_Text(EscapeParameterText(Configuration));
+    send(static_cast<IInterface*>(parameter.Get()), cRobotEndModify, nullptr);
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> open = client ? client->GetDocumentByPath(sheetPath) : nullptr;
+    return !open || SaveDocumentStandard(open, QString());
+}
+
+void TFPGAProject::ImportMemoryConfigurations() {
+    IEmbeddedProjectLink* link = EmbeddedProjectLink();
+    if (!link) return;
+    TProjectStructure& structure = ProjectStructure();
+    for (int32_t i = 0; i < structure.GetCount(); ++i) {
+        const TProjectStructureItem* core = structure.GetItem(i);
+        if (!core || !SameText(core->GetKind(), cKorvoCore) ||
+            !core->GetParameter(QStringLiteral("Memory_Configuration")).isEmpty())
+            continue;
+        const QString subPath = core->GetParameter(QStringLiteral("SubProjectPath"));
+        TProject* project =
+            subPath.isEmpty() ? nullptr : FindProjectByPath(ExpandStoredPath(GetFullPath(), subPath));
+        if (!project || project == this) continue;
+        const QString custom = link->CustomMemoryConfiguration(*project);
+        if (custom.isEmpty()) continue;
+        const QString designator = core->GetParameter(QStringLiteral("ComponentDesignator"));
+        const bool yes =
+            InTestMode() ||
+            ConfirmNoYes(
+                QStringLiteral(
+                    "This is a new feature. A custom memory configuration has been detected in your "
+                    "embedded project ") +
+                project->GetFullPath() +
+                QStringLiteral(". Would you like to import the information into your schematic component ") +
+                designator +
+                QStringLiteral("? If you have special memory configuration, choosing No might cause "
+                               "compilation of the embedded project to fail."));
+        if (yes) StoreMemoryConfiguration(designator, custom, true);
+    }
 }
 
 void TFPGAProject::ApplyConfiguration(const QString& ConfigurationName, bool UseTopLevel) {
@@ -487,6 +630,7 @@ void TFPGAProject::UpdateEmbeddedProject(TProject& Embedded, const TProjectStruc
 }
 
 void TFPGAProject::UpdateEmbeddedProjects(TProject* Embedded) {
+    ImportMemoryConfigurations();
     TProjectStructure& structure = ProjectStructure();
     std::vector<TProjectStructureItem*> cores;
     std::vector<const TProjectStructureItem*> configurations;

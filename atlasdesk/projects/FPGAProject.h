@@ -7,6 +7,8 @@
 
 #include "atlasdesk/projects/AbstractVHDLProject.h"
 
+class ISch_Component;
+
 namespace atlasdesk {
 
 class TProjectStructureItem;
@@ -51,6 +53,17 @@ public:
     void ClearPinDisplay(TSourceDocument* Document);
     // The "UseInDSF" and "IncludeInDSF" defines of the design's parts, in upper case.
     QStringList CorvaneDefines();
+    // Offers each processor whose embedded project has a custom memory configuration, and
+    // no configuration of its own, to take that one into its schematic component.
+    void ImportMemoryConfigurations();
+    // The configuration written, escaped, into component Designator's hidden parameter
+    // "Memory_Configuration" (made when missing); an existing one is overwritten only when
+    // the user agrees, never quietly. False when nothing was written or the sheet's save
+    // failed.
+    bool StoreMemoryConfiguration(const QString& Designator, const QString& Configuration, bool Quiet);
+    // The first component of the project's sheets with that designator (ASCII case
+    // ignored); nil when none.
+    InterfacePtr<ISch_Component> FindSchComponent(const QString& Designator, QString* SheetPath = nullptr);
 
 private:
     void ForceOptions();

@@ -15,7 +15,9 @@
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/HdlProjectTestSupport.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "testing/FakeEmbeddedProjectLink.h"
+#include "testing/FakeSchEditor.h"
 
 using namespace atlasdesk;
 
@@ -267,6 +269,52 @@ TEST_F(EmbeddedUpdate, HeaderFilesAreRewrittenOnlyWhenTheirTextChanged) {
     F().UpdateEmbeddedProjects(nullptr);
     EXPECT_TRUE(
         QString::fromUtf8(testing_support::ReadFile(header)).contains(QLatin1String("#define BASE_RAM 0x0")));
+}
+
+TEST_F(EmbeddedUpdate, ACustomMemoryConfigurationIsImportedIntoTheComponentOnceAgreed) {
+    fake_editors::InstallSheetFiles(*Env.Sch);
+    Fpga->AddSourceDocument(File(u"Cpu.SchDoc"_qs, R"({"objects": [{"kind": "component", "id": "U1",
+        "designator": "U1", "at": [0, 0], "bounds": [-10, -10, 10, 10], "currentPart": 1, "parts": 1,
+        "pins": []}]})"));
+    Core(QString());
+    Link.Custom = u"Record=KORVO_CORE|Name=ram\nRecord=PERIPHERAL|Name=uart"_qs;
+    const auto stored = [&]() -> QString {
+        const InterfacePtr<ISch_Component> component = F().FindSchComponent(u"u1"_qs);
+        if (!component) return u"(no component)"_qs;
+        QString text = u"(none)"_qs;
+        InterfacePtr<ISch_Iterator> iterator = component->SchIterator_Create();
+        for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
+             object = iterator->NextSchObject())
+            if (InterfacePtr<ISch_Parameter> parameter;
+                Supports(object, parameter) && !Supports<ISch_Designator>(object.Get()) &&
+                parameter->GetState_Name() == QLatin1String("Memory_Configuration")) {
+                EXPECT_TRUE(parameter->GetState_IsHidden());
+                text = parameter->GetState_Text();
+            }
+        component->SchIterator_Destroy(iterator);
+        return text;
+    };
+    {
+        testing_support::DialogAnswers no{mrNo};
+        F().ImportMemoryConfigurations();
+        EXPECT_EQ(stored(), u"(none)"_qs) << "declined";
+    }
+    testing_support::DialogAnswers yes{mrYes};
+    F().ImportMemoryConfigurations();
+    const QString escaped = u"Record[KORVO_CORE]{}Name[ram]{n}Record[PERIPHERAL]{}Name[uart]"_qs;
+    EXPECT_EQ(stored(), escaped);
+    EXPECT_EQ(UnescapeParameterText(escaped), Link.Custom);
+    // The sheet was opened in its editor to find the component, and saved with it.
+    int32_t saves = 0;
+    for (const auto& document : Env.Client->Documents)
+        if (document->Path.endsWith(QLatin1String("Cpu.SchDoc"))) saves += document->Saves;
+    EXPECT_EQ(saves, 1);
+    // A configuration the component already holds is kept when the store is quiet.
+    EXPECT_FALSE(F().StoreMemoryConfiguration(u"U1"_qs, u"Record=OTHER"_qs, true));
+    EXPECT_EQ(stored(), escaped);
+    EXPECT_TRUE(F().StoreMemoryConfiguration(u"U1"_qs, u"Record=OTHER"_qs, false)) << "the user agreed";
+    EXPECT_EQ(stored(), u"Record[OTHER]"_qs);
+    EXPECT_FALSE(F().StoreMemoryConfiguration(u"U9"_qs, u"Record=OTHER"_qs, false)) << "no such component";
 }
 
 TEST_F(EmbeddedUpdate, ProcessorAndCToHardwareOptions) {

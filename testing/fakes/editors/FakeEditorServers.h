@@ -1234,6 +1234,16 @@ public:
     LongBool GetModified() override { return Modified ? -1 : 0; }
     void SetModified(LongBool Value) override { Modified = Value != 0; }
     bool OwnsFile() override { return false; }
+    // A save writes nothing: Saves counts them, under the name the save gives.
+    QString SetFileName(const QString& Value) override { return std::exchange(Path, Value); }
+    LongBool DoFileSave(const QString&) override {
+        ++Saves;
+        Modified = false;
+        return -1;
+    }
+    void ReleaseDataFileHandle() override {}
+    void AcquireDataFileHandle() override {}
+    int32_t Saves = 0;
     QString Path;
     QString Kind;
     bool Shown = false;
