@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,20 @@ void AddOutputLine(const QString& Text) {
 void ClearOutputLines() {
     if (const InterfacePtr<IWorkspace> workspace = GetWorkspace()) workspace->DM_ClearOutputLines();
 }
+
+// The closing frame line and a reset analyser on every way out of a compile; a failing
+// output pane is logged, as a destructor that raised while a cancel passes would end the
+// program.
+struct TFrameEnd {
+    ~TFrameEnd() {
+        try {
+            ResetHdlAnalyser();
+            AddOutputLine(cFrameLine);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("Closing the compile's output failed:") << e.what();
+        }
+    }
+};
 
 bool IsVhdl(const TSourceDocument* Document) {
     return Document->ObjectId == eIdDocumentVHDL;
@@ -270,12 +285,7 @@ bool TAbstractVHDLProject::CompileProject(int32_t Mode, bool& Cancelled) {
     AddOutputLine(QStringLiteral("Compiling Project ") + GetFullPath());
     AddOutputLine(cFrameLine);
     HdlCompileFailed = false;
-    struct TFrameEnd {
-        ~TFrameEnd() {
-            ResetHdlAnalyser();
-            AddOutputLine(cFrameLine);
-        }
-    } frameEnd;
+    const TFrameEnd frameEnd;
     const bool result = TProject::CompileProject(Mode, Cancelled);
     return result && !HdlCompileFailed;
 }
@@ -285,12 +295,7 @@ bool TAbstractVHDLProject::CompileDocument(TSourceDocument* Document, bool& Canc
     AddOutputLine(cFrameLine);
     AddOutputLine(QStringLiteral("Compiling Document ") + (Document ? Document->FullPath() : QString()));
     AddOutputLine(cFrameLine);
-    struct TFrameEnd {
-        ~TFrameEnd() {
-            ResetHdlAnalyser();
-            AddOutputLine(cFrameLine);
-        }
-    } frameEnd;
+    const TFrameEnd frameEnd;
     return TProject::CompileDocument(Document, Cancelled);
 }
 
