@@ -255,6 +255,43 @@ TEST_F(HdlProjectTest, AChainOf500FilesListedTopDownIsAnalysedAtMostTwicePerFile
     EXPECT_EQ(Compiler->Analysed.value(0), u"e499.vhd"_qs) << "the leaf first";
 }
 
+TEST_F(HdlProjectTest, CodeDocumentsAreGeneratedByTheGeneratorOfTheirKindAndAnalysed) {
+    Env.Client->DocumentKinds[QStringLiteral("C")] = QStringLiteral("C");
+    File(u"alu.vhd"_qs, cAlu);
+    File(u"filter.c"_qs, "int filter(int x) { return x; }\n");
+    Project = Load(ProjectFile(u"Chip.PrjFpg"_qs, {u"alu.vhd"_qs, u"filter.c"_qs}), eIdProjectFPGA);
+    auto* hdl = dynamic_cast<TAbstractVHDLProject*>(Project.get());
+    ASSERT_TRUE(hdl);
+    EXPECT_FALSE(hdl->RequiresHDLGeneration()) << "no sheet places a code symbol";
+    QStringList generatedFor;
+    const THDLGenerator previous = SetHDLGenerator(
+        u"c"_qs, [&](TAbstractVHDLProject& Owner, TSourceDocument& Document, const QString& Name) {
+            generatedFor << Document.FileName() + u' ' + Name;
+            const QString file = Owner.GetOutputPath() + u'/' + Name + u"/filter_entity.vhd"_qs;
+            QDir().mkpath(QFileInfo(file).path());
+            testing_support::WriteFile(file, "entity filter_entity is port (x : in bit); end;\n"
+                                             "architecture rtl of filter_entity is begin end;\n");
+            Owner.AddGeneratedHdlFile(file);
+            return true;
+        });
+    Env.Client->DocumentKinds[QStringLiteral("VHD")] = QStringLiteral("VHDL");
+    Compiler->Analysed.clear();
+    EXPECT_TRUE(hdl->GenerateHDL(u"Board"_qs));
+    EXPECT_EQ(generatedFor, (QStringList{"filter.c Board"}));
+    EXPECT_TRUE(Compiler->Analysed.contains(u"filter_entity.vhd"_qs))
+        << Compiler->Analysed.join(u' ').toStdString();
+    EXPECT_EQ(Compiler->Analysed.indexOf(u"filter_entity.vhd"_qs), Compiler->Analysed.size() - 1)
+        << "generated files after the design's own";
+    // A generator that fails fails the generation, and nothing is analysed for it.
+    SetHDLGenerator(u"C"_qs, [](TAbstractVHDLProject&, TSourceDocument&, const QString&) { return false; });
+    EXPECT_FALSE(hdl->GenerateHDL(u"Board"_qs));
+    // Held updates refuse a generation.
+    Project->BeginUpdate();
+    EXPECT_FALSE(hdl->GenerateHDL(u"Board"_qs));
+    Project->EndUpdate();
+    SetHDLGenerator(u"C"_qs, previous);
+}
+
 TEST_F(HdlProjectTest, CoreProjectKeepsModelsInArchiveAndMakesItsSymbolGenerator) {
     const QString path = ProjectFile(u"Core.PrjCor"_qs, {u"alu.vhd"_qs});
     File(u"alu.vhd"_qs, cAlu);
