@@ -301,6 +301,7 @@ public:
         return nullptr;
     }
     void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
+    void DM_ClearOutputLines() override { OutputLines.clear(); }
     // The output panel's characters, a line end counting as two.
     int32_t DM_GetOutputCharCount() override {
         int32_t count = 0;

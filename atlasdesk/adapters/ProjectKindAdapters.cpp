@@ -3,6 +3,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -37,13 +38,17 @@ QString GeneratedHDLFilenames(const QString& OutputPath, const QString& Text,
     QString folder = OutputPath;
     if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
     QStringList entries;
-    for (const QString& name : CodeSymbolNames) {
-        const QString file = folder + Text + u'/' + name.toLower() + (UseVHDL ? u".VHD"_qs : u".V"_qs);
-        // A list that ignores duplicates without regard to case.
-        if (!entries.contains(file, Qt::CaseInsensitive)) entries << file;
-    }
+    for (const QString& name : CodeSymbolNames)
+        entries << folder + Text + u'/' + name.toLower() + (UseVHDL ? u".VHD"_qs : u".V"_qs);
+    return DelimitedList(entries);
+}
+
+QString DelimitedList(const QStringList& Entries) {
+    QStringList unique;
+    for (const QString& entry : Entries)
+        if (!unique.contains(entry, Qt::CaseInsensitive)) unique << entry;
     QStringList delimited;
-    for (const QString& entry : entries)
+    for (const QString& entry : unique)
         delimited << DelimitedEntry(entry);
     return delimited.join(u';');
 }
@@ -78,19 +83,32 @@ template <class TImpl> LongBool TVHDLProjectBody<TImpl>::DM_GetVerilog95() {
     return HDLProject().Verilog95 ? -1 : 0;
 }
 
+namespace {
+
+// The kind's model: every project of an FPGA or core adapter is one of the HDL projects.
+TAbstractVHDLProject* HDLKind(TProject& Project) {
+    return dynamic_cast<TAbstractVHDLProject*>(&Project);
+}
+
+} // namespace
+
 template <class TImpl> LongBool TVHDLProjectBody<TImpl>::DM_GetRequiresHDLGeneration() {
-    HDLProject();
-    return 0;
+    TAbstractVHDLProject* project = HDLKind(HDLProject());
+    return project && project->RequiresHDLGeneration() ? -1 : 0;
 }
 
-template <class TImpl> LongBool TVHDLProjectBody<TImpl>::DM_GenerateHDL(const QString&) {
-    HDLProject();
-    return 0;
+template <class TImpl> LongBool TVHDLProjectBody<TImpl>::DM_GenerateHDL(const QString& Name) {
+    TAbstractVHDLProject* project = HDLKind(HDLProject());
+    return project && project->GenerateHDL(Name) ? -1 : 0;
 }
 
-template <class TImpl> QString TVHDLProjectBody<TImpl>::DM_GetGeneratedHDLFilenames(const QString& Text) {
-    TProject& project = HDLProject();
-    return hdl_project::GeneratedHDLFilenames(project.GetOutputPath(), Text, {}, true);
+template <class TImpl> QString TVHDLProjectBody<TImpl>::DM_GetGeneratedHDLFilenames(const QString& Name) {
+    TProject& model = HDLProject();
+    TAbstractVHDLProject* project = HDLKind(model);
+    if (!project) return hdl_project::GeneratedHDLFilenames(model.GetOutputPath(), Name, {}, true);
+    QStringList files;
+    project->GetGeneratedHDLFilenames(Name, &files);
+    return hdl_project::DelimitedList(files);
 }
 
 template class TVHDLProjectBody<IFPGAProjectImpl>;
@@ -125,9 +143,9 @@ InterfacePtr<IHarnessDefinitionList> TFPGAProjectAdapter::DM_GetHarnessDefinitio
     return THarnessProjectAdapter::DM_GetHarnessDefinitionList();
 }
 
-QString TFPGAProjectAdapter::DM_GetTargetBoardName(const QString&) {
-    Model();
-    return QString();
+QString TFPGAProjectAdapter::DM_GetTargetBoardName(const QString& ConfigurationName) {
+    const TConfiguration* configuration = static_cast<TProject&>(Model()).FindConfigurationByName(ConfigurationName);
+    return configuration ? configuration->GetTargetBoardName() : QString();
 }
 
 LongBool TFPGAProjectAdapter::DM_GetLiteConfiguration(const QString&) {
@@ -147,7 +165,8 @@ InterfacePtr<IHarnessDefinitionList> TCoreProjectAdapter::DM_GetHarnessDefinitio
 }
 
 InterfacePtr<ISymbolGenerator> TCoreProjectAdapter::DM_CreateSymbolGenerator() {
-    const TProject& project = static_cast<TProject&>(Model());
+    TProject& project = static_cast<TProject&>(Model());
+    if (auto* core = dynamic_cast<TCoreProject*>(&project)) return core->CreateSymbolGenerator();
     const TSourceDocument* top = project.TopLevelLogicalDocument;
     return top ? CreateProjectSymbolGenerator(project.GetProjectFileName(), top->FullPath()) : nullptr;
 }

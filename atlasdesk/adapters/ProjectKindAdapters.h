@@ -207,6 +207,8 @@ QString TargetDeviceName(TProject& Project, const QString& ConfigurationName);
 // an empty Text.
 QString GeneratedHDLFilenames(const QString& OutputPath, const QString& Text,
                               const QStringList& CodeSymbolNames, bool UseVHDL);
+// The entries, each once (ASCII case ignored), joined by ";" with the quoting above.
+QString DelimitedList(const QStringList& Entries);
 // Whether the project document or a logical document changed since the last compile.
 bool NeedsCompile(TProject& Project);
 } // namespace hdl_project
@@ -216,9 +218,9 @@ public:
     QString DM_GetTargetDeviceName(const QString& ConfigurationName) override;
     LongBool DM_GetVHDL87() override;
     LongBool DM_GetVerilog95() override;
-    // The code symbols come from the project's compile: without one there are none.
+    // Whether a sheet of the project places a code symbol.
     LongBool DM_GetRequiresHDLGeneration() override;
-    // HDL generation is not built: nothing is generated, and the answer says so.
+    // The code documents' HDL through the generators of their kinds, analysed into "work".
     LongBool DM_GenerateHDL(const QString& Parameters) override;
     QString DM_GetGeneratedHDLFilenames(const QString& ConfigurationName) override;
 
@@ -255,7 +257,7 @@ class TFPGAProjectAdapter
 public:
     explicit TFPGAProjectAdapter(TProject* AObject);
     InterfacePtr<IHarnessDefinitionList> DM_GetHarnessDefinitionList() override;
-    // Configurations keep no target board yet: empty.
+    // The configuration's first board; empty without one.
     QString DM_GetTargetBoardName(const QString& ConfigurationName) override;
     // The lite configuration file is written by the FPGA flow, which is not built: false.
     LongBool DM_GetLiteConfiguration(const QString& AFileName) override;

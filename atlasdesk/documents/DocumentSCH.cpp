@@ -35,18 +35,6 @@ bool EditorAllowsDeviceSheetEditing() {
 
 namespace {
 
-// The editor's robot message numbers around a change of a port's parameters.
-enum : uint16_t {
-    cRobotAddObject = 1,
-    cRobotBeginModify = 2,
-    cRobotEndModify = 3,
-    cRobotEndUndo = 4,
-    cRobotStartUndo = 8,
-    cRobotEndNotify = 9,
-    cRobotRefresh = 11,
-    cRobotStartNotify = 12
-};
-
 void* HandleOf(IInterface* Object) {
     return static_cast<void*>(Object);
 }

@@ -13,7 +13,9 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
+#include "atlasdesk/projects/FPGAProject.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
@@ -565,6 +567,10 @@ std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind) {
         return std::make_unique<TScriptProject>();
     case eIdProjectFreeDocuments:
         return std::make_unique<TFreeDocumentsProject>();
+    case eIdProjectFPGA:
+        return std::make_unique<TFPGAProject>();
+    case eIdProjectCore:
+        return std::make_unique<TCoreProject>();
     default:
         return std::make_unique<TProject>(ObjectKind);
     }

@@ -459,7 +459,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     for (const TDesignBool& flag : cDesignBools2)
         this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        this->*cHDLBools[i].Field = Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), false);
+        this->*cHDLBools[i].Field = Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
     DefaultConfiguration =
         Ini->ReadString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     UserID = Ini->ReadString(cDesign, QStringLiteral("UserID"), UserID);

@@ -252,7 +252,7 @@ TEST_F(DocumentLists, ProjectKindsAnswerTheirSourceKindsAndCommands) {
     } kinds[] = {{eIdProjectBoardLevel, {27, 28}},
                  {eIdProjectScript, {27, 28}},
                  {eIdProjectFreeDocuments, {2, 3, 4, 10, 11, 12, 13, 20, 21, 27, 28}},
-                 {eIdProjectFPGA, {}}};
+                 {eIdProjectFPGA, {3, 4, 9, 10, 11, 12, 13, 19, 20, 21, 23, 25}}};
     for (const auto& kind : kinds) {
         auto project = CreateProjectOfKind(kind.Kind);
         EXPECT_EQ(project->ObjectId, kind.Kind);

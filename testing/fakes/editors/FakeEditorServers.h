@@ -732,6 +732,13 @@ public:
         if (Log) Log->append(QStringLiteral("connected %1 %2").arg(Name).arg(int(Value)));
     }
     sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
+    // The pin number a compile shows beside the port.
+    QString GetState_CrossRef() override { return CrossRef; }
+    void SetState_CrossRef(const QString& Value) override {
+        CrossRef = Value;
+        if (Log) Log->append(QStringLiteral("cross reference %1 %2").arg(Name, Value));
+    }
+    QString CrossRef;
     QString GetState_HarnessType() override { return HarnessType; }
     void SetState_HarnessType(const QString& Value) override {
         HarnessType = Value;
@@ -870,6 +877,8 @@ public:
     sch::TSheetOrientation Orientation = sch::eLandscape;
     // What the compile wrote back into the sheet's objects, in order.
     QStringList WriteBacks;
+    void GraphicallyInvalidate() override { ++Redraws; }
+    int32_t Redraws = 0;
     InterfacePtr<TFakeSchConnections> WireConnections{new TFakeSchConnections(&WriteBacks)};
     InterfacePtr<TFakeSchConnections> BusConnections{new TFakeSchConnections(&WriteBacks)};
     bool GetState_HarnessDefinitionsChanged() override { return HarnessDefinitionsChanged; }
@@ -1271,6 +1280,16 @@ public:
     LongBool GetModified() override { return Modified ? -1 : 0; }
     void SetModified(LongBool Value) override { Modified = Value != 0; }
     bool OwnsFile() override { return false; }
+    // A save writes nothing: Saves counts them, under the name the save gives.
+    QString SetFileName(const QString& Value) override { return std::exchange(Path, Value); }
+    LongBool DoFileSave(const QString&) override {
+        ++Saves;
+        Modified = false;
+        return -1;
+    }
+    void ReleaseDataFileHandle() override {}
+    void AcquireDataFileHandle() override {}
+    int32_t Saves = 0;
     QString Path;
     QString Kind;
     bool Shown = false;
