@@ -11,6 +11,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/projects/AbstractVHDLProject.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "rtl/idl/CrossInfoInterfaces.h"
@@ -185,7 +186,7 @@ void TDocumentC::CompileModel() {
     StripLabelOnlyNets();
 }
 
-bool TDocumentC::GenerateHdl(const QString& Parameters) {
+bool TDocumentC::GenerateHdl(const QString& Parameters, QStringList* Generated) {
     TParameterList parameters;
     parameters.SetState_FromString(Parameters);
     QString configuration;
@@ -205,6 +206,7 @@ bool TDocumentC::GenerateHdl(const QString& Parameters) {
             continue;
         }
         Project()->EnsureGeneratedDocument(generator.GeneratedHdlPath);
+        if (Generated) *Generated << generator.GeneratedHdlPath;
     }
     return result;
 }
@@ -244,6 +246,20 @@ void RegisterCDocumentClasses() {
         RegisterDocumentClass(eIdDocumentH, [](TProject* Project, const QString& Path) {
             return std::make_unique<TDocumentH>(Project, Path);
         });
+        // An HDL project's compile has its C documents generate their hardware; a generator
+        // installed before (a test's) stays.
+        THDLGenerator generator = [](TAbstractVHDLProject& Project, TSourceDocument& Document,
+                                     const QString& Name) {
+            auto* code = dynamic_cast<TDocumentC*>(&Document);
+            if (!code) return false;
+            QStringList files;
+            const bool generated = code->GenerateHdl(QStringLiteral("Configuration=") + Name, &files);
+            for (const QString& file : files)
+                Project.AddGeneratedHdlFile(file);
+            return generated;
+        };
+        if (THDLGenerator previous = SetHDLGenerator(QStringLiteral("C"), std::move(generator)))
+            SetHDLGenerator(QStringLiteral("C"), std::move(previous));
         return true;
     }();
     (void)registered;

@@ -63,7 +63,8 @@ public:
     // Compiles each valid code symbol to hardware for the "Configuration" of the
     // parameter string, adding the HDL files made to the project's generated documents.
     // False without a configuration, and when any symbol failed (the others still run).
-    bool GenerateHdl(const QString& Parameters);
+    // Generated, each file made is added to Generated when given.
+    bool GenerateHdl(const QString& Parameters, QStringList* Generated = nullptr);
 
     // The document placed by the code symbol: a copy with the symbol's entity; nil
     // without a parent or a symbol.

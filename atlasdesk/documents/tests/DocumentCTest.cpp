@@ -32,16 +32,7 @@ namespace document_c_test {
 
 using namespace atlasdesk;
 
-// The parser module, loaded once for the process; a module object per test.
-InterfacePtr<IServerModule> StartTallowick(IClient* Client) {
-    static HMODULE module = LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/Tallowick.so"));
-    if (!module) return nullptr;
-    using TFactory = HRESULT (*)(IClient*, IServerModule**);
-    const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
-    InterfacePtr<IServerModule> server;
-    if (!factory || factory(Client, server.Put()) != 0) return nullptr;
-    return server;
-}
+using project_testing::StartTallowick;
 
 struct TEntry {
     const char* Name;

@@ -9,13 +9,18 @@
 #include <QDir>
 
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/projects/AbstractVHDLProject.h"
 #include "atlasdesk/projects/FPGAProject.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/HdlProjectTestSupport.h"
+#include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/FakeEmbeddedProjectLink.h"
 #include "testing/FakeSchEditor.h"
 
@@ -186,6 +191,65 @@ TEST_F(FPGADesign, CompilesThroughTheAnalyserAndTheConfigurationGivesThePins) {
         << sheet->WriteBacks.join(u'\n').toStdString();
     EXPECT_GE(sheet->Redraws, 1);
     EXPECT_EQ(fpga->DM_GetTargetDeviceName(u"Board"_qs), u"XC3S400"_qs);
+}
+
+// The design with a C code symbol beside its HDL children: after the compile, the
+// routine becomes a VHDL entity that the analyser reads with the rest.
+class FPGADesignWithC : public FPGADesign {
+protected:
+    FPGADesignWithC() {
+        Env.Client->DocumentKinds[u"C"_qs] = u"C"_qs;
+        Tallowick = project_testing::StartTallowick(Env.Client.Get());
+        Env.Client->Serve(u"Tallowick"_qs, Tallowick.Get());
+        const QString data = ProgramFolder() + u"/System/Borvale/chc/etc"_qs;
+        QDir().mkpath(data);
+        testing_support::WriteFile(data + u"/resource_types.prd"_qs, "types");
+        testing_support::WriteFile(data + u"/spartan3.prd"_qs, "spartan3");
+        device_testing::SetChainwardenScript("Record=Device|Name=XC3S400|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n");
+        File(u"avg.c"_qs, "int avg(int a, int b) { return (a + b) / 2; }\n");
+        File(u"Top.SchDoc"_qs,
+             QStringLiteral(R"({"objects": [%1, %2, %3, %4, {"kind": "codesymbol", "text": "U_Avg", "file": "avg.c",
+                 "at": [3000, 1000], "bounds": [3000, 500, 4000, 1000],
+                 "entries": [{"text": "A", "dataIdentifier": "a", "io": "input", "at": [3000, 900]},
+                             {"text": "B", "dataIdentifier": "b", "io": "input", "at": [3000, 800]},
+                             {"text": "RESULT", "dataIdentifier": "result", "io": "output", "at": [4000, 900]}]}]})")
+                 .arg(Symbol(u"U_ALU"_qs, u"alu.vhd"_qs, 200), Symbol(u"U_CNT"_qs, u"cnt.v"_qs, 500),
+                      Port(u"D[3..0]"_qs, 1000), Port(u"LED"_qs, 2000, "output"))
+                 .toUtf8());
+        Project = Load(ProjectFile(u"Chip.PrjFpg"_qs,
+                                   {u"Top.SchDoc"_qs, u"alu.vhd"_qs, u"cnt.v"_qs, u"avg.c"_qs, u"Pins.Constraint"_qs},
+                                   u"[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                                   "ConstraintFilePath1=Pins.Constraint\r\n"_qs),
+                       eIdProjectFPGA);
+    }
+    ~FPGADesignWithC() override {
+        device_testing::SetChainwardenScript("");
+        if (Project) Project->ViolationManager()->ClearViolations();
+        Project.reset();
+        Env.Client->Serve(u"Tallowick"_qs, nullptr);
+    }
+    InterfacePtr<IServerModule> Tallowick;
+};
+
+TEST_F(FPGADesignWithC, TheCRoutineBecomesAGeneratedEntityThatTheAnalyserReads) {
+    ASSERT_TRUE(Tallowick) << "the parser module is built beside the tests";
+    ASSERT_TRUE(CompileWhole()) << OutputLines().join(u'\n').toStdString();
+    auto* vhdl = dynamic_cast<TAbstractVHDLProject*>(Project.get());
+    ASSERT_TRUE(vhdl);
+    EXPECT_TRUE(vhdl->RequiresHDLGeneration());
+    Compiler->Analysed.clear();
+    ASSERT_TRUE(vhdl->GenerateHDL(u"Board"_qs)) << OutputLines().join(u'\n').toStdString();
+    ASSERT_EQ(vhdl->GeneratedHdlFiles.size(), 1) << vhdl->GeneratedHdlFiles.join(u' ').toStdString();
+    const QString generated = vhdl->GeneratedHdlFiles.first();
+    EXPECT_TRUE(QFileInfo::exists(generated)) << generated.toStdString();
+    EXPECT_TRUE(Compiler->Analysed.contains(QFileInfo(generated).fileName()))
+        << Compiler->Analysed.join(u' ').toStdString();
+    // The generated entity is a document of the project, read like the other HDL files.
+    TSourceDocument* document = Project->FindDocumentByPath(generated);
+    ASSERT_TRUE(document);
+    document->ReadModel();
+    ASSERT_EQ(document->VHDLEntities.GetCount(), 1);
+    EXPECT_EQ(static_cast<TVHDLEntity*>(document->VHDLEntities.GetItem(0))->Name.toUpper(), u"TOP_U_AVG"_qs);
 }
 
 // ---------------------------------------------------------------- embedded projects

@@ -11,6 +11,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/IniFiles.h"
+#include "platform/Modules.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
@@ -88,5 +89,17 @@ public:
     QString Folder = testing_support::MakeTempDir();
     std::vector<InterfacePtr<TProjectFileDocument>> Documents;
 };
+
+// The embedded editor's parser module (tests/System/Tallowick.so), loaded once for the
+// process; a module object per call, nil when it cannot start.
+inline InterfacePtr<IServerModule> StartTallowick(IClient* Client) {
+    static HMODULE module = LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/Tallowick.so"));
+    if (!module) return nullptr;
+    using TFactory = HRESULT (*)(IClient*, IServerModule**);
+    const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
+    InterfacePtr<IServerModule> server;
+    if (!factory || factory(Client, server.Put()) != 0) return nullptr;
+    return server;
+}
 
 } // namespace project_testing
