@@ -32,6 +32,7 @@ class TSignal;
 class TSignalLink;
 class TSignalManager;
 class TSignalNode;
+class TSignalNodeSorter;
 class TSubNet;
 
 class TSignalObject : public TConnective {
@@ -82,6 +83,10 @@ class TSignalNode : public TSignalObject {
     bool FIsDriver = false;
 
 public:
+    // The number of the sub-net's driver links onto this node, made or not (at most the
+    // sub-net's drivers, each counted once per build). In the base's tail too.
+    int32_t SubNetDriverLinks = 0;
+
     TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
     ~TSignalNode() override;
 
@@ -94,8 +99,6 @@ public:
     const TSignalLinks& Drivers() const { return FLinks.Drivers(); }
     void AddTarget(TSignalLink* Link) { FLinks.MakeTargets().push_back(Link); }
     void AddDriver(TSignalLink* Link) { FLinks.MakeDrivers().push_back(Link); }
-    // The number of those sub-net driver links onto this node, made or not.
-    int64_t SubNetDriverLinks = 0;
     TSignal* Signal = nullptr;
 
     QString GetName() override;
@@ -387,6 +390,9 @@ public:
     // sub-net's drivers and nodes, so the build and its checks count them instead.
     void MakeDriverLinks();
     void AddPortLoad(TSignalNode* Node);
+    // What the sorts of the node lists share while a build makes the lists; freed with the
+    // build's other bookkeeping.
+    TSignalNodeSorter& NodeSorter();
 
 private:
     // The build's steps.
@@ -428,6 +434,9 @@ private:
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
+    // The number of nodes each sub-net gets.
+    std::vector<uint32_t> FSubNetSizes;
+    std::unique_ptr<TSignalNodeSorter> FNodeSorter;
 };
 
 // ---- names
