@@ -90,6 +90,28 @@ template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add
     }
 }
 
+// A walk over the sub-nets reads each one's nodes and their net items, which in a large
+// sheet lie anywhere among the others: those a few sub-nets ahead are fetched while one is
+// at work (a few nodes of each, which is most sub-nets whole).
+void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
+    constexpr size_t cNodes = 16;
+    if (At + 4 < List.size()) __builtin_prefetch(List[At + 4]->Nodes.data());
+    if (At + 2 < List.size()) {
+        const TSignalNodes& nodes = List[At + 2]->Nodes;
+        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i)
+            __builtin_prefetch(nodes[i]);
+    }
+    if (At + 1 < List.size()) {
+        const TSignalNodes& nodes = List[At + 1]->Nodes;
+        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i) {
+            // The kind and flags, the names and ranges, the part and electrical type.
+            const char* item = reinterpret_cast<const char*>(nodes[i]->NetItem);
+            for (size_t line : {0, 128, 192, 256})
+                __builtin_prefetch(item + line);
+        }
+    }
+}
+
 // Whether OnNodeBits puts the node's entries on the bit.
 bool IsOnBit(TSignalNode& Node, int32_t Bit) {
     bool on = false;
@@ -1168,14 +1190,11 @@ bool TSubNet::PropagateDrivers() {
 
 bool TSubNet::ConnectTargetGroups() {
     if (IsSinglePinSubNet()) return false;
-    bool driven = false;
     std::vector<TSignalNodes> groups;
     for (TSignalNode* node : Nodes) {
         if (node->IsDriver()) continue;
-        if (node->IsDriven()) {
-            driven = true;
-            continue;
-        }
+        // A driven sub-net's groups are not joined: the rest need not be grouped.
+        if (node->IsDriven()) return false;
         auto group = std::find_if(groups.begin(), groups.end(), [&](const TSignalNodes& Group) {
             return Group.front()->Signal == node->Signal && Group.front()->HasSameRangeText(*node);
         });
@@ -1185,7 +1204,7 @@ bool TSubNet::ConnectTargetGroups() {
             group->push_back(node);
     }
     bool result = false;
-    if (driven || groups.size() < 2) return false;
+    if (groups.size() < 2) return false;
     for (size_t i = 0; i < groups.size(); ++i)
         for (TSignalNode* target : groups[i]) {
             const int32_t kind = target->NetItem->ObjectId;
@@ -1358,7 +1377,7 @@ void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
-    decltype(FSignalIndex)().swap(FSignalIndex);
+    FSignalIndex.Free();
     FNodeSorter.reset();
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
@@ -1394,12 +1413,70 @@ bool TSignalManager::TFoldedEqual::operator()(QStringView A, QStringView B) cons
     return true;
 }
 
+namespace {
+size_t FirstSignalSlot(size_t Hash, size_t Mask) {
+    return (Hash ^ (Hash >> 29)) & Mask;
+}
+} // namespace
+
+TSignal* TSignalManager::TSignalIndex::Find(QStringView Name) const {
+    if (FSlots.empty()) return nullptr;
+    const size_t hash = TFoldedHash()(Name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = FirstSignalSlot(hash, mask);; i = (i + 1) & mask) {
+        const TSlot& slot = FSlots[i];
+        if (!slot.Signal) return nullptr;
+        if (slot.Hash == hash && TFoldedEqual()(slot.Signal->Name, Name)) return slot.Signal;
+    }
+}
+
+void TSignalManager::TSignalIndex::Put(TSignal* Signal, bool Replace) {
+    // At most half the slots taken, so that a search soon meets an empty one.
+    if ((FCount + 1) * 2 > FSlots.size()) Reserve(std::max<size_t>(FCount * 2, 32));
+    const size_t hash = TFoldedHash()(Signal->Name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = FirstSignalSlot(hash, mask);; i = (i + 1) & mask) {
+        TSlot& slot = FSlots[i];
+        if (!slot.Signal) {
+            slot = {hash, Signal};
+            ++FCount;
+            return;
+        }
+        if (slot.Hash == hash && TFoldedEqual()(slot.Signal->Name, Signal->Name)) {
+            if (Replace) slot.Signal = Signal;
+            return;
+        }
+    }
+}
+
+void TSignalManager::TSignalIndex::Reserve(size_t Count) {
+    const size_t size = std::bit_ceil(std::max<size_t>(Count * 2, 64));
+    if (size <= FSlots.size()) return;
+    std::vector<TSlot> old(size, TSlot{0, nullptr});
+    old.swap(FSlots);
+    for (const TSlot& slot : old)
+        if (slot.Signal) Place(slot);
+}
+
+void TSignalManager::TSignalIndex::Place(const TSlot& Slot) {
+    const size_t mask = FSlots.size() - 1;
+    size_t i = FirstSignalSlot(Slot.Hash, mask);
+    while (FSlots[i].Signal)
+        i = (i + 1) & mask;
+    FSlots[i] = Slot;
+}
+
+void TSignalManager::TSignalIndex::Free() {
+    std::vector<TSlot>().swap(FSlots);
+    FCount = 0;
+}
+
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
         // The newest of a name is the one found: it goes before the equal names.
-        FSignalIndex[QStringView(signal->Name)] = signal;
+        FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     }
@@ -1408,8 +1485,7 @@ TSignal* TSignalManager::CreateSignal(const QString& Name) {
 
 TSignal* TSignalManager::FindSignal(const QString& Name) const {
     if (FIndexingSignals) {
-        const auto at = FSignalIndex.find(QStringView(Name));
-        return at != FSignalIndex.end() ? at->second : nullptr;
+        return FSignalIndex.Find(Name);
     }
     const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
         return CompareStrings(S->Name, N) < 0;
@@ -1466,9 +1542,16 @@ void TSignalManager::BuildSteps() {
     if (Aborted()) return;
     // The names were made in the order of the sub-nets; a reader walks them in the list's
     // order, so they are laid out anew in that order, one after another. Before the checks,
-    // whose messages share them.
-    for (TSignal* signal : Signals)
-        signal->Name = QString(signal->Name.constData(), signal->Name.size());
+    // whose messages share them. The old ones go once all are made: freed one by one, each
+    // would take the next one's place.
+    {
+        std::vector<QString> made;
+        made.reserve(Signals.size());
+        for (TSignal* signal : Signals) {
+            made.push_back(std::move(signal->Name));
+            signal->Name = QString(made.back().constData(), made.back().size());
+        }
+    }
     if (!document->ScrapCompiling && ReportViolations) CheckSignals();
 }
 
@@ -1713,13 +1796,17 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 }
 
 void TSignalManager::AssignSignals() {
-    FSignalIndex.clear();
+    FSignalIndex.Free();
+    // A signal per sub-net at most, beside those listed.
+    FSignalIndex.Reserve(SubNets.size() + Signals.size());
     FIndexedSignals.clear();
     // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
-        FSignalIndex.try_emplace(QStringView(signal->Name), signal);
+        FSignalIndex.Put(signal, false);
     FIndexingSignals = true;
-    for (TSubNet* subNet : SubNets) {
+    for (size_t s = 0; s < SubNets.size(); ++s) {
+        FetchSubNetsAhead(SubNets, s);
+        TSubNet* subNet = SubNets[s];
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
             continue;
@@ -1749,7 +1836,7 @@ void TSignalManager::AssignSignals() {
     }
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
-    decltype(FSignalIndex)().swap(FSignalIndex);
+    FSignalIndex.Free();
     // The order the sorted inserts would give: equal names newest first, before those
     // listed already.
     std::vector<TSignal*> all(FIndexedSignals.rbegin(), FIndexedSignals.rend());
@@ -1769,8 +1856,10 @@ void TSignalManager::CreateBitLists() {
 }
 
 void TSignalManager::ConnectDrivers() {
-    for (TSubNet* subNet : SubNets)
-        subNet->ConnectDrivers();
+    for (size_t i = 0; i < SubNets.size(); ++i) {
+        FetchSubNetsAhead(SubNets, i);
+        SubNets[i]->ConnectDrivers();
+    }
 }
 
 void TSignalManager::ClearDoneFlags() {
@@ -1780,14 +1869,18 @@ void TSignalManager::ClearDoneFlags() {
 
 bool TSignalManager::PropagateDrivers() {
     bool any = false;
-    for (TSubNet* subNet : SubNets)
-        if (subNet->PropagateDrivers()) any = true;
+    for (size_t i = 0; i < SubNets.size(); ++i) {
+        FetchSubNetsAhead(SubNets, i);
+        if (SubNets[i]->PropagateDrivers()) any = true;
+    }
     return any;
 }
 
 void TSignalManager::ConnectTargetGroups() {
-    for (TSubNet* subNet : SubNets)
-        subNet->ConnectTargetGroups();
+    for (size_t i = 0; i < SubNets.size(); ++i) {
+        FetchSubNetsAhead(SubNets, i);
+        SubNets[i]->ConnectTargetGroups();
+    }
 }
 
 bool TSignalManager::RemoveRedundantSignals() {

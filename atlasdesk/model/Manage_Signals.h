@@ -428,7 +428,28 @@ private:
     struct TFoldedEqual {
         bool operator()(QStringView A, QStringView B) const;
     };
-    std::unordered_map<QStringView, TSignal*, TFoldedHash, TFoldedEqual> FSignalIndex;
+    // Open addressing over the names' hashes: a slot per signal of a large sheet, no
+    // allocation of its own.
+    class TSignalIndex {
+    public:
+        // The signal of the name; nil when none.
+        TSignal* Find(QStringView Name) const;
+        // Enters the signal under its name; over one of an equal name only with Replace.
+        void Put(TSignal* Signal, bool Replace);
+        // Room for Count signals in all.
+        void Reserve(size_t Count);
+        void Free();
+
+    private:
+        struct TSlot {
+            size_t Hash;
+            TSignal* Signal;
+        };
+        void Place(const TSlot& Slot);
+        std::vector<TSlot> FSlots;
+        size_t FCount = 0;
+    };
+    TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
     bool FIndexingSignals = false;
