@@ -63,7 +63,20 @@ InterfacePtr<ISignal> TSignalManagerAdapter::DM_Signals(int32_t Index) {
     if (entry.Signal != signal || !entry.Adapter || entry.Adapter->ModelObject() != signal) {
         entry.Interface = ModelObjectInterface<ISignal>(signal);
         entry.Signal = signal;
-        entry.Adapter = dynamic_cast<const TBaseAdapter*>(entry.Interface.Get());
+        // The object's adapter is one the factory made, a TBaseAdapter: no search of the
+        // interface's classes for it.
+        entry.Adapter = entry.Interface ? static_cast<const TBaseAdapter*>(signal->Adapter()) : nullptr;
+    }
+    // A reader walks the list in order: the signals a few places ahead, their adapters and
+    // the heads of their names (which a copy counts) are fetched while this one is read.
+    const size_t next = size_t(Index);
+    if (next + 8 < list.size()) {
+        __builtin_prefetch(list[next + 8]);
+        __builtin_prefetch(&FSignals[next + 8]);
+    }
+    if (next + 4 < list.size()) {
+        if (const TBaseAdapter* adapter = FSignals[next + 4].Adapter) __builtin_prefetch(adapter);
+        __builtin_prefetch(reinterpret_cast<const char*>(list[next + 4]->Name.constData()) - sizeof(QArrayData));
     }
     return entry.Interface;
 }
