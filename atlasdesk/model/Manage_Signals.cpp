@@ -485,7 +485,6 @@ public:
         return CompareKeys(At(KeyA), At(KeyB));
     }
 
-private:
     // The sign of A.compare(B), four units at a time: keys of one kind of name share a long
     // head ("pinsignal_u").
     static int CompareKeys(std::u16string_view A, std::u16string_view B) {
@@ -507,6 +506,7 @@ private:
         return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
     }
 
+private:
     struct TSpan {
         uint32_t Offset;
         uint32_t Length;
@@ -684,17 +684,35 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
 }
 
 // Stable sort in the order of CompareSignalObjectNames, each name's key made once.
+// The head of each key goes with the entry, padded with 0: where two heads differ they
+// order the keys as the keys do (a key that ends first is the smaller), so most comparisons
+// read neither key nor name, which in a large sheet lie anywhere.
 void SortSignalsByName(std::vector<TSignal*>& List) {
+    constexpr size_t cHead = 24;
+    struct TKeyed {
+        std::array<char16_t, cHead> Head;
+        int32_t Key;
+        TSignal* Signal;
+    };
     TNaturalKeys keys;
-    std::vector<std::pair<int32_t, TSignal*>> keyed;
-    keyed.reserve(List.size());
-    for (TSignal* signal : List)
-        keyed.emplace_back(keys.Add(signal->Name), signal);
-    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const auto& A, const auto& B) {
-        return keys.Compare(A.first, B.first, A.second->Name, B.second->Name) < 0;
+    std::vector<TKeyed> keyed(List.size());
+    for (size_t i = 0; i < List.size(); ++i) {
+        TKeyed& entry = keyed[i];
+        entry.Signal = List[i];
+        entry.Key = keys.Add(entry.Signal->Name);
+        entry.Head.fill(0);
+        if (entry.Key >= 0) {
+            const std::u16string_view key = keys.At(entry.Key);
+            std::copy_n(key.begin(), std::min(key.size(), cHead), entry.Head.begin());
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const TKeyed& A, const TKeyed& B) {
+        if (A.Key >= 0 && B.Key >= 0)
+            if (const int c = TNaturalKeys::CompareKeys({A.Head.data(), cHead}, {B.Head.data(), cHead})) return c < 0;
+        return keys.Compare(A.Key, B.Key, A.Signal->Name, B.Signal->Name) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
-        List[i] = keyed[i].second;
+        List[i] = keyed[i].Signal;
 }
 } // namespace
 
@@ -1638,12 +1656,34 @@ void TSignalManager::DistributeNetItems() {
     };
     std::vector<bool> sorted(SubNets.size());
     const int32_t netCount = document.Nets.GetCount();
+    // The items of a net lie anywhere among the others, and the parts of its pins too: what
+    // the distribution and the sorts read of them is fetched a few nets ahead, in steps that
+    // each read what the step before fetched (the items; their parts and pin numbers; the
+    // parts' designators). A few items of each net, which is most nets whole.
+    const auto itemsAhead = [&](int32_t Net) {
+        const std::vector<TNetItem*>* items =
+            Net < netCount ? &static_cast<TNet*>(document.Nets.GetItem(Net))->AllNetItems : nullptr;
+        return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
+                     : std::span<TNetItem* const>();
+    };
     for (int32_t i = 0; i < netCount; ++i) {
-        // The items of a net lie anywhere among the others: those of the nets ahead are
-        // fetched while this one is distributed.
-        if (i + 2 < netCount)
-            for (const TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i + 2))->AllNetItems)
-                __builtin_prefetch(item);
+        for (const TNetItem* item : itemsAhead(i + 3)) {
+            __builtin_prefetch(item);
+            __builtin_prefetch(&item->Part);
+            __builtin_prefetch(&item->PinNumber);
+        }
+        for (const TNetItem* item : itemsAhead(i + 2)) {
+            if (const TPart* part = item->Part) {
+                __builtin_prefetch(&part->LogicalDesignator);
+                __builtin_prefetch(&part->AssignedDesignator);
+            }
+            __builtin_prefetch(item->PinNumber.constData());
+        }
+        for (const TNetItem* item : itemsAhead(i + 1))
+            if (const TPart* part = item->Part) {
+                __builtin_prefetch(part->LogicalDesignator.constData());
+                __builtin_prefetch(part->AssignedDesignator.constData());
+            }
         auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
