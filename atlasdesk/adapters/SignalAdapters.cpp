@@ -1,5 +1,7 @@
 #include "atlasdesk/adapters/SignalAdapters.h"
 
+#include <cstdint>
+
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -76,7 +78,9 @@ InterfacePtr<ISignal> TSignalManagerAdapter::DM_Signals(int32_t Index) {
     }
     if (next + 4 < list.size()) {
         if (const TBaseAdapter* adapter = FSignals[next + 4].Adapter) __builtin_prefetch(adapter);
-        __builtin_prefetch(reinterpret_cast<const char*>(list[next + 4]->Name.constData()) - sizeof(QArrayData));
+        // The head lies just before the text; the address is only a hint.
+        const auto text = reinterpret_cast<std::uintptr_t>(list[next + 4]->Name.constData());
+        __builtin_prefetch(reinterpret_cast<const void*>(text - sizeof(QArrayData)));
     }
     return entry.Interface;
 }
