@@ -112,6 +112,13 @@ void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
     }
 }
 
+// The signals' list is in the order of their names, not of memory: a walk over it fetches
+// the signals a few places ahead, and their lists.
+void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
+    if (At + 8 < List.size()) __builtin_prefetch(List[At + 8]);
+    if (At + 4 < List.size()) List[At + 4]->FetchLists();
+}
+
 // Whether OnNodeBits puts the node's entries on the bit.
 bool IsOnBit(TSignalNode& Node, int32_t Bit) {
     bool on = false;
@@ -929,6 +936,12 @@ int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
     return int32_t(std::unique(items.begin(), items.end()) - items.begin());
 }
 
+void TSignal::FetchLists() const {
+    __builtin_prefetch(FBits.data());
+    __builtin_prefetch(Nodes.data());
+    __builtin_prefetch(SubNets.data());
+}
+
 void TSignal::CheckSignal() {
     TSourceDocument* document = Manager->GetDocument();
     const bool numeric = GetRangeMin() >= 0;
@@ -1565,7 +1578,10 @@ void TSignalManager::BuildSteps() {
     {
         std::vector<QString> made;
         made.reserve(Signals.size());
-        for (TSignal* signal : Signals) {
+        for (size_t i = 0; i < Signals.size(); ++i) {
+            TSignal* signal = Signals[i];
+            if (i + 8 < Signals.size()) __builtin_prefetch(Signals[i + 8]);
+            if (i + 4 < Signals.size()) __builtin_prefetch(Signals[i + 4]->Name.constData());
             made.push_back(std::move(signal->Name));
             signal->Name = QString(made.back().constData(), made.back().size());
         }
@@ -1891,8 +1907,10 @@ void TSignalManager::AssignSignals() {
 }
 
 void TSignalManager::CreateBitLists() {
-    for (TSignal* signal : Signals)
-        signal->CreateBitLists();
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        FetchSignalsAhead(Signals, i);
+        Signals[i]->CreateBitLists();
+    }
 }
 
 void TSignalManager::ConnectDrivers() {
@@ -1924,12 +1942,22 @@ void TSignalManager::ConnectTargetGroups() {
 }
 
 bool TSignalManager::RemoveRedundantSignals() {
-    return std::erase_if(Signals, [](TSignal* Signal) { return Signal->IsRedundant(); }) > 0;
+    // The others stay in their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        FetchSignalsAhead(Signals, i);
+        if (!Signals[i]->IsRedundant()) Signals[kept++] = Signals[i];
+    }
+    const bool removed = kept < Signals.size();
+    Signals.resize(kept);
+    return removed;
 }
 
 void TSignalManager::CheckSignals() {
-    for (TSignal* signal : Signals)
-        signal->CheckSignal();
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        FetchSignalsAhead(Signals, i);
+        Signals[i]->CheckSignal();
+    }
 }
 
 

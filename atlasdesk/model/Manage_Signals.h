@@ -228,6 +228,9 @@ public:
     // The distinct net items that drive the bit.
     int32_t CountBitDriverNodes(int32_t Bit) const;
     void CheckSignal();
+    // Fetches the lists and bits of the signal, for a walk over the signals that reads them
+    // a few signals later.
+    void FetchLists() const;
 
 private:
     struct TBit {
