@@ -112,6 +112,8 @@ void ModelCompileSteps(benchmark::State& state) {
                 if (std::string_view(name) == Phase) seconds += now - phaseStart;
             phaseStart = ThreadSeconds();
         });
+        timed("item_lists", [&] { sheet.RebuildNetItemLists(); });
+        timed("item_names", [&] { sheet.RegisterItemNamesOfNets(); });
         timed("bus_base_names", [&] { sheet.BuildBusBaseNameIndexOfNets(); });
         timed("analyse", [&] { sheet.AnalyseNets(); });
         timed("ports", [&] { sheet.CollectPortsAndCrossSheets(); });
@@ -129,6 +131,7 @@ void ModelCompileSteps(benchmark::State& state) {
         timed("multiple_names", [&] { sheet.CheckMultipleNetNames(); });
         timed("harness_types", [&] { sheet.CheckHarnessNetTypes(); });
         timed("pair_checks", [&] { sheet.CheckDifferentialPairs(); });
+        timed("signal_model", [&] { sheet.BuildSignalModel(); });
         int32_t counter = 0;
         timed("number", [&] { sheet.NumberNets(counter); });
         timed("single_pin", [&] { sheet.CheckSinglePinNets(); });

@@ -1,5 +1,7 @@
 #include "atlasdesk/adapters/SignalAdapters.h"
 
+#include <cstdint>
+
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -63,7 +65,22 @@ InterfacePtr<ISignal> TSignalManagerAdapter::DM_Signals(int32_t Index) {
     if (entry.Signal != signal || !entry.Adapter || entry.Adapter->ModelObject() != signal) {
         entry.Interface = ModelObjectInterface<ISignal>(signal);
         entry.Signal = signal;
-        entry.Adapter = dynamic_cast<const TBaseAdapter*>(entry.Interface.Get());
+        // The object's adapter is one the factory made, a TBaseAdapter: no search of the
+        // interface's classes for it.
+        entry.Adapter = entry.Interface ? static_cast<const TBaseAdapter*>(signal->Adapter()) : nullptr;
+    }
+    // A reader walks the list in order: the signals a few places ahead, their adapters and
+    // the heads of their names (which a copy counts) are fetched while this one is read.
+    const size_t next = size_t(Index);
+    if (next + 8 < list.size()) {
+        __builtin_prefetch(list[next + 8]);
+        __builtin_prefetch(&FSignals[next + 8]);
+    }
+    if (next + 4 < list.size()) {
+        if (const TBaseAdapter* adapter = FSignals[next + 4].Adapter) __builtin_prefetch(adapter);
+        // The head lies just before the text; the address is only a hint.
+        const auto text = reinterpret_cast<std::uintptr_t>(list[next + 4]->Name.constData());
+        __builtin_prefetch(reinterpret_cast<const void*>(text - sizeof(QArrayData)));
     }
     return entry.Interface;
 }

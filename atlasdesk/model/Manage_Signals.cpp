@@ -1,6 +1,8 @@
 #include "atlasdesk/model/Manage_Signals.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -88,6 +90,35 @@ template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add
     }
 }
 
+// A walk over the sub-nets reads each one's nodes and their net items, which in a large
+// sheet lie anywhere among the others: those a few sub-nets ahead are fetched while one is
+// at work (a few nodes of each, which is most sub-nets whole).
+void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
+    constexpr size_t cNodes = 16;
+    if (At + 4 < List.size()) __builtin_prefetch(List[At + 4]->Nodes.data());
+    if (At + 2 < List.size()) {
+        const TSignalNodes& nodes = List[At + 2]->Nodes;
+        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i)
+            __builtin_prefetch(nodes[i]);
+    }
+    if (At + 1 < List.size()) {
+        const TSignalNodes& nodes = List[At + 1]->Nodes;
+        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i) {
+            // The kind and flags, the names and ranges, the part and electrical type.
+            const char* item = reinterpret_cast<const char*>(nodes[i]->NetItem);
+            for (size_t line : {0, 128, 192, 256})
+                __builtin_prefetch(item + line);
+        }
+    }
+}
+
+// The signals' list is in the order of their names, not of memory: a walk over it fetches
+// the signals a few places ahead, and their lists.
+void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
+    if (At + 8 < List.size()) __builtin_prefetch(List[At + 8]);
+    if (At + 4 < List.size()) List[At + 4]->FetchLists();
+}
+
 // Whether OnNodeBits puts the node's entries on the bit.
 bool IsOnBit(TSignalNode& Node, int32_t Bit) {
     bool on = false;
@@ -114,26 +145,42 @@ QString GetSignalBaseName(const TNetItem& NetItem) {
     return NetItem.BusPrefix.isEmpty() ? NetItem.Id : NetItem.BusPrefix;
 }
 
+namespace {
+// Prefix, then Designator and an underscore when given, then Base: made in one piece, as a
+// build names a signal per sub-net.
+QString JoinSignalName(QLatin1String Prefix, const QString* Designator, const QString& Base) {
+    QString name;
+    name.reserve(Prefix.size() + (Designator ? Designator->size() + 1 : 0) + Base.size());
+    name += Prefix;
+    if (Designator) {
+        name += *Designator;
+        name += u'_';
+    }
+    name += Base;
+    return name;
+}
+} // namespace
+
 QString MakeSignalName(const TNetItem& NetItem) {
-    const QString base = GetSignalBaseName(NetItem);
+    const QString& base = NetItem.BusPrefix.isEmpty() ? NetItem.Id : NetItem.BusPrefix;
     switch (NetItem.ObjectId) {
     case eIdPin:
-        if (NetItem.Part) return QStringLiteral("PinSignal_") + NetItem.Part->LogicalDesignator + u'_' + base;
+        if (NetItem.Part) return JoinSignalName(QLatin1String("PinSignal_"), &NetItem.Part->LogicalDesignator, base);
         break;
     case eIdSheetEntry:
         if (NetItem.SheetSymbol)
-            return QStringLiteral("PinSignal_") + NetItem.SheetSymbol->LogicalDesignator + u'_' + base;
+            return JoinSignalName(QLatin1String("PinSignal_"), &NetItem.SheetSymbol->LogicalDesignator, base);
         break;
     case eIdNetLabel:
-        return QStringLiteral("NamedSignal_") + base;
+        return JoinSignalName(QLatin1String("NamedSignal_"), nullptr, base);
     case eIdPowerObject:
-        return QStringLiteral("PowerSignal_") + base;
+        return JoinSignalName(QLatin1String("PowerSignal_"), nullptr, base);
     case eIdPort:
-        return QStringLiteral("PortSignal_") + base;
+        return JoinSignalName(QLatin1String("PortSignal_"), nullptr, base);
     default:
         break;
     }
-    return QStringLiteral("Signal_") + base;
+    return JoinSignalName(QLatin1String("Signal_"), nullptr, base);
 }
 
 void StripSignalPrefix(QString& Text) {
@@ -430,6 +477,11 @@ public:
         FBuffer += FScratch;
         return int32_t(FSpans.size() - 1);
     }
+    // Forgets the keys, keeping the room they took for the next texts.
+    void Clear() {
+        FBuffer.clear();
+        FSpans.clear();
+    }
     std::u16string_view At(int32_t Key) const {
         const TSpan& span = FSpans[size_t(Key)];
         return std::u16string_view(FBuffer).substr(span.Offset, span.Length);
@@ -437,8 +489,28 @@ public:
     // The sign of CompareStrings(A, B) for texts of keys KeyA and KeyB.
     int Compare(int32_t KeyA, int32_t KeyB, const QString& A, const QString& B) const {
         if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
-        const int c = At(KeyA).compare(At(KeyB));
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+        return CompareKeys(At(KeyA), At(KeyB));
+    }
+
+    // The sign of A.compare(B), four units at a time: keys of one kind of name share a long
+    // head ("pinsignal_u").
+    static int CompareKeys(std::u16string_view A, std::u16string_view B) {
+        const size_t length = std::min(A.size(), B.size());
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            for (; i + 4 <= length; i += 4) {
+                uint64_t a = 0, b = 0;
+                std::memcpy(&a, A.data() + i, sizeof a);
+                std::memcpy(&b, B.data() + i, sizeof b);
+                if (a != b) {
+                    // The lowest unit that differs is the first.
+                    i += size_t(std::countr_zero(a ^ b) / 16);
+                    return A[i] < B[i] ? -1 : 1;
+                }
+            }
+        for (; i < length; ++i)
+            if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
+        return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
     }
 
 private:
@@ -460,11 +532,17 @@ void PinDesignatorText(const TNetItem& Pin, QString& Text) {
     Text += Pin.PinNumber;
 }
 
+} // namespace
+
 // The nodes of a list in the order of CompareSignalNodes, each text's key made once and
-// only when a comparison needs it.
-class TNodeSorter {
+// only when a comparison needs it. A build sorts a list per sub-net and per signal, most of
+// a few nodes: one sorter serves them all, its room kept from one list to the next.
+class TSignalNodeSorter {
 public:
-    explicit TNodeSorter(const TSignalNodes& List) {
+    void Reset(const TSignalNodes& List) {
+        FEntries.clear();
+        FKeys.Clear();
+        FAllPins = true;
         FEntries.reserve(List.size());
         for (TSignalNode* node : List) {
             const TNetItem* item = node->NetItem;
@@ -474,14 +552,33 @@ public:
     }
 
     // The entries' indexes, stably sorted.
-    std::vector<uint32_t> Order() {
-        std::vector<uint32_t> order(FEntries.size());
+    const std::vector<uint32_t>& Order() {
+        std::vector<uint32_t>& order = FOrder;
+        order.resize(FEntries.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
         const auto less = [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; };
         // Pins alone are in a strict weak order (designator, then sub-net), whose stable sort
         // leaves a list in order as it is; the other orders are left to the sort itself.
         if (FAllPins && std::is_sorted(order.begin(), order.end(), less)) return order;
+        if (order.size() <= cInsertionSortSize) {
+            // The stable sort's own steps for a list this short (an insertion sort), without
+            // the buffer it takes: the same order, also where the order is not a strict one.
+            for (size_t i = 1; i < order.size(); ++i) {
+                const uint32_t entry = order[i];
+                if (less(entry, order[0])) {
+                    std::move_backward(order.begin(), order.begin() + std::ptrdiff_t(i),
+                                       order.begin() + std::ptrdiff_t(i) + 1);
+                    order[0] = entry;
+                    continue;
+                }
+                size_t at = i;
+                for (; less(entry, order[at - 1]); --at)
+                    order[at] = order[at - 1];
+                order[at] = entry;
+            }
+            return order;
+        }
         std::stable_sort(order.begin(), order.end(), less);
         return order;
     }
@@ -521,6 +618,8 @@ public:
 
 private:
     static constexpr int32_t cNotMade = -2;
+    // The length up to which the library's stable sort sorts by insertion alone.
+    static constexpr size_t cInsertionSortSize = 7;
     // What the comparisons read, kept together rather than behind the node and its item.
     struct TEntry {
         TSignalNode* Node;
@@ -553,50 +652,74 @@ private:
     }
 
     std::vector<TEntry> FEntries;
+    std::vector<uint32_t> FOrder;
     TNaturalKeys FKeys;
     QString FText;
     bool FAllPins = true;
 };
 
+namespace {
 // Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
 // stays. StrictPins, when given, tells whether the sorted list is all pins in strictly
 // increasing order.
-void SortSignalNodes(TSignalNodes& List, bool Unique, bool* StrictPins = nullptr) {
+void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter, bool* StrictPins = nullptr) {
     if (StrictPins) *StrictPins = List.size() == 1 && List.front()->NetItem->ObjectId == eIdPin;
     if (List.size() < 2) return;
-    TNodeSorter sorter(List);
-    const std::vector<uint32_t> order = sorter.Order();
+    sorter.Reset(List);
+    const std::vector<uint32_t>& order = sorter.Order();
     if (StrictPins) {
         bool strict = true;
         for (size_t i = 1; i < order.size() && strict; ++i)
             strict = sorter.Compare(order[i - 1], order[i]) < 0;
         *StrictPins = strict && sorter.AllKeyedPins();
     }
-    // A new list of the exact size: the one filled entry by entry has room to spare.
-    TSignalNodes sorted;
-    sorted.reserve(order.size());
+    // Written over the list when it has no room to spare (the sorter holds its nodes); else
+    // into a new list of the exact size, as one filled entry by entry has room to spare.
+    if (List.capacity() != List.size()) {
+        TSignalNodes exact;
+        exact.reserve(order.size());
+        List.swap(exact);
+    }
+    List.clear();
     uint32_t kept = order.front();
-    sorted.push_back(sorter.Node(kept));
+    List.push_back(sorter.Node(kept));
     for (size_t i = 1; i < order.size(); ++i)
         if (!Unique || sorter.Compare(kept, order[i]) != 0) {
             kept = order[i];
-            sorted.push_back(sorter.Node(kept));
+            List.push_back(sorter.Node(kept));
         }
-    List = std::move(sorted);
 }
 
 // Stable sort in the order of CompareSignalObjectNames, each name's key made once.
+// The head of each key goes with the entry, padded with 0: where two heads differ they
+// order the keys as the keys do (a key that ends first is the smaller), so most comparisons
+// read neither key nor name, which in a large sheet lie anywhere.
 void SortSignalsByName(std::vector<TSignal*>& List) {
+    constexpr size_t cHead = 24;
+    struct TKeyed {
+        std::array<char16_t, cHead> Head;
+        int32_t Key;
+        TSignal* Signal;
+    };
     TNaturalKeys keys;
-    std::vector<std::pair<int32_t, TSignal*>> keyed;
-    keyed.reserve(List.size());
-    for (TSignal* signal : List)
-        keyed.emplace_back(keys.Add(signal->Name), signal);
-    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const auto& A, const auto& B) {
-        return keys.Compare(A.first, B.first, A.second->Name, B.second->Name) < 0;
+    std::vector<TKeyed> keyed(List.size());
+    for (size_t i = 0; i < List.size(); ++i) {
+        TKeyed& entry = keyed[i];
+        entry.Signal = List[i];
+        entry.Key = keys.Add(entry.Signal->Name);
+        entry.Head.fill(0);
+        if (entry.Key >= 0) {
+            const std::u16string_view key = keys.At(entry.Key);
+            std::copy_n(key.begin(), std::min(key.size(), cHead), entry.Head.begin());
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const TKeyed& A, const TKeyed& B) {
+        if (A.Key >= 0 && B.Key >= 0)
+            if (const int c = TNaturalKeys::CompareKeys({A.Head.data(), cHead}, {B.Head.data(), cHead})) return c < 0;
+        return keys.Compare(A.Key, B.Key, A.Signal->Name, B.Signal->Name) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
-        List[i] = keyed[i].second;
+        List[i] = keyed[i].Signal;
 }
 } // namespace
 
@@ -621,7 +744,7 @@ void TSignal::SortNodes() {
         }
     }
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
-    SortSignalNodes(Nodes, true);
+    SortSignalNodes(Nodes, true, Manager->NodeSorter());
 }
 
 void TSignal::SortLinks() {
@@ -667,10 +790,17 @@ void TSignal::MergeRange(const TNetItem& Item) {
 }
 
 void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
-    // Each node's item once: a set of those listed, not a search of the list per node.
-    std::unordered_set<TAbstractObject*> listed(List.begin(), List.end());
-    for (TSignalNode* node : Nodes)
-        if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
+    // Each node's item once: a set of those listed, not a search of the list per node; most
+    // signals have a few nodes, whose list is searched as it is.
+    if (List.size() + Nodes.size() <= 16) {
+        for (TSignalNode* node : Nodes)
+            if (!node->NetItem->Inferred && std::find(List.begin(), List.end(), node->NetItem) == List.end())
+                List.push_back(node->NetItem);
+    } else {
+        std::unordered_set<TAbstractObject*> listed(List.begin(), List.end());
+        for (TSignalNode* node : Nodes)
+            if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
+    }
     const QString name = GetName();
     for (TSubNet* subNet : SubNets) {
         for (TSignalNode* node : subNet->Nodes) {
@@ -806,6 +936,12 @@ int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
     return int32_t(std::unique(items.begin(), items.end()) - items.begin());
 }
 
+void TSignal::FetchLists() const {
+    __builtin_prefetch(FBits.data());
+    __builtin_prefetch(Nodes.data());
+    __builtin_prefetch(SubNets.data());
+}
+
 void TSignal::CheckSignal() {
     TSourceDocument* document = Manager->GetDocument();
     const bool numeric = GetRangeMin() >= 0;
@@ -926,7 +1062,7 @@ void TSubNet::AppendNode(TSignalNode* Node) {
 }
 
 void TSubNet::SortNodes() {
-    SortSignalNodes(Nodes, false, &FStrictPinOrder);
+    SortSignalNodes(Nodes, false, Manager->NodeSorter(), &FStrictPinOrder);
     GroupKinds();
 }
 
@@ -995,9 +1131,35 @@ bool TSubNet::ConnectDrivers() {
         int64_t Drivers = 0;
         int64_t PlainNodes = 0;
     };
-    QHash<TLinkGroupKey, TGroup> groups;
+    // The group of each node: most sub-nets have a few nodes, whose groups are searched in a
+    // list; a large one hashes them.
+    std::vector<uint32_t> groupOf(Nodes.size());
+    std::vector<TGroup> groupList;
+    if (Nodes.size() <= 16) {
+        for (size_t i = 0; i < Nodes.size(); ++i) {
+            const TSignalNode& node = *Nodes[i];
+            size_t g = 0;
+            for (; g < i; ++g) {
+                const TSignalNode& other = *Nodes[g];
+                if (groupOf[g] == g && other.Signal == node.Signal &&
+                    other.NetItem->BusRange1 == node.NetItem->BusRange1 &&
+                    other.NetItem->BusRange2 == node.NetItem->BusRange2)
+                    break;
+            }
+            groupOf[i] = uint32_t(g < i ? groupOf[g] : i);
+        }
+    } else {
+        QHash<TLinkGroupKey, uint32_t> index;
+        for (size_t i = 0; i < Nodes.size(); ++i) {
+            const TLinkGroupKey key = LinkGroupOf(*Nodes[i]);
+            auto at = index.find(key);
+            if (at == index.end()) at = index.insert(key, uint32_t(i));
+            groupOf[i] = *at;
+        }
+    }
+    groupList.resize(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i) {
-        TGroup& group = groups[LinkGroupOf(*Nodes[i])];
+        TGroup& group = groupList[groupOf[i]];
         if (driving[i]) ++group.Drivers;
         if (!Nodes[i]->IsPort()) ++group.PlainNodes;
     }
@@ -1007,11 +1169,11 @@ bool TSubNet::ConnectDrivers() {
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TSignalNode* node = Nodes[i];
         const bool port = node->IsPort();
-        const TGroup& group = groups[LinkGroupOf(*node)];
+        const TGroup& group = groupList[groupOf[i]];
         // The node's own link to itself is in its lists only with a constant expression.
         const bool listedSelf = driving[i] && node->HasConstantExpression();
         const int64_t onto = port ? drivers : drivers - group.Drivers + (driving[i] ? 1 : 0);
-        node->SubNetDriverLinks += onto - (driving[i] && !listedSelf ? 1 : 0);
+        node->SubNetDriverLinks += int32_t(onto - (driving[i] && !listedSelf ? 1 : 0));
         if (onto > 0)
             OnNodeBits(*node, node->GetBusIndex(), [&](TSignal& Signal, int32_t Bit) {
                 Signal.AddDrivingSubNet(Bit, this, port ? nullptr : node);
@@ -1059,14 +1221,11 @@ bool TSubNet::PropagateDrivers() {
 
 bool TSubNet::ConnectTargetGroups() {
     if (IsSinglePinSubNet()) return false;
-    bool driven = false;
     std::vector<TSignalNodes> groups;
     for (TSignalNode* node : Nodes) {
         if (node->IsDriver()) continue;
-        if (node->IsDriven()) {
-            driven = true;
-            continue;
-        }
+        // A driven sub-net's groups are not joined: the rest need not be grouped.
+        if (node->IsDriven()) return false;
         auto group = std::find_if(groups.begin(), groups.end(), [&](const TSignalNodes& Group) {
             return Group.front()->Signal == node->Signal && Group.front()->HasSameRangeText(*node);
         });
@@ -1076,7 +1235,7 @@ bool TSubNet::ConnectTargetGroups() {
             group->push_back(node);
     }
     bool result = false;
-    if (driven || groups.size() < 2) return false;
+    if (groups.size() < 2) return false;
     for (size_t i = 0; i < groups.size(); ++i)
         for (TSignalNode* target : groups[i]) {
             const int32_t kind = target->NetItem->ObjectId;
@@ -1240,11 +1399,19 @@ TSignalManager::~TSignalManager() {
     Clear();
 }
 
+TSignalNodeSorter& TSignalManager::NodeSorter() {
+    if (!FNodeSorter) FNodeSorter = std::make_unique<TSignalNodeSorter>();
+    return *FNodeSorter;
+}
+
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
-    decltype(FSignalIndex)().swap(FSignalIndex);
+    FSignalIndex.Free();
+    FNodeSorter.reset();
+    std::vector<int32_t>().swap(FSubNetIndexes);
+    std::vector<uint32_t>().swap(FSubNetSizes);
     FIndexedSignals.clear();
     TraceLines.clear();
     EntityPorts.clear();
@@ -1277,12 +1444,70 @@ bool TSignalManager::TFoldedEqual::operator()(QStringView A, QStringView B) cons
     return true;
 }
 
+namespace {
+size_t FirstSignalSlot(size_t Hash, size_t Mask) {
+    return (Hash ^ (Hash >> 29)) & Mask;
+}
+} // namespace
+
+TSignal* TSignalManager::TSignalIndex::Find(QStringView Name) const {
+    if (FSlots.empty()) return nullptr;
+    const size_t hash = TFoldedHash()(Name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = FirstSignalSlot(hash, mask);; i = (i + 1) & mask) {
+        const TSlot& slot = FSlots[i];
+        if (!slot.Signal) return nullptr;
+        if (slot.Hash == hash && TFoldedEqual()(slot.Signal->Name, Name)) return slot.Signal;
+    }
+}
+
+void TSignalManager::TSignalIndex::Put(TSignal* Signal, bool Replace) {
+    // At most half the slots taken, so that a search soon meets an empty one.
+    if ((FCount + 1) * 2 > FSlots.size()) Reserve(std::max<size_t>(FCount * 2, 32));
+    const size_t hash = TFoldedHash()(Signal->Name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = FirstSignalSlot(hash, mask);; i = (i + 1) & mask) {
+        TSlot& slot = FSlots[i];
+        if (!slot.Signal) {
+            slot = {hash, Signal};
+            ++FCount;
+            return;
+        }
+        if (slot.Hash == hash && TFoldedEqual()(slot.Signal->Name, Signal->Name)) {
+            if (Replace) slot.Signal = Signal;
+            return;
+        }
+    }
+}
+
+void TSignalManager::TSignalIndex::Reserve(size_t Count) {
+    const size_t size = std::bit_ceil(std::max<size_t>(Count * 2, 64));
+    if (size <= FSlots.size()) return;
+    std::vector<TSlot> old(size, TSlot{0, nullptr});
+    old.swap(FSlots);
+    for (const TSlot& slot : old)
+        if (slot.Signal) Place(slot);
+}
+
+void TSignalManager::TSignalIndex::Place(const TSlot& Slot) {
+    const size_t mask = FSlots.size() - 1;
+    size_t i = FirstSignalSlot(Slot.Hash, mask);
+    while (FSlots[i].Signal)
+        i = (i + 1) & mask;
+    FSlots[i] = Slot;
+}
+
+void TSignalManager::TSignalIndex::Free() {
+    std::vector<TSlot>().swap(FSlots);
+    FCount = 0;
+}
+
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
         // The newest of a name is the one found: it goes before the equal names.
-        FSignalIndex[QStringView(signal->Name)] = signal;
+        FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     }
@@ -1291,8 +1516,7 @@ TSignal* TSignalManager::CreateSignal(const QString& Name) {
 
 TSignal* TSignalManager::FindSignal(const QString& Name) const {
     if (FIndexingSignals) {
-        const auto at = FSignalIndex.find(QStringView(Name));
-        return at != FSignalIndex.end() ? at->second : nullptr;
+        return FSignalIndex.Find(Name);
     }
     const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
         return CompareStrings(S->Name, N) < 0;
@@ -1312,6 +1536,7 @@ bool TSignalManager::Aborted() {
 
 bool TSignalManager::Build() {
     BuildSteps();
+    FNodeSorter.reset();
     // The model stays until the next build: the room the lists grew into goes back.
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
@@ -1348,9 +1573,19 @@ void TSignalManager::BuildSteps() {
     if (Aborted()) return;
     // The names were made in the order of the sub-nets; a reader walks them in the list's
     // order, so they are laid out anew in that order, one after another. Before the checks,
-    // whose messages share them.
-    for (TSignal* signal : Signals)
-        signal->Name = QString(signal->Name.constData(), signal->Name.size());
+    // whose messages share them. The old ones go once all are made: freed one by one, each
+    // would take the next one's place.
+    {
+        std::vector<QString> made;
+        made.reserve(Signals.size());
+        for (size_t i = 0; i < Signals.size(); ++i) {
+            TSignal* signal = Signals[i];
+            if (i + 8 < Signals.size()) __builtin_prefetch(Signals[i + 8]);
+            if (i + 4 < Signals.size()) __builtin_prefetch(Signals[i + 4]->Name.constData());
+            made.push_back(std::move(signal->Name));
+            signal->Name = QString(made.back().constData(), made.back().size());
+        }
+    }
     if (!document->ScrapCompiling && ReportViolations) CheckSignals();
 }
 
@@ -1387,17 +1622,33 @@ void TSignalManager::CreateSubNets() {
     // One sub-net per index in use, in index order: what the sub-nets of every index from 0
     // come to once the empty ones are removed, without a sub-net for each unused index.
     TSourceDocument& document = *GetDocument();
+    // Only the items that get a node count: a sub-net of none would be removed as empty.
     FSubNetIndexes.clear();
     for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
         for (const TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems)
-            if (!item->Inferred && item->NetIndex_SubNet >= 0)
+            if (!item->Inferred && item->NetIndex_SubNet >= 0 && IsNodeKind(item->ObjectId))
                 FSubNetIndexes.push_back(item->NetIndex_SubNet);
     std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
-    FSubNetIndexes.erase(std::unique(FSubNetIndexes.begin(), FSubNetIndexes.end()), FSubNetIndexes.end());
+    // Each index once, and the number of its items: each sub-net's list gets its exact room
+    // before it is filled.
+    std::vector<uint32_t>& sizes = FSubNetSizes;
+    sizes.clear();
+    size_t unique = 0;
+    for (size_t i = 0; i < FSubNetIndexes.size();) {
+        size_t end = i + 1;
+        while (end < FSubNetIndexes.size() && FSubNetIndexes[end] == FSubNetIndexes[i])
+            ++end;
+        FSubNetIndexes[unique++] = FSubNetIndexes[i];
+        sizes.push_back(uint32_t(end - i));
+        i = end;
+    }
+    FSubNetIndexes.resize(unique);
     SubNets.reserve(FSubNetIndexes.size());
     for (size_t i = 0; i < FSubNetIndexes.size(); ++i) {
         if ((i & 1023) == 0 && Aborted()) return;
-        SubNets.push_back(Make<TSubNet>(*this, nullptr));
+        TSubNet* subNet = Make<TSubNet>(*this, nullptr);
+        subNet->Nodes.reserve(sizes[i]);
+        SubNets.push_back(subNet);
     }
 }
 
@@ -1419,7 +1670,36 @@ void TSignalManager::DistributeNetItems() {
         const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), Index);
         return at != FSubNetIndexes.end() && *at == Index ? at - FSubNetIndexes.begin() : -1;
     };
-    for (int32_t i = 0; i < document.Nets.GetCount(); ++i) {
+    std::vector<bool> sorted(SubNets.size());
+    const int32_t netCount = document.Nets.GetCount();
+    // The items of a net lie anywhere among the others, and the parts of its pins too: what
+    // the distribution and the sorts read of them is fetched a few nets ahead, in steps that
+    // each read what the step before fetched (the items; their parts and pin numbers; the
+    // parts' designators). A few items of each net, which is most nets whole.
+    const auto itemsAhead = [&](int32_t Net) {
+        const std::vector<TNetItem*>* items =
+            Net < netCount ? &static_cast<TNet*>(document.Nets.GetItem(Net))->AllNetItems : nullptr;
+        return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
+                     : std::span<TNetItem* const>();
+    };
+    for (int32_t i = 0; i < netCount; ++i) {
+        for (const TNetItem* item : itemsAhead(i + 3)) {
+            __builtin_prefetch(item);
+            __builtin_prefetch(&item->Part);
+            __builtin_prefetch(&item->PinNumber);
+        }
+        for (const TNetItem* item : itemsAhead(i + 2)) {
+            if (const TPart* part = item->Part) {
+                __builtin_prefetch(&part->LogicalDesignator);
+                __builtin_prefetch(&part->AssignedDesignator);
+            }
+            __builtin_prefetch(item->PinNumber.constData());
+        }
+        for (const TNetItem* item : itemsAhead(i + 1))
+            if (const TPart* part = item->Part) {
+                __builtin_prefetch(part->LogicalDesignator.constData());
+                __builtin_prefetch(part->AssignedDesignator.constData());
+            }
         auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
@@ -1443,6 +1723,12 @@ void TSignalManager::DistributeNetItems() {
                 node = Make<TSignalNode>(*this, subNet, item);
             item->GeneralField = intptr_t(node->SerialId());
             subNet->AppendNode(node);
+            // Sorted as soon as it has all its nodes, while their items are at hand: a later
+            // pass over the sub-nets reads every item again.
+            if (subNet->Nodes.size() == FSubNetSizes[size_t(position)]) {
+                subNet->SortNodes();
+                sorted[size_t(position)] = true;
+            }
             current = subNet;
         }
         (void)current; // the nets' lines go to it once lines are model objects
@@ -1453,11 +1739,13 @@ void TSignalManager::DistributeNetItems() {
                                     .arg(document.FileName())
                                     .arg(leftOut)
                                     .arg(firstLeftOut);
-    // Sorted once filled: inserting one by one moves the large lists over and over.
-    for (TSubNet* subNet : SubNets)
-        subNet->SortNodes();
+    // Sorted once filled, not node by node: inserting one by one moves the large lists over
+    // and over. Those not sorted yet (an interrupted build) are sorted here.
+    for (size_t i = 0; i < SubNets.size(); ++i)
+        if (!sorted[i]) SubNets[i]->SortNodes();
     // Needed no more, and as long as the items were many.
     std::vector<int32_t>().swap(FSubNetIndexes);
+    std::vector<uint32_t>().swap(FSubNetSizes);
 }
 
 void TSignalManager::RemoveEmptySubNets() {
@@ -1564,13 +1852,17 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 }
 
 void TSignalManager::AssignSignals() {
-    FSignalIndex.clear();
+    FSignalIndex.Free();
+    // A signal per sub-net at most, beside those listed.
+    FSignalIndex.Reserve(SubNets.size() + Signals.size());
     FIndexedSignals.clear();
     // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
-        FSignalIndex.try_emplace(QStringView(signal->Name), signal);
+        FSignalIndex.Put(signal, false);
     FIndexingSignals = true;
-    for (TSubNet* subNet : SubNets) {
+    for (size_t s = 0; s < SubNets.size(); ++s) {
+        FetchSubNetsAhead(SubNets, s);
+        TSubNet* subNet = SubNets[s];
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
             continue;
@@ -1600,26 +1892,32 @@ void TSignalManager::AssignSignals() {
     }
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
-    decltype(FSignalIndex)().swap(FSignalIndex);
+    FSignalIndex.Free();
     // The order the sorted inserts would give: equal names newest first, before those
     // listed already.
     std::vector<TSignal*> all(FIndexedSignals.rbegin(), FIndexedSignals.rend());
     all.insert(all.end(), Signals.begin(), Signals.end());
     std::vector<TSignal*>().swap(FIndexedSignals);
+    // Each signal's nodes in order, the signals taken as they were made (and lie in memory),
+    // not in the order of their names.
+    for (auto signal = all.rbegin(); signal != all.rend(); ++signal)
+        (*signal)->SortNodes();
     SortSignalsByName(all);
     Signals = std::move(all);
-    for (TSignal* signal : Signals)
-        signal->SortNodes();
 }
 
 void TSignalManager::CreateBitLists() {
-    for (TSignal* signal : Signals)
-        signal->CreateBitLists();
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        FetchSignalsAhead(Signals, i);
+        Signals[i]->CreateBitLists();
+    }
 }
 
 void TSignalManager::ConnectDrivers() {
-    for (TSubNet* subNet : SubNets)
-        subNet->ConnectDrivers();
+    for (size_t i = 0; i < SubNets.size(); ++i) {
+        FetchSubNetsAhead(SubNets, i);
+        SubNets[i]->ConnectDrivers();
+    }
 }
 
 void TSignalManager::ClearDoneFlags() {
@@ -1629,23 +1927,37 @@ void TSignalManager::ClearDoneFlags() {
 
 bool TSignalManager::PropagateDrivers() {
     bool any = false;
-    for (TSubNet* subNet : SubNets)
-        if (subNet->PropagateDrivers()) any = true;
+    for (size_t i = 0; i < SubNets.size(); ++i) {
+        FetchSubNetsAhead(SubNets, i);
+        if (SubNets[i]->PropagateDrivers()) any = true;
+    }
     return any;
 }
 
 void TSignalManager::ConnectTargetGroups() {
-    for (TSubNet* subNet : SubNets)
-        subNet->ConnectTargetGroups();
+    for (size_t i = 0; i < SubNets.size(); ++i) {
+        FetchSubNetsAhead(SubNets, i);
+        SubNets[i]->ConnectTargetGroups();
+    }
 }
 
 bool TSignalManager::RemoveRedundantSignals() {
-    return std::erase_if(Signals, [](TSignal* Signal) { return Signal->IsRedundant(); }) > 0;
+    // The others stay in their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        FetchSignalsAhead(Signals, i);
+        if (!Signals[i]->IsRedundant()) Signals[kept++] = Signals[i];
+    }
+    const bool removed = kept < Signals.size();
+    Signals.resize(kept);
+    return removed;
 }
 
 void TSignalManager::CheckSignals() {
-    for (TSignal* signal : Signals)
-        signal->CheckSignal();
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        FetchSignalsAhead(Signals, i);
+        Signals[i]->CheckSignal();
+    }
 }
 
 

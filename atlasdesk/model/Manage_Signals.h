@@ -32,6 +32,7 @@ class TSignal;
 class TSignalLink;
 class TSignalManager;
 class TSignalNode;
+class TSignalNodeSorter;
 class TSubNet;
 
 class TSignalObject : public TConnective {
@@ -82,6 +83,10 @@ class TSignalNode : public TSignalObject {
     bool FIsDriver = false;
 
 public:
+    // The number of the sub-net's driver links onto this node, made or not (at most the
+    // sub-net's drivers, each counted once per build). In the base's tail too.
+    int32_t SubNetDriverLinks = 0;
+
     TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
     ~TSignalNode() override;
 
@@ -94,8 +99,6 @@ public:
     const TSignalLinks& Drivers() const { return FLinks.Drivers(); }
     void AddTarget(TSignalLink* Link) { FLinks.MakeTargets().push_back(Link); }
     void AddDriver(TSignalLink* Link) { FLinks.MakeDrivers().push_back(Link); }
-    // The number of those sub-net driver links onto this node, made or not.
-    int64_t SubNetDriverLinks = 0;
     TSignal* Signal = nullptr;
 
     QString GetName() override;
@@ -225,6 +228,9 @@ public:
     // The distinct net items that drive the bit.
     int32_t CountBitDriverNodes(int32_t Bit) const;
     void CheckSignal();
+    // Fetches the lists and bits of the signal, for a walk over the signals that reads them
+    // a few signals later.
+    void FetchLists() const;
 
 private:
     struct TBit {
@@ -387,6 +393,9 @@ public:
     // sub-net's drivers and nodes, so the build and its checks count them instead.
     void MakeDriverLinks();
     void AddPortLoad(TSignalNode* Node);
+    // What the sorts of the node lists share while a build makes the lists; freed with the
+    // build's other bookkeeping.
+    TSignalNodeSorter& NodeSorter();
 
 private:
     // The build's steps.
@@ -422,12 +431,36 @@ private:
     struct TFoldedEqual {
         bool operator()(QStringView A, QStringView B) const;
     };
-    std::unordered_map<QStringView, TSignal*, TFoldedHash, TFoldedEqual> FSignalIndex;
+    // Open addressing over the names' hashes: a slot per signal of a large sheet, no
+    // allocation of its own.
+    class TSignalIndex {
+    public:
+        // The signal of the name; nil when none.
+        TSignal* Find(QStringView Name) const;
+        // Enters the signal under its name; over one of an equal name only with Replace.
+        void Put(TSignal* Signal, bool Replace);
+        // Room for Count signals in all.
+        void Reserve(size_t Count);
+        void Free();
+
+    private:
+        struct TSlot {
+            size_t Hash;
+            TSignal* Signal;
+        };
+        void Place(const TSlot& Slot);
+        std::vector<TSlot> FSlots;
+        size_t FCount = 0;
+    };
+    TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
+    // The number of nodes each sub-net gets.
+    std::vector<uint32_t> FSubNetSizes;
+    std::unique_ptr<TSignalNodeSorter> FNodeSorter;
 };
 
 // ---- names

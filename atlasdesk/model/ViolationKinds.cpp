@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <QHash>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -626,9 +628,17 @@ const TViolationKindRow& ViolationKindRowAt(int32_t Index) {
 }
 
 const TViolationKindRow* FindViolationKindRow(const QString& ClassName) {
-    for (const TViolationKindRow& row : kViolationKinds)
-        if (ClassName == QLatin1String(row.ClassName)) return &row;
-    return nullptr;
+    // A compile submits a violation per faulty signal or net: the rows by class name, made
+    // once, rather than a walk over every row's name per violation.
+    static const QHash<QString, const TViolationKindRow*> byName = [] {
+        QHash<QString, const TViolationKindRow*> rows;
+        rows.reserve(qsizetype(std::size(kViolationKinds)));
+        // Of rows of one name the first counts.
+        for (const TViolationKindRow& row : kViolationKinds)
+            if (const QString name = QLatin1String(row.ClassName); !rows.contains(name)) rows.insert(name, &row);
+        return rows;
+    }();
+    return byName.value(ClassName, nullptr);
 }
 
 std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSourceDocument* Document,
@@ -641,6 +651,7 @@ std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSo
         violation->KeepObject(object);
     violation->KeptTexts = Values.Texts;
     violation->KeptNumbers = Values.Numbers;
+    violation->ReserveRelatedObjects((row->Relate == TRelate::Kept ? Values.Kept.size() : 0) + Values.Related.size());
     if (row->Relate == TRelate::Kept)
         for (TAbstractObject* object : Values.Kept)
             violation->AddRelatedObject(object);

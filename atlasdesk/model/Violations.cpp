@@ -102,8 +102,11 @@ void TViolation::AddRelatedObject(TAbstractObject* Object) {
 
 const std::u16string* TViolation::OrderKey() {
     if (FOrderKeyState == 0) {
-        FOrderKeyState = NaturalSortKey(DetailText(), false, FOrderKey) ? 1 : -1;
-        if (FOrderKeyState < 0) FOrderKey = std::u16string();
+        // Made in room sized for the longest key of the text, then kept at its own size: a
+        // compile keeps a key per violation.
+        thread_local std::u16string scratch;
+        FOrderKeyState = NaturalSortKey(DetailText(), false, scratch) ? 1 : -1;
+        if (FOrderKeyState > 0) FOrderKey.assign(scratch);
     }
     return FOrderKeyState > 0 ? &FOrderKey : nullptr;
 }

@@ -48,6 +48,8 @@ public:
     // A nil object is not added. Changing the related objects of a kept violation moves it
     // in its manager's order (the count is one of the keys).
     void AddRelatedObject(TAbstractObject* Object);
+    // Room for Count more related objects, when they are known before they are added.
+    void ReserveRelatedObjects(size_t Count) { FRelatedIds.reserve(FRelatedIds.size() + Count); }
     int32_t RelatedObjectCount() const { return int32_t(FRelatedIds.size()); }
     // Nil outside 0..count-1 and for an object freed since.
     TAbstractObject* RelatedObject(int32_t Index) const;

@@ -7,6 +7,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Manage_Signals.h"
+#include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Violations.h"
@@ -79,6 +80,29 @@ TEST_F(SignalSheet, OneOutputAndTwoInputsMakeOneDrivenAndLoadedSignal) {
     EXPECT_EQ(signal.BitTargets(0).size(), 3u) << "the self-link and the two inputs as loads";
     EXPECT_EQ(signal.PrimaryNode->NetItem->Part->LogicalDesignator, "U1");
     EXPECT_EQ(Manager().Instances.size(), 3u);
+}
+
+TEST_F(SignalSheet, SignalsOfLongNamesAlikeAtTheStartSortInNaturalOrder) {
+    // Names that agree well past their first twenty characters, made in an order that is
+    // not theirs: the list still orders them as CompareStrings does (numbers by value).
+    const QString stem = QStringLiteral("CONTROLLERBOARDINTERFACE");
+    QStringList expected;
+    for (const char* number : {"10", "2", "1", "03"}) {
+        const QString designator = stem + QLatin1String(number);
+        Design.Pin(Sheet, designator + QStringLiteral("-1"), eElectricOutput);
+        Design.Pin(Sheet, designator + QStringLiteral("-2"), eElectricInput);
+        Design.Wire(Sheet, designator + QStringLiteral("-1 ") + designator + QStringLiteral("-2"));
+        expected << QStringLiteral("PinSignal_") + designator + QStringLiteral("_1");
+    }
+    Design.Pin(Sheet, "U9-1", eElectricOutput);
+    Design.Pin(Sheet, "U9-2", eElectricInput);
+    Design.Wire(Sheet, "U9-1 U9-2");
+    expected << QStringLiteral("PinSignal_U9_1");
+    EXPECT_EQ(Compile(), QStringList());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& A, const QString& B) { return CompareStrings(A, B) < 0; });
+    EXPECT_EQ(SignalNames(), expected);
+    EXPECT_EQ(SignalNames().front(), QStringLiteral("PinSignal_") + stem + QStringLiteral("1_1"));
 }
 
 // Each small sheet and the messages its compile gives.
