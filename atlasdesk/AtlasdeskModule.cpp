@@ -6,12 +6,14 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/preferences/SysPrefsPages.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -108,9 +110,11 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     , TickClock(SteadyTickCount) {
     FLastIdle = TickClock();
     SetOpenDocumentText(OpenEditorText);
+    StartAutoSaveFromPreferences();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
+    StopAutoSave();
     FPanelViews.reset();
     UnloadHdlAnalyser();
 }
@@ -131,6 +135,10 @@ InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterAtlasdeskProcesses(*CommandLauncher());
+}
+
+void TAtlasdeskServerModule::RegisterOptionsPages() {
+    RegisterSysPrefsPages(*this);
 }
 
 InterfacePtr<IServerDocument>

@@ -1,0 +1,27 @@
+#include "atlasdesk/preferences/SysPrefsPages.h"
+
+#include "atlasdesk/preferences/Form_SysPrefsBackup.h"
+#include "atlasdesk/preferences/Form_SysPrefsFileTypes.h"
+#include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
+#include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
+#include "atlasdesk/preferences/Form_SysPrefsView.h"
+
+namespace atlasdesk {
+
+const std::vector<TSysPrefsPage>& SysPrefsPages() {
+    static const std::vector<TSysPrefsPage> pages{
+        {QStringLiteral("General"), CreateOptionsPage<TSysPrefsForm_General>},
+        {QStringLiteral("View"), CreateOptionsPage<TSysPrefsForm_View>},
+        {QStringLiteral("Transparency"), CreateOptionsPage<TSysPrefsForm_Transparency>},
+        {QStringLiteral("Backup"), CreateOptionsPage<TSysPrefsForm_Backup>},
+        {QStringLiteral("FileTypes"), CreateOptionsPage<TSysPrefsForm_FileTypes>},
+    };
+    return pages;
+}
+
+void RegisterSysPrefsPages(TServerModule& Module) {
+    for (const TSysPrefsPage& page : SysPrefsPages())
+        Module.RegisterOptionsPage(page.Name, page.Create);
+}
+
+} // namespace atlasdesk
