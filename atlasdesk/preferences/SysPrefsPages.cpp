@@ -1,8 +1,10 @@
 #include "atlasdesk/preferences/SysPrefsPages.h"
 
 #include "atlasdesk/preferences/Form_SysPrefsBackup.h"
+#include "atlasdesk/preferences/Form_SysPrefsFileLocking.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileTypes.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
+#include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
 #include "atlasdesk/preferences/Form_SysPrefsView.h"
 
@@ -14,7 +16,9 @@ const std::vector<TSysPrefsPage>& SysPrefsPages() {
         {QStringLiteral("View"), CreateOptionsPage<TSysPrefsForm_View>},
         {QStringLiteral("Transparency"), CreateOptionsPage<TSysPrefsForm_Transparency>},
         {QStringLiteral("Backup"), CreateOptionsPage<TSysPrefsForm_Backup>},
+        {QStringLiteral("ProjectPanel"), CreateOptionsPage<TSysPrefsForm_ProjectPanel>},
         {QStringLiteral("FileTypes"), CreateOptionsPage<TSysPrefsForm_FileTypes>},
+        {QStringLiteral("FileLocking"), CreateOptionsPage<TSysPrefsForm_FileLocking>},
     };
     return pages;
 }

@@ -8,7 +8,9 @@
 
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/preferences/Form_SysPrefsBackup.h"
+#include "atlasdesk/preferences/Form_SysPrefsFileLocking.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
+#include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
 #include "atlasdesk/preferences/Form_SysPrefsView.h"
 #include "atlasdesk/preferences/SysPrefsPages.h"
@@ -16,8 +18,11 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLabels.h"
+#include "rtl/controls/XPLists.h"
 #include "rtl/controls/XPTrack.h"
 #include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
@@ -44,7 +49,8 @@ void Click(QAbstractButton* Button) {
 } // namespace
 
 TEST(SysPrefsPages, EveryPageIsMadeByItsNameAndAnnouncesItsCode) {
-    const QStringList names{"General", "View", "Transparency", "Backup", "FileTypes"};
+    const QStringList names{"General",      "View",      "Transparency", "Backup",
+                            "ProjectPanel", "FileTypes", "FileLocking"};
     const QStringList silent{"FileTypes"};
     testing_support::TXdgHomes homes;
     QStringList registered;
@@ -259,4 +265,65 @@ TEST(SysPrefsBackup, ApplyStoresTheValuesAndRestartsTheTimer) {
     page.Form->show();
     SaveScreenshot(*page.Form, "prefs-backup");
     StopAutoSave();
+}
+
+TEST(SysPrefsProjectPanel, DoNotGroupSortsOnlyOnChangeAndOneCategoryAtATime) {
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    preferences.FGroupByType = preferences.FGroupByClass = false;
+    preferences.FGroupNone = false;
+    int sorts = 0;
+    SetProjectsPanelObservers([&] { ++sorts; }, [] {});
+    TPage<TSysPrefsForm_ProjectPanel> page;
+    prefs::TProjectPanelOptionsFrame& frame = *page.Form->ProjectPanelOptionsFrame1;
+    page.Page->SetStateControls();
+    EXPECT_TRUE(frame.Radio_NoGrouping->Checked()) << "neither grouping stored";
+    EXPECT_TRUE(frame.Radio_SingleClickActivate->Checked());
+    page.Page->GetStateControls();
+    EXPECT_TRUE(preferences.FGroupNone);
+    EXPECT_EQ(sorts, 0) << "unchanged sorting does not re-sort";
+    frame.Radio_SortAlphabetically->SetChecked(true);
+    page.Page->GetStateControls();
+    EXPECT_EQ(sorts, 2) << "one re-sort per changed value";
+    EXPECT_TRUE(preferences.FSortByName);
+    EXPECT_FALSE(preferences.FSortByOrder);
+    frame.Radio_SingleClickNothing->SetChecked(true);
+    page.Page->GetStateControls();
+    EXPECT_FALSE(preferences.FOneClickOpen);
+    EXPECT_FALSE(preferences.FOneClickActivate);
+    SetProjectsPanelObservers({}, {});
+
+    frame.lbCategories->setCurrentRow(frame.lbCategories->IndexOf("Sorting"));
+    EXPECT_EQ(frame.gpSettings->Caption(), "Sorting");
+    EXPECT_TRUE(frame.Radio_SortProject->isVisibleTo(page.Form));
+    EXPECT_FALSE(frame.Check_ShowGrid->isVisibleTo(page.Form));
+    EXPECT_FALSE(frame.Radio_NoGrouping->isVisibleTo(page.Form));
+    page.Page->SetDefaultState();
+    EXPECT_TRUE(frame.Radio_SortProject->Checked());
+    EXPECT_TRUE(frame.Radio_GroupByType->Checked());
+    EXPECT_TRUE(frame.Radio_SourceExpanded->Checked());
+    page.Form->show();
+    SaveScreenshot(*page.Form, "prefs-project-panel");
+}
+
+TEST(SysPrefsFileLocking, LevelsShowAsTheirItemsAndApplyBack) {
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    for (const int32_t level : {1, 2}) {
+        preferences.FFileOwnershipWarningLevelOpen = level;
+        preferences.FFileOwnershipWarningLevelSave = 3 - level;
+        preferences.FFileOwnershipEnabled = false;
+        TPage<TSysPrefsForm_FileLocking> page;
+        page.Page->SetStateControls();
+        EXPECT_EQ(page.Form->Combo_WarningLevelOpen->Items(),
+                  QStringList({"Warning in Message Panel", "Warning in Dialog box"}));
+        EXPECT_EQ(page.Form->Combo_WarningLevelOpen->ItemIndex(), level - 1);
+        EXPECT_EQ(page.Form->Combo_WarningLevelOpen->currentText(),
+                  level == 2 ? "Warning in Dialog box" : "Warning in Message Panel");
+        EXPECT_FALSE(page.Form->Check_EnableFileLockingOutputDirectory->isEnabled());
+        page.Form->Check_EnableFileLocking->SetChecked(true);
+        EXPECT_TRUE(page.Form->Check_EnableFileLockingOutputDirectory->isEnabled());
+        page.Page->GetStateControls();
+        EXPECT_EQ(preferences.FFileOwnershipWarningLevelOpen, level);
+        EXPECT_EQ(preferences.FFileOwnershipWarningLevelSave, 3 - level);
+        EXPECT_TRUE(preferences.FFileOwnershipEnabled);
+    }
 }
