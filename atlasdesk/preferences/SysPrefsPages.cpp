@@ -7,6 +7,7 @@
 #include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
 #include "atlasdesk/preferences/Form_SysPrefsView.h"
+#include "atlasdesk/preferences/Form_VarnoxPortalPreferences.h"
 
 namespace atlasdesk {
 
@@ -19,6 +20,7 @@ const std::vector<TSysPrefsPage>& SysPrefsPages() {
         {QStringLiteral("ProjectPanel"), CreateOptionsPage<TSysPrefsForm_ProjectPanel>},
         {QStringLiteral("FileTypes"), CreateOptionsPage<TSysPrefsForm_FileTypes>},
         {QStringLiteral("FileLocking"), CreateOptionsPage<TSysPrefsForm_FileLocking>},
+        {QStringLiteral("AccountManagement"), CreateOptionsPage<TVarnoxPortalPreferencesForm>},
     };
     return pages;
 }

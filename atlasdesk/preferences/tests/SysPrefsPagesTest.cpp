@@ -50,8 +50,8 @@ void Click(QAbstractButton* Button) {
 
 TEST(SysPrefsPages, EveryPageIsMadeByItsNameAndAnnouncesItsCode) {
     const QStringList names{"General",      "View",      "Transparency", "Backup",
-                            "ProjectPanel", "FileTypes", "FileLocking"};
-    const QStringList silent{"FileTypes"};
+                            "ProjectPanel", "FileTypes", "FileLocking",  "AccountManagement"};
+    const QStringList silent{"FileTypes", "AccountManagement"};
     testing_support::TXdgHomes homes;
     QStringList registered;
     for (const TSysPrefsPage& page : SysPrefsPages()) {
