@@ -38,16 +38,13 @@ TSysPrefsForm_FileLocking::TSysPrefsForm_FileLocking(QWidget* Owner)
     setWindowTitle(QStringLiteral("File Locking"));
     resize(500, 250);
     TXPGroupBox* group = Group(this, QStringLiteral(" File Locking "), 8, 8, 484, 230);
-    TXPLabel* about =
-        Label(group,
-              QStringLiteral("With file locking this instance acquires ownership of the files it has "
-                             "open: other instances cannot save them. The Projects panel marks files "
-                             "owned here with a green padlock and files owned by another instance "
-                             "with a red one. With locking in the project output folder off, that "
-                             "folder and its subfolders are exempt."),
-              12, 20, 460);
-    about->setFixedHeight(80);
-    about->WordWrap = true;
+    Note(group,
+         QStringLiteral("With file locking this instance acquires ownership of the files it has "
+                        "open: other instances cannot save them. The Projects panel marks files "
+                        "owned here with a green padlock and files owned by another instance "
+                        "with a red one. With locking in the project output folder off, that "
+                        "folder and its subfolders are exempt."),
+         12, 20, 460, 80);
     Check_EnableFileLocking =
         Check(group, "Check_EnableFileLocking", QStringLiteral("Enable File Locking"), 12, 110);
     Check_EnableFileLockingOutputDirectory =

@@ -1,5 +1,7 @@
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 
+#include <QLabel>
+
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPButton.h"
@@ -73,6 +75,14 @@ TXPDirectoryEdit* FolderEdit(QWidget* Parent, const char* Name, const QString& D
         return RunBrowseForFolderDialog(DialogText, Start);
     };
     return edit;
+}
+
+QLabel* Note(QWidget* Parent, const QString& Text, int X, int Y, int W, int H) {
+    auto* note = new QLabel(Text, Parent);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setGeometry(X, Y, W, H);
+    return note;
 }
 
 TXPButton* Button(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y, int W) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 class TXPButton;
 class TXPCheckBox;
@@ -30,6 +31,8 @@ TXPEdit* Edit(QWidget* Parent, const char* Name, int X, int Y, int W);
 // A folder edit whose browse button asks with DialogText through the runtime's folder dialog.
 TXPDirectoryEdit* FolderEdit(QWidget* Parent, const char* Name, const QString& DialogText, int X, int Y,
                              int W);
+// A paragraph of explanation, wrapped at its width.
+QLabel* Note(QWidget* Parent, const QString& Text, int X, int Y, int W, int H);
 TXPButton* Button(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y, int W = 75);
 
 } // namespace atlasdesk::prefs

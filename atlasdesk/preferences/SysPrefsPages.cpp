@@ -2,6 +2,7 @@
 
 #include "atlasdesk/preferences/Form_SysPrefsBackup.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileLocking.h"
+#include "atlasdesk/preferences/Form_SysPrefsFileTemplates.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileTypes.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
 #include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
@@ -19,6 +20,7 @@ const std::vector<TSysPrefsPage>& SysPrefsPages() {
         {QStringLiteral("Backup"), CreateOptionsPage<TSysPrefsForm_Backup>},
         {QStringLiteral("ProjectPanel"), CreateOptionsPage<TSysPrefsForm_ProjectPanel>},
         {QStringLiteral("FileTypes"), CreateOptionsPage<TSysPrefsForm_FileTypes>},
+        {QStringLiteral("FileTemplates"), CreateOptionsPage<TSysPrefsForm_DefaultProjects>},
         {QStringLiteral("FileLocking"), CreateOptionsPage<TSysPrefsForm_FileLocking>},
         {QStringLiteral("AccountManagement"), CreateOptionsPage<TVarnoxPortalPreferencesForm>},
     };

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTreeWidget>
 
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/preferences/Form_SysPrefsBackup.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileLocking.h"
+#include "atlasdesk/preferences/Form_SysPrefsFileTemplates.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
 #include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
@@ -51,7 +53,7 @@ void Click(QAbstractButton* Button) {
 TEST(SysPrefsPages, EveryPageIsMadeByItsNameAndAnnouncesItsCode) {
     const QStringList names{"General",      "View",      "Transparency", "Backup",
                             "ProjectPanel", "FileTypes", "FileLocking",  "AccountManagement"};
-    const QStringList silent{"FileTypes", "AccountManagement"};
+    const QStringList silent{"FileTypes", "FileTemplates", "AccountManagement"};
     testing_support::TXdgHomes homes;
     QStringList registered;
     for (const TSysPrefsPage& page : SysPrefsPages()) {
@@ -326,4 +328,54 @@ TEST(SysPrefsFileLocking, LevelsShowAsTheirItemsAndApplyBack) {
         EXPECT_EQ(preferences.FFileOwnershipWarningLevelSave, 3 - level);
         EXPECT_TRUE(preferences.FFileOwnershipEnabled);
     }
+}
+
+TEST(SysPrefsFileTemplates, KeysFilterMissingFilesAndEmptiedRows) {
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    const QString existing =
+        testing_support::WriteFile(testing_support::MakeTempDir() + "/Board.PrjPcb", "[Design]\n");
+    preferences.SetTemplateFile("PCBPROJECT", existing);
+    preferences.SetTemplateFile("PCBPROJECT:SCH", "/nowhere/A4.SchDot");
+    preferences.SetTemplateFile("VHDL", "/templates/Free.vhd");
+    TPage<TSysPrefsForm_DefaultProjects> page;
+    page.Page->SetStateControls();
+    EXPECT_FALSE(page.Page->GetModified());
+    QTreeWidgetItem* sheet = page.Form->Row("PCBPROJECT:SCH");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(0), "Schematic");
+    EXPECT_EQ(sheet->foreground(1).color(), QColor(0xC0, 0xC0, 0xC0)) << "a missing file is silver";
+    EXPECT_NE(page.Form->Row("PCBPROJECT")->foreground(1).color(), QColor(0xC0, 0xC0, 0xC0));
+    ASSERT_TRUE(page.Form->Row("VHDL")) << "free documents are keyed by their kind alone";
+    EXPECT_EQ(page.Form->ShownFile(page.Form->Row("VHDL")), "/templates/Free.vhd");
+    EXPECT_FALSE(page.Form->Row("FREEDOCSPROJECT")->flags() & Qt::ItemIsEditable);
+
+    page.Form->SetShownFile(page.Form->Row("PCBPROJECT"), existing.toUpper());
+    EXPECT_FALSE(page.Page->GetModified()) << "case does not count";
+    page.Form->SetShownFile(page.Form->Row("PCBPROJECT"), existing);
+    page.Form->SetShownFile(page.Form->Row("VHDL"), "");
+    EXPECT_TRUE(page.Page->GetModified());
+
+    QStringList filters;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        filters << Request.Msg;
+        Request.Msg = "/templates/Fpga.vhd";
+        return int32_t(mrOk);
+    });
+    page.Form->Grid_DocKinds->setCurrentItem(page.Form->Row("FPGAPROJECT:VHDL"));
+    page.Form->Button_Browse->click();
+    SetDialogHook(previous);
+    EXPECT_EQ(filters, QStringList{"VHDL Document Files (*.VHD;*.VHDL)|*.VHD;*.VHDL"});
+    EXPECT_EQ(page.Form->ShownFile(page.Form->Row("FPGAPROJECT:VHDL")), "/templates/Fpga.vhd");
+    EXPECT_EQ(TemplateFilter("&Schematic", "SchDoc,SchDot"),
+              "Schematic Files (*.SchDoc;*.SchDot)|*.SchDoc;*.SchDot");
+
+    page.Page->GetStateControls();
+    EXPECT_EQ(preferences.GetTemplateFile("VHDL"), "") << "an emptied row removes its key";
+    EXPECT_EQ(preferences.FTemplateFiles.IndexOfName("VHDL"), -1);
+    EXPECT_EQ(preferences.GetTemplateFile("PCBPROJECT:SCH"), "/nowhere/A4.SchDot") << "kept though missing";
+    page.Form->show();
+    SaveScreenshot(*page.Form, "prefs-file-templates");
+    page.Page->SetDefaultState();
+    EXPECT_EQ(page.Form->ShownFile(page.Form->Row("PCBPROJECT")), "");
+    EXPECT_EQ(preferences.GetTemplateFile("PCBPROJECT"), existing) << "defaults reach the rows only";
 }
