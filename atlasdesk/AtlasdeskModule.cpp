@@ -13,6 +13,8 @@
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/preferences/Frame_PluginOptions.h"
+#include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "atlasdesk/preferences/SysPrefsPages.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -115,6 +117,7 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     StopAutoSave();
+    ClearProjectOptionsPages();
     FPanelViews.reset();
     UnloadHdlAnalyser();
 }
@@ -139,6 +142,7 @@ void TAtlasdeskServerModule::RegisterCommands() {
 
 void TAtlasdeskServerModule::RegisterOptionsPages() {
     RegisterSysPrefsPages(*this);
+    RegisterPluginOptionsPages(InterfacePtr<IClient>(FClient));
 }
 
 InterfacePtr<IServerDocument>
