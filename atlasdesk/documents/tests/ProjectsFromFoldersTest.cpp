@@ -22,6 +22,7 @@
 #include "rtl/idl/WorkspaceTypes.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "testing/DialogAnswers.h"
+#include "testing/QuietClient.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -30,7 +31,7 @@ using testing_support::WriteFile;
 namespace {
 
 // Kinds by extension, as the host's file kinds give them.
-class TKindsClient : public TInterfacedObject<IClientStub> {
+class TKindsClient : public testing_support::TQuietClient {
 public:
     QString GetDocumentKindFromDocumentPath(const QString& Path) override {
         static const std::map<QString, QString> kinds{
@@ -44,29 +45,6 @@ public:
     QString GetDefaultExtensionForDocumentKind(const QString& Kind) override {
         return Kind == "PCBPROJECT" ? "PrjPcb" : "LibPkg";
     }
-    InterfacePtr<IOptionsManager> GetOptionsManager() override { return nullptr; }
-    void BroadcastNotification(const InterfacePtr<INotification>&) override {}
-    InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
-    InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
-    void QuerySystemFont(TFontQueryMode, bool&, QString&, int32_t&, TFontStyles&, TColor&,
-                         TFontCharset&) override {}
-    // No other modules, windows or services.
-    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
-    LongBool IsDocumentOpen(const QString&) override { return 0; }
-    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
-    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
-    LongBool InRecoverySave() override { return 0; }
-    bool StartServer(const QString&) override { return false; }
-    int32_t GetApplicationHandle() override { return 0; }
-    int32_t GetMainWindowHandle() override { return 0; }
-    uint32_t GetRealMainWindowHandle() override { return 0; }
-    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
-    InterfacePtr<IServerRecord> GetServerRecordByName(const QString&) override { return nullptr; }
-    bool IsQuitting() override { return false; }
-    InterfacePtr<INavigationSystem> GetNavigationSystem() override { return nullptr; }
-    InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
-    InterfacePtr<IServerPanelInfo> GetPanelInfoByName(const QString&) override { return nullptr; }
-    InterfacePtr<IServerView> GetServerViewFromName(const QString&) override { return nullptr; }
 };
 
 class ProjectsFromFolders : public ::testing::Test {

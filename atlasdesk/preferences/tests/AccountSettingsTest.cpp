@@ -26,6 +26,7 @@
 #include "rtl/util/RT_TextScrambler.h"
 #include "testing/ChildProcess.h"
 #include "testing/DialogAnswers.h"
+#include "testing/QuietClient.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -56,12 +57,9 @@ public:
     int Logouts = 0;
 };
 
-class TPortalClient : public TInterfacedObject<IClientStub> {
+class TPortalClient : public testing_support::TQuietClient {
 public:
-    InterfacePtr<IOptionsManager> GetOptionsManager() override { return nullptr; }
     InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override { return Portal; }
-    void QuerySystemFont(TFontQueryMode, bool&, QString&, int32_t&, TFontStyles&, TColor&,
-                         TFontCharset&) override {}
     InterfacePtr<TPortal> Portal{new TPortal};
 };
 

@@ -17,6 +17,7 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/RT_ServerDocument.h"
 #include "testing/DialogAnswers.h"
+#include "testing/QuietClient.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -60,15 +61,13 @@ public:
     std::vector<InterfacePtr<IServerDocument>> Documents;
 };
 
-class TClient : public TInterfacedObject<IClientStub> {
+class TClient : public testing_support::TQuietClient {
 public:
     int32_t GetCount() override { return int32_t(Modules.size()); }
     InterfacePtr<IServerModule> GetServerModule(int32_t Index) override { return Modules.at(size_t(Index)); }
     void BeginRecoverySave() override { ++Depth, Events << "begin"; }
     void EndRecoverySave() override { --Depth, Events << "end"; }
     LongBool InRecoverySave() override { return Depth > 0 ? -1 : 0; }
-    InterfacePtr<IOptionsManager> GetOptionsManager() override { return nullptr; }
-    void BroadcastNotification(const InterfacePtr<INotification>&) override {}
     std::vector<InterfacePtr<IServerModule>> Modules;
     int Depth = 0;
     QStringList Events;

@@ -11,6 +11,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
+#include "testing/QuietClient.h"
 
 using namespace atlasdesk;
 
@@ -75,7 +76,7 @@ private:
     QStringList& FCalls;
 };
 
-class TSetsClient : public TInterfacedObject<IClientStub> {
+class TSetsClient : public testing_support::TQuietClient {
 public:
     QString GetDocumentKindFromDocumentPath(const QString& Path) override {
         const QString ext = QFileInfo(Path).suffix().toUpper();
@@ -95,10 +96,6 @@ public:
     InterfacePtr<IServerModule> GetServerModuleByName(const QString& Name) override {
         return Name == "Simulator" ? InterfacePtr<IServerModule>(Module) : nullptr;
     }
-    InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
-    void QuerySystemFont(TFontQueryMode, bool&, QString&, int32_t&, TFontStyles&, TColor&,
-                         TFontCharset&) override {}
-    InterfacePtr<IOptionsManager> GetOptionsManager() override { return nullptr; }
     std::vector<InterfacePtr<IDocumentOptionsSet>> Sets{
         InterfacePtr<IDocumentOptionsSet>(new TSet("AllDocs", "Simulator", true, false, "")),
         InterfacePtr<IDocumentOptionsSet>(new TSet("AllProjects", "Simulator", false, true, "")),
