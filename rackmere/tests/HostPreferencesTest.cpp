@@ -1,11 +1,13 @@
 // The tray's preferences dialog in the running program with the real workspace module: it
 // lists the workspace's pages beside the host's own, and a change applied on the Backup
 // page is still there when the program starts again. Each start is a child process of its
-// own over one settings root, as two runs of the program share the user's settings.
+// own over one settings root, as two runs of the program share the user's settings. The
+// host's process "Client:SetupPreferences" opens the same dialog at the page it names.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 #include "rackmere/forms/Form_Options.h"
@@ -87,6 +89,32 @@ TEST(HostPreferencesChild, DISABLED_ShowsTheAppliedBackupChange) {
         EXPECT_EQ(interval->text(), "7");
         return false;
     });
+}
+
+TEST(HostPreferencesChild, DISABLED_SetupPreferencesOpensAtTheNamedPage) {
+    host_driver::TWorkspaceHost host({});
+    bool seen = false;
+    const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+        auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+        seen = true;
+        EXPECT_TRUE(dialog.CurrentModulePage()) << "a module's page is shown";
+        auto* transparent = dialog.findChild<QAbstractButton*>("Check_Transparency");
+        EXPECT_TRUE(transparent && transparent->isVisibleTo(&dialog)) << "the Transparency page";
+        EXPECT_EQ(dialog.Stack_Pages->currentWidget()->objectName(), "Atlasdesk_Transparency");
+        EXPECT_TRUE(dialog.Stack_Pages->currentWidget()->findChild<QAbstractButton*>("Check_Transparency"));
+        dialog.show();
+        SaveScreenshot(dialog, "prefs-dialog-transparency");
+        dialog.hide();
+        return int32_t(mrCancel);
+    });
+    host.Send("Client:SetupPreferences", "Server=Atlasdesk|PageName=Transparency");
+    rackmere::SetModalFormHook(previous);
+    EXPECT_TRUE(seen) << "the process shows the preferences dialog";
+}
+
+TEST(HostPreferencesRun, SetupPreferencesOpensTheDialogAtTheModulesPage) {
+    host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_SetupPreferencesOpensAtTheNamedPage"_qs,
+                                  QString());
 }
 
 TEST(HostPreferencesRun, ABackupChangeAppliedInThePreferencesSurvivesARestart) {
