@@ -5,6 +5,7 @@
 #include "atlasdesk/preferences/Form_SysPrefsFileTemplates.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileTypes.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
+#include "atlasdesk/preferences/Form_SysPrefsInsight.h"
 #include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
 #include "atlasdesk/preferences/Form_SysPrefsView.h"
@@ -23,6 +24,9 @@ const std::vector<TSysPrefsPage>& SysPrefsPages() {
         {QStringLiteral("FileTemplates"), CreateOptionsPage<TSysPrefsForm_DefaultProjects>},
         {QStringLiteral("FileLocking"), CreateOptionsPage<TSysPrefsForm_FileLocking>},
         {QStringLiteral("AccountManagement"), CreateOptionsPage<TVarnoxPortalPreferencesForm>},
+        {QStringLiteral("VarnoxUpdate"), CreateOptionsPage<TSysPrefsForm_VarnoxUpdate>},
+        {QStringLiteral("DesignInsight"), CreateOptionsPage<TSysPrefsForm_DesignInsight>},
+        {QStringLiteral("ReleaseManagement"), CreateOptionsPage<TSysPrefsForm_ReleaseManagement>},
     };
     return pages;
 }

@@ -51,6 +51,9 @@ const std::vector<TPreferencePageRecord>& PreferencePageRecords() {
         {"Atlasdesk", "FileTemplates", "New Document Defaults"},
         {"Atlasdesk", "FileLocking", "File Locking"},
         {"Atlasdesk", "AccountManagement", "Account Management"},
+        {"Atlasdesk", "VarnoxUpdate", "Updates"},
+        {"Atlasdesk", "DesignInsight", "Design Insight"},
+        {"Atlasdesk", "ReleaseManagement", "Release Management"},
         {"Gatecraft", "General", "Devices View"},
         {"Gatecraft", "FirmwareUpdates", "Firmware Updates"},
     };

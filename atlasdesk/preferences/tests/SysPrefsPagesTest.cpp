@@ -4,6 +4,7 @@
 // preferences of this test's own settings root.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -12,6 +13,7 @@
 #include "atlasdesk/preferences/Form_SysPrefsFileLocking.h"
 #include "atlasdesk/preferences/Form_SysPrefsFileTemplates.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
+#include "atlasdesk/preferences/Form_SysPrefsInsight.h"
 #include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
 #include "atlasdesk/preferences/Form_SysPrefsView.h"
@@ -53,7 +55,7 @@ void Click(QAbstractButton* Button) {
 TEST(SysPrefsPages, EveryPageIsMadeByItsNameAndAnnouncesItsCode) {
     const QStringList names{"General",      "View",      "Transparency", "Backup",
                             "ProjectPanel", "FileTypes", "FileLocking",  "AccountManagement"};
-    const QStringList silent{"FileTypes", "FileTemplates", "AccountManagement"};
+    const QStringList silent{"FileTypes", "FileTemplates", "AccountManagement", "DesignInsight"};
     testing_support::TXdgHomes homes;
     QStringList registered;
     for (const TSysPrefsPage& page : SysPrefsPages()) {
@@ -62,7 +64,8 @@ TEST(SysPrefsPages, EveryPageIsMadeByItsNameAndAnnouncesItsCode) {
         ASSERT_TRUE(made) << page.Name.toStdString();
         made->SetStateControls();
         EXPECT_FALSE(made->GetModified()) << page.Name.toStdString() << ": showing is no edit";
-        EXPECT_EQ(made->GetNotificationCode(), silent.contains(page.Name) ? -1 : 1)
+        const int32_t code = page.Name == "VarnoxUpdate" ? 13 : page.Name == "ReleaseManagement" ? 16 : 1;
+        EXPECT_EQ(made->GetNotificationCode(), silent.contains(page.Name) ? -1 : code)
             << page.Name.toStdString();
     }
     for (const QString& name : names)
@@ -378,4 +381,56 @@ TEST(SysPrefsFileTemplates, KeysFilterMissingFilesAndEmptiedRows) {
     page.Page->SetDefaultState();
     EXPECT_EQ(page.Form->ShownFile(page.Form->Row("PCBPROJECT")), "");
     EXPECT_EQ(preferences.GetTemplateFile("PCBPROJECT"), existing) << "defaults reach the rows only";
+}
+
+TEST(SysPrefsUpdatesInsightReleases, FrequencyNineDisabledHoverCellsAndTheReleaseDefaults) {
+    TPage<TSysPrefsForm_VarnoxUpdate> update;
+    update.Page->SetStateControls();
+    EXPECT_EQ(update.Page->GetNotificationCode(), 13);
+    update.Form->ShowFrequency(9);
+    EXPECT_EQ(update.Form->cbFrequency->ItemIndex(), -1) << "no item for 9";
+    EXPECT_EQ(update.Form->FrequencyFromControls(), 2);
+    update.Form->ShowFrequency(4);
+    EXPECT_EQ(update.Form->cbFrequency->currentText(), "Every week");
+    update.Form->rbURL->SetChecked(true);
+    EXPECT_TRUE(update.Form->deNetworkPath->isReadOnly());
+    update.Form->rbNetworkPath->SetChecked(true);
+    EXPECT_FALSE(update.Form->deNetworkPath->isReadOnly());
+
+    using TInsight = TSysPrefsForm_DesignInsight;
+    TPage<TInsight> insight;
+    insight.Page->SetStateControls();
+    EXPECT_EQ(insight.Page->GetNotificationCode(), -1);
+    insight.Page->SetDefaultState();
+    EXPECT_TRUE(insight.Page->GetModified()) << "the unbound host has them off";
+    EXPECT_EQ(insight.Form->Track_ConnectivityInsightHoverDelay->Position(), 1000);
+    EXPECT_TRUE(insight.Form->ToggleCell(TInsight::eDocumentTree, TInsight::eMouseHover)) << "cleared";
+    EXPECT_FALSE(insight.Form->CellEditable(TInsight::eDocumentPreview, TInsight::eMouseHover));
+    EXPECT_FALSE(insight.Form->ToggleCell(TInsight::eDocumentPreview, TInsight::eMouseHover)) << "refused";
+    EXPECT_TRUE(insight.Form->Cell(TInsight::eDocumentPreview, TInsight::eMouseHover)) << "its value is kept";
+    EXPECT_TRUE(insight.Form->CellEditable(TInsight::eDocumentPreview, TInsight::eAltDoubleClick));
+    EXPECT_TRUE(insight.Form->Track_ConnectivityInsightHoverDelay->isEnabled()) << "object hints still on";
+    EXPECT_TRUE(insight.Form->ToggleCell(TInsight::eObjectHints, TInsight::eMouseHover));
+    EXPECT_FALSE(insight.Form->Track_ConnectivityInsightHoverDelay->isEnabled());
+    insight.Form->Check_EnableConnectivityInsight->SetChecked(false);
+    EXPECT_FALSE(insight.Form->Group_ConnectivityOptions->isVisibleTo(insight.Form));
+
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    preferences.FReleaseMarkReleaseFilesReadOnly = true;
+    preferences.FReleaseStoreReleasesInRepository = true;
+    preferences.FReleaseReleasesRepositoryPath = "/shared/releases";
+    TPage<TSysPrefsForm_ReleaseManagement> release;
+    release.Page->SetStateControls();
+    EXPECT_EQ(release.Page->GetNotificationCode(), 16);
+    EXPECT_TRUE(release.Form->RadioButton_GlobalRepository->Checked());
+    EXPECT_TRUE(release.Form->Edit_GlobalRepository->isEnabled());
+    EXPECT_TRUE(release.Form->Check_MarkAllFilesReadOnly->Checked());
+    release.Page->SetDefaultState();
+    EXPECT_FALSE(release.Form->Check_MarkAllFilesReadOnly->Checked()) << "cleared, whatever its own default";
+    EXPECT_TRUE(release.Form->RadioButton_ProjectFolder->Checked());
+    EXPECT_FALSE(release.Form->Edit_GlobalRepository->isEnabled());
+    EXPECT_TRUE(release.Form->Edit_GlobalRepository->text().endsWith("/Releases"));
+    release.Page->GetStateControls();
+    EXPECT_FALSE(preferences.FReleaseStoreReleasesInRepository);
+    EXPECT_FALSE(preferences.FReleaseMarkReleaseFilesReadOnly);
 }
