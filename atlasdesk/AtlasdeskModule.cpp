@@ -6,12 +6,16 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/preferences/Frame_PluginOptions.h"
+#include "atlasdesk/preferences/ProjectOptionsPages.h"
+#include "atlasdesk/preferences/SysPrefsPages.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -112,9 +116,12 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     // The PCB editor is seldom loaded before the workspace; while it is absent its
     // functions bind afresh at each call, so they work once the editor loads.
     BindPcbEditorApi();
+    StartAutoSaveFromPreferences();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
+    StopAutoSave();
+    ClearProjectOptionsPages();
     FPanelViews.reset();
     UnloadHdlAnalyser();
 }
@@ -135,6 +142,11 @@ InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterAtlasdeskProcesses(*CommandLauncher());
+}
+
+void TAtlasdeskServerModule::RegisterOptionsPages() {
+    RegisterSysPrefsPages(*this);
+    RegisterPluginOptionsPages(InterfacePtr<IClient>(FClient));
 }
 
 InterfacePtr<IServerDocument>

@@ -49,6 +49,7 @@ public:
 
 protected:
     void RegisterCommands() override;
+    void RegisterOptionsPages() override;
     // The document factory: project files ("PCBPROJECT", "SCRIPTPROJECT" ...) become project
     // documents, the one "ProjectGroup" document is the workspace, and files that are
     // imported (".IntLib", ".DDB", OrCAD designs) go to the open road instead.

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include "atlasdesk/documents/ProjectsFromFolders.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
@@ -244,9 +245,8 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
         return true;
     }
     if (Is(Kind, "INTLIBRARY")) {
-        // Extracting or installing an integrated library belongs to the library module.
-        if (Act)
-            AskModule(QStringLiteral("IntegratedLibrary"), QStringLiteral("ExtractOrInstall"), parameters);
+        // Extract its sources into a library project beside it, or install it.
+        if (Act) OpenIntLibrary(Path);
         return true;
     }
     if (Is(Kind, "PDF")) {

@@ -8,6 +8,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
+#include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -142,8 +143,21 @@ InterfacePtr<IOptionsStorage> TWorkspaceAdapter::DM_OptionsStorage() {
 }
 
 void TWorkspaceAdapter::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
-    FRecoveryEnabled = IsEnabled;
-    FRecoveryInterval = Interval;
+    SetAutoSave(IsEnabled, Interval);
+}
+
+bool TWorkspaceAdapter::DM_GetRecoveryIsEnabled() {
+    bool enabled = false;
+    int32_t period = 0;
+    GetAutoSave(enabled, period);
+    return enabled;
+}
+
+int32_t TWorkspaceAdapter::DM_GetRecoveryInterval() {
+    bool enabled = false;
+    int32_t period = 0;
+    GetAutoSave(enabled, period);
+    return period;
 }
 
 InterfacePtr<IChangeManager> TWorkspaceAdapter::DM_ChangeManager() {

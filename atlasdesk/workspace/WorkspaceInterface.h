@@ -52,8 +52,9 @@ public:
     void DM_ClearOutputLines() override;
     InterfacePtr<IOptionsStorage> DM_OptionsStorage() override;
     void DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) override;
-    bool DM_GetRecoveryIsEnabled() override { return FRecoveryEnabled; }
-    int32_t DM_GetRecoveryInterval() override { return FRecoveryInterval; }
+    // The module's auto-save timer.
+    bool DM_GetRecoveryIsEnabled() override;
+    int32_t DM_GetRecoveryInterval() override;
     InterfacePtr<IChangeManager> DM_ChangeManager() override;
     InterfacePtr<IMessagesManager> DM_MessagesManager() override;
     bool DM_PromptForDefaultPcbType(QString& PcbType) override;
@@ -97,8 +98,6 @@ private:
     std::vector<std::unique_ptr<THarnessDefinitions_DeviceSheets>> FHarnessLists;
     std::unique_ptr<TOutputLines> FOutputLines;
     std::unique_ptr<TChangeManager> FChangeManager;
-    bool FRecoveryEnabled = false;
-    int32_t FRecoveryInterval = 0;
 };
 
 // The clipboard type custom data of a registered format name travels under.

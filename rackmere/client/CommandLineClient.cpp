@@ -17,6 +17,7 @@
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/client/rt_TimerManager.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -26,6 +27,7 @@
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/options/OptionsManager.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace rackmere {
 
@@ -455,6 +457,20 @@ void TCommandLineClient::DispatchNotification(const InterfacePtr<IServerModule>&
     }
     // The main form hears every dispatched notification, one aimed at a single module too.
     MainForm_ReceiveClientNotification(ANotification);
+}
+
+InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
+    if (!FCommandLauncher) {
+        FCommandLauncher = std::make_unique<TCommandLauncher>();
+        FCommandLauncher->RegisterCommand(
+            QStringLiteral("SetupPreferences"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString server, page;
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("Server"), server);
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("PageName"), page);
+                RunPreferences(server, page);
+            });
+    }
+    return InterfacePtr<ICommandLauncher>(static_cast<ICommandLauncherImpl*>(FCommandLauncher.get()));
 }
 
 InterfacePtr<IGUIManager> TCommandLineClient::GetGUIManager() {

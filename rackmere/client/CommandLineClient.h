@@ -14,6 +14,8 @@
 #include "rtl/idl/HostRackInterfaces.h"
 #include "rtl/util/RT_NameMap.h"
 
+class TCommandLauncher;
+
 namespace rackmere {
 
 class TServerViewPanelForm;
@@ -57,6 +59,9 @@ public:
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return FCurrentView; }
     void SetCurrentView(const InterfacePtr<IServerDocumentView>& Value) override { FCurrentView = Value; }
     InterfacePtr<IGUIManager> GetGUIManager() override;
+    // The host's own processes ("Client:"): "SetupPreferences" runs the preferences dialog
+    // with the running modules' pages, open at the page of "Server" and "PageName".
+    InterfacePtr<ICommandLauncher> GetCommandLauncher() override;
     InterfacePtr<IServerRecord> GetServerRecordByName(const QString& AModuleName) override;
     // The window kinds of System/FileExtensions.Txt.
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AWindowKindName) override;
@@ -104,6 +109,7 @@ private:
 
     InterfacePtr<IServerDocumentView> FCurrentView;
     std::unique_ptr<TModuleManager> FModuleManager;
+    std::unique_ptr<TCommandLauncher> FCommandLauncher;
     InterfacePtr<IInterface> FCurrentOutputGenerator;
     // View name to its panel window. A window closed by the user goes with its view, so
     // the entries watch their windows instead of owning them outright.

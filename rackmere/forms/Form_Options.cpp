@@ -1,5 +1,7 @@
 #include "rackmere/forms/Form_Options.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,11 +10,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 
+#include "platform/DesktopAssociations.h"
+#include "platform/Safecall.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/controls/ExternalFormComponent.h"
 
 namespace rackmere {
 
@@ -23,18 +32,52 @@ TModalFormHook& ModalFormHook() {
     return hook;
 }
 
-// An Exec argument of a desktop entry: inside double quotes the characters '"', '`', '$'
-// and '\' are escaped, so that a path holding them is neither cut nor expanded.
+// An Exec argument of a desktop entry: the path inside its double quotes, quoted by the
+// entry's rules, so that a path holding '"', '`', '$' or '\\' is neither cut nor expanded.
 QString ExecArgument(const QString& AQuotedPath) {
-    QString inner = AQuotedPath.mid(1, AQuotedPath.size() - 2);
-    QString escaped;
-    for (const QChar c : inner) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') escaped += u'\\';
-        escaped += c;
+    return DesktopEntryQuotedArgument(AQuotedPath.mid(1, AQuotedPath.size() - 2));
+}
+
+} // namespace
+
+const std::vector<TPreferencePageRecord>& PreferencePageRecords() {
+    static const std::vector<TPreferencePageRecord> records{
+        {"Atlasdesk", "General", "General"},
+        {"Atlasdesk", "View", "View"},
+        {"Atlasdesk", "Transparency", "Transparency"},
+        {"Atlasdesk", "Backup", "Backup"},
+        {"Atlasdesk", "ProjectPanel", "Projects Panel"},
+        {"Atlasdesk", "FileTypes", "File Types"},
+        {"Atlasdesk", "FileTemplates", "New Document Defaults"},
+        {"Atlasdesk", "FileLocking", "File Locking"},
+        {"Atlasdesk", "AccountManagement", "Account Management"},
+        {"Atlasdesk", "VarnoxUpdate", "Updates"},
+        {"Atlasdesk", "DesignInsight", "Design Insight"},
+        {"Atlasdesk", "ReleaseManagement", "Release Management"},
+        {"Gatecraft", "General", "Devices View"},
+        {"Gatecraft", "FirmwareUpdates", "Firmware Updates"},
+    };
+    return records;
+}
+
+namespace {
+
+constexpr int cPageIndexRole = Qt::UserRole + 1;
+
+// A page operation's failure is shown; the dialog and the other pages go on.
+bool RunPageStep(const TOptionsForm::TModulePage& APage, const char* AStep,
+                 const std::function<void()>& AStepBody) {
+    try {
+        AStepBody();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("The preference page %1 of %2 could not %3:\r%4")
+                      .arg(APage.PageName, APage.Server, QLatin1String(AStep), QString::fromUtf8(e.what())));
+    } catch (...) {
+        ShowError(QStringLiteral("The preference page %1 of %2 could not %3.")
+                      .arg(APage.PageName, APage.Server, QLatin1String(AStep)));
     }
-    // String values of a desktop entry escape the backslash once more.
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + escaped + u'"';
+    return false;
 }
 
 } // namespace
@@ -43,10 +86,17 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     : QDialog(AParent) {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Preferences"));
-    setFixedSize(373, 185);
-    PageControl1 = new QTabWidget(this);
+    resize(373, 185);
+    TreeView_Pages = new QTreeWidget(this);
+    TreeView_Pages->setObjectName(QStringLiteral("TreeView_Pages"));
+    TreeView_Pages->setHeaderHidden(true);
+    TreeView_Pages->hide();
+    Stack_Pages = new QStackedWidget(this);
+    Stack_Pages->setObjectName(QStringLiteral("Stack_Pages"));
+    Stack_Pages->setGeometry(8, 8, 357, 132);
+    PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(8, 8, 357, 132);
+    Stack_Pages->addWidget(PageControl1);
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("General"));
@@ -63,6 +113,9 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     Label_LiveUnavailable->setGeometry(36, 66, 300, 18);
     Label_LiveUnavailable->setEnabled(false);
     Label_LiveUnavailable->hide();
+    ButtonDefaults = new QPushButton(QStringLiteral("Set To &Defaults"), this);
+    ButtonDefaults->setObjectName(QStringLiteral("ButtonDefaults"));
+    ButtonDefaults->hide();
     ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setDefault(true);
@@ -72,6 +125,119 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     ButtonCancel->setGeometry(290, 150, 75, 25);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonDefaults, &QPushButton::clicked, this, [this] {
+        const int index = Stack_Pages->currentIndex() - 1;
+        if (index < 0 || index >= int(ModulePages.size())) return;
+        TModulePage& page = ModulePages[size_t(index)];
+        RunPageStep(page, "set its defaults", [&] { page.Page->SetDefaultState(); });
+    });
+    connect(TreeView_Pages, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* AItem) {
+        if (!AItem || !AItem->data(0, cPageIndexRole).isValid()) return;
+        const int index = AItem->data(0, cPageIndexRole).toInt();
+        Stack_Pages->setCurrentIndex(index);
+        ButtonDefaults->setVisible(index > 0);
+        if (index <= 0) return;
+        TModulePage& page = ModulePages[size_t(index - 1)];
+        if (page.Shown) return;
+        page.Shown = RunPageStep(page, "be shown", [&] { page.Page->SetStateControls(); });
+    });
+}
+
+TOptionsForm::~TOptionsForm() {
+    // The pages' forms leave their holders before the pages, which free them, go.
+    for (TModulePage& page : ModulePages)
+        if (page.Holder) page.Holder->SetExternalForm(nullptr);
+    ModulePages.clear();
+}
+
+void TOptionsForm::AddModulePages(IClient& AClient) {
+    if (!ModulePages.empty()) return;
+    QTreeWidgetItem* host = new QTreeWidgetItem(TreeView_Pages, QStringList(QStringLiteral("Rackmere")));
+    QTreeWidgetItem* hostPage = new QTreeWidgetItem(host, QStringList(QStringLiteral("General")));
+    hostPage->setData(0, cPageIndexRole, 0);
+    QTreeWidgetItem* serverItem = nullptr;
+    QString server;
+    for (const TPreferencePageRecord& record : PreferencePageRecords()) {
+        TModulePage page;
+        page.Server = QString::fromLatin1(record.Server);
+        page.PageName = QString::fromLatin1(record.PageName);
+        InterfacePtr<IExternalForm> form;
+        try {
+            const InterfacePtr<IServerModule> module = AClient.GetServerModuleByName(page.Server);
+            if (!module || !Supports(module, page.Options)) continue;
+            page.Page = page.Options->CreateOptionsPageByName(page.PageName);
+            if (!page.Page || !Supports(page.Page, form)) continue;
+        } catch (...) {
+            continue; // a module that cannot make its page lists nothing for it
+        }
+        page.Holder = new TServerExternalFormComponent(Stack_Pages);
+        page.Holder->setObjectName(page.Server + u'_' + page.PageName);
+        Stack_Pages->addWidget(page.Holder);
+        page.Holder->SetExternalForm(form);
+        if (!serverItem || server != page.Server) {
+            server = page.Server;
+            serverItem = new QTreeWidgetItem(TreeView_Pages, QStringList(server));
+        }
+        auto* item = new QTreeWidgetItem(serverItem, QStringList(QString::fromLatin1(record.Caption)));
+        item->setData(0, cPageIndexRole, int(ModulePages.size()) + 1);
+        ModulePages.push_back(std::move(page));
+    }
+    TreeView_Pages->expandAll();
+    if (ModulePages.empty()) return;
+    // Room for the modules' pages beside the tree.
+    setMinimumSize(760, 600);
+    resize(760, 600);
+    TreeView_Pages->show();
+    TreeView_Pages->setGeometry(8, 8, 180, 552);
+    Stack_Pages->setGeometry(196, 8, 556, 552);
+    ButtonDefaults->setGeometry(196, 568, 110, 25);
+    ButtonOK->setGeometry(596, 568, 75, 25);
+    ButtonCancel->setGeometry(677, 568, 75, 25);
+    TreeView_Pages->setCurrentItem(hostPage);
+}
+
+bool TOptionsForm::SelectPage(const QString& AServer, const QString& APageName) {
+    for (size_t i = 0; i < ModulePages.size(); ++i) {
+        if (ModulePages[i].Server.compare(AServer, Qt::CaseInsensitive) != 0 ||
+            ModulePages[i].PageName.compare(APageName, Qt::CaseInsensitive) != 0)
+            continue;
+        for (QTreeWidgetItemIterator it(TreeView_Pages); *it; ++it)
+            if ((*it)->data(0, cPageIndexRole) == QVariant(int(i) + 1)) TreeView_Pages->setCurrentItem(*it);
+        return true;
+    }
+    return false;
+}
+
+InterfacePtr<IOptionsPage> TOptionsForm::CurrentModulePage() const {
+    const int index = Stack_Pages->currentIndex() - 1;
+    return index >= 0 && index < int(ModulePages.size()) ? ModulePages[size_t(index)].Page : nullptr;
+}
+
+std::vector<int32_t> TOptionsForm::ApplyModulePages(IClient& AClient) {
+    std::vector<int32_t> codes;
+    std::vector<InterfacePtr<IServerOptions>> flushed;
+    for (TModulePage& page : ModulePages) {
+        if (!page.Shown) continue;
+        int32_t code = -1;
+        if (!RunPageStep(page, "be applied", [&] {
+                page.Page->GetStateControls();
+                code = page.Page->GetNotificationCode();
+            }))
+            continue;
+        if (std::find(flushed.begin(), flushed.end(), page.Options) == flushed.end())
+            flushed.push_back(page.Options);
+        if (code != -1 && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    }
+    for (const InterfacePtr<IServerOptions>& options : flushed) {
+        try {
+            options->FlushOptions();
+        } catch (const std::exception& e) {
+            ShowError(QStringLiteral("The preferences could not be stored:\r") + QString::fromUtf8(e.what()));
+        }
+    }
+    for (const int32_t code : codes)
+        AClient.BroadcastNotification(InterfacePtr<ISystemNotification>(new TSystemNotification(code)));
+    return codes;
 }
 
 TModalFormHook SetModalFormHook(TModalFormHook AHook) {
@@ -137,11 +303,17 @@ void SavePreferences(TOptionsForm& ADialog) {
     SetStartWithWindows(ADialog.CheckBox_Startup->isChecked());
 }
 
-bool RunPreferences() {
+bool RunPreferences(const QString& AServer, const QString& APageName) {
     TOptionsForm dialog(nullptr);
     LoadPreferences(dialog);
+    const InterfacePtr<IClient> client = Client();
+    if (client) {
+        dialog.AddModulePages(*client);
+        if (!AServer.isEmpty()) dialog.SelectPage(AServer, APageName);
+    }
     if (ExecuteModalForm(dialog) != mrOk) return false;
     SavePreferences(dialog);
+    if (client) dialog.ApplyModulePages(*client);
     return true;
 }
 

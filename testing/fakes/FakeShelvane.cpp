@@ -14,6 +14,7 @@
 // listener; installed libraries are kept.
 #include <vector>
 
+#include <QFile>
 #include <QStringList>
 
 #include "platform/Exception.h"
@@ -401,4 +402,21 @@ RACKMERE_EXPORT const char* FakeShelvane_ExtractedLibraries() {
     text = gData.Extracted.join(u'\n').toUtf8();
     gData.Extracted.clear();
     return text.constData();
+}
+
+// Source extraction into a folder: writes "<library>.SchLib" and "<library>.PcbLib" there,
+// as the module's extraction leaves the schematic and footprint sources, and records it.
+RACKMERE_EXPORT HRESULT LibApi_ExtractSourcesToPath(const char* ALibraryPath, const char* AFolder) {
+    if (gData.Failing) return E_FAIL;
+    const QString library = QString::fromUtf8(ALibraryPath);
+    const QString folder = QString::fromUtf8(AFolder);
+    QString base = library.section(u'/', -1);
+    base = base.left(base.lastIndexOf(u'.'));
+    for (const char* suffix : {".SchLib", ".PcbLib"}) {
+        QFile file(folder + u'/' + base + QLatin1String(suffix));
+        if (!file.open(QIODevice::WriteOnly)) return E_FAIL;
+        file.write("extracted\n");
+    }
+    gData.Extracted << library + QStringLiteral(" -> ") + folder;
+    return S_OK;
 }

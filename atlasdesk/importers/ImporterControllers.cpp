@@ -1,0 +1,70 @@
+#include "atlasdesk/importers/ImporterControllers.h"
+
+#include <QFileInfo>
+
+#include "platform/Exception.h"
+
+namespace atlasdesk {
+
+TImporterController::TImporterController(QString Name, QString Description, TDocKindData Kind,
+                                         QString Extension, QString Wizard)
+    : FName(std::move(Name))
+    , FDescription(std::move(Description))
+    , FKind(std::move(Kind))
+    , FExtension(std::move(Extension))
+    , FWizard(std::move(Wizard)) {}
+
+const TDocKindData& TImporterController::Entry(int32_t Index) const {
+    if (Index != 0)
+        throw EListError(QStringLiteral("The importer %1 has no document kind %2.").arg(FName).arg(Index));
+    return FKind;
+}
+
+QString TImporterController::GetDocKind(int32_t Index) {
+    return Entry(Index).Kind;
+}
+
+QString TImporterController::GetDocKindDescription(int32_t Index) {
+    return Entry(Index).Description;
+}
+
+bool TImporterController::CanImportFile(const QString& Path) {
+    const QString suffix = QFileInfo(Path).suffix();
+    return !suffix.isEmpty() && (u'.' + suffix).compare(FExtension, Qt::CaseInsensitive) == 0;
+}
+
+void TImporterController::WizardMissing() const {
+    throw Exception(QStringLiteral("The %1 is not available in this program.").arg(FWizard));
+}
+
+void TImporterController::ImportFile(const QString& Path) {
+    if (CanImportFile(Path)) WizardMissing();
+}
+
+void TImporterController::GetWizardMinimumSize(int32_t& Width, int32_t& Height) {
+    Width = Height = 0;
+    WizardMissing();
+}
+
+void TImporterController::RunImportWizard(bool, int32_t, int32_t, int32_t, int32_t) {
+    WizardMissing();
+}
+
+InterfacePtr<IImporterController> OldbaseImporterController() {
+    static const InterfacePtr<IImporterController> controller(
+        new TImporterController(QStringLiteral("Oldbase"), QStringLiteral("Oldbase DDB Files"),
+                                {QStringLiteral("DDB"), QStringLiteral("Oldbase DDB (*.DDB)")},
+                                QStringLiteral(".DDB"), QStringLiteral("design database import wizard")));
+    return controller;
+}
+
+InterfacePtr<IImporterController> OrcadCISImporterController() {
+    static const InterfacePtr<IImporterController> controller(new TImporterController(
+        QStringLiteral("OrcadCIS"), QStringLiteral("Orcad CIS Configuration Files and Libraries"),
+        {QStringLiteral("ORCAD7_CIS"),
+         QStringLiteral("Orcad CIS Config File (*.DBC), Orcad Library Files (*.OLB, *.LLB)")},
+        QStringLiteral(".DBC"), QStringLiteral("Orcad CIS Import Wizard")));
+    return controller;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,283 @@
+// The account settings and their page: the password only in the keyring (an older
+// scrambled value moved there once and erased), "ForceManualLogin", the connection choice,
+// https addresses that forget the password when they change, a user name's case change,
+// the defaults stored at once; and a round trip through a real keyring on a private
+// session bus that the test starts.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "atlasdesk/preferences/AccountSettings.h"
+#include "atlasdesk/preferences/Form_VarnoxPortalPreferences.h"
+#include "platform/SecretStore.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/options/OptionsManager.h"
+#include "rtl/util/RT_TextScrambler.h"
+#include "testing/ChildProcess.h"
+#include "testing/DialogAnswers.h"
+#include "testing/QuietClient.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+QString Stored(const QString& Section, const QString& Key) {
+    return TOptionsManager().GetOptionsReader("VarnoxPortal", QString())->ReadString(Section, Key, "<none>");
+}
+
+bool StoredFlag(const QString& Key) {
+    return TOptionsManager().GetOptionsReader("VarnoxPortal", QString())->ReadBoolean("Account", Key, -1) !=
+           0;
+}
+
+void Store(const QString& Section, const QString& Key, const QString& Value) {
+    TOptionsManager().GetOptionsWriter("VarnoxPortal")->WriteString(Section, Key, Value);
+}
+
+class TPortal : public TInterfacedObject<IJKWVarnoxPortalStub> {
+public:
+    bool LoggedIn() override { return true; }
+    bool Logout() override {
+        ++Logouts;
+        return true;
+    }
+    int Logouts = 0;
+};
+
+class TPortalClient : public testing_support::TQuietClient {
+public:
+    InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override { return Portal; }
+    InterfacePtr<TPortal> Portal{new TPortal};
+};
+
+struct TPage {
+    TVarnoxPortalPreferencesForm* Form = new TVarnoxPortalPreferencesForm(nullptr);
+    InterfacePtr<IOptionsPage> Page{new TOptionsPage(Form)};
+};
+
+// Any file below the settings root that holds Text.
+QStringList FilesHolding(const QByteArray& Text) {
+    QStringList files;
+    QDirIterator it(qEnvironmentVariable("RACKMERE_SETTINGS_ROOT"), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (testing_support::ReadFile(file).contains(Text)) files << file;
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(TextScrambler, RoundTripsAndRefusesWhatItDidNotWrite) {
+    for (const QString text : {QString(), QString("secret"), QString("Grüße, 12345 !")}) {
+        const QString hex = ScrambleText(text);
+        EXPECT_EQ(hex.size(), text.toUtf8().size() * 2);
+        EXPECT_EQ(hex, hex.toUpper());
+        EXPECT_EQ(UnscrambleText(hex), text);
+    }
+    EXPECT_NE(ScrambleText("aa").left(2), ScrambleText("aa").mid(2, 2)) << "the key runs on";
+    EXPECT_FALSE(UnscrambleText("ABC"));
+    EXPECT_FALSE(UnscrambleText("ZZ"));
+}
+
+TEST(AccountSettings, AnOlderScrambledPasswordIsReadOnceAndErasedFromTheOptions) {
+    Store("Account", "Password", ScrambleText("old secret"));
+    EXPECT_EQ(GetAccountPassword(), "old secret");
+    EXPECT_EQ(Stored("Account", "Password"), "") << "erased from the options";
+    EXPECT_TRUE(FilesHolding(ScrambleText("old secret").toLatin1()).isEmpty());
+}
+
+TEST(AccountSettings, AddressesMustBeHttpsAndAChangedOneForgetsThePassword) {
+    for (const char* bad : {"http://accounts.example.com", "ftp://x", "accounts.example.com", "https://"})
+        EXPECT_THROW(SetAccountServerAddress(0, bad), Exception) << bad;
+    EXPECT_EQ(GetAccountServerAddress(0), GetDefaultAccountServerAddress(0));
+    EXPECT_TRUE(GetDefaultAccountServerAddress(0).startsWith("https://"));
+    EXPECT_EQ(GetDefaultAccountServerAddress(3), "");
+    EXPECT_THROW(GetAccountServerAddress(3), Exception);
+    SetRememberPassword(true);
+    SetAccountServerAddress(1, "https://accounts.example.com/portal");
+    EXPECT_EQ(GetAccountServerAddress(1), "https://accounts.example.com/portal");
+    EXPECT_FALSE(StoredFlag("RememberPassword")) << "the password is forgotten";
+}
+
+TEST(AccountSettingsPage, ForcedManualLoginConnectTemporarilyAndAnEmptyPassword) {
+    TOptionsManager().GetOptionsWriter("VarnoxPortal")->WriteBoolean("Account", "ForceManualLogin", -1);
+    TOptionsManager().GetOptionsWriter("VarnoxPortal")->WriteBoolean("Account", "SigninAtStartup", -1);
+    Store("General", "ConnectWithVarnox", "connecttemporarily");
+    TPage page;
+    page.Page->SetStateControls();
+    EXPECT_EQ(page.Form->Edit_Password->text(), "");
+    EXPECT_FALSE(page.Form->CheckBox_SigninAtStartup->Checked());
+    EXPECT_TRUE(page.Form->RBtn_Connect->Checked());
+    EXPECT_TRUE(page.Form->Edit_UserName->isEnabled());
+    EXPECT_FALSE(page.Page->GetModified());
+    page.Page->GetStateControls();
+    EXPECT_EQ(Stored("General", "ConnectWithVarnox"), "Connect");
+    EXPECT_FALSE(StoredFlag("RememberPassword"));
+    EXPECT_EQ(Stored("Account", "Password"), "<none>") << "the options never get a password";
+
+    page.Form->RBtn_DoNotConnect->SetChecked(true);
+    EXPECT_FALSE(page.Form->Edit_UserName->isEnabled());
+    EXPECT_FALSE(page.Form->Edit_PortalAddress1->isEnabled());
+    page.Page->GetStateControls();
+    EXPECT_EQ(GetConnectChoice(), eDoNotConnect);
+}
+
+TEST(AccountSettingsPage, OnlyAnotherNameSignsOutAndDefaultsAreStoredAtOnce) {
+    InterfacePtr<TPortalClient> client(new TPortalClient);
+    SetClient(client.Get());
+    SetAccountUserName("Alice");
+    {
+        TPage page;
+        page.Page->SetStateControls();
+        testing_support::DialogAnswers answers(mrOk);
+        page.Form->Edit_UserName->setEditText("ALICE");
+        EXPECT_TRUE(page.Page->GetModified());
+        page.Page->GetStateControls();
+        EXPECT_EQ(client->Portal->Logouts, 0) << "a change of case is the same user";
+        EXPECT_EQ(GetAccountUserName(), "ALICE");
+        page.Form->Edit_UserName->setEditText("Bob");
+        page.Page->GetStateControls();
+        EXPECT_EQ(client->Portal->Logouts, 1);
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg, "You will be signed out of your current session.");
+
+        page.Form->Edit_PortalAddress1->setEditText("http://plain.example.com");
+        EXPECT_THROW(page.Page->GetStateControls(), std::exception) << "no plain http server";
+        SetAccountServerAddress(2, "https://elsewhere.example.com/portal");
+        page.Page->SetDefaultState(); // the dialog is then cancelled: nothing applied
+        page.Form->show();
+        SaveScreenshot(*page.Form, "prefs-account");
+    }
+    EXPECT_EQ(GetAccountServerAddress(2), GetDefaultAccountServerAddress(2))
+        << "stored by the defaults button";
+    SetClient(nullptr);
+}
+
+// A private session bus with an unlocked keyring, started by the test and ended with it.
+class TPrivateKeyring {
+public:
+    TPrivateKeyring() {
+        for (const char* tool : {"dbus-daemon", "gnome-keyring-daemon"})
+            if (QStandardPaths::findExecutable(tool).isEmpty()) {
+                Reason =
+                    QString::fromLatin1(tool) + " is not installed (Debian packages dbus, gnome-keyring)";
+                return;
+            }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString data = testing_support::MakeTempDir("keyring-data");
+        // The keyring the daemon unlocks is the default one, as on a desktop.
+        testing_support::WriteFile(data + "/keyrings/default", "login");
+        env.insert("XDG_DATA_HOME", data);
+        // Short: the keyring's and the bus's sockets live here, and socket paths are short.
+        const QString runtime = FRuntime.path();
+        QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        // A bus that starts no services of its own: only the keyring below answers on it.
+        const QString config = testing_support::WriteFile(
+            runtime + "/bus.conf",
+            "<busconfig><type>session</type><listen>unix:dir=" + runtime.toUtf8() +
+                "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+                "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n");
+        FBus.setProcessEnvironment(env);
+        FBus.start("dbus-daemon",
+                   {"--config-file=" + config, "--nofork", "--nopidfile", "--print-address=1"});
+        if (!FBus.waitForReadyRead(10000)) {
+            Reason = "the session bus did not start: " + FBus.errorString();
+            return;
+        }
+        const QByteArray address = FBus.readLine().trimmed();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        FKeyring.setProcessEnvironment(env);
+        FKeyring.setProcessChannelMode(QProcess::MergedChannels);
+        FKeyring.start("gnome-keyring-daemon", {"--unlock", "--components=secrets", "--foreground"});
+        if (!FKeyring.waitForStarted(10000)) {
+            Reason = "the keyring did not start: " + FKeyring.errorString();
+            return;
+        }
+        FKeyring.write("test-keyring-password\n");
+        FKeyring.waitForBytesWritten(5000);
+        FKeyring.closeWriteChannel();
+        for (int i = 0; i < 100 && !SecretStore::Available(&Reason); ++i)
+            QThread::msleep(100);
+        if (SecretStore::Available(&Reason)) Reason.clear();
+        if (!Reason.isEmpty())
+            Reason = "the keyring does not answer: " + Reason + " (" +
+                     QString::fromLocal8Bit(FKeyring.readAll()).trimmed() + ")";
+    }
+    ~TPrivateKeyring() {
+        for (QProcess* process : {&FKeyring, &FBus})
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000)) process->kill(), process->waitForFinished(5000);
+            }
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    QString Reason;
+
+private:
+    QTemporaryDir FRuntime{QStringLiteral("/tmp/keyring-XXXXXX")};
+    QProcess FBus, FKeyring;
+};
+
+TEST(AccountKeyring, ThePasswordRoundTripsThroughTheKeyringAndNeverReachesTheOptions) {
+    // The library keeps its first bus for the whole process.
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QStringLiteral("libsecret-1.so.0"));
+    TPrivateKeyring keyring;
+    if (!keyring.Reason.isEmpty()) GTEST_SKIP() << keyring.Reason.toStdString();
+    const QByteArray secret = "S3cret-Pa55word";
+    {
+        TPage page;
+        page.Page->SetStateControls();
+        EXPECT_EQ(page.Form->Label_PasswordNotRemembered->Caption(), "");
+        page.Form->Edit_Password->setText(QString::fromLatin1(secret));
+        page.Page->GetStateControls();
+    }
+    EXPECT_EQ(SecretStore::Lookup("Varnox Account", "Password"), QString::fromLatin1(secret));
+    EXPECT_TRUE(StoredFlag("RememberPassword"));
+    EXPECT_TRUE(FilesHolding(secret).isEmpty()) << FilesHolding(secret).join(", ").toStdString();
+    TPage again;
+    again.Page->SetStateControls();
+    EXPECT_EQ(again.Form->Edit_Password->text(), QString::fromLatin1(secret));
+    // Another server does not get the password.
+    SetAccountServerAddress(0, "https://other.example.com/portal");
+    EXPECT_EQ(SecretStore::Lookup("Varnox Account", "Password"), std::nullopt);
+}
+
+TEST(AccountKeyring, WithoutAKeyringThePageSaysThePasswordIsNotRemembered) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QStringLiteral("libsecret-1.so.0"));
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", testing_support::MakeTempDir("no-bus").toLocal8Bit());
+    {
+        TPage page;
+        page.Page->SetStateControls();
+        EXPECT_TRUE(page.Form->Label_PasswordNotRemembered->Caption().contains("not remembered"));
+        page.Form->Edit_Password->setText("typed");
+        testing_support::DialogAnswers answers(mrOk);
+        page.Page->GetStateControls();
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.contains("not remembered"));
+        EXPECT_FALSE(StoredFlag("RememberPassword"));
+        EXPECT_TRUE(FilesHolding("typed").isEmpty());
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+}

@@ -1,0 +1,127 @@
+// The tray's preferences dialog in the running program with the real workspace module: it
+// lists the workspace's pages beside the host's own, and a change applied on the Backup
+// page is still there when the program starts again. Each start is a child process of its
+// own over one settings root, as two runs of the program share the user's settings. The
+// host's process "Client:SetupPreferences" opens the same dialog at the page it names.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "rackmere/forms/Form_Options.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr const char* cSharedRoot = "HOST_PREFERENCES_ROOT";
+
+// Both runs keep their settings in the folder the parent names.
+void UseSharedSettingsRoot() {
+    const QByteArray root = qgetenv(cSharedRoot);
+    ASSERT_FALSE(root.isEmpty());
+    qputenv("RACKMERE_SETTINGS_ROOT", root);
+}
+
+QStringList TreeCaptions(QTreeWidget* Tree) {
+    QStringList captions;
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        captions << ((*it)->parent() ? (*it)->parent()->text(0) + u'/' : QString()) + (*it)->text(0);
+    return captions;
+}
+
+// Opens the tray's preferences at the Backup page and runs Body on the dialog; answers OK
+// when Body says so.
+void WithBackupPage(const std::function<bool(rackmere::TOptionsForm&)>& Body) {
+    bool seen = false;
+    const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+        auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+        seen = true;
+        EXPECT_TRUE(dialog.SelectPage("Atlasdesk", "Backup"));
+        return int32_t(Body(dialog) ? mrOk : mrCancel);
+    });
+    rackmere::MainForm()->ActionOptions->trigger();
+    rackmere::SetModalFormHook(previous);
+    EXPECT_TRUE(seen) << "the tray's preferences dialog was not shown";
+}
+
+} // namespace
+
+TEST(HostPreferencesChild, DISABLED_AppliesABackupChange) {
+    ASSERT_NO_FATAL_FAILURE(UseSharedSettingsRoot());
+    host_driver::TWorkspaceHost host({});
+    WithBackupPage([](rackmere::TOptionsForm& dialog) {
+        const QStringList captions = TreeCaptions(dialog.TreeView_Pages);
+        for (const char* page : {"Rackmere/General", "Atlasdesk/General", "Atlasdesk/View",
+                                 "Atlasdesk/Transparency", "Atlasdesk/Backup"})
+            EXPECT_TRUE(captions.contains(page)) << page << " in " << captions.join(", ").toStdString();
+        auto* save = dialog.findChild<QAbstractButton*>("Check_SaveRecovery");
+        auto* interval = dialog.findChild<QLineEdit*>("Edit_RecoveryInterval");
+        EXPECT_TRUE(save && interval);
+        if (!save || !interval) return false;
+        EXPECT_TRUE(save->isVisibleTo(&dialog));
+        EXPECT_FALSE(save->isChecked());
+        EXPECT_FALSE(interval->isEnabled());
+        save->click();
+        EXPECT_TRUE(interval->isEnabled());
+        interval->setText("7");
+        dialog.show();
+        SaveScreenshot(dialog, "prefs-dialog-backup");
+        dialog.hide();
+        return true;
+    });
+}
+
+TEST(HostPreferencesChild, DISABLED_ShowsTheAppliedBackupChange) {
+    ASSERT_NO_FATAL_FAILURE(UseSharedSettingsRoot());
+    host_driver::TWorkspaceHost host({});
+    WithBackupPage([](rackmere::TOptionsForm& dialog) {
+        auto* save = dialog.findChild<QAbstractButton*>("Check_SaveRecovery");
+        auto* interval = dialog.findChild<QLineEdit*>("Edit_RecoveryInterval");
+        EXPECT_TRUE(save && interval);
+        if (!save || !interval) return false;
+        EXPECT_TRUE(save->isChecked()) << "the applied change survived the restart";
+        EXPECT_EQ(interval->text(), "7");
+        return false;
+    });
+}
+
+TEST(HostPreferencesChild, DISABLED_SetupPreferencesOpensAtTheNamedPage) {
+    host_driver::TWorkspaceHost host({});
+    bool seen = false;
+    const rackmere::TModalFormHook previous = rackmere::SetModalFormHook([&](QDialog& ADialog) {
+        auto& dialog = static_cast<rackmere::TOptionsForm&>(ADialog);
+        seen = true;
+        EXPECT_TRUE(dialog.CurrentModulePage()) << "a module's page is shown";
+        auto* transparent = dialog.findChild<QAbstractButton*>("Check_Transparency");
+        EXPECT_TRUE(transparent && transparent->isVisibleTo(&dialog)) << "the Transparency page";
+        EXPECT_EQ(dialog.Stack_Pages->currentWidget()->objectName(), "Atlasdesk_Transparency");
+        EXPECT_TRUE(dialog.Stack_Pages->currentWidget()->findChild<QAbstractButton*>("Check_Transparency"));
+        dialog.show();
+        SaveScreenshot(dialog, "prefs-dialog-transparency");
+        dialog.hide();
+        return int32_t(mrCancel);
+    });
+    host.Send("Client:SetupPreferences", "Server=Atlasdesk|PageName=Transparency");
+    rackmere::SetModalFormHook(previous);
+    EXPECT_TRUE(seen) << "the process shows the preferences dialog";
+}
+
+TEST(HostPreferencesRun, SetupPreferencesOpensTheDialogAtTheModulesPage) {
+    host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_SetupPreferencesOpensAtTheNamedPage"_qs,
+                                  QString());
+}
+
+TEST(HostPreferencesRun, ABackupChangeAppliedInThePreferencesSurvivesARestart) {
+    const QString root = testing_support::MakeTempDir(u"shared-settings"_qs);
+    const QByteArray before = qgetenv(cSharedRoot);
+    qputenv(cSharedRoot, root.toLocal8Bit());
+    host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_AppliesABackupChange"_qs, QString());
+    host_driver::RunChildScenario(u"HostPreferencesChild.DISABLED_ShowsTheAppliedBackupChange"_qs, QString());
+    qputenv(cSharedRoot, before);
+}
