@@ -8,6 +8,7 @@
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
+#include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/PanelViews.h"
@@ -49,7 +50,7 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"Compare", {}, {}},
         {"Compile", {}, {}},
         {"CurrentProjectVariant", {}, {}},
-        {"Configure", {}, {}},
+        {"Configure", Process_Configure, State_Configure},
         {"DeleteObject", {}, {}},
         {"Difference", {}, {}},
         {"DocumentOptions", {}, {}},

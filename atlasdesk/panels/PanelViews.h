@@ -1,5 +1,5 @@
-// The workspace's panels as the host's views: "Projects" and "Files" registered with the
-// client, which shows each in a window of its own when asked. The workspace keeps owning
+// The workspace's panels as the host's views: "Projects", "Files" and "Messages" registered
+// with the client, which shows each in a window of its own when asked. The workspace keeps owning
 // the panels; the views only lend them to the host's windows.
 #pragma once
 

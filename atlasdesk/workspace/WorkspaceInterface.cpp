@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
@@ -153,7 +154,9 @@ InterfacePtr<IChangeManager> TWorkspaceAdapter::DM_ChangeManager() {
 }
 
 InterfacePtr<IMessagesManager> TWorkspaceAdapter::DM_MessagesManager() {
-    return nullptr;
+    W();
+    if (!FMessagesManager) FMessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+    return FMessagesManager;
 }
 
 bool TWorkspaceAdapter::DM_PromptForDefaultPcbType(QString& PcbType) {

@@ -97,6 +97,8 @@ private:
     std::vector<std::unique_ptr<THarnessDefinitions_DeviceSheets>> FHarnessLists;
     std::unique_ptr<TOutputLines> FOutputLines;
     std::unique_ptr<TChangeManager> FChangeManager;
+    // The one message list, made on the first request and kept for the workspace's life.
+    InterfacePtr<IMessagesManager> FMessagesManager;
     bool FRecoveryEnabled = false;
     int32_t FRecoveryInterval = 0;
 };
