@@ -11,6 +11,7 @@
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
+#include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectCSources.h"
@@ -72,8 +73,8 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"EmbeddedOptions", {}, {}},
         {"EmbeddedSelectToolchain", {}, {}},
         {"EmbeddedScanDependencies", {}, {}},
-        {"FindReplaceInFiles", {}, {}},
-        {"ViewSearchResult", {}, {}},
+        {"FindReplaceInFiles", Process_FindReplaceInFiles, {}},
+        {"ViewSearchResult", Process_ViewSearchResult, {}},
         {"SetCurrentProject", {}, {}},
         {"FPGAPins", {}, {}},
         {"FPGAWorkspace", {}, {}},

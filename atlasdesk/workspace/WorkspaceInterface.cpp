@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/ChangeManager.h"
@@ -157,6 +158,13 @@ InterfacePtr<IMessagesManager> TWorkspaceAdapter::DM_MessagesManager() {
     W();
     if (!FMessagesManager) FMessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
     return FMessagesManager;
+}
+
+void TWorkspaceAdapter::DM_ShowMessageView() {
+    W();
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+            gui->SetPanelVisibleInCurrentForm(cMessagesViewName, -1);
 }
 
 bool TWorkspaceAdapter::DM_PromptForDefaultPcbType(QString& PcbType) {

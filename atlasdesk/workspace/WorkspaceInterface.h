@@ -34,7 +34,7 @@ public:
     InterfacePtr<IProject> DM_FocusedProject() override;
     InterfacePtr<IDocument> DM_FocusedDocument() override;
     QString DM_GenerateUniqueID() override;
-    void DM_ShowMessageView() override {}
+    void DM_ShowMessageView() override;
     void DM_ShowToDoList() override {}
     int32_t DM_ImageIndexForDocumentKind(const QString& ADocumentKind) override;
     InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& DocumentPath) override;
