@@ -1,6 +1,7 @@
-// The workspace's panels as the host's views: "Projects", "Files" and "Messages" registered
-// with the client, which shows each in a window of its own when asked. The workspace keeps owning
-// the panels; the views only lend them to the host's windows.
+// The workspace's panels as the host's views: "Projects", "Files", "Messages" and
+// "Clipboard" registered with the client, which shows each in a window of its own when
+// asked. The workspace keeps owning the panels; the views only lend them to the host's
+// windows.
 #pragma once
 
 #include <vector>

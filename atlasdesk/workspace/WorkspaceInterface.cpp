@@ -15,6 +15,7 @@
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/panels/ClipboardRing.h"
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
@@ -232,6 +233,8 @@ uint32_t TWorkspaceAdapter::RegisterCustomClipboardFormat(const QString& AFormat
     if (found != formats.constEnd()) return found.value();
     const uint32_t number = 0xC000u + uint32_t(formats.size());
     formats.insert(key, number);
+    // The clipboard ring keeps this format with what it collects.
+    KeepClipboardFormat(number, CustomClipboardMimeType(AFormatName));
     return number;
 }
 
