@@ -60,6 +60,22 @@ template <class Visit> void ForEachTextDocument(const InterfacePtr<IProject>& Pr
             if (document->DM_DocumentIsTextual()) Fn(*document);
 }
 
+// The client's document of the file; when it has none and Open is set, the file opened in
+// its editor. Nil when no editor takes the file.
+InterfacePtr<IServerDocument> DocumentOfFile(IClient& Client, const QString& File, bool Open,
+                                             bool* Opened = nullptr) {
+    if (InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(File)) return document;
+    if (!Open) return nullptr;
+    try {
+        InterfacePtr<IServerDocument> document =
+            Client.OpenDocument(Client.GetDocumentKindFromDocumentPath(File), File);
+        if (Opened) *Opened = static_cast<bool>(document);
+        return document;
+    } catch (const ESafecallException&) {
+        return nullptr; // no editor for this kind of file
+    }
+}
+
 } // namespace
 
 QStringList ProjectFileList(IWorkspace* Workspace) {
@@ -232,11 +248,9 @@ void TFindReplInFilesWrapper::GetEditorDocument(const QString& File, bool Open, 
     if (FThread->Cancelled()) return;
     const InterfacePtr<IClient> client = Client();
     if (!client) return;
-    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(File);
-    if (!document && Open) {
-        document = client->OpenDocument(client->GetDocumentKindFromDocumentPath(File), File);
-        if (document) FOpenedDocuments.push_back(document);
-    }
+    bool opened = false;
+    const InterfacePtr<IServerDocument> document = DocumentOfFile(*client, File, Open, &opened);
+    if (opened) FOpenedDocuments.push_back(document);
     if (document && Supports(document.Get(), Document)) {
         IsTextDocument = true;
         ReadOnly = Document->GetReadOnly();
@@ -278,8 +292,7 @@ void Process_ViewSearchResult(const InterfacePtr<IServerDocumentView>&, TProcess
     parameters.GetState_ParameterAsInteger(QStringLiteral("Length"), length);
     const InterfacePtr<IClient> client = Client();
     if (!client || file.isEmpty()) return;
-    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(file);
-    if (!document) document = client->OpenDocument(client->GetDocumentKindFromDocumentPath(file), file);
+    const InterfacePtr<IServerDocument> document = DocumentOfFile(*client, file, true);
     InterfacePtr<ITextDocument> text;
     if (!document || !Supports(document.Get(), text)) {
         ShowError(QStringLiteral("%1 cannot be shown at line %2, column %3: no text editor has it open")

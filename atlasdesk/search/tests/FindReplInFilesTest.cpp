@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTest>
 
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/messages/MessagesManager.h"
@@ -140,7 +140,11 @@ protected:
         QPointer<TFindReplInFilesWrapper> wrapper(new TFindReplInFilesWrapper(command, Space));
         Popup = nullptr;
         wrapper->Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!wrapper, 20000);
+        QElapsedTimer clock;
+        clock.start();
+        while (wrapper && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(wrapper) << "the search did not end";
     }
     // "class file:line:column:length text" of each message, paths below the tree.
     QStringList Results() {
