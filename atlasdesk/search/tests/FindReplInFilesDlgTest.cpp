@@ -164,6 +164,9 @@ TEST(FindReplInFilesDialog, TheReplacingPopupShowsItsCountsAndEscapeCancels) {
     popup.OnCancel = [&] { ++cancelled; };
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&popup, &escape);
+    // Released too: the runtime remembers a held Escape.
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&popup, &released);
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(cancelled, 1);
 }

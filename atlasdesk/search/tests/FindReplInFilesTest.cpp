@@ -352,6 +352,9 @@ TEST_F(FindReplInFiles_, EscapeInThePopupStopsTheSearchMidTree) {
                 EXPECT_EQ(popup->TextValue->text(), "word");
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QCoreApplication::sendEvent(popup, &escape);
+                // Released too: the runtime remembers a held Escape.
+                QKeyEvent released(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(popup, &released);
             }
     };
     Client->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(handler.Get()));
