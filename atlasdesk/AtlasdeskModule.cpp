@@ -11,11 +11,12 @@
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
-#include "atlasdesk/search/FindReplInFilesImpl.h"
+#include "atlasdesk/panels/Form_Views.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspaceDocument.h"
@@ -63,7 +64,7 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"SaveObject", Process_SaveObject, State_SaveObject},
         {"SetupPreferences", {}, {}},
         {"Synchronize", {}, {}},
-        {"View", {}, {}},
+        {"View", Process_View, {}},
         {"VersionControl", {}, {}},
         {"RunTests", {}, {}},
         {"HideObject", {}, {}},

@@ -421,12 +421,12 @@ TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrder) {
     for (const TAtlasdeskProcess& process : table)
         if (process.Run) bound << process.Name;
     EXPECT_EQ(bound, (QStringList{"CloseObject", "Configure", "GenerateSymbol", "OpenObject", "SaveObject",
-                                  "FindReplaceInFiles", "ViewSearchResult"}));
+                                  "View", "FindReplaceInFiles", "ViewSearchResult"}));
     TCommandLauncher launcher;
     RegisterAtlasdeskProcesses(launcher);
     EXPECT_EQ(launcher.CommandNames(),
               (QStringList{"CloseObject", "Configure", "FindReplaceInFiles", "GenerateSymbol", "OpenObject",
-                           "SaveObject", "ViewSearchResult"}));
+                           "SaveObject", "View", "ViewSearchResult"}));
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("saveobject")));
     EXPECT_FALSE(launcher.FindStateProc(QStringLiteral("OpenObject")));
 }
