@@ -122,6 +122,13 @@ TMessageListForm::TMessageListForm(const InterfacePtr<IMessagesManager>& Manager
     connect(FMainTree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
         RunCallBack(FMainTree->FocusedNode(), eMsgColumn_CallBackProcess, eMsgColumn_CallBackParameters);
     });
+    // The host shows the named menu; its entries come back through "Configure".
+    FMainTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FMainTree, &QWidget::customContextMenuRequested, this, [] {
+        if (const InterfacePtr<IClient> client = Client())
+            if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+                gui->ShowTreeAsPopup(QStringLiteral("MNAtlasdeskMenu_MessageList"));
+    });
     FMainTree->OnKeyDown = [this](TXPTreeList*, QKeyEvent* Event) {
         if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
             RunCallBack(FMainTree->FocusedNode(), eMsgColumn_CallBackProcess, eMsgColumn_CallBackParameters);
@@ -494,6 +501,8 @@ void State_Configure(const InterfacePtr<IServerDocumentView>&, const TParameterL
         Checked = SameAsciiText(action, panel->GetGrouping()) ? -1 : 0;
         return;
     }
+    // No report writer yet.
+    if (SameAsciiText(action, QStringLiteral("ExportToReport"))) Enabled = 0;
     for (const char* stateful : {"MoreInfo", "CrossProbeNext", "CrossProbePrevious"})
         if (SameAsciiText(action, QString::fromLatin1(stateful)))
             Enabled = panel->GetActionState(parameters) ? -1 : 0;

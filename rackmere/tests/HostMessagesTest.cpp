@@ -394,6 +394,10 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         EXPECT_TRUE(WaitFor([&] { return !dialogs.Shown.isEmpty(); }, 5000));
         EXPECT_TRUE(dialogs.Shown.join(u'\n').contains("Blinky.vhd cannot be shown at line 6, column 8"))
             << dialogs.Shown.join(u'\n').toStdString();
+
+        // The panel's menu is the host's named menu; its entries run the panel's actions.
+        ASSERT_TRUE(ChooseFromWorkspaceMenu(tree, QStringLiteral("Clear All")));
+        EXPECT_EQ(tree->model()->rowCount(), 0);
     }
     rackmere::FileExtensions_Free();
 }
