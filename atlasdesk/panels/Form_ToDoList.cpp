@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -63,7 +64,7 @@ QString ToDoPriorityName(const QString& Cell) {
 
 TToDoListProjectFrame::TToDoListProjectFrame(QWidget* Parent, TProject& Project)
     : TProjectFrame(Parent)
-    , FProject(Project) {
+    , FProject(&Project) {
     setObjectName(QStringLiteral("ToDoListFrame"));
     EditItem = [](TToDoItem& Item) { return Item.Edit(); };
     auto* layout = new QVBoxLayout(this);
@@ -116,22 +117,28 @@ TToDoListProjectFrame::TToDoListProjectFrame(QWidget* Parent, TProject& Project)
         else
             EditFocused();
     });
-    FCaption = FProject.IsFreeDocumentsProject() ? QStringLiteral("To-Do Items For Free Documents")
-                                                 : QStringLiteral("To-Do Items For Project ") +
-                                                       QFileInfo(FProject.GetFullPath()).fileName();
-    FProject.ToDoManager().SetFrame(this);
+    FCaption = FProject->IsFreeDocumentsProject() ? QStringLiteral("To-Do Items For Free Documents")
+                                                  : QStringLiteral("To-Do Items For Project ") +
+                                                        QFileInfo(FProject->GetFullPath()).fileName();
+    FProject->ToDoManager().SetFrame(this);
     FFilters = ReadToDoFilters();
     Reload();
     UpdateMenu();
 }
 
 TToDoListProjectFrame::~TToDoListProjectFrame() {
-    FProject.ToDoManager().SetFrame(nullptr);
+    if (FProject) FProject->ToDoManager().SetFrame(nullptr);
     try {
         WriteToDoFilters(FFilters);
     } catch (...) {
         // A store that cannot be written keeps the filters it had.
     }
+}
+
+void TToDoListProjectFrame::ManagerDestroyed() {
+    FProject = nullptr;
+    FRows.clear();
+    FTree->ClearNodes();
 }
 
 void TToDoListProjectFrame::ApplyFilters(uint32_t Filters) {
@@ -148,12 +155,12 @@ TToDoItem* TToDoListProjectFrame::FocusedItem() const {
 }
 
 void TToDoListProjectFrame::Reload() {
-    if (FNavigating > 0) return;
+    if (FNavigating > 0 || !FProject) return;
     const int focused = FTree->FocusedNode() ? TXPTreeList::RowIndex(FTree->FocusedNode()) : -1;
     FTree->BeginUpdate();
     FTree->ClearNodes();
     FRows.clear();
-    TToDoManager& manager = FProject.ToDoManager();
+    TToDoManager& manager = FProject->ToDoManager();
     for (int32_t i = 0; i < manager.GetCount(); ++i) {
         TToDoItem* item = manager.GetItem(i);
         if (!(FFilters & eToDo_ShowCompleted) && item->GetState() == 1) continue;
@@ -225,7 +232,7 @@ void TToDoListProjectFrame::SetDone(bool Done) {
     if (const InterfacePtr<IToDoDocument> document = DocumentOf(*item, false)) {
         if (!document->ToDo_ItemUpdate(oldText, item->ToText())) item->SetState(oldState);
     } else {
-        FProject.SetModified();
+        FProject->SetModified();
     }
     RefreshRowStates();
 }
@@ -239,7 +246,7 @@ void TToDoListProjectFrame::EditFocused() {
     if (const InterfacePtr<IToDoDocument> document = DocumentOf(*item, true))
         document->ToDo_ItemUpdate(before, item->ToText());
     else
-        FProject.SetModified();
+        FProject->SetModified();
     FillRow(TXPTreeList::RowIndex(FTree->FocusedNode()), *item);
     UpdateMenu();
 }
@@ -251,11 +258,11 @@ void TToDoListProjectFrame::DeleteFocused() {
     if (const InterfacePtr<IToDoDocument> document = DocumentOf(*item, true))
         document->ToDo_ItemUpdate(item->ToText(), QString());
     else
-        FProject.SetModified();
+        FProject->SetModified();
     const int row = TXPTreeList::RowIndex(FTree->FocusedNode());
     FTree->DeleteNode(FTree->FocusedNode());
     FRows.erase(FRows.begin() + row);
-    FProject.ToDoManager().DeleteItem(item);
+    FProject->ToDoManager().DeleteItem(item);
     UpdateMenu();
 }
 
@@ -268,27 +275,28 @@ void TToDoListProjectFrame::GotoSource() {
 }
 
 void TToDoListProjectFrame::AddProjectItem() {
-    if (FProject.IsFreeDocumentsProject()) return;
+    if (!FProject || FProject->IsFreeDocumentsProject()) return;
     auto item = std::make_unique<TToDoItem>();
     if (!EditItem(*item)) return;
-    FProject.SetModified();
-    FProject.ToDoManager().AddItem(std::move(item));
+    FProject->SetModified();
+    FProject->ToDoManager().AddItem(std::move(item));
     Reload();
     UpdateMenu();
 }
 
 void TToDoListProjectFrame::HandleNotification_DocumentClosing(const QString&) {
-    FProject.ToDoManager().Refresh(true);
+    if (FProject) FProject->ToDoManager().Refresh(true);
 }
 
 void TToDoListProjectFrame::RenameDocument(const QString& OldPath) {
-    FProject.ToDoManager().RemoveItemsOfDocument(OldPath);
-    FProject.ToDoManager().Refresh(true);
+    if (!FProject) return;
+    FProject->ToDoManager().RemoveItemsOfDocument(OldPath);
+    FProject->ToDoManager().Refresh(true);
 }
 
 void TToDoListProjectFrame::UpdateMenu() {
     TToDoItem* item = FocusedItem();
-    FAdd->setEnabled(!FProject.IsFreeDocumentsProject());
+    FAdd->setEnabled(FProject && !FProject->IsFreeDocumentsProject());
     const bool hasSource = item && !item->GetDocument().isEmpty() &&
                            ((Client() && Client()->GetDocumentByPath(item->GetDocument())) ||
                             QFileInfo::exists(item->GetDocument()));
@@ -304,7 +312,44 @@ TToDoListForm::TToDoListForm(QWidget* Owner)
     : TMultiProjectForm(Owner) {
     setObjectName(QStringLiteral("ToDoListForm"));
     setWindowTitle(QStringLiteral("To-Do"));
-    SetPanelName(QStringLiteral("To-Do"));
+    SetPanelName(cToDoViewName);
+}
+
+void TToDoListForm::FollowWorkspace(TWorkspace* Workspace) {
+    FWorkspace = Workspace;
+    SynchroniseWithWorkspace();
+}
+
+void TToDoListForm::SynchroniseWithWorkspace() {
+    if (!FWorkspace) return;
+    const std::vector<TProject*>& projects = FWorkspace->ProjectList();
+    if (projects != FShownProjects) {
+        while (ProjectPanelCount() > 0)
+            ProjectRemoved(ProjectPanelCount() - 1);
+        FShownProjects.clear();
+        for (TProject* project : projects) {
+            ProjectAdded(project);
+            FShownProjects.push_back(project);
+        }
+    }
+    const auto focused = std::find(projects.begin(), projects.end(), FWorkspace->GetFocusedProject());
+    FocusedProjectChanged(focused == projects.end() ? -1 : int32_t(focused - projects.begin()));
+    for (int32_t i = 0; i < ProjectPanelCount(); ++i)
+        if (TToDoListProjectFrame* frame = Frame(i)) frame->Reload();
+}
+
+void TToDoListForm::showEvent(QShowEvent* Event) {
+    TMultiProjectForm::showEvent(Event);
+    SynchroniseWithWorkspace();
+}
+
+TToDoListForm* ToDoPanel(TWorkspace& Workspace) {
+    constexpr int cToDoPanelSlot = 3;
+    if (auto* form = dynamic_cast<TToDoListForm*>(Workspace.Panel(cToDoPanelSlot))) return form;
+    auto* form = new TToDoListForm;
+    Workspace.SetPanel(cToDoPanelSlot, form);
+    form->FollowWorkspace(&Workspace);
+    return form;
 }
 
 void TToDoListForm::CreateProjectFrame(QWidget* Page, TProject* Project) {

@@ -50,6 +50,7 @@ public:
     ~TToDoListProjectFrame() override;
 
     void RefreshList() override { Reload(); }
+    void ManagerDestroyed() override;
     void Reload();
     void HandleNotification_DocumentActivating() override { RefreshRowStates(); }
     void HandleNotification_DocumentClosing(const QString&) override;
@@ -79,7 +80,7 @@ private:
     void RefreshRowStates();
     InterfacePtr<IToDoDocument> DocumentOf(const TToDoItem& Item, bool Show) const;
 
-    TProject& FProject;
+    TProject* FProject; // nil once the project is gone
     TXPTreeList* FTree;
     QMenu* FMenu;
     QAction *FGotoSource, *FAdd, *FEdit, *FDelete, *FShowCompleted, *FReport;
@@ -89,19 +90,33 @@ private:
     std::vector<TToDoItem*> FRows; // the item of each row, owned by the manager
 };
 
+class TWorkspace;
+
+inline const QString cToDoViewName = QStringLiteral("To-Do");
+
 class TToDoListForm : public TMultiProjectForm {
 public:
     explicit TToDoListForm(QWidget* Owner = nullptr);
+    // Follows the workspace's projects: one page each, the focused one shown, brought up to
+    // date whenever the panel is shown.
+    void FollowWorkspace(TWorkspace* Workspace);
+    void SynchroniseWithWorkspace();
     void DocumentActivating(int32_t ProjectIndex, const QString& Path) override;
     void DocumentNameChanging(int32_t ProjectIndex, const QString& OldPath, const QString& NewPath) override;
     TToDoListProjectFrame* Frame(int32_t Index) const;
 
 protected:
     void CreateProjectFrame(QWidget* Page, TProject* Project) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void SynchroniseFilters(uint32_t Filters);
     bool FSynchronising = false;
+    TWorkspace* FWorkspace = nullptr;
+    std::vector<TProject*> FShownProjects; // the project of each page
 };
+
+// The To-Do panel of the workspace, made and put in its slot on the first call.
+TToDoListForm* ToDoPanel(TWorkspace& Workspace);
 
 } // namespace atlasdesk

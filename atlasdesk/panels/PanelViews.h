@@ -1,4 +1,4 @@
-// The workspace's panels as the host's views: "Projects", "Files", "Messages" and
+// The workspace's panels as the host's views: "Projects", "Files", "Messages", "To-Do" and
 // "Clipboard" registered with the client, which shows each in a window of its own when
 // asked. The workspace keeps owning the panels; the views only lend them to the host's
 // windows.

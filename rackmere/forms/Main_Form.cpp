@@ -130,6 +130,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionProjects = makePanelAction("ActionProjects", QStringLiteral("Projects"));
     ActionFiles = makePanelAction("ActionFiles", QStringLiteral("Files"));
     ActionMessages = makePanelAction("ActionMessages", QStringLiteral("Messages"));
+    ActionToDo = makePanelAction("ActionToDo", QStringLiteral("To-Do"));
     ActionClipboard = makePanelAction("ActionClipboard", QStringLiteral("Clipboard"));
 
     PopupMenu = new QMenu(this);
@@ -156,6 +157,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
     MenuItemMessages = item("MenuItemMessages", ActionMessages);
+    MenuItemToDo = item("MenuItemToDo", ActionToDo);
     MenuItemClipboard = item("MenuItemClipboard", ActionClipboard);
     N3 = separator("N3");
     Options1 = item("Options1", ActionOptions);

@@ -53,7 +53,7 @@ public:
     // Opens the devices view through its process.
     void ActionDevicesExecute();
     void ActionAboutExecute();
-    // Shows a plug-in's panel view by name ("Projects", "Files", "Messages", "Clipboard").
+    // Shows a plug-in's panel view by name ("Projects", "Files", "Messages", "To-Do", "Clipboard").
     void ShowPanelView(const QString& AViewName);
     // The panel entries shown only while a module has a view of their name.
     void UpdatePanelActions();
@@ -93,6 +93,7 @@ public:
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
     QAction* MenuItemMessages;
+    QAction* MenuItemToDo;
     QAction* MenuItemClipboard;
     QAction* N3;
     QAction* Options1;
@@ -107,10 +108,11 @@ public:
     QAction* ActionProjects;
     QAction* ActionFiles;
     QAction* ActionMessages;
+    QAction* ActionToDo;
     QAction* ActionClipboard;
     // The plug-ins' panel views in menu order.
     std::vector<QAction*> PanelActions() const {
-        return {ActionProjects, ActionFiles, ActionMessages, ActionClipboard};
+        return {ActionProjects, ActionFiles, ActionMessages, ActionToDo, ActionClipboard};
     }
     QTimer* DoubleClickTimer;
     QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray

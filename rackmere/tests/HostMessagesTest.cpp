@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -398,6 +399,44 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         // The panel's menu is the host's named menu; its entries run the panel's actions.
         ASSERT_TRUE(ChooseFromWorkspaceMenu(tree, QStringLiteral("Clear All")));
         EXPECT_EQ(tree->model()->rowCount(), 0);
+
+        // "Clipboard" collects what this program copies.
+        QApplication::clipboard()->setText(QStringLiteral("entity Blinky is"));
+        QApplication::clipboard()->setText(QStringLiteral("signal count : unsigned(23 downto 0);"));
+        ASSERT_TRUE(main->PopupMenuPopup());
+        QAction* clipboardAction = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Clipboard"));
+        ASSERT_TRUE(clipboardAction && clipboardAction->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
+        clipboardAction->trigger();
+        rackmere::TServerViewPanelForm* clipboard = ViewWindow(QStringLiteral("Clipboard"));
+        ASSERT_TRUE(clipboard);
+        auto* paste = clipboard->findChild<QAbstractButton*>(QStringLiteral("Button_PasteAll"));
+        ASSERT_TRUE(paste);
+        EXPECT_TRUE(paste->isEnabled()) << "the ring holds the copies";
+        clipboard->resize(300, 260);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(clipboard));
+        gui_fakes::SaveShot(clipboard, QStringLiteral("workspace-clipboard"));
+
+        // "To-Do" lists the focused project's items.
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const InterfacePtr<IProject> focused = workspace->DM_FocusedProject();
+        ASSERT_TRUE(focused);
+        ASSERT_TRUE(focused->DM_ToDoManager()->AddItem(QStringLiteral("Name=Check the pin-out|Owner=kim")));
+        QAction* todoAction = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("To-Do"));
+        ASSERT_TRUE(todoAction && todoAction->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
+        todoAction->trigger();
+        rackmere::TServerViewPanelForm* todo = ViewWindow(QStringLiteral("To-Do"));
+        ASSERT_TRUE(todo);
+        QTreeView* todoTree = nullptr;
+        for (auto* candidate : todo->findChildren<QTreeView*>(QStringLiteral("MainTree")))
+            if (candidate->isVisibleTo(todo)) todoTree = candidate;
+        ASSERT_TRUE(todoTree) << "the focused project's page shows";
+        ASSERT_EQ(todoTree->model()->rowCount(), 1);
+        EXPECT_EQ(todoTree->model()->index(0, 1).data().toString(), "Check the pin-out");
+        EXPECT_EQ(todoTree->model()->index(0, 4).data().toString(), "kim");
+        todo->resize(560, 200);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(todo));
+        gui_fakes::SaveShot(todo, QStringLiteral("workspace-todo"));
     }
     rackmere::FileExtensions_Free();
 }

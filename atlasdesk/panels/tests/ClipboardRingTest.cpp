@@ -161,7 +161,7 @@ TEST(ClipboardRing, ThePanelCollectsOnlyThisProcesssCopiesWhenAskedAndPastesInto
         EXPECT_EQ(ring->ItemAtPoint(QPoint(-1, 50)), -1);
         EXPECT_EQ(ring->ItemAtPoint(QPoint(30, 330)), -1);
         EXPECT_FALSE(form.ClipboardRingContextPopup(QPoint(30, 330))) << "no menu over empty space";
-        SaveScreenshot(form, "workspace-clipboard");
+        SaveScreenshot(form, "workspace-clipboard-offscreen");
 
         // A click on the text item pastes it: the document takes text, not its private format.
         const QPoint at = ring->ItemFrame(1).center();

@@ -171,6 +171,6 @@ TEST_F(ToDoListForm_, ARefusedTickStaysAndAnEditReachesTheDocumentWithItsOldText
     EXPECT_EQ(form.Frame(1)->Filters(), 0u);
     form.resize(620, 200);
     form.show();
-    SaveScreenshot(form, "workspace-todo");
+    SaveScreenshot(form, "workspace-todo-offscreen");
     form.ProjectRemoved(1);
 }
