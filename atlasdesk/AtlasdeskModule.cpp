@@ -9,8 +9,10 @@
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
+#include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
+#include "atlasdesk/panels/Form_Views.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
@@ -18,6 +20,7 @@
 #include "atlasdesk/preferences/SysPrefsPages.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspaceDocument.h"
@@ -54,7 +57,7 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"Compare", {}, {}},
         {"Compile", {}, {}},
         {"CurrentProjectVariant", {}, {}},
-        {"Configure", {}, {}},
+        {"Configure", Process_Configure, State_Configure},
         {"DeleteObject", {}, {}},
         {"Difference", {}, {}},
         {"DocumentOptions", {}, {}},
@@ -66,7 +69,7 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"SaveObject", Process_SaveObject, State_SaveObject},
         {"SetupPreferences", {}, {}},
         {"Synchronize", {}, {}},
-        {"View", {}, {}},
+        {"View", Process_View, {}},
         {"VersionControl", {}, {}},
         {"RunTests", {}, {}},
         {"HideObject", {}, {}},
@@ -76,8 +79,8 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"EmbeddedOptions", {}, {}},
         {"EmbeddedSelectToolchain", {}, {}},
         {"EmbeddedScanDependencies", {}, {}},
-        {"FindReplaceInFiles", {}, {}},
-        {"ViewSearchResult", {}, {}},
+        {"FindReplaceInFiles", Process_FindReplaceInFiles, {}},
+        {"ViewSearchResult", Process_ViewSearchResult, {}},
         {"SetCurrentProject", {}, {}},
         {"FPGAPins", {}, {}},
         {"FPGAWorkspace", {}, {}},

@@ -16,6 +16,8 @@ QString DescribeNotification(const InterfacePtr<INotification>& ANotification) {
     if (Supports(ANotification, module))
         return QStringLiteral("module %1 %2").arg(module->GetCode()).arg(module->GetModuleName());
     if (Supports(ANotification, view)) return QStringLiteral("view %1").arg(view->GetCode());
+    InterfacePtr<IMessagesNotification> messages;
+    if (Supports(ANotification, messages)) return QStringLiteral("messages %1").arg(messages->GetCode());
     InterfacePtr<IDocumentRequest> request;
     if (Supports(ANotification, request)) return QStringLiteral("request %1").arg(request->GetCode());
     if (Supports(ANotification, document))

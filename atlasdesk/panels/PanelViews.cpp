@@ -1,5 +1,8 @@
 #include "atlasdesk/panels/PanelViews.h"
 
+#include "atlasdesk/messages/Form_MessageList.h"
+#include "atlasdesk/panels/Form_Clipboard.h"
+#include "atlasdesk/panels/Form_ToDoList.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "rtl/plugin/RT_ExternalForm.h"
@@ -11,6 +14,9 @@ TWorkspacePanelViews::TWorkspacePanelViews(TWorkspace& Workspace, IClient* Clien
     if (!FClient) return;
     FViews.emplace_back(new TServerPanelView(cProjectsViewName, ProjectsPanel(Workspace)));
     FViews.emplace_back(new TServerPanelView(cFilesViewName, FilesPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cMessagesViewName, MessagesPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cToDoViewName, ToDoPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cClipboardViewName, ClipboardPanel(Workspace)));
     for (const InterfacePtr<IServerView>& view : FViews)
         FClient->AddServerView(view);
 }

@@ -33,7 +33,9 @@ InterfacePtr<IToDoDocument> OpenToDoDocument(const TSourceDocument& Document) {
 TToDoManager::TToDoManager(TProject* AProject)
     : FProject(AProject) {}
 
-TToDoManager::~TToDoManager() = default;
+TToDoManager::~TToDoManager() {
+    if (FFrame) FFrame->ManagerDestroyed();
+}
 
 void TToDoManager::AddItem(std::unique_ptr<TToDoItem> Item) {
     if (Item) FItems.push_back(std::move(Item));

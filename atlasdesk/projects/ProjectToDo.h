@@ -27,6 +27,8 @@ class TToDoListFrame {
 public:
     virtual ~TToDoListFrame() = default;
     virtual void RefreshList() = 0;
+    // The manager (and its project) goes; the frame must not reach it any more.
+    virtual void ManagerDestroyed() {}
 };
 
 class TToDoManager {

@@ -13,7 +13,10 @@
 #include "atlasdesk/documents/OpenDocumentDialog.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
+#include "atlasdesk/messages/Form_MessageList.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/panels/ClipboardRing.h"
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
@@ -167,7 +170,16 @@ InterfacePtr<IChangeManager> TWorkspaceAdapter::DM_ChangeManager() {
 }
 
 InterfacePtr<IMessagesManager> TWorkspaceAdapter::DM_MessagesManager() {
-    return nullptr;
+    W();
+    if (!FMessagesManager) FMessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+    return FMessagesManager;
+}
+
+void TWorkspaceAdapter::DM_ShowMessageView() {
+    W();
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+            gui->SetPanelVisibleInCurrentForm(cMessagesViewName, -1);
 }
 
 bool TWorkspaceAdapter::DM_PromptForDefaultPcbType(QString& PcbType) {
@@ -235,6 +247,8 @@ uint32_t TWorkspaceAdapter::RegisterCustomClipboardFormat(const QString& AFormat
     if (found != formats.constEnd()) return found.value();
     const uint32_t number = 0xC000u + uint32_t(formats.size());
     formats.insert(key, number);
+    // The clipboard ring keeps this format with what it collects.
+    KeepClipboardFormat(number, CustomClipboardMimeType(AFormatName));
     return number;
 }
 

@@ -34,7 +34,7 @@ public:
     InterfacePtr<IProject> DM_FocusedProject() override;
     InterfacePtr<IDocument> DM_FocusedDocument() override;
     QString DM_GenerateUniqueID() override;
-    void DM_ShowMessageView() override {}
+    void DM_ShowMessageView() override;
     void DM_ShowToDoList() override {}
     int32_t DM_ImageIndexForDocumentKind(const QString& ADocumentKind) override;
     InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& DocumentPath) override;
@@ -98,6 +98,8 @@ private:
     std::vector<std::unique_ptr<THarnessDefinitions_DeviceSheets>> FHarnessLists;
     std::unique_ptr<TOutputLines> FOutputLines;
     std::unique_ptr<TChangeManager> FChangeManager;
+    // The one message list, made on the first request and kept for the workspace's life.
+    InterfacePtr<IMessagesManager> FMessagesManager;
 };
 
 // The clipboard type custom data of a registered format name travels under.

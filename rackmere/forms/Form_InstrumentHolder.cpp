@@ -379,7 +379,7 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         menu->addSeparator();
         menu->addAction(main->ActionDevices);
         main->UpdatePanelActions();
-        for (QAction* panel : {main->ActionProjects, main->ActionFiles})
+        for (QAction* panel : main->PanelActions())
             if (panel->isVisible()) menu->addAction(panel);
     }
     // Without a tray this menu is the only way to the program's commands.

@@ -129,6 +129,9 @@ TMainForm::TMainForm(QWidget* AOwner)
     };
     ActionProjects = makePanelAction("ActionProjects", QStringLiteral("Projects"));
     ActionFiles = makePanelAction("ActionFiles", QStringLiteral("Files"));
+    ActionMessages = makePanelAction("ActionMessages", QStringLiteral("Messages"));
+    ActionToDo = makePanelAction("ActionToDo", QStringLiteral("To-Do"));
+    ActionClipboard = makePanelAction("ActionClipboard", QStringLiteral("Clipboard"));
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -153,6 +156,9 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
+    MenuItemMessages = item("MenuItemMessages", ActionMessages);
+    MenuItemToDo = item("MenuItemToDo", ActionToDo);
+    MenuItemClipboard = item("MenuItemClipboard", ActionClipboard);
     N3 = separator("N3");
     Options1 = item("Options1", ActionOptions);
     Options1->setText(QStringLiteral("O&ptions..."));
@@ -315,7 +321,7 @@ void TMainForm::ShowPanelView(const QString& AViewName) {
 
 void TMainForm::UpdatePanelActions() {
     const InterfacePtr<IClient> client = Client();
-    for (QAction* action : {ActionProjects, ActionFiles})
+    for (QAction* action : PanelActions())
         action->setVisible(client && client->GetServerViewFromName(action->text()));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QIcon>
 #include <QPointer>
@@ -52,7 +53,7 @@ public:
     // Opens the devices view through its process.
     void ActionDevicesExecute();
     void ActionAboutExecute();
-    // Shows a plug-in's panel view by name ("Projects", "Files").
+    // Shows a plug-in's panel view by name ("Projects", "Files", "Messages", "To-Do", "Clipboard").
     void ShowPanelView(const QString& AViewName);
     // The panel entries shown only while a module has a view of their name.
     void UpdatePanelActions();
@@ -91,6 +92,9 @@ public:
     QAction* MenuItemDevices;
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
+    QAction* MenuItemMessages;
+    QAction* MenuItemToDo;
+    QAction* MenuItemClipboard;
     QAction* N3;
     QAction* Options1;
     QAction* N2;
@@ -103,6 +107,13 @@ public:
     QAction* ActionAbout;
     QAction* ActionProjects;
     QAction* ActionFiles;
+    QAction* ActionMessages;
+    QAction* ActionToDo;
+    QAction* ActionClipboard;
+    // The plug-ins' panel views in menu order.
+    std::vector<QAction*> PanelActions() const {
+        return {ActionProjects, ActionFiles, ActionMessages, ActionToDo, ActionClipboard};
+    }
     QTimer* DoubleClickTimer;
     QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray
     QTimer* TimerLive;

@@ -420,11 +420,13 @@ TEST(AtlasdeskProcesses, TheTableHoldsTheFiftyOneProcessesInOrder) {
     QStringList bound;
     for (const TAtlasdeskProcess& process : table)
         if (process.Run) bound << process.Name;
-    EXPECT_EQ(bound, (QStringList{"CloseObject", "GenerateSymbol", "OpenObject", "SaveObject"}));
+    EXPECT_EQ(bound, (QStringList{"CloseObject", "Configure", "GenerateSymbol", "OpenObject", "SaveObject",
+                                  "View", "FindReplaceInFiles", "ViewSearchResult"}));
     TCommandLauncher launcher;
     RegisterAtlasdeskProcesses(launcher);
     EXPECT_EQ(launcher.CommandNames(),
-              (QStringList{"CloseObject", "GenerateSymbol", "OpenObject", "SaveObject"}));
+              (QStringList{"CloseObject", "Configure", "FindReplaceInFiles", "GenerateSymbol", "OpenObject",
+                           "SaveObject", "View", "ViewSearchResult"}));
     EXPECT_TRUE(launcher.FindStateProc(QStringLiteral("saveobject")));
     EXPECT_FALSE(launcher.FindStateProc(QStringLiteral("OpenObject")));
 }

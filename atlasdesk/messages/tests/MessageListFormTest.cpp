@@ -1,0 +1,250 @@
+// The Messages panel over the workspace's message list, offscreen: it follows the manager
+// only through the notifications the client delivers, groups and ungroups, walks the rows
+// when cross-probing, keeps its top row over a rebuild, and hands the print data file to
+// the report writer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "atlasdesk/messages/Form_MessageList.h"
+#include "atlasdesk/messages/MessagesManager.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// Delivers broadcasts to its handlers, as the host does, and records the processes run.
+class TMessagesClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
+public:
+    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
+        Handlers.push_back(Handler);
+    }
+    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
+        std::erase(Handlers, Handler);
+    }
+    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        for (const InterfacePtr<INotificationHandler>& handler : std::vector(Handlers))
+            handler->HandleNotification(ANotification);
+    }
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
+    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
+        Use = false;
+    }
+    void SendMessage(char* AProcess, char* AParameters, int32_t,
+                     const InterfacePtr<IServerDocumentView>&) override {
+        Sent << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters);
+    }
+    std::vector<InterfacePtr<INotificationHandler>> Handlers;
+    QStringList Sent;
+};
+
+class MessageListForm_ : public ::testing::Test {
+protected:
+    MessageListForm_() {
+        SetClient(FClient.Get());
+        Panel = std::make_unique<TMessageListForm>(InterfacePtr<IMessagesManager>(Manager.Get()));
+    }
+    ~MessageListForm_() override {
+        Panel.reset();
+        SetClient(nullptr);
+    }
+    void Add(const QString& Class, const QString& Text, const QString& Document = QStringLiteral("a.vhd"),
+             const QString& Process = QStringLiteral("Atlasdesk:ViewSearchResult")) {
+        Manager->AddMessage(Class, Text, QStringLiteral("Src") + Class, Document, Process,
+                            QStringLiteral("Text=") + Text, -1, false);
+    }
+    QStringList Column(int ColumnIndex) const {
+        QStringList cells;
+        for (TdxTreeListNode* row : Panel->MessageRows())
+            cells << Panel->MainTree()->Values(row, ColumnIndex);
+        return cells;
+    }
+    QStringList TopCells(int ColumnIndex) const {
+        QStringList cells;
+        for (int i = 0; i < Panel->MainTree()->TopCount(); ++i)
+            cells << Panel->MainTree()->Values(Panel->MainTree()->TopNodes(i), ColumnIndex);
+        return cells;
+    }
+    void Act(const QString& Action) { Panel->PerformAction(QStringLiteral("Action=") + Action); }
+    QStringList VisualOrder() const {
+        QStringList order;
+        QHeaderView* header = Panel->MainTree()->header();
+        for (int visual = 0; visual < header->count(); ++visual)
+            order << Panel->MainTree()->Columns(header->logicalIndex(visual))->Caption;
+        return order;
+    }
+
+    InterfacePtr<TMessagesClient> FClient{new TMessagesClient};
+    InterfacePtr<TMessagesManager> Manager{new TMessagesManager};
+    std::unique_ptr<TMessageListForm> Panel;
+};
+
+} // namespace
+
+TEST_F(MessageListForm_, FollowsTheManagerThroughNotificationsAlone) {
+    Add("A", "first");
+    Add("B", "second");
+    EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"first", "second"}));
+    EXPECT_EQ(Column(eMsgColumn_No), QStringList({"1", "2"}));
+    Manager->AddMessage("B", "replaced", "SrcB", "b.vhd", "", "", -1, true);
+    EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"first", "replaced"}));
+    Add("A", "third");
+    TMessageItem::TValues values;
+    values.MsgClass = "a";
+    values.Text = "newest A";
+    Manager->Add(values, eAddMode_ReplaceLastOfClass);
+    EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"first", "replaced", "newest A"}));
+    EXPECT_EQ(Column(eMsgColumn_No), QStringList({"1", "2", "4"}));
+    Manager->ClearMessageByIndex(1);
+    EXPECT_EQ(Column(eMsgColumn_No), QStringList({"2", "4"}));
+    Manager->ClearMessages();
+    EXPECT_EQ(Panel->MainTree()->TopCount(), 0);
+    // A notification of another kind changes nothing.
+    Add("A", "kept");
+    Panel->HandleNotification(InterfacePtr<INotification>(new TInterfacedObject<INotificationStub>));
+    EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"kept"}));
+}
+
+TEST_F(MessageListForm_, GroupingByClassFormsGroupsAndUngroupingRestoresTheColumnOrder) {
+    Panel->MainTree()->MoveColumn(Panel->MainTree()->Columns(eMsgColumn_Message), 1);
+    const QStringList before = VisualOrder();
+    Add("A", "a1");
+    Add("B", "b1");
+    Add("A", "a2");
+    Act("GroupByClass");
+    EXPECT_EQ(Panel->GetGrouping(), "GroupByClass");
+    EXPECT_EQ(TopCells(eMsgColumn_Class), QStringList({"A", "B"}));
+    TXPTreeList* tree = Panel->MainTree();
+    ASSERT_EQ(tree->ChildCount(tree->TopNodes(0)), 2);
+    EXPECT_EQ(tree->Values(tree->Child(tree->TopNodes(0), 1), eMsgColumn_Message), "a2");
+    EXPECT_EQ(VisualOrder().first(), "Class");
+    // A message arriving while grouped joins its group.
+    Add("B", "b2");
+    EXPECT_EQ(tree->ChildCount(tree->TopNodes(1)), 2);
+    Panel->resize(700, 260);
+    tree->SetFocusedNode(tree->Child(tree->TopNodes(0), 1));
+    tree->SetSelected(tree->Child(tree->TopNodes(0), 1), true);
+    const QImage shot = SaveScreenshot(*Panel, QStringLiteral("workspace-messages-panel"));
+    EXPECT_FALSE(shot.isNull());
+    Act("GroupBySource");
+    EXPECT_EQ(VisualOrder().first(), "Source");
+    Act("GroupByNone");
+    EXPECT_EQ(VisualOrder(), before);
+    EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"a1", "b1", "a2", "b2"}));
+    EXPECT_EQ(tree->ChildCount(tree->TopNodes(0)), 0);
+}
+
+TEST_F(MessageListForm_, CrossProbingWalksTheRowsAndWraps) {
+    Add("A", "one");
+    Add("A", "two");
+    Add("A", "three", "c.vhd", QString());
+    EXPECT_TRUE(Panel->GetActionState("Action=CrossProbeNext"));
+    Act("CrossProbeNext");
+    Act("CrossProbeNext");
+    Act("CrossProbeNext");     // no process: nothing is run
+    Act("CrossProbeNext");     // wraps to the first
+    Act("CrossProbePrevious"); // and back to the last
+    Act("CrossProbePrevious");
+    EXPECT_EQ(FClient->Sent,
+              QStringList({"Atlasdesk:ViewSearchResult Text=one", "Atlasdesk:ViewSearchResult Text=two",
+                           "Atlasdesk:ViewSearchResult Text=one", "Atlasdesk:ViewSearchResult Text=two"}));
+    // Enter on the focused row runs its call-back too.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(Panel->MainTree(), &enter);
+    EXPECT_EQ(FClient->Sent.size(), 5);
+    EXPECT_FALSE(Panel->GetActionState("Action=MoreInfo"));
+    Manager->ClearMessages();
+    EXPECT_FALSE(Panel->GetActionState("Action=CrossProbeNext"));
+    Act("CrossProbeNext");
+    EXPECT_EQ(FClient->Sent.size(), 5);
+}
+
+TEST_F(MessageListForm_, ARebuildKeepsTheTopRowAndClearingActionsReachTheManager) {
+    Panel->resize(600, 120);
+    Panel->show();
+    Manager->BeginUpdate();
+    for (int i = 0; i < 60; ++i)
+        Add(i % 2 ? "Odd" : "Even", QStringLiteral("message %1").arg(i));
+    Manager->EndUpdate();
+    TXPTreeList* tree = Panel->MainTree();
+    tree->SetTopNode(tree->TopNodes(30));
+    const QString top = tree->Values(tree->TopNode(), eMsgColumn_No);
+    ASSERT_EQ(top, "31");
+    Manager->ClearMessageByIndex(60); // a full update
+    EXPECT_EQ(tree->Values(tree->TopNode(), eMsgColumn_No), top);
+
+    tree->SetFocusedNode(tree->TopNodes(0));
+    Act("ClearClass");
+    EXPECT_EQ(Column(eMsgColumn_Class).count("Even"), 0);
+    tree->SetSelected(tree->TopNodes(0), true);
+    tree->SetSelected(tree->TopNodes(2), true);
+    Act("ClearSelected");
+    EXPECT_EQ(Manager->MessagesCount(), 27);
+    EXPECT_EQ(Column(eMsgColumn_No).mid(0, 2), QStringList({"4", "8"}));
+    Act("ClearAll");
+    EXPECT_EQ(Manager->MessagesCount(), 0);
+}
+
+TEST_F(MessageListForm_, TheUserIdActionsFindTheRow) {
+    TMessageItem::TValues values;
+    for (const char* id : {"u1", "u2", "u3"}) {
+        values.UserId = QString::fromLatin1(id);
+        values.Text = values.UserId;
+        Manager->Add(values, eAddMode_Append);
+    }
+    Act("SetFocused|UserId=U2");
+    EXPECT_EQ(Panel->MainTree()->Values(Panel->MainTree()->FocusedNode(), eMsgColumn_Message), "u2");
+    EXPECT_EQ(Panel->MainTree()->SelectedCount(), 1);
+    Act("SetFocused|UserId=none");
+    Act("SetFocused");
+    EXPECT_EQ(Panel->MainTree()->Values(Panel->MainTree()->FocusedNode(), eMsgColumn_Message), "u2");
+}
+
+TEST_F(MessageListForm_, PrintWritesWholeRowsAndSaveAndCopyTakeAllRowsWithoutASelection) {
+    const QString longText(400, u'x');
+    Add("A", longText);
+    Add("B", "short|text");
+    Act("Print");
+    ASSERT_EQ(FClient->Sent.size(), 1);
+    EXPECT_TRUE(FClient->Sent[0].startsWith("Inkhollow:RunReport ProjectFilePath="))
+        << FClient->Sent[0].toStdString();
+    EXPECT_TRUE(FClient->Sent[0].contains("Varnox Designer Message List at "));
+    EXPECT_TRUE(FClient->Sent[0].contains("TemplateFilePath=") &&
+                FClient->Sent[0].contains("Templates/MessageList_Default.rtm"));
+    EXPECT_TRUE(FClient->Sent[0].contains("DataFilePath=" + Panel->LastPrintDataFile()));
+    const QStringList lines = QString::fromUtf8(testing_support::ReadFile(Panel->LastPrintDataFile()))
+                                  .split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Field=Class~String|Field=Document~String|"));
+    EXPECT_TRUE(lines[0].endsWith("|Field=CallBackParameters2~String"));
+    const QStringList first = lines[1].split(u'|');
+    EXPECT_EQ(first.value(3), longText) << "a long message is not cut";
+    EXPECT_GT(lines[1].size(), 255);
+    QFile::remove(Panel->LastPrintDataFile());
+
+    const QString target = testing_support::MakeTempDir() + "/list.txt";
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        Request.Msg = target;
+        return int32_t(mrOk);
+    });
+    Act("SaveSelection");
+    SetDialogHook(previous);
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(target));
+    EXPECT_TRUE(saved.contains(longText) && saved.contains("short|text")) << saved.toStdString();
+
+    Act("CopyToClipboard");
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(longText) && copied.contains("short|text"));
+}

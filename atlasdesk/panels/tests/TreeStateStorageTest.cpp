@@ -1,0 +1,65 @@
+// The tree state kept over a rebuild: keys without the " *" mark and in any ASCII case find
+// their rows again, rows that were not there go to the callback with all their children.
+#include <gtest/gtest.h>
+
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include "atlasdesk/panels/TreeStateStorage.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// "Name" rows, children indented by two blanks.
+void Fill(QStandardItemModel& Model, const QStringList& Rows) {
+    Model.clear();
+    std::vector<QStandardItem*> parents;
+    for (const QString& text : Rows) {
+        const int depth = int(text.size() - text.trimmed().size()) / 2;
+        auto* item = new QStandardItem(text.trimmed());
+        parents.resize(size_t(depth));
+        (depth == 0 ? Model.invisibleRootItem() : parents.back())->appendRow(item);
+        parents.push_back(item);
+    }
+}
+
+QModelIndex Find(QStandardItemModel& Model, const QString& Text) {
+    return Model.match(Model.index(0, 0), Qt::DisplayRole, Text, 1, Qt::MatchRecursive | Qt::MatchExactly)
+        .value(0);
+}
+
+} // namespace
+
+TEST(TreeStateStorage, RowsFindTheirStateWithoutTheMarkAndInAnyCaseAndNewRowsGoToTheCallback) {
+    QStandardItemModel model;
+    QTreeView tree;
+    tree.setModel(&model);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Fill(model, {"Blinky.PrjFpg *", "  Source Documents", "    Blinky.vhd", "Board.PrjPcb",
+                 "  Source Documents", "    Board.SchDoc", "Old.PrjPcb", "  Gone.SchDoc"});
+    tree.expand(Find(model, "Blinky.PrjFpg *"));
+    tree.expand(model.index(0, 0, Find(model, "Blinky.PrjFpg *")));
+    tree.expand(Find(model, "Old.PrjPcb"));
+    tree.selectionModel()->select(Find(model, "Board.PrjPcb"),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    TTreeStateStorage storage;
+    storage.SetKeySuffix(" *");
+    storage.SaveState(tree);
+    ASSERT_EQ(storage.States().size(), 3u);
+    EXPECT_EQ(storage.States()[0]->Key, "Blinky.PrjFpg");
+
+    // The rebuild: the mark is gone, one project in other case, one project renamed.
+    Fill(model, {"blinky.prjfpg", "  Source Documents", "    Blinky.vhd", "Board.PrjPcb",
+                 "  Source Documents", "    Board.SchDoc", "New.PrjPcb", "  Fresh.SchDoc"});
+    QStringList fresh;
+    storage.SetNewNodeCallback([&](const QModelIndex& Row) { fresh << Row.data().toString(); });
+    storage.RestoreState(tree);
+    EXPECT_TRUE(tree.isExpanded(Find(model, "blinky.prjfpg")));
+    EXPECT_TRUE(tree.isExpanded(model.index(0, 0, Find(model, "blinky.prjfpg"))));
+    EXPECT_FALSE(tree.isExpanded(Find(model, "Board.PrjPcb")));
+    EXPECT_TRUE(tree.selectionModel()->isRowSelected(1, QModelIndex()));
+    EXPECT_FALSE(tree.selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_EQ(fresh, QStringList({"New.PrjPcb", "Fresh.SchDoc"}));
+}

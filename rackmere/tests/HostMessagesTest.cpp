@@ -1,0 +1,448 @@
+// The workspace's message list in the host: the real workspace module hands out its one
+// manager, whose every change reaches the client's notification handlers as a messages
+// notification; in the running program, "Find in Files..." from the workspace's menu fills
+// the Messages panel, and a double click on a result runs its call-back. Run in child
+// processes, so that the runtime binds the modules loaded by that process and no other.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+
+#include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
+
+namespace messages_host {
+
+using namespace hosttest;
+
+class HostMessages : public vfstest::HostFilesTest {
+protected:
+    void StartWorkspaceModule() {
+        rackmere::FileExtensions_Create(ProgramFolder);
+        FExtensions = true;
+        FClient = std::make_unique<TRealWorkspaceClient>(Events, ProgramFolder);
+        FClient->KnownModules = {QStringLiteral("Atlasdesk")};
+        ASSERT_TRUE(FClient->StartServer(QStringLiteral("Atlasdesk")));
+        FClient->RegisterNotificationHandler(Handler);
+    }
+    ~HostMessages() override {
+        if (FClient) FClient->UnregisterNotificationHandler(Handler);
+        FClient.reset();
+        if (FExtensions) rackmere::FileExtensions_Free();
+    }
+    // The messages notifications the handler saw since the last call.
+    QStringList TakeNotifications() {
+        QStringList seen;
+        for (const QString& line : Events.Lines)
+            if (line.startsWith(QStringLiteral("handler messages "))) seen << line.mid(17);
+        Events.Lines.clear();
+        return seen;
+    }
+
+    TEvents Events;
+    InterfacePtr<INotificationHandler> Handler{new TRecordingHandler(Events, QStringLiteral("handler"))};
+
+private:
+    std::unique_ptr<TRealWorkspaceClient> FClient;
+    bool FExtensions = false;
+};
+
+// "class:number:text" of every message, oldest first.
+QString Listing(IMessagesManager& Manager) {
+    QStringList rows;
+    for (int32_t i = 0; i < Manager.MessagesCount(); ++i) {
+        const InterfacePtr<IMessageItem> item = Manager.Messages(i);
+        rows << QStringLiteral("%1:%2:%3")
+                    .arg(item->GetMsgClass())
+                    .arg(item->GetMsgIndex())
+                    .arg(item->GetText());
+    }
+    return rows.join(u' ');
+}
+
+struct TManagerCase {
+    const char* Name;
+    std::function<void(IMessagesManager&)> Steps;
+    const char* Listing;
+    const char* Notifications; // codes in order
+};
+
+void Add(IMessagesManager& M, const char* Class, const char* Text, bool ReplaceLast = false,
+         const char* Document = "a.vhd") {
+    M.AddMessage(Class, Text, "Test", Document, "", "", -1, ReplaceLast);
+}
+
+void AddParametric(IMessagesManager& M, const char* Parameters, const char* CallBack = "") {
+    QByteArray parameters(Parameters), callBack(CallBack);
+    M.AddMessageParametric(parameters.data(), callBack.data());
+}
+
+const TManagerCase cManagerCases[] = {
+    {"replace-last on an empty list appends number 1", [](IMessagesManager& M) { Add(M, "A", "one", true); },
+     "A:1:one", "0"},
+    {"two replace-last adds of one class keep one message",
+     [](IMessagesManager& M) {
+         Add(M, "A", "one", true);
+         Add(M, "a", "two", true);
+     },
+     "a:1:two", "0 1"},
+    {"replace-last after another class appends",
+     [](IMessagesManager& M) {
+         Add(M, "A", "one");
+         Add(M, "B", "two", true);
+     },
+     "A:1:one B:2:two", "0 0"},
+    {"replace-last-of-class with no message of the class appends",
+     [](IMessagesManager& M) {
+         Add(M, "A", "one");
+         AddParametric(M, "Class=B|Text=two|ReplaceLastMessageOfSameClass=True");
+     },
+     "A:1:one B:2:two", "0 4"},
+    {"replace-last-of-class removes the last of the class only",
+     [](IMessagesManager& M) {
+         Add(M, "A", "a1");
+         Add(M, "B", "b1");
+         Add(M, "A", "a2");
+         AddParametric(M, "Class=A|Text=a3|ReplaceLastMessageOfSameClass=true");
+     },
+     "A:1:a1 B:2:b1 A:4:a3", "0 0 0 4"},
+    {"both replace keys: the one of the class wins",
+     [](IMessagesManager& M) {
+         Add(M, "A", "a1");
+         Add(M, "B", "b1");
+         AddParametric(
+             M, "Class=A|Text=a2|ReplaceLastMessageIfSameClass=True|ReplaceLastMessageOfSameClass=True");
+     },
+     "B:2:b1 A:3:a2", "0 0 4"},
+    {"clearing a class keeps the numbers and the count goes on",
+     [](IMessagesManager& M) {
+         Add(M, "A", "a1");
+         Add(M, "B", "b1");
+         M.ClearMessagesOfClass("a");
+         Add(M, "C", "c1");
+     },
+     "B:2:b1 C:3:c1", "0 0 2 0"},
+    {"clearing all starts the count again",
+     [](IMessagesManager& M) {
+         Add(M, "A", "a1");
+         M.ClearMessages();
+         Add(M, "A", "a2");
+     },
+     "A:1:a2", "0 3 0"},
+    {"clearing a number no message has still updates",
+     [](IMessagesManager& M) {
+         Add(M, "A", "a1");
+         M.ClearMessageByIndex(7);
+     },
+     "A:1:a1", "0 2"},
+    {"a bracket of ten adds sends one full update, nested only at the outer end",
+     [](IMessagesManager& M) {
+         M.BeginUpdate();
+         M.BeginUpdate();
+         for (int i = 0; i < 10; ++i)
+             Add(M, "A", "x");
+         M.EndUpdate();
+         M.EndUpdate();
+         M.ClearMessages();
+     },
+     "", "2 3"},
+    {"a document's messages go by its file name in any case, not by a full path",
+     [](IMessagesManager& M) {
+         Add(M, "A", "name", false, "Top.VHD");
+         Add(M, "A", "path", false, "/p/top.vhd");
+         Add(M, "A", "other", false, "b.vhd");
+         M.ClearMessagesForDocument("/p/top.vhd");
+     },
+     "A:2:path A:3:other", "0 0 0 2"},
+    {"classes differing beyond ASCII case stay apart",
+     [](IMessagesManager& M) {
+         Add(M, "\xc3\xa9t\xc3\xa9", "one");
+         Add(M, "\xc3\x89t\xc3\xa9", "two", true);
+     },
+     "\xc3\xa9t\xc3\xa9:1:one \xc3\x89t\xc3\xa9:2:two", "0 0"},
+};
+
+} // namespace messages_host
+
+using namespace messages_host;
+
+TEST_F(HostMessages, DISABLED_ChildTheManagerNumbersReplacesAndAnnouncesAsATable) {
+    ASSERT_NO_FATAL_FAILURE(StartWorkspaceModule());
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const InterfacePtr<IMessagesManager> manager = workspace->DM_MessagesManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(workspace->DM_MessagesManager().Get(), manager.Get()) << "one manager for the workspace";
+    for (const TManagerCase& c : cManagerCases) {
+        SCOPED_TRACE(c.Name);
+        manager->ClearMessages();
+        TakeNotifications();
+        c.Steps(*manager);
+        EXPECT_EQ(Listing(*manager).toStdString(), c.Listing);
+        EXPECT_EQ(TakeNotifications().join(u' ').toStdString(), c.Notifications);
+    }
+
+    // The parametric form: keys in any case, the image index read as a number, the call-back
+    // parameters in both values.
+    manager->ClearMessages();
+    AddParametric(
+        *manager,
+        "class=[Found]|TEXT=hit|Source=Search|Document=a.vhd|CallBackProcess=Atlasdesk:ViewSearchResult|"
+        "CallBackProcess2=Atlasdesk:More|UserId=u7|HelpFileName=h.chm|HelpTopic=t1|ImageIndex=111",
+        "FileName=/p/a.vhd|X=3");
+    AddParametric(*manager, "Class=B|ImageIndex=");
+    AddParametric(*manager, "Class=B|ImageIndex=many");
+    AddParametric(*manager, "Class=B");
+    ASSERT_EQ(manager->MessagesCount(), 4);
+    const InterfacePtr<IMessageItem> first = manager->Messages(0);
+    EXPECT_EQ(first->GetMsgClass(), "[Found]");
+    EXPECT_EQ(first->GetText(), "hit");
+    EXPECT_EQ(first->GetCallBackProcess(), "Atlasdesk:ViewSearchResult");
+    EXPECT_EQ(first->GetCallBackProcess2(), "Atlasdesk:More");
+    EXPECT_EQ(first->GetCallBackParameters(), "FileName=/p/a.vhd|X=3");
+    EXPECT_EQ(first->GetCallBackParameters2(), "FileName=/p/a.vhd|X=3");
+    EXPECT_EQ(first->GetUserId(), "u7");
+    EXPECT_EQ(first->GetHelpFileName(), "h.chm");
+    EXPECT_EQ(first->GetHelpFileID(), "t1");
+    EXPECT_EQ(first->GetImageIndex(), 111);
+    EXPECT_LT(std::abs(first->GetMsgDateTime().Value - TDateTime::Now().Value), 1.0 / 24);
+    EXPECT_EQ(manager->Messages(1)->GetImageIndex(), 0);
+    EXPECT_EQ(manager->Messages(2)->GetImageIndex(), -1);
+    EXPECT_EQ(manager->Messages(3)->GetImageIndex(), -1);
+    // A position outside the list fails, and a held message outlives its removal.
+    IMessageItem* none = nullptr;
+    EXPECT_TRUE(Failed(manager->Raw_Messages(4, &none)));
+    EXPECT_FALSE(none);
+    manager->ClearMessages();
+    EXPECT_EQ(first->GetText(), "hit");
+}
+
+TEST(HostMessagesRun, TheManagerNumbersReplacesAndAnnouncesThroughTheRuntime) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostMessages.DISABLED_ChildTheManagerNumbersReplacesAndAnnouncesAsATable"),
+        QString());
+}
+
+namespace messages_host {
+
+rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
+            if (form->View && form->View->GetViewName() == Name) return form;
+    return nullptr;
+}
+
+// Right-clicks the tree's empty space and chooses the entry of the menu that pops up.
+bool ChooseFromWorkspaceMenu(QTreeView* Tree, const QString& Caption) {
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll.stop();
+        QAction* action = gui_fakes::MenuItem(menu, Caption);
+        menu->close();
+        if (action) {
+            chosen = true;
+            action->trigger();
+        }
+    });
+    poll.start();
+    const QPoint at(10, Tree->viewport()->height() - 10);
+    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Tree->viewport(), &event);
+    poll.stop();
+    return chosen;
+}
+
+// Runs the event loop until Done answers true; false when Milliseconds pass first.
+bool WaitFor(const std::function<bool()>& Done, int Milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > Milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void DoubleClick(QTreeView* View, const QModelIndex& Node) {
+    const QPointF at = View->visualRect(Node).center();
+    const QPointF global = View->viewport()->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(View->viewport(), &event);
+    }
+}
+
+} // namespace messages_host
+
+using namespace messages_host;
+
+TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel) {
+    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
+    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    {
+        host_driver::TDriverHost host(testing_support::SystemDir());
+        host.Client().OpenDocumentsNamed({copy + "/Demo.DsnWrk"});
+        host_driver::TShownDialogs dialogs;
+        rackmere::TMainForm* main = rackmere::MainForm();
+        ASSERT_TRUE(main);
+        main->show();
+        ASSERT_TRUE(main->PopupMenuPopup());
+        for (const char* panel : {"Projects", "Messages"}) {
+            QAction* action = gui_fakes::MenuItem(main->PopupMenu, QString::fromLatin1(panel));
+            ASSERT_TRUE(action && action->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
+        }
+        if (rackmere::TInstrumentHolderForm* rack = main->Manager ? main->Manager->Rack() : nullptr) {
+            const std::unique_ptr<QMenu> rackMenu(rack->BuildPopupMenu());
+            EXPECT_TRUE(gui_fakes::MenuItem(rackMenu.get(), QStringLiteral("Messages")))
+                << gui_fakes::MenuTexts(rackMenu.get());
+        }
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"))->trigger();
+        rackmere::TServerViewPanelForm* projects = ViewWindow(QStringLiteral("Projects"));
+        ASSERT_TRUE(projects);
+        auto* projectsTree = projects->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        ASSERT_TRUE(projectsTree);
+
+        // The dialog is answered as a user would: the folder's VHDL files, recursively.
+        QString dialogTitle;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QDialog* dialog = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->objectName() == QLatin1String("FindReplDlgForm"))
+                    dialog = qobject_cast<QDialog*>(window);
+            if (!dialog) return;
+            answer.stop();
+            dialogTitle = dialog->windowTitle();
+            QWidget* page = dialog->findChild<QWidget*>(QStringLiteral("tshFindInFiles"));
+            ASSERT_TRUE(page);
+            page->findChild<QRadioButton*>(QStringLiteral("rbDirectories"))->setChecked(true);
+            page->findChild<QComboBox*>(QStringLiteral("cbTextToFind"))
+                ->setEditText(QStringLiteral("Blinky"));
+            page->findChild<QComboBox*>(QStringLiteral("cbFileMask"))
+                ->setEditText(copy + QStringLiteral("/*.vhd"));
+            page->findChild<QAbstractButton*>(QStringLiteral("cbIncludeSubdirs"))->setChecked(true);
+            page->findChild<QAbstractButton*>(QStringLiteral("cbCaseSensitive"))->setChecked(true);
+            gui_fakes::SaveShot(dialog, QStringLiteral("find-in-files-dialog-host"));
+            dialog->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+        });
+        answer.start(30);
+        ASSERT_TRUE(ChooseFromWorkspaceMenu(projectsTree, QStringLiteral("Find in Files...")));
+        ASSERT_TRUE(WaitFor([&] { return !dialogTitle.isEmpty(); }, 10000)) << "no find dialog showed";
+        answer.stop();
+        EXPECT_EQ(dialogTitle, "Find Text");
+
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+        rackmere::TServerViewPanelForm* messages = ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages);
+        EXPECT_TRUE(messages->isVisible());
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        // "entity Blinky is", "end Blinky;", "architecture rtl of Blinky is".
+        ASSERT_TRUE(WaitFor([&] { return tree->model()->rowCount() >= 3; }, 10000))
+            << tree->model()->rowCount();
+        EXPECT_EQ(tree->model()->rowCount(), 3);
+        const auto cell = [&](int Row, int Column) {
+            return tree->model()->index(Row, Column).data().toString();
+        };
+        EXPECT_EQ(cell(0, 0), "[Found]");
+        EXPECT_EQ(cell(0, 3), "(8, 6): entity Blinky is");
+        EXPECT_EQ(cell(2, 3), "(21, 10): architecture rtl of Blinky is");
+        EXPECT_EQ(cell(0, 9), "FileName=" + copy + "/Blinky/Blinky.vhd|X=7|Y=5|Length=6");
+        messages->resize(720, 240);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(messages));
+        gui_fakes::SaveShot(messages, QStringLiteral("find-in-files-results"));
+
+        // A double click runs the result's call-back: the workspace looks for an editor of the
+        // file at the match, which this program does not have, and says so.
+        dialogs.Shown.clear();
+        DoubleClick(tree, tree->model()->index(0, 3));
+        EXPECT_TRUE(WaitFor([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+        EXPECT_TRUE(dialogs.Shown.join(u'\n').contains("Blinky.vhd cannot be shown at line 6, column 8"))
+            << dialogs.Shown.join(u'\n').toStdString();
+
+        // The panel's menu is the host's named menu; its entries run the panel's actions.
+        ASSERT_TRUE(ChooseFromWorkspaceMenu(tree, QStringLiteral("Clear All")));
+        EXPECT_EQ(tree->model()->rowCount(), 0);
+
+        // "Clipboard" collects what this program copies.
+        QApplication::clipboard()->setText(QStringLiteral("entity Blinky is"));
+        QApplication::clipboard()->setText(QStringLiteral("signal count : unsigned(23 downto 0);"));
+        ASSERT_TRUE(main->PopupMenuPopup());
+        QAction* clipboardAction = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Clipboard"));
+        ASSERT_TRUE(clipboardAction && clipboardAction->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
+        clipboardAction->trigger();
+        rackmere::TServerViewPanelForm* clipboard = ViewWindow(QStringLiteral("Clipboard"));
+        ASSERT_TRUE(clipboard);
+        auto* paste = clipboard->findChild<QAbstractButton*>(QStringLiteral("Button_PasteAll"));
+        ASSERT_TRUE(paste);
+        EXPECT_TRUE(paste->isEnabled()) << "the ring holds the copies";
+        clipboard->resize(300, 260);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(clipboard));
+        gui_fakes::SaveShot(clipboard, QStringLiteral("workspace-clipboard"));
+
+        // "To-Do" lists the focused project's items.
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const InterfacePtr<IProject> focused = workspace->DM_FocusedProject();
+        ASSERT_TRUE(focused);
+        ASSERT_TRUE(focused->DM_ToDoManager()->AddItem(QStringLiteral("Name=Check the pin-out|Owner=kim")));
+        QAction* todoAction = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("To-Do"));
+        ASSERT_TRUE(todoAction && todoAction->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
+        todoAction->trigger();
+        rackmere::TServerViewPanelForm* todo = ViewWindow(QStringLiteral("To-Do"));
+        ASSERT_TRUE(todo);
+        QTreeView* todoTree = nullptr;
+        for (auto* candidate : todo->findChildren<QTreeView*>(QStringLiteral("MainTree")))
+            if (candidate->isVisibleTo(todo)) todoTree = candidate;
+        ASSERT_TRUE(todoTree) << "the focused project's page shows";
+        ASSERT_EQ(todoTree->model()->rowCount(), 1);
+        EXPECT_EQ(todoTree->model()->index(0, 1).data().toString(), "Check the pin-out");
+        EXPECT_EQ(todoTree->model()->index(0, 4).data().toString(), "kim");
+        todo->resize(560, 200);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(todo));
+        gui_fakes::SaveShot(todo, QStringLiteral("workspace-todo"));
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostFindInFilesRun, FindInFilesFromTheMenuFillsTheMessagesPanelInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFindInFilesChild.DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel"),
+        QString());
+}
