@@ -6,10 +6,14 @@
 
 #include <utility>
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QUrl>
 
 #include "atlasdesk/AtlasdeskModule.h"
+#include "atlasdesk/dialogs/Form_OpenProjectDocuments.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
@@ -25,6 +29,7 @@
 #include "testing/DialogAnswers.h"
 #include "testing/FakeWorkspaceServices.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 #include <QPushButton>
 
@@ -552,6 +557,84 @@ TEST_F(ProcessTable, RunsWithoutTheirSubsystemsDoNothingAndWithThemPassWhatTheyR
               "PrintDocument Board.PrjPcb Board.PcbDoc Preview");
     Focus(board);
     EXPECT_FALSE(State("FPGAPins", "Action=UpdateFromPCB").Visible) << "no focused document";
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+
+TEST_F(ProcessTable, TheOpenProjectDocumentsDialogFiltersByMaskAndKindAndOpensTheChosenOnes) {
+    TProject* board =
+        OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "Power.SchDoc", "Board.PcbDoc"});
+    // The FPGA project shares the schematic: it is listed once.
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA, {"Chip.vhd", "Top.SchDoc"});
+    ASSERT_TRUE(board && fpga);
+    Focus(board);
+    EXPECT_TRUE(State("OpenObject", "ObjectKind=SelectProjectDocument").Enabled);
+    const auto names = [](QListWidget* List) {
+        QStringList shown;
+        for (int row = 0; row < List->count(); ++row)
+            shown << List->item(row)->text();
+        return shown.join(u',').toStdString();
+    };
+    std::vector<std::pair<std::string, std::string>> seen;
+    TModalFormHook previous = SetModalFormHook([&](TFormWithHelp& Form) {
+        auto* form = dynamic_cast<TOpenProjectDocumentsForm*>(&Form);
+        if (!form) return int32_t(mrCancel);
+        form->FillList();
+        seen.push_back({"current project", names(form->ListView_DocList)});
+        form->Combo_ProjectScope->setCurrentIndex(1);
+        form->Combo_ProjectScopeChange();
+        seen.push_back({"all projects", names(form->ListView_DocList)});
+        for (const char* mask : {"top", "TOP.schdoc", "Top", "*.vhd", "?hip*", "op.SchDoc", "ower"}) {
+            form->Edit_FileNameMask->setText(QLatin1String(mask));
+            seen.push_back({mask, names(form->ListView_DocList)});
+        }
+        form->Edit_FileNameMask->clear();
+        form->Combo_DocKinds->setCurrentIndex(form->Combo_DocKinds->findText(QStringLiteral("SCH")));
+        form->FillList();
+        seen.push_back({"kind SCH", names(form->ListView_DocList)});
+        form->ListView_DocList->clearSelection();
+        form->ListView_DocListSelectItem();
+        seen.push_back({"OK without a selection", form->Button_OK->isEnabled() ? "enabled" : "disabled"});
+        form->ListView_DocList->item(0)->setSelected(true);
+        form->ListView_DocList->item(1)->setSelected(true);
+        form->show();
+        SaveScreenshot(*form, QStringLiteral("dialog-open-project-documents"));
+        form->Button_OK->click();
+        return int32_t(form->result());
+    });
+    Run("OpenObject", "ObjectKind=SelectProjectDocument");
+    SetModalFormHook(previous);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"current project", "Board.PcbDoc,Power.SchDoc,Top.SchDoc"},
+        {"all projects", "Board.PcbDoc,Chip.vhd,Power.SchDoc,Top.SchDoc"},
+        {"top", "Top.SchDoc"},
+        {"TOP.schdoc", "Top.SchDoc"},
+        {"Top", "Top.SchDoc"},
+        {"*.vhd", "Chip.vhd"},
+        {"?hip*", "Chip.vhd"},
+        {"op.SchDoc", ""},
+        {"ower", "Power.SchDoc"},
+        {"kind SCH", "Power.SchDoc,Top.SchDoc"},
+        {"OK without a selection", "disabled"},
+    };
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(Client->Processes.size(), 2);
+    EXPECT_EQ(
+        Client->Processes[0].toStdString(),
+        ("Atlasdesk:OpenObject ObjectKind=FileName|FileName=" + Folder + "/Power.SchDoc").toStdString());
+
+    // The scope and the kind are kept; a kind no candidate has falls back to "All Kinds".
+    previous = SetModalFormHook([&](TFormWithHelp& Form) {
+        auto* form = dynamic_cast<TOpenProjectDocumentsForm*>(&Form);
+        seen = {{form->Combo_ProjectScope->currentText().toStdString(),
+                 form->Combo_DocKinds->currentText().toStdString()}};
+        return int32_t(mrCancel);
+    });
+    Run("OpenObject", "ObjectKind=SelectProjectDocument");
+    SetModalFormHook(previous);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"All Opened Projects", "SCH"}}));
 }
 
 } // namespace atlasdesk
