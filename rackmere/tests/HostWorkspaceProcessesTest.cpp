@@ -5,9 +5,12 @@
 // the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "rackmere/forms/Main_Form.h"
@@ -85,6 +88,51 @@ TEST(HostWorkspaceProcessesChild, DISABLED_TheProjectMenuCompilesTheFocusedProje
     EXPECT_TRUE(host_panels::NodeOf(tree, QStringLiteral("Board.PrjPcb")).isValid());
     EXPECT_FALSE(wph::OpenProjectNamed(QStringLiteral("Blinky.PrjFpg")));
     EXPECT_EQ(wph::FocusedProjectName(), "Board.PrjPcb");
+
+    // "OpenObject" with a file name opens the project again, at the end of the list.
+    host.Send("Atlasdesk:OpenObject", "FileName=" + copy + "/Blinky/Blinky.PrjFpg");
+    ASSERT_TRUE(wph::OpenProjectNamed(QStringLiteral("Blinky.PrjFpg")));
+    EXPECT_TRUE(host_panels::NodeOf(tree, QStringLiteral("Blinky.PrjFpg")).isValid());
+
+    // "DocumentOptions" for the workspace: the order dialog moves the FPGA project first,
+    // and the workspace file keeps the order it was saved with.
+    QStringList rows;
+    QTimer order;
+    QObject::connect(&order, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        order.stop();
+        auto* grid = modal->findChild<QTreeView*>(QStringLiteral("Grid"));
+        auto* up = modal->findChild<QPushButton*>(QStringLiteral("Button_MoveUp"));
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button_OK"));
+        if (!grid || !up || !ok) {
+            modal->reject();
+            return;
+        }
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            rows << grid->model()->index(row, 0).data().toString();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        up->click();
+        ok->click();
+    });
+    order.start(50);
+    const QByteArray answer = host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Workspace"));
+    order.stop();
+    EXPECT_EQ(rows.join(u'|').toStdString(), "Board.PrjPcb|Blinky.PrjFpg") << "the order dialog lists both";
+    EXPECT_TRUE(answer.contains("Result=True")) << answer.toStdString();
+    EXPECT_EQ(host_panels::Captions(tree).value(0).toStdString().substr(0, 13), "Blinky.PrjFpg");
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=Workspace"));
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(copy + "/Demo.DsnWrk"));
+    EXPECT_LT(saved.indexOf("ProjectPath=Blinky/Blinky.PrjFpg"),
+              saved.indexOf("ProjectPath=Board/Board.PrjPcb"))
+        << saved.toStdString();
+
+    // A new project of a kind through the Files panel.
+    const int32_t before = GetWorkspace()->DM_ProjectCount();
+    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=NewAnything|Kind=FPGAPROJECT"));
+    EXPECT_EQ(GetWorkspace()->DM_ProjectCount(), before + 1);
+    EXPECT_TRUE(wph::FocusedProjectName().endsWith(".PrjFpg")) << wph::FocusedProjectName().toStdString();
+    host_panels::Save(window->grab().toImage(), QStringLiteral("workspace-processes-after"));
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
