@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,13 +171,9 @@ void TPageSetupForm::Choose(int32_t Action) {
     accept();
 }
 
-void TPageSetupForm::keyPressEvent(QKeyEvent* Event) {
-    // Enter and Escape are "Close", which applies the values.
-    if (Event->key() == Qt::Key_Escape || Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-        Choose(ePageSetupAction_Close);
-        return;
-    }
-    TServerDialog::keyPressEvent(Event);
+void TPageSetupForm::reject() {
+    // Escape is "Close", which applies the values; Enter reaches "Close" as the default.
+    Choose(ePageSetupAction_Close);
 }
 
 void TPageSetupForm::ApplyEnableRule() {

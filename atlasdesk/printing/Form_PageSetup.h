@@ -63,8 +63,7 @@ public:
     QPushButton* Button_Preview = nullptr;
     QPushButton* Button_Advanced = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* Event) override;
+    void reject() override;
 
 private:
     void Choose(int32_t Action);

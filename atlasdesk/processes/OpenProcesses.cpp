@@ -297,17 +297,25 @@ void RunOpenDialog(const TProcessRequest& R, int32_t OpenMode) {
     TFileOwnershipBulkWarning warning(*R.Workspace);
     for (const QString& path : chosen) {
         if (path.isEmpty() || !VfsFileExists(path)) continue;
-        const InterfacePtr<IServerDocument> document = OpenDocumentByPath(path, true);
-        if (!document || OpenMode == eOpenMode_Standard) continue;
-        // A new document from an existing file: saving it never overwrites that file, so
-        // one that cannot get an untitled name is not kept open under the chosen one.
-        const QString untitled = GetNewDocumentName(document->GetKind(), true);
-        if (untitled.isEmpty()) {
-            if (const InterfacePtr<IClient> client = Client()) client->CloseDocument(document);
+        if (OpenMode == eOpenMode_Standard) {
+            OpenDocumentByPath(path, true);
             continue;
         }
-        document->SetFileName(untitled);
-        MoveDocumentToCurrentProject(document);
+        // A new document from an existing file is a document of its own under an untitled
+        // name: the file, and a document already open on it, stay as they are, and saving
+        // the new one never overwrites them.
+        const InterfacePtr<IClient> client = Client();
+        const QString kind = client ? client->GetDocumentKindFromDocumentPath(path) : QString();
+        const QString untitled = GetNewDocumentName(kind, true);
+        if (untitled.isEmpty()) {
+            ShowError(QStringLiteral("No new document can be made from \"%1\": its kind has no new name.")
+                          .arg(path),
+                      QStringLiteral("Error"));
+            continue;
+        }
+        const InterfacePtr<IServerDocument> document =
+            OpenDocumentByPathEx(path, true, false, untitled, true);
+        if (document && !IsProjectFile(path)) MoveDocumentToCurrentProject(document);
     }
 }
 

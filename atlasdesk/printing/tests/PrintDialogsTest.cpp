@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,8 +226,8 @@ TEST_F(PrintDialogs, PageSetupListsThePapersFollowsTheScaleModeAndAppliesOnClose
                     ? "more"
                     : "close alone"};
         form.Radio_Gray->setChecked(true);
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&form, &escape);
+        form.reject(); // what Escape runs
+
         return int32_t(Form.result());
     });
     EXPECT_EQ(atlasdesk::ShowPageSetupDialog(*print, 0), atlasdesk::ePageSetupAction_Close);
