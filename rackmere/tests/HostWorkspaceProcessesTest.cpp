@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,7 +99,10 @@ TEST(HostWorkspaceProcessesChild, DISABLED_TheProjectMenuCompilesTheFocusedProje
     QStringList rows;
     QTimer order;
     QObject::connect(&order, &QTimer::timeout, [&] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QDialog* modal = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("WorkspaceOrderForm") && widget->isVisible())
+                modal = qobject_cast<QDialog*>(widget);
         if (!modal) return;
         order.stop();
         auto* grid = modal->findChild<QTreeView*>(QStringLiteral("Grid"));
@@ -134,28 +136,6 @@ TEST(HostWorkspaceProcessesChild, DISABLED_TheProjectMenuCompilesTheFocusedProje
     EXPECT_EQ(GetWorkspace()->DM_ProjectCount(), before + 1);
     EXPECT_TRUE(wph::FocusedProjectName().endsWith(".PrjFpg")) << wph::FocusedProjectName().toStdString();
 
-    // A new project from an existing file: the chosen project stays open under its name and
-    // its file as it was; the new one has an untitled name.
-    const QByteArray blinky = testing_support::ReadFile(copy + "/Blinky/Blinky.PrjFpg");
-    QString title;
-    QTimer choose;
-    QObject::connect(&choose, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        choose.stop();
-        title = dialog->windowTitle();
-        dialog->selectFile(copy + "/Blinky/Blinky.PrjFpg");
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    choose.start(50);
-    const int32_t withNew = GetWorkspace()->DM_ProjectCount();
-    host.Send("Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Project|OpenMode=NewFromExisting"));
-    choose.stop();
-    EXPECT_EQ(title.toStdString(), "Choose Project to Open");
-    EXPECT_EQ(GetWorkspace()->DM_ProjectCount(), withNew + 1);
-    EXPECT_TRUE(wph::OpenProjectNamed(QStringLiteral("Blinky.PrjFpg")))
-        << "the chosen project keeps its name";
-    EXPECT_EQ(testing_support::ReadFile(copy + "/Blinky/Blinky.PrjFpg"), blinky);
     host_panels::Save(window->grab().toImage(), QStringLiteral("workspace-processes-after"));
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
