@@ -13,14 +13,17 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/Form_Views.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "atlasdesk/preferences/SysPrefsPages.h"
+#include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/search/FindReplInFilesImpl.h"
+#include "atlasdesk/services/MessagesService.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspaceDocument.h"
@@ -48,59 +51,61 @@ bool HasExtension(const QString& FileName, const char* Extension) {
 } // namespace
 
 const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTable() {
-    // Rows without a run routine are the processes the workspace does not answer yet.
     static const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount> table{{
-        {"ClipboardAction", {}, {}},
-        {"DragDrop", {}, {}},
+        {"ClipboardAction", Process_ClipboardAction, StateProcOf(State_ClipboardAction)},
+        {"DragDrop", Process_DragDrop, StateProcOf(State_DragDrop)},
         {"CloseObject", Process_CloseObject, State_CloseObject},
-        {"ChangeObject", {}, {}},
-        {"Compare", {}, {}},
-        {"Compile", {}, {}},
-        {"CurrentProjectVariant", {}, {}},
-        {"Configure", Process_Configure, State_Configure},
-        {"DeleteObject", {}, {}},
-        {"Difference", {}, {}},
-        {"DocumentOptions", {}, {}},
-        {"GenerateReport", {}, {}},
+        {"ChangeObject", Process_ChangeObject, StateProcOf(State_ChangeObject)},
+        {"Compare", Process_Compare, StateProcOf(State_Compare)},
+        {"Compile", Process_Compile, StateProcOf(State_Compile)},
+        {"CurrentProjectVariant", Process_CurrentProjectVariant, StateProcOf(State_CurrentProjectVariant)},
+        {"Configure", Process_Configure, StateProcOf(State_Configure)},
+        {"DeleteObject", Process_DeleteObject, StateProcOf(State_DeleteObject)},
+        {"Difference", Process_Difference, StateProcOf(State_Unchanged)},
+        {"DocumentOptions", Process_DocumentOptions, StateProcOf(State_DocumentOptions)},
+        {"GenerateReport", Process_GenerateReport, StateProcOf(State_GenerateReport)},
         {"GenerateSymbol", Process_GenerateSymbol, State_GenerateSymbol},
-        {"InsertObject", {}, {}},
-        {"OpenObject", Process_OpenObject, {}},
-        {"Print", {}, {}},
+        {"InsertObject", Process_InsertObject, StateProcOf(State_InsertObject)},
+        {"OpenObject", Process_OpenObject, StateProcOf(State_OpenObject)},
+        {"Print", Process_Print, StateProcOf(State_Print)},
         {"SaveObject", Process_SaveObject, State_SaveObject},
-        {"SetupPreferences", {}, {}},
-        {"Synchronize", {}, {}},
-        {"View", Process_View, {}},
-        {"VersionControl", {}, {}},
-        {"RunTests", {}, {}},
-        {"HideObject", {}, {}},
-        {"ShowHiddenDocument", {}, {}},
-        {"ExploreTo", {}, {}},
-        {"ProjectSpecificProcess", {}, {}},
-        {"EmbeddedOptions", {}, {}},
-        {"EmbeddedSelectToolchain", {}, {}},
-        {"EmbeddedScanDependencies", {}, {}},
+        {"SetupPreferences", Process_SetupPreferences, StateProcOf(State_SetupPreferences)},
+        {"Synchronize", Process_Synchronize, {}},
+        {"View", Process_View, StateProcOf(State_View)},
+        {"VersionControl", Process_VersionControl, StateProcOf(State_VersionControl)},
+        {"RunTests", Process_RunTests, {}},
+        {"HideObject", Process_HideObject, StateProcOf(State_HideObject)},
+        {"ShowHiddenDocument", Process_ShowHiddenDocument, StateProcOf(State_ShowHiddenDocument)},
+        {"ExploreTo", Process_ExploreTo, StateProcOf(State_ExploreTo)},
+        {"ProjectSpecificProcess", Process_ProjectSpecificProcess, StateProcOf(State_ProjectSpecificProcess)},
+        {"EmbeddedOptions", Process_EmbeddedTool, StateProcOf(State_EmbeddedOptions)},
+        {"EmbeddedSelectToolchain", Process_EmbeddedTool, StateProcOf(State_EmbeddedSelectToolchain)},
+        {"EmbeddedScanDependencies", Process_EmbeddedTool, StateProcOf(State_EmbeddedSelectToolchain)},
         {"FindReplaceInFiles", Process_FindReplaceInFiles, {}},
         {"ViewSearchResult", Process_ViewSearchResult, {}},
-        {"SetCurrentProject", {}, {}},
-        {"FPGAPins", {}, {}},
-        {"FPGAWorkspace", {}, {}},
-        {"ShowLearningGuides", {}, {}},
-        {"RunWizard", {}, {}},
-        {"SetSubProject", {}, {}},
-        {"Import_Oldbase_DDB", {}, {}},
-        {"Import_OrcadCIS", {}, {}},
-        {"ExportToPDF", {}, {}},
-        {"ExportProjectToSimetrix", {}, {}},
-        {"ExportFileToSimetrix", {}, {}},
-        {"Archive", {}, {}},
-        {"SplitLibrary", {}, {}},
-        {"LibraryToSVN", {}, {}},
-        {"IntLibMaker", {}, {}},
-        {"ImportThirdPartyIP", {}, {}},
-        {"RegenerateProjectHarnessDefinitions", {}, {}},
-        {"DeviceSheetUsage", {}, {}},
-        {"ShowHarnessDefinitionResolver", {}, {}},
-        {"ConfirmReloadDocuments", {}, {}},
+        {"SetCurrentProject", Process_SetCurrentProject, StateProcOf(State_SetCurrentProject)},
+        {"FPGAPins", Process_FPGAPins, StateProcOf(State_FPGAPins)},
+        {"FPGAWorkspace", Process_FPGAWorkspace, StateProcOf(State_Unchanged)},
+        {"ShowLearningGuides", Process_ShowLearningGuides, {}},
+        {"RunWizard", Process_RunWizard, StateProcOf(State_RunWizard)},
+        {"SetSubProject", Process_SetSubProject, StateProcOf(State_SetSubProject)},
+        {"Import_Oldbase_DDB", Process_Import_Oldbase_DDB, StateProcOf(State_Unchanged)},
+        {"Import_OrcadCIS", Process_Import_OrcadCIS, StateProcOf(State_Unchanged)},
+        {"ExportToPDF", Process_ExportToPDF, StateProcOf(State_ExportToPDF)},
+        {"ExportProjectToSimetrix", Process_ExportProjectToSimetrix,
+         StateProcOf(State_ExportProjectToSimetrix)},
+        {"ExportFileToSimetrix", Process_ExportFileToSimetrix, StateProcOf(State_ExportFileToSimetrix)},
+        {"Archive", Process_Archive, StateProcOf(State_Archive)},
+        {"SplitLibrary", Process_SplitLibrary, StateProcOf(State_Shown)},
+        {"LibraryToSVN", Process_LibraryToSVN, StateProcOf(State_LibraryToSVN)},
+        {"IntLibMaker", Process_IntLibMaker, StateProcOf(State_IntLibMaker)},
+        {"ImportThirdPartyIP", Process_ImportThirdPartyIP, StateProcOf(State_ImportThirdPartyIP)},
+        {"RegenerateProjectHarnessDefinitions", Process_RegenerateProjectHarnessDefinitions,
+         StateProcOf(State_RegenerateProjectHarnessDefinitions)},
+        {"DeviceSheetUsage", Process_DeviceSheetUsage, StateProcOf(State_DeviceSheetUsage)},
+        {"ShowHarnessDefinitionResolver", Process_ShowHarnessDefinitionResolver,
+         StateProcOf(State_ShowHarnessDefinitionResolver)},
+        {"ConfirmReloadDocuments", Process_ConfirmReloadDocuments, {}},
     }};
     return table;
 }
@@ -120,10 +125,13 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     // functions bind afresh at each call, so they work once the editor loads.
     BindPcbEditorApi();
     StartAutoSaveFromPreferences();
+    // The processes reach the Messages panel and the search in files through the service.
+    SetMessagesService(&WorkspaceMessagesService());
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     StopAutoSave();
+    if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     ClearProjectOptionsPages();
     FPanelViews.reset();
     UnloadHdlAnalyser();
@@ -132,6 +140,8 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
 void TAtlasdeskServerModule::RegisterPanelViews() {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
+    // The Files panel's items run "OpenObject" here, without a context view.
+    if (workspace) FilesPanel(*workspace)->RunOpenObject = OpenObjectWithParameters;
 }
 
 InterfacePtr<IDQV_OutputJobDocument>

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/messages/MessagesManager.h"
+#include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -483,29 +484,32 @@ TMessageListForm* CurrentMessagesPanel() {
 
 } // namespace
 
-void Process_Configure(const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-    const QString parameters = Call.Parameters().GetState_ToString();
-    if (!IsMessageView(parameters)) return;
-    if (TMessageListForm* panel = CurrentMessagesPanel()) panel->PerformAction(parameters);
-}
+namespace {
 
-void State_Configure(const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters,
-                     LongBool& Enabled, LongBool& Checked, LongBool&, char*, char*) {
-    const QString parameters = Parameters.GetState_ToString();
-    if (!IsMessageView(parameters)) return;
-    TMessageListForm* panel = CurrentMessagesPanel();
-    if (!panel) return;
-    const QString action = Action(parameters);
-    if (action.startsWith(QLatin1String("GroupBy"), Qt::CaseInsensitive)) {
-        Enabled = -1;
-        Checked = SameAsciiText(action, panel->GetGrouping()) ? -1 : 0;
-        return;
+class TWorkspaceMessagesService : public IMessagesService {
+public:
+    void HandleConfigure(const QString& Parameters) override {
+        if (!IsMessageView(Parameters)) return;
+        if (TMessageListForm* panel = CurrentMessagesPanel()) panel->PerformAction(Parameters);
     }
-    // No report writer yet.
-    if (SameAsciiText(action, QStringLiteral("ExportToReport"))) Enabled = 0;
-    for (const char* stateful : {"MoreInfo", "CrossProbeNext", "CrossProbePrevious"})
-        if (SameAsciiText(action, QString::fromLatin1(stateful)))
-            Enabled = panel->GetActionState(parameters) ? -1 : 0;
+    bool IsActionPossible(const QString& ActionName) override {
+        TMessageListForm* panel = CurrentMessagesPanel();
+        return panel && panel->GetActionState(QStringLiteral("Action=") + ActionName);
+    }
+    QString Grouping() override {
+        TMessageListForm* panel = CurrentMessagesPanel();
+        return panel ? panel->GetGrouping() : QStringLiteral("GroupByNone");
+    }
+    // The Output panel keeps no character positions.
+    bool ShowOutputPosition(int64_t) override { return false; }
+    void StartFindReplaceInFiles(const QString& Parameters) override { RunFindReplaceInFiles(Parameters); }
+};
+
+} // namespace
+
+IMessagesService& WorkspaceMessagesService() {
+    static TWorkspaceMessagesService service;
+    return service;
 }
 
 } // namespace atlasdesk

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "atlasdesk/panels/WorkspacePanelForm.h"
+#include "atlasdesk/services/MessagesService.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
@@ -91,9 +92,9 @@ private:
 // The Messages panel of the workspace, made and put in its slot on the first call.
 TMessageListForm* MessagesPanel(TWorkspace& Workspace);
 
-// "Configure" for "ObjectKind=MessageView": the panel's actions and their states.
-void Process_Configure(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
-void State_Configure(const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
-                     LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile);
+// What the workspace's processes hand to the current workspace's Messages panel and to the
+// search in files ("Configure" for "ObjectKind=MessageView", "FindReplaceInFiles"); the
+// module installs it while it runs.
+IMessagesService& WorkspaceMessagesService();
 
 } // namespace atlasdesk

@@ -183,10 +183,7 @@ void TViewsForm::UpdateButtons() {
     FHide->setEnabled(any);
 }
 
-void Process_View(const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-    QString action;
-    Call.Parameters().GetState_ParameterAsString(QStringLiteral("Action"), action);
-    if (action.compare(QLatin1String("ShowViewsForm"), Qt::CaseInsensitive) != 0) return;
+void ShowViewsForm() {
     TViewsForm form;
     TDialogRequest request{form.windowTitle(), QString(), mtCustom, {}};
     int32_t answer = 0;

@@ -40,7 +40,7 @@ private:
     QPushButton *FClose, *FShow, *FHide;
 };
 
-// "View" with "Action=ShowViewsForm": the dialog, shown modally.
-void Process_View(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
+// The dialog, shown modally (the "View" process with "Action=ShowViewsForm").
+void ShowViewsForm();
 
 } // namespace atlasdesk

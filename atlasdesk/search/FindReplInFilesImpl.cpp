@@ -278,10 +278,6 @@ TFindReplInFilesWrapper* RunFindReplaceInFiles(const QString& Parameters) {
     return wrapper;
 }
 
-void Process_FindReplaceInFiles(const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-    RunFindReplaceInFiles(Call.Parameters().GetState_ToString());
-}
-
 void Process_ViewSearchResult(const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
     const TParameterList& parameters = Call.Parameters();
     QString file;

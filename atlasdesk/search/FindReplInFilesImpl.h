@@ -71,7 +71,6 @@ QStringList OpenFileList(IWorkspace* Workspace);
 // cancelled). The search frees itself at its end.
 TFindReplInFilesWrapper* RunFindReplaceInFiles(const QString& Parameters);
 
-void Process_FindReplaceInFiles(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
 // Finds or opens the file's document, shows it and selects "Length" characters at ("X",
 // "Y") through the editor.
 void Process_ViewSearchResult(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);

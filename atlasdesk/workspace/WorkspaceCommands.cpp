@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
-#include "atlasdesk/workspace/Form_RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
@@ -352,43 +350,6 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parame
     }
     if (Is(kind, "Workspace")) workspace->RefreshPanels();
     return ok;
-}
-
-void OpenObjects(const QString& Parameters) {
-    TWorkspace* workspace = GetCurrentWorkspace();
-    if (!workspace) return;
-    std::optional<TPanelHold> hold(std::in_place, *workspace);
-    QString fileName;
-    if (GetState_ParameterFromString(Parameters, QStringLiteral("FileName"), fileName)) {
-        OpenDocumentByPath(fileName, true);
-        return;
-    }
-    const QString kind = GetObjectKindFromParameters(Parameters);
-    if (Is(kind, "LastWorkspace")) {
-        if (WorkspacePreferences().ReopenWorkspace()) workspace->ReopenLastWorkspace();
-        return;
-    }
-    const TRecentKind recent = Is(kind, "RecentDocument")    ? eRecentDocuments
-                               : Is(kind, "RecentProject")   ? eRecentProjects
-                               : Is(kind, "RecentWorkspace") ? eRecentWorkspaces
-                                                             : TRecentKind(0);
-    if (recent == 0) return;
-    QString indexText;
-    GetState_ParameterFromString(Parameters, QStringLiteral("Index"), indexText);
-    bool number = false;
-    const int index = indexText.trimmed().toInt(&number);
-    if (number && index >= 1 && index <= 9) {
-        const QStringList entries = RecentDocuments(recent);
-        if (index <= entries.size()) OpenDocumentByPath(entries[index - 1], true);
-        return;
-    }
-    // The dialog is modal: the Projects panel is not held while the user chooses.
-    hold.reset();
-    ShowRecentDocuments(recent);
-}
-
-void Process_OpenObject(const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
-    OpenObjects(ParametersOf(Call));
 }
 
 void Process_CloseObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {

@@ -38,14 +38,7 @@ bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QStrin
 // save, after which nothing more is saved.
 bool SaveObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
 
-// "OpenObject" as far as the workspace answers it today: a "FileName" opens that file; the
-// recent kinds open their Index-th entry (1 to 9) or show the recent documents dialog for
-// any other Index; "LastWorkspace" reopens the last workspace when the user keeps it. Other
-// kinds do nothing yet.
-void OpenObjects(const QString& Parameters);
-
 // The run and state routines of the processes, as the module's process table binds them.
-void Process_OpenObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
 void Process_CloseObject(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call);
 void State_CloseObject(const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
                        LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption,

@@ -18,6 +18,7 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/ClientServer.h"
@@ -264,7 +265,7 @@ TEST(HostDocumentsSaveChild, DISABLED_TheFilesPanelListsTheSavedProjectFirstAfte
     QAction* files = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files"));
     ASSERT_TRUE(files) << gui_fakes::MenuTexts(main->PopupMenu);
     files->trigger();
-    rackmere::TServerViewPanelForm* window = host_driver::ViewWindow(QStringLiteral("Files"));
+    rackmere::TServerViewPanelForm* window = host_panels::ViewWindow(QStringLiteral("Files"));
     ASSERT_TRUE(window && window->isVisible());
     auto* outbar = dynamic_cast<TXPOutbar*>(window->findChild<QWidget*>(QStringLiteral("Outbar")));
     ASSERT_TRUE(outbar);

@@ -31,6 +31,7 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -252,12 +253,7 @@ TEST(HostMessagesRun, TheManagerNumbersReplacesAndAnnouncesThroughTheRuntime) {
 
 namespace messages_host {
 
-rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
-            if (form->View && form->View->GetViewName() == Name) return form;
-    return nullptr;
-}
+using host_panels::ViewWindow;
 
 // Right-clicks the tree's empty space and chooses the entry of the menu that pops up.
 bool ChooseFromWorkspaceMenu(QTreeView* Tree, const QString& Caption) {

@@ -31,6 +31,7 @@
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/controls/XPOutbar.h"
@@ -41,78 +42,7 @@
 
 namespace workspace_panels_host {
 
-using host_driver::ViewWindow;
-
-QModelIndex NodeOf(QTreeView* Tree, const QString& Caption) {
-    QAbstractItemModel* model = Tree->model();
-    return model
-        ->match(model->index(0, 0), Qt::DisplayRole, Caption, 1, Qt::MatchRecursive | Qt::MatchFixedString)
-        .value(0);
-}
-
-QStringList Captions(QTreeView* Tree) {
-    QStringList captions;
-    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& Parent, int Depth) {
-        for (int row = 0; row < Tree->model()->rowCount(Parent); ++row) {
-            const QModelIndex index = Tree->model()->index(row, 0, Parent);
-            captions << QString(Depth * 2, u' ') + index.data().toString();
-            walk(index, Depth + 1);
-        }
-    };
-    walk(QModelIndex(), 0);
-    return captions;
-}
-
-// The window's picture with the open menu drawn where it pops up.
-QImage WithMenu(QWidget* Window, QMenu* Menu) {
-    QImage picture = Window->grab().toImage();
-    QPainter painter(&picture);
-    Menu->adjustSize();
-    const QPixmap menu = Menu->grab();
-    // Where the menu popped up, kept inside the picture.
-    QPoint at = Window->mapFromGlobal(Menu->pos());
-    at.setX(std::clamp(at.x(), 0, std::max(0, picture.width() - menu.width())));
-    at.setY(std::clamp(at.y(), 0, std::max(0, picture.height() - menu.height())));
-    painter.drawPixmap(at, menu);
-    painter.setPen(Qt::darkGray);
-    painter.drawRect(QRect(at, menu.size()).adjusted(0, 0, -1, -1));
-    return picture;
-}
-
-void Save(const QImage& Picture, const QString& Name) {
-    QDir().mkpath(testing_support::ScreenshotsDir());
-    EXPECT_TRUE(Picture.save(testing_support::ScreenshotsDir() + u'/' + Name + QStringLiteral(".png")));
-}
-
-// Right-clicks the node (empty space for an invalid one); when the named menu shows, its
-// entry of that caption is chosen. Answers the menu's captions; empty when none showed.
-QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Caption,
-                           const QString& Shot = QString()) {
-    QStringList seen;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        poll.stop();
-        for (QAction* action : menu->actions())
-            seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        if (!Shot.isEmpty()) Save(WithMenu(Tree->window(), menu), Shot);
-        QAction* chosen = gui_fakes::MenuItem(menu, Caption);
-        if (chosen) menu->setActiveAction(chosen);
-        menu->close();
-        if (chosen) chosen->trigger();
-    });
-    poll.start();
-    const QPoint at =
-        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
-    // The host shows the menu at the mouse, which a right click leaves there.
-    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(Tree->viewport(), &event);
-    poll.stop();
-    return seen;
-}
+using namespace host_panels;
 
 // A drag of one node onto another as the view receives it.
 bool Drag(QTreeView* Tree, const QString& Dragged, const QString& Onto) {

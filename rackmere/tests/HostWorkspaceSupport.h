@@ -5,10 +5,7 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QStringList>
-
-#include "rackmere/forms/Form_InstrumentPanel.h"
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -16,14 +13,6 @@
 #include "testing/TestSupport.h"
 
 namespace host_driver {
-
-// The host's window of a view, shown or not.
-inline rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
-            if (form->View && form->View->GetViewName() == Name) return form;
-    return nullptr;
-}
 
 class TWorkspaceHost {
 public:

@@ -1,0 +1,122 @@
+#include "atlasdesk/processes/ProcessSupport.h"
+
+#include <cstring>
+
+#include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace atlasdesk {
+
+namespace {
+
+// The host's menus hand state procedures caption and image buffers of this size.
+constexpr int cStateTextCapacity = 256;
+
+void CopyStateText(const QString& Text, char* Buffer) {
+    if (!Buffer || Text.isEmpty()) return;
+    QByteArray bytes = Text.toUtf8();
+    bytes.truncate(cStateTextCapacity - 1);
+    std::memcpy(Buffer, bytes.constData(), size_t(bytes.size()) + 1);
+}
+
+} // namespace
+
+bool SameText(const QString& A, const char* B) {
+    return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
+}
+
+bool IsOutputKind(const QString& Kind) {
+    for (const char* name :
+         {"Assembly", "Fabrication", "Report", "Netlist", "Documentation", "OtherOutput", "OutputSingle",
+          "OutputBatch", "OutputSelected", "OutputDuplicate", "OutputMedium", "OutputPreferences"})
+        if (SameText(Kind, name)) return true;
+    return false;
+}
+
+TProcessRequest::TProcessRequest(const InterfacePtr<IServerDocumentView>& AContext,
+                                 const QString& AParameters)
+    : Context(AContext)
+    , Parameters(AParameters)
+    , Kind(ObjectKindName(GetObjectKindParameter(AParameters)))
+    , Workspace(GetCurrentWorkspace()) {
+    if (!Workspace) return;
+    Document = Workspace->GetFocusedDocument();
+    // A project tree is the tree of the Projects panel's selection; any other kind acts on
+    // the current project.
+    Project = Workspace->GetCurrentProject();
+}
+
+bool TProcessRequest::KindIs(const char* Name) const {
+    return SameText(Kind, Name);
+}
+
+bool TProcessRequest::KindIsOneOf(std::initializer_list<const char*> Names) const {
+    for (const char* name : Names)
+        if (KindIs(name)) return true;
+    return false;
+}
+
+QString TProcessRequest::Value(const char* Name) const {
+    QString value;
+    GetState_ParameterFromString(Parameters, QLatin1String(Name), value);
+    return value;
+}
+
+bool TProcessRequest::Has(const char* Name) const {
+    QString value;
+    return GetState_ParameterFromString(Parameters, QLatin1String(Name), value);
+}
+
+bool TProcessRequest::Flag(const char* Name) const {
+    return SameText(Value(Name).trimmed(), "True");
+}
+
+InterfacePtr<IServerDocument> TProcessRequest::ContextDocument() const {
+    return Context ? Context->GetOwnerDocument() : nullptr;
+}
+
+IDocumentProcesses* OutputJobOfContext(const TProcessRequest& Request) {
+    IOutputService* service = OutputService();
+    const InterfacePtr<IServerDocument> document = Request.ContextDocument();
+    return service && document ? service->OutputJobProcesses(document.Get()) : nullptr;
+}
+
+IDocumentProcesses* DatabaseLinkOfContext(const TProcessRequest& Request) {
+    IImportService* service = ImportService();
+    const InterfacePtr<IServerDocument> document = Request.ContextDocument();
+    return service && document ? service->DatabaseLinkProcesses(document.Get()) : nullptr;
+}
+
+TCommandStateProc StateProcOf(TStateProc Proc) {
+    return [Proc](const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters,
+                  LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile) {
+        TProcessState state;
+        state.Enabled = Enabled != 0;
+        state.Checked = Checked != 0;
+        state.Visible = Visible != 0;
+        Proc(TProcessRequest(Context, Parameters.GetState_ToString()), state);
+        Enabled = state.Enabled ? -1 : 0;
+        Checked = state.Checked ? -1 : 0;
+        Visible = state.Visible ? -1 : 0;
+        CopyStateText(state.Caption, Caption);
+        CopyStateText(state.ImageFile, ImageFile);
+    };
+}
+
+TProcessState RunStateProc(TStateProc Proc, const InterfacePtr<IServerDocumentView>& Context,
+                           const QString& Parameters) {
+    TProcessState state;
+    Proc(TProcessRequest(Context, Parameters), state);
+    return state;
+}
+
+QString GetDocumentKindImageFile(const QString& Kind) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerWindowKind> windowKind = client ? client->GetWindowKindByName(Kind) : nullptr;
+    const QString icon = windowKind ? windowKind->GetIconName() : QString();
+    return (icon.isEmpty() ? Kind : icon) + QStringLiteral(".BMP");
+}
+
+} // namespace atlasdesk

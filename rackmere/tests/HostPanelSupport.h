@@ -1,0 +1,104 @@
+// What the host cases of the workspace's panels share: the host's window of a view, the
+// nodes of the Projects panel by caption, its named menus chosen from as a user would (with
+// a picture of the open menu), and screenshots.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QTreeView>
+
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "testing/TestSupport.h"
+
+namespace host_panels {
+
+// The host's window of a view, shown or not.
+inline rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
+            if (form->View && form->View->GetViewName() == Name) return form;
+    return nullptr;
+}
+
+inline QModelIndex NodeOf(QTreeView* Tree, const QString& Caption) {
+    QAbstractItemModel* model = Tree->model();
+    return model
+        ->match(model->index(0, 0), Qt::DisplayRole, Caption, 1, Qt::MatchRecursive | Qt::MatchFixedString)
+        .value(0);
+}
+
+inline QStringList Captions(QTreeView* Tree) {
+    QStringList captions;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& Parent, int Depth) {
+        for (int row = 0; row < Tree->model()->rowCount(Parent); ++row) {
+            const QModelIndex index = Tree->model()->index(row, 0, Parent);
+            captions << QString(Depth * 2, u' ') + index.data().toString();
+            walk(index, Depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return captions;
+}
+
+// The window's picture with the open menu drawn where it pops up.
+inline QImage WithMenu(QWidget* Window, QMenu* Menu) {
+    QImage picture = Window->grab().toImage();
+    QPainter painter(&picture);
+    Menu->adjustSize();
+    const QPixmap menu = Menu->grab();
+    // Where the menu popped up, kept inside the picture.
+    QPoint at = Window->mapFromGlobal(Menu->pos());
+    at.setX(std::clamp(at.x(), 0, std::max(0, picture.width() - menu.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, picture.height() - menu.height())));
+    painter.drawPixmap(at, menu);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(QRect(at, menu.size()).adjusted(0, 0, -1, -1));
+    return picture;
+}
+
+inline void Save(const QImage& Picture, const QString& Name) {
+    QDir().mkpath(testing_support::ScreenshotsDir());
+    EXPECT_TRUE(Picture.save(testing_support::ScreenshotsDir() + u'/' + Name + QStringLiteral(".png")));
+}
+
+// Right-clicks the node (empty space for an invalid one); when the named menu shows, its
+// entry of that caption is chosen. Answers the menu's captions; empty when none showed.
+inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Caption,
+                                  const QString& Shot = QString()) {
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll.stop();
+        for (QAction* action : menu->actions())
+            seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (!Shot.isEmpty()) Save(WithMenu(Tree->window(), menu), Shot);
+        QAction* chosen = gui_fakes::MenuItem(menu, Caption);
+        if (chosen) menu->setActiveAction(chosen);
+        menu->close();
+        if (chosen) chosen->trigger();
+    });
+    poll.start();
+    const QPoint at =
+        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
+    // The host shows the menu at the mouse, which a right click leaves there.
+    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Tree->viewport(), &event);
+    poll.stop();
+    return seen;
+}
+
+} // namespace host_panels
