@@ -10,11 +10,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchPeer.h"
+#include "OffscreenApplication.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/search/FindReplInFiles.h"
-#include "bench/BenchPeer.h"
-#include "bench/OffscreenApplication.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 

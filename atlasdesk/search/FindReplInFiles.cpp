@@ -1,5 +1,7 @@
 #include "atlasdesk/search/FindReplInFiles.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -147,6 +149,15 @@ TSearchPattern::TSearchPattern(const TFindReplInFilesSettings& Settings)
     , FRegExpr(Settings.RegExpr)
     , FWholeWords(Settings.WholeWords)
     , FCase(Settings.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) {
+    // An ASCII byte stands for the same character in every encoding a file is read in, and
+    // a match never spans lines; without case counted, characters beyond ASCII fold onto
+    // ASCII letters (the long s onto "s"), so only a search that counts case may skip.
+    if (!FRegExpr && Settings.CaseSensitive && !FText.isEmpty()) {
+        bool ascii = true;
+        for (QChar c : FText)
+            ascii = ascii && c.unicode() < 0x80 && c != u'\n' && c != u'\r';
+        if (ascii) FAsciiBytes = FText.toLatin1();
+    }
     if (!FRegExpr || FText.isEmpty()) return;
     FExpression.setPattern(FText);
     if (!Settings.CaseSensitive) FExpression.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
@@ -160,6 +171,10 @@ bool TSearchPattern::WordAt(const QString& Text, int At, int Length) const {
     if (!FWholeWords) return true;
     return (At == 0 || !IsWordChar(Text[At - 1])) &&
            (At + Length >= Text.size() || !IsWordChar(Text[At + Length]));
+}
+
+bool TSearchPattern::MayMatchBytes(const QByteArray& Bytes) const {
+    return FAsciiBytes.isEmpty() || Bytes.contains(FAsciiBytes);
 }
 
 bool TSearchPattern::FindIn(const QString& Text, int From, int& At, int& Length) const {
@@ -282,29 +297,36 @@ void TInFilesThread::ProcessFile(const QString& File) {
     bool isText = false;
     try {
         const bool ask = FSettings.Target != eTarget_Directories || FSettings.OpenInEditor;
-        Sync([&] {
-            FDocument = nullptr;
-            bool readOnly = true;
-            if (ask) FEvents.GetEditorDocument(File, FSettings.OpenInEditor, readOnly, isText, FDocument);
-            if (!isText) FDocument = nullptr;
-            FReadOnly = readOnly;
-            // The editor's lines, with what it has not saved.
-            if (FDocument) {
-                const int32_t count = FDocument->GetLineCount();
-                for (int32_t i = 0; i < count; ++i) {
-                    FLines.Lines << FDocument->GetLine(i);
-                    FLines.Ends << QStringLiteral("\n");
-                    FVisible.push_back(FDocument->GetLineVisible(i));
+        FDocument = nullptr;
+        // Only the main thread may ask the editors; without that nothing need wait for it.
+        if (ask)
+            Sync([&] {
+                bool readOnly = true;
+                FEvents.GetEditorDocument(File, FSettings.OpenInEditor, readOnly, isText, FDocument);
+                if (!isText) FDocument = nullptr;
+                FReadOnly = readOnly;
+                // The editor's lines, with what it has not saved.
+                if (FDocument) {
+                    const int32_t count = FDocument->GetLineCount();
+                    for (int32_t i = 0; i < count; ++i) {
+                        FLines.Lines << FDocument->GetLine(i);
+                        FLines.Ends << QStringLiteral("\n");
+                        FVisible.push_back(FDocument->GetLineVisible(i));
+                    }
                 }
-            }
-        });
+            });
         if (!isText) {
             QFile file(File);
             if (!file.open(QIODevice::ReadOnly))
                 throw Exception(QStringLiteral("%1 cannot be read: %2").arg(File, file.errorString()));
             FReadOnly = !QFileInfo(File).isWritable();
+            const QByteArray bytes = file.readAll();
+            if (!FPattern.MayMatchBytes(bytes)) {
+                Sync([&] { FEvents.OnFileStart(File); });
+                return;
+            }
             QString reason;
-            if (!FLines.Decode(file.readAll(), reason)) {
+            if (!FLines.Decode(bytes, reason)) {
                 // A replace would corrupt it; a find reads nothing useful in it.
                 if (FReplace) throw Exception(QStringLiteral("%1 is skipped: %2").arg(File, reason));
                 return;
@@ -317,18 +339,25 @@ void TInFilesThread::ProcessFile(const QString& File) {
     }
     FColumn = 0;
     FLine = 0;
-    Sync([&] { FEvents.OnFileStart(File); });
     if (FReplace) {
+        Sync([&] { FEvents.OnFileStart(File); });
         ReplaceInFile(File);
         return;
     }
+    // A find reports a file's matches in one call of the main thread, not one call each.
+    std::vector<TSearchMatch> matches;
     TSearchMatch match;
     while (!Stopping() && FindNext(match)) {
         ++FFound;
-        Sync([&] { FEvents.OnFound(File, match.LineText, match.Column + 1, match.Line + 1, match.Length); });
+        matches.push_back(match);
         if (!FSettings.ProcessAll) break;
         FColumn = match.Column + 1;
     }
+    Sync([&] {
+        FEvents.OnFileStart(File);
+        for (const TSearchMatch& found : matches)
+            FEvents.OnFound(File, found.LineText, found.Column + 1, found.Line + 1, found.Length);
+    });
 }
 
 bool TInFilesThread::FindNext(TSearchMatch& Match) {

@@ -78,6 +78,9 @@ public:
     QString Error() const { return FError; }
     // The first match in Text at or after From; false when there is none.
     bool FindIn(const QString& Text, int From, int& At, int& Length) const;
+    // False when a file of these bytes cannot hold a match, whatever its encoding: a fixed
+    // ASCII text, case counted, that its bytes do not hold. True when that cannot be told.
+    bool MayMatchBytes(const QByteArray& Bytes) const;
 
 private:
     bool WordAt(const QString& Text, int At, int Length) const;
@@ -87,6 +90,8 @@ private:
     Qt::CaseSensitivity FCase;
     QRegularExpression FExpression;
     QString FError;
+    // The text's bytes when they alone decide MayMatchBytes.
+    QByteArray FAsciiBytes;
 };
 
 // What the worker asks of the main thread. Every call runs there, the worker waiting.
