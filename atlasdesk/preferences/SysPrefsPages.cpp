@@ -6,6 +6,7 @@
 #include "atlasdesk/preferences/Form_SysPrefsFileTypes.h"
 #include "atlasdesk/preferences/Form_SysPrefsGeneral.h"
 #include "atlasdesk/preferences/Form_SysPrefsInsight.h"
+#include "atlasdesk/preferences/Form_SysPrefsNavigation.h"
 #include "atlasdesk/preferences/Form_SysPrefsProjectPanel.h"
 #include "atlasdesk/preferences/Form_SysPrefsTransparency.h"
 #include "atlasdesk/preferences/Form_SysPrefsView.h"
@@ -20,6 +21,7 @@ const std::vector<TSysPrefsPage>& SysPrefsPages() {
         {QStringLiteral("Transparency"), CreateOptionsPage<TSysPrefsForm_Transparency>},
         {QStringLiteral("Backup"), CreateOptionsPage<TSysPrefsForm_Backup>},
         {QStringLiteral("ProjectPanel"), CreateOptionsPage<TSysPrefsForm_ProjectPanel>},
+        {QStringLiteral("Navigation"), CreateOptionsPage<TSysPrefsForm_Navigation>},
         {QStringLiteral("FileTypes"), CreateOptionsPage<TSysPrefsForm_FileTypes>},
         {QStringLiteral("FileTemplates"), CreateOptionsPage<TSysPrefsForm_DefaultProjects>},
         {QStringLiteral("FileLocking"), CreateOptionsPage<TSysPrefsForm_FileLocking>},
