@@ -94,6 +94,16 @@ struct TRecorderEntry {
     std::function<TNewRecorder()> Make;
 };
 
+// The call log of a recording fake whose inherited operations are recorded by layers of
+// their own (the generated <Ancestor>RecorderOps), which sit above it and log into it.
+template <class TStub> class TRecorderLog : public TStub {
+public:
+    std::vector<QString> Calls;
+
+protected:
+    ~TRecorderLog() = default;
+};
+
 template <class I, class TRecorder> TNewRecorder MakeRecorder() {
     auto* recorder = new TInterfacedObject<TRecorder>;
     TNewRecorder made;

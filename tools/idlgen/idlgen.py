@@ -123,7 +123,8 @@ For each status-form interface IFoo the header holds:
     slot per operation named Raw_<Op> (HRESULT, results through a trailing pointer), and
     inline caller wrappers <Op>(...) with natural C++ types that raise
     ESafecallException on a failing status;
-  - class IFooImpl: derives from IFoo, implements every Raw_ slot (its own and its
+  - class IFooImpl (or its alias, see "Shared layers" below): derives from IFoo,
+    implements every Raw_ slot (its own and its
     ancestors') by calling a natural pure virtual of the operation's own name, catching
     every exception, clearing the outputs and returning the failure status. The slots
     are defined in a source of their own (--source-out, <Unit>.cpp), compiled once into
@@ -135,9 +136,29 @@ a child's reserved slots never override its parent's. An interface and its paren
 both direct or both in status form.
 
 With `implheader;` the implementation bases of the interfaces derived from another
-interface (each repeats its ancestors' slots) are written to <Unit>Impl.h beside the stub
-header instead, which the stub header and the unit's sources include; code that implements
-such an interface includes it. Without the line <Unit>Impl.h only includes <Unit>.h.
+interface are written to <Unit>Impl.h beside the stub header instead, which the stub header
+and the unit's sources include; code that implements such an interface includes it. Without
+the line <Unit>Impl.h only includes <Unit>.h.
+
+Shared layers: an interface whose ancestors are all declared in its own unit (and none
+delegates, differs from it in failure status or kept scalars, or shares a name with it
+under another signature) takes its ancestors' operations from one template per ancestor
+instead of repeating them, so that a unit's hundred descendants of one interface hold its
+slots once. Each such interface A has
+  - template <class TBase_> class AImplSlots : public TBase_: A's own status slots and
+    natural operations (as in AImpl), for any TBase_ derived from A; its slots' bodies
+    stand in every source part that instantiates it;
+  - template <class TBase_> class AStubOps and ARecorderOps: A's own stub operations and
+    recorded operations, the recorder's logging into the Calls of
+    testing_support::TRecorderLog (testing/RecordingFake.h) beneath them.
+Its implementation base, stub and recorder are then aliases of the layers stacked root
+first: `using IFooImpl = IFooImplSlots<IBaseImplSlots<IFoo>>;`, `using IFooStub =
+IFooStubOps<IBaseStubOps<IFooImpl>>;`, `using IFooRecorder =
+IFooRecorderOps<IBaseRecorderOps<testing_support::TRecorderLog<IFooStub>>>;`. The
+interface's vtable is its own (the layers only override its slots), so slot order and
+layout are those of the plain classes; and a source compiles only the layers of the
+stubs and recorders it uses. The source part of IFoo instantiates each layer of its chain
+(`template class IBaseImplSlots<IFoo>;` ...), so each slot is still compiled once.
 
 Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets only):
   - class IFooStub per interface, deriving from IFooImpl (from IFoo for a direct
@@ -183,7 +204,9 @@ Recording fakes (in the stub header): class IFooRecorder per interface with at l
   script-callable operation, deriving from IFooStub, overrides each such operation (its
   ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
   made by testing_support::RecordedResult<R>(Calls) (testing/RecordingFake.h);
-  RecorderEntries_<Unit>() lists them with their IIDs and a factory.
+  RecorderEntries_<Unit>() lists them with their IIDs and a factory (a function template
+  with a default argument, called as a plain function, so that only its callers compile
+  every recorder).
 
 Errors are reported as "<file>:<line>: <message>" on standard error, with exit status 1,
 and nothing is written. tests/test_idlgen.py holds the golden tests: tests/golden/*.idl
@@ -848,7 +871,94 @@ def wrapper(model, op):
     return [f"{result} {op.name}({nat_args}) {{ {' '.join(body)} }}"]
 
 
+def impl_keeps(model, itf):
+    return any(a.keepscalars for a in model.ancestors(itf) + [itf])
+
+
+def shared_layers(model, itf):
+    """The ancestors whose operations the implementation base, stub and recorder of itf take
+    from one template per ancestor (<Ancestor>ImplSlots, <Ancestor>StubOps and
+    <Ancestor>RecorderOps, root first), so that a unit's many descendants of one interface
+    do not each repeat its slots; empty when they are repeated: for an ancestor in another
+    unit (its templates' bodies are not in this unit's sources), a delegating interface, or
+    one whose failure status or kept scalars differ from an ancestor's, and a chain in which
+    one name has two signatures (one layer's declaration would hide the other's)."""
+    if itf.attrs.get("delegate"):
+        return []
+    ancestors = model.ancestors(itf)
+    signatures = {}
+    for owner in ancestors + [itf]:
+        for op in owner.ops:
+            if op.name is not None:
+                signatures.setdefault(op.name, set()).add(tuple((p.type, p.mode) for p in op.params))
+    if any(len(sigs) > 1 for sigs in signatures.values()):
+        return []
+    unit = model.unit_of.get(itf.name)
+    for a in ancestors:
+        if (model.unit_of.get(a.name) != unit or a.failure != itf.failure or impl_keeps(model, a) != impl_keeps(model, itf)
+                or a.attrs.get("delegate")):
+            return []
+    return ancestors
+
+
+def nest(layers, base):
+    """The class that the layer templates (root first) stack on base."""
+    for name in layers:
+        base = f"{name}<{base}>"
+    return base
+
+
+def impl_members(model, owner, failure, keep, seen_natural, source, qualifier, this=""):
+    """The declarations of owner's status slots and natural operations in an implementation
+    base (appended to source: the slots' definitions, qualified by qualifier)."""
+    lines = []
+    reserved = 0
+    for op in owner.ops:
+        if op.name is None:
+            reserved += 1
+            lines.append(f"    HRESULT Raw_{owner.name}_Reserved{reserved}() noexcept override {{ return {failure}; }}")
+            continue
+        if op.direct:
+            continue
+        # Declared here, defined once in the unit's source.
+        slot = impl_slot(model, op, failure, keep, this)
+        lines.append(f"    {slot[0]} final;")
+        head = "template <class TBase_> " if this else ""
+        source.append(f"{head}{slot[0].replace(' Raw_', f' {qualifier}::Raw_', 1)} {{")
+        source.extend(slot[1:])
+        source.append("")
+        sig = (op.name, tuple((p.type, p.mode) for p in op.params))
+        if sig not in seen_natural:
+            seen_natural.add(sig)
+            args = ", ".join(natural_param(model, p) for p in op.params)
+            lines.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
+    return lines
+
+
+def emit_impl_slots_template(model, anc, out, state):
+    """template <class TBase_> class <anc>ImplSlots: anc's own status slots above any TBase_
+    derived from it; the slots' definitions go to every source part that instantiates it."""
+    name = f"{anc.name}ImplSlots"
+    if name in state.emitted:
+        return
+    state.emitted.add(name)
+    failure = f"static_cast<HRESULT>({anc.failure}u)"
+    lower = model.ancestors(anc)
+    seen = {(op.name, tuple((p.type, p.mode) for p in op.params)) for a in lower for op in a.ops if op.name}
+    definitions = []
+    lines = impl_members(model, anc, failure, impl_keeps(model, anc), seen, definitions, f"{name}<TBase_>", "this->")
+    emit_layer_template(out, name, f"// The status slots of {anc.name}, in its implementation base and its descendants'.",
+                        lines)
+    while definitions and definitions[-1] == "":
+        definitions.pop()
+    state.slot_definitions[anc.name] = definitions
+
+
 def emit_impl(model, itf, ancestors, out, source):
+    layers = shared_layers(model, itf)
+    if layers:
+        emit_shared_impl(model, itf, layers + [itf], out, source)
+        return
     out.append(f"// Implementation base of {itf.name}: override the natural operations below.")
     out.append(f"class {itf.name}Impl : public {itf.name} {{")
     out.append("public:")
@@ -860,30 +970,28 @@ def emit_impl(model, itf, ancestors, out, source):
         emit_delegation(model, itf, ancestors, out)
         ancestors = []
     for owner in ancestors + [itf]:
-        reserved = 0
-        for op in owner.ops:
-            if op.name is None:
-                reserved += 1
-                out.append(f"    HRESULT Raw_{owner.name}_Reserved{reserved}() noexcept override {{ return {failure}; }}")
-                continue
-            if op.direct:
-                continue
-            # Declared here, defined once in the unit's source.
-            slot = impl_slot(model, op, failure, keep)
-            out.append(f"    {slot[0]} final;")
-            source.append(f"{slot[0].replace(' Raw_', f' {itf.name}Impl::Raw_', 1)} {{")
-            source.extend(slot[1:])
-            source.append("")
-            sig = (op.name, tuple((p.type, p.mode) for p in op.params))
-            if sig not in seen_natural:
-                seen_natural.add(sig)
-                args = ", ".join(natural_param(model, p) for p in op.params)
-                out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
+        out.extend(impl_members(model, owner, failure, keep, seen_natural, source, f"{itf.name}Impl"))
     end_public_section(out, body_start)
     out.append("protected:")
     out.append(f"    ~{itf.name}Impl() = default;")
     out.append("};")
     out.append("")
+
+
+def emit_shared_impl(model, itf, chain, out, source):
+    """The implementation base of an interface whose ancestors' slots come from their
+    templates: the chain's ImplSlots stacked on the interface, instantiated (each layer in
+    its turn) where the interface's own slots would be compiled, and nowhere else."""
+    state = model.state
+    for a in chain:
+        emit_impl_slots_template(model, a, out, state)
+    out.append(f"// Implementation base of {itf.name}: override the natural operations of its layers.")
+    out.append(f"using {itf.name}Impl = {nest([f'{a.name}ImplSlots' for a in chain], itf.name)};")
+    out.append("")
+    state.templates_of[itf.name] = [a.name for a in chain]
+    for k in range(1, len(chain) + 1):
+        source.append(f"template class {nest([f'{a.name}ImplSlots' for a in chain[:k]], itf.name)};")
+    source.append("")
 
 
 def emit_delegation(model, itf, ancestors, out):
@@ -920,7 +1028,7 @@ def end_public_section(out, body_start):
         out.append("")
 
 
-def impl_slot(model, op, failure, keep=False):
+def impl_slot(model, op, failure, keep=False, this=""):
     args = [raw_param(model, p) for p in op.params]
     if op.result:
         args.append(f"{raw_out(model, op.result)} Result")
@@ -952,7 +1060,7 @@ def impl_slot(model, op, failure, keep=False):
             post.append(f"*{p.name} = {p.name}_;")
         else:
             call_args.append(f"*{p.name}")
-    call = f"{op.name}({', '.join(call_args)})"
+    call = f"{this}{op.name}({', '.join(call_args)})"
     if op.result:
         body.append(f"*Result = {call}{'.Detach()' if kind_of(model, op.result) == 'itf' else ''};")
         if keep and kind_of(model, op.result) == "value":
@@ -995,27 +1103,65 @@ def stub_operations(model, itf, ancestors):
     return result
 
 
-def emit_stub(model, itf, out):
+def stub_line(model, owner, op, slot):
+    if op.name is None:
+        result, args = "void", ""
+        label = f"Reserved{slot.rsplit('_Reserved', 1)[1]}"
+    else:
+        result = nat_result(model, op.result)
+        args = ", ".join(natural_param(model, p).rsplit(" ", 1)[0] for p in op.params)
+        label = op.name
+    return f"    {result} {slot}({args}) override {{ testing_support::UnexpectedCall(\"{owner.name}::{label}\"); }}"
+
+
+def own_stub_operations(model, itf):
+    """(op, slot) of the operations that itf adds to the stubs of itself and its descendants."""
+    return [(op, slot) for owner, op, slot in stub_operations(model, itf, model.ancestors(itf)) if owner is itf]
+
+
+def emit_layer_template(out, name, comment, lines):
+    out.append(comment)
+    out.append(f"template <class TBase_> class {name} : public TBase_ {{")
+    if lines:
+        out.append("public:")
+        out.extend(lines)
+        out.append("")
+    out.append("protected:")
+    out.append(f"    ~{name}() = default;")
+    out.append("};")
+    out.append("")
+
+
+def emit_stub_ops_template(model, itf, out, state):
+    name = f"{itf.name}StubOps"
+    if name not in state.emitted:
+        state.emitted.add(name)
+        emit_layer_template(out, name, f"// The stub operations of {itf.name}, in its stub and its descendants'.",
+                            [stub_line(model, itf, op, slot) for op, slot in own_stub_operations(model, itf)])
+
+
+def emit_stub(model, itf, out, state):
+    ancestors = model.ancestors(itf)
+    layers = shared_layers(model, itf)
+    if layers:
+        for a in layers + [itf]:
+            emit_stub_ops_template(model, a, out, state)
+        base = nest([f"{a.name}StubOps" for a in layers + [itf]], itf.name if itf.direct else f"{itf.name}Impl")
+        out.append(f"// Test stub of {itf.name}: every operation of its layers fails the running test.")
+        out.append(f"using {itf.name}Stub = {base};")
+        out.append("")
+        return
     base = itf.name if itf.direct else f"{itf.name}Impl"
     out.append(f"// Test stub of {itf.name}: every operation fails the running test.")
     out.append(f"class {itf.name}Stub : public {base} {{")
     out.append("public:")
     body_start = len(out)
-    ancestors = model.ancestors(itf)
     if itf.attrs.get("delegate"):
         ancestors = []
         out.append(f"    {itf.parent}* {itf.parent}_Delegate() noexcept override {{ "
                    f"testing_support::UnexpectedCall(\"{itf.name}::{itf.parent}_Delegate\"); return nullptr; }}")
     for owner, op, slot in stub_operations(model, itf, ancestors):
-        if op.name is None:
-            result, args = "void", ""
-            label = f"Reserved{slot.rsplit('_Reserved', 1)[1]}"
-        else:
-            result = nat_result(model, op.result)
-            args = ", ".join(natural_param(model, p).rsplit(" ", 1)[0] for p in op.params)
-            label = op.name
-        out.append(f"    {result} {slot}({args}) override {{ "
-                   f"testing_support::UnexpectedCall(\"{owner.name}::{label}\"); }}")
+        out.append(stub_line(model, owner, op, slot))
     end_public_section(out, body_start)
     out.append("protected:")
     out.append(f"    ~{itf.name}Stub() = default;")
@@ -1034,13 +1180,15 @@ def generate_stubs(unit, model):
         "",
     ]
     recorders = []
+    state = GenerationState()
     for item in unit.items:
         if item[0] == "interface":
-            emit_stub(model, item[1], out)
-            if emit_recorder(model, item[1], out):
+            emit_stub(model, item[1], out, state)
+            if emit_recorder(model, item[1], out, state):
                 recorders.append(item[1].name)
-    out.append(f"// The recording fakes of {unit.name}, for tests that reach every published operation.")
-    out.append(f"inline std::vector<testing_support::TRecorderEntry> RecorderEntries_{unit.name}() {{")
+    out.append(f"// The recording fakes of {unit.name}, for tests that reach every published operation (a")
+    out.append("// template, so that only a source that calls it compiles the recorders).")
+    out.append(f"template <class = void> std::vector<testing_support::TRecorderEntry> RecorderEntries_{unit.name}() {{")
     if recorders:
         out.append("    return {")
         for name in recorders:
@@ -1600,7 +1748,33 @@ def script_part_path(path, k):
     return f"{stem}{k}{ext}"
 
 
-def emit_recorder(model, itf, out):
+def recorder_line(model, owner, op, calls="Calls"):
+    result = nat_result(model, op.result)
+    params = ", ".join(natural_param(model, p) for p in op.params)
+    names = "".join(f", {p.name}" for p in op.params)
+    head = f'testing_support::RecordCall({calls}, "{owner.name}::{op.name}"{names});'
+    if op.result:
+        body = f"{head} return testing_support::RecordedResult<{result}>({calls});"
+    else:
+        body = head
+    return f"    {result} {op.name}({params}) override {{ {body} }}"
+
+
+def own_recorded_operations(model, itf):
+    return [op for op, slot in own_stub_operations(model, itf) if op.name is not None and script_callable(model, op)]
+
+
+def emit_recorder(model, itf, out, state):
+    # A noscript ancestor's recorded operations still belong to its descendants' recorders.
+    layers = shared_layers(model, itf)
+    if layers:
+        for a in layers + [itf]:
+            name = f"{a.name}RecorderOps"
+            if name not in state.emitted:
+                state.emitted.add(name)
+                emit_layer_template(out, name, f"// The recorded operations of {a.name}, in its recording fake and its "
+                                               f"descendants'.",
+                                    [recorder_line(model, a, op, "this->Calls") for op in own_recorded_operations(model, a)])
     if itf.attrs.get("noscript"):
         return False
     # A delegating interface's inherited operations belong to its delegate, not to it.
@@ -1609,20 +1783,20 @@ def emit_recorder(model, itf, out):
            if op.name is not None and script_callable(model, op)]
     if not ops:
         return False
+    if layers:
+        # The call log lies under the layers, which all log into it.
+        base = nest([f"{a.name}RecorderOps" for a in layers + [itf]], f"testing_support::TRecorderLog<{itf.name}Stub>")
+        out.append(f"// Recording fake of {itf.name}: each script-callable operation of its layers logs its call and "
+                   f"arguments.")
+        out.append(f"using {itf.name}Recorder = {base};")
+        out.append("")
+        return True
     out.append(f"// Recording fake of {itf.name}: each script-callable operation logs its call and arguments.")
     out.append(f"class {itf.name}Recorder : public {itf.name}Stub {{")
     out.append("public:")
     out.append("    std::vector<QString> Calls;")
     for owner, op in ops:
-        result = nat_result(model, op.result)
-        params = ", ".join(natural_param(model, p) for p in op.params)
-        names = "".join(f", {p.name}" for p in op.params)
-        head = f'testing_support::RecordCall(Calls, "{owner.name}::{op.name}"{names});'
-        if op.result:
-            body = f"{head} return testing_support::RecordedResult<{result}>(Calls);"
-        else:
-            body = head
-        out.append(f"    {result} {op.name}({params}) override {{ {body} }}")
+        out.append(recorder_line(model, owner, op))
     out.append("")
     out.append("protected:")
     out.append(f"    ~{itf.name}Recorder() = default;")
@@ -1713,6 +1887,7 @@ def generate(unit, model):
             if item[0] == "interface" and item[1].parent != "IInterface":
                 item[1].impl_out = impl_out
     chunks = {}
+    model.state = GenerationState()
     out = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
@@ -1798,6 +1973,10 @@ def generate(unit, model):
     sources = []
     for group in source_groups(unit, model):
         source = list(source_head)
+        # The bodies of the shared slot templates this part instantiates, root first.
+        needed = dict.fromkeys(a for name in group for a in model.state.templates_of.get(name, []))
+        for a in needed:
+            source += model.state.slot_definitions[a] + [""]
         for name in group:
             source += chunks[name]
         while source and source[-1] == "":
@@ -1813,6 +1992,15 @@ def generate(unit, model):
     while impl and impl[-1] == "":
         impl.pop()
     return "\n".join(out) + "\n", sources, "\n".join(impl) + "\n"
+
+
+class GenerationState:
+    """What one unit's generation has written so far of the templates its descendants share."""
+
+    def __init__(self):
+        self.emitted = set()  # template names already declared
+        self.slot_definitions = {}  # ancestor -> source lines of its ImplSlots members
+        self.templates_of = {}  # interface -> ancestors whose ImplSlots its source instantiates
 
 
 def impl_header_path(stubs_out, unit):

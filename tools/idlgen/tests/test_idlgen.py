@@ -23,6 +23,7 @@ EXPECTED = os.path.join(HERE, "expected")
 
 GUID_A = "{0A1B2C3D-0000-4000-8000-00000000000A}"
 GUID_B = "{0A1B2C3D-0000-4000-8000-00000000000B}"
+GUID_C = "{0A1B2C3D-0000-4000-8000-00000000000C}"
 
 
 def run_idlgen(idl_dir, unit, out_dir):
@@ -174,6 +175,59 @@ class MalformedInput(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertEqual(errors, f"idlgen: {os.path.join(idl_dir, where)}: {message}\n")
                 self.assertFalse(any(os.path.exists(p) for p in (header, stubs, script, source)))
+
+
+def generate_unit(files, unit):
+    """Writes the IDL files to a temporary folder and generates unit: (header, stubs, source)."""
+    with tempfile.TemporaryDirectory() as idl_dir, tempfile.TemporaryDirectory() as out:
+        for name, text in files.items():
+            with open(os.path.join(idl_dir, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        status, errors, header, stubs, script, source = run_idlgen(idl_dir, unit, out)
+        if status != 0:
+            raise AssertionError(errors)
+        return read(header), read(stubs), read(source)
+
+
+CHAIN = (f"interface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n"
+         f"interface IB : IA {GUID_B}\n    SetB(Value: Integer);\nend;\n")
+
+
+class SharedLayers(unittest.TestCase):
+    def test_a_grandchild_stacks_one_layer_per_ancestor_and_its_source_instantiates_each(self):
+        header, stubs, source = generate_unit(
+            {"U.idl": CHAIN + f"interface IC : IB {GUID_C}\n    GetC(): WideString;\nend;\n"}, "U")
+        self.assertIn("using ICImpl = ICImplSlots<IBImplSlots<IAImplSlots<IC>>>;", header)
+        self.assertIn("using ICStub = ICStubOps<IBStubOps<IAStubOps<ICImpl>>>;", stubs)
+        self.assertIn("using ICRecorder = ICRecorderOps<IBRecorderOps<IARecorderOps<"
+                      "testing_support::TRecorderLog<ICStub>>>>;", stubs)
+        # Each ancestor's operations are written once, however many descendants take them.
+        self.assertEqual(stubs.count('UnexpectedCall("IA::GetA")'), 2)  # IAStub and IAStubOps
+        for layer in ("IAImplSlots<IC>", "IBImplSlots<IAImplSlots<IC>>", "ICImplSlots<IBImplSlots<IAImplSlots<IC>>>"):
+            self.assertEqual(source.count(f"template class {layer};"), 1, layer)
+        self.assertIn("IAImplSlots<TBase_>::Raw_GetA(int32_t* Result) noexcept", source)
+
+    def test_chains_that_layers_cannot_serve_keep_the_repeated_form(self):
+        cases = [
+            ("a child redeclaring an operation under another signature",
+             {"U.idl": f"interface IA : IInterface {GUID_A}\n    Get(Index: Integer): Integer;\nend;\n"
+                       f"interface IB : IA {GUID_B}\n    Get(Name: WideString): Integer;\nend;\n"}),
+            ("a child of another failure status",
+             {"U.idl": f"interface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n"
+                       f"interface IB : IA {GUID_B} failure 0x80004005\n    SetB(Value: Integer);\nend;\n"}),
+            ("a child keeping scalars under a parent that does not",
+             {"U.idl": f"interface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n"
+                       f"interface IB : IA {GUID_B} keepscalars\n    SetB(Value: Integer);\nend;\n"}),
+            ("a parent in another unit",
+             {"P.idl": f"interface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n",
+              "U.idl": f"import P;\ninterface IB : IA {GUID_B}\n    SetB(Value: Integer);\nend;\n"}),
+        ]
+        for what, files in cases:
+            with self.subTest(what):
+                header, stubs, source = generate_unit(files, "U")
+                self.assertIn("class IBImpl : public IB {", header)
+                self.assertIn("class IBStub : public IBImpl {", stubs)
+                self.assertNotIn("ImplSlots", header + source)
 
 
 def update():

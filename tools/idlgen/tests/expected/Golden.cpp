@@ -1,6 +1,29 @@
 // Generated from Golden.idl by tools/idlgen; do not edit.
 #include "rtl/idl/Golden.h"
 
+template <class TBase_> HRESULT IGoldenKeptImplSlots<TBase_>::Raw_GetCount(int32_t* Result) noexcept {
+    if (!Result) return E_POINTER;
+    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = this->GetCount(); });
+}
+
+template <class TBase_> HRESULT IGoldenKeptImplSlots<TBase_>::Raw_GetName(QString* Result) noexcept {
+    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = this->GetName(); }, Result);
+}
+
+template <class TBase_> HRESULT IGoldenKeptImplSlots<TBase_>::Raw_Read(int32_t* Value, QString* Text) noexcept {
+    if (!Value) return E_POINTER;
+    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] {
+        auto Value_ = *Value;
+        this->Read(Value_, *Text);
+        *Value = Value_;
+    }, Text);
+}
+
+template <class TBase_> HRESULT IGoldenKeptChildImplSlots<TBase_>::Raw_GetFlag(bool* Result) noexcept {
+    if (!Result) return E_POINTER;
+    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = this->GetFlag(); });
+}
+
 HRESULT IGoldenItemImpl::Raw_GetName(QString* Result) noexcept {
     return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetName(); }, Result);
 }
@@ -56,28 +79,8 @@ HRESULT IGoldenKeptImpl::Raw_Read(int32_t* Value, QString* Text) noexcept {
     }, Text);
 }
 
-HRESULT IGoldenKeptChildImpl::Raw_GetCount(int32_t* Result) noexcept {
-    if (!Result) return E_POINTER;
-    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetCount(); });
-}
-
-HRESULT IGoldenKeptChildImpl::Raw_GetName(QString* Result) noexcept {
-    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetName(); }, Result);
-}
-
-HRESULT IGoldenKeptChildImpl::Raw_Read(int32_t* Value, QString* Text) noexcept {
-    if (!Value) return E_POINTER;
-    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] {
-        auto Value_ = *Value;
-        Read(Value_, *Text);
-        *Value = Value_;
-    }, Text);
-}
-
-HRESULT IGoldenKeptChildImpl::Raw_GetFlag(bool* Result) noexcept {
-    if (!Result) return E_POINTER;
-    return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetFlag(); });
-}
+template class IGoldenKeptImplSlots<IGoldenKeptChild>;
+template class IGoldenKeptChildImplSlots<IGoldenKeptImplSlots<IGoldenKeptChild>>;
 
 HRESULT IGoldenExtensionImpl::Raw_Extend(int32_t Count, int32_t* Result) noexcept {
     return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = Extend(Count); }, Result);

@@ -180,8 +180,8 @@ protected:
     ~IGoldenKeptChild() = default;
 };
 
-// Implementation base of IGoldenKeptChild: override the natural operations below.
-class IGoldenKeptChildImpl : public IGoldenKeptChild {
+// The status slots of IGoldenKept, in its implementation base and its descendants'.
+template <class TBase_> class IGoldenKeptImplSlots : public TBase_ {
 public:
     HRESULT Raw_GetCount(int32_t* Result) noexcept final;
     virtual int32_t GetCount() = 0;
@@ -189,12 +189,23 @@ public:
     virtual QString GetName() = 0;
     HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final;
     virtual void Read(int32_t& Value, QString& Text) = 0;
+
+protected:
+    ~IGoldenKeptImplSlots() = default;
+};
+
+// The status slots of IGoldenKeptChild, in its implementation base and its descendants'.
+template <class TBase_> class IGoldenKeptChildImplSlots : public TBase_ {
+public:
     HRESULT Raw_GetFlag(bool* Result) noexcept final;
     virtual bool GetFlag() = 0;
 
 protected:
-    ~IGoldenKeptChildImpl() = default;
+    ~IGoldenKeptChildImplSlots() = default;
 };
+
+// Implementation base of IGoldenKeptChild: override the natural operations of its layers.
+using IGoldenKeptChildImpl = IGoldenKeptChildImplSlots<IGoldenKeptImplSlots<IGoldenKeptChild>>;
 
 class IGoldenExtension : public IGoldenBase {
 public:

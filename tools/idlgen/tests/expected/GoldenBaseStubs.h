@@ -26,8 +26,9 @@ protected:
     ~IGoldenBaseRecorder() = default;
 };
 
-// The recording fakes of GoldenBase, for tests that reach every published operation.
-inline std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenBase() {
+// The recording fakes of GoldenBase, for tests that reach every published operation (a
+// template, so that only a source that calls it compiles the recorders).
+template <class = void> std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenBase() {
     return {
         {IGoldenBase::IID, "IGoldenBase", [] { return testing_support::MakeRecorder<IGoldenBase, IGoldenBaseRecorder>(); }},
     };

@@ -80,8 +80,8 @@ protected:
     ~IGoldenCanvasChild() = default;
 };
 
-// Implementation base of IGoldenCanvasChild: override the natural operations below.
-class IGoldenCanvasChildImpl : public IGoldenCanvasChild {
+// The status slots of IGoldenCanvas, in its implementation base and its descendants'.
+template <class TBase_> class IGoldenCanvasImplSlots : public TBase_ {
 public:
     HRESULT Raw_Paint(HDC DC, int32_t Width, HBITMAP* Result) noexcept final;
     virtual HBITMAP Paint(HDC DC, int32_t Width) = 0;
@@ -91,12 +91,23 @@ public:
     virtual void Place(void*& Target) = 0;
     HRESULT Raw_Describe(char* Buffer, int32_t* Result) noexcept final;
     virtual int32_t Describe(char* Buffer) = 0;
+
+protected:
+    ~IGoldenCanvasImplSlots() = default;
+};
+
+// The status slots of IGoldenCanvasChild, in its implementation base and its descendants'.
+template <class TBase_> class IGoldenCanvasChildImplSlots : public TBase_ {
+public:
     HRESULT Raw_Clear() noexcept final;
     virtual void Clear() = 0;
 
 protected:
-    ~IGoldenCanvasChildImpl() = default;
+    ~IGoldenCanvasChildImplSlots() = default;
 };
+
+// Implementation base of IGoldenCanvasChild: override the natural operations of its layers.
+using IGoldenCanvasChildImpl = IGoldenCanvasChildImplSlots<IGoldenCanvasImplSlots<IGoldenCanvasChild>>;
 
 class IGoldenPalette : public IInterface {
 public:

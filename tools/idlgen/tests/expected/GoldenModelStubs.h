@@ -39,8 +39,9 @@ protected:
     ~IGoldenHiddenStub() = default;
 };
 
-// The recording fakes of GoldenModel, for tests that reach every published operation.
-inline std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenModel() {
+// The recording fakes of GoldenModel, for tests that reach every published operation (a
+// template, so that only a source that calls it compiles the recorders).
+template <class = void> std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenModel() {
     return {
         {IGoldenShape::IID, "IGoldenShape", [] { return testing_support::MakeRecorder<IGoldenShape, IGoldenShapeRecorder>(); }},
     };

@@ -89,30 +89,51 @@ protected:
     ~IGoldenKeptRecorder() = default;
 };
 
-// Test stub of IGoldenKeptChild: every operation fails the running test.
-class IGoldenKeptChildStub : public IGoldenKeptChildImpl {
+// The stub operations of IGoldenKept, in its stub and its descendants'.
+template <class TBase_> class IGoldenKeptStubOps : public TBase_ {
 public:
     int32_t GetCount() override { testing_support::UnexpectedCall("IGoldenKept::GetCount"); }
     QString GetName() override { testing_support::UnexpectedCall("IGoldenKept::GetName"); }
     void Read(int32_t&, QString&) override { testing_support::UnexpectedCall("IGoldenKept::Read"); }
+
+protected:
+    ~IGoldenKeptStubOps() = default;
+};
+
+// The stub operations of IGoldenKeptChild, in its stub and its descendants'.
+template <class TBase_> class IGoldenKeptChildStubOps : public TBase_ {
+public:
     bool GetFlag() override { testing_support::UnexpectedCall("IGoldenKeptChild::GetFlag"); }
 
 protected:
-    ~IGoldenKeptChildStub() = default;
+    ~IGoldenKeptChildStubOps() = default;
 };
 
-// Recording fake of IGoldenKeptChild: each script-callable operation logs its call and arguments.
-class IGoldenKeptChildRecorder : public IGoldenKeptChildStub {
+// Test stub of IGoldenKeptChild: every operation of its layers fails the running test.
+using IGoldenKeptChildStub = IGoldenKeptChildStubOps<IGoldenKeptStubOps<IGoldenKeptChildImpl>>;
+
+// The recorded operations of IGoldenKept, in its recording fake and its descendants'.
+template <class TBase_> class IGoldenKeptRecorderOps : public TBase_ {
 public:
-    std::vector<QString> Calls;
-    int32_t GetCount() override { testing_support::RecordCall(Calls, "IGoldenKept::GetCount"); return testing_support::RecordedResult<int32_t>(Calls); }
-    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenKept::GetName"); return testing_support::RecordedResult<QString>(Calls); }
-    void Read(int32_t& Value, QString& Text) override { testing_support::RecordCall(Calls, "IGoldenKept::Read", Value, Text); }
-    bool GetFlag() override { testing_support::RecordCall(Calls, "IGoldenKeptChild::GetFlag"); return testing_support::RecordedResult<bool>(Calls); }
+    int32_t GetCount() override { testing_support::RecordCall(this->Calls, "IGoldenKept::GetCount"); return testing_support::RecordedResult<int32_t>(this->Calls); }
+    QString GetName() override { testing_support::RecordCall(this->Calls, "IGoldenKept::GetName"); return testing_support::RecordedResult<QString>(this->Calls); }
+    void Read(int32_t& Value, QString& Text) override { testing_support::RecordCall(this->Calls, "IGoldenKept::Read", Value, Text); }
 
 protected:
-    ~IGoldenKeptChildRecorder() = default;
+    ~IGoldenKeptRecorderOps() = default;
 };
+
+// The recorded operations of IGoldenKeptChild, in its recording fake and its descendants'.
+template <class TBase_> class IGoldenKeptChildRecorderOps : public TBase_ {
+public:
+    bool GetFlag() override { testing_support::RecordCall(this->Calls, "IGoldenKeptChild::GetFlag"); return testing_support::RecordedResult<bool>(this->Calls); }
+
+protected:
+    ~IGoldenKeptChildRecorderOps() = default;
+};
+
+// Recording fake of IGoldenKeptChild: each script-callable operation of its layers logs its call and arguments.
+using IGoldenKeptChildRecorder = IGoldenKeptChildRecorderOps<IGoldenKeptRecorderOps<testing_support::TRecorderLog<IGoldenKeptChildStub>>>;
 
 // Test stub of IGoldenExtension: every operation fails the running test.
 class IGoldenExtensionStub : public IGoldenExtensionImpl {
@@ -134,8 +155,9 @@ protected:
     ~IGoldenExtensionRecorder() = default;
 };
 
-// The recording fakes of Golden, for tests that reach every published operation.
-inline std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
+// The recording fakes of Golden, for tests that reach every published operation (a
+// template, so that only a source that calls it compiles the recorders).
+template <class = void> std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
     return {
         {IGoldenItem::IID, "IGoldenItem", [] { return testing_support::MakeRecorder<IGoldenItem, IGoldenItemRecorder>(); }},
         {IGoldenSink::IID, "IGoldenSink", [] { return testing_support::MakeRecorder<IGoldenSink, IGoldenSinkRecorder>(); }},
