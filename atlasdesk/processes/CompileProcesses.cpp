@@ -5,6 +5,7 @@
 
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/DocumentSave.h"
+#include "atlasdesk/documents/ProjectsFromFolders.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
@@ -323,7 +324,7 @@ void Process_InsertObject(const InterfacePtr<IServerDocumentView>& Context, TPro
         return;
     }
     if (R.KindIs("CreateProjectsFromPath")) {
-        SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:CreateProjectsFromPath"), QString());
+        RunProjectSearch(QString()); // no folder preset
         return;
     }
     if (R.Project && R.Project->AddDocumentsByDialog()) R.Workspace->RefreshPanels();

@@ -296,6 +296,20 @@ TEST_F(ProcessTable, OpenObjectDialogTitlesFollowTheKindAndTheOpenMode) {
     SetDialogHook(previous);
 }
 
+// "InsertObject" with "CreateProjectsFromPath" runs the project search with no folder
+// preset: the folder browser asks, and a cancelled browser searches nothing.
+TEST_F(ProcessTable, CreateProjectsFromPathAsksForTheFolderToSearch) {
+    QStringList asked;
+    TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        asked << Request.Caption + u'=' + Request.Msg;
+        Request.Msg.clear();
+        return int32_t(mrCancel);
+    });
+    Run("InsertObject", "ObjectKind=CreateProjectsFromPath");
+    SetDialogHook(previous);
+    EXPECT_EQ(asked.join(u'|').toStdString(), "Choose path to search for projects=");
+}
+
 TEST_F(ProcessTable, ViewFindsObjectsByLiveIdsAndSaysWhenANumberNamesNone) {
     TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc"});
     ASSERT_TRUE(board);
