@@ -347,6 +347,7 @@ TEST_F(CToHardware, TheOptionsFollowTheDeviceAndTheSymbol) {
     EXPECT_EQ(Option("DefaultOptions", "HwCompResourceDefinition"),
               Folder + "/Out/Small/Top_U_Filter/default_resources.prd");
     ASSERT_TRUE(generator.SetCompilerOptions());
+    const QByteArray includeDir = (Folder + "/lib").toUtf8();
     const std::pair<const char*, const char*> expected[] = {
         {"HwCompTopLevelEntity", "Top_U_Filter"},
         {"Qualifiers", "SELECTED"},
@@ -355,7 +356,7 @@ TEST_F(CToHardware, TheOptionsFollowTheDeviceAndTheSymbol) {
         {"Choices_HwCompNoAddressZeroReservation", "HwCompNoAddressZeroReservation"},
         {"Choices_CompCHC_InitMemOnReset", "HwCompInitMemOnReset"},
         {"Choices_CompCHC_NoClear", "HwCompNoClear"},
-        {"HwCompAdditionalIncDir", qPrintable(Folder + "/lib")}};
+        {"HwCompAdditionalIncDir", includeDir.constData()}};
     for (const auto& [name, value] : expected)
         EXPECT_EQ(Option("DefaultOptions", name), QLatin1String(value)) << name;
     EXPECT_EQ(Option("DefaultOptions", "CompSpecInc"), Folder + "/Out/Small/Top_U_Filter/top_u_filter.h");
