@@ -118,13 +118,14 @@ void TTextEditorSearchSettings::Save() const {
     });
 }
 
+// An object of the module's own, so that it goes when the module is unloaded.
 TTextEditorSearchSettings& SharedSearchSettings() {
-    static TTextEditorSearchSettings* settings = [] {
-        auto* made = new TTextEditorSearchSettings;
-        made->Load();
+    static TTextEditorSearchSettings settings = [] {
+        TTextEditorSearchSettings made;
+        made.Load();
         return made;
     }();
-    return *settings;
+    return settings;
 }
 
 // ---------------------------------------------------------------------------------------
