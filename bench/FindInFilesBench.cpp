@@ -16,7 +16,7 @@
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/search/FindReplInFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "testing/BroadcastingClient.h"
 
 namespace {
 
@@ -120,32 +120,9 @@ BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentFixed, "signal", false)->UseMa
 BENCHMARK_CAPTURE(FindInFilesAgainstGrep, RareExpression, "qui[a-z]+ic", true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentExpression, "sig(n|m)al", true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Delivers the manager's notifications to the panel, as the host does.
-class TBroadcastingClient : public TInterfacedObject<IClientStub> {
-public:
-    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
-        Handlers.push_back(Handler);
-    }
-    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
-        std::erase(Handlers, Handler);
-    }
-    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
-        for (const InterfacePtr<INotificationHandler>& handler : std::vector(Handlers))
-            handler->HandleNotification(ANotification);
-    }
-    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
-    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
-    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
-    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
-                         TFontCharset&) override {
-        Use = false;
-    }
-    std::vector<InterfacePtr<INotificationHandler>> Handlers;
-};
-
 void MessagesWithThePanelOpen(benchmark::State& state) {
     OffscreenApplication();
-    const InterfacePtr<TBroadcastingClient> client(new TBroadcastingClient);
+    const InterfacePtr<testing_support::TBroadcastingClient> client(new testing_support::TBroadcastingClient);
     SetClient(client.Get());
     {
         const InterfacePtr<TMessagesManager> manager(new TMessagesManager);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -25,6 +24,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/util/RT_BusNames.h"
 
 namespace atlasdesk {
 
@@ -40,15 +40,15 @@ const QString cAspComponent = QStringLiteral("ASP_COMPONENT");
 const QString cDefaultOptions = QStringLiteral("DefaultOptions");
 const QString cCHCOptions = QStringLiteral("CHCOptions");
 
-// NAME[a..b] of a target id; false for a plain name.
+// NAME[a..b] of a target id; false for a plain name or a range that is not numeric.
 bool SplitBusTarget(const QString& TargetId, QString& Name, int32_t& A, int32_t& B) {
-    static const QRegularExpression bus(QStringLiteral(R"(^\s*(.*?)\s*\[\s*(\d+)\s*\.\.\s*(\d+)\s*\]\s*$)"));
-    const QRegularExpressionMatch match = bus.match(TargetId);
-    if (!match.hasMatch()) return false;
-    Name = match.captured(1);
-    A = match.captured(2).toInt();
-    B = match.captured(3).toInt();
-    return true;
+    QString from, to;
+    if (!GetBusPrefixAndRangeFromString(TargetId, Name, from, to)) return false;
+    Name = Name.trimmed();
+    bool fromNumber = false, toNumber = false;
+    A = from.trimmed().toInt(&fromNumber);
+    B = to.trimmed().toInt(&toNumber);
+    return fromNumber && toNumber && A >= 0 && B >= 0;
 }
 
 // A comma list with '"' quoting.

@@ -14,7 +14,7 @@
 #include "atlasdesk/messages/MessagesManager.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "testing/BroadcastingClient.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -22,33 +22,7 @@ using namespace atlasdesk;
 
 namespace {
 
-// Delivers broadcasts to its handlers, as the host does, and records the processes run.
-class TMessagesClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
-public:
-    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
-        Handlers.push_back(Handler);
-    }
-    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
-        std::erase(Handlers, Handler);
-    }
-    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
-        for (const InterfacePtr<INotificationHandler>& handler : std::vector(Handlers))
-            handler->HandleNotification(ANotification);
-    }
-    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
-    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
-    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
-    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
-                         TFontCharset&) override {
-        Use = false;
-    }
-    void SendMessage(char* AProcess, char* AParameters, int32_t,
-                     const InterfacePtr<IServerDocumentView>&) override {
-        Sent << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters);
-    }
-    std::vector<InterfacePtr<INotificationHandler>> Handlers;
-    QStringList Sent;
-};
+using TMessagesClient = testing_support::TBroadcastingClient;
 
 class MessageListForm_ : public ::testing::Test {
 protected:
