@@ -96,9 +96,12 @@ int64_t SearchTree(const QString& Text, bool RegExpr) {
     return events.Found;
 }
 
+// grep writes every match to a file: with its output on the null device it stops at the
+// first match, as with -q, and would measure nothing of a frequent word.
 void Grep(const char* Mode, const QString& Text) {
+    static QTemporaryDir out;
     QProcess grep;
-    grep.setStandardOutputFile(QProcess::nullDevice());
+    grep.setStandardOutputFile(out.filePath(QStringLiteral("matches.txt")), QIODevice::Truncate);
     grep.start(QStringLiteral("grep"), {QStringLiteral("-rn") + QLatin1String(Mode), Text, Tree()});
     grep.waitForFinished(-1);
 }
