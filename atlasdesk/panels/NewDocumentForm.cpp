@@ -290,6 +290,12 @@ void TNewDocumentForm::FillRecentGroup(TXPOutbarGroup* Group, const QStringList&
 }
 
 void TNewDocumentForm::RefreshRecentGroups() {
+    // A workspace opening or closing many projects would lay the outbar out again for each.
+    if (FWorkspace && FWorkspace->PanelHoldCount() > 0) {
+        FRecentRefreshPending = true;
+        return;
+    }
+    FRecentRefreshPending = false;
     TXPOutbarGroup* documents = FOutbar->Groups(eGroupOpenDocument);
     FillRecentGroup(documents, RecentDocuments(eRecentDocuments), cRecentDocumentItems);
     AddItem(documents, QStringLiteral("More Recent Documents..."), cMoreRecentImage, [this] {
@@ -305,6 +311,10 @@ void TNewDocumentForm::RefreshRecentGroups() {
             [this] { RunOpenObject(QStringLiteral("ObjectKind=Project")); });
     FOutbar->Realign();
     FOutbar->update();
+}
+
+void TNewDocumentForm::PanelHoldEnded() {
+    if (FRecentRefreshPending) RefreshRecentGroups();
 }
 
 void TNewDocumentForm::OpenRecentItem(const QString& Path) {

@@ -56,7 +56,9 @@ public:
     void DocumentOpened(const QString& Path);
     // No folder, no such file, or the client's kind "EDITSCRIPTINSTRUMENT".
     static bool IsScriptInstrumentDocument(const QString& Path);
+    // Rebuilds the recent groups; while the workspace holds its panels, once at the end.
     void RefreshRecentGroups();
+    void PanelHoldEnded();
     // Fills the menu afresh and shows it at the mouse.
     void ShowOtherDocumentMenu();
     void FillOtherDocumentMenu();
@@ -89,6 +91,7 @@ private:
     TWorkspace* FWorkspace;
     TXPOutbar* FOutbar = nullptr;
     QMenu* FPopupMenu = nullptr;
+    bool FRecentRefreshPending = false;
 };
 
 // The "Other Document" menu's entries in order.

@@ -311,7 +311,12 @@ void CloseDocumentPaths(const QStringList& Paths, bool Quitting) {
         if (InterfacePtr<IServerDocument> document = workspace->GetServerDocument())
             document->ReleaseFileOwnership();
     InterfacePtr<IClient> client = Client();
-    for (int pass = 1; pass <= 3; ++pass)
+    // Documents, then projects, then the workspace file; the panels are rebuilt once after
+    // the projects (the hold ends before the workspace file closes).
+    std::optional<TPanelHold> panels;
+    if (workspace) panels.emplace(*workspace);
+    for (int pass = 1; pass <= 3; ++pass) {
+        if (pass == 3) panels.reset();
         for (const QString& path : Paths) {
             if (path.isEmpty()) continue;
             const bool isWorkspace =
@@ -323,6 +328,7 @@ void CloseDocumentPaths(const QStringList& Paths, bool Quitting) {
                     new TDocumentNotification(cProjectClosing, OpenDocumentOf(path))));
             CloseOrDiscardDocument(path);
         }
+    }
 }
 
 } // namespace atlasdesk

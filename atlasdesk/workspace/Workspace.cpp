@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/RecentDocuments.h"
@@ -389,16 +390,23 @@ void TWorkspace::CompileAllProjects(bool Recompile) {
 }
 
 void TWorkspace::RefreshProjectNode(TProject* Project) {
+    // The held refresh at the end rebuilds the whole tree, this node with it.
+    if (FPanelHold > 0) {
+        FPanelRefreshPending = true;
+        return;
+    }
     ++FPanelRefreshCount;
     if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshProject(Project);
 }
 
 void TWorkspace::EndPanelHold() {
     if (FPanelHold > 0) --FPanelHold;
-    if (FPanelHold == 0 && FPanelRefreshPending) {
+    if (FPanelHold > 0) return;
+    if (FPanelRefreshPending) {
         FPanelRefreshPending = false;
         RefreshPanels();
     }
+    if (auto* files = dynamic_cast<TNewDocumentForm*>(Panel(0))) files->PanelHoldEnded();
 }
 
 void TWorkspace::SelectInProjectsPanel(const QString&) {

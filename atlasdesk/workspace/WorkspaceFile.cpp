@@ -121,6 +121,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     TFileOwnershipBulkWarning warning(*this);
     QString focusPath;
     {
+        // The panels are rebuilt once, after the last project and the end notification.
+        TPanelHold panels(*this);
         if (FServerDocument) FServerDocument->ReleaseFileOwnership();
         BroadcastDocumentNotification(cDocumentWorkspaceLoad_Begin);
         TEndNotification end(FServerDocument, cDocumentWorkspaceLoad_End);

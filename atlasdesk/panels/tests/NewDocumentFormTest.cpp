@@ -122,6 +122,16 @@ TEST_F(FilesPanel_, TheRecentGroupsShowTheNewestEntriesAndFollowOpensAndCloses) 
     EXPECT_FALSE(Captions(form->Outbar()->Groups(eGroupOpenDocument)).contains("many25.SchDoc"));
     RecordDocumentClosed(Workspace, kept.first());
     EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "many25.SchDoc");
+
+    // While the workspace holds its panels (a workspace loading or closing its projects) the
+    // lists change at once and the groups follow when the hold ends.
+    {
+        TPanelHold hold(Workspace);
+        form->DocumentClosed(documents[0]);
+        EXPECT_TRUE(RecentDocuments(eRecentDocuments).first().endsWith("doc1.SchDoc"));
+        EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "many25.SchDoc");
+    }
+    EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "doc1.SchDoc");
 }
 
 TEST_F(FilesPanel_, EachFixedItemRunsItsProcessWithItsParameterText) {

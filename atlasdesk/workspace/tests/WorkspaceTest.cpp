@@ -110,6 +110,7 @@ TEST_F(WorkspaceModel, APanelRefreshAskedForDuringAHoldRunsOnceAtItsEnd) {
         TPanelHold inner(Workspace);
         Workspace.RefreshPanels();
         Workspace.RefreshPanels();
+        Workspace.RefreshProjectNode(Workspace.ProjectList().front());
         EXPECT_EQ(Workspace.PanelRefreshCount(), before);
     }
     EXPECT_EQ(Workspace.PanelRefreshCount(), before + 1);
