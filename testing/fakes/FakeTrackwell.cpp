@@ -780,6 +780,17 @@ InterfacePtr<IPCB_Board> BoardOf(TPcbHandle Board) {
 class TPcbServer : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterfaceStub> {
 public:
     QString GetModuleName() override { return QStringLiteral("PCB"); }
+    // What a host's client asks of a running module: it has no documents, views or
+    // commands of its own and ignores notifications. It keeps no reference to the client,
+    // which goes before the module's library does.
+    void ApplicationIdle() override {}
+    void ReceiveNotification(const InterfacePtr<INotification>&) override {}
+    InterfacePtr<IClient> GetClient() override { return nullptr; }
+    InterfacePtr<ICommandLauncher> GetCommandLauncher() override { return nullptr; }
+    InterfacePtr<IProcessControl> GetProcessControl() override { return nullptr; }
+    int32_t GetDocumentCount() override { return 0; }
+    int32_t GetViewCount() override { return 0; }
+    uint32_t GetHandle() override { return 0; }
     InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& APath) override {
         const auto it = gBoardsByPath.find(APath);
         return it == gBoardsByPath.end() ? nullptr : InterfacePtr<IPCB_Board>(new TBoardIntf(it->second));
@@ -844,6 +855,13 @@ RACKMERE_EXPORT int32_t FakeTrackwell_OpenIterators() {
 }
 RACKMERE_EXPORT IServerModule* FakeTrackwell_Server() {
     return Server().Get();
+}
+// Started by a host's client as server "PCB": a server of the same boards, held by the
+// client alone, so that the client can stop it.
+RACKMERE_EXPORT HRESULT ServerFactory(IClient*, IServerModule** AServerModule) {
+    if (!AServerModule) return E_POINTER;
+    *AServerModule = InterfacePtr<IServerModule>(new TPcbServer).Detach();
+    return S_OK;
 }
 
 // ---------------------------------------------------------------- the flat functions
