@@ -49,6 +49,7 @@
 #include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/pcb/RT_PCBApiProcs.h"
 #include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/pcb/RT_PCBLayerUtils.h"
 
 namespace {
 
@@ -558,23 +559,27 @@ const QJsonObject* LayerEntry(TPcbHandle Board, int Ordinal) {
     return found == b->Layers.end() ? nullptr : &found->second;
 }
 
-// The ordinals of the stack, top down: from the layer with no previous one along "next",
-// each layer once.
+// The ordinals chained from First along "next", each layer once.
+std::vector<int> ChainFrom(TPcbHandle Board, int First) {
+    std::vector<int> chain;
+    for (int ordinal = First; ordinal != 0 && LayerEntry(Board, ordinal) &&
+                              std::find(chain.begin(), chain.end(), ordinal) == chain.end();
+         ordinal = LayerEntry(Board, ordinal)->value("next").toInt())
+        chain.push_back(ordinal);
+    return chain;
+}
+
+// The ordinals of the stack, top down: the longest chain from a layer with no previous one
+// (layers outside the stack chain to nothing).
 std::vector<int> StackOrdinals(TPcbHandle Board) {
     std::vector<int> stack;
     const TObj* b = Obj(Board);
     if (!b) return stack;
-    int ordinal = 0;
-    for (const auto& [o, layer] : b->Layers)
+    for (const auto& [ordinal, layer] : b->Layers)
         if (layer.value("prev").toInt() == 0) {
-            ordinal = o;
-            break;
+            std::vector<int> chain = ChainFrom(Board, ordinal);
+            if (chain.size() > stack.size()) stack = std::move(chain);
         }
-    while (ordinal != 0 && LayerEntry(Board, ordinal) &&
-           std::find(stack.begin(), stack.end(), ordinal) == stack.end()) {
-        stack.push_back(ordinal);
-        ordinal = LayerEntry(Board, ordinal)->value("next").toInt();
-    }
     return stack;
 }
 
@@ -712,6 +717,13 @@ public:
     void AddFilter_LayerSet(TV6_LayerSet S) override {
         FV6Layers = S;
         FByV6Set = true;
+    }
+    // The layers of a script's array of layer records, as a set of the layer model.
+    void AddFilter_LayerSetA(void* Layers, int32_t Count) override {
+        FLayers = LayerSetUtils()->EmptySet();
+        const auto* ids = static_cast<const uint32_t*>(Layers);
+        for (int32_t i = 0; ids && i < Count; ++i)
+            FLayers->Include(ids[i]);
     }
     void AddFilter_AllLayers() override {
         FByV6Set = false;

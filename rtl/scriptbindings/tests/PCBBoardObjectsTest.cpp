@@ -109,6 +109,11 @@ TEST_F(PCBBoardObjects, ScriptsIterateTheTracksByKindAndLayer) {
          u"A.AddFilter_AllLayers;",
          u" 0-1000/100/GND/Top Layer 0-2000/200/VCC/Bottom Layer 500-3000/300/VCC/Top Layer"},
         {u"A.AddFilter_ObjectSet(MkSet(eTrackObject)); A.AddFilter_LayerSet(MkSet(eMidLayer1));", u""},
+        // An array of layer records, nil elements no layers.
+        {u"A.AddFilter_ObjectSet(MkSet(eTrackObject)); L := TV7_Layer; L.ID := 32; "
+         u"A.AddFilter_LayerSetA([nil, L]);",
+         u" 0-2000/200/VCC/Bottom Layer"},
+        {u"A.AddFilter_ObjectSet(MkSet(eTrackObject)); A.AddFilter_LayerSetA([nil]);", u""},
     };
     for (const auto& c : cases) {
         const auto [output, error] =
