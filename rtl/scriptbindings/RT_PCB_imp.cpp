@@ -4,9 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "rtl/pcb/RT_PCBApiProcs.h"
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptTextMethods.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(PCBServerInterfaces)
 
@@ -57,6 +59,47 @@ void BindLayerArrayMethod(const char* name, int32_t slot, R (I::*member)(void*, 
         NoteSlot(ToUuid(I::IID), n, slot);
 }
 
+// An options object's Export_ method writes its parameter text into the caller's buffer.
+// The editor's parameter texts fit the buffer of its parameter functions, so that is the
+// capacity it is given; scripts pass a string variable, which gets the text, and a longer
+// text is an error that leaves the variable as it was.
+template <class I> void BindExportMethod(const char* name, int32_t slot, void (I::*member)(char*)) {
+    BindIntfCall<I, void, QString&>(name, slot, [member, name](I& options, QString& parameters) {
+        TTextResult buffer(cPcbParameterBufferSize);
+        (options.*member)(buffer.Data());
+        parameters = buffer.Text(QString::fromLatin1(name));
+    });
+}
+
+// The three of an options interface with layer options, from the slot of the first.
+template <class I> void BindLayerOptionsExports(int32_t first) {
+    BindExportMethod<I>("Export_ToParameters_GeneralOptions", first, &I::Export_ToParameters_GeneralOptions);
+    BindExportMethod<I>("Export_ToParameters_LayerOptions", first + 1, &I::Export_ToParameters_LayerOptions);
+    BindExportMethod<I>("Export_ToParameters_LayerOptions_Version3", first + 2,
+                        &I::Export_ToParameters_LayerOptions_Version3);
+}
+
+void BindExportMethods() {
+    BindExportMethod<IPCB_AbstractOptions>("Export_ToParameters", 6,
+                                           &IPCB_AbstractOptions::Export_ToParameters);
+    BindExportMethod<IPCB_AbstractOptions>("Export_ToParameters_Version4", 8,
+                                           &IPCB_AbstractOptions::Export_ToParameters_Version4);
+    BindExportMethod<IPCB_AbstractOptions>("Export_ToParameters_Version3", 10,
+                                           &IPCB_AbstractOptions::Export_ToParameters_Version3);
+    BindExportMethod<IPCB_DesignRuleCheckerOptions>(
+        "Export_ToParameters_GeneralOptions", 34,
+        &IPCB_DesignRuleCheckerOptions::Export_ToParameters_GeneralOptions);
+    BindExportMethod<IPCB_DesignRuleCheckerOptions>(
+        "Export_ToParameters_RulesToCheck", 35,
+        &IPCB_DesignRuleCheckerOptions::Export_ToParameters_RulesToCheck);
+    BindExportMethod<IPCB_DesignRuleCheckerOptions>(
+        "Export_ToParameters_RulesToCheck_Version3", 36,
+        &IPCB_DesignRuleCheckerOptions::Export_ToParameters_RulesToCheck_Version3);
+    BindLayerOptionsExports<IPCB_InteractiveRoutingOptions>(62);
+    BindLayerOptionsExports<IPCB_OutputOptions>(35);
+    BindLayerOptionsExports<IPCB_PrinterOptions>(79);
+}
+
 // The hole-to-hole clearance rule and the mask sliver rule answer one GUID: each is listed
 // under its own declared type only when its rule kind says it is that rule.
 bool RuleOfKind(IInterface* object, TRuleKind kind) {
@@ -99,6 +142,7 @@ void Register_RT_PCB_imp() {
     DeclaredTypeTests()[ToUuid(IPCB_HoleToHoleClearanceRule::IID)] = &IsHoleToHoleClearanceRule;
     DeclaredTypeTests()[ToUuid(cMinimumSolderMaskSliverRuleTypeId)] = &IsMinimumSolderMaskSliverRule;
     ScriptMethods_PCBServerInterfaces();
+    BindExportMethods();
     ScriptConstants_PCBServerInterfaces(lists.Add(QStringLiteral("RT_PCB_imp.Constants")));
     ScriptProperties_PCBServerInterfaces();
 }

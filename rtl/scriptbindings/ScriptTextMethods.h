@@ -2,8 +2,9 @@
 // a filter, a parameter string): scripts call them with a string. The method gets a copy
 // of the text in a buffer of its own, with room behind the text, so even a method that
 // wrote where it should only read stays inside that buffer and never reaches the script's
-// values. Methods that fill a caller's buffer stay unpublished: their capacity is not
-// part of their contract.
+// values. Methods that fill a caller's buffer are published only where their contract
+// gives the buffer's capacity: they get a buffer of that capacity (TTextResult), and scripts
+// get the text as a string.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,37 @@ public:
     char* Data() { return FBytes.data(); }
 
 private:
+    QByteArray FBytes;
+};
+
+// The buffer a method fills with a text of at most Capacity bytes, its terminating zero
+// included. A guard as large lies behind it, so that a method writing a longer text still
+// writes into this buffer only; such a text is an error, and no part of it reaches the
+// script.
+class TTextResult {
+public:
+    explicit TTextResult(qsizetype capacity)
+        : FCapacity(capacity)
+        , FBytes(2 * capacity, cGuardByte) {
+        FBytes[0] = '\0';
+    }
+    char* Data() { return FBytes.data(); }
+    // The text written, or EScriptError "<method>: ..." when it did not end inside the
+    // capacity.
+    QString Text(const QString& method) const {
+        const qsizetype length = qstrnlen(FBytes.constData(), size_t(FCapacity));
+        const bool guarded =
+            std::all_of(FBytes.cbegin() + FCapacity, FBytes.cend(), [](char c) { return c == cGuardByte; });
+        if (length >= FCapacity || !guarded)
+            throw EScriptError(QStringLiteral("%1: the text is longer than its buffer of %2 bytes")
+                                   .arg(method)
+                                   .arg(FCapacity - 1));
+        return QString::fromUtf8(FBytes.constData(), length);
+    }
+
+private:
+    static constexpr char cGuardByte = '\x5A';
+    qsizetype FCapacity;
     QByteArray FBytes;
 };
 

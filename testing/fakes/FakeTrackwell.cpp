@@ -19,7 +19,13 @@
 //    "rules": [{"kind": 22, "name": "POWER", "rect": [l, b, r, t], "layer": 1, "style": 0,
 //               "parameters": "Name=...|Scope1Expression=...", "scope1": "All", "scope2": "All"}],
 //    "pairs": [{"name": "USB", "positive": "USB_P", "negative": "USB_N", "noInterface": false}],
-//    "objects": [{"kind": 23}, ...] (objects of other kinds, nothing but their kind)}
+//    "objects": [{"kind": 23}, ...] (objects of other kinds, nothing but their kind),
+//    "tracks": [{"layer": 1, "x1": 0, "y1": 0, "x2": 0, "y2": 0, "width": 0, "net": "GND"}]}
+// A rule may also give "comment", "enabled" (default true), "uniqueId", and by its kind
+// "gap" (clearance, kind 0) or "minWidth", "maxWidth", "favoredWidth" (width, kind 2). A
+// layer may give "copper" (thickness), "net" (an internal plane's) and "dielectric":
+// {"material": "FR-4", "type": 1, "constant": 4.8, "height": 100}. The layers chained by
+// "prev" and "next" from the one with no "prev" are the board's layer stack.
 //
 // Every write (mode 0 or 2), class edit, modification bracket and autoposition is recorded
 // in a journal (FakeTrackwell_Journal, one line each); FakeTrackwell_Nanoseconds tells the
@@ -42,6 +48,8 @@
 #include "rtl/idl/PcbInterfacesStubs.h"
 #include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/pcb/RT_PCBApiProcs.h"
+#include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/pcb/RT_PCBLayerUtils.h"
 
 namespace {
 
@@ -178,6 +186,33 @@ TPcbHandle FindNet(TPcbHandle, const QString& Name) {
     return found == gNetsByName.end() ? 0 : found->second;
 }
 
+// What the flat functions never ask of tracks and rules, by object: their JSON entry.
+std::map<TPcbHandle, QJsonObject> gDetails;
+
+TV6_Layer V6LayerOf(const QJsonValue& Layer, int Default) {
+    return TV6_Layer(Layer.toInt(Default));
+}
+
+// Tracks, and the rules' entries kept for what the server's rule objects answer.
+void OpenBoardExtras(TPcbHandle Board, const QJsonObject& J) {
+    for (const auto& tv : J.value("tracks").toArray()) {
+        const QJsonObject t = tv.toObject();
+        const TPcbHandle h = Add(Board, 4);
+        TObj& o = *Obj(h);
+        o.LayerId = uint32_t(V6LayerOf(t.value("layer"), 1));
+        o.X = t.value("x1").toInt();
+        o.Y = t.value("y1").toInt();
+        o.X2 = t.value("x2").toInt();
+        o.Y2 = t.value("y2").toInt();
+        o.Net = FindNet(Board, t.value("net").toString());
+        gDetails[h] = t;
+    }
+    const QJsonArray rules = J.value("rules").toArray();
+    const std::vector<TPcbHandle>& handles = Obj(Board)->ByKind[16];
+    for (size_t i = 0; i < handles.size() && i < size_t(rules.size()); ++i)
+        gDetails[handles[i]] = rules.at(qsizetype(i)).toObject();
+}
+
 TPcbHandle OpenBoard(const QString& Path) {
     QFile f(Path);
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -305,6 +340,7 @@ TPcbHandle OpenBoard(const QString& Path) {
     // Objects of other kinds, only for their kind.
     for (const auto& ov : j.value("objects").toArray())
         Add(board, uint8_t(ov.toObject().value("kind").toInt()));
+    OpenBoardExtras(board, j);
     gBoardsByPath[Path] = board;
     return board;
 }
@@ -415,18 +451,255 @@ public:
     }
 };
 
+// Members of the primitives that lie on a layer: tracks and rules.
+template <class I> class TLayeredT : public TPrimitiveT<I> {
+public:
+    using TPrimitiveT<I>::TPrimitiveT;
+    TV6_Layer GetState_Layer() override { return TV6_Layer(Obj(this->Handle)->LayerId); }
+    uint32_t GetState_V7Layer() override { return Obj(this->Handle)->LayerId; }
+    QJsonObject Details() const {
+        const auto found = gDetails.find(this->Handle);
+        return found == gDetails.end() ? QJsonObject() : found->second;
+    }
+};
+
+class TTrackIntf : public TLayeredT<IPCB_TrackStub> {
+public:
+    using TLayeredT::TLayeredT;
+    int32_t GetState_X1() override { return Obj(Handle)->X; }
+    int32_t GetState_Y1() override { return Obj(Handle)->Y; }
+    int32_t GetState_X2() override { return Obj(Handle)->X2; }
+    int32_t GetState_Y2() override { return Obj(Handle)->Y2; }
+    int32_t GetState_Width() override { return Details().value("width").toInt(); }
+    void SetState_Width(int32_t Value) override {
+        gDetails[Handle]["width"] = Value;
+        Record(QStringLiteral("SetState_Width track %1 %2").arg(Handle).arg(Value));
+    }
+    bool GetState_InNet() override { return Obj(Handle)->Net != 0; }
+    InterfacePtr<IPCB_Net> GetState_Net() override {
+        const TPcbHandle net = Obj(Handle)->Net;
+        return net ? InterfacePtr<IPCB_Net>(new TNetIntf(net)) : nullptr;
+    }
+};
+
+// What every rule answers, whatever its kind.
+template <class I> class TRuleT : public TLayeredT<I> {
+public:
+    using TLayeredT<I>::TLayeredT;
+    QString GetState_Name() override { return Obj(this->Handle)->Name; }
+    TRuleKind GetState_RuleKind() override { return TRuleKind(Obj(this->Handle)->RuleKind); }
+    QString GetState_Scope1Expression() override { return Obj(this->Handle)->Scope1; }
+    QString GetState_Scope2Expression() override { return Obj(this->Handle)->Scope2; }
+    QString GetState_Comment() override { return this->Details().value("comment").toString(); }
+    QString GetState_UniqueId() override { return this->Details().value("uniqueId").toString(); }
+    bool GetState_DRCEnabled() override { return this->Details().value("enabled").toBool(true); }
+    void SetState_DRCEnabled(bool Value) override {
+        gDetails[this->Handle]["enabled"] = Value;
+        Record(QStringLiteral("SetState_DRCEnabled %1 %2").arg(Obj(this->Handle)->Name).arg(int(Value)));
+    }
+    bool IsUnary() override { return Obj(this->Handle)->Scope2 == QStringLiteral("All"); }
+};
+
+class TClearanceRuleIntf : public TRuleT<IPCB_ClearanceConstraintStub> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_Gap() override { return Details().value("gap").toInt(); }
+};
+
+// One width for every layer; the layers asked about are recorded.
+class TWidthRuleIntf : public TRuleT<IPCB_MaxMinWidthConstraintStub> {
+public:
+    using TRuleT::TRuleT;
+    int32_t GetState_MinWidth(uint32_t L) override { return Width("minWidth", L); }
+    int32_t GetState_MaxWidth(uint32_t L) override { return Width("maxWidth", L); }
+    int32_t GetState_FavoredWidth(uint32_t L) override { return Width("favoredWidth", L); }
+    bool GetState_ImpedanceDriven() override { return false; }
+
+private:
+    int32_t Width(const char* Key, uint32_t L) {
+        Record(QStringLiteral("%1 %2 layer %3").arg(QLatin1String(Key), Obj(Handle)->Name).arg(L));
+        return Details().value(QLatin1String(Key)).toInt();
+    }
+};
+
+InterfacePtr<IPCB_Primitive> RuleOf(TPcbHandle H) {
+    switch (Obj(H)->RuleKind) {
+    case eRule_Clearance:
+        return InterfacePtr<IPCB_Primitive>(new TClearanceRuleIntf(H));
+    case eRule_MaxMinWidth:
+        return InterfacePtr<IPCB_Primitive>(new TWidthRuleIntf(H));
+    default:
+        return InterfacePtr<IPCB_Primitive>(new TRuleT<IPCB_RuleStub>(H));
+    }
+}
+
+// ---------------------------------------------------------------- the layer stack
+
+InterfacePtr<IPCB_Board> BoardOf(TPcbHandle Board);
+
+class TDielectricIntf : public TInterfacedObject<IPCB_DielectricObjectStub> {
+public:
+    explicit TDielectricIntf(const QJsonObject& AJson)
+        : FJson(AJson) {}
+    QString GetState_DielectricMaterial() override { return FJson.value("material").toString(); }
+    TDielectricType GetState_DielectricType() override {
+        return TDielectricType(FJson.value("type").toInt());
+    }
+    double GetState_DielectricConstant() override { return FJson.value("constant").toDouble(); }
+    int32_t GetState_DielectricHeight() override { return FJson.value("height").toInt(); }
+
+private:
+    QJsonObject FJson;
+};
+
+const QJsonObject* LayerEntry(TPcbHandle Board, int Ordinal) {
+    const TObj* b = Obj(Board);
+    if (!b || Ordinal == 0) return nullptr;
+    const auto found = b->Layers.find(Ordinal);
+    return found == b->Layers.end() ? nullptr : &found->second;
+}
+
+// The ordinals chained from First along "next", each layer once.
+std::vector<int> ChainFrom(TPcbHandle Board, int First) {
+    std::vector<int> chain;
+    for (int ordinal = First; ordinal != 0 && LayerEntry(Board, ordinal) &&
+                              std::find(chain.begin(), chain.end(), ordinal) == chain.end();
+         ordinal = LayerEntry(Board, ordinal)->value("next").toInt())
+        chain.push_back(ordinal);
+    return chain;
+}
+
+// The ordinals of the stack, top down: the longest chain from a layer with no previous one
+// (layers outside the stack chain to nothing).
+std::vector<int> StackOrdinals(TPcbHandle Board) {
+    std::vector<int> stack;
+    const TObj* b = Obj(Board);
+    if (!b) return stack;
+    for (const auto& [ordinal, layer] : b->Layers)
+        if (layer.value("prev").toInt() == 0) {
+            std::vector<int> chain = ChainFrom(Board, ordinal);
+            if (chain.size() > stack.size()) stack = std::move(chain);
+        }
+    return stack;
+}
+
+class TLayerStackIntf;
+
+template <class I> class TLayerObjectT : public TInterfacedObject<I> {
+public:
+    TLayerObjectT(TPcbHandle ABoard, int AOrdinal)
+        : Board(ABoard)
+        , Ordinal(AOrdinal) {}
+    InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override;
+    TV6_Layer GetState_LayerID() override { return TV6_Layer(Ordinal); }
+    uint32_t V7_LayerID() override { return uint32_t(Ordinal); }
+    QString GetState_LayerName() override { return Entry().value("name").toString(); }
+    int32_t GetState_CopperThickness() override { return Entry().value("copper").toInt(); }
+    InterfacePtr<IPCB_DielectricObject> GetState_Dielectric() override {
+        if (!Entry().contains("dielectric")) return nullptr;
+        return InterfacePtr<IPCB_DielectricObject>(
+            new TDielectricIntf(Entry().value("dielectric").toObject()));
+    }
+    TV6_Layer GetState_PreviousLayer() override { return TV6_Layer(Entry().value("prev").toInt()); }
+    TV6_Layer GetState_NextLayer() override { return TV6_Layer(Entry().value("next").toInt()); }
+    bool IsInLayerStack() override {
+        const std::vector<int> stack = StackOrdinals(Board);
+        return std::find(stack.begin(), stack.end(), Ordinal) != stack.end();
+    }
+    void* I_ObjectAddress() override { return nullptr; }
+    QJsonObject Entry() const {
+        const QJsonObject* e = LayerEntry(Board, Ordinal);
+        return e ? *e : QJsonObject();
+    }
+    TPcbHandle Board;
+    int Ordinal;
+};
+
+class TInternalPlaneIntf : public TLayerObjectT<IPCB_InternalPlaneStub> {
+public:
+    using TLayerObjectT::TLayerObjectT;
+    QString GetState_NetName() override { return Entry().value("net").toString(); }
+};
+
+InterfacePtr<IPCB_LayerObject> LayerObjectOf(TPcbHandle Board, uint32_t Ordinal) {
+    if (Ordinal > 0xFF || !LayerEntry(Board, int(Ordinal))) return nullptr;
+    if (TV7_Layer(Ordinal).IsInternalPlaneLayer())
+        return InterfacePtr<IPCB_LayerObject>(new TInternalPlaneIntf(Board, int(Ordinal)));
+    return InterfacePtr<IPCB_LayerObject>(new TLayerObjectT<IPCB_LayerObjectStub>(Board, int(Ordinal)));
+}
+
+class TLayerStackIntf : public TInterfacedObject<IPCB_LayerStackStub> {
+public:
+    explicit TLayerStackIntf(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    InterfacePtr<IPCB_Board> GetState_Board() override { return BoardOf(FBoard); }
+    InterfacePtr<IPCB_LayerObject> GetState_LayerObject(TV6_Layer L) override {
+        return LayerObjectOf(FBoard, uint32_t(L));
+    }
+    InterfacePtr<IPCB_LayerObject> GetState_LayerObject_V7(uint32_t L) override {
+        return LayerObjectOf(FBoard, L);
+    }
+    InterfacePtr<IPCB_LayerObject> FirstLayer() override { return At(0); }
+    InterfacePtr<IPCB_LayerObject> LastLayer() override { return At(StackOrdinals(FBoard).size() - 1); }
+    InterfacePtr<IPCB_LayerObject> NextLayer(const InterfacePtr<IPCB_LayerObject>& L) override {
+        return Beside(L, +1);
+    }
+    InterfacePtr<IPCB_LayerObject> PreviousLayer(const InterfacePtr<IPCB_LayerObject>& L) override {
+        return Beside(L, -1);
+    }
+    int32_t SignalLayerCount() override {
+        int32_t n = 0;
+        for (int ordinal : StackOrdinals(FBoard))
+            n += TV7_Layer(uint32_t(ordinal)).IsSignalLayer() ? 1 : 0;
+        return n;
+    }
+    int32_t LayersInStackCount() override { return int32_t(StackOrdinals(FBoard).size()); }
+
+private:
+    InterfacePtr<IPCB_LayerObject> At(size_t Index) {
+        const std::vector<int> stack = StackOrdinals(FBoard);
+        return Index < stack.size() ? LayerObjectOf(FBoard, uint32_t(stack[Index])) : nullptr;
+    }
+    // The layer next to L in the stack; none past either end or for a layer not in it.
+    InterfacePtr<IPCB_LayerObject> Beside(const InterfacePtr<IPCB_LayerObject>& L, int Step) {
+        if (!L) return nullptr;
+        const std::vector<int> stack = StackOrdinals(FBoard);
+        const auto found = std::find(stack.begin(), stack.end(), int(L->V7_LayerID()));
+        if (found == stack.end()) return nullptr;
+        const auto index = (found - stack.begin()) + Step;
+        return index >= 0 ? At(size_t(index)) : nullptr;
+    }
+    TPcbHandle FBoard;
+};
+
+template <class I> InterfacePtr<IPCB_LayerStack> TLayerObjectT<I>::GetState_LayerStack() {
+    return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Board));
+}
+
+// Whether the object passes a layer filter: objects that lie on no layer (nets, classes,
+// pairs) always do.
+bool OnFilteredLayer(TPcbHandle H, bool ByV6Set, TV6_LayerSet V6Layers,
+                     const InterfacePtr<IPCB_LayerSet>& Layers) {
+    const TObj* o = Obj(H);
+    if (!o || o->LayerId == 0) return true;
+    if (ByV6Set && (o->LayerId > 0xFF || !V6Layers.Contains(TV6_Layer(o->LayerId)))) return false;
+    return !Layers || Layers->Contains(o->LayerId);
+}
+
 InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbHandle H) {
     const TObj* o = Obj(H);
     if (!o) return nullptr;
     switch (o->Kind) {
     case 2:
         return InterfacePtr<IPCB_Primitive>(new TPadIntf(H));
+    case 4:
+        return InterfacePtr<IPCB_Primitive>(new TTrackIntf(H));
     case 8:
         return InterfacePtr<IPCB_Primitive>(new TNetIntf(H));
     case 9:
         return InterfacePtr<IPCB_Primitive>(new TComponentIntf(H));
     case 16:
-        return InterfacePtr<IPCB_Primitive>(new TRuleIntf(H));
+        return RuleOf(H);
     case 18:
         return InterfacePtr<IPCB_Primitive>(new TPairIntf(H));
     default:
@@ -439,12 +712,36 @@ public:
     explicit TBoardIterator(TPcbHandle ABoard)
         : FBoard(ABoard) {}
     void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
-    void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>&) override {}
+    // The layer filters: a set of the classic layers, a set of the layer model, or none.
+    void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& S) override { FLayers = S; }
+    void AddFilter_LayerSet(TV6_LayerSet S) override {
+        FV6Layers = S;
+        FByV6Set = true;
+    }
+    // The layers of a script's array of layer records, as a set of the layer model.
+    void AddFilter_LayerSetA(void* Layers, int32_t Count) override {
+        FLayers = LayerSetUtils()->EmptySet();
+        const auto* ids = static_cast<const uint32_t*>(Layers);
+        for (int32_t i = 0; ids && i < Count; ++i)
+            FLayers->Include(ids[i]);
+    }
+    void AddFilter_AllLayers() override {
+        FByV6Set = false;
+        FLayers = nullptr;
+    }
+    void SetState_FilterAll() override {
+        FKinds = TObjectSet();
+        for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind)
+            FKinds.Include(TObjectId(kind));
+        AddFilter_AllLayers();
+    }
     void AddFilter_Method(int32_t) override {}
     InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
         FItems.clear();
         for (auto& [kind, handles] : Obj(FBoard)->ByKind)
-            if (FKinds.Contains(TObjectId(kind))) FItems.insert(FItems.end(), handles.begin(), handles.end());
+            if (FKinds.Contains(TObjectId(kind)))
+                for (TPcbHandle h : handles)
+                    if (OnFilteredLayer(h, FByV6Set, FV6Layers, FLayers)) FItems.push_back(h);
         FNext = 0;
         return NextPCBObject();
     }
@@ -455,6 +752,9 @@ public:
 private:
     TPcbHandle FBoard;
     TObjectSet FKinds;
+    bool FByV6Set = false;
+    TV6_LayerSet FV6Layers;
+    InterfacePtr<IPCB_LayerSet> FLayers;
     std::vector<TPcbHandle> FItems;
     size_t FNext = 0;
 };
@@ -470,6 +770,9 @@ public:
         return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
     }
     void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override { --Iterators; }
+    InterfacePtr<IPCB_LayerStack> GetState_LayerStack() override {
+        return InterfacePtr<IPCB_LayerStack>(new TLayerStackIntf(Handle));
+    }
     InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
         return Obj(Handle)->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
     }
@@ -482,9 +785,24 @@ public:
     static inline int Iterators = 0;
 };
 
+InterfacePtr<IPCB_Board> BoardOf(TPcbHandle Board) {
+    return InterfacePtr<IPCB_Board>(new TBoardIntf(Board));
+}
+
 class TPcbServer : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterfaceStub> {
 public:
     QString GetModuleName() override { return QStringLiteral("PCB"); }
+    // What a host's client asks of a running module: it has no documents, views or
+    // commands of its own and ignores notifications. It keeps no reference to the client,
+    // which goes before the module's library does.
+    void ApplicationIdle() override {}
+    void ReceiveNotification(const InterfacePtr<INotification>&) override {}
+    InterfacePtr<IClient> GetClient() override { return nullptr; }
+    InterfacePtr<ICommandLauncher> GetCommandLauncher() override { return nullptr; }
+    InterfacePtr<IProcessControl> GetProcessControl() override { return nullptr; }
+    int32_t GetDocumentCount() override { return 0; }
+    int32_t GetViewCount() override { return 0; }
+    uint32_t GetHandle() override { return 0; }
     InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& APath) override {
         const auto it = gBoardsByPath.find(APath);
         return it == gBoardsByPath.end() ? nullptr : InterfacePtr<IPCB_Board>(new TBoardIntf(it->second));
@@ -532,6 +850,7 @@ RACKMERE_EXPORT void FakeTrackwell_CloseBoards() {
     gBoardsByPath.clear();
     gIterators.clear();
     gJournal.clear();
+    gDetails.clear();
 }
 RACKMERE_EXPORT const char* FakeTrackwell_Journal() {
     gJournalText = gJournal.join(u'\n').toUtf8();
@@ -548,6 +867,13 @@ RACKMERE_EXPORT int32_t FakeTrackwell_OpenIterators() {
 }
 RACKMERE_EXPORT IServerModule* FakeTrackwell_Server() {
     return Server().Get();
+}
+// Started by a host's client as server "PCB": a server of the same boards, held by the
+// client alone, so that the client can stop it.
+RACKMERE_EXPORT HRESULT ServerFactory(IClient*, IServerModule** AServerModule) {
+    if (!AServerModule) return E_POINTER;
+    *AServerModule = InterfacePtr<IServerModule>(new TPcbServer).Detach();
+    return S_OK;
 }
 
 // ---------------------------------------------------------------- the flat functions

@@ -81,7 +81,8 @@ wrapped operation takes no handles. A `V7Layer` (a PCB layer ID) crosses as a TV
 record object: a nil one calls nothing and answers the empty result (the same maker).
 
 A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
-order it registers them.
+order it registers them. `binding B alone: ...` publishes them through B only: the unit's
+own tables leave its interfaces of that list out, so that they are registered once.
 
 Large units spread their generated C++ over several sources, so that no one source holds
 up the build: a unit of more operations than the bound of `partsize I M` (20 interfaces,
@@ -319,6 +320,7 @@ class Unit:
         self.forwards = []
         self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
         self.bindings = []  # (name, [interface names], line)
+        self.bound_alone = set()  # interfaces that only their binding registers
         self.records = []  # Record
         self.script_parts = 1
         self.explicit_parts = False
@@ -436,9 +438,13 @@ def parse_unit(path):
             record = Record(m.group(1), path, number)
             record.script_name = m.group(2) or m.group(1)
             continue
-        m = re.fullmatch(r"binding\s+(" + IDENT + r")\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", line)
+        m = re.fullmatch(r"binding\s+(" + IDENT + r")(\s+alone)?\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT +
+                         r")*)\s*;", line)
         if m:
-            unit.bindings.append((m.group(1), [n.strip() for n in m.group(2).split(",")], number))
+            names = [n.strip() for n in m.group(3).split(",")]
+            unit.bindings.append((m.group(1), names, number))
+            if m.group(2):
+                unit.bound_alone.update(names)
             continue
         m = re.fullmatch(r"namespace\s+(" + IDENT + r")\s*;", line)
         if m:
@@ -1302,8 +1308,8 @@ def script_type_name(t):
 
 
 def script_interfaces(unit):
-    return sorted((i[1] for i in unit.items if i[0] == "interface" and not i[1].attrs.get("noscript")),
-                  key=lambda itf: itf.name.lower())
+    return sorted((i[1] for i in unit.items if i[0] == "interface" and not i[1].attrs.get("noscript") and
+                   i[1].name not in unit.bound_alone), key=lambda itf: itf.name.lower())
 
 
 def used_interface_units(model, unit, interfaces):

@@ -155,6 +155,8 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
 bool IsHandBound(const char* intf, const QString& name) {
     // The methods that read an 8-bit text take a string of their own form.
     if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
+    // The options' exports fill a buffer of known capacity and give scripts a string.
+    if (name.startsWith(u"Export_ToParameters"_qs) && QByteArray(intf).endsWith("Options")) return true;
     // The layer-set family's array forms take a script's array of layer records.
     if (name == u"IncludeA"_qs || name == u"ExcludeA"_qs || name == u"FactoryA"_qs ||
         name == u"AddFilter_LayerSetA"_qs)

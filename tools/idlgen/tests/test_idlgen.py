@@ -230,6 +230,25 @@ class SharedLayers(unittest.TestCase):
                 self.assertNotIn("ImplSlots", header + source)
 
 
+class Bindings(unittest.TestCase):
+    def test_a_binding_alone_is_the_only_one_to_register_its_interfaces(self):
+        for mark, in_unit in (("", True), (" alone", False)):
+            with self.subTest(mark=mark), tempfile.TemporaryDirectory() as idl_dir, \
+                    tempfile.TemporaryDirectory() as out:
+                with open(os.path.join(idl_dir, "U.idl"), "w", encoding="utf-8") as f:
+                    f.write(CHAIN + f"binding B{mark}: IB;\n")
+                status, errors, _, _, script, _ = run_idlgen(idl_dir, "U", out)
+                self.assertEqual(status, 0, errors)
+                text = read(script)
+                unit_tables = text[:text.index("void ScriptTypes_B()")]
+                binding_tables = text[text.index("void ScriptTypes_B()"):]
+                self.assertEqual('"SetB"' in unit_tables, in_unit)
+                self.assertEqual("InterfaceTypeEntry<IB>" in unit_tables, in_unit)
+                self.assertIn('"SetB"', binding_tables)
+                # The unit's other interfaces stay its own.
+                self.assertIn('"GetA"', unit_tables)
+
+
 def update():
     with tempfile.TemporaryDirectory() as out:
         for unit in golden_units():
