@@ -1,7 +1,8 @@
 // Opening from the running program: Rackmere opens the demo workspace; "OpenObject" makes a
 // new project from an existing one through the open dialog, and the Open Project Documents
-// dialog lists the documents of every open project and keeps the scope chosen. Run in a child process, so
-// that the host's modules are loaded by this run alone.
+// dialog lists the documents of every open project and keeps the scope chosen; projects
+// opened at once, some held by a second process, give one warning at the end. Run in a child
+// process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,7 +21,9 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/FileLockHolder.h"
 
 namespace open_processes_host {
 
@@ -124,6 +127,40 @@ TEST(HostOpenProcessesChild, DISABLED_NewFromExistingAndTheOpenProjectDocumentsD
                                   QStringLiteral("Look In All Projects"), 0),
               0);
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+
+    // With file locking on, three projects chosen at once, two of them held by a second
+    // process: all open, and the held ones are reported in one warning, after the last.
+    {
+        const InterfacePtr<IOptionsWriter> writer =
+            client->GetOptionsManager()->GetOptionsWriter(QStringLiteral("Atlasdesk"));
+        writer->WriteBoolean(QStringLiteral("Workspace Preferences"), QStringLiteral("FileOwnership_Enabled"),
+                             -1);
+        InterfacePtr<IServerOptions> options;
+        ASSERT_TRUE(Supports(client->GetServerModuleByName(QStringLiteral("Atlasdesk")), options));
+        options->ReloadOptions();
+    }
+    QStringList held;
+    for (const char* name : {"Free.PrjFpg", "HeldA.PrjFpg", "HeldB.PrjFpg"})
+        held << testing_support::WriteFile(copy + u'/' + QLatin1String(name), "[Design]\r\nVersion=1.0\r\n");
+    held.removeFirst(); // free
+    testing_support::TFileLockHolder other(held);
+    ASSERT_TRUE(other.Holds());
+    oph::AnswerWhileSending(
+        host, "Atlasdesk:OpenObject", QStringLiteral("ObjectKind=Project"),
+        [](QDialog& Dialog) { return qobject_cast<QFileDialog*>(&Dialog) != nullptr; },
+        [&](QDialog& Dialog) {
+            static_cast<QFileDialog&>(Dialog).setDirectory(copy);
+            if (auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("\"Free.PrjFpg\" \"HeldA.PrjFpg\" \"HeldB.PrjFpg\""));
+            Dialog.accept();
+        });
+    EXPECT_TRUE(oph::ProjectNames().join(u',').endsWith("Free.PrjFpg,HeldA.PrjFpg,HeldB.PrjFpg"))
+        << oph::ProjectNames().join(u',').toStdString();
+    EXPECT_EQ(dialogs.Shown.join(u"\n--\n").toStdString(),
+              ("Warning: " + MakeOwnerKey(GetLockUserName(), GetLockComputerName()) +
+               " is currently using: \n    " + held.join(QStringLiteral("\n    ")) +
+               "\n\nYou will not be able to save your changes.")
+                  .toStdString());
 }
 
 TEST(HostOpenProcessesRun, NewFromExistingAndTheOpenProjectDocumentsDialogOpenFromTheRunningProgram) {
