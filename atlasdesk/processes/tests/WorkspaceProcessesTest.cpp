@@ -16,6 +16,7 @@
 #include "atlasdesk/dialogs/Form_OpenProjectDocuments.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -878,6 +879,97 @@ TEST_F(ProcessTable, CurrentProjectVariantAnswersTheVariantAndTheListThroughTheT
     Run("CurrentProjectVariant", "_Value_=Low cost");
     Run("CurrentProjectVariant", QString());
     EXPECT_EQ(board->CurrentVariant(), nullptr);
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+namespace {
+
+// A view of a document of a kind.
+class TKindView : public TInterfacedObject<IServerDocumentViewStub> {
+public:
+    explicit TKindView(const QString& Kind)
+        : FDocument(new fake_editors::TFakeServerDocument(QStringLiteral("/d/x"), Kind)) {}
+    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument.Get(); }
+
+private:
+    InterfacePtr<fake_editors::TFakeServerDocument> FDocument;
+};
+
+} // namespace
+
+TEST_F(ProcessTable, NewAnythingCreatesTheKindThroughTheFilesPanel) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel);
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA);
+    ASSERT_TRUE(board && fpga);
+    TNewDocumentForm* files = FilesPanel(Workspace);
+    QStringList created;
+    files->CreateNewDocumentOfKind = [&](const QString& Kind, bool Show) {
+        created << Kind + (Show ? "" : " hidden");
+        return InterfacePtr<IServerDocument>();
+    };
+    struct TCase {
+        TProject* Focused;
+        const char* Parameters;
+        const char* Created; // "" nothing
+    } const cases[] = {
+        {board, "ObjectKind=NewAnything|Index=1", "SCH"},
+        {board, "ObjectKind=NewAnything|Index=2", "PCB"}, // the board project's kind of board
+        {board, "ObjectKind=NewAnything|Index=3", ""},    // no entry for a board project
+        {fpga, "ObjectKind=NewAnything|Index=4", "VHDTST"},
+        {nullptr, "ObjectKind=NewAnything|Index=4", "VHDL"},
+        {nullptr, "ObjectKind=NewAnything|Kind=VERILOG", "VERILOG"},
+        {nullptr, "ObjectKind=NewAnything|Kind=FPGAPROJECT", "FPGAPROJECT hidden"},
+        {nullptr, "ObjectKind=NewAnything|Kind=Generic", ""},
+    };
+    for (const TCase& c : cases) {
+        Focus(c.Focused);
+        created.clear();
+        Run("OpenObject", QLatin1String(c.Parameters));
+        EXPECT_EQ(created.join(u',').toStdString(), c.Created) << c.Parameters;
+    }
+}
+
+TEST_F(ProcessTable, StatesOfTheImportAndExportToolsByProjectViewAndSimulator) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel);
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA);
+    TProject* library = OpenProject("Parts.LibPkg", eIdProjectLibrary);
+    ASSERT_TRUE(board && fpga && library);
+    const InterfacePtr<IServerDocumentView> sch(new TKindView(QStringLiteral("SCH")));
+    const InterfacePtr<IServerDocumentView> pcb(new TKindView(QStringLiteral("PCB")));
+    testing_support::TFakeWorkspaceServices services;
+    struct TCase {
+        const char* Process;
+        TProject* Focused;
+        const InterfacePtr<IServerDocumentView>* View;
+        bool Simetrix;
+        const char* Parameters;
+        bool Enabled, Visible;
+    } const cases[] = {
+        {"ImportThirdPartyIP", fpga, &sch, false, "", true, true},
+        {"ImportThirdPartyIP", fpga, &pcb, false, "", true, false},
+        {"ImportThirdPartyIP", fpga, nullptr, false, "", true, false},
+        {"ImportThirdPartyIP", board, &sch, false, "", true, false},
+        {"ExportToPDF", board, nullptr, false, "", true, true},
+        {"ExportToPDF", Workspace.FreeDocuments(), nullptr, false, "", false, true}, // no view either
+        {"ExportProjectToSimetrix", board, nullptr, false, "", false, false},
+        {"ExportProjectToSimetrix", board, nullptr, true, "", true, true},
+        {"ExportFileToSimetrix", board, nullptr, true, "", false, false}, // no current view
+        {"LibraryToSVN", library, nullptr, false, "Context=Project", true, true},
+        {"LibraryToSVN", board, nullptr, false, "Context=Project", true, false},
+        {"LibraryToSVN", board, nullptr, false, "Context=Document", true, true},
+        {"IntLibMaker", board, nullptr, false, "Context=Document", true, true},
+        {"SplitLibrary", nullptr, nullptr, false, "", true, true},
+        {"Import_OrcadCIS", nullptr, nullptr, false, "", true, true},
+    };
+    for (const TCase& c : cases) {
+        Focus(c.Focused);
+        services.Simetrix = c.Simetrix;
+        const TShown shown = State(c.Process, QLatin1String(c.Parameters), c.View ? *c.View : nullptr);
+        EXPECT_EQ(shown.Enabled, c.Enabled) << c.Process << ' ' << c.Parameters;
+        EXPECT_EQ(shown.Visible, c.Visible) << c.Process << ' ' << c.Parameters;
+    }
 }
 
 } // namespace atlasdesk
