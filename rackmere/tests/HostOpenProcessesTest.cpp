@@ -1,7 +1,7 @@
-// Opening from the running program: Rackmere opens the demo workspace; "OpenObject" makes a
-// new project from an existing one through the open dialog, and the Open Project Documents
-// dialog lists the documents of every open project and keeps the scope chosen; projects
-// opened at once, some held by a second process, give one warning at the end. Run in a child
+// Opening from the running program: Rackmere opens the demo workspace; "OpenObject" reads a
+// second workspace file into it, makes a new project from an existing one through the open dialog, and the
+// Open Project Documents dialog lists the documents of every open project and keeps the scope chosen;
+// projects opened at once, some held by a second process, give one warning at the end. Run in a child
 // process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -76,6 +76,15 @@ TEST(HostOpenProcessesChild, DISABLED_NewFromExistingAndTheOpenProjectDocumentsD
     host_driver::TShownDialogs dialogs;
     ASSERT_EQ(oph::ProjectNames().join(u',').toStdString(), "Free Documents,Blinky.PrjFpg,Board.PrjPcb");
 
+    // Another workspace file is read into the one workspace there is, its projects in its order.
+    const QString second = testing_support::WriteFile(
+        copy + "/Second.DsnWrk",
+        "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=Board/Board.PrjPcb\r\n"
+        "[Project2]\r\nProjectPath=Blinky/Blinky.PrjFpg\r\n");
+    host.Send("Atlasdesk:OpenObject", "FileName=" + second);
+    EXPECT_EQ(oph::ProjectNames().join(u',').toStdString(), "Free Documents,Board.PrjPcb,Blinky.PrjFpg");
+    EXPECT_EQ(GetWorkspace()->DM_WorkspaceFullPath().replace(u'\\', u'/'), second);
+
     // A new project from an existing one: the chosen project stays open under its name and
     // its file as it was; the new one has an untitled name. The file's path is typed into
     // the dialog's name field, as a user does.
@@ -91,7 +100,7 @@ TEST(HostOpenProcessesChild, DISABLED_NewFromExistingAndTheOpenProjectDocumentsD
         });
     EXPECT_EQ(title.toStdString(), "Choose Project to Open");
     EXPECT_EQ(oph::ProjectNames().join(u',').toStdString(),
-              "Free Documents,Blinky.PrjFpg,Board.PrjPcb,FPGA_Project1.PrjFpg");
+              "Free Documents,Board.PrjPcb,Blinky.PrjFpg,FPGA_Project1.PrjFpg");
     EXPECT_EQ(testing_support::ReadFile(blinky), blinkyText);
 
     // The dialog over all open projects lists their documents, and the scope chosen is kept
