@@ -813,6 +813,26 @@ TEST_F(OpeningProcesses,
     EXPECT_EQ(Workspace.BulkWarningDepth(), 0);
 }
 
+TEST_F(OpeningProcesses, WhatTheOwnershipCheckFindsWhileTheDialogIsOpenIsNotReportedWithItsFiles) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "Power.SchDoc"});
+    ASSERT_TRUE(board);
+    Focus(board);
+    const QString power = Folder + "/Power.SchDoc";
+    testing_support::TFileLockHolder other({power});
+    ASSERT_TRUE(other.Holds());
+    testing_support::DialogAnswers boxes(mrOk);
+    Run("OpenObject", "FileName=" + power);
+    ASSERT_EQ(boxes.Asked.size(), 1u) << "the open of the held file tells at once";
+    // The document's ownership timer checks again while the dialog is open; the user cancels.
+    TModalFormHook previous = SetModalFormHook([&](TFormWithHelp&) {
+        Opening->Loaded[0]->WarnIfOwnedByOther(eFileOwnershipWarningLevel_None);
+        return int32_t(mrCancel);
+    });
+    Run("OpenObject", "ObjectKind=SelectProjectDocument");
+    SetModalFormHook(previous);
+    EXPECT_EQ(boxes.Asked.size(), 1u) << "nothing was opened, nothing is reported";
+}
+
 TEST_F(OpeningProcesses, NewFromExistingOpensACopyUnderAnUntitledNameAndLeavesTheFileAlone) {
     TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc"});
     ASSERT_TRUE(board);
