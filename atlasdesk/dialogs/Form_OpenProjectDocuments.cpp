@@ -238,7 +238,6 @@ void TOpenProjectDocumentsForm::ListView_DocListDblClick() {
 void RunOpenProjectDocumentsDialog() {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return;
-    TFileOwnershipBulkWarning warning(*workspace);
     TOpenProjectDocumentsForm form;
     const InterfacePtr<IOptionsManager> options = DialogOptionsManager();
     if (const InterfacePtr<IOptionsReader> reader =
@@ -256,6 +255,9 @@ void RunOpenProjectDocumentsDialog() {
         writer->WriteString(cOptionsSection, QStringLiteral("Document Kinds"),
                             form.Combo_DocKinds->currentText());
     }
+    // Only the files opened here are reported together: the bracket starts once the dialog
+    // is closed, so that nothing checked while it was open is reported with them.
+    TFileOwnershipBulkWarning warning(*workspace);
     for (const QString& path : form.SelectedPaths()) {
         QByteArray parameters = (QStringLiteral("ObjectKind=FileName|FileName=") + path).toUtf8();
         parameters.append('\0');

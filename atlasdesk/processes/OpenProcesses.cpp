@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include "atlasdesk/documents/DocumentRoutines.h"
@@ -28,6 +29,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -297,7 +299,9 @@ void RunOpenDialog(const TProcessRequest& R, int32_t OpenMode) {
         }
     TFileOwnershipBulkWarning warning(*R.Workspace);
     for (const QString& path : chosen) {
-        if (path.isEmpty() || !VfsFileExists(path)) continue;
+        // A plain file is looked for on disk; only a name inside a container asks the VFS.
+        if (path.isEmpty() || !(VFS_IsVFSFileName(path) ? VfsFileExists(path) : QFileInfo::exists(path)))
+            continue;
         if (OpenMode == eOpenMode_Standard) {
             OpenDocumentByPath(path, true);
             continue;

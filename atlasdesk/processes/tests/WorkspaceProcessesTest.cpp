@@ -16,18 +16,23 @@
 #include "atlasdesk/dialogs/Form_OpenProjectDocuments.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
 #include "atlasdesk/workspace/Form_Order.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/RT_ServerDocument.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeWorkspaceServices.h"
+#include "testing/FileLockHolder.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -129,6 +134,24 @@ protected:
         ADD_FAILURE() << Process << " is not in the table";
         return {};
     }
+
+    // Answers every dialog with the file while it lives, keeping the captions asked.
+    class TFileAnswer {
+    public:
+        explicit TFileAnswer(const QString& File)
+            : FPrevious(SetDialogHook([this, File](TDialogRequest& Request) {
+                Titles << Request.Caption;
+                Request.Msg = File;
+                return int32_t(mrOk);
+            })) {}
+        ~TFileAnswer() { SetDialogHook(FPrevious); }
+        TFileAnswer(const TFileAnswer&) = delete;
+        TFileAnswer& operator=(const TFileAnswer&) = delete;
+        QStringList Titles;
+
+    private:
+        TDialogHook FPrevious;
+    };
 
     QString Folder = testing_support::MakeTempDir();
     InterfacePtr<TProcessClient> Client{new TProcessClient};
@@ -281,19 +304,13 @@ TEST_F(ProcessTable, OpenObjectOpensFilesAndRecentEntriesSkippingThoseThatAreGon
 TEST_F(ProcessTable, OpenObjectDialogTitlesFollowTheKindAndTheOpenMode) {
     TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc"});
     Focus(board);
-    const QString existing = testing_support::WriteFile(Folder + "/Old.txt", "old");
-    QStringList titles;
-    TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
-        titles << Request.Caption;
-        Request.Msg = existing;
-        return int32_t(mrOk);
-    });
+    TFileAnswer answer(testing_support::WriteFile(Folder + "/Old.txt", "old"));
     Run("OpenObject", QString());
     Run("OpenObject", "ObjectKind=Variant");
     Run("OpenObject", "ObjectKind=Workspace|OpenMode=NewFromTemplate");
-    EXPECT_EQ(titles.join(u'|').toStdString(),
-              "Choose Document to Open|Choose  to Open|Choose existing Design Workspace");
-    SetDialogHook(previous);
+    // A text file's kind has no name for new documents: the copy is refused with an error.
+    EXPECT_EQ(answer.Titles.join(u'|').toStdString(),
+              "Choose Document to Open|Choose  to Open|Choose existing Design Workspace|Error");
 }
 
 // "InsertObject" with "CreateProjectsFromPath" runs the project search with no folder
@@ -649,6 +666,330 @@ TEST_F(ProcessTable, TheOpenProjectDocumentsDialogFiltersByMaskAndKindAndOpensTh
     Run("OpenObject", "ObjectKind=SelectProjectDocument");
     SetModalFormHook(previous);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"All Opened Projects", "SCH"}}));
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+namespace {
+
+// An editor's document that loads from its file; with file locking on, the load takes the
+// file's lock or finds it held, as every editor's document does.
+class TFileDocument : public TServerDocument {
+public:
+    TFileDocument(const QString& Path, const QString& Kind)
+        : TServerDocument(InterfacePtr<IServerModule>(), Kind, Path) {}
+
+protected:
+    void CreateViews() override {}
+    LongBool LoadFromFile() override { return QFileInfo::exists(GetFileName()) ? -1 : 0; }
+};
+
+// A window kind whose new documents are named "Sheet<n>.SchDoc".
+class TNamingWindowKind : public fake_editors::TFakeWindowKind {
+public:
+    TNamingWindowKind()
+        : TFakeWindowKind(QStringLiteral("SCH"), QStringLiteral("Schematic"), {}) {}
+    QString GetNewWindowCaption() override { return QStringLiteral("Sheet"); }
+    QString GetNewWindowExtension() override { return QStringLiteral("SchDoc"); }
+};
+
+// The editor client opening as the host does: each document is loaded from its file, a copy
+// under a new name renamed after its load, and "Atlasdesk:" processes run through the
+// module's table.
+class TOpeningClient : public TProcessClient {
+public:
+    void SendMessage(char* AProcess, char* AParameters, int32_t Capacity,
+                     const InterfacePtr<IServerDocumentView>& Context) override {
+        TProcessClient::SendMessage(AProcess, AParameters, Capacity, Context);
+        const QString process = QString::fromUtf8(AProcess);
+        if (!process.startsWith(QStringLiteral("Atlasdesk:"), Qt::CaseInsensitive)) return;
+        for (const TAtlasdeskProcess& row : AtlasdeskProcessTable())
+            if (process.section(u':', 1).compare(QLatin1String(row.Name), Qt::CaseInsensitive) == 0) {
+                TProcessCall call(QLatin1String(row.Name), QString::fromUtf8(AParameters), Capacity);
+                row.Run(Context, call);
+            }
+    }
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
+        for (const InterfacePtr<IServerDocument>& document : Loaded)
+            if (document->GetFileName().compare(Path, Qt::CaseInsensitive) == 0) return document;
+        return TProcessClient::GetDocumentByPath(Path);
+    }
+    InterfacePtr<IServerDocument> OpenDocumentShowOrHide(const QString& Kind, const QString& Path,
+                                                         bool) override {
+        if (InterfacePtr<IServerDocument> open = GetDocumentByPath(Path)) return open;
+        return OpenNewDocument(Kind, Path, QString(), true);
+    }
+    InterfacePtr<IServerDocument> OpenNewDocument(const QString& Kind, const QString& Path,
+                                                  const QString& NewName, bool) override {
+        Opened << QFileInfo(Path).fileName() +
+                      (NewName.isEmpty() ? QString() : QStringLiteral(" as ") + NewName);
+        InterfacePtr<IServerDocument> document = TServerDocument::Make<TFileDocument>(Path, Kind);
+        document->DoFileLoad();
+        if (!NewName.isEmpty()) {
+            document->ReleaseFileOwnership();
+            document->SetFileName(NewName);
+        }
+        Loaded.push_back(document);
+        return document;
+    }
+    std::vector<InterfacePtr<IServerDocument>> Loaded;
+};
+
+// The process table over a client that really opens, with file locking on at a warning
+// level the test chooses.
+class OpeningProcesses : public ProcessTable {
+protected:
+    OpeningProcesses() {
+        Opening->DocumentKinds = Client->DocumentKinds;
+        Opening->WindowKinds["SCH"] = InterfacePtr<fake_editors::TFakeWindowKind>(new TNamingWindowKind);
+        Client = Opening;
+        SetClient(Client.Get());
+        WorkspacePreferences().SetFileOwnershipEnabled(true);
+    }
+    ~OpeningProcesses() override {
+        WorkspacePreferences().SetFileOwnershipEnabled(false);
+        WorkspacePreferences().SetFileOwnershipWarningLevelOpen(eFileOwnershipWarningLevel_Dialog);
+    }
+    InterfacePtr<TOpeningClient> Opening{new TOpeningClient};
+};
+
+} // namespace
+
+TEST_F(OpeningProcesses,
+       TheOpenProjectDocumentsDialogOpensEveryChosenFileAndReportsTheLockedOnesOnceAtTheEnd) {
+    TProject* board =
+        OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "Power.SchDoc", "Board.PcbDoc"});
+    OpenProject("Chip.PrjFpg", eIdProjectFPGA, {"Chip.vhd"});
+    ASSERT_TRUE(board);
+    Focus(board);
+    const QString power = Folder + "/Power.SchDoc", top = Folder + "/Top.SchDoc";
+    testing_support::TFileLockHolder other({power, top});
+    ASSERT_TRUE(other.Holds()) << "the second process holds both schematics";
+    const QString owner = MakeOwnerKey(GetLockUserName(), GetLockComputerName());
+
+    struct TCase {
+        TFileOwnershipWarningLevel Level;
+        QStringList Boxes, Notices;
+    } const cases[] = {
+        {eFileOwnershipWarningLevel_Dialog,
+         {"Warning: " + owner + " is currently using: \n    " + power + "\n    " + top +
+          "\n\nYou will not be able to save your changes."},
+         {}},
+        {eFileOwnershipWarningLevel_Message,
+         {},
+         {"[Locked File]: Power.SchDoc is used by " + GetLockUserName() + " on " + GetLockComputerName() +
+              ". You will not be able to save your changes.",
+          "[Locked File]: Top.SchDoc is used by " + GetLockUserName() + " on " + GetLockComputerName() +
+              ". You will not be able to save your changes."}},
+    };
+    for (const TCase& c : cases) {
+        WorkspacePreferences().SetFileOwnershipWarningLevelOpen(c.Level);
+        Opening->Loaded.clear();
+        Opening->Opened.clear();
+        Workspace.Messages.clear();
+        testing_support::DialogAnswers boxes(mrOk);
+        TModalFormHook previous = SetModalFormHook([](TFormWithHelp& Form) {
+            auto* form = dynamic_cast<TOpenProjectDocumentsForm*>(&Form);
+            if (!form) return int32_t(mrCancel);
+            form->FillList();
+            form->ListView_DocList->selectAll();
+            form->Button_OK->click();
+            return int32_t(form->result());
+        });
+        Run("OpenObject", "ObjectKind=SelectProjectDocument");
+        SetModalFormHook(previous);
+        EXPECT_EQ(Opening->Opened.join(u',').toStdString(), "Board.PcbDoc,Power.SchDoc,Top.SchDoc")
+            << "every chosen file opens, the locked ones too";
+        QStringList shown;
+        for (const TDialogRequest& box : boxes.Asked)
+            shown << box.Caption + ": " + box.Msg;
+        EXPECT_EQ(shown, c.Boxes) << "level " << c.Level;
+        EXPECT_EQ(Workspace.Messages, c.Notices) << "level " << c.Level;
+        ASSERT_EQ(Opening->Loaded.size(), 3u);
+        EXPECT_TRUE(Opening->Loaded[0]->OwnsFile()) << "the free file is this instance's now";
+        EXPECT_FALSE(Opening->Loaded[1]->OwnsFile() || Opening->Loaded[2]->OwnsFile());
+    }
+    EXPECT_EQ(Workspace.BulkWarningDepth(), 0);
+}
+
+TEST_F(OpeningProcesses, WhatTheOwnershipCheckFindsWhileTheDialogIsOpenIsNotReportedWithItsFiles) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc", "Power.SchDoc"});
+    ASSERT_TRUE(board);
+    Focus(board);
+    const QString power = Folder + "/Power.SchDoc";
+    testing_support::TFileLockHolder other({power});
+    ASSERT_TRUE(other.Holds());
+    testing_support::DialogAnswers boxes(mrOk);
+    Run("OpenObject", "FileName=" + power);
+    ASSERT_EQ(boxes.Asked.size(), 1u) << "the open of the held file tells at once";
+    // The document's ownership timer checks again while the dialog is open; the user cancels.
+    TModalFormHook previous = SetModalFormHook([&](TFormWithHelp&) {
+        Opening->Loaded[0]->WarnIfOwnedByOther(eFileOwnershipWarningLevel_None);
+        return int32_t(mrCancel);
+    });
+    Run("OpenObject", "ObjectKind=SelectProjectDocument");
+    SetModalFormHook(previous);
+    EXPECT_EQ(boxes.Asked.size(), 1u) << "nothing was opened, nothing is reported";
+}
+
+TEST_F(OpeningProcesses, NewFromExistingOpensACopyUnderAnUntitledNameAndLeavesTheFileAlone) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel, {"Top.SchDoc"});
+    ASSERT_TRUE(board);
+    Focus(board);
+    const QString original = testing_support::WriteFile(Folder + "/Old.SchDoc", "the original");
+    TFileAnswer answer(original);
+    Run("OpenObject", "ObjectKind=Document|OpenMode=NewFromExisting");
+    // Open already, the file gets a second document of its own; the first keeps its name.
+    Run("OpenObject", "FileName=" + original);
+    Run("OpenObject", "ObjectKind=Document|OpenMode=NewFromExisting");
+    EXPECT_EQ(answer.Titles.join(u'|').toStdString(), "Choose Document to Open|Choose Document to Open");
+    EXPECT_EQ(Opening->Opened.join(u'|').toStdString(),
+              "Old.SchDoc as Sheet1.SchDoc|Old.SchDoc|Old.SchDoc as Sheet1.SchDoc");
+    ASSERT_EQ(Opening->Loaded.size(), 3u);
+    EXPECT_EQ(Opening->Loaded[0]->GetFileName(), "Sheet1.SchDoc");
+    EXPECT_FALSE(Opening->Loaded[0]->OwnsFile()) << "the copy holds no lock on the file it came from";
+    EXPECT_EQ(Opening->Loaded[1]->GetFileName(), original);
+    EXPECT_TRUE(Opening->Loaded[1]->OwnsFile());
+    EXPECT_EQ(Opening->Loaded[2]->GetFileName(), "Sheet1.SchDoc");
+    EXPECT_EQ(testing_support::ReadFile(original), "the original");
+}
+
+TEST_F(ProcessTable, CurrentProjectVariantAnswersTheVariantAndTheListThroughTheText) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel);
+    TProject* plain = OpenProject("Other.PrjPcb", eIdProjectBoardLevel);
+    ASSERT_TRUE(board && plain);
+    board->AddVariant(QStringLiteral("Low cost"));
+    TProjectVariant* full = board->AddVariant(QStringLiteral("Full, with radio"));
+    struct TCase {
+        TProject* Focused;
+        const char* Parameters;
+        bool Shown;
+        const char* Answer;
+    } const cases[] = {
+        {nullptr, "_GetList_=True", false, "_GetList_=True"},
+        {plain, "", true, "_Value_=[No Variations]"},
+        {plain, "_GetList_=True", true,
+         "_GetList_=True|_Value_=[No Variations]|_ListItems_=\"[No Variations]\""},
+        {board, "_GetList_=False", true, "_GetList_=False|_Value_=[No Variations]"},
+        {board, "_GetList_=true", true,
+         "_GetList_=true|_Value_=[No Variations]|_ListItems_=\"[No Variations]\",\"Low cost\",\"Full, with "
+         "radio\""},
+    };
+    for (const TCase& c : cases) {
+        Focus(c.Focused);
+        TParameterList parameters;
+        parameters.SetState_FromString(QLatin1String(c.Parameters));
+        TProcessState state;
+        CurrentProjectVariantState(nullptr, parameters, state);
+        EXPECT_EQ(state.Enabled && state.Visible, c.Shown) << c.Parameters;
+        EXPECT_EQ(parameters.GetState_ToString().toStdString(), c.Answer) << c.Parameters;
+    }
+    // The run picks a variant by its description, in any case; a name no variant has, or
+    // none, leaves the project without one.
+    Focus(board);
+    Run("CurrentProjectVariant", "_Value_=full, WITH radio");
+    EXPECT_EQ(board->CurrentVariant(), full);
+    TParameterList parameters;
+    TProcessState state;
+    CurrentProjectVariantState(nullptr, parameters, state);
+    EXPECT_EQ(parameters.GetState_ToString().toStdString(), "_Value_=Full, with radio");
+    Run("CurrentProjectVariant", "_Value_=[No Variations]");
+    EXPECT_EQ(board->CurrentVariant(), nullptr);
+    Run("CurrentProjectVariant", "_Value_=Low cost");
+    Run("CurrentProjectVariant", QString());
+    EXPECT_EQ(board->CurrentVariant(), nullptr);
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+namespace {
+
+// A view of a document of a kind.
+class TKindView : public TInterfacedObject<IServerDocumentViewStub> {
+public:
+    explicit TKindView(const QString& Kind)
+        : FDocument(new fake_editors::TFakeServerDocument(QStringLiteral("/d/x"), Kind)) {}
+    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument.Get(); }
+
+private:
+    InterfacePtr<fake_editors::TFakeServerDocument> FDocument;
+};
+
+} // namespace
+
+TEST_F(ProcessTable, NewAnythingCreatesTheKindThroughTheFilesPanel) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel);
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA);
+    ASSERT_TRUE(board && fpga);
+    TNewDocumentForm* files = FilesPanel(Workspace);
+    QStringList created;
+    files->CreateNewDocumentOfKind = [&](const QString& Kind, bool Show) {
+        created << Kind + (Show ? "" : " hidden");
+        return InterfacePtr<IServerDocument>();
+    };
+    struct TCase {
+        TProject* Focused;
+        const char* Parameters;
+        const char* Created; // "" nothing
+    } const cases[] = {
+        {board, "ObjectKind=NewAnything|Index=1", "SCH"},
+        {board, "ObjectKind=NewAnything|Index=2", "PCB"}, // the board project's kind of board
+        {board, "ObjectKind=NewAnything|Index=3", ""},    // no entry for a board project
+        {fpga, "ObjectKind=NewAnything|Index=4", "VHDTST"},
+        {nullptr, "ObjectKind=NewAnything|Index=4", "VHDL"},
+        {nullptr, "ObjectKind=NewAnything|Kind=VERILOG", "VERILOG"},
+        {nullptr, "ObjectKind=NewAnything|Kind=FPGAPROJECT", "FPGAPROJECT hidden"},
+        {nullptr, "ObjectKind=NewAnything|Kind=Generic", ""},
+    };
+    for (const TCase& c : cases) {
+        Focus(c.Focused);
+        created.clear();
+        Run("OpenObject", QLatin1String(c.Parameters));
+        EXPECT_EQ(created.join(u',').toStdString(), c.Created) << c.Parameters;
+    }
+}
+
+TEST_F(ProcessTable, StatesOfTheImportAndExportToolsByProjectViewAndSimulator) {
+    TProject* board = OpenProject("Board.PrjPcb", eIdProjectBoardLevel);
+    TProject* fpga = OpenProject("Chip.PrjFpg", eIdProjectFPGA);
+    TProject* library = OpenProject("Parts.LibPkg", eIdProjectLibrary);
+    ASSERT_TRUE(board && fpga && library);
+    const InterfacePtr<IServerDocumentView> sch(new TKindView(QStringLiteral("SCH")));
+    const InterfacePtr<IServerDocumentView> pcb(new TKindView(QStringLiteral("PCB")));
+    testing_support::TFakeWorkspaceServices services;
+    struct TCase {
+        const char* Process;
+        TProject* Focused;
+        const InterfacePtr<IServerDocumentView>* View;
+        bool Simetrix;
+        const char* Parameters;
+        bool Enabled, Visible;
+    } const cases[] = {
+        {"ImportThirdPartyIP", fpga, &sch, false, "", true, true},
+        {"ImportThirdPartyIP", fpga, &pcb, false, "", true, false},
+        {"ImportThirdPartyIP", fpga, nullptr, false, "", true, false},
+        {"ImportThirdPartyIP", board, &sch, false, "", true, false},
+        {"ExportToPDF", board, nullptr, false, "", true, true},
+        {"ExportToPDF", Workspace.FreeDocuments(), nullptr, false, "", false, true}, // no view either
+        {"ExportProjectToSimetrix", board, nullptr, false, "", false, false},
+        {"ExportProjectToSimetrix", board, nullptr, true, "", true, true},
+        {"ExportFileToSimetrix", board, nullptr, true, "", false, false}, // no current view
+        {"LibraryToSVN", library, nullptr, false, "Context=Project", true, true},
+        {"LibraryToSVN", board, nullptr, false, "Context=Project", true, false},
+        {"LibraryToSVN", board, nullptr, false, "Context=Document", true, true},
+        {"IntLibMaker", board, nullptr, false, "Context=Document", true, true},
+        {"SplitLibrary", nullptr, nullptr, false, "", true, true},
+        {"Import_OrcadCIS", nullptr, nullptr, false, "", true, true},
+    };
+    for (const TCase& c : cases) {
+        Focus(c.Focused);
+        services.Simetrix = c.Simetrix;
+        const TShown shown = State(c.Process, QLatin1String(c.Parameters), c.View ? *c.View : nullptr);
+        EXPECT_EQ(shown.Enabled, c.Enabled) << c.Process << ' ' << c.Parameters;
+        EXPECT_EQ(shown.Visible, c.Visible) << c.Process << ' ' << c.Parameters;
+    }
 }
 
 } // namespace atlasdesk
