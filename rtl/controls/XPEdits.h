@@ -232,6 +232,8 @@ public:
     bool DownHot() const { return FDownHot; }
     // 0 normal, 1 hot, 2 pressed, 3 disabled.
     int ButtonState(bool Up) const;
+    // The painting step of one button, in its current state, on a canvas of the caller's.
+    void CallReDrawButton(class QPainter& Canvas, const QRect& Rect, bool Up) { ReDrawButton(Canvas, Rect, Up); }
 
 protected:
     virtual void UpClick() {
