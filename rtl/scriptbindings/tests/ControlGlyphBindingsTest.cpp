@@ -441,3 +441,71 @@ TEST_F(ControlGlyphs, SlidersDrawOnTheCanvasAScriptPasses) {
 }
 
 } // namespace control_glyph_tests
+
+namespace control_glyph_tests {
+
+void WriteFormFile(const QString& APath, const QString& AText) {
+    QFile f(APath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(AText.toUtf8());
+}
+
+// A form whose script draws glyphs, bitmaps of its own and the controls' painting steps.
+TEST(ControlGlyphsForm, AScriptDrawsGlyphsAndPaintingSteps) {
+    RegisterDelphiScript();
+    RegisterScriptUnitClasses();
+    control_test_support::RegisterControlScripting({});
+    testing_support::DialogAnswers answers{mrOk};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFormFile(
+        dir.filePath(u"Main.dfm"_qs),
+        u"object Glyphs: TGlyphs\n  Left = 40\n  Top = 40\n  Width = 420\n  Height = 250\n  Caption = 'Glyphs'\n"
+        "  object Panel1: TXPExtPanel\n    Left = 8\n    Top = 8\n    Width = 396\n    Height = 64\n  end\n"
+        "  object Dir1: TXPDirectoryEdit\n    Left = 8\n    Top = 84\n    Width = 190\n    Height = 22\n  end\n"
+        "  object Speed1: TXPSpeedButton\n    Left = 210\n    Top = 80\n    Width = 90\n    Height = 30\n"
+        "    Caption = 'Speed'\n  end\n"
+        "  object Check1: TXPCheckBox\n    Left = 310\n    Top = 84\n    Width = 94\n    Height = 20\n"
+        "    Caption = 'Check'\n  end\n"
+        "  object List1: TXPListBox\n    Left = 8\n    Top = 120\n    Width = 190\n    Height = 80\n"
+        "    Items.Strings = (\n      'Alpha'\n      'Beta'\n      'Gamma')\n  end\n"
+        "  object Slider1: TInstrumentTrackBar\n    Left = 210\n    Top = 120\n    Width = 60\n    Height = 84\n  end\n"
+        "end\n"_qs);
+    WriteFormFile(
+        dir.filePath(u"Main.pas"_qs),
+        u"function Paint;\nvar P, B, B2;\nbegin\n"
+        "  P := Glyphs.Panel1.Canvas;\n  P.Brush.Color := $FFFFFF;\n  P.FillRect(Rect(0, 0, 396, 64));\n"
+        "  P.Draw(8, 8, GetEllipsisGlyph);\n  P.Draw(48, 8, GetDirectoryGlyph);\n"
+        "  P.Draw(88, 8, GetFileNameGlyph);\n  P.Draw(128, 8, GetComboButtonGlyph);\n"
+        "  B := TBitmap.Create;\n  B.SetSize(24, 24);\n  B.Canvas.Brush.Color := $00C0FF;\n"
+        "  B.Canvas.FillRect(Rect(0, 0, 24, 24));\n  B.Canvas.Pen.Color := $800000;\n  B.Canvas.Pen.Width := 2;\n"
+        "  B.Canvas.Ellipse(3, 3, 23, 23);\n  P.Draw(176, 4, B);\n"
+        "  P.Draw(216, 4, Glyphs.Check1.GetAlphaImage);\n"
+        "  B2 := TBitmap.Create;\n  B2.SetSize(60, 64);\n  B2.Transparent := True;\n"
+        "  B2.TransparentColor := $FFFFFF;\n  Glyphs.Slider1.DrawSlot(B2.Canvas, 0, 0);\n"
+        "  Glyphs.Slider1.DrawHandle(B2.Canvas, 0, 0);\n  P.Draw(250, 0, B2);\n"
+        "  P.TextOut(8, 44, 'glyphs and bitmaps drawn by the script');\n"
+        "  Glyphs.Speed1.RedrawGlyph(B, 1, Rect(4, 3, 28, 27));\n"
+        "  Glyphs.Dir1.PaintButton(Glyphs.Dir1.Button);\n"
+        "  Glyphs.List1.Selected[1] := True;\n  Glyphs.List1.DoDrawItem(1);\n  Glyphs.List1.NCPaint;\n"
+        "  Result := B.Width;\nend;\n\nbegin\nend.\n"_qs);
+    TDCScripter scripter;
+    scripter.SetScriptFile(dir.filePath(u"Main.pas"_qs));
+    ASSERT_TRUE(scripter.CheckPrepared());
+    auto* form = static_cast<QWidget*>(scripter.Module());
+    ASSERT_TRUE(form);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(scripter.CallProcedure(u"Paint"_qs).AsInteger(), 24);
+    EXPECT_TRUE(answers.Asked.empty()) << (answers.Asked.empty() ? "" : answers.Asked[0].Msg.toStdString());
+    QApplication::processEvents();
+    // The script's bitmap shows on the panel and in the speed button.
+    auto* panel = form->findChild<TXPExtPanel*>(u"Panel1"_qs);
+    auto* speed = form->findChild<TXPSpeedButton*>(u"Speed1"_qs);
+    ASSERT_TRUE(panel && speed);
+    EXPECT_EQ(QColorToColor(panel->grab(QRect(178, 6, 1, 1)).toImage().pixelColor(0, 0)), 0x00C0FFu);
+    EXPECT_EQ(QColorToColor(speed->grab(QRect(5, 4, 1, 1)).toImage().pixelColor(0, 0)), 0x00C0FFu);
+    SaveScreenshot(*form, u"script-glyphs"_qs);
+}
+
+} // namespace control_glyph_tests
