@@ -20,8 +20,9 @@ namespace script_bindings {
 
 namespace {
 
-// A side beyond this is refused rather than allocated.
+// A side or an area beyond these is refused rather than allocated.
 constexpr int cMaxSide = 16384;
+constexpr int64_t cMaxPixels = int64_t{1} << 25;
 
 } // namespace
 
@@ -40,7 +41,7 @@ void TScriptBitmap::Assign(QImage image) {
 TScriptBitmap::~TScriptBitmap() = default;
 
 void TScriptBitmap::SetSize(int width, int height) {
-    if (width < 0 || height < 0 || width > cMaxSide || height > cMaxSide)
+    if (width < 0 || height < 0 || width > cMaxSide || height > cMaxSide || int64_t{width} * height > cMaxPixels)
         throw EScriptError(QStringLiteral("Invalid bitmap size %1 x %2").arg(width).arg(height));
     if (FWidth == width && FHeight == height) return;
     FWidth = width;
@@ -125,7 +126,7 @@ void LoadFromFile(TScriptBitmap& b, QString fileName) {
     if (image.isNull())
         throw EScriptError(
             QStringLiteral("Cannot load the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), reader.errorString()));
-    if (image.width() > cMaxSide || image.height() > cMaxSide)
+    if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
         throw EScriptError(QStringLiteral("The bitmap %1 is too large").arg(QFileInfo(fileName).fileName()));
     b.Assign(std::move(image));
 }

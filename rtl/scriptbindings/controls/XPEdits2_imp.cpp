@@ -51,12 +51,13 @@ QImage GlyphImage(TGlyphVariable which) {
 }
 
 struct TEditUnitVariables {
+    // The objects' wrapper table is made first, so at exit the bitmaps held here go before it.
+    TEditUnitVariables() { const TScriptBitmap probe; }
     TScriptValue Glyphs[gvCount];
     TScriptValue Hooks = TScriptValue::Null();
     uint32_t WHook = 0;
 };
 
-// Made on first use, after the script registry and its wrappers, so it goes before them.
 TEditUnitVariables& EditUnitVariables() {
     static TEditUnitVariables variables;
     return variables;

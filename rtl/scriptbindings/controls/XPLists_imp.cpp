@@ -2,6 +2,7 @@
 // objects each call, the item at a point record, and its indexed item properties. The
 // frame and item painting steps draw on the list's canvas, where the list shows them.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include <QAbstractItemDelegate>
@@ -79,11 +80,15 @@ void BindPaintingSteps(TClass list) {
         list, "NCCalcSize", +[](TXPListBox* l, TScriptValue msg) {
             TRectRecord* r = VariantToRecord<TRectRecord>(msg);
             if (!r) return;
-            const int frame = l->frameWidth();
-            r->Left += frame;
-            r->Top += frame;
-            r->Right = std::max(r->Left, r->Right - frame);
-            r->Bottom = std::max(r->Top, r->Bottom - frame);
+            // Counted wide: a script's edges may lie at the ends of the Integer range.
+            const int64_t frame = l->frameWidth();
+            const auto inRange = [](int64_t v) {
+                return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+            };
+            r->Left = inRange(r->Left + frame);
+            r->Top = inRange(r->Top + frame);
+            r->Right = std::max(r->Left, inRange(r->Right - frame));
+            r->Bottom = std::max(r->Top, inRange(r->Bottom - frame));
         });
     // The frame on the canvas; True when the list has one to draw.
     BindControlMethod<TXPListBox>(

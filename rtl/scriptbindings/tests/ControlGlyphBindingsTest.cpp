@@ -120,7 +120,11 @@ TEST_F(ControlGlyphs, BitmapsTheirCanvasAndTransparency) {
         {u"B := TBitmap.Create; B.Canvas.FillRect(Rect(0, 0, 2, 2)); B.Canvas.TextOut(0, 0, 'x'); "
          "Write(B.Canvas.Pixels[0, 0]);",
          u"-1", u""},
+        {u"B := TBitmap.Create; B.SetSize(2, 2); B.Canvas.FillRect(Rect(0, 0, -2147483647 - 1, 2)); "
+         "B.Canvas.FillRect(Rect(-2147483647 - 1, 0, 2147483647, 1)); Write(B.Canvas.Pixels[1, 1]);",
+         u"16777215", u""},
         {u"B := TBitmap.Create; B.Width := -1;", u"", u"Invalid bitmap size -1 x 0"},
+        {u"B := TBitmap.Create; B.SetSize(8000, 8000);", u"", u"Invalid bitmap size 8000 x 8000"},
         {u"B := TBitmap.Create; B.SetSize(100000, 1);", u"", u"Invalid bitmap size 100000 x 1"},
         {u"B := TBitmap.Create; B.SaveToFile('x.bmp');", u"", u"The bitmap is empty"},
         {u"B := TBitmap.Create; B.LoadFromFile('/nonexistent/folder/x.bmp');", u"",
@@ -259,6 +263,9 @@ TEST_F(ControlGlyphs, ListBoxFrameAndItemSteps) {
          "' ', R.Right, ' ', P);",
          expected, u""},
         {u"C.NCCalcSize(Point(1, 1));", u"", u"Interface not supported"},
+        // Edges at the ends of the Integer range stay inside it.
+        {u"R := Rect(2147483647, 0, -2147483647 - 1, 0); C.NCCalcSize(R); Write(R.Left, ' ', R.Right);",
+         u"2147483647 2147483647", u""},
         {u"C.DoDrawItem(3);", u"", u"List index out of bounds (3)"},
         {u"Write(C.GetItemTextWidth(-1));", u"", u"List index out of bounds (-1)"},
         {u"R := C.GetThemeCheckSize(Rect(0, 0, 20, 20), 0); R2 := C.GetThemeCheckSize(nil, 0); Write(R.cx > 0, ' ', "
