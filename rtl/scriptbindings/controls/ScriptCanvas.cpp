@@ -125,12 +125,13 @@ public:
     }
     QFont Font() const { return Image ? QApplication::font() : Live()->font(); }
     QColor TextColor() const { return Image ? QColor(Qt::black) : Live()->palette().color(QPalette::WindowText); }
-    // The surface's pixels, and whether they are those of a bitmap.
+    // The pixels drawn on: the bitmap's, or the control's canvas layer.
     QImage& Surface() { return Image ? *Image : TCanvasLayer::Of(Live()).Image(); }
     void Changed() {
         if (!Image) TCanvasLayer::Of(Live()).Changed();
     }
     QPointer<QWidget> Control;
+    // A bitmap's canvas draws on its image; the bitmap owns the canvas and outlives it.
     QImage* Image = nullptr;
     TScriptPen Pen;
     TScriptBrush Brush;
@@ -183,8 +184,8 @@ void RegisterCanvasMembers() {
             },
             {}, QString::fromLatin1(pen ? "TPen" : "TBrush"));
     }
-    // Pixels[X, Y]: what the control shows there, its own look under what was drawn; a point
-    // outside the control reads -1 and takes nothing.
+    // Pixels[X, Y]: what the control shows there, its own look under what was drawn (a
+    // bitmap's own pixel); a point outside the control or bitmap reads -1 and takes nothing.
     RegisterPropertyEx(
         &TCanvas_Class, QStringLiteral("Pixels"), 2, false,
         [](TScriptable* self, TClass, TScriptArgs args) {
