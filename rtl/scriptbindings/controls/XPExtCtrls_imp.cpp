@@ -218,11 +218,11 @@ void BindSpeedButton() {
             if (u->OnDownClick) u->OnDownClick();
             if (u->OnClick) u->OnClick(false);
         });
-    // The button is drawn in the state it is in; the pressed and hot arguments are the
-    // caller's view of that state.
     BindControlMethod<TXPUpDown>(
-        &TXPUpDown_Class, "ReDrawButton", +[](TXPUpDown* u, TScriptValue rect, bool, bool, bool isUp) {
-            PaintInRect(u, rect, [&](QPainter& p, const QRect& r) { u->CallReDrawButton(p, r, isUp); });
+        &TXPUpDown_Class, "ReDrawButton",
+        +[](TXPUpDown* u, TScriptValue rect, bool pressed, bool hot, bool isUp) {
+            PaintInRect(u, rect,
+                        [&](QPainter& p, const QRect& r) { u->CallReDrawButton(p, r, pressed, hot, isUp); });
         });
 }
 

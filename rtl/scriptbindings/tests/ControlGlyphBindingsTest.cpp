@@ -377,6 +377,19 @@ TEST_F(ControlGlyphs, UpDownPanelCheckImagesAndTheHeldButton) {
     const TDrawn up = DrawnOn(updown, QRect(0, 0, 16, 16));
     EXPECT_GT(up.All, 0);
     EXPECT_EQ(up.Outside, 0);
+    // Pressed looks apart from hot and normal (which the classic look draws alike); the
+    // button's own state is left as it was.
+    const auto face = [&](const char16_t* AState) {
+        script_bindings::TCanvasLayer::Of(&updown).Clear();
+        Check({{u"C.ReDrawButton(Rect(0, 0, 16, 16), "_qs + QString::fromUtf16(AState) + u", True);"_qs, u"", u""}});
+        return script_bindings::TCanvasLayer::Of(&updown).Image().copy(0, 0, 16, 16);
+    };
+    const QImage normal = face(u"False, False"), hot = face(u"False, True"), pressed = face(u"True, True");
+    EXPECT_NE(normal, pressed);
+    EXPECT_NE(hot, pressed);
+    EXPECT_EQ(updown.ButtonState(true), 0);
+    updown.SetUpEnabled(false);
+    EXPECT_EQ(face(u"True, True"), face(u"False, False"));
 
     // The money kind is cut to its rounded outline; the others are not.
     TXPExtPanel panel;
