@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QImage>
 
-#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPButtonEdits.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPEdits.h"
@@ -32,21 +31,21 @@ void EditProperty(const char* name, const char* type, T (*get)(TXPEdit*), void (
     BindControlProperty<TXPEdit, T>(&TCustomXPEdit_Class, name, type, get, set);
 }
 
-// The unit's glyph variables: each holds the bitmap scripts read and may replace; one that
-// was never set, or was set to nil, is made from the button kind's glyph when a glyph
-// routine asks for it.
+// The unit's glyph variables: each holds the bitmap scripts read and may replace, and the
+// edits paint; one that was never set, or was set to nil, is made from the library's glyph
+// when a glyph routine asks for it, and until then the edits paint the library's.
 enum TGlyphVariable { gvComboButton, gvComboXP, gvComboStd, gvEllipsis, gvDirectory, gvFileName, gvCount };
 const char* const cGlyphVariables[gvCount] = {"G_COMBOBUTTON",    "G_COMBOBTNGLYPHXP", "G_COMBOBTNGLYPHSTD",
                                               "G_ELLIPSISGLYPH",  "G_DIRECTORYGLYPH",  "G_FILENAMEGLYPH"};
 
 QImage GlyphImage(TGlyphVariable which) {
     switch (which) {
-    case gvComboButton: return GetComboButtonGlyph();
-    case gvComboXP: return SharedAlphaImage(QStringLiteral("XPCOMBO")).Image();
-    case gvComboStd: return SharedAlphaImage(QStringLiteral("STDCOMBO")).Image();
-    case gvEllipsis: return GetEllipsisGlyph();
-    case gvDirectory: return GetDirectoryGlyph();
-    default: return GetFileNameGlyph();
+    case gvComboButton: return LibraryEditGlyph(GetCurrentVisualStyle() == vsClassic ? egkComboStd : egkComboXP);
+    case gvComboXP: return LibraryEditGlyph(egkComboXP);
+    case gvComboStd: return LibraryEditGlyph(egkComboStd);
+    case gvEllipsis: return LibraryEditGlyph(egkEllipsis);
+    case gvDirectory: return LibraryEditGlyph(egkDirectory);
+    default: return LibraryEditGlyph(egkFileName);
     }
 }
 
@@ -74,6 +73,13 @@ TScriptValue Glyph(TGlyphVariable which) {
     TScriptValue& value = EditUnitVariables().Glyphs[which];
     if (!VariantToBitmap(value)) value = BitmapToVariant(GlyphImage(which));
     return value;
+}
+
+// What the edits paint: the bitmap of the kind's variable, while it holds one.
+const QImage* ScriptGlyph(TEditGlyphKind kind) {
+    static const TGlyphVariable variables[] = {gvComboXP, gvComboStd, gvEllipsis, gvDirectory, gvFileName};
+    const TScriptBitmap* bitmap = VariantToBitmap(EditUnitVariables().Glyphs[variables[kind]]);
+    return bitmap ? &bitmap->Image() : nullptr;
 }
 
 void SetVariable(TScriptValue& variable, const TScriptValue& value, bool bitmap) {
@@ -300,6 +306,7 @@ void Register_XPEdits2_imp() {
         },
         {}, QStringLiteral("TXPEditButton"));
     BindEditUnitVariables();
+    SetEditGlyphSource(&ScriptGlyph);
 }
 
 } // namespace script_bindings

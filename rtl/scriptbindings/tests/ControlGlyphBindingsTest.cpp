@@ -167,6 +167,8 @@ TEST_F(ControlGlyphs, TheCanvasOfAFreedBitmapIsAScriptError) {
 }
 
 TEST_F(ControlGlyphs, GlyphRoutinesAndTheUnitsVariables) {
+    TXPDirectoryEdit edit;
+    Give(&edit, &TXPDirectoryEdit_Class);
     const QString sizes = QStringLiteral("%1 %2 %3 %4")
                               .arg(GetEllipsisGlyph().width())
                               .arg(GetDirectoryGlyph().width())
@@ -184,6 +186,10 @@ TEST_F(ControlGlyphs, GlyphRoutinesAndTheUnitsVariables) {
         {u"B := TBitmap.Create; B.SetSize(3, 2); G_DIRECTORYGLYPH := B; B := nil; Write(GetDirectoryGlyph.Width, ' ');"
          "G_DIRECTORYGLYPH := nil; Write(GetDirectoryGlyph.Width);",
          QString(u"3 "_qs + QString::number(GetDirectoryGlyph().width())), u""},
+        // The edits paint the variable's bitmap, drawn on as the script drew.
+        {u"B := TBitmap.Create; B.SetSize(6, 4); G_DIRECTORYGLYPH := B; B.Canvas.Pixels[0, 0] := $0000FF; "
+         "Write(C.GetGlyph(C.Button).Width, ' ', C.GetGlyph(C.Button).Canvas.Pixels[0, 0]);",
+         u"6 255", u""},
         {u"G_FILENAMEGLYPH := 5;", u"", u"A bitmap is expected"},
         {u"G_COMBOBUTTON := Rect(0, 0, 1, 1);", u"", u"A bitmap is expected"},
         {u"Write(WHook, ' '); WHook := 7; Write(WHook, ' '); Hooks := TBitmap.Create; Write(Hooks.Width);", u"0 7 0",
@@ -191,6 +197,11 @@ TEST_F(ControlGlyphs, GlyphRoutinesAndTheUnitsVariables) {
         {u"Hooks := 'x';", u"", u"An object is expected"},
         {u"WHook := -1;", u"", u"-1 is out of the range"},
     });
+    // A glyph a script set is the one the edits' own routine answers; nil gives back the library's.
+    Check({{u"B := TBitmap.Create; B.SetSize(7, 3); G_FILENAMEGLYPH := B;", u"", u""}});
+    EXPECT_EQ(GetFileNameGlyph().width(), 7);
+    Check({{u"G_FILENAMEGLYPH := nil;", u"", u""}});
+    EXPECT_EQ(&GetFileNameGlyph(), &LibraryEditGlyph(egkFileName));
 }
 
 // A button edit with a glyph of its own: a red cell beside its disabled half.
