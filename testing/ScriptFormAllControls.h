@@ -159,7 +159,7 @@ inline QString UnitText(const QString& AFormName) {
                        "procedure TrackBar1Change(Sender);\nbegin\n  Events := Events + 'change;';\n"
                        "  %1.XPLabel1.Caption := Events;\nend;\n\n"
                        "function GetEvents;\nbegin\n  Result := Events;\nend;\n\n"
-                       "procedure Exercise(AFileName);\nvar F;\nbegin\n  AssignFile(F, AFileName);\n"
+                       "procedure Exercise(AFileName);\nvar F, B;\nbegin\n  AssignFile(F, AFileName);\n"
                        "  Rewrite(F);\n")
             .arg(AFormName);
     for (const TControlCase& c : cControls) {
@@ -174,6 +174,13 @@ inline QString UnitText(const QString& AFormName) {
                        "  %1.ExtPanel1.Canvas.Brush.Color := $FFFFFF;\n"
                        "  %1.ExtPanel1.Canvas.Rectangle(4, 4, 60, 30);\n")
             .arg(AFormName);
+    // Glyphs and painting steps: a glyph bitmap drawn beside the frame, the button edit's
+    // glyph, a list item, a speed button glyph cell and the list's frame.
+    text += QStringLiteral("  B := GetEllipsisGlyph;\n  %1.ExtPanel1.Canvas.Draw(70, 8, B);\n"
+                           "  %1.ButtonEdit1.PaintGlyph(%1.ButtonEdit1.Button, Rect(0, 0, 19, 19));\n"
+                           "  %1.ListBox1.DoDrawItem(0);\n  %1.ListBox1.NCPaint;\n"
+                           "  %1.SpeedButton1.RedrawGlyph(GetDirectoryGlyph, 2, Rect(2, 2, 18, 18));\n")
+                .arg(AFormName);
     return text + QStringLiteral("  CloseFile(F);\nend;\n\nbegin\nend.\n");
 }
 

@@ -1,5 +1,7 @@
 #include "rtl/controls/XPButtonEdits.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -36,19 +38,41 @@ std::pair<QString, QString> SplitKeyString(const QString& key) {
 
 } // namespace
 
+namespace {
+
+TEditGlyphSource& EditGlyphSource() {
+    static TEditGlyphSource source;
+    return source;
+}
+
+const QImage& EditGlyph(TEditGlyphKind Kind) {
+    const TEditGlyphSource& source = EditGlyphSource();
+    const QImage* own = source ? source(Kind) : nullptr;
+    return own ? *own : LibraryEditGlyph(Kind);
+}
+
+} // namespace
+
+const QImage& LibraryEditGlyph(TEditGlyphKind Kind) {
+    static const char* const names[] = {"XPCOMBO", "STDCOMBO", "XPELLIPSIS", "XPDIR", "XPFILENAME"};
+    return SharedAlphaImage(QString::fromLatin1(names[Kind])).Image();
+}
+
+void SetEditGlyphSource(TEditGlyphSource Source) {
+    EditGlyphSource() = std::move(Source);
+}
+
 const QImage& GetComboButtonGlyph() {
-    return SharedAlphaImage(GetCurrentVisualStyle() == vsClassic ? QStringLiteral("STDCOMBO")
-                                                                 : QStringLiteral("XPCOMBO"))
-        .Image();
+    return EditGlyph(GetCurrentVisualStyle() == vsClassic ? egkComboStd : egkComboXP);
 }
 const QImage& GetEllipsisGlyph() {
-    return SharedAlphaImage(QStringLiteral("XPELLIPSIS")).Image();
+    return EditGlyph(egkEllipsis);
 }
 const QImage& GetDirectoryGlyph() {
-    return SharedAlphaImage(QStringLiteral("XPDIR")).Image();
+    return EditGlyph(egkDirectory);
 }
 const QImage& GetFileNameGlyph() {
-    return SharedAlphaImage(QStringLiteral("XPFILENAME")).Image();
+    return EditGlyph(egkFileName);
 }
 
 TXPEditButton::TXPEditButton(TXPCustomButtonEdit* Edit)

@@ -21,6 +21,15 @@ const QImage& GetEllipsisGlyph();
 const QImage& GetDirectoryGlyph();
 const QImage& GetFileNameGlyph();
 
+enum TEditGlyphKind : int { egkComboXP, egkComboStd, egkEllipsis, egkDirectory, egkFileName };
+// The library's own glyph of a kind, whatever the source below answers.
+const QImage& LibraryEditGlyph(TEditGlyphKind Kind);
+// Asked first by the glyph routines above (so by the edits when they paint): an image to
+// use instead of the library's, or nullptr. The scripting layer answers with the glyph
+// bitmaps its scripts set; the image must live until the next call.
+using TEditGlyphSource = std::function<const QImage*(TEditGlyphKind Kind)>;
+void SetEditGlyphSource(TEditGlyphSource Source);
+
 // The small button at an edit's right end; the edit paints it in its look.
 class TXPEditButton : public QAbstractButton {
 public:

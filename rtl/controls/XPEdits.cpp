@@ -667,6 +667,7 @@ QRect TXPUpDown::DownRect() const {
 
 int TXPUpDown::ButtonState(bool Up) const {
     if (!isEnabled() || !(Up ? FUpEnabled : FDownEnabled)) return 3;
+    if (FShownState) return *FShownState;
     const bool hot = Up ? FUpHot : FDownHot;
     if (hot && FPressedUp == Up) return 2;
     return hot ? 1 : 0;
@@ -747,6 +748,15 @@ void TXPUpDown::paintEvent(QPaintEvent*) {
     canvas.fillRect(rect(), ColorToQColor(ColorToRGB(GetParentColor(this))));
     ReDrawButton(canvas, UpRect(), true);
     ReDrawButton(canvas, DownRect(), false);
+}
+
+void TXPUpDown::CallReDrawButton(QPainter& Canvas, const QRect& Rect, bool Pressed, bool Hot, bool Up) {
+    struct TRestore {
+        std::optional<int>& State;
+        ~TRestore() { State.reset(); }
+    } restore{FShownState};
+    FShownState = Pressed ? 2 : Hot ? 1 : 0;
+    ReDrawButton(Canvas, Rect, Up);
 }
 
 void TXPUpDown::ReDrawButton(QPainter& Canvas, const QRect& Rect, bool Up) {

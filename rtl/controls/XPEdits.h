@@ -232,6 +232,9 @@ public:
     bool DownHot() const { return FDownHot; }
     // 0 normal, 1 hot, 2 pressed, 3 disabled.
     int ButtonState(bool Up) const;
+    // The painting step of one button on a canvas of the caller's, pressed or hot as the
+    // caller says (a disabled button stays disabled).
+    void CallReDrawButton(class QPainter& Canvas, const QRect& Rect, bool Pressed, bool Hot, bool Up);
 
 protected:
     virtual void UpClick() {
@@ -257,6 +260,8 @@ private:
     TUpDownKind FKind = udkHorizontal;
     bool FFlat = false;
     bool FUpEnabled = true;
+    // The state the painting step shows instead of the buttons' own, while a caller asks.
+    std::optional<int> FShownState;
     bool FDownEnabled = true;
     bool FUpHot = false;
     bool FDownHot = false;

@@ -163,6 +163,10 @@ public:
     std::function<void(QPainter& Canvas, int Index, const QRect& Rect, int State)> OnDrawItem;
 
     void AppearanceChanged() override;
+    // The selection-change notice (none inside a change batch) and the frame, for callers
+    // that run the list's own steps.
+    void CallSelectionChanged() { SelectionChanged(); }
+    void CallDrawFrame(QPainter& Canvas) { DrawFrame(Canvas); }
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

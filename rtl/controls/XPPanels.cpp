@@ -70,14 +70,18 @@ void TXPExtPanel::UpdateMargins() {
     setContentsMargins(l, t, r, b);
 }
 
+QRegion TXPExtPanel::DoCreateRegion() const {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), 2.5, 2.5);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
 void TXPExtPanel::UpdateRegion() {
-    if (FKind != epkMSMoney) {
+    if (!UseRegion()) {
         clearMask();
         return;
     }
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), 2.5, 2.5);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    setMask(DoCreateRegion());
 }
 
 void TXPExtPanel::resizeEvent(QResizeEvent* Event) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QImage>
+#include <QRegion>
 
 #include "platform/Set.h"
 
@@ -84,6 +85,10 @@ public:
     // Not empty: the bitmap kind fills plainly and the card kind leaves out its caption
     // (descendants that draw over the panel ask for it).
     virtual TSet<TXPDrawingMode> GetDrawingMode() const { return {}; }
+    // Whether the panel is cut to an outline of its own (the rounded money kind), and that
+    // outline, which the panel applies as its mask.
+    virtual bool UseRegion() const { return FKind == epkMSMoney; }
+    virtual QRegion DoCreateRegion() const;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

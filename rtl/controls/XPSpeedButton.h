@@ -119,6 +119,9 @@ public:
     void CallRedrawInside(class QPainter& Canvas, const QRect& Rect, TColor FontColor) {
         RedrawInside(Canvas, Rect, FontColor);
     }
+    void CallRedrawGlyph(class QPainter& Canvas, const QImage& Glyph, int NumGlyphs, const QRect& Rect) {
+        RedrawGlyph(Canvas, Glyph, NumGlyphs, Rect);
+    }
 
 protected:
     // The steps of painting, for buttons that look otherwise.

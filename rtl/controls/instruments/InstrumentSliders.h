@@ -115,6 +115,14 @@ public:
         DoGetScaleLabel(AValue, ASide, AText);
     }
     void CallChanged() { Changed(); }
+    void CallDrawSlot(QPainter& ACanvas, int X, int Y) { DrawSlot(ACanvas, X, Y); }
+    void CallDrawTick(QPainter& ACanvas, int X, int Y, double AValue, const TInstrumentTicksFloat& ATicks) {
+        DrawTick(ACanvas, X, Y, AValue, ATicks);
+    }
+    void CallDrawNumber(QPainter& ACanvas, int X, int Y, double AValue, const QString& AText) {
+        DrawNumber(ACanvas, X, Y, AValue, AText);
+    }
+    void CallDrawHandle(QPainter& ACanvas, int X, int Y) { DrawHandle(ACanvas, X, Y); }
     void ShowValueToolTip();
 
 protected:

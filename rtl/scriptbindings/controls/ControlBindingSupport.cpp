@@ -1,5 +1,7 @@
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 
+#include <cstdint>
+
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -27,7 +29,9 @@ const TPointRecord* VariantToPoint(const TScriptValue& value) {
 }
 
 QRect ToQRect(const TRectRecord& rect) {
-    return QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
+    // An edge at the bottom of the Integer range stays there rather than wrapping round.
+    const auto last = [](int32_t edge) { return edge == INT32_MIN ? edge : edge - 1; };
+    return QRect(QPoint(rect.Left, rect.Top), QPoint(last(rect.Right), last(rect.Bottom)));
 }
 
 void BindEnumConstants(TBindingList& list, std::initializer_list<const char*> members) {

@@ -1,10 +1,12 @@
 // InstrumentSliders_imp: the instrument sliders, track bars and knobs: their value and
 // range setters (a knob's own override runs), the position under the mouse, the tool-tip
 // rectangle as a new record object, the hint and scale label texts, and the knob styles.
+// The drawing steps draw on the TCanvas a script passes (a control's or a bitmap's).
 #include <utility>
 
 #include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -26,6 +28,40 @@ TInstrumentSide CheckedSide(int32_t value) {
     return static_cast<TInstrumentSide>(value);
 }
 
+// The widget's own drawing objects have no script face: scripts pass 0 for them.
+void CheckNoPointer(int64_t value, const char* name) {
+    if (value != 0) throw EScriptError(QStringLiteral("%1 must be 0: the slider draws with its own").arg(QLatin1String(name)));
+}
+
+void BindDrawingSteps(TClass slider) {
+    using TSlider = TCustomInstrumentSlider;
+    BindControlMethod<TSlider>(
+        slider, "DrawSlot", +[](TSlider* s, TScriptValue canvas, int32_t x, int32_t y) {
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { s->CallDrawSlot(p, x, y); });
+        });
+    BindControlMethod<TSlider>(
+        slider, "DrawHandle", +[](TSlider* s, TScriptValue canvas, int32_t x, int32_t y) {
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { s->CallDrawHandle(p, x, y); });
+        });
+    // Scripts hold no tick objects: nil stands for the slider's large ticks.
+    BindControlMethod<TSlider>(
+        slider, "DrawTick",
+        +[](TSlider* s, TScriptValue canvas, int32_t x, int32_t y, TScriptValue ticks, double value,
+            int64_t graphics, int64_t pen) {
+            const TScriptValue& t = ticks.Deref();
+            if (!t.IsNull() && !t.IsEmpty() && !(t.Kind() == TScriptValue::vkInteger && t.AsInteger() == 0))
+                throw EScriptError(QStringLiteral("The ticks must be nil: the slider's large ticks are drawn"));
+            CheckNoPointer(graphics, "AGraphics");
+            CheckNoPointer(pen, "APen");
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { s->CallDrawTick(p, x, y, value, s->LargeTicks()); });
+        });
+    BindControlMethod<TSlider>(
+        slider, "DrawNumber",
+        +[](TSlider* s, TScriptValue canvas, int32_t x, int32_t y, double value, QString text) {
+            PaintOnScriptCanvas(canvas, [&](QPainter& p) { s->CallDrawNumber(p, x, y, value, text); });
+        });
+}
+
 } // namespace
 
 void Register_InstrumentSliders_imp() {
@@ -41,6 +77,7 @@ void Register_InstrumentSliders_imp() {
         slider, "SetMinValue", +[](TSlider* s, double v) { s->SetMinValue(v); });
     BindControlMethod<TSlider>(
         slider, "SetMaxValue", +[](TSlider* s, double v) { s->SetMaxValue(v); });
+    BindDrawingSteps(slider);
     BindControlMethod<TSlider>(
         slider, "GetPositionFromMouse",
         +[](TSlider* s, int32_t x, int32_t y) { return s->GetPositionFromMouse(x, y); });

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -9,6 +10,7 @@
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/util/RT_Colors.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 const char* const cLayerName = "ScriptCanvasLayer";
 const TMetaClass TRect_Wrapper_Class("__TRect__Wrapper", nullptr);
+const TMetaClass TPoint_Wrapper_Class("__TPoint__Wrapper", nullptr);
 
 } // namespace
 
@@ -100,6 +103,8 @@ class TScriptCanvas final : public TScriptable {
 public:
     explicit TScriptCanvas(QWidget* control)
         : Control(control) {}
+    explicit TScriptCanvas(QImage* image)
+        : Image(image) {}
     TClass ScriptClass() const override { return &TCanvas_Class; }
     QWidget* Live() const {
         if (!Control) throw EScriptError(QStringLiteral("The canvas's control is gone"));
@@ -107,58 +112,38 @@ public:
     }
     // Draws with the pen and the brush of the canvas.
     template <class Paint> void Draw(Paint paint) {
-        PaintOnCanvas(Live(), [&](QPainter& p) {
+        const auto withTools = [&](QPainter& p) {
             p.setPen(Pen.Width > 0 ? QPen(ScreenColor(Pen.Color), Pen.Width) : QPen(Qt::NoPen));
             p.setBrush(ScreenColor(Brush.Color));
             paint(p);
-        });
+        };
+        if (!Image) return PaintOnCanvas(Live(), withTools);
+        if (Image->isNull()) return; // an empty bitmap has nothing to draw on
+        QPainter painter(Image);
+        painter.setFont(QApplication::font());
+        withTools(painter);
+    }
+    QFont Font() const { return Image ? QApplication::font() : Live()->font(); }
+    QColor TextColor() const { return Image ? QColor(Qt::black) : Live()->palette().color(QPalette::WindowText); }
+    // The pixels drawn on: the bitmap's, or the control's canvas layer.
+    QImage& Surface() { return Image ? *Image : TCanvasLayer::Of(Live()).Image(); }
+    void Changed() {
+        if (!Image) TCanvasLayer::Of(Live()).Changed();
     }
     QPointer<QWidget> Control;
+    // A bitmap's canvas draws on its image; the bitmap owns the canvas and outlives it.
+    QImage* Image = nullptr;
     TScriptPen Pen;
     TScriptBrush Brush;
     QPoint PenPos;
 };
-
-template <class T> T& SelfAs(TScriptable* self, const char* what) {
-    auto* object = dynamic_cast<T*>(self);
-    if (!object) throw EScriptError(QStringLiteral("The method needs a %1").arg(QLatin1String(what)));
-    return *object;
-}
 
 TScriptCanvas& CanvasOf(TScriptable* self) {
     return SelfAs<TScriptCanvas>(self, "canvas");
 }
 
 template <class R, class... A> void BindCanvasMethod(const char* name, R (*f)(TScriptCanvas&, A...)) {
-    using namespace ScriptMarshalDetail;
-    RegisterMethodAs(&TCanvas_Class, QString::fromLatin1(name),
-                     TScriptSignature{ParamDescs<A...>(), ResultName<R>(), mkMethod,
-                                      [f](TScriptable* self, TClass, TScriptArgs args) {
-                                          TScriptCanvas& canvas = CanvasOf(self);
-                                          return CallWith<R, A...>(
-                                              [&](auto&&... a) -> decltype(auto) { return f(canvas, a...); },
-                                              args);
-                                      }});
-}
-
-// A property of a pen, a brush or a canvas: the object of class T behind the script's.
-template <class T, class V>
-void BindMemberProperty(TClass cls, const char* name, const char* typeName, const char* what, V (*get)(T&),
-                        void (*set)(T&, V)) {
-    TScriptAdapter setter;
-    if (set)
-        setter = [set, what](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 1);
-            set(SelfAs<T>(self, what), TScriptType<V>::FromValue(args[0]));
-            return TScriptValue();
-        };
-    RegisterProperty(
-        cls, QString::fromLatin1(name),
-        [get, what](TScriptable* self, TClass, TScriptArgs args) {
-            ScriptMarshalDetail::CheckCount(args, 0);
-            return TScriptType<V>::ToValue(get(SelfAs<T>(self, what)));
-        },
-        std::move(setter), QString::fromLatin1(typeName));
+    BindMemberMethod(&TCanvas_Class, name, "canvas", f);
 }
 
 QRect RectArgument(const TScriptValue& value) {
@@ -169,6 +154,10 @@ QRect RectArgument(const TScriptValue& value) {
 
 TScriptValue MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return RecordToVariant(&TRect_Wrapper_Class, TRectRecord{left, top, right, bottom});
+}
+
+TScriptValue MakePoint(int32_t x, int32_t y) {
+    return RecordToVariant(&TPoint_Wrapper_Class, TPointRecord{x, y});
 }
 
 void RegisterCanvasMembers() {
@@ -195,14 +184,19 @@ void RegisterCanvasMembers() {
             },
             {}, QString::fromLatin1(pen ? "TPen" : "TBrush"));
     }
-    // Pixels[X, Y]: what the control shows there, its own look under what was drawn; a point
-    // outside the control reads -1 and takes nothing.
+    // Pixels[X, Y]: what the control shows there, its own look under what was drawn (a
+    // bitmap's own pixel); a point outside the control or bitmap reads -1 and takes nothing.
     RegisterPropertyEx(
         &TCanvas_Class, QStringLiteral("Pixels"), 2, false,
         [](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 2);
-            QWidget* control = CanvasOf(self).Live();
+            TScriptCanvas& c = CanvasOf(self);
             const QPoint at(static_cast<int>(args[1].AsInteger()), static_cast<int>(args[0].AsInteger()));
+            if (c.Image) {
+                if (!c.Image->rect().contains(at)) return TScriptValue(int64_t{-1});
+                return TScriptValue(static_cast<int64_t>(QColorToColor(c.Image->pixelColor(at))));
+            }
+            QWidget* control = c.Live();
             if (!control->rect().contains(at)) return TScriptValue(int64_t{-1});
             const QImage shown = control->grab(QRect(at, QSize(1, 1))).toImage();
             return TScriptValue(static_cast<int64_t>(QColorToColor(shown.pixelColor(0, 0))));
@@ -212,10 +206,10 @@ void RegisterCanvasMembers() {
             TScriptCanvas& c = CanvasOf(self);
             const QPoint at(static_cast<int>(args[2].AsInteger()), static_cast<int>(args[1].AsInteger()));
             const TColor color = TScriptType<TColor>::FromValue(args[0]);
-            TCanvasLayer& layer = TCanvasLayer::Of(c.Live());
-            if (!layer.Image().rect().contains(at)) return TScriptValue();
-            layer.Image().setPixelColor(at, ScreenColor(color));
-            layer.Changed();
+            QImage& surface = c.Surface();
+            if (!surface.rect().contains(at)) return TScriptValue();
+            surface.setPixelColor(at, ScreenColor(color));
+            c.Changed();
             return TScriptValue();
         },
         QStringLiteral("TColor"));
@@ -253,27 +247,55 @@ void RegisterCanvasMembers() {
     BindCanvasMethod(
         "TextOut", +[](TScriptCanvas& c, int32_t x, int32_t y, QString text) {
             c.Draw([&](QPainter& p) {
-                p.setPen(c.Live()->palette().color(QPalette::WindowText));
+                p.setPen(c.TextColor());
                 p.drawText(QPoint(x, y + p.fontMetrics().ascent()), text);
             });
         });
     BindCanvasMethod(
         "TextWidth", +[](TScriptCanvas& c, QString text) {
-            return static_cast<int32_t>(QFontMetrics(c.Live()->font()).horizontalAdvance(text));
+            return static_cast<int32_t>(QFontMetrics(c.Font()).horizontalAdvance(text));
         });
     BindCanvasMethod(
         "TextHeight", +[](TScriptCanvas& c, QString) {
-            return static_cast<int32_t>(QFontMetrics(c.Live()->font()).height());
+            return static_cast<int32_t>(QFontMetrics(c.Font()).height());
         });
-    // Takes away everything drawn, leaving the control's own look.
+    // Takes away everything drawn, leaving the control's own look (a bitmap is left clear).
     BindCanvasMethod(
-        "Clear", +[](TScriptCanvas& c) { TCanvasLayer::Of(c.Live()).Clear(); });
+        "Clear", +[](TScriptCanvas& c) {
+            if (c.Image) return c.Image->fill(Qt::transparent);
+            TCanvasLayer::Of(c.Live()).Clear();
+        });
+    // A bitmap at a point, its transparent colour left out when it is drawn transparent.
+    BindCanvasMethod(
+        "Draw", +[](TScriptCanvas& c, int32_t x, int32_t y, TScriptValue graphic) {
+            const TScriptBitmap* bitmap = VariantToBitmap(graphic);
+            if (!bitmap) throw EScriptError(QStringLiteral("The graphic is nil"));
+            const QImage drawn = bitmap->Drawn();
+            c.Draw([&](QPainter& p) { p.drawImage(QPoint(x, y), drawn); });
+        });
 }
 
 } // namespace
 
 std::unique_ptr<TScriptable> MakeScriptCanvas(QWidget* control) {
     return std::make_unique<TScriptCanvas>(control);
+}
+
+void PaintOnScriptCanvas(const TScriptValue& canvas, const std::function<void(QPainter&)>& paint) {
+    const TScriptValue& v = canvas.Deref();
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
+        throw EScriptError(QStringLiteral("The canvas is nil"));
+    auto* c = v.Kind() == TScriptValue::vkObject ? dynamic_cast<TScriptCanvas*>(VariantToObject(v)) : nullptr;
+    if (!c) throw EScriptError(QStringLiteral("A canvas is expected"));
+    if (!c->Image) return PaintOnCanvas(c->Live(), paint);
+    if (c->Image->isNull()) return;
+    QPainter painter(c->Image);
+    painter.setFont(c->Font());
+    paint(painter);
+}
+
+std::unique_ptr<TScriptable> MakeImageCanvas(QImage* image) {
+    return std::make_unique<TScriptCanvas>(image);
 }
 
 void BindCanvasProperty(TClass cls) {
@@ -287,10 +309,11 @@ void RegisterScriptCanvas() {
     if (std::exchange(done, true)) return;
     RegisterScriptClasses({&TCanvas_Class, &TPen_Class, &TBrush_Class});
     BindRectFields(&TRect_Wrapper_Class);
+    BindPointFields(&TPoint_Wrapper_Class);
     RegisterCanvasMembers();
-    ModuleBindingLists()
-        .Add(QStringLiteral("Canvas.Routines"))
-        .push_back(BindRoutine("Rect", ScriptRoutine(&MakeRect)));
+    TBindingList& routines = ModuleBindingLists().Add(QStringLiteral("Canvas.Routines"));
+    routines.push_back(BindRoutine("Rect", ScriptRoutine(&MakeRect)));
+    routines.push_back(BindRoutine("Point", ScriptRoutine(&MakePoint)));
 }
 
 } // namespace script_bindings

@@ -1,5 +1,5 @@
 // WinXPButtons_imp: the themed push, bit and check buttons: their protected painting and
-// state methods, the theme images routine and the button styles.
+// state methods, the theme images and their routines, and the button styles.
 #include <utility>
 
 #include <QAbstractButton>
@@ -8,6 +8,7 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPThemeImages.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
@@ -22,6 +23,21 @@ void LoadThemeImages_W() {
     GetCheckBoxAlphaImage();
     GetRadioButtonAlphaImage();
 }
+
+// The images of the button kinds, each a new TAlphaImage of its own.
+TScriptValue GetPushButtonAlphaImage_W() {
+    return BitmapToVariant(GetPushButtonAlphaImage(), &TAlphaImage_Class);
+}
+TScriptValue GetCheckBoxAlphaImage_W() {
+    return BitmapToVariant(GetCheckBoxAlphaImage(), &TAlphaImage_Class);
+}
+TScriptValue GetRadioButtonAlphaImage_W() {
+    return BitmapToVariant(GetRadioButtonAlphaImage(), &TAlphaImage_Class);
+}
+
+// A button pressed through ButtonMouseDown is held until ButtonMouseUp; meanwhile it looks
+// pressed only while the mouse is over it, as under a real mouse.
+const char* const cHeldProperty = "ScriptButtonHeld";
 
 // Themed button elements: the push button's normal, hot, pressed, disabled and defaulted
 // faces from 2, the radio button's from 7 and the check box's from 15, four faces (normal,
@@ -89,6 +105,12 @@ void BindPaintingAndStates() {
                                   [](auto&, bool radio) { return radio ? cRadioButtonBase : cCheckBoxBase; });
         });
     BindControlMethod<QAbstractButton>(
+        &TXPCheckControl_Class, "GetAlphaImage", +[](QAbstractButton* b) {
+            return OnCheckControl(b, [](auto&, bool radio) {
+                return radio ? GetRadioButtonAlphaImage_W() : GetCheckBoxAlphaImage_W();
+            });
+        });
+    BindControlMethod<QAbstractButton>(
         &TXPCheckControl_Class, "GetFrameCtrlStateFlags", +[](QAbstractButton* b) {
             return OnCheckControl(b, [](auto& c, bool radio) {
                 const int32_t value = c.ValueIndex();
@@ -108,17 +130,30 @@ void Register_WinXPButtons_imp() {
     static bool done = false;
     if (std::exchange(done, true)) return;
     TBindingUnitLists& lists = ModuleBindingLists();
-    lists.Add(QStringLiteral("WinXPButtons_imp.Routines"))
-        .push_back(BindRoutine("LoadThemeImages", ScriptRoutine(&LoadThemeImages_W)));
+    RegisterScriptBitmap();
+    TBindingList& routines = lists.Add(QStringLiteral("WinXPButtons_imp.Routines"));
+    routines.push_back(BindRoutine("LoadThemeImages", ScriptRoutine(&LoadThemeImages_W)));
+    routines.push_back(BindRoutine("GetPushButtonAlphaImage", ScriptRoutine(&GetPushButtonAlphaImage_W)));
+    routines.push_back(BindRoutine("GetCheckBoxAlphaImage", ScriptRoutine(&GetCheckBoxAlphaImage_W)));
+    routines.push_back(BindRoutine("GetRadioButtonAlphaImage", ScriptRoutine(&GetRadioButtonAlphaImage_W)));
 
     BindControlMethod<QAbstractButton>(
         &TWinXPCustomButtonControl_Class, "CompulsoryClick", +[](QAbstractButton* b) { b->click(); });
     BindControlMethod<QAbstractButton>(
         &TWinXPCustomButtonControl_Class, "ButtonMouseDown",
-        +[](QAbstractButton* b, int32_t, int32_t) { b->setDown(true); });
+        +[](QAbstractButton* b, int32_t, int32_t) {
+            b->setProperty(cHeldProperty, true);
+            b->setDown(true);
+        });
     BindControlMethod<QAbstractButton>(
-        &TWinXPCustomButtonControl_Class, "ButtonMouseUp",
-        +[](QAbstractButton* b, int32_t, int32_t) { b->setDown(false); });
+        &TWinXPCustomButtonControl_Class, "ButtonMouseMove", +[](QAbstractButton* b, int32_t x, int32_t y) {
+            if (b->property(cHeldProperty).toBool()) b->setDown(b->rect().contains(x, y));
+        });
+    BindControlMethod<QAbstractButton>(
+        &TWinXPCustomButtonControl_Class, "ButtonMouseUp", +[](QAbstractButton* b, int32_t, int32_t) {
+            b->setProperty(cHeldProperty, false);
+            b->setDown(false);
+        });
     BindControlMethod<QAbstractButton>(
         &TXPCheckControl_Class, "GetChecked", +[](QAbstractButton* b) { return b->isChecked(); });
     BindControlMethod<QAbstractButton>(

@@ -5,14 +5,17 @@
 //
 // A control answers an interface when its live object implements it: the interfaces'
 // methods are called on the script's control object and refused for one that does not.
+#include <algorithm>
 #include <utility>
 
 #include <QUuid>
 
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPExtCtrls.h"
 #include "rtl/controls/XPSpeedButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
@@ -109,6 +112,26 @@ void BindPanelCollapse() {
         control, "SwitchHeight", +[](IXPPanelCollapse* p, bool v) { p->SwitchHeight(v); });
 }
 
+// Glyph and caption placed in the rectangle as the button lays them out; each result record
+// the script passed is filled in place, a nil one is left out.
+void CalculatePositions_W(TXPSpeedButton* b, TScriptValue rect, TScriptValue totalSize, TScriptValue glyphPos,
+                          TScriptValue textBounds) {
+    const TRectRecord* r = VariantToRect(rect);
+    TPointRecord* total = VariantToRecord<TPointRecord>(totalSize);
+    TPointRecord* glyph = VariantToRecord<TPointRecord>(glyphPos);
+    TRectRecord* text = VariantToRecord<TRectRecord>(textBounds);
+    if (!r) return;
+    const QImage& image = b->Glyph();
+    const QSize cell = image.isNull() ? QSize(0, 0) : QSize(image.width() / std::max(b->NumGlyphs(), 1), image.height());
+    const TGlyphCaptionLayout layout = LayoutGlyphAndCaption(ToQRect(*r), b->font(), b->text(), cell, b->Layout(),
+                                                             b->Margin(), b->Spacing(), b->CallGetDrawCaptionFlags());
+    if (total) *total = TPointRecord{layout.TotalSize.width(), layout.TotalSize.height()};
+    if (glyph) *glyph = TPointRecord{layout.GlyphPos.x(), layout.GlyphPos.y()};
+    if (text)
+        *text = TRectRecord{layout.TextBounds.left(), layout.TextBounds.top(), layout.TextBounds.right() + 1,
+                            layout.TextBounds.bottom() + 1};
+}
+
 void BindSpeedButton() {
     const TClass speed = &TXPCustomSpeedButton_Class;
     BindControlMethod<TXPSpeedButton>(
@@ -141,6 +164,18 @@ void BindSpeedButton() {
         speed, "PaintFading", +[](TXPSpeedButton* b, TScriptValue rectDrop, bool pushed) {
             PaintInRect(b, rectDrop, [&](QPainter& p, const QRect& r) { b->CallPaintFading(p, r, pushed); });
         });
+    // One cell of the glyph bitmap, as the button draws its own.
+    BindControlMethod<TXPSpeedButton>(
+        speed, "RedrawGlyph", +[](TXPSpeedButton* b, TScriptValue glyph, int32_t numGlyphs, TScriptValue rect) {
+            const TScriptBitmap* bitmap = VariantToBitmap(glyph);
+            if (!bitmap) throw EScriptError(QStringLiteral("The glyph is nil"));
+            if (numGlyphs < 1 || numGlyphs > 4)
+                throw EScriptError(QStringLiteral("Invalid number of glyphs %1").arg(numGlyphs));
+            if (bitmap->Image().isNull()) return;
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) {
+                b->CallRedrawGlyph(p, bitmap->Image(), numGlyphs, r);
+            });
+        });
     BindControlMethod<TXPSpeedButton>(
         speed, "RedrawCaption", +[](TXPSpeedButton* b, TScriptValue rect, QString caption, TColor color) {
             PaintInRect(b, rect,
@@ -150,6 +185,7 @@ void BindSpeedButton() {
         speed, "RedrawInside", +[](TXPSpeedButton* b, TScriptValue rect, TColor color) {
             PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallRedrawInside(p, r, color); });
         });
+    BindControlMethod<TXPSpeedButton>(speed, "CalculatePositions", &CalculatePositions_W);
     BindControlMethod<TXPHotLink>(
         &TXPHotLink_Class, "GetTextLeftOffset",
         +[](TXPHotLink* l) { return int32_t(l->GetTextLeftOffset()); });
@@ -181,6 +217,12 @@ void BindSpeedButton() {
         &TXPUpDown_Class, "DownClick", +[](TXPUpDown* u) {
             if (u->OnDownClick) u->OnDownClick();
             if (u->OnClick) u->OnClick(false);
+        });
+    BindControlMethod<TXPUpDown>(
+        &TXPUpDown_Class, "ReDrawButton",
+        +[](TXPUpDown* u, TScriptValue rect, bool pressed, bool hot, bool isUp) {
+            PaintInRect(u, rect,
+                        [&](QPainter& p, const QRect& r) { u->CallReDrawButton(p, r, pressed, hot, isUp); });
         });
 }
 

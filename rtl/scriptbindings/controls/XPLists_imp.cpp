@@ -1,8 +1,18 @@
 // XPLists_imp: the themed list box: its selection calls, item rectangles as new record
-// objects each call, the item at a point record, and its indexed item properties.
+// objects each call, the item at a point record, and its indexed item properties. The
+// frame and item painting steps draw on the list's canvas, where the list shows them.
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPLists.h"
+#include "rtl/controls/XPPaintHelpers.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -13,6 +23,11 @@ namespace script_bindings {
 namespace {
 
 const TMetaClass TRect_Wrapper_Class("__TRect__Wrapper", nullptr);
+const TMetaClass TSize_Wrapper_Class("__TSize__Wrapper", nullptr);
+
+struct TSizeRecord {
+    int32_t cx = 0, cy = 0;
+};
 
 void CheckItem(TXPListBox* l, int32_t index) {
     if (index < 0 || index >= l->Count())
@@ -26,6 +41,119 @@ int32_t ItemAtPos_W(TXPListBox* l, TScriptValue pos, bool existing) {
     return l->ItemAtPos(QPoint(point->X, point->Y), existing);
 }
 
+// The item as the list paints it, on the list's canvas: the viewport's rows lie below and
+// right of the frame. Clip keeps only part of it (the check box).
+void PaintItem(TXPListBox* l, int32_t index, bool checkOnly) {
+    CheckItem(l, index);
+    QStyleOptionViewItem option;
+    option.initFrom(l->viewport());
+    option.rect = l->visualItemRect(l->item(index));
+    option.font = l->font();
+    if (!option.rect.isValid()) return; // hidden: nothing is shown
+    PaintOnCanvas(l, [&](QPainter& p) {
+        p.translate(l->viewport()->pos());
+        if (checkOnly) p.setClipRect(option.rect.adjusted(0, 0, l->GetTextShift() - option.rect.width(), 0));
+        p.setClipRect(l->viewport()->rect(), checkOnly ? Qt::IntersectClip : Qt::ReplaceClip);
+        l->itemDelegate()->paint(&p, option, l->model()->index(index, 0));
+    });
+}
+
+// The check box of the current look: the themed image's, else the style's indicator.
+QSize ThemeCheckSize(TXPListBox* l) {
+    if (GetCurrentVisualStyle() == vsXP) return {13, 13};
+    QStyle* style = GetCurrentVisualStyle() == vsClassic ? ClassicLookStyle() : l->style();
+    return {style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l),
+            style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, l)};
+}
+
+void BindPaintingSteps(TClass list) {
+    BindControlMethod<TXPListBox>(
+        list, "ClickCheck", +[](TXPListBox* l) {
+            if (l->OnClickCheck) l->OnClickCheck();
+        });
+    BindControlMethod<TXPListBox>(
+        list, "GetTextShift", +[](TXPListBox* l) { return int32_t(l->GetTextShift()); });
+    BindControlMethod<TXPListBox>(
+        list, "SelectionChanged", +[](TXPListBox* l) { l->CallSelectionChanged(); });
+    // The window rectangle in the record becomes the client rectangle, inside the frame.
+    BindControlMethod<TXPListBox>(
+        list, "NCCalcSize", +[](TXPListBox* l, TScriptValue msg) {
+            TRectRecord* r = VariantToRecord<TRectRecord>(msg);
+            if (!r) return;
+            // Counted wide: a script's edges may lie at the ends of the Integer range.
+            const int64_t frame = l->frameWidth();
+            const auto inRange = [](int64_t v) {
+                return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+            };
+            r->Left = inRange(r->Left + frame);
+            r->Top = inRange(r->Top + frame);
+            r->Right = std::max(r->Left, inRange(r->Right - frame));
+            r->Bottom = std::max(r->Top, inRange(r->Bottom - frame));
+        });
+    // The frame on the canvas; True when the list has one to draw.
+    BindControlMethod<TXPListBox>(
+        list, "NCPaint", +[](TXPListBox* l) {
+            if (!l->BorderSingle()) return false;
+            PaintOnCanvas(l, [&](QPainter& p) { l->CallDrawFrame(p); });
+            return true;
+        });
+    BindControlMethod<TXPListBox>(
+        list, "UpdateItemsAreaWidth", +[](TXPListBox* l) {
+            l->doItemsLayout();
+            l->viewport()->update();
+        });
+    // A popup row is never lower than the list's own rows.
+    BindControlMethod<TXPListBox>(
+        list, "CorrectPopupItemHeight", +[](TXPListBox* l, int32_t& value) { value = std::max(value, l->RowHeight()); });
+    // The rows below the last item, in the list's background.
+    BindControlMethod<TXPListBox>(
+        list, "DoDrawEmptySpace", +[](TXPListBox* l) {
+            QRect empty = l->viewport()->rect();
+            if (l->Count() > 0) empty.setTop(l->visualItemRect(l->item(l->Count() - 1)).bottom() + 1);
+            if (empty.isEmpty()) return;
+            PaintOnCanvas(l, [&](QPainter& p) {
+                p.translate(l->viewport()->pos());
+                p.fillRect(empty, XPQColor(l->isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+            });
+        });
+    BindControlMethod<TXPListBox>(
+        list, "DoDrawCheck", +[](TXPListBox* l, int32_t index) {
+            if (l->GetTextShift() > 0) PaintItem(l, index, true);
+        });
+    BindControlMethod<TXPListBox>(
+        list, "DoDrawItem", +[](TXPListBox* l, int32_t index) { PaintItem(l, index, false); });
+    // The owner's drawing of the item, in its rectangle and state; none without a handler.
+    BindControlMethod<TXPListBox>(
+        list, "DoOwnerDrawItem", +[](TXPListBox* l, int32_t index) {
+            CheckItem(l, index);
+            if (!l->OnDrawItem) return;
+            const QRect r = l->visualItemRect(l->item(index));
+            int state = 0;
+            if (l->Selected(index)) state |= odSelected;
+            if (!l->isEnabled()) state |= odDisabled;
+            if (l->Checked(index)) state |= odChecked;
+            if (index == l->ItemIndex()) state |= odFocused;
+            PaintOnCanvas(l, [&](QPainter& p) {
+                p.translate(l->viewport()->pos());
+                l->OnDrawItem(p, index, r, state);
+            });
+        });
+    // A new size record; a nil rectangle asks nothing and answers a zero size.
+    BindControlMethod<TXPListBox>(
+        list, "GetThemeCheckSize", +[](TXPListBox* l, TScriptValue rect, int32_t) {
+            if (!VariantToRect(rect)) return RecordToVariant(&TSize_Wrapper_Class, TSizeRecord{});
+            const QSize size = ThemeCheckSize(l);
+            return RecordToVariant(&TSize_Wrapper_Class, TSizeRecord{size.width(), size.height()});
+        });
+    BindControlMethod<TXPListBox>(
+        list, "GetItemTextWidth", +[](TXPListBox* l, int32_t index) {
+            CheckItem(l, index);
+            return int32_t(QFontMetrics(l->font()).horizontalAdvance(l->ItemText(index)));
+        });
+    BindControlMethod<TXPListBox>(
+        list, "GetItemTextHeight", +[](TXPListBox* l) { return int32_t(QFontMetrics(l->font()).height()); });
+}
+
 } // namespace
 
 void Register_XPLists_imp() {
@@ -34,7 +162,11 @@ void Register_XPLists_imp() {
     BindCanvasProperty(&TXPListBox_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRectFields(&TRect_Wrapper_Class);
+    RegisterScriptClass(&TSize_Wrapper_Class);
+    BindRecordField(&TSize_Wrapper_Class, "cx", &TSizeRecord::cx);
+    BindRecordField(&TSize_Wrapper_Class, "cy", &TSizeRecord::cy);
     const TClass list = &TCustomXPListBox_Class;
+    BindPaintingSteps(list);
     BindControlMethod<TXPListBox>(
         list, "GetItemsClientRect",
         +[](TXPListBox* l) { return RectToVariant(&TRect_Wrapper_Class, l->viewport()->geometry()); });

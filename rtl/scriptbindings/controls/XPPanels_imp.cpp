@@ -1,11 +1,12 @@
-// XPPanels_imp: the extended panel: its drawing mode, its kinds, gradient styles and
-// border size.
+// XPPanels_imp: the extended panel: its drawing mode and outline, its kinds, gradient
+// styles and border size.
 #include <utility>
 
 #include "rtl/controls/XPPanels.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptHandles.h"
 #include "rtl/scriptforms/XPReg.h"
 
 namespace script_bindings {
@@ -23,6 +24,15 @@ void Register_XPPanels_imp() {
             for (TXPDrawingMode m : {xdmFull, xdmBackground})
                 if (mode.Contains(m)) bits |= 1 << m;
             return bits;
+        });
+    BindControlMethod<TXPExtPanel>(
+        &TXPCustomExtPanel_Class, "UseRegion", +[](TXPExtPanel* p) { return p->UseRegion(); });
+    // The outline is the panel's own, applied as its mask and living with it: scripts get
+    // it as the panel's handle in this module's table, 0 for an empty outline.
+    BindControlMethod<TXPExtPanel>(
+        &TXPCustomExtPanel_Class, "DoCreateRegion", +[](TXPExtPanel* p) -> uint32_t {
+            if (p->DoCreateRegion().isEmpty()) return 0;
+            return static_cast<uint32_t>(TScriptHandles::Module().Handle(reinterpret_cast<uintptr_t>(p)));
         });
     RegisterScriptClasses({&TXPCustomExtPanel_Class, &TXPExtPanel_Class});
     TBindingList& constants = lists.Add(QStringLiteral("XPPanels_imp.Constants"));

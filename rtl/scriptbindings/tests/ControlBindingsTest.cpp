@@ -28,6 +28,7 @@
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
+#include "rtl/scriptbindings/tests/ControlTestSupport.h"
 #include "rtl/scriptforms/XPReg.h"
 #include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
@@ -62,15 +63,8 @@ TScriptValue TheScrollBar() {
 class ControlBindings : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterXPScriptComponents();
-        script_bindings::RegisterScriptBindings();
-        script_bindings::RegisterControlBindings();
-        static const bool bound = [] {
-            script_bindings::BindRoutine("TheControl", ScriptRoutine(&TheControl));
-            script_bindings::BindRoutine("TheScrollBar", ScriptRoutine(&TheScrollBar));
-            return true;
-        }();
-        (void)bound;
+        control_test_support::RegisterControlScripting(
+            {{"TheControl", ScriptRoutine(&TheControl)}, {"TheScrollBar", ScriptRoutine(&TheScrollBar)}});
     }
     void TearDown() override { gControl = nullptr; }
 
@@ -108,11 +102,12 @@ TEST_F(ControlBindings, ConstantsOfTheUnits) {
     });
 }
 
-// The edit unit's LoadThemeImages came after the button unit's: scripts reach the first.
+// The edit unit's LoadThemeImages (after its glyph routines) came after the button unit's:
+// scripts reach the first.
 TEST_F(ControlBindings, LoadThemeImagesIsTheButtonUnitsRoutine) {
     const script_bindings::TBindingUnitLists& lists = script_bindings::ModuleBindingLists();
     ASSERT_TRUE(lists.Find(u"WinXPButtons_imp.Routines"_qs) && lists.Find(u"XPEdits2_imp.Routines"_qs));
-    EXPECT_EQ(lists.Find(u"XPEdits2_imp.Routines"_qs)->front(), nullptr);
+    EXPECT_EQ(lists.Find(u"XPEdits2_imp.Routines"_qs)->back(), nullptr);
     EXPECT_EQ(lists.Find(u"WinXPButtons_imp.Routines"_qs)->front(),
               FindMethod(nullptr, u"LoadThemeImages"_qs));
     EXPECT_EQ(RunScript(u"begin LoadThemeImages; Write('ok') end."_qs).Output, u"ok"_qs);
@@ -393,31 +388,10 @@ int64_t ShownAt(QWidget& AControl, QPoint AAt) {
     return QColorToColor(AControl.grab(QRect(AAt, QSize(1, 1))).toImage().pixelColor(0, 0));
 }
 
-// Points of the control's canvas that were drawn on, and how many of them lie outside AIn.
-struct TDrawn {
-    int All = 0, Outside = 0, Red = 0;
-};
-TDrawn DrawnOn(QWidget& AControl, const QRect& AIn = QRect()) {
-    const QImage& image = script_bindings::TCanvasLayer::Of(&AControl).Image();
-    TDrawn drawn;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb rgb = image.pixel(x, y);
-            if (qAlpha(rgb) == 0) continue;
-            ++drawn.All;
-            if (AIn.isValid() && !AIn.contains(x, y)) ++drawn.Outside;
-            if (qRed(rgb) > qBlue(rgb) + 64) ++drawn.Red;
-        }
-    return drawn;
-}
-bool HasCanvas(QWidget& AControl) {
-    for (QObject* child : AControl.children())
-        if (dynamic_cast<script_bindings::TCanvasLayer*>(child)) return true;
-    return false;
-}
-int CanvasPointsDrawn(QWidget& AControl) {
-    return DrawnOn(AControl).All;
-}
+using control_test_support::CanvasPointsDrawn;
+using control_test_support::DrawnOn;
+using control_test_support::HasCanvas;
+using control_test_support::TDrawn;
 
 TEST_F(ControlBindings, TheCanvasDrawsOverTheControlsOwnLook) {
     auto panel = std::make_unique<TXPExtPanel>();

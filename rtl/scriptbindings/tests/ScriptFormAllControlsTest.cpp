@@ -9,6 +9,7 @@
 
 #include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPButtonEdits.h"
 #include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPProgress.h"
@@ -17,6 +18,7 @@
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 #include "testing/DialogAnswers.h"
@@ -98,6 +100,13 @@ TEST_F(ScriptFormAllControls, EveryControlLoadsAndAnswersItsScript) {
     QWidget* panel = Control<QWidget>("ExtPanel1");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->grab(QRect(4, 15, 1, 1)).toImage().pixelColor(0, 0), QColor(Qt::red));
+    // So does the glyph bitmap drawn beside it.
+    const QImage glyph = script_bindings::TCanvasLayer::Of(panel).Image().copy(
+        QRect(QPoint(70, 8), GetEllipsisGlyph().size()));
+    int drawn = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x) drawn += qAlpha(glyph.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 0);
 
     // Events: the themed button's click and the track bar's change run their procedures.
     form->show();

@@ -1,0 +1,188 @@
+#include "rtl/scriptbindings/controls/ScriptBitmap.h"
+
+#include <utility>
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include "rtl/script/DCComponents.h"
+#include "rtl/script/DCScriptMarshal.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+const TMetaClass TGraphic_Class("TGraphic", &TPersistent_Class);
+const TMetaClass TBitmap_Class("TBitmap", &TGraphic_Class);
+const TMetaClass TAlphaImage_Class("TAlphaImage", &TBitmap_Class);
+
+namespace script_bindings {
+
+namespace {
+
+// A side or an area beyond these is refused rather than allocated.
+constexpr int cMaxSide = 16384;
+constexpr int64_t cMaxPixels = int64_t{1} << 25;
+
+} // namespace
+
+TScriptBitmap::TScriptBitmap(QImage image, TClass cls)
+    : FClass(cls) {
+    Assign(std::move(image));
+}
+
+void TScriptBitmap::Assign(QImage image) {
+    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    FImage.swap(image);
+    FWidth = FImage.width();
+    FHeight = FImage.height();
+}
+
+TScriptBitmap::~TScriptBitmap() = default;
+
+void TScriptBitmap::SetSize(int width, int height) {
+    if (width < 0 || height < 0 || width > cMaxSide || height > cMaxSide || int64_t{width} * height > cMaxPixels)
+        throw EScriptError(QStringLiteral("Invalid bitmap size %1 x %2").arg(width).arg(height));
+    if (FWidth == width && FHeight == height) return;
+    FWidth = width;
+    FHeight = height;
+    if (width == 0 || height == 0) {
+        FImage = QImage();
+        return;
+    }
+    QImage sized(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (sized.isNull()) {
+        FWidth = FImage.width();
+        FHeight = FImage.height();
+        throw EScriptError(QStringLiteral("Out of memory for a bitmap of %1 x %2").arg(width).arg(height));
+    }
+    sized.fill(Qt::white);
+    if (!FImage.isNull()) {
+        QPainter painter(&sized);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, FImage);
+    }
+    // The same image object: the canvas keeps drawing on it.
+    FImage.swap(sized);
+}
+
+TScriptable& TScriptBitmap::Canvas() {
+    if (!FCanvas) FCanvas = MakeImageCanvas(&FImage);
+    return *FCanvas;
+}
+
+TColor TScriptBitmap::TransparentColor() const {
+    if (FTransparentColorSet || FImage.isNull()) return FTransparentColor;
+    return QColorToColor(FImage.pixelColor(0, FImage.height() - 1));
+}
+
+QImage TScriptBitmap::Drawn() const {
+    if (!Transparent || FImage.isNull()) return FImage;
+    QImage drawn = FImage.convertToFormat(QImage::Format_ARGB32);
+    const QRgb leftOut = ColorToQColor(TransparentColor()).rgb() & RGB_MASK;
+    for (int y = 0; y < drawn.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(drawn.scanLine(y));
+        for (int x = 0; x < drawn.width(); ++x)
+            if ((line[x] & RGB_MASK) == leftOut) line[x] = 0;
+    }
+    return drawn;
+}
+
+TScriptValue BitmapToVariant(const QImage& image, TClass cls) {
+    return OwnedObjectToVariant(std::make_unique<TScriptBitmap>(image, cls));
+}
+
+TScriptBitmap* VariantToBitmap(const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0)) return nullptr;
+    auto* bitmap = v.Kind() == TScriptValue::vkObject ? dynamic_cast<TScriptBitmap*>(VariantToObject(v)) : nullptr;
+    if (!bitmap) throw EScriptError(QStringLiteral("A bitmap is expected"));
+    return bitmap;
+}
+
+namespace {
+
+TScriptBitmap& BitmapOf(TScriptable* self) {
+    return SelfAs<TScriptBitmap>(self, "bitmap");
+}
+
+template <class V>
+void BindBitmapProperty(const char* name, const char* typeName, V (*get)(TScriptBitmap&),
+                        void (*set)(TScriptBitmap&, V)) {
+    BindMemberProperty(&TBitmap_Class, name, typeName, "bitmap", get, set);
+}
+
+template <class R, class... A> void BindBitmapMethod(const char* name, R (*f)(TScriptBitmap&, A...)) {
+    BindMemberMethod(&TBitmap_Class, name, "bitmap", f);
+}
+
+TScriptValue NewBitmap() {
+    return BitmapToVariant(QImage());
+}
+
+void LoadFromFile(TScriptBitmap& b, QString fileName) {
+    QImageReader reader(fileName);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EScriptError(
+            QStringLiteral("Cannot load the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), reader.errorString()));
+    if (image.width() > cMaxSide || image.height() > cMaxSide || int64_t{image.width()} * image.height() > cMaxPixels)
+        throw EScriptError(QStringLiteral("The bitmap %1 is too large").arg(QFileInfo(fileName).fileName()));
+    b.Assign(std::move(image));
+}
+
+// Written as the file name's kind of image, a bitmap file when the name has no known kind.
+void SaveToFile(TScriptBitmap& b, QString fileName) {
+    if (b.Image().isNull()) throw EScriptError(QStringLiteral("The bitmap is empty"));
+    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    const bool known = QImageWriter::supportedImageFormats().contains(suffix);
+    QImageWriter writer(fileName, known ? suffix : QByteArray("bmp"));
+    if (!writer.write(b.Image()))
+        throw EScriptError(
+            QStringLiteral("Cannot save the bitmap %1: %2").arg(QFileInfo(fileName).fileName(), writer.errorString()));
+}
+
+void RegisterBitmapMembers() {
+    RegisterMethodEx(&TBitmap_Class, QStringLiteral("Create"), mkConstructor,
+                     AsConstructor(ScriptRoutine(&NewBitmap)));
+    // The bitmap dies with the last reference to it; Free leaves that to the script.
+    BindBitmapMethod(
+        "Free", +[](TScriptBitmap&) {});
+    BindBitmapMethod("LoadFromFile", &LoadFromFile);
+    BindBitmapMethod("SaveToFile", &SaveToFile);
+    BindBitmapMethod(
+        "SetSize", +[](TScriptBitmap& b, int32_t w, int32_t h) { b.SetSize(w, h); });
+    BindBitmapProperty<int32_t>(
+        "Width", "Integer", +[](TScriptBitmap& b) { return int32_t(b.Width()); },
+        +[](TScriptBitmap& b, int32_t v) { b.SetSize(v, b.Height()); });
+    BindBitmapProperty<int32_t>(
+        "Height", "Integer", +[](TScriptBitmap& b) { return int32_t(b.Height()); },
+        +[](TScriptBitmap& b, int32_t v) { b.SetSize(b.Width(), v); });
+    BindBitmapProperty<bool>(
+        "Empty", "Boolean", +[](TScriptBitmap& b) { return b.Image().isNull(); }, nullptr);
+    BindBitmapProperty<bool>(
+        "Transparent", "Boolean", +[](TScriptBitmap& b) { return b.Transparent; },
+        +[](TScriptBitmap& b, bool v) { b.Transparent = v; });
+    BindBitmapProperty<TColor>(
+        "TransparentColor", "TColor", +[](TScriptBitmap& b) { return b.TransparentColor(); },
+        +[](TScriptBitmap& b, TColor v) { b.SetTransparentColor(v); });
+    RegisterProperty(
+        &TBitmap_Class, QStringLiteral("Canvas"),
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            return ObjectToVariant(&BitmapOf(self).Canvas());
+        },
+        {}, QStringLiteral("TCanvas"));
+}
+
+} // namespace
+
+void RegisterScriptBitmap() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    RegisterScriptCanvas();
+    RegisterScriptClasses({&TGraphic_Class, &TBitmap_Class, &TAlphaImage_Class});
+    RegisterBitmapMembers();
+}
+
+} // namespace script_bindings

@@ -1,0 +1,67 @@
+// The bitmaps scripts hold: TBitmap (and TAlphaImage, a bitmap with the alpha channel
+// of a themed control's image) over an image of its own, with Width and Height, a Canvas
+// that draws on that image, files in and out, and the transparent colour with which the
+// bitmap is drawn on another canvas.
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+
+#include "platform/Color.h"
+#include "rtl/script/DCMetaClass.h"
+#include "rtl/script/DCScriptRegistry.h"
+
+extern const TMetaClass TGraphic_Class;
+extern const TMetaClass TBitmap_Class;
+extern const TMetaClass TAlphaImage_Class;
+
+namespace script_bindings {
+
+class TScriptBitmap final : public TScriptable {
+public:
+    explicit TScriptBitmap(QImage image = QImage(), TClass cls = &TBitmap_Class);
+    ~TScriptBitmap() override;
+    TClass ScriptClass() const override { return FClass; }
+
+    QImage& Image() { return FImage; }
+    const QImage& Image() const { return FImage; }
+    // A size with a zero side is an empty bitmap; a new size keeps what was drawn at the
+    // top left and the new area is white.
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetSize(int width, int height);
+    // Takes over a loaded image and its size.
+    void Assign(QImage image);
+    // The canvas object, made on first use; it draws on Image() and dies with the bitmap.
+    TScriptable& Canvas();
+
+    bool Transparent = false;
+    // The colour left out when the bitmap is drawn transparent: the one set, or else the
+    // bottom left pixel's.
+    TColor TransparentColor() const;
+    void SetTransparentColor(TColor color) {
+        FTransparentColor = color;
+        FTransparentColorSet = true;
+    }
+    // What drawing the bitmap shows: its image with the transparent colour taken out.
+    QImage Drawn() const;
+
+private:
+    TClass FClass;
+    QImage FImage;
+    int FWidth = 0, FHeight = 0;
+    TColor FTransparentColor = 0;
+    bool FTransparentColorSet = false;
+    std::unique_ptr<TScriptable> FCanvas;
+};
+
+// A new bitmap object owned by the script's reference, holding a copy of image.
+TScriptValue BitmapToVariant(const QImage& image, TClass cls = &TBitmap_Class);
+// The bitmap behind a script value; nullptr for nil, EScriptError for another object.
+TScriptBitmap* VariantToBitmap(const TScriptValue& value);
+
+// The classes TGraphic, TBitmap and TAlphaImage with their members; once per module.
+void RegisterScriptBitmap();
+
+} // namespace script_bindings
