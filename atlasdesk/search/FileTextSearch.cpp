@@ -342,9 +342,13 @@ bool FindInFileBytes(const TSearchPattern& Pattern, const QByteArray& Bytes, boo
                 if (!All) return true;
             }
         } else {
-            // The expression on the line that holds its literal, as it runs on any line.
+            // The expression on the line that holds its literal, as it runs on any line; a
+            // match after From holds the literal after From too.
+            const QLatin1String needed(literal);
+            const Qt::CaseSensitivity cs = fold ? Qt::CaseInsensitive : Qt::CaseSensitive;
             int from = 0, at = 0, length = 0;
-            while (from <= text.size() && Pattern.FindIn(text, from, at, length)) {
+            while (from <= text.size() && text.indexOf(needed, from, cs) >= 0 &&
+                   Pattern.FindIn(text, from, at, length)) {
                 if (Stopping()) return true;
                 Matches.push_back({at, lines.Line(), length, text});
                 if (!All) return true;
