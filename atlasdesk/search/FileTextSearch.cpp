@@ -12,8 +12,6 @@ namespace atlasdesk {
 
 namespace {
 
-constexpr char cBom[] = "\xEF\xBB\xBF";
-
 bool IsAsciiLetter(unsigned char C) {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
 }
@@ -318,7 +316,7 @@ bool FindInFileBytes(const TSearchPattern& Pattern, const QByteArray& Bytes, boo
     const char* data = Bytes.constData();
     const qsizetype size = Bytes.size();
     // The byte order mark is not part of the first line.
-    const qsizetype begin = utf8 && Bytes.startsWith(cBom) ? 3 : 0;
+    const qsizetype begin = utf8 && Bytes.startsWith(cUtf8Bom) ? 3 : 0;
     const QByteArray& literal = Pattern.Literal();
     // Without case counted, characters beyond ASCII fold onto ASCII letters (the long s onto
     // "s"): folding bytes finds every match only where there are none.

@@ -15,6 +15,9 @@ namespace atlasdesk {
 class TSearchPattern;
 struct TSearchMatch;
 
+// The byte order mark a UTF-8 file may begin with.
+inline constexpr char cUtf8Bom[] = "\xEF\xBB\xBF";
+
 // A run of ASCII characters that every match of the regular expression holds, as typed
 // (case as the pattern gives it); empty when none can be told for sure: an alternation at
 // the top level, inline options, quoting, or anything this reading does not know.

@@ -98,6 +98,7 @@ bool TTextFileLines::Decode(const QByteArray& Bytes, QString& Reason) {
     Lines.clear();
     Ends.clear();
     if (!ClassifyTextBytes(Bytes, Utf8, Reason)) return false;
+    Bom = Utf8 && Bytes.startsWith(cUtf8Bom);
     const QString text =
         Utf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(Bytes)
              : AnsiToString(Bytes);
@@ -121,7 +122,7 @@ QByteArray TTextFileLines::Encode() const {
     QString text;
     for (qsizetype i = 0; i < Lines.size(); ++i)
         text += Lines[i] + Ends.value(i);
-    return Utf8 ? text.toUtf8() : StringToAnsi(text);
+    return Utf8 ? (Bom ? QByteArray(cUtf8Bom) : QByteArray()) + text.toUtf8() : StringToAnsi(text);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -62,6 +62,8 @@ public:
     QStringList Lines;
     QStringList Ends;
     bool Utf8 = true;
+    // A UTF-8 file's byte order mark, not part of the first line but written back.
+    bool Bom = false;
 };
 
 struct TSearchMatch {
