@@ -294,6 +294,8 @@ void TInFilesThread::ProcessFile(const QString& File) {
     FLines = TTextFileLines();
     FVisible.clear();
     bool isText = false;
+    bool foundInBytes = false;
+    std::vector<TSearchMatch> matches;
     try {
         const bool ask = FSettings.Target != eTarget_Directories || FSettings.OpenInEditor;
         FDocument = nullptr;
@@ -324,26 +326,27 @@ void TInFilesThread::ProcessFile(const QString& File) {
                 FileStarted(File);
                 return;
             }
+            QString reason;
             if (!FReplace) {
-                // A find needs the lines that match only, and reads them from the bytes.
-                std::vector<TSearchMatch> matches;
-                QString reason;
-                if (FindInFileBytes(
+                // A find needs the lines that match only, and reads them from the bytes; a file
+                // that is not text has nothing useful in it.
+                if (!FindInFileBytes(
                         FPattern, bytes, FSettings.ProcessAll, [this] { return Stopping(); }, matches,
                         reason))
-                    ReportMatches(File, matches);
-                return;
-            }
-            QString reason;
-            if (!FLines.Decode(bytes, reason)) {
-                // A replace would corrupt it; a find reads nothing useful in it.
-                if (FReplace) throw Exception(QStringLiteral("%1 is skipped: %2").arg(File, reason));
-                return;
+                    return;
+                foundInBytes = true;
+            } else if (!FLines.Decode(bytes, reason)) {
+                // A replace would corrupt it.
+                throw Exception(QStringLiteral("%1 is skipped: %2").arg(File, reason));
             }
         }
     } catch (const Exception& e) {
         const QString text = e.Message();
         Sync([&] { FEvents.OnSearchError(text); });
+        return;
+    }
+    if (foundInBytes) {
+        ReportMatches(File, matches);
         return;
     }
     FColumn = 0;
@@ -353,7 +356,6 @@ void TInFilesThread::ProcessFile(const QString& File) {
         ReplaceInFile(File);
         return;
     }
-    std::vector<TSearchMatch> matches;
     TSearchMatch match;
     while (!Stopping() && FindNext(match)) {
         matches.push_back(match);
