@@ -20,17 +20,18 @@ unsigned char FoldAscii(unsigned char C) {
     return C >= 'A' && C <= 'Z' ? static_cast<unsigned char>(C + ('a' - 'A')) : C;
 }
 
-bool AllAscii(const char* Data, qsizetype Size) {
+// The first byte beyond ASCII at or after From, before Size; -1 when there is none.
+qsizetype NextBeyondAscii(const char* Data, qsizetype Size, qsizetype From) {
     // Eight bytes at a time: a set top bit in any of them is a byte beyond ASCII.
-    qsizetype i = 0;
+    qsizetype i = From;
     for (; i + 8 <= Size; i += 8) {
         uint64_t word;
         std::memcpy(&word, Data + i, 8);
-        if (word & 0x8080808080808080ull) return false;
+        if (word & 0x8080808080808080ull) break;
     }
     for (; i < Size; ++i)
-        if (static_cast<unsigned char>(Data[i]) >= 0x80) return false;
-    return true;
+        if (static_cast<unsigned char>(Data[i]) >= 0x80) return i;
+    return -1;
 }
 
 // How rare a byte is in text, higher for rarer: blanks and line ends, then lower-case
@@ -318,34 +319,36 @@ bool FindInFileBytes(const TSearchPattern& Pattern, const QByteArray& Bytes, boo
     // The byte order mark is not part of the first line.
     const qsizetype begin = utf8 && Bytes.startsWith(cUtf8Bom) ? 3 : 0;
     const QByteArray& literal = Pattern.Literal();
+    if (literal.isEmpty()) return FindInDecodedLines(Pattern, Bytes, All, Stopping, Matches, Reason);
     // Without case counted, characters beyond ASCII fold onto ASCII letters (the long s onto
-    // "s"): folding bytes finds every match only where there are none.
+    // "s"): folded bytes find every match only on lines without them, and lines with them are
+    // searched as text too.
     const bool fold = !Pattern.CaseSensitive();
-    if (literal.isEmpty() || (fold && !AllAscii(data + begin, size - begin)))
-        return FindInDecodedLines(Pattern, Bytes, All, Stopping, Matches, Reason);
-
     const TByteFinder finder(literal, fold);
     TByteLines lines(data, size, begin);
-    for (qsizetype hit = finder.Find(data, size, begin); hit >= 0;) {
-        lines.MoveTo(hit);
+    qsizetype hit = finder.Find(data, size, begin);
+    qsizetype beyond = fold ? NextBeyondAscii(data, size, begin) : -1;
+    while (hit >= 0 || beyond >= 0) {
+        lines.MoveTo(hit < 0 ? beyond : beyond < 0 ? hit : std::min(hit, beyond));
         const qsizetype start = lines.LineStart(), end = lines.LineEnd();
         const QString text = DecodeLine(data + start, end - start, utf8);
-        if (Pattern.LiteralIsMatch()) {
+        const bool bytesTell = !fold || NextBeyondAscii(data, end, start) < 0;
+        if (Pattern.LiteralIsMatch() && bytesTell) {
             // Every place of the text on this line, overlapping ones too.
-            for (; hit >= 0 && hit + literal.size() <= end; hit = finder.Find(data, end, hit + 1)) {
-                const int column = Utf16Length(data + start, hit - start, utf8);
+            for (qsizetype h = hit; h >= 0; h = finder.Find(data, end, h + 1)) {
+                const int column = Utf16Length(data + start, h - start, utf8);
                 if (!Pattern.WordAt(text, column, int(literal.size()))) continue;
                 if (Stopping()) return true;
                 Matches.push_back({column, lines.Line(), int(literal.size()), text});
                 if (!All) return true;
             }
         } else {
-            // The expression on the line that holds its literal, as it runs on any line; a
-            // match after From holds the literal after From too.
+            // The search on the line as it runs on any line; where the bytes tell, a match
+            // after From holds the literal after From too.
             const QLatin1String needed(literal);
             const Qt::CaseSensitivity cs = fold ? Qt::CaseInsensitive : Qt::CaseSensitive;
             int from = 0, at = 0, length = 0;
-            while (from <= text.size() && text.indexOf(needed, from, cs) >= 0 &&
+            while (from <= text.size() && (!bytesTell || text.indexOf(needed, from, cs) >= 0) &&
                    Pattern.FindIn(text, from, at, length)) {
                 if (Stopping()) return true;
                 Matches.push_back({at, lines.Line(), length, text});
@@ -353,7 +356,9 @@ bool FindInFileBytes(const TSearchPattern& Pattern, const QByteArray& Bytes, boo
                 from = at + 1;
             }
         }
-        hit = end < size ? finder.Find(data, size, end + 1) : -1;
+        const qsizetype next = end + 1;
+        if (hit >= 0 && hit < next) hit = next < size ? finder.Find(data, size, next) : -1;
+        if (beyond >= 0 && beyond < next) beyond = next < size ? NextBeyondAscii(data, size, next) : -1;
     }
     return true;
 }

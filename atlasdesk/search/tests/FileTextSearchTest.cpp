@@ -77,6 +77,7 @@ TEST(FileTextSearch, TheBytesGiveWhatTheDecodedLinesGive) {
         "caf\xC3\xA9 signal \xF0\x9F\x98\x80 signal\n",
         "caf\xE9 signal\n\x93quoted\x94 signal\n",
         "\xC5\xBFignal long s\nSIGNAL\nSignal\n",
+        "signal\n\xC3\xA9\nsignal Signal\n\xC5\xBFignal x signal\nend signal",
         "\xE2\x84\xAA"
         "elvin k\n",
         "aaaa\naa\n",
