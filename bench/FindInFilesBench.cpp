@@ -1,6 +1,7 @@
 // Find in files against grep over the same generated tree (2,000 text files, about 100 MB;
 // a rare and a frequent word; wall time, warm cache): goals within 2x of grep -rnF for a
-// fixed string and 3x of grep -rnE for a regular expression. A second case adds 10^3, 10^4
+// fixed string and 3x of grep -rnE for a regular expression; the fixed strings also without
+// case counted, beside grep -rniF. A second case adds 10^3, 10^4
 // and 10^5 messages in one update bracket with the Messages panel open: goal time per
 // message flat within 1.5x.
 #include <benchmark/benchmark.h>
@@ -10,11 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "BenchPeer.h"
-#include "OffscreenApplication.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/search/FindReplInFiles.h"
+#include "BenchPeer.h"
+#include "OffscreenApplication.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/BroadcastingClient.h"
 
@@ -31,7 +32,7 @@ QString Tree() {
     static QTemporaryDir dir;
     static const bool made = [] {
         const char* words[] = {"clock", "reset", "data", "valid", "ready", "enable", "count",
-                               "state", "next", "port", "map", "begin", "end", "process"};
+                               "state", "next",  "port", "map",   "begin", "end",    "process"};
         uint32_t seed = 12345;
         const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
         for (int f = 0; f < cFiles; ++f) {
@@ -78,11 +79,11 @@ public:
     int64_t Found = 0;
 };
 
-int64_t SearchTree(const QString& Text, bool RegExpr) {
+int64_t SearchTree(const QString& Text, bool RegExpr, bool CaseSensitive) {
     TFindReplInFilesSettings settings;
     settings.FileList = Tree() + QStringLiteral("/*.txt");
     settings.Target = eTarget_Directories;
-    settings.CaseSensitive = true;
+    settings.CaseSensitive = CaseSensitive;
     settings.RegExpr = RegExpr;
     settings.TextToFind = Text;
     TCountingEvents events;
@@ -98,30 +99,46 @@ int64_t SearchTree(const QString& Text, bool RegExpr) {
 
 // grep writes every match to a file: with its output on the null device it stops at the
 // first match, as with -q, and would measure nothing of a frequent word.
-void Grep(const char* Mode, const QString& Text) {
+void Grep(const QString& Mode, const QString& Text) {
     static QTemporaryDir out;
     QProcess grep;
     grep.setStandardOutputFile(out.filePath(QStringLiteral("matches.txt")), QIODevice::Truncate);
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-rn") + QLatin1String(Mode), Text, Tree()});
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-rn") + Mode, Text, Tree()});
     grep.waitForFinished(-1);
 }
 
-void FindInFilesAgainstGrep(benchmark::State& state, const char* Text, bool RegExpr) {
+// Case counted unless AnyCase, as the dialog's default is: grep -i then.
+void FindInFilesAgainstGrep(benchmark::State& state, const char* Text, bool RegExpr, bool AnyCase = false) {
     OffscreenApplication();
     if (Tree().isEmpty()) {
         state.SkipWithError("the tree could not be written");
         return;
     }
     int64_t found = 0;
+    const QString mode = QLatin1String(AnyCase ? "i" : "") + QLatin1String(RegExpr ? "E" : "F");
     MeasureAgainstPeerWallTime(
-        state, cFiles, [&] { found = SearchTree(QLatin1String(Text), RegExpr); },
-        [&] { Grep(RegExpr ? "E" : "F", QLatin1String(Text)); });
+        state, cFiles, [&] { found = SearchTree(QLatin1String(Text), RegExpr, !AnyCase); },
+        [&] { Grep(mode, QLatin1String(Text)); });
     state.counters["found"] = double(found);
 }
-BENCHMARK_CAPTURE(FindInFilesAgainstGrep, RareFixed, "quixotic", false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentFixed, "signal", false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FindInFilesAgainstGrep, RareExpression, "qui[a-z]+ic", true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentExpression, "sig(n|m)al", true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindInFilesAgainstGrep, RareFixed, "quixotic", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentFixed, "signal", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindInFilesAgainstGrep, RareExpression, "qui[a-z]+ic", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentExpression, "sig(n|m)al", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindInFilesAgainstGrep, RareFixedAnyCase, "Quixotic", false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindInFilesAgainstGrep, FrequentFixedAnyCase, "Signal", false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void MessagesWithThePanelOpen(benchmark::State& state) {
     OffscreenApplication();
@@ -136,9 +153,10 @@ void MessagesWithThePanelOpen(benchmark::State& state) {
             manager->BeginUpdate();
             for (int i = 0; i < count; ++i)
                 manager->AddMessage(i % 2 ? QStringLiteral("Warning") : QStringLiteral("Error"),
-                                    QStringLiteral("Net N%1 has no driver").arg(i), QStringLiteral("Compiler"),
-                                    QStringLiteral("Sheet%1.SchDoc").arg(i % 10),
-                                    QStringLiteral("Atlasdesk:View"), QStringLiteral("Object=%1").arg(i), -1, false);
+                                    QStringLiteral("Net N%1 has no driver").arg(i),
+                                    QStringLiteral("Compiler"), QStringLiteral("Sheet%1.SchDoc").arg(i % 10),
+                                    QStringLiteral("Atlasdesk:View"), QStringLiteral("Object=%1").arg(i), -1,
+                                    false);
             manager->EndUpdate();
             state.PauseTiming();
             manager->ClearMessages();

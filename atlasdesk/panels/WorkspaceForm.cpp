@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,46 +395,41 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
         const QString path = FProjectList->itemData(Row).toString();
         if (TProject* project = FWorkspace->FindProjectByPath(path)) FWorkspace->SetFocusedProjectTo(project);
     });
-    // The tree's state goes over a rebuild: what was open stays open, the current node stays
-    // current; nodes that are new get the default expansion.
+    // The tree's state goes over a rebuild: what was open or selected stays so, the top row
+    // and the current node stay; nodes that are new get the default expansion. Rows are
+    // known by their caption without the modified mark, so a save or change keeps them.
+    FTreeState.SetKeySuffix(QStringLiteral(" *"));
+    FTreeState.SetNewNodeCallback([this](const QModelIndex& Row) {
+        const QModelIndex source = FProxy->mapToSource(Row);
+        const TPanelExpansion expansion = FModel->Settings().Expansion;
+        bool open = expansion == eExpandAll;
+        if (FModel->KindOf(source) == eNodeProject)
+            open = expansion != eExpandNone;
+        else if (const TDocumentCategory* category = FModel->CategoryOf(source))
+            open = open || (expansion == eExpandSource &&
+                            (category->Type() == eCategorySource || category->Type() == eCategoryHeader));
+        if (open) FMainGrid->expand(Row);
+    });
     connect(FProxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        FTreeState.Known.clear();
-        FTreeState.Expanded.clear();
-        FTreeState.Current = FModel->NodeKey(FProxy->mapToSource(FMainGrid->currentIndex()));
-        std::function<void(const QModelIndex&)> store = [&](const QModelIndex& parent) {
-            for (int row = 0; row < FProxy->rowCount(parent); ++row) {
-                const QModelIndex index = FProxy->index(row, 0, parent);
-                const QString key = FModel->NodeKey(FProxy->mapToSource(index));
-                FTreeState.Known.insert(key);
-                if (FMainGrid->isExpanded(index)) FTreeState.Expanded.insert(key);
-                store(index);
-            }
-        };
-        store(QModelIndex());
+        FCurrentKey = FModel->NodeKey(FProxy->mapToSource(FMainGrid->currentIndex()));
+        FTreeState.SaveState(*FMainGrid);
     });
     connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
-        // The default expansion: projects and source categories open.
-        const TPanelExpansion expansion = FModel->Settings().Expansion;
-        std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& parent) {
+        FTreeState.RestoreState(*FMainGrid);
+        if (FCurrentKey.isEmpty()) return;
+        std::function<bool(const QModelIndex&)> findCurrent = [&](const QModelIndex& parent) {
             for (int row = 0; row < FProxy->rowCount(parent); ++row) {
                 const QModelIndex index = FProxy->index(row, 0, parent);
-                const QModelIndex source = FProxy->mapToSource(index);
-                const QString key = FModel->NodeKey(source);
-                bool open = expansion == eExpandAll;
-                if (FTreeState.Known.contains(key))
-                    open = FTreeState.Expanded.contains(key);
-                else if (FModel->KindOf(source) == eNodeProject)
-                    open = expansion != eExpandNone;
-                else if (const TDocumentCategory* category = FModel->CategoryOf(source))
-                    open = open || (expansion == eExpandSource && (category->Type() == eCategorySource ||
-                                                                   category->Type() == eCategoryHeader));
-                if (open) FMainGrid->expand(index);
-                if (!FTreeState.Current.isEmpty() && key == FTreeState.Current)
-                    FMainGrid->setCurrentIndex(index);
-                expand(index);
+                if (FModel->NodeKey(FProxy->mapToSource(index)) == FCurrentKey) {
+                    // The selection is the restored one; only the current node moves.
+                    FMainGrid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                    return true;
+                }
+                if (findCurrent(index)) return true;
             }
+            return false;
         };
-        expand(QModelIndex());
+        findCurrent(QModelIndex());
     });
 }
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <QSet>
 #include <QStyledItemDelegate>
 
 #include "atlasdesk/panels/DropEvaluation.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
+#include "atlasdesk/panels/TreeStateStorage.h"
 #include "atlasdesk/panels/WorkspacePanelForm.h"
 
 class IDocumentPreviewHint;
@@ -140,11 +140,9 @@ private:
     QString FLastMenuName;
     // The path the preview shows; empty while none does.
     QString FPreviewPath;
-    // The tree's node state kept over a rebuild, by node key.
-    struct TTreeState {
-        QSet<QString> Known, Expanded;
-        QString Current;
-    } FTreeState;
+    // The tree's rows kept over a rebuild; the current node by its node key.
+    TTreeStateStorage FTreeState;
+    QString FCurrentKey;
     bool FSettingWorkspaceText = false;
     bool FSettingProjectList = false;
 };

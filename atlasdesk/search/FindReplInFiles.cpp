@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QStringDecoder>
 
+#include "atlasdesk/search/FileTextSearch.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
@@ -26,15 +27,6 @@ bool IsTrue(const TParameterList& Parameters, const char* Name) {
 
 bool IsWordChar(QChar C) {
     return C.isLetterOrNumber() || C == u'_';
-}
-
-// Bytes Windows-1252 leaves undefined: a file holding them is read by no code page here.
-bool HasUndefinedAnsi(const QByteArray& Bytes) {
-    for (const char c : Bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -105,20 +97,11 @@ TFindReplInFilesCommand ReadFindReplaceParameters(const QString& Parameters) {
 bool TTextFileLines::Decode(const QByteArray& Bytes, QString& Reason) {
     Lines.clear();
     Ends.clear();
-    if (Bytes.contains('\0')) {
-        Reason = QStringLiteral("not a text file (it holds NUL bytes)");
-        return false;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(Bytes);
-    Utf8 = !utf8.hasError();
-    if (!Utf8) {
-        if (HasUndefinedAnsi(Bytes)) {
-            Reason = QStringLiteral("not a text file (its bytes are neither UTF-8 nor Windows-1252)");
-            return false;
-        }
-        text = AnsiToString(Bytes);
-    }
+    if (!ClassifyTextBytes(Bytes, Utf8, Reason)) return false;
+    Bom = Utf8 && Bytes.startsWith(cUtf8Bom);
+    const QString text =
+        Utf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(Bytes)
+             : AnsiToString(Bytes);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\n' && text[i] != u'\r') continue;
@@ -139,7 +122,7 @@ QByteArray TTextFileLines::Encode() const {
     QString text;
     for (qsizetype i = 0; i < Lines.size(); ++i)
         text += Lines[i] + Ends.value(i);
-    return Utf8 ? text.toUtf8() : StringToAnsi(text);
+    return Utf8 ? (Bom ? QByteArray(cUtf8Bom) : QByteArray()) + text.toUtf8() : StringToAnsi(text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -150,13 +133,14 @@ TSearchPattern::TSearchPattern(const TFindReplInFilesSettings& Settings)
     , FWholeWords(Settings.WholeWords)
     , FCase(Settings.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) {
     // An ASCII byte stands for the same character in every encoding a file is read in, and
-    // a match never spans lines; without case counted, characters beyond ASCII fold onto
-    // ASCII letters (the long s onto "s"), so only a search that counts case may skip.
-    if (!FRegExpr && Settings.CaseSensitive && !FText.isEmpty()) {
-        bool ascii = true;
+    // a match never spans lines.
+    if (!FRegExpr) {
+        bool ascii = !FText.isEmpty();
         for (QChar c : FText)
             ascii = ascii && c.unicode() < 0x80 && c != u'\n' && c != u'\r';
-        if (ascii) FAsciiBytes = FText.toLatin1();
+        if (ascii) FLiteral = FText.toLatin1();
+    } else {
+        FLiteral = RequiredLiteral(FText);
     }
     if (!FRegExpr || FText.isEmpty()) return;
     FExpression.setPattern(FText);
@@ -174,7 +158,9 @@ bool TSearchPattern::WordAt(const QString& Text, int At, int Length) const {
 }
 
 bool TSearchPattern::MayMatchBytes(const QByteArray& Bytes) const {
-    return FAsciiBytes.isEmpty() || Bytes.contains(FAsciiBytes);
+    // Without case counted, characters beyond ASCII fold onto ASCII letters (the long s onto
+    // "s"), so only a search that counts case may skip.
+    return FCase != Qt::CaseSensitive || HoldsAsciiBytes(Bytes, FLiteral, false);
 }
 
 bool TSearchPattern::FindIn(const QString& Text, int From, int& At, int& Length) const {
@@ -214,10 +200,15 @@ void TInFilesThread::Cancel() {
 void TInFilesThread::Sync(const std::function<void()>& Action) {
     // An exception must not cross the queued call: it comes back here as an error.
     QString error;
+    std::vector<QString> started;
+    started.swap(FStartedFiles);
     QMetaObject::invokeMethod(
         FMainThreadObject,
         [&] {
             try {
+                // The files begun before, in their order, ahead of what comes now.
+                for (const QString& file : started)
+                    FEvents.OnFileStart(file);
                 Action();
             } catch (const Exception& e) {
                 error = e.Message();
@@ -226,7 +217,15 @@ void TInFilesThread::Sync(const std::function<void()>& Action) {
             }
         },
         Qt::BlockingQueuedConnection);
+    FLastSync.start();
     if (!error.isEmpty()) throw Exception(error);
+}
+
+void TInFilesThread::FileStarted(const QString& Path) {
+    // A call of the main thread costs more than reading a file that holds no match: the
+    // starts of such files go with the next call, made at the latest after a short while.
+    FStartedFiles.push_back(Path);
+    if (!FLastSync.isValid() || FLastSync.elapsed() >= cFileStartDelayMs) Sync([] {});
 }
 
 void TInFilesThread::run() {
@@ -273,7 +272,7 @@ void TInFilesThread::ProcessPath(const QString& Path, bool Recurse) {
         mask = info.fileName().isEmpty() ? QStringLiteral("*.*") : info.fileName();
     }
     if (!folder.endsWith(u'/')) folder += u'/';
-    Sync([&] { FEvents.OnFileStart(folder); });
+    FileStarted(folder);
     // "*.*" is every file, also those without a dot.
     const QStringList filters{mask == QLatin1String("*.*") ? QStringLiteral("*") : mask};
     const QDir dir(folder);
@@ -295,6 +294,8 @@ void TInFilesThread::ProcessFile(const QString& File) {
     FLines = TTextFileLines();
     FVisible.clear();
     bool isText = false;
+    bool foundInBytes = false;
+    std::vector<TSearchMatch> matches;
     try {
         const bool ask = FSettings.Target != eTarget_Directories || FSettings.OpenInEditor;
         FDocument = nullptr;
@@ -322,19 +323,30 @@ void TInFilesThread::ProcessFile(const QString& File) {
             FReadOnly = !QFileInfo(File).isWritable();
             const QByteArray bytes = file.readAll();
             if (!FPattern.MayMatchBytes(bytes)) {
-                Sync([&] { FEvents.OnFileStart(File); });
+                FileStarted(File);
                 return;
             }
             QString reason;
-            if (!FLines.Decode(bytes, reason)) {
-                // A replace would corrupt it; a find reads nothing useful in it.
-                if (FReplace) throw Exception(QStringLiteral("%1 is skipped: %2").arg(File, reason));
-                return;
+            if (!FReplace) {
+                // A find needs the lines that match only, and reads them from the bytes; a file
+                // that is not text has nothing useful in it.
+                if (!FindInFileBytes(
+                        FPattern, bytes, FSettings.ProcessAll, [this] { return Stopping(); }, matches,
+                        reason))
+                    return;
+                foundInBytes = true;
+            } else if (!FLines.Decode(bytes, reason)) {
+                // A replace would corrupt it.
+                throw Exception(QStringLiteral("%1 is skipped: %2").arg(File, reason));
             }
         }
     } catch (const Exception& e) {
         const QString text = e.Message();
         Sync([&] { FEvents.OnSearchError(text); });
+        return;
+    }
+    if (foundInBytes) {
+        ReportMatches(File, matches);
         return;
     }
     FColumn = 0;
@@ -344,19 +356,29 @@ void TInFilesThread::ProcessFile(const QString& File) {
         ReplaceInFile(File);
         return;
     }
-    // A find reports a file's matches in one call of the main thread, not one call each.
-    std::vector<TSearchMatch> matches;
     TSearchMatch match;
     while (!Stopping() && FindNext(match)) {
-        ++FFound;
         matches.push_back(match);
         if (!FSettings.ProcessAll) break;
         FColumn = match.Column + 1;
     }
+    ReportMatches(File, matches);
+}
+
+void TInFilesThread::ReportMatches(const QString& File, const std::vector<TSearchMatch>& Matches) {
+    if (Matches.empty()) {
+        FileStarted(File);
+        return;
+    }
+    // A file's matches in one call of the main thread, not one call each; a stop asked for
+    // meanwhile drops the rest.
     Sync([&] {
         FEvents.OnFileStart(File);
-        for (const TSearchMatch& found : matches)
+        for (const TSearchMatch& found : Matches) {
+            if (Stopping()) return;
+            ++FFound;
             FEvents.OnFound(File, found.LineText, found.Column + 1, found.Line + 1, found.Length);
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -61,6 +62,8 @@ public:
     QStringList Lines;
     QStringList Ends;
     bool Utf8 = true;
+    // A UTF-8 file's byte order mark, not part of the first line but written back.
+    bool Bom = false;
 };
 
 struct TSearchMatch {
@@ -79,19 +82,27 @@ public:
     // The first match in Text at or after From; false when there is none.
     bool FindIn(const QString& Text, int From, int& At, int& Length) const;
     // False when a file of these bytes cannot hold a match, whatever its encoding: a fixed
-    // ASCII text, case counted, that its bytes do not hold. True when that cannot be told.
+    // ASCII text or a literal the expression needs, case counted, that its bytes do not hold.
+    // True when that cannot be told.
     bool MayMatchBytes(const QByteArray& Bytes) const;
+    // Whether the match at Text's At, Length characters long, may be taken: with whole
+    // words only, no letter, digit or "_" touches it.
+    bool WordAt(const QString& Text, int At, int Length) const;
+    const QString& Text() const { return FText; }
+    bool CaseSensitive() const { return FCase == Qt::CaseSensitive; }
+    // ASCII characters every match holds (case as typed; empty when none is known), and
+    // whether they are the whole match: a fixed text rather than an expression.
+    const QByteArray& Literal() const { return FLiteral; }
+    bool LiteralIsMatch() const { return !FRegExpr; }
 
 private:
-    bool WordAt(const QString& Text, int At, int Length) const;
     QString FText;
     bool FRegExpr;
     bool FWholeWords;
     Qt::CaseSensitivity FCase;
     QRegularExpression FExpression;
     QString FError;
-    // The text's bytes when they alone decide MayMatchBytes.
-    QByteArray FAsciiBytes;
+    QByteArray FLiteral;
 };
 
 // What the worker asks of the main thread. Every call runs there, the worker waiting.
@@ -132,9 +143,13 @@ private:
     bool Stopping() const { return FCancelled || isInterruptionRequested(); }
     // Runs on the main thread, the worker waiting for it.
     void Sync(const std::function<void()>& Action);
+    // OnFileStart of the path, with the next call of the main thread.
+    void FileStarted(const QString& Path);
+    static constexpr int cFileStartDelayMs = 20;
     void ProcessPath(const QString& Path, bool Recurse);
     void ProcessFile(const QString& File);
     bool FindNext(TSearchMatch& Match);
+    void ReportMatches(const QString& File, const std::vector<TSearchMatch>& Matches);
     void ReplaceInFile(const QString& File);
 
     TFindReplInFilesSettings FSettings;
@@ -146,6 +161,8 @@ private:
     bool FError = false;
     bool FReplaceAllRemaining = false;
     int32_t FFound = 0;
+    std::vector<QString> FStartedFiles;
+    QElapsedTimer FLastSync;
     // The file now searched.
     TTextFileLines FLines;
     std::vector<bool> FVisible;

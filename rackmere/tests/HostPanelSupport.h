@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 #include <QTreeView>
@@ -48,6 +50,21 @@ inline QStringList Captions(QTreeView* Tree) {
     };
     walk(QModelIndex(), 0);
     return captions;
+}
+
+// A drag of one node onto another as the view receives it.
+inline bool Drag(QTreeView* Tree, const QString& Dragged, const QString& Onto) {
+    const QModelIndex source = NodeOf(Tree, Dragged);
+    const QModelIndex target = NodeOf(Tree, Onto);
+    if (!source.isValid() || !target.isValid()) return false;
+    std::unique_ptr<QMimeData> data(Tree->model()->mimeData({source}));
+    const QPoint at = Tree->visualRect(target).center();
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree->viewport(), &drop);
+    return true;
 }
 
 // The window's picture with the open menu drawn where it pops up.

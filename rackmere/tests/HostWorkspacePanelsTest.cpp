@@ -44,21 +44,6 @@ namespace workspace_panels_host {
 
 using namespace host_panels;
 
-// A drag of one node onto another as the view receives it.
-bool Drag(QTreeView* Tree, const QString& Dragged, const QString& Onto) {
-    const QModelIndex source = NodeOf(Tree, Dragged);
-    const QModelIndex target = NodeOf(Tree, Onto);
-    if (!source.isValid() || !target.isValid()) return false;
-    std::unique_ptr<QMimeData> data(Tree->model()->mimeData({source}));
-    const QPoint at = Tree->visualRect(target).center();
-    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(Tree->viewport(), &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
-    QCoreApplication::sendEvent(Tree->viewport(), &drop);
-    return true;
-}
-
 QString FocusedProjectName() {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -280,9 +281,31 @@ TEST_F(ProjectsPanelForm, ARebuildKeepsWhatWasOpenAndTheCurrentNode) {
     EXPECT_FALSE(tree->isExpanded(Node(*form, "Source Documents")));
     EXPECT_EQ(tree->currentIndex(), Node(*form, "a.SchDoc"));
     // A project new to the tree opens as the preference says.
-    Open("Second.PrjPcb", {"b.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
     form->RefreshWorkspace();
     EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
+
+    // A project closed by hand stays closed when it gets the modified mark and a document;
+    // the selection stays on its row.
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->collapse(Node(*form, "Second.PrjPcb"));
+    tree->selectionModel()->select(Node(*form, "Second.PrjPcb"),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Env.Client->OpenDocument("PCBPROJECT", second->GetFullPath());
+    Env.Client->Documents.back()->Modified = true;
+    EXPECT_TRUE(second->AddSourceDocument(File("d.SchDoc")));
+    form->RefreshWorkspace();
+    const QModelIndex marked = Node(*form, "Second.PrjPcb *");
+    ASSERT_TRUE(marked.isValid()) << "the mark shows";
+    EXPECT_FALSE(tree->isExpanded(marked));
+    EXPECT_TRUE(tree->selectionModel()->isSelected(marked));
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Settings"))) << "the other project as it was";
+    // Opened again, it stays open when the mark goes.
+    tree->expand(marked);
+    Env.Client->Documents.back()->Modified = false;
+    form->RefreshWorkspace();
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
+    EXPECT_TRUE(Node(*form, "d.SchDoc").isValid());
 }
 
 TEST_F(ProjectsPanelForm, TheCompileButtonCompilesEveryProjectAndTheStructureViewShowsTheCompiledStructure) {

@@ -306,10 +306,15 @@ TEST_F(FindReplInFiles_, ReplacingKeepsLineEndsAndEncodingSkipsBinariesAndDoesNo
     Write("crlf.txt", StringToAnsi(QStringLiteral("caf\u00e9 a\r\nb a\r\nlast a")));
     Write("utf.txt", QStringLiteral("\u00e9a\n").toUtf8());
     Write("nul.txt", QByteArray("a\0a\n", 4));
+    Write("bom.txt", "\xEF\xBB\xBF"
+                     "a\n");
     Run("Action=Replace|FileMask=" + Root + "/*.txt|TextToFind=a|ReplaceWith=aa|ShowDialog=False");
     EXPECT_EQ(Read("crlf.txt"), StringToAnsi(QStringLiteral("caaf\u00e9 aa\r\nb aa\r\nlaast aa")));
     EXPECT_EQ(Read("utf.txt"), QStringLiteral("\u00e9aa\n").toUtf8());
     EXPECT_EQ(Read("nul.txt"), QByteArray("a\0a\n", 4));
+    EXPECT_EQ(Read("bom.txt"), "\xEF\xBB\xBF"
+                               "aa\n")
+        << "the byte order mark stays";
     EXPECT_EQ(Read("ro.txt"), "hello ro\n") << "a read-only file is not changed";
     // The file as it was is kept as a version first.
     const QString history = WorkspaceLocalHistory()->GetHistoryFolderForFile(Root + "/utf.txt");
