@@ -195,9 +195,8 @@ TEST(HostDocumentsRun, ImportersNewSheetNamesAndTheDialogsInTheWorkspaceModule) 
 }
 
 TEST(HostDocumentsSaveChild, DISABLED_SavesAChangedProjectFromTheWorkspaceMenuWithItsBackup) {
-    const QString copy = SaveSessionFolder() + "/demo";
-    QDir().mkpath(copy);
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace(SaveSessionFolder() + "/demo");
+    ASSERT_FALSE(copy.isEmpty());
     const QString board = copy + "/Board/Board.PrjPcb";
     const QByteArray before = testing_support::ReadFile(board);
     host_driver::TWorkspaceHost host({copy + "/Demo.DsnWrk"});

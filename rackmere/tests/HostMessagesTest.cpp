@@ -32,6 +32,7 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -308,8 +309,8 @@ void DoubleClick(QTreeView* View, const QModelIndex& Node) {
 using namespace messages_host;
 
 TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel) {
-    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
     rackmere::FileExtensions_Create(testing_support::BinDir());
     {
         host_driver::TDriverHost host(testing_support::SystemDir());

@@ -70,8 +70,8 @@ QString AnswerWhileSending(host_driver::TWorkspaceHost& Host, const char* Proces
 namespace oph = open_processes_host;
 
 TEST(HostOpenProcessesChild, DISABLED_NewFromExistingAndTheOpenProjectDocumentsDialogInTheRunningProgram) {
-    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + "/Demo.DsnWrk"});
     host_driver::TShownDialogs dialogs;
     ASSERT_EQ(oph::ProjectNames().join(u',').toStdString(), "Free Documents,Blinky.PrjFpg,Board.PrjPcb");

@@ -18,7 +18,12 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QTest>
+
 #include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "testing/TestSupport.h"
 
@@ -30,6 +35,38 @@ inline rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
         if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
             if (form->View && form->View->GetViewName() == Name) return form;
     return nullptr;
+}
+
+// The running host's Projects window, opened from the tray's menu as a user does and sized
+// for its screenshots; nil when the menu has no such entry.
+inline rackmere::TServerViewPanelForm* ShowProjectsFromTrayMenu() {
+    rackmere::TMainForm* main = rackmere::MainForm();
+    if (!main) return nullptr;
+    main->show();
+    if (!main->PopupMenuPopup()) return nullptr;
+    QAction* projects = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"));
+    if (!projects) return nullptr;
+    projects->trigger();
+    rackmere::TServerViewPanelForm* window = ViewWindow(QStringLiteral("Projects"));
+    if (window) window->resize(340, 460);
+    return window;
+}
+
+// Clicks the button; each modal dialog the click shows is closed with its reject and its
+// title listed.
+inline QStringList ClickRejectingModals(QAbstractButton* Button) {
+    QStringList modals;
+    QTimer closeModals;
+    QObject::connect(&closeModals, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modals << modal->windowTitle();
+            modal->reject();
+        }
+    });
+    closeModals.start(50);
+    QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(5, Button->height() / 2));
+    closeModals.stop();
+    return modals;
 }
 
 inline QModelIndex NodeOf(QTreeView* Tree, const QString& Caption) {

@@ -44,18 +44,7 @@ QStringList ExpandedRows(QTreeView* Tree) {
 QStringList Compile(QWidget* Window) {
     auto* update = Window->findChild<QAbstractButton*>(QStringLiteral("btnUpdate"));
     if (!update) return {QStringLiteral("no compile button")};
-    QStringList modals;
-    QTimer closeModals;
-    QObject::connect(&closeModals, &QTimer::timeout, [&] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            modals << modal->windowTitle();
-            modal->reject();
-        }
-    });
-    closeModals.start(50);
-    QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(5, update->height() / 2));
-    closeModals.stop();
-    return modals;
+    return ClickRejectingModals(update);
 }
 
 } // namespace projects_tree_state_host
@@ -63,20 +52,12 @@ QStringList Compile(QWidget* Window) {
 using namespace projects_tree_state_host;
 
 TEST(HostProjectsTreeStateChild, DISABLED_RowsStayOpenClosedAndSelectedOverRebuilds) {
-    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + "/Demo.DsnWrk"});
     host_driver::TShownDialogs dialogs;
-    rackmere::TMainForm* main = rackmere::MainForm();
-    ASSERT_TRUE(main);
-    main->show();
-    ASSERT_TRUE(main->PopupMenuPopup());
-    QAction* projects = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"));
-    ASSERT_TRUE(projects) << gui_fakes::MenuTexts(main->PopupMenu);
-    projects->trigger();
-    rackmere::TServerViewPanelForm* window = ViewWindow(QStringLiteral("Projects"));
+    rackmere::TServerViewPanelForm* window = ShowProjectsFromTrayMenu();
     ASSERT_TRUE(window);
-    window->resize(340, 460);
     auto* tree = window->findChild<QTreeView*>(QStringLiteral("MainGrid"));
     ASSERT_TRUE(tree);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -68,8 +68,8 @@ QString DocumentPaths(const QString& Path) {
 using namespace workspace_panels_host;
 
 TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAndMovesADocument) {
-    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
     const QString path = copy + "/Demo.DsnWrk";
     host_driver::TWorkspaceHost host({path});
     host_driver::TShownDialogs dialogs;
@@ -179,17 +179,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     // The compile button compiles both projects; the views are rebuilt from what it left.
     auto* update = window->findChild<QAbstractButton*>(QStringLiteral("btnUpdate"));
     ASSERT_TRUE(update);
-    QStringList modals;
-    QTimer closeModals;
-    QObject::connect(&closeModals, &QTimer::timeout, [&] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            modals << modal->windowTitle();
-            modal->reject();
-        }
-    });
-    closeModals.start(50);
-    QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(5, update->height() / 2));
-    closeModals.stop();
+    const QStringList modals = ClickRejectingModals(update);
     EXPECT_TRUE(modals.isEmpty()) << modals.join(u'|').toStdString();
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
               "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");

@@ -40,20 +40,12 @@ QString FocusedProjectName() {
 namespace wph = workspace_processes_host;
 
 TEST(HostWorkspaceProcessesChild, DISABLED_TheProjectMenuCompilesTheFocusedProjectAndClosesTheChosenOne) {
-    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
     host_driver::TWorkspaceHost host({copy + "/Demo.DsnWrk"});
     host_driver::TShownDialogs dialogs;
-    rackmere::TMainForm* main = rackmere::MainForm();
-    ASSERT_TRUE(main);
-    main->show();
-    ASSERT_TRUE(main->PopupMenuPopup());
-    QAction* projects = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"));
-    ASSERT_TRUE(projects);
-    projects->trigger();
-    rackmere::TServerViewPanelForm* window = host_panels::ViewWindow(QStringLiteral("Projects"));
+    rackmere::TServerViewPanelForm* window = host_panels::ShowProjectsFromTrayMenu();
     ASSERT_TRUE(window);
-    window->resize(340, 460);
     auto* tree = window->findChild<QTreeView*>(QStringLiteral("MainGrid"));
     ASSERT_TRUE(tree);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

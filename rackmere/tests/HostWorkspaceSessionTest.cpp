@@ -45,9 +45,8 @@ QString SessionFocusedName(const InterfacePtr<IWorkspace>& Workspace) {
 } // namespace
 
 TEST(HostWorkspaceSessionChild, DISABLED_FocusesAProjectAndQuits) {
-    const QString copy = SessionFolder() + "/demo";
-    QDir().mkpath(copy);
-    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString copy = host_driver::CopyOfDemoWorkspace(SessionFolder() + "/demo");
+    ASSERT_FALSE(copy.isEmpty());
     const QString path = copy + "/Demo.DsnWrk";
     host_driver::TWorkspaceHost host({path});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QDir>
+#include <QProcess>
 #include <QStringList>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -13,6 +15,17 @@
 #include "testing/TestSupport.h"
 
 namespace host_driver {
+
+// A copy of the demo workspace, which a case may change and save, in the folder given or a
+// new one of its own; the copy's folder, empty when it could not be made.
+inline QString CopyOfDemoWorkspace(const QString& Folder = QString()) {
+    const QString copy = Folder.isEmpty() ? testing_support::MakeTempDir(QStringLiteral("demo")) : Folder;
+    if (!QDir().mkpath(copy)) return QString();
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"),
+                                                    QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}) == 0
+               ? copy
+               : QString();
+}
 
 class TWorkspaceHost {
 public:

@@ -601,12 +601,6 @@ TEST_F(ControlBindings, ThemeStatesOfTheButtons) {
     EXPECT_GT(CanvasPointsDrawn(*check), 0);
 }
 
-void WritePaintedFile(const QString& APath, const QString& AText) {
-    QFile f(APath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(AText.toUtf8());
-}
-
 TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
     RegisterDelphiScript();
     RegisterXPScriptComponents();
@@ -616,7 +610,7 @@ TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
     testing_support::DialogAnswers answers{mrOk};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    WritePaintedFile(
+    control_test_support::WriteTextFile(
         dir.filePath(u"Main.dfm"_qs),
         u"object Painted: TPainted\n  Left = 40\n  Top = 40\n  Width = 260\n  Height = 160\n"
         "  Caption = 'Painted'\n"
@@ -627,7 +621,7 @@ TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
         "  object XPExtPanel1: TXPExtPanel\n    Left = 8\n    Top = 80\n    Width = 232\n    Height = 40\n"
         "  end\n"
         "end\n"_qs);
-    WritePaintedFile(
+    control_test_support::WriteTextFile(
         dir.filePath(u"Main.pas"_qs),
         u"var Events;\n\n"
         "procedure XPButton1Hover(Sender, State);\nbegin\n"

@@ -475,12 +475,6 @@ TEST_F(ControlGlyphs, SlidersDrawOnTheCanvasAScriptPasses) {
 
 namespace control_glyph_tests {
 
-void WriteFormFile(const QString& APath, const QString& AText) {
-    QFile f(APath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(AText.toUtf8());
-}
-
 // A form whose script draws glyphs, bitmaps of its own and the controls' painting steps.
 TEST(ControlGlyphsForm, AScriptDrawsGlyphsAndPaintingSteps) {
     RegisterDelphiScript();
@@ -489,7 +483,7 @@ TEST(ControlGlyphsForm, AScriptDrawsGlyphsAndPaintingSteps) {
     testing_support::DialogAnswers answers{mrOk};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    WriteFormFile(
+    control_test_support::WriteTextFile(
         dir.filePath(u"Main.dfm"_qs),
         u"object Glyphs: TGlyphs\n  Left = 40\n  Top = 40\n  Width = 420\n  Height = 250\n  Caption = 'Glyphs'\n"
         "  object Panel1: TXPExtPanel\n    Left = 8\n    Top = 8\n    Width = 396\n    Height = 64\n  end\n"
@@ -502,7 +496,7 @@ TEST(ControlGlyphsForm, AScriptDrawsGlyphsAndPaintingSteps) {
         "    Items.Strings = (\n      'Alpha'\n      'Beta'\n      'Gamma')\n  end\n"
         "  object Slider1: TInstrumentTrackBar\n    Left = 210\n    Top = 120\n    Width = 60\n    Height = 84\n  end\n"
         "end\n"_qs);
-    WriteFormFile(
+    control_test_support::WriteTextFile(
         dir.filePath(u"Main.pas"_qs),
         u"function Paint;\nvar P, B, B2;\nbegin\n"
         "  P := Glyphs.Panel1.Canvas;\n  P.Brush.Color := $FFFFFF;\n  P.FillRect(Rect(0, 0, 396, 64));\n"

@@ -13,8 +13,14 @@
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
+#include "testing/TestSupport.h"
 
 namespace control_test_support {
+
+// A form or script file of a test's script unit, in UTF-8.
+inline void WriteTextFile(const QString& Path, const QString& Text) {
+    testing_support::WriteFile(Path, Text.toUtf8());
+}
 
 // The form components, the runtime's bindings and the control units, and the routines a
 // test hands its controls to scripts by, each once.
