@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -58,19 +59,56 @@ QString RangeText(const QString& left, const QString& right, int32_t direction) 
     return QStringLiteral("(") + left + u' ' + TVHDLParser::WordText(direction) + u' ' + right + u')';
 }
 
+// Whether Key (in capitals) sorts before Name in capitals. ASCII names, the common case, are
+// compared letter by letter without making the capitals.
+bool UpperLess(const QString& Key, const QString& Name) {
+    const qsizetype n = std::min(Key.size(), Name.size());
+    const QChar* k = Key.constData();
+    const QChar* e = Name.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = e[i].unicode();
+        if (c >= 0x80 || k[i].unicode() >= 0x80) return Key < Name.toUpper();
+        if (c >= 'a' && c <= 'z') c = char16_t(c - 32);
+        if (k[i].unicode() != c) return k[i].unicode() < c;
+    }
+    for (qsizetype i = n; i < Name.size(); ++i)
+        if (e[i].unicode() >= 0x80) return Key < Name.toUpper();
+    return Key.size() < Name.size();
+}
+
+// Names equal without regard to case, as QString::compare answers; ASCII letter by letter.
+bool SameName(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) return A.compare(B, Qt::CaseInsensitive) == 0;
+        if (x >= 'a' && x <= 'z') x = char16_t(x - 32);
+        if (y >= 'a' && y <= 'z') y = char16_t(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
 // Inserts after the last element whose key does not sort after Key, so equal keys keep
 // their declaration order.
 template <class T> void InsertSorted(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item) {
     const QString key = item->Name.toUpper();
-    auto at =
-        std::upper_bound(list.begin(), list.end(), key,
-                         [](const QString& k, const std::unique_ptr<T>& e) { return k < e->Name.toUpper(); });
+    // Declarations mostly come in name order: the end is tried first.
+    if (list.empty() || !UpperLess(key, list.back()->Name)) {
+        list.push_back(std::move(item));
+        return;
+    }
+    auto at = std::upper_bound(list.begin(), list.end(), key,
+                               [](const QString& k, const std::unique_ptr<T>& e) { return UpperLess(k, e->Name); });
     list.insert(at, std::move(item));
 }
 
 template <class T> T* FindByName(const std::vector<std::unique_ptr<T>>& list, const QString& name) {
     for (const auto& e : list)
-        if (e->Name.compare(name, Qt::CaseInsensitive) == 0) return e.get();
+        if (SameName(e->Name, name)) return e.get();
     return nullptr;
 }
 
@@ -154,7 +192,7 @@ TVHDLConstant* TEntity::ConstantAt(int Index) const {
 
 TVHDLAttribute* TEntity::FindAttribute(const QString& Name) const {
     for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it)
-        if ((*it)->Name.compare(Name, Qt::CaseInsensitive) == 0) return it->get();
+        if (SameName((*it)->Name, Name)) return it->get();
     return nullptr;
 }
 
@@ -172,7 +210,7 @@ TComponentDeclaration* TEntity::FindDeclaration(const QString& Name) const {
 }
 TComponentInstance* TEntity::FindInstance(const QString& Label) const {
     for (const auto& e : Instances)
-        if (e->Label.compare(Label, Qt::CaseInsensitive) == 0) return e.get();
+        if (SameName(e->Label, Label)) return e.get();
     return nullptr;
 }
 
@@ -217,12 +255,14 @@ public:
             TSlot& slot = FSlots[at];
             if (slot.Index == 0) {
                 FTexts.push_back(QString::fromLatin1(Text, Length));
+                FBytes.emplace_back(Text, size_t(Length));
                 slot = {hash, uint32_t(FTexts.size())};
                 return FTexts.back();
             }
             if (slot.Hash == hash) {
-                const QString& text = FTexts[slot.Index - 1];
-                if (text == QLatin1StringView(Text, Length)) return text;
+                const std::string& bytes = FBytes[slot.Index - 1];
+                if (bytes.size() == size_t(Length) && std::memcmp(bytes.data(), Text, size_t(Length)) == 0)
+                    return FTexts[slot.Index - 1];
             }
         }
     }
@@ -248,6 +288,8 @@ private:
     }
     std::vector<TSlot> FSlots;
     std::vector<QString> FTexts;
+    // Each text's bytes, compared where a hash matches (short: held in the string itself).
+    std::vector<std::string> FBytes;
 };
 
 TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
@@ -257,6 +299,13 @@ TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
     InitVHDLTables(false);
 }
 
+void TVHDLParser::GetTokenPos(int32_t& x, int32_t& y) {
+    // In ASCII text a column is the byte offset on the line.
+    if (!FAsciiSource) return TVHDLScanner<TCustomDCParser>::GetTokenPos(x, y);
+    x = int32_t(FTokenStart - FLineStart) + 1;
+    y = FLineIndex + 1;
+}
+
 QString TVHDLParser::Text() {
     return FTexts->Get(FTokenStart, FScanPos - FTokenStart);
 }
@@ -264,9 +313,17 @@ QString TVHDLParser::Text() {
 TVHDLParser::~TVHDLParser() = default;
 
 int32_t TVHDLParser::NextToken() {
-    const int32_t kind = TStringsParser::NextToken();
+    const int32_t kind = TCustomDCParser::NextToken();
     if (kind == tkComment && FPragmaState < 0) CheckPragma();
     return FToken;
+}
+
+void TVHDLParser::ScanSignificant() {
+    for (;;) {
+        if (ScanToken() != tkComment) return;
+        if (FPragmaState < 0) CheckPragma();
+        if (FToken != tkComment) return;
+    }
 }
 
 namespace {
@@ -314,16 +371,18 @@ void TVHDLParser::CheckPragma() {
     FPragmaState = 0;
     FCommentsAsSymbols = true;
     for (;;) {
-        const int32_t kind = TStringsParser::NextToken();
+        const int32_t kind = TCustomDCParser::NextToken();
         if (kind == tkEof) break;
         if (kind == tkResWord && FResWordID == closer) {
-            TStringsParser::NextToken();
+            TCustomDCParser::NextToken();
             if (!(FToken == tkResWord && FResWordID == on)) {
                 FPragmaState = -1;
                 FCommentsAsSymbols = false;
                 SyntaxError(QStringLiteral("Expected ") + WordText(on));
             }
-            FScanPos = FTextEnd;
+            // The rest of the closing pragma's line is part of the comment.
+            while (FScanPos < FTextEnd && *FScanPos != '\n' && *FScanPos != '\r')
+                ++FScanPos;
             break;
         }
     }
@@ -334,8 +393,8 @@ void TVHDLParser::CheckPragma() {
 
 const TVHDLParser::TPeek& TVHDLParser::Peek() {
     if (FAheadValid) return FAheadPeek;
-    SaveState(FHere);
-    NextSignificantToken();
+    SetMark(FHere);
+    ScanSignificant();
     KeepAsLookahead();
     return FAheadPeek;
 }
@@ -343,8 +402,8 @@ const TVHDLParser::TPeek& TVHDLParser::Peek() {
 void TVHDLParser::KeepAsLookahead() {
     FAheadPeek.Kind = FToken;
     FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
-    SaveState(FAhead);
-    RestoreState(FHere);
+    SetMark(FAhead);
+    GoTo(FHere);
     FAheadValid = true;
 }
 
@@ -356,18 +415,17 @@ bool TVHDLParser::PeekIs(int32_t Id) {
 void TVHDLParser::Next() {
     if (FAheadValid) {
         FAheadValid = false;
-        RestoreState(FAhead);
+        GoTo(FAhead);
         return;
     }
-    NextSignificantToken();
+    ScanSignificant();
 }
 
 void TVHDLParser::SyntaxError(const QString& Message) {
-    const int32_t lines = Strings() ? Strings()->Count() : 0;
-    if (FToken == tkEof && lines > 0 && FLineIndex >= lines) {
+    if (FToken == tkEof && FLineCount > 0) {
         // At the end of the text: just after the last character.
-        FErrorLine = lines;
-        FErrorColumn = int32_t((*Strings())[lines - 1].size()) + 1;
+        FErrorLine = FLineCount;
+        FErrorColumn = FLastLineUnits + 1;
     } else {
         FErrorLine = FLineIndex + 1;
         FErrorColumn = TokenLinePos() + 1;
@@ -420,8 +478,8 @@ QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blank
             Next();
         } else {
             // Scanned once: only the stop is given back, as the look-ahead.
-            SaveState(FHere);
-            NextSignificantToken();
+            SetMark(FHere);
+            ScanSignificant();
             if (stops(FToken, FToken == tkResWord ? FResWordID : -1)) {
                 KeepAsLookahead();
                 return text;
@@ -466,15 +524,57 @@ std::unique_ptr<TEntity> TVHDLParser::CreateEntityObject() {
 
 // ---- Grammar ----
 
+void TVHDLParser::LoadSource(const TStringList& Lines) {
+    // One buffer for the whole text: the scan crosses line ends by itself and a look-ahead
+    // goes back by pointers alone.
+    FLineCount = Lines.Count();
+    FLastLineUnits = FLineCount > 0 ? int32_t(Lines[FLineCount - 1].size()) : 0;
+    qsizetype total = 0;
+    for (int32_t i = 0; i < FLineCount; ++i)
+        total += Lines[i].size() + 1;
+    // ASCII text, by far the common case, is copied unit by unit into its place; the first
+    // line beyond ASCII has the whole text converted line by line.
+    FSource.resize(total);
+    char* out = FSource.data();
+    char16_t seen = 0;
+    for (int32_t i = 0; i < FLineCount && seen < 0x80; ++i) {
+        const QString& line = Lines[i];
+        const QChar* units = line.constData();
+        const qsizetype length = line.size();
+        for (qsizetype k = 0; k < length; ++k) {
+            const char16_t c = units[k].unicode();
+            seen |= c;
+            out[k] = char(c);
+        }
+        out += length;
+        *out++ = '\n';
+    }
+    const bool ascii = seen < 0x80;
+    if (ascii) {
+        // No line feed after the last line.
+        FSource.resize(FLineCount > 0 ? total - 1 : 0);
+    } else {
+        FSource.clear();
+        for (int32_t i = 0; i < FLineCount; ++i) {
+            if (i > 0) FSource.append('\n');
+            FSource.append(Lines[i].toUtf8());
+        }
+    }
+    FScanPos = nullptr;
+    SetSource(FSource.constData(), FSource.constData() + FSource.size());
+    FAsciiSource = ascii;
+    FLineIndex = 0;
+    FLexState = 0;
+    FToken = tkNone;
+}
+
 void TVHDLParser::Parse(const TStringList& Lines) {
     FErrorLine = FErrorColumn = -1;
     FErrorMessage.clear();
     FArchitectureMode = false;
     FPragmaState = -1;
     FCommentsAsSymbols = false;
-    SetStrings(&Lines);
-    Reset();
-    TokenStack().clear();
+    LoadSource(Lines);
     DropLookahead();
     OpenLog();
     // The log's lines describe every object: made only when someone reads them.
@@ -500,7 +600,6 @@ void TVHDLParser::Parse(const TStringList& Lines) {
         FErrorMessage = QString::fromLocal8Bit(e.what());
     }
     if (!FErrorMessage.isEmpty()) WriteLogLine(FErrorMessage);
-    TokenStack().clear();
     CloseLog();
 }
 
@@ -872,32 +971,47 @@ void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QSt
     if (FLogWanted)
         WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
                      instance->Declaration->Name);
-    if (PeekIs(w.Generic)) {
+    // "generic map (...)" then "port map (...)", each optional.
+    const auto maps = [&](int32_t Word, int32_t Kind) {
+        if (!PeekIs(Word)) return;
         Next();
         ExpectWord(w.Map);
         ExpectWord(w.LParen);
-        ParseAssociationList(Entity, *instance, eElement_GenericMap);
+        ParseAssociationList(Entity, *instance, Kind);
         ExpectWord(w.RParen);
+    };
+    try {
+        maps(w.Generic, eElement_GenericMap);
+        maps(w.Port, eElement_PortMap);
+        ExpectWord(w.Semicolon);
+    } catch (...) {
+        // The instance is not kept: the signals and ports must not point at its elements.
+        Disconnect(*instance);
+        throw;
     }
-    if (PeekIs(w.Port)) {
-        Next();
-        ExpectWord(w.Map);
-        ExpectWord(w.LParen);
-        ParseAssociationList(Entity, *instance, eElement_PortMap);
-        ExpectWord(w.RParen);
-    }
-    ExpectWord(w.Semicolon);
     const QString key = instance->Label;
     auto at = std::upper_bound(Entity.Instances.begin(), Entity.Instances.end(), key,
                                [](const QString& k, const auto& e) { return k < e->Label; });
     Entity.Instances.insert(at, std::move(instance));
 }
 
+void TVHDLParser::Disconnect(TComponentInstance& Instance) {
+    for (auto* maps : {&Instance.GenericMaps, &Instance.PortMaps})
+        for (const auto& [formal, element] : *maps) {
+            // Actuals are only ever the entity's signals and ports.
+            auto* actual = static_cast<TVHDLConnectable*>(element->Actual);
+            if (!actual) continue;
+            std::erase_if(actual->Associations, [&](const auto& a) { return a.second == element.get(); });
+        }
+}
+
 void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Instance, int32_t Kind) {
     const TWords& w = Words();
     const TComponentDeclaration& declaration = *Instance.Declaration;
-    const QString where =
-        QStringLiteral(" in Component Instance ") + Instance.Label + u'(' + Instance.TypeName + u')';
+    // Only an error names the instance.
+    const auto where = [&] {
+        return QStringLiteral(" in Component Instance ") + Instance.Label + u'(' + Instance.TypeName + u')';
+    };
     auto slice = [&](QString& left, QString& right, int32_t& direction) {
         if (!PeekIs(w.LParen)) return;
         Next();
@@ -914,7 +1028,7 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
         if (PeekIs(w.Arrow)) {
             // An unknown pin is reported at its own name.
             if (Kind == eElement_PortMap && !declaration.FindPort(name))
-                SyntaxError(QStringLiteral("Unrecognized Pin ") + name + where);
+                SyntaxError(QStringLiteral("Unrecognized Pin ") + name + where());
             Next();
             element->FormalName = name;
             element->FormalLeft = left, element->FormalRight = right, element->FormalDirection = direction;
@@ -929,12 +1043,12 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
             if (!element->FormalName.isEmpty()) {
                 element->FormalPort = declaration.FindPort(element->FormalName);
                 if (!element->FormalPort)
-                    SyntaxError(QStringLiteral("Unrecognized Pin ") + element->FormalName + where);
+                    SyntaxError(QStringLiteral("Unrecognized Pin ") + element->FormalName + where());
             } else {
                 for (const auto& port : declaration.Ports)
                     if (port->Index == i) element->FormalPort = port.get();
                 if (!element->FormalPort)
-                    SyntaxError(QStringLiteral("Out of Range Port Map: ") + element->ActualName + where);
+                    SyntaxError(QStringLiteral("Out of Range Port Map: ") + element->ActualName + where());
             }
         } else if (!element->FormalName.isEmpty()) {
             element->FormalPort = declaration.FindGeneric(element->FormalName);
@@ -944,13 +1058,15 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
         }
         TVHDLConnectable* actual = Entity.FindSignal(element->ActualName);
         if (!actual) actual = Entity.FindPort(element->ActualName);
-        if (actual) {
-            element->Actual = actual;
-            actual->Associations.emplace_back(element->FormalName.toUpper(), element.get());
-        }
-        if (FLogWanted) WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
+        // Owned by the instance before anything points at it.
+        TAssociationElement* added = element.get();
         InsertAssociation(Kind == eElement_PortMap ? Instance.PortMaps : Instance.GenericMaps,
                           std::move(element));
+        if (actual) {
+            added->Actual = actual;
+            actual->Associations.emplace_back(added->FormalName.toUpper(), added);
+        }
+        if (FLogWanted) WriteLogLine(QStringLiteral("Adding AssociationElement:") + added->Description());
         if (!PeekIs(w.Comma)) break;
         Next();
     }

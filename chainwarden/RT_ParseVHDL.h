@@ -206,7 +206,7 @@ public:
 // The parsed entities by upper-case name, owned.
 using TEntityList = std::map<QString, std::unique_ptr<TEntity>>;
 
-class TVHDLParser : public TVHDLScanner<TStringsParser> {
+class TVHDLParser : public TVHDLScanner<TCustomDCParser> {
 public:
     TVHDLParser(TEntityList& Entities, QString FileName);
     ~TVHDLParser() override;
@@ -232,6 +232,7 @@ public:
     static QString WordText(int32_t Id);
 
     int32_t NextToken() override;
+    void GetTokenPos(int32_t& x, int32_t& y) override;
 
 protected:
     void CheckPragma();
@@ -241,6 +242,30 @@ private:
         int32_t Kind = tkEof;
         int32_t Id = -1;
     };
+    // Where the scan stands: all a look-ahead needs to go back, as the text is one buffer.
+    struct TMark {
+        const char* ScanPos = nullptr;
+        const char* TokenStart = nullptr;
+        const char* LineStart = nullptr;
+        int32_t LineIndex = 0;
+        int32_t Token = tkNone;
+        int32_t ResWordID = 0;
+        int32_t LexState = 0;
+    };
+    void SetMark(TMark& Mark) const {
+        Mark = {FScanPos, FTokenStart, FLineStart, FLineIndex, FToken, FResWordID, FLexState};
+    }
+    void GoTo(const TMark& Mark) {
+        FScanPos = Mark.ScanPos;
+        FTokenStart = Mark.TokenStart;
+        FLineStart = Mark.LineStart;
+        FLineIndex = Mark.LineIndex;
+        FToken = Mark.Token;
+        FResWordID = Mark.ResWordID;
+        FLexState = Mark.LexState;
+    }
+    // The next token that is no comment (pragmas handled), without a virtual call.
+    void ScanSignificant();
     // One token of look-ahead: Peek scans the next token once and keeps where the scan
     // ended, so the Next after it moves there without scanning again. Whatever scans
     // directly drops it first (DropLookahead).
@@ -257,6 +282,7 @@ private:
     QString ExpectIdentifier(bool Shared = true);
     QString ExpectIdentifierOrConstant();
     QString CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks);
+    void LoadSource(const TStringList& Lines);
     void OpenLog();
     void CloseLog();
 
@@ -275,6 +301,8 @@ private:
     void SkipBlock(int32_t Word);
     void ParseInstance(TEntity& Entity, const QString& Label, const QString& TypeName);
     void ParseAssociationList(TEntity& Entity, TComponentInstance& Instance, int32_t Kind);
+    // Takes the instance's elements out of the association lists of their actuals.
+    void Disconnect(TComponentInstance& Instance);
     void ParseAssignment(TEntity& Entity, const QString& Target);
     void ReportError();
 
@@ -289,9 +317,15 @@ private:
     TStringList FLogLines;
     bool FLogOpen = false;
     bool FLogWanted = false;
+    // The lines read as one UTF-8 text, joined by line feeds, which the scan walks.
+    QByteArray FSource;
+    int32_t FLineCount = 0;
+    // UTF-16 units of the last line: where an error at the end of the text stands.
+    int32_t FLastLineUnits = 0;
+    bool FAsciiSource = false;
     // The state at the current token (FHere) and after the peeked one (FAhead).
-    TTokenData FHere;
-    TTokenData FAhead;
+    TMark FHere;
+    TMark FAhead;
     TPeek FAheadPeek;
     bool FAheadValid = false;
     // Texts read, so that repeated names, types and bounds share one string.
