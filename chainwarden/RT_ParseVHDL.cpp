@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -59,21 +60,24 @@ QString RangeText(const QString& left, const QString& right, int32_t direction) 
     return QStringLiteral("(") + left + u' ' + TVHDLParser::WordText(direction) + u' ' + right + u')';
 }
 
-// Whether Key (in capitals) sorts before Name in capitals. ASCII names, the common case, are
+// Whether A in capitals sorts before B in capitals. ASCII names, the common case, are
 // compared letter by letter without making the capitals.
-bool UpperLess(const QString& Key, const QString& Name) {
-    const qsizetype n = std::min(Key.size(), Name.size());
-    const QChar* k = Key.constData();
-    const QChar* e = Name.constData();
+bool UpperLess(const QString& A, const QString& B) {
+    const qsizetype n = std::min(A.size(), B.size());
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    const auto capital = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; };
     for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = e[i].unicode();
-        if (c >= 0x80 || k[i].unicode() >= 0x80) return Key < Name.toUpper();
-        if (c >= 'a' && c <= 'z') c = char16_t(c - 32);
-        if (k[i].unicode() != c) return k[i].unicode() < c;
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) return A.toUpper() < B.toUpper();
+        if (capital(x) != capital(y)) return capital(x) < capital(y);
     }
-    for (qsizetype i = n; i < Name.size(); ++i)
-        if (e[i].unicode() >= 0x80) return Key < Name.toUpper();
-    return Key.size() < Name.size();
+    // One is a prefix of the other: beyond ASCII the capitals may differ in length.
+    for (qsizetype i = n; i < A.size(); ++i)
+        if (a[i].unicode() >= 0x80) return A.toUpper() < B.toUpper();
+    for (qsizetype i = n; i < B.size(); ++i)
+        if (b[i].unicode() >= 0x80) return A.toUpper() < B.toUpper();
+    return A.size() < B.size();
 }
 
 // Names equal without regard to case, as QString::compare answers; ASCII letter by letter.
@@ -95,7 +99,7 @@ bool SameName(const QString& A, const QString& B) {
 // Inserts after the last element whose key does not sort after Key, so equal keys keep
 // their declaration order.
 template <class T> void InsertSorted(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item) {
-    const QString key = item->Name.toUpper();
+    const QString& key = item->Name;
     // Declarations mostly come in name order: the end is tried first.
     if (list.empty() || !UpperLess(key, list.back()->Name)) {
         list.push_back(std::move(item));
@@ -636,12 +640,18 @@ void TVHDLParser::ParseEntity() {
     const QString name = ExpectIdentifier(false);
     const QString key = name.toUpper();
     SetStatusBarState(3, QStringLiteral("Entity:") + key);
-    if (FEntities.count(key)) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
+    // One search finds a name declared before and the place of a new one.
+    const auto [at, fresh] = FEntities.try_emplace(key);
+    if (!fresh) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
+    try {
+        at->second = CreateEntityObject();
+    } catch (...) {
+        FEntities.erase(at);
+        throw;
+    }
     if (FLogWanted) WriteLogLine(QStringLiteral("New Entity:") + key);
-    std::unique_ptr<TEntity> created = CreateEntityObject();
-    TEntity& entity = *created;
+    TEntity& entity = *at->second;
     entity.Name = name;
-    FEntities.emplace(key, std::move(created));
     ExpectWord(w.Is);
     ParseEntityBody(entity, false);
 }
@@ -697,10 +707,10 @@ void TVHDLParser::ParseInterfaceList(TEntity& Entity, int32_t Kind) {
 
 void TVHDLParser::ParseInterfaceDeclaration(TEntity& Entity, int32_t Kind) {
     const TWords& w = Words();
-    QStringList names{ExpectIdentifier()};
+    QVarLengthArray<QString, 4> names{ExpectIdentifier()};
     while (PeekIs(w.Comma)) {
         Next();
-        names << ExpectIdentifier();
+        names.append(ExpectIdentifier());
     }
     ExpectWord(w.Colon);
     int32_t mode = 1;
@@ -739,8 +749,9 @@ void TVHDLParser::ParseInterfaceDeclaration(TEntity& Entity, int32_t Kind) {
         element->Name = name;
         element->Mode = mode;
         element->TypeName = typeName;
-        element->RangeLeft = left.trimmed();
-        element->RangeRight = right.trimmed();
+        // ReadBounds gives them trimmed.
+        element->RangeLeft = left;
+        element->RangeRight = right;
         element->RangeDirection = direction;
         element->DefaultValue = defaultValue;
         element->HasDefault = hasDefault;
