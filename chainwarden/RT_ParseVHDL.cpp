@@ -528,6 +528,19 @@ std::unique_ptr<TEntity> TVHDLParser::CreateEntityObject() {
 
 // ---- Grammar ----
 
+namespace {
+// Copies the units as bytes; false when one lies beyond ASCII (the copy is then no text).
+// Kept free of branches so that it runs on vectors.
+bool CopyAscii(const char16_t* __restrict In, char* __restrict Out, qsizetype Count) {
+    char16_t seen = 0;
+    for (qsizetype k = 0; k < Count; ++k) {
+        seen |= In[k];
+        Out[k] = char(In[k]);
+    }
+    return seen < 0x80;
+}
+} // namespace
+
 void TVHDLParser::LoadSource(const TStringList& Lines) {
     // One buffer for the whole text: the scan crosses line ends by itself and a look-ahead
     // goes back by pointers alone.
@@ -540,20 +553,13 @@ void TVHDLParser::LoadSource(const TStringList& Lines) {
     // line beyond ASCII has the whole text converted line by line.
     FSource.resize(total);
     char* out = FSource.data();
-    char16_t seen = 0;
-    for (int32_t i = 0; i < FLineCount && seen < 0x80; ++i) {
+    bool ascii = true;
+    for (int32_t i = 0; i < FLineCount && ascii; ++i) {
         const QString& line = Lines[i];
-        const QChar* units = line.constData();
-        const qsizetype length = line.size();
-        for (qsizetype k = 0; k < length; ++k) {
-            const char16_t c = units[k].unicode();
-            seen |= c;
-            out[k] = char(c);
-        }
-        out += length;
+        ascii = CopyAscii(reinterpret_cast<const char16_t*>(line.constData()), out, line.size());
+        out += line.size();
         *out++ = '\n';
     }
-    const bool ascii = seen < 0x80;
     if (ascii) {
         // No line feed after the last line.
         FSource.resize(FLineCount > 0 ? total - 1 : 0);
@@ -583,6 +589,13 @@ void TVHDLParser::Parse(const TStringList& Lines) {
     OpenLog();
     // The log's lines describe every object: made only when someone reads them.
     FLogWanted = !LogFolder.isEmpty() || bool(OnLogLine);
+    // Likewise the status bar's texts, only where there is a status bar.
+    {
+        InterfacePtr<IClient> client = Client();
+        FStatusWanted = client && client->GetGUIManager();
+    }
+    FLastEntity = nullptr;
+    FLastEntityKey.clear();
     const TWords& w = Words();
     try {
         for (;;) {
@@ -639,7 +652,7 @@ void TVHDLParser::ParseEntity() {
     // An entity's name is met once: it is not worth sharing.
     const QString name = ExpectIdentifier(false);
     const QString key = name.toUpper();
-    SetStatusBarState(3, QStringLiteral("Entity:") + key);
+    if (FStatusWanted) SetStatusBarState(3, QStringLiteral("Entity:") + key);
     // One search finds a name declared before and the place of a new one.
     const auto [at, fresh] = FEntities.try_emplace(key);
     if (!fresh) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
@@ -651,6 +664,8 @@ void TVHDLParser::ParseEntity() {
     }
     if (FLogWanted) WriteLogLine(QStringLiteral("New Entity:") + key);
     TEntity& entity = *at->second;
+    FLastEntity = &entity;
+    FLastEntityKey = key;
     entity.Name = name;
     ExpectWord(w.Is);
     ParseEntityBody(entity, false);
@@ -839,11 +854,17 @@ void TVHDLParser::ParseArchitecture() {
     const QString name = ExpectIdentifier();
     ExpectWord(w.Of);
     const QString entityName = ExpectIdentifier(false);
-    const auto found = FEntities.find(entityName.toUpper());
-    if (found == FEntities.end())
-        SyntaxError(QStringLiteral("Entity : ") + entityName +
-                    QStringLiteral(" not found for Architecture : ") + name);
-    TEntity& entity = *found->second;
+    const QString key = entityName.toUpper();
+    // An architecture mostly follows its entity: that one is tried before the search.
+    TEntity* named = FLastEntity && key == FLastEntityKey ? FLastEntity : nullptr;
+    if (!named) {
+        const auto found = FEntities.find(key);
+        if (found == FEntities.end())
+            SyntaxError(QStringLiteral("Entity : ") + entityName +
+                        QStringLiteral(" not found for Architecture : ") + name);
+        named = found->second.get();
+    }
+    TEntity& entity = *named;
     if (FLogWanted)
         WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") +
                      entityName);
@@ -884,7 +905,7 @@ void TVHDLParser::ParseComponentDeclaration(TEntity& Entity) {
     ExpectWord(w.Component);
     const QString name = ExpectIdentifier();
     const QString key = name.toUpper();
-    SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
+    if (FStatusWanted) SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
     if (Entity.FindDeclaration(key))
         SyntaxError(QStringLiteral("Component ") + key + QStringLiteral(" Redeclared"));
     if (FLogWanted) WriteLogLine(QStringLiteral("Component Declaration :") + key);
@@ -971,7 +992,7 @@ void TVHDLParser::ParseStatements(TEntity& Entity) {
 
 void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QString& TypeName) {
     const TWords& w = Words();
-    SetStatusBarState(3, QStringLiteral("Component Instance : ") + Label);
+    if (FStatusWanted) SetStatusBarState(3, QStringLiteral("Component Instance : ") + Label);
     auto instance = std::make_unique<TComponentInstance>(this);
     instance->Label = Label.toUpper();
     instance->TypeName = TypeName;

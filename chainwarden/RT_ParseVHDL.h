@@ -317,6 +317,10 @@ private:
     TStringList FLogLines;
     bool FLogOpen = false;
     bool FLogWanted = false;
+    bool FStatusWanted = false;
+    // The entity read last, which the architecture after it mostly names.
+    TEntity* FLastEntity = nullptr;
+    QString FLastEntityKey;
     // The lines read as one UTF-8 text, joined by line feeds, which the scan walks.
     QByteArray FSource;
     int32_t FLineCount = 0;
