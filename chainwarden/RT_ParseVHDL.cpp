@@ -305,7 +305,8 @@ TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
 
 void TVHDLParser::GetTokenPos(int32_t& x, int32_t& y) {
     // In ASCII text a column is the byte offset on the line.
-    if (!FAsciiSource) return TVHDLScanner<TCustomDCParser>::GetTokenPos(x, y);
+    if (FBlock >= FBlockAscii.size() || !FBlockAscii[FBlock])
+        return TVHDLScanner<TCustomDCParser>::GetTokenPos(x, y);
     x = int32_t(FTokenStart - FLineStart) + 1;
     y = FLineIndex + 1;
 }
@@ -317,14 +318,14 @@ QString TVHDLParser::Text() {
 TVHDLParser::~TVHDLParser() = default;
 
 int32_t TVHDLParser::NextToken() {
-    const int32_t kind = TCustomDCParser::NextToken();
+    const int32_t kind = ScanRaw();
     if (kind == tkComment && FPragmaState < 0) CheckPragma();
     return FToken;
 }
 
 void TVHDLParser::ScanSignificant() {
     for (;;) {
-        if (ScanToken() != tkComment) return;
+        if (ScanRaw() != tkComment) return;
         if (FPragmaState < 0) CheckPragma();
         if (FToken != tkComment) return;
     }
@@ -375,10 +376,10 @@ void TVHDLParser::CheckPragma() {
     FPragmaState = 0;
     FCommentsAsSymbols = true;
     for (;;) {
-        const int32_t kind = TCustomDCParser::NextToken();
+        const int32_t kind = ScanRaw();
         if (kind == tkEof) break;
         if (kind == tkResWord && FResWordID == closer) {
-            TCustomDCParser::NextToken();
+            ScanRaw();
             if (!(FToken == tkResWord && FResWordID == on)) {
                 FPragmaState = -1;
                 FCommentsAsSymbols = false;
@@ -541,41 +542,85 @@ bool CopyAscii(const char16_t* __restrict In, char* __restrict Out, qsizetype Co
 }
 } // namespace
 
-void TVHDLParser::LoadSource(const TStringList& Lines) {
-    // One buffer for the whole text: the scan crosses line ends by itself and a look-ahead
-    // goes back by pointers alone.
+void TVHDLParser::StartSource(const TStringList& Lines) {
+    FLines = &Lines;
     FLineCount = Lines.Count();
     FLastLineUnits = FLineCount > 0 ? int32_t(Lines[FLineCount - 1].size()) : 0;
-    qsizetype total = 0;
-    for (int32_t i = 0; i < FLineCount; ++i)
-        total += Lines[i].size() + 1;
-    // ASCII text, by far the common case, is copied unit by unit into its place; the first
-    // line beyond ASCII has the whole text converted line by line.
-    FSource.resize(total);
-    char* out = FSource.data();
+    FNextLine = 0;
+    FBlocks.clear();
+    FBlockAscii.clear();
+    FReleased = 0;
+    FBlock = 0;
+    FHere = FAhead = TMark();
+    if (!AddBlock()) {
+        // No lines: one empty block.
+        FBlocks.emplace_back();
+        FBlockAscii.push_back(true);
+    }
+    FBlock = 0;
+    FScanPos = nullptr;
+    SetSource(FBlocks[0].constData(), FBlocks[0].constData() + FBlocks[0].size());
+    FLineIndex = 0;
+    FLexState = 0;
+    FToken = tkNone;
+}
+
+bool TVHDLParser::AddBlock() {
+    // A block small enough to stay in the cache while it is read, and never a big
+    // allocation of its own.
+    constexpr qsizetype cBlockBytes = 16 * 1024;
+    if (FNextLine >= FLineCount) return false;
+    const TStringList& lines = *FLines;
+    int32_t end = FNextLine;
+    qsizetype size = 0;
+    while (end < FLineCount && (size == 0 || size + lines[end].size() + 1 <= cBlockBytes))
+        size += lines[end++].size() + 1;
+    QByteArray block(size, Qt::Uninitialized);
+    char* out = block.data();
     bool ascii = true;
-    for (int32_t i = 0; i < FLineCount && ascii; ++i) {
-        const QString& line = Lines[i];
+    for (int32_t i = FNextLine; i < end && ascii; ++i) {
+        const QString& line = lines[i];
         ascii = CopyAscii(reinterpret_cast<const char16_t*>(line.constData()), out, line.size());
         out += line.size();
         *out++ = '\n';
     }
-    if (ascii) {
-        // No line feed after the last line.
-        FSource.resize(FLineCount > 0 ? total - 1 : 0);
-    } else {
-        FSource.clear();
-        for (int32_t i = 0; i < FLineCount; ++i) {
-            if (i > 0) FSource.append('\n');
-            FSource.append(Lines[i].toUtf8());
+    if (!ascii) {
+        block.clear();
+        for (int32_t i = FNextLine; i < end; ++i) {
+            block.append(lines[i].toUtf8());
+            block.append('\n');
         }
     }
-    FScanPos = nullptr;
-    SetSource(FSource.constData(), FSource.constData() + FSource.size());
-    FAsciiSource = ascii;
-    FLineIndex = 0;
-    FLexState = 0;
-    FToken = tkNone;
+    // No line feed after the last line.
+    if (end == FLineCount) block.chop(1);
+    // Blocks behind the scan and behind every mark it may go back to are read: their memory
+    // goes to the next ones.
+    size_t oldest = std::min(FBlock, FHere.Block);
+    if (FAheadValid) oldest = std::min(oldest, FAhead.Block);
+    for (; FReleased < oldest; ++FReleased)
+        FBlocks[FReleased] = QByteArray();
+    FBlocks.push_back(std::move(block));
+    FBlockAscii.push_back(ascii);
+    FNextLine = end;
+    return true;
+}
+
+void TVHDLParser::EnterBlock(size_t Block) {
+    FBlock = Block;
+    const QByteArray& block = FBlocks[Block];
+    FTextBegin = FLineStart = FScanPos = FTokenStart = block.constData();
+    FTextEnd = FTextBegin + block.size();
+    ResetColumnCache();
+}
+
+int32_t TVHDLParser::ScanRaw() {
+    for (;;) {
+        const int32_t kind = ScanToken();
+        // A block ends after a line feed: no token runs on into the next one.
+        if (kind != tkEof) return kind;
+        if (FBlock + 1 >= FBlocks.size() && !AddBlock()) return tkEof;
+        EnterBlock(FBlock + 1);
+    }
 }
 
 void TVHDLParser::Parse(const TStringList& Lines) {
@@ -584,7 +629,7 @@ void TVHDLParser::Parse(const TStringList& Lines) {
     FArchitectureMode = false;
     FPragmaState = -1;
     FCommentsAsSymbols = false;
-    LoadSource(Lines);
+    StartSource(Lines);
     DropLookahead();
     OpenLog();
     // The log's lines describe every object: made only when someone reads them.

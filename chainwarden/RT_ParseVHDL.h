@@ -242,7 +242,8 @@ private:
         int32_t Kind = tkEof;
         int32_t Id = -1;
     };
-    // Where the scan stands: all a look-ahead needs to go back, as the text is one buffer.
+    // Where the scan stands: all a look-ahead needs to go back, as every block of the text
+    // stays where it was made until the parse ends.
     struct TMark {
         const char* ScanPos = nullptr;
         const char* TokenStart = nullptr;
@@ -251,11 +252,13 @@ private:
         int32_t Token = tkNone;
         int32_t ResWordID = 0;
         int32_t LexState = 0;
+        size_t Block = 0;
     };
     void SetMark(TMark& Mark) const {
-        Mark = {FScanPos, FTokenStart, FLineStart, FLineIndex, FToken, FResWordID, FLexState};
+        Mark = {FScanPos, FTokenStart, FLineStart, FLineIndex, FToken, FResWordID, FLexState, FBlock};
     }
     void GoTo(const TMark& Mark) {
+        if (Mark.Block != FBlock) EnterBlock(Mark.Block);
         FScanPos = Mark.ScanPos;
         FTokenStart = Mark.TokenStart;
         FLineStart = Mark.LineStart;
@@ -264,6 +267,12 @@ private:
         FResWordID = Mark.ResWordID;
         FLexState = Mark.LexState;
     }
+    // The next token of the text, across the ends of its blocks.
+    int32_t ScanRaw();
+    // Converts the next lines into a block of their own; false after the last line.
+    bool AddBlock();
+    // Moves the scan to the start of the block.
+    void EnterBlock(size_t Block);
     // The next token that is no comment (pragmas handled), without a virtual call.
     void ScanSignificant();
     // One token of look-ahead: Peek scans the next token once and keeps where the scan
@@ -282,7 +291,7 @@ private:
     QString ExpectIdentifier(bool Shared = true);
     QString ExpectIdentifierOrConstant();
     QString CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks);
-    void LoadSource(const TStringList& Lines);
+    void StartSource(const TStringList& Lines);
     void OpenLog();
     void CloseLog();
 
@@ -321,12 +330,18 @@ private:
     // The entity read last, which the architecture after it mostly names.
     TEntity* FLastEntity = nullptr;
     QString FLastEntityKey;
-    // The lines read as one UTF-8 text, joined by line feeds, which the scan walks.
-    QByteArray FSource;
+    // The lines read as UTF-8, each ended by a line feed but the last, in blocks of a few
+    // kilobytes made as the scan reaches them: the text is converted just before it is read,
+    // and no buffer of the whole text is ever made.
+    const TStringList* FLines = nullptr;
     int32_t FLineCount = 0;
+    int32_t FNextLine = 0; // the first line not in a block yet
+    std::vector<QByteArray> FBlocks;
+    std::vector<bool> FBlockAscii;
+    size_t FBlock = 0; // the one scanned
+    size_t FReleased = 0; // blocks before this one are freed
     // UTF-16 units of the last line: where an error at the end of the text stands.
     int32_t FLastLineUnits = 0;
-    bool FAsciiSource = false;
     // The state at the current token (FHere) and after the peeked one (FAhead).
     TMark FHere;
     TMark FAhead;

@@ -269,3 +269,20 @@ TEST(VHDLParser, AFailedInstanceLeavesNoAssociations) {
         EXPECT_EQ(e.FindSignal(QStringLiteral("S"))->Associations[0].second->Instance, e.Instances[0].get());
     }
 }
+
+// A text far longer than the reader's blocks of converted lines: names, places and a
+// look-ahead over long runs of comments come out as in a short one.
+TEST(VHDLParser, ALongTextKeepsItsPlaces) {
+    QString comments;
+    for (int i = 0; i < 3000; ++i)
+        comments += QStringLiteral("-- line %1 of a long comment%2\n").arg(i).arg(i < 1500 ? u"" : u", with \xE4 in it");
+    const QString text = QStringLiteral("entity E is\n") + comments + QStringLiteral("port (A : in bit)\n") +
+                         comments + QStringLiteral(";\nend E;\n") + comments +
+                         QStringLiteral("architecture R of E is begin A <= A; end;\nentity");
+    std::unique_ptr<TParsed> parsed = Parse(text);
+    EXPECT_EQ(parsed->Error, "Identifier Expected at Line: 9006 Offset: 7");
+    TEntity& e = *parsed->Entity("E");
+    ASSERT_EQ(e.Ports.size(), 1u);
+    EXPECT_EQ(e.Ports[0]->Line, 3002);
+    EXPECT_EQ(e.Ports[0]->Column, 14);
+}
