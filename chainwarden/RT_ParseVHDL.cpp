@@ -613,13 +613,13 @@ void TVHDLParser::EnterBlock(size_t Block) {
     ResetColumnCache();
 }
 
-int32_t TVHDLParser::ScanRaw() {
+int32_t TVHDLParser::ScanOnward() {
     for (;;) {
-        const int32_t kind = ScanToken();
         // A block ends after a line feed: no token runs on into the next one.
-        if (kind != tkEof) return kind;
         if (FBlock + 1 >= FBlocks.size() && !AddBlock()) return tkEof;
         EnterBlock(FBlock + 1);
+        const int32_t kind = ScanToken();
+        if (kind != tkEof) return kind;
     }
 }
 

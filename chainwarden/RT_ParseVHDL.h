@@ -268,7 +268,12 @@ private:
         FLexState = Mark.LexState;
     }
     // The next token of the text, across the ends of its blocks.
-    int32_t ScanRaw();
+    int32_t ScanRaw() {
+        const int32_t kind = ScanToken();
+        return kind != tkEof ? kind : ScanOnward();
+    }
+    // The first token of the blocks after the one whose end was met.
+    int32_t ScanOnward();
     // Converts the next lines into a block of their own; false after the last line.
     bool AddBlock();
     // Moves the scan to the start of the block.
