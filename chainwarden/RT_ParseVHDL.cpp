@@ -634,15 +634,13 @@ void TVHDLParser::Parse(const TStringList& Lines) {
     OpenLog();
     // The log's lines describe every object: made only when someone reads them.
     FLogWanted = !LogFolder.isEmpty() || bool(OnLogLine);
-    // Likewise the status bar's texts, only where there is a status bar.
-    {
-        InterfacePtr<IClient> client = Client();
-        FStatusWanted = client && client->GetGUIManager();
-    }
+    FStatusWanted = false;
     FLastEntity = nullptr;
     FLastEntityKey.clear();
     const TWords& w = Words();
     try {
+        // Likewise the status bar's texts, only where there is a status bar.
+        if (InterfacePtr<IClient> client = Client()) FStatusWanted = bool(client->GetGUIManager());
         for (;;) {
             const TPeek p = Peek();
             if (p.Kind == tkEof) break;
