@@ -79,7 +79,48 @@ void BM_ReadBSDL(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBSDL)->Arg(3000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
+// The figure is the parse alone: a parse's user keeps its entities, and freeing them is a
+// cost of its own, measured apart below. Each iteration's entities are freed at the start of
+// the next with the clock stopped.
 void BM_ParseVHDL(benchmark::State& state) {
+    TStringList lines;
+    lines.SetText(MakeVHDL());
+    const int64_t bytes = lines.Text().toUtf8().size();
+    TEntityList entities;
+    for (auto _ : state) {
+        state.PauseTiming();
+        entities.clear();
+        state.ResumeTiming();
+        TVHDLParser parser(entities, QStringLiteral("big.vhd"));
+        parser.Parse(lines);
+        benchmark::DoNotOptimize(entities.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ParseVHDL)->Unit(benchmark::kMillisecond);
+
+// Freeing what the parse above made, by the bytes of text that made it.
+void BM_FreeParsedVHDL(benchmark::State& state) {
+    TStringList lines;
+    lines.SetText(MakeVHDL());
+    const int64_t bytes = lines.Text().toUtf8().size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TEntityList entities;
+        {
+            TVHDLParser parser(entities, QStringLiteral("big.vhd"));
+            parser.Parse(lines);
+        }
+        state.ResumeTiming();
+        entities.clear();
+        benchmark::DoNotOptimize(entities.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_FreeParsedVHDL)->Unit(benchmark::kMillisecond);
+
+// Parse and free together, as the figure was taken before the two were apart.
+void BM_ParseAndFreeVHDL(benchmark::State& state) {
     TStringList lines;
     lines.SetText(MakeVHDL());
     const int64_t bytes = lines.Text().toUtf8().size();
@@ -91,6 +132,6 @@ void BM_ParseVHDL(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_ParseVHDL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndFreeVHDL)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -58,19 +60,59 @@ QString RangeText(const QString& left, const QString& right, int32_t direction) 
     return QStringLiteral("(") + left + u' ' + TVHDLParser::WordText(direction) + u' ' + right + u')';
 }
 
+// Whether A in capitals sorts before B in capitals. ASCII names, the common case, are
+// compared letter by letter without making the capitals.
+bool UpperLess(const QString& A, const QString& B) {
+    const qsizetype n = std::min(A.size(), B.size());
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    const auto capital = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) return A.toUpper() < B.toUpper();
+        if (capital(x) != capital(y)) return capital(x) < capital(y);
+    }
+    // One is a prefix of the other: beyond ASCII the capitals may differ in length.
+    for (qsizetype i = n; i < A.size(); ++i)
+        if (a[i].unicode() >= 0x80) return A.toUpper() < B.toUpper();
+    for (qsizetype i = n; i < B.size(); ++i)
+        if (b[i].unicode() >= 0x80) return A.toUpper() < B.toUpper();
+    return A.size() < B.size();
+}
+
+// Names equal without regard to case, as QString::compare answers; ASCII letter by letter.
+bool SameName(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) return A.compare(B, Qt::CaseInsensitive) == 0;
+        if (x >= 'a' && x <= 'z') x = char16_t(x - 32);
+        if (y >= 'a' && y <= 'z') y = char16_t(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
 // Inserts after the last element whose key does not sort after Key, so equal keys keep
 // their declaration order.
 template <class T> void InsertSorted(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item) {
-    const QString key = item->Name.toUpper();
-    auto at =
-        std::upper_bound(list.begin(), list.end(), key,
-                         [](const QString& k, const std::unique_ptr<T>& e) { return k < e->Name.toUpper(); });
+    const QString& key = item->Name;
+    // Declarations mostly come in name order: the end is tried first.
+    if (list.empty() || !UpperLess(key, list.back()->Name)) {
+        list.push_back(std::move(item));
+        return;
+    }
+    auto at = std::upper_bound(list.begin(), list.end(), key,
+                               [](const QString& k, const std::unique_ptr<T>& e) { return UpperLess(k, e->Name); });
     list.insert(at, std::move(item));
 }
 
 template <class T> T* FindByName(const std::vector<std::unique_ptr<T>>& list, const QString& name) {
     for (const auto& e : list)
-        if (e->Name.compare(name, Qt::CaseInsensitive) == 0) return e.get();
+        if (SameName(e->Name, name)) return e.get();
     return nullptr;
 }
 
@@ -154,7 +196,7 @@ TVHDLConstant* TEntity::ConstantAt(int Index) const {
 
 TVHDLAttribute* TEntity::FindAttribute(const QString& Name) const {
     for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it)
-        if ((*it)->Name.compare(Name, Qt::CaseInsensitive) == 0) return it->get();
+        if (SameName((*it)->Name, Name)) return it->get();
     return nullptr;
 }
 
@@ -172,7 +214,7 @@ TComponentDeclaration* TEntity::FindDeclaration(const QString& Name) const {
 }
 TComponentInstance* TEntity::FindInstance(const QString& Label) const {
     for (const auto& e : Instances)
-        if (e->Label.compare(Label, Qt::CaseInsensitive) == 0) return e.get();
+        if (SameName(e->Label, Label)) return e.get();
     return nullptr;
 }
 
@@ -217,12 +259,14 @@ public:
             TSlot& slot = FSlots[at];
             if (slot.Index == 0) {
                 FTexts.push_back(QString::fromLatin1(Text, Length));
+                FBytes.emplace_back(Text, size_t(Length));
                 slot = {hash, uint32_t(FTexts.size())};
                 return FTexts.back();
             }
             if (slot.Hash == hash) {
-                const QString& text = FTexts[slot.Index - 1];
-                if (text == QLatin1StringView(Text, Length)) return text;
+                const std::string& bytes = FBytes[slot.Index - 1];
+                if (bytes.size() == size_t(Length) && std::memcmp(bytes.data(), Text, size_t(Length)) == 0)
+                    return FTexts[slot.Index - 1];
             }
         }
     }
@@ -248,6 +292,8 @@ private:
     }
     std::vector<TSlot> FSlots;
     std::vector<QString> FTexts;
+    // Each text's bytes, compared where a hash matches (short: held in the string itself).
+    std::vector<std::string> FBytes;
 };
 
 TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
@@ -257,6 +303,14 @@ TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
     InitVHDLTables(false);
 }
 
+void TVHDLParser::GetTokenPos(int32_t& x, int32_t& y) {
+    // In ASCII text a column is the byte offset on the line.
+    if (FBlock >= FBlockAscii.size() || !FBlockAscii[FBlock])
+        return TVHDLScanner<TCustomDCParser>::GetTokenPos(x, y);
+    x = int32_t(FTokenStart - FLineStart) + 1;
+    y = FLineIndex + 1;
+}
+
 QString TVHDLParser::Text() {
     return FTexts->Get(FTokenStart, FScanPos - FTokenStart);
 }
@@ -264,9 +318,17 @@ QString TVHDLParser::Text() {
 TVHDLParser::~TVHDLParser() = default;
 
 int32_t TVHDLParser::NextToken() {
-    const int32_t kind = TStringsParser::NextToken();
+    const int32_t kind = ScanRaw();
     if (kind == tkComment && FPragmaState < 0) CheckPragma();
     return FToken;
+}
+
+void TVHDLParser::ScanSignificant() {
+    for (;;) {
+        if (ScanRaw() != tkComment) return;
+        if (FPragmaState < 0) CheckPragma();
+        if (FToken != tkComment) return;
+    }
 }
 
 namespace {
@@ -314,16 +376,18 @@ void TVHDLParser::CheckPragma() {
     FPragmaState = 0;
     FCommentsAsSymbols = true;
     for (;;) {
-        const int32_t kind = TStringsParser::NextToken();
+        const int32_t kind = ScanRaw();
         if (kind == tkEof) break;
         if (kind == tkResWord && FResWordID == closer) {
-            TStringsParser::NextToken();
+            ScanRaw();
             if (!(FToken == tkResWord && FResWordID == on)) {
                 FPragmaState = -1;
                 FCommentsAsSymbols = false;
                 SyntaxError(QStringLiteral("Expected ") + WordText(on));
             }
-            FScanPos = FTextEnd;
+            // The rest of the closing pragma's line is part of the comment.
+            while (FScanPos < FTextEnd && *FScanPos != '\n' && *FScanPos != '\r')
+                ++FScanPos;
             break;
         }
     }
@@ -334,8 +398,8 @@ void TVHDLParser::CheckPragma() {
 
 const TVHDLParser::TPeek& TVHDLParser::Peek() {
     if (FAheadValid) return FAheadPeek;
-    SaveState(FHere);
-    NextSignificantToken();
+    SetMark(FHere);
+    ScanSignificant();
     KeepAsLookahead();
     return FAheadPeek;
 }
@@ -343,8 +407,8 @@ const TVHDLParser::TPeek& TVHDLParser::Peek() {
 void TVHDLParser::KeepAsLookahead() {
     FAheadPeek.Kind = FToken;
     FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
-    SaveState(FAhead);
-    RestoreState(FHere);
+    SetMark(FAhead);
+    GoTo(FHere);
     FAheadValid = true;
 }
 
@@ -356,18 +420,17 @@ bool TVHDLParser::PeekIs(int32_t Id) {
 void TVHDLParser::Next() {
     if (FAheadValid) {
         FAheadValid = false;
-        RestoreState(FAhead);
+        GoTo(FAhead);
         return;
     }
-    NextSignificantToken();
+    ScanSignificant();
 }
 
 void TVHDLParser::SyntaxError(const QString& Message) {
-    const int32_t lines = Strings() ? Strings()->Count() : 0;
-    if (FToken == tkEof && lines > 0 && FLineIndex >= lines) {
+    if (FToken == tkEof && FLineCount > 0) {
         // At the end of the text: just after the last character.
-        FErrorLine = lines;
-        FErrorColumn = int32_t((*Strings())[lines - 1].size()) + 1;
+        FErrorLine = FLineCount;
+        FErrorColumn = FLastLineUnits + 1;
     } else {
         FErrorLine = FLineIndex + 1;
         FErrorColumn = TokenLinePos() + 1;
@@ -420,8 +483,8 @@ QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blank
             Next();
         } else {
             // Scanned once: only the stop is given back, as the look-ahead.
-            SaveState(FHere);
-            NextSignificantToken();
+            SetMark(FHere);
+            ScanSignificant();
             if (stops(FToken, FToken == tkResWord ? FResWordID : -1)) {
                 KeepAsLookahead();
                 return text;
@@ -466,21 +529,118 @@ std::unique_ptr<TEntity> TVHDLParser::CreateEntityObject() {
 
 // ---- Grammar ----
 
+namespace {
+// Copies the units as bytes; false when one lies beyond ASCII (the copy is then no text).
+// Kept free of branches so that it runs on vectors.
+bool CopyAscii(const char16_t* __restrict In, char* __restrict Out, qsizetype Count) {
+    char16_t seen = 0;
+    for (qsizetype k = 0; k < Count; ++k) {
+        seen |= In[k];
+        Out[k] = char(In[k]);
+    }
+    return seen < 0x80;
+}
+} // namespace
+
+void TVHDLParser::StartSource(const TStringList& Lines) {
+    FLines = &Lines;
+    FLineCount = Lines.Count();
+    FLastLineUnits = FLineCount > 0 ? int32_t(Lines[FLineCount - 1].size()) : 0;
+    FNextLine = 0;
+    FBlocks.clear();
+    FBlockAscii.clear();
+    FReleased = 0;
+    FBlock = 0;
+    FHere = FAhead = TMark();
+    if (!AddBlock()) {
+        // No lines: one empty block.
+        FBlocks.emplace_back();
+        FBlockAscii.push_back(true);
+    }
+    FBlock = 0;
+    FScanPos = nullptr;
+    SetSource(FBlocks[0].constData(), FBlocks[0].constData() + FBlocks[0].size());
+    FLineIndex = 0;
+    FLexState = 0;
+    FToken = tkNone;
+}
+
+bool TVHDLParser::AddBlock() {
+    // A block small enough to stay in the cache while it is read, and never a big
+    // allocation of its own.
+    constexpr qsizetype cBlockBytes = 16 * 1024;
+    if (FNextLine >= FLineCount) return false;
+    const TStringList& lines = *FLines;
+    int32_t end = FNextLine;
+    qsizetype size = 0;
+    while (end < FLineCount && (size == 0 || size + lines[end].size() + 1 <= cBlockBytes))
+        size += lines[end++].size() + 1;
+    QByteArray block(size, Qt::Uninitialized);
+    char* out = block.data();
+    bool ascii = true;
+    for (int32_t i = FNextLine; i < end && ascii; ++i) {
+        const QString& line = lines[i];
+        ascii = CopyAscii(reinterpret_cast<const char16_t*>(line.constData()), out, line.size());
+        out += line.size();
+        *out++ = '\n';
+    }
+    if (!ascii) {
+        block.clear();
+        for (int32_t i = FNextLine; i < end; ++i) {
+            block.append(lines[i].toUtf8());
+            block.append('\n');
+        }
+    }
+    // No line feed after the last line.
+    if (end == FLineCount) block.chop(1);
+    // Blocks behind the scan and behind every mark it may go back to are read: their memory
+    // goes to the next ones.
+    size_t oldest = std::min(FBlock, FHere.Block);
+    if (FAheadValid) oldest = std::min(oldest, FAhead.Block);
+    for (; FReleased < oldest; ++FReleased)
+        FBlocks[FReleased] = QByteArray();
+    FBlocks.push_back(std::move(block));
+    FBlockAscii.push_back(ascii);
+    FNextLine = end;
+    return true;
+}
+
+void TVHDLParser::EnterBlock(size_t Block) {
+    FBlock = Block;
+    const QByteArray& block = FBlocks[Block];
+    FTextBegin = FLineStart = FScanPos = FTokenStart = block.constData();
+    FTextEnd = FTextBegin + block.size();
+    ResetColumnCache();
+}
+
+int32_t TVHDLParser::ScanOnward() {
+    for (;;) {
+        // A block ends after a line feed: no token runs on into the next one.
+        if (FBlock + 1 >= FBlocks.size() && !AddBlock()) return tkEof;
+        EnterBlock(FBlock + 1);
+        const int32_t kind = ScanToken();
+        if (kind != tkEof) return kind;
+    }
+}
+
 void TVHDLParser::Parse(const TStringList& Lines) {
     FErrorLine = FErrorColumn = -1;
     FErrorMessage.clear();
     FArchitectureMode = false;
     FPragmaState = -1;
     FCommentsAsSymbols = false;
-    SetStrings(&Lines);
-    Reset();
-    TokenStack().clear();
+    StartSource(Lines);
     DropLookahead();
     OpenLog();
     // The log's lines describe every object: made only when someone reads them.
     FLogWanted = !LogFolder.isEmpty() || bool(OnLogLine);
+    FStatusWanted = false;
+    FLastEntity = nullptr;
+    FLastEntityKey.clear();
     const TWords& w = Words();
     try {
+        // Likewise the status bar's texts, only where there is a status bar.
+        if (InterfacePtr<IClient> client = Client()) FStatusWanted = bool(client->GetGUIManager());
         for (;;) {
             const TPeek p = Peek();
             if (p.Kind == tkEof) break;
@@ -500,7 +660,6 @@ void TVHDLParser::Parse(const TStringList& Lines) {
         FErrorMessage = QString::fromLocal8Bit(e.what());
     }
     if (!FErrorMessage.isEmpty()) WriteLogLine(FErrorMessage);
-    TokenStack().clear();
     CloseLog();
 }
 
@@ -536,13 +695,21 @@ void TVHDLParser::ParseEntity() {
     // An entity's name is met once: it is not worth sharing.
     const QString name = ExpectIdentifier(false);
     const QString key = name.toUpper();
-    SetStatusBarState(3, QStringLiteral("Entity:") + key);
-    if (FEntities.count(key)) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
+    if (FStatusWanted) SetStatusBarState(3, QStringLiteral("Entity:") + key);
+    // One search finds a name declared before and the place of a new one.
+    const auto [at, fresh] = FEntities.try_emplace(key);
+    if (!fresh) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
+    try {
+        at->second = CreateEntityObject();
+    } catch (...) {
+        FEntities.erase(at);
+        throw;
+    }
     if (FLogWanted) WriteLogLine(QStringLiteral("New Entity:") + key);
-    std::unique_ptr<TEntity> created = CreateEntityObject();
-    TEntity& entity = *created;
+    TEntity& entity = *at->second;
+    FLastEntity = &entity;
+    FLastEntityKey = key;
     entity.Name = name;
-    FEntities.emplace(key, std::move(created));
     ExpectWord(w.Is);
     ParseEntityBody(entity, false);
 }
@@ -598,10 +765,10 @@ void TVHDLParser::ParseInterfaceList(TEntity& Entity, int32_t Kind) {
 
 void TVHDLParser::ParseInterfaceDeclaration(TEntity& Entity, int32_t Kind) {
     const TWords& w = Words();
-    QStringList names{ExpectIdentifier()};
+    QVarLengthArray<QString, 4> names{ExpectIdentifier()};
     while (PeekIs(w.Comma)) {
         Next();
-        names << ExpectIdentifier();
+        names.append(ExpectIdentifier());
     }
     ExpectWord(w.Colon);
     int32_t mode = 1;
@@ -640,8 +807,9 @@ void TVHDLParser::ParseInterfaceDeclaration(TEntity& Entity, int32_t Kind) {
         element->Name = name;
         element->Mode = mode;
         element->TypeName = typeName;
-        element->RangeLeft = left.trimmed();
-        element->RangeRight = right.trimmed();
+        // ReadBounds gives them trimmed.
+        element->RangeLeft = left;
+        element->RangeRight = right;
         element->RangeDirection = direction;
         element->DefaultValue = defaultValue;
         element->HasDefault = hasDefault;
@@ -729,11 +897,17 @@ void TVHDLParser::ParseArchitecture() {
     const QString name = ExpectIdentifier();
     ExpectWord(w.Of);
     const QString entityName = ExpectIdentifier(false);
-    const auto found = FEntities.find(entityName.toUpper());
-    if (found == FEntities.end())
-        SyntaxError(QStringLiteral("Entity : ") + entityName +
-                    QStringLiteral(" not found for Architecture : ") + name);
-    TEntity& entity = *found->second;
+    const QString key = entityName.toUpper();
+    // An architecture mostly follows its entity: that one is tried before the search.
+    TEntity* named = FLastEntity && key == FLastEntityKey ? FLastEntity : nullptr;
+    if (!named) {
+        const auto found = FEntities.find(key);
+        if (found == FEntities.end())
+            SyntaxError(QStringLiteral("Entity : ") + entityName +
+                        QStringLiteral(" not found for Architecture : ") + name);
+        named = found->second.get();
+    }
+    TEntity& entity = *named;
     if (FLogWanted)
         WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") +
                      entityName);
@@ -774,7 +948,7 @@ void TVHDLParser::ParseComponentDeclaration(TEntity& Entity) {
     ExpectWord(w.Component);
     const QString name = ExpectIdentifier();
     const QString key = name.toUpper();
-    SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
+    if (FStatusWanted) SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
     if (Entity.FindDeclaration(key))
         SyntaxError(QStringLiteral("Component ") + key + QStringLiteral(" Redeclared"));
     if (FLogWanted) WriteLogLine(QStringLiteral("Component Declaration :") + key);
@@ -861,7 +1035,7 @@ void TVHDLParser::ParseStatements(TEntity& Entity) {
 
 void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QString& TypeName) {
     const TWords& w = Words();
-    SetStatusBarState(3, QStringLiteral("Component Instance : ") + Label);
+    if (FStatusWanted) SetStatusBarState(3, QStringLiteral("Component Instance : ") + Label);
     auto instance = std::make_unique<TComponentInstance>(this);
     instance->Label = Label.toUpper();
     instance->TypeName = TypeName;
@@ -872,32 +1046,47 @@ void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QSt
     if (FLogWanted)
         WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
                      instance->Declaration->Name);
-    if (PeekIs(w.Generic)) {
+    // "generic map (...)" then "port map (...)", each optional.
+    const auto maps = [&](int32_t Word, int32_t Kind) {
+        if (!PeekIs(Word)) return;
         Next();
         ExpectWord(w.Map);
         ExpectWord(w.LParen);
-        ParseAssociationList(Entity, *instance, eElement_GenericMap);
+        ParseAssociationList(Entity, *instance, Kind);
         ExpectWord(w.RParen);
+    };
+    try {
+        maps(w.Generic, eElement_GenericMap);
+        maps(w.Port, eElement_PortMap);
+        ExpectWord(w.Semicolon);
+    } catch (...) {
+        // The instance is not kept: the signals and ports must not point at its elements.
+        Disconnect(*instance);
+        throw;
     }
-    if (PeekIs(w.Port)) {
-        Next();
-        ExpectWord(w.Map);
-        ExpectWord(w.LParen);
-        ParseAssociationList(Entity, *instance, eElement_PortMap);
-        ExpectWord(w.RParen);
-    }
-    ExpectWord(w.Semicolon);
     const QString key = instance->Label;
     auto at = std::upper_bound(Entity.Instances.begin(), Entity.Instances.end(), key,
                                [](const QString& k, const auto& e) { return k < e->Label; });
     Entity.Instances.insert(at, std::move(instance));
 }
 
+void TVHDLParser::Disconnect(TComponentInstance& Instance) {
+    for (auto* maps : {&Instance.GenericMaps, &Instance.PortMaps})
+        for (const auto& [formal, element] : *maps) {
+            // Actuals are only ever the entity's signals and ports.
+            auto* actual = static_cast<TVHDLConnectable*>(element->Actual);
+            if (!actual) continue;
+            std::erase_if(actual->Associations, [&](const auto& a) { return a.second == element.get(); });
+        }
+}
+
 void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Instance, int32_t Kind) {
     const TWords& w = Words();
     const TComponentDeclaration& declaration = *Instance.Declaration;
-    const QString where =
-        QStringLiteral(" in Component Instance ") + Instance.Label + u'(' + Instance.TypeName + u')';
+    // Only an error names the instance.
+    const auto where = [&] {
+        return QStringLiteral(" in Component Instance ") + Instance.Label + u'(' + Instance.TypeName + u')';
+    };
     auto slice = [&](QString& left, QString& right, int32_t& direction) {
         if (!PeekIs(w.LParen)) return;
         Next();
@@ -914,7 +1103,7 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
         if (PeekIs(w.Arrow)) {
             // An unknown pin is reported at its own name.
             if (Kind == eElement_PortMap && !declaration.FindPort(name))
-                SyntaxError(QStringLiteral("Unrecognized Pin ") + name + where);
+                SyntaxError(QStringLiteral("Unrecognized Pin ") + name + where());
             Next();
             element->FormalName = name;
             element->FormalLeft = left, element->FormalRight = right, element->FormalDirection = direction;
@@ -929,12 +1118,12 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
             if (!element->FormalName.isEmpty()) {
                 element->FormalPort = declaration.FindPort(element->FormalName);
                 if (!element->FormalPort)
-                    SyntaxError(QStringLiteral("Unrecognized Pin ") + element->FormalName + where);
+                    SyntaxError(QStringLiteral("Unrecognized Pin ") + element->FormalName + where());
             } else {
                 for (const auto& port : declaration.Ports)
                     if (port->Index == i) element->FormalPort = port.get();
                 if (!element->FormalPort)
-                    SyntaxError(QStringLiteral("Out of Range Port Map: ") + element->ActualName + where);
+                    SyntaxError(QStringLiteral("Out of Range Port Map: ") + element->ActualName + where());
             }
         } else if (!element->FormalName.isEmpty()) {
             element->FormalPort = declaration.FindGeneric(element->FormalName);
@@ -944,13 +1133,15 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
         }
         TVHDLConnectable* actual = Entity.FindSignal(element->ActualName);
         if (!actual) actual = Entity.FindPort(element->ActualName);
-        if (actual) {
-            element->Actual = actual;
-            actual->Associations.emplace_back(element->FormalName.toUpper(), element.get());
-        }
-        if (FLogWanted) WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
+        // Owned by the instance before anything points at it.
+        TAssociationElement* added = element.get();
         InsertAssociation(Kind == eElement_PortMap ? Instance.PortMaps : Instance.GenericMaps,
                           std::move(element));
+        if (actual) {
+            added->Actual = actual;
+            actual->Associations.emplace_back(added->FormalName.toUpper(), added);
+        }
+        if (FLogWanted) WriteLogLine(QStringLiteral("Adding AssociationElement:") + added->Description());
         if (!PeekIs(w.Comma)) break;
         Next();
     }

@@ -206,7 +206,7 @@ public:
 // The parsed entities by upper-case name, owned.
 using TEntityList = std::map<QString, std::unique_ptr<TEntity>>;
 
-class TVHDLParser : public TVHDLScanner<TStringsParser> {
+class TVHDLParser : public TVHDLScanner<TCustomDCParser> {
 public:
     TVHDLParser(TEntityList& Entities, QString FileName);
     ~TVHDLParser() override;
@@ -232,6 +232,7 @@ public:
     static QString WordText(int32_t Id);
 
     int32_t NextToken() override;
+    void GetTokenPos(int32_t& x, int32_t& y) override;
 
 protected:
     void CheckPragma();
@@ -241,6 +242,44 @@ private:
         int32_t Kind = tkEof;
         int32_t Id = -1;
     };
+    // Where the scan stands: all a look-ahead needs to go back, as every block of the text
+    // stays where it was made until the parse ends.
+    struct TMark {
+        const char* ScanPos = nullptr;
+        const char* TokenStart = nullptr;
+        const char* LineStart = nullptr;
+        int32_t LineIndex = 0;
+        int32_t Token = tkNone;
+        int32_t ResWordID = 0;
+        int32_t LexState = 0;
+        size_t Block = 0;
+    };
+    void SetMark(TMark& Mark) const {
+        Mark = {FScanPos, FTokenStart, FLineStart, FLineIndex, FToken, FResWordID, FLexState, FBlock};
+    }
+    void GoTo(const TMark& Mark) {
+        if (Mark.Block != FBlock) EnterBlock(Mark.Block);
+        FScanPos = Mark.ScanPos;
+        FTokenStart = Mark.TokenStart;
+        FLineStart = Mark.LineStart;
+        FLineIndex = Mark.LineIndex;
+        FToken = Mark.Token;
+        FResWordID = Mark.ResWordID;
+        FLexState = Mark.LexState;
+    }
+    // The next token of the text, across the ends of its blocks.
+    int32_t ScanRaw() {
+        const int32_t kind = ScanToken();
+        return kind != tkEof ? kind : ScanOnward();
+    }
+    // The first token of the blocks after the one whose end was met.
+    int32_t ScanOnward();
+    // Converts the next lines into a block of their own; false after the last line.
+    bool AddBlock();
+    // Moves the scan to the start of the block.
+    void EnterBlock(size_t Block);
+    // The next token that is no comment (pragmas handled), without a virtual call.
+    void ScanSignificant();
     // One token of look-ahead: Peek scans the next token once and keeps where the scan
     // ended, so the Next after it moves there without scanning again. Whatever scans
     // directly drops it first (DropLookahead).
@@ -257,6 +296,7 @@ private:
     QString ExpectIdentifier(bool Shared = true);
     QString ExpectIdentifierOrConstant();
     QString CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks);
+    void StartSource(const TStringList& Lines);
     void OpenLog();
     void CloseLog();
 
@@ -275,6 +315,8 @@ private:
     void SkipBlock(int32_t Word);
     void ParseInstance(TEntity& Entity, const QString& Label, const QString& TypeName);
     void ParseAssociationList(TEntity& Entity, TComponentInstance& Instance, int32_t Kind);
+    // Takes the instance's elements out of the association lists of their actuals.
+    void Disconnect(TComponentInstance& Instance);
     void ParseAssignment(TEntity& Entity, const QString& Target);
     void ReportError();
 
@@ -289,9 +331,25 @@ private:
     TStringList FLogLines;
     bool FLogOpen = false;
     bool FLogWanted = false;
+    bool FStatusWanted = false;
+    // The entity read last, which the architecture after it mostly names.
+    TEntity* FLastEntity = nullptr;
+    QString FLastEntityKey;
+    // The lines read as UTF-8, each ended by a line feed but the last, in blocks of a few
+    // kilobytes made as the scan reaches them: the text is converted just before it is read,
+    // and no buffer of the whole text is ever made.
+    const TStringList* FLines = nullptr;
+    int32_t FLineCount = 0;
+    int32_t FNextLine = 0; // the first line not in a block yet
+    std::vector<QByteArray> FBlocks;
+    std::vector<bool> FBlockAscii;
+    size_t FBlock = 0; // the one scanned
+    size_t FReleased = 0; // blocks before this one are freed
+    // UTF-16 units of the last line: where an error at the end of the text stands.
+    int32_t FLastLineUnits = 0;
     // The state at the current token (FHere) and after the peeked one (FAhead).
-    TTokenData FHere;
-    TTokenData FAhead;
+    TMark FHere;
+    TMark FAhead;
     TPeek FAheadPeek;
     bool FAheadValid = false;
     // Texts read, so that repeated names, types and bounds share one string.

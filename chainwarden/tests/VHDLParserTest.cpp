@@ -111,6 +111,18 @@ TEST(VHDLParser, Constructs) {
              EXPECT_EQ(p.Entities.size(), 1u);
              EXPECT_TRUE(p.Entity("SEEN"));
          }},
+        {"the closing pragma's line is comment to its end, the next line is read",
+         "-- synopsys translate_off\nentity HIDDEN is end;\n-- synopsys translate_on entity H2 is end;\n"
+         "entity SEEN is end;",
+         [](TParsed& p) {
+             EXPECT_EQ(p.Entities.size(), 1u);
+             EXPECT_TRUE(p.Entity("SEEN"));
+         }},
+        {"names sort by their capitals, equal ones in declaration order",
+         "entity S is port (b, A, a_2, B, c, a : in bit); end;",
+         [](TParsed& p) {
+             EXPECT_EQ(Shorts(p.Entity("S")->Ports), QStringList({"A#1", "a#5", "a_2#2", "b#0", "B#3", "c#4"}));
+         }},
         {"library and use clauses only", "library IEEE;\nuse IEEE.std_logic_1164.all;\n",
          [](TParsed& p) { EXPECT_TRUE(p.Entities.empty()); }},
         {"architecture: components, instances, maps, assignments",
@@ -175,6 +187,7 @@ TEST(VHDLParser, ErrorsSayWhere) {
         {"entity E is attribute A of 1.5 : nonsense is 1; end;", "Entity Class Expected (Entity..Units)", 1,
          34},
         {"entity E is port (A : in bit);", "Expected end", 1, 31},
+        {"entity E is port (A : in bit);\n\n  ", "Expected end", 3, 3},
         {"entity U is attribute A of U : entity is \"open\nend U;", "Expected end", 2, 7}, // a string runs on
         {"architecture A of NOPE is begin end;", "Entity : NOPE not found for Architecture : A", 1, 19},
         {"entity E is end;\narchitecture A of E is component C end component; component c end component; "
@@ -218,4 +231,58 @@ TEST(VHDLParser, ALogIsWrittenOnlyWhereAsked) {
     QFile log(folder.path() + QStringLiteral("/VHDL Parser.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("New Entity:E"));
+}
+
+// Columns count UTF-16 units of the line, whatever the bytes of the text.
+TEST(VHDLParser, TextBeyondAsciiKeepsItsValuesAndColumns) {
+    std::unique_ptr<TParsed> parsed = Parse(QString::fromUtf8(
+        "entity E is attribute N of E : entity is \"\xF0\x9D\x9B\xA2\"; port (b : in bit); end; -- \xC3\xBC\n"
+        "entity X is attribute M : \"\xC3\xA4\" ; port (Q in bit); end;"));
+    EXPECT_EQ(parsed->Error, "Expected : at Line: 2 Offset: 41");
+    TEntity& e = *parsed->Entity("E");
+    ASSERT_EQ(e.Ports.size(), 1u);
+    EXPECT_EQ(e.Ports[0]->Column, 61); // its type, after a character of two units
+    EXPECT_EQ(e.FindAttribute(QStringLiteral("N"))->Value, QString::fromUtf8("\xF0\x9D\x9B\xA2"));
+}
+
+// An instance that fails part way is dropped: nothing it made stays connected to the
+// signals and ports it named.
+TEST(VHDLParser, AFailedInstanceLeavesNoAssociations) {
+    const char* const texts[] = {
+        "port map (I => A, J => S);", // unknown pin after a connected one
+        "port map (I => A, O => S)",  // no semicolon
+        "port map (A, S, A);",        // one actual too many
+    };
+    for (const char* tail : texts) {
+        SCOPED_TRACE(tail);
+        std::unique_ptr<TParsed> parsed = Parse(
+            QStringLiteral("entity E is port (A : in bit); end;\narchitecture R of E is signal S : bit;\n"
+                           "component C port (I : in bit; O : out bit); end component;\n"
+                           "begin U1 : C port map (A, S); U2 : C %1 end;")
+                .arg(QString::fromLatin1(tail)));
+        EXPECT_NE(parsed->Error, "");
+        TEntity& e = *parsed->Entity("E");
+        ASSERT_EQ(e.Instances.size(), 1u);
+        ASSERT_EQ(e.FindPort(QStringLiteral("A"))->Associations.size(), 1u);
+        EXPECT_EQ(e.FindPort(QStringLiteral("A"))->Associations[0].second->Instance, e.Instances[0].get());
+        ASSERT_EQ(e.FindSignal(QStringLiteral("S"))->Associations.size(), 1u);
+        EXPECT_EQ(e.FindSignal(QStringLiteral("S"))->Associations[0].second->Instance, e.Instances[0].get());
+    }
+}
+
+// A text far longer than the reader's blocks of converted lines: names, places and a
+// look-ahead over long runs of comments come out as in a short one.
+TEST(VHDLParser, ALongTextKeepsItsPlaces) {
+    QString comments;
+    for (int i = 0; i < 3000; ++i)
+        comments += QStringLiteral("-- line %1 of a long comment%2\n").arg(i).arg(i < 1500 ? u"" : u", with \xE4 in it");
+    const QString text = QStringLiteral("entity E is\n") + comments + QStringLiteral("port (A : in bit)\n") +
+                         comments + QStringLiteral(";\nend E;\n") + comments +
+                         QStringLiteral("architecture R of E is begin A <= A; end;\nentity");
+    std::unique_ptr<TParsed> parsed = Parse(text);
+    EXPECT_EQ(parsed->Error, "Identifier Expected at Line: 9006 Offset: 7");
+    TEntity& e = *parsed->Entity("E");
+    ASSERT_EQ(e.Ports.size(), 1u);
+    EXPECT_EQ(e.Ports[0]->Line, 3002);
+    EXPECT_EQ(e.Ports[0]->Column, 14);
 }

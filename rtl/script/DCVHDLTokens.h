@@ -28,6 +28,10 @@ int32_t VHDLWordId(const char* Word);
 QString VHDLWordText(int32_t Id);
 // The table's own text of an id; empty outside the table.
 const char* VHDLWord(int32_t Id);
+// The id of the reserved word spelt by the Length identifier characters (letters, digits,
+// "_") at Text, without regard to ASCII case; -1 when they spell none. Delimiters are not
+// looked up here.
+int32_t VHDLReservedWordId(const char* Text, ptrdiff_t Length);
 
 // The ids of the delimiters by their characters.
 struct TVHDLDelimiters {
@@ -70,9 +74,10 @@ protected:
         for (int32_t i = 0; i < cVHDLWordCount; ++i)
             words.AddObject(QString::fromLatin1(VHDLWord(i)), TStringList::IntToObject(i));
         words.EndUpdate();
+        FStandardWords = !this->CaseSensitive();
         this->AddCharHandler(Base::CharRange('!', 255), &TCustomDCParser::ScanSymbol);
         const QByteArray identStart = Base::CharRange('A', 'Z') + Base::CharRange('a', 'z') + QByteArray("_");
-        this->AddCharHandler(identStart, &TCustomDCParser::ScanIdentifier);
+        this->AddCharHandler(identStart, static_cast<TScanRoutine>(&TVHDLScanner::ScanVHDLIdentifier));
         this->AddCharHandler(Base::CharRange('0', '9'),
                              FullVHDL ? static_cast<TScanRoutine>(&TVHDLScanner::ScanVHDLNumber)
                                       : &TCustomDCParser::ScanNumber);
@@ -89,6 +94,27 @@ protected:
                                  static_cast<TScanRoutine>(&TVHDLScanner::ScanBitStringOrIdentifier));
         }
         this->AddLineBreakHandlers(0);
+    }
+
+    // A word is looked up in the fixed table of VHDL's words while the parser's own list is
+    // that table; once it was changed, through the list.
+    int32_t ScanVHDLIdentifier() {
+        const char* p = this->FScanPos + 1;
+        while (Base::IsIdentChar(*p))
+            ++p;
+        this->FScanPos = p;
+        const ptrdiff_t length = p - this->FTokenStart;
+        if (!FStandardWords)
+            return this->LookupResWord(this->FTokenStart, length) ? tkResWord : tkIdentifier;
+        const int32_t id = VHDLReservedWordId(this->FTokenStart, length);
+        if (id < 0) return tkIdentifier;
+        this->FResWordID = id;
+        return tkResWord;
+    }
+
+    void UpdateResWords() override {
+        Base::UpdateResWords();
+        FStandardWords = false;
     }
 
     // Delimiters are answered from a table of their ids, not looked up as words.
@@ -167,7 +193,7 @@ protected:
         if ((p[0] == 'u' || p[0] == 'U' || p[0] == 's' || p[0] == 'S') && IsBase(p[1]) && p[2] == '"')
             return ScanBitString(p + 2);
         if (IsBase(p[0]) && p[1] == '"') return ScanBitString(p + 1);
-        return this->ScanIdentifier();
+        return ScanVHDLIdentifier();
     }
 
     // Decimal and based literals with underscores; a size before a bit string (8X"FF").
@@ -237,6 +263,8 @@ private:
     }
 
     bool FFullVHDL = false;
+    // Whether the word list is still VHDL's own, as InitVHDLTables made it.
+    bool FStandardWords = false;
     const int32_t FRParenId = VHDLWordId(")");
     const int32_t FAllId = VHDLWordId("all");
 };
