@@ -112,6 +112,37 @@ void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
     }
 }
 
+// The same for the naming of the signals, which reads more behind each item: its name's
+// text, and its part's designator with its text. Fetched in stages, each reading what the
+// stage before fetched: the lists, the nodes, the items, the parts and names, the
+// designators' texts.
+void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
+    static constexpr size_t cNodes = 16;
+    const auto nodesAt = [&List](size_t Index) {
+        const TSignalNodes& nodes = List[Index]->Nodes;
+        return std::span<TSignalNode* const>(nodes.data(), std::min(nodes.size(), cNodes));
+    };
+    if (At + 5 < List.size()) __builtin_prefetch(List[At + 5]->Nodes.data());
+    if (At + 4 < List.size())
+        for (TSignalNode* node : nodesAt(At + 4))
+            __builtin_prefetch(node);
+    if (At + 3 < List.size())
+        for (TSignalNode* node : nodesAt(At + 3)) {
+            const char* item = reinterpret_cast<const char*>(node->NetItem);
+            for (size_t line : {0, 128, 192, 256})
+                __builtin_prefetch(item + line);
+        }
+    if (At + 2 < List.size())
+        for (TSignalNode* node : nodesAt(At + 2)) {
+            const TNetItem* item = node->NetItem;
+            __builtin_prefetch(item->Id.constData());
+            if (item->Part) __builtin_prefetch(&item->Part->LogicalDesignator);
+        }
+    if (At + 1 < List.size())
+        for (TSignalNode* node : nodesAt(At + 1))
+            if (const TPart* part = node->NetItem->Part) __builtin_prefetch(part->LogicalDesignator.constData());
+}
+
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
 // the signals a few places ahead, and their lists.
 void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
@@ -524,12 +555,18 @@ private:
 };
 
 // A pin's physical designator and pin number as ComparePinsByDesignator compares them.
+// Written in place: a sort makes one per pin, and appending to the emptied text would
+// share the designator's text and copy it again at the dash.
 void PinDesignatorText(const TNetItem& Pin, QString& Text) {
-    Text.resize(0);
+    const QString* designator = nullptr;
     if (Pin.Part)
-        Text += Pin.Part->AssignedDesignator.isEmpty() ? Pin.Part->LogicalDesignator : Pin.Part->AssignedDesignator;
-    Text += u'-';
-    Text += Pin.PinNumber;
+        designator = Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+    const qsizetype length = designator ? designator->size() : 0;
+    Text.resize(length + 1 + Pin.PinNumber.size());
+    QChar* out = Text.data();
+    if (length > 0) std::copy_n(designator->constData(), length, out);
+    out[length] = u'-';
+    std::copy_n(Pin.PinNumber.constData(), Pin.PinNumber.size(), out + length + 1);
 }
 
 } // namespace
@@ -759,6 +796,8 @@ void TSignal::AddSubNet(TSubNet* SubNet) {
 }
 
 void TSignal::MergeRange(const TNetItem& Item) {
+    // Only a bracketed range gives bits; most names have none, and parsing them makes texts.
+    if (!Item.Id.contains(u'[')) return;
     QString prefix, t1, t2;
     int32_t index = -1, width = -1, v1 = -1, v2 = -1;
     TBusKind kind = eBusKindUndefined;
@@ -955,12 +994,22 @@ void TSignal::CheckSignal() {
         collected = true;
         return signalObjects;
     };
+    // Whether the bit has more than one driver entry, made or not: with one, it has one
+    // driver at most and its drivers need not be collected.
+    const auto severalEntries = [this](int32_t Bit) {
+        const TBit* bit = BitAt(Bit);
+        if (!bit) return false;
+        size_t entries = bit->Drivers.size();
+        for (size_t i = 0; i < bit->DrivingSubNets.size() && entries <= 1; ++i)
+            entries += bit->DrivingSubNets[i].first->LinkDrivers.size();
+        return entries > 1;
+    };
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
                                   numeric ? bit : 0, objectsOfSignal());
-        } else if (CountBitDriverNodes(bit) > 1) {
+        } else if (severalEntries(bit) && CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
             std::vector<TAbstractObject*> objects;
@@ -1083,6 +1132,8 @@ bool TSubNet::IsSinglePinSubNet() const {
 void TSubNet::CheckFloatingPin() {
     TSignalNode* node = Nodes.front();
     const TSignalDirection direction = node->GetDirection();
+    // A passive pin is reported neither way: no name or objects to make for it.
+    if (direction != eSignalInput && direction != eSignalOutput && direction != eSignalInOut) return;
     TSourceDocument* document = Manager->GetDocument();
     const QString name = MakeSignalName(*node->NetItem);
     std::vector<TAbstractObject*> objects;
@@ -1506,8 +1557,13 @@ TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
-        // The newest of a name is the one found: it goes before the equal names.
-        FSignalIndex.Put(signal, true);
+        // The newest of a name is the one found: it goes before the equal names. The
+        // assignment searches only the names of labels, power objects and cross-sheet
+        // connectors, which begin otherwise: the signals of pins and ports (most of them)
+        // are never searched for until it ends, and stay out.
+        const bool searched = !Name.startsWith(QLatin1String("PinSignal_")) &&
+                              !Name.startsWith(QLatin1String("PortSignal_"));
+        if (searched) FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     }
@@ -1624,10 +1680,26 @@ void TSignalManager::CreateSubNets() {
     TSourceDocument& document = *GetDocument();
     // Only the items that get a node count: a sub-net of none would be removed as empty.
     FSubNetIndexes.clear();
-    for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
-        for (const TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems)
+    const int32_t netCount = document.Nets.GetCount();
+    // The items of a net lie anywhere among the others: those of the nets a few ahead are
+    // fetched while one is read (a few items of each, which is most nets whole).
+    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& {
+        return static_cast<TNet*>(document.Nets.GetItem(Net))->AllNetItems;
+    };
+    for (int32_t i = 0; i < netCount; ++i) {
+        if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
+        if (i + 2 < netCount) {
+            const std::vector<TNetItem*>& ahead = itemsOf(i + 2);
+            // The kind, then the sub-net index and the inferred flag a line or so further.
+            for (size_t k = 0; k < std::min<size_t>(ahead.size(), 16); ++k) {
+                __builtin_prefetch(ahead[k]);
+                __builtin_prefetch(&ahead[k]->Inferred);
+            }
+        }
+        for (const TNetItem* item : itemsOf(i))
             if (!item->Inferred && item->NetIndex_SubNet >= 0 && IsNodeKind(item->ObjectId))
                 FSubNetIndexes.push_back(item->NetIndex_SubNet);
+    }
     std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
     // Each index once, and the number of its items: each sub-net's list gets its exact room
     // before it is filled.
@@ -1853,15 +1925,15 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 
 void TSignalManager::AssignSignals() {
     FSignalIndex.Free();
-    // A signal per sub-net at most, beside those listed.
-    FSignalIndex.Reserve(SubNets.size() + Signals.size());
+    // Those listed; the index grows with the searched names (CreateSignal), a few of all.
+    FSignalIndex.Reserve(Signals.size());
     FIndexedSignals.clear();
     // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
         FSignalIndex.Put(signal, false);
     FIndexingSignals = true;
     for (size_t s = 0; s < SubNets.size(); ++s) {
-        FetchSubNetsAhead(SubNets, s);
+        FetchNamingAhead(SubNets, s);
         TSubNet* subNet = SubNets[s];
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
@@ -1994,15 +2066,23 @@ void TSignalManager::MakeDriverLinks() {
 }
 
 void TSignalManager::AddPortLoad(TSignalNode* Node) {
-    const TNet* net = Node->NetItem ? Node->NetItem->OwnerNetLogical : nullptr;
-    const int32_t index = net ? net->BusIndex : -1;
     TSignal* signal = Node->Signal;
     if (!signal || signal->BitCount() == 0) return;
     if (Node->GetRangeValue1() >= 0 && Node->GetRangeValue2() >= 0) {
         const int32_t last = std::min(Node->GetRangeMax(), signal->BitCount() - 1);
         for (int32_t bit = Node->GetRangeMin(); bit <= last; ++bit)
             signal->AddBitTarget(bit, Node);
-    } else if (index >= 0 && index < signal->BitCount()) {
+        return;
+    }
+    // A signal of one bit takes the load on bit 0 whatever the net's bus index: the net,
+    // which lies anywhere in memory, is read only for a wider one.
+    if (signal->BitCount() == 1) {
+        signal->AddBitTarget(0, Node);
+        return;
+    }
+    const TNet* net = Node->NetItem ? Node->NetItem->OwnerNetLogical : nullptr;
+    const int32_t index = net ? net->BusIndex : -1;
+    if (index >= 0 && index < signal->BitCount()) {
         signal->AddBitTarget(index, Node);
     } else {
         signal->AddBitTarget(0, Node);

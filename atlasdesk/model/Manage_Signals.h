@@ -431,8 +431,8 @@ private:
     struct TFoldedEqual {
         bool operator()(QStringView A, QStringView B) const;
     };
-    // Open addressing over the names' hashes: a slot per signal of a large sheet, no
-    // allocation of its own.
+    // Open addressing over the names' hashes, no allocation of its own. Only the names the
+    // assignment can search for are entered (CreateSignal).
     class TSignalIndex {
     public:
         // The signal of the name; nil when none.
