@@ -846,7 +846,10 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
             // The node's name (GetSignalBaseName), read in place.
             const TNetItem& item = *node->NetItem;
             const QString& nodeName = item.BusPrefix.isEmpty() ? item.Id : item.BusPrefix;
-            if (!item.Inferred && QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
+            // Texts of other lengths differ ignoring case too (it folds unit by unit): their
+            // characters, which lie elsewhere, are read only for one of the name's length.
+            if (!item.Inferred && nodeName.size() == name.size() &&
+                QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
         }
         for (TAbstractObject* line : subNet->Lines())
@@ -1168,16 +1171,18 @@ bool TSubNet::ConnectDrivers() {
     // range text: the links are counted here, per node and per bit, and made on demand.
     if (IsSinglePinSubNet()) return false;
     LinkDrivers.clear();
-    std::vector<char> driving(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TSignalNode* node = Nodes[i];
-        driving[i] = node->IsDriver();
-        if (driving[i])
+        if (node->IsDriver())
             LinkDrivers.push_back(node);
         else if (node->ObjectId == eIdEntityPort || node->ObjectId == eIdInstancePort)
             Manager->AddPortLoad(node);
     }
     if (LinkDrivers.empty()) return false;
+    // Whether each node drives (a flag of the node, kept here beside the others).
+    std::vector<char> driving(Nodes.size());
+    for (size_t i = 0; i < Nodes.size(); ++i)
+        driving[i] = Nodes[i]->IsDriver();
     struct TGroup {
         int64_t Drivers = 0;
         int64_t PlainNodes = 0;
@@ -1240,6 +1245,15 @@ bool TSubNet::ConnectDrivers() {
 
 bool TSubNet::PropagateDrivers() {
     if (IsSinglePinSubNet() || Done) return false;
+    // Without a source nothing is linked: most sub-nets have none, and need no lists.
+    const auto isSource = [](TSignalNode* Node) {
+        if (Node->IsBidirectional()) return true;
+        if (Node->IsDriver() || !Node->IsDriven()) return false;
+        const TSignalDirection direction = Node->GetDirection();
+        return !((Node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
+                 (Node->ObjectId == eIdEntityPort && direction == eSignalOutput));
+    };
+    if (std::none_of(Nodes.begin(), Nodes.end(), isSource)) return false;
     TSignalNodes sources, sinks;
     for (TSignalNode* node : Nodes) {
         if (node->IsBidirectional()) {
@@ -1272,6 +1286,21 @@ bool TSubNet::PropagateDrivers() {
 
 bool TSubNet::ConnectTargetGroups() {
     if (IsSinglePinSubNet()) return false;
+    // Nothing is joined in a driven sub-net or one of a single group (most sub-nets): told
+    // without making the groups.
+    {
+        const TSignalNode* first = nullptr;
+        bool several = false;
+        for (TSignalNode* node : Nodes) {
+            if (node->IsDriver()) continue;
+            if (node->IsDriven()) return false;
+            if (!first)
+                first = node;
+            else if (!several)
+                several = first->Signal != node->Signal || !first->HasSameRangeText(*node);
+        }
+        if (!several) return false;
+    }
     std::vector<TSignalNodes> groups;
     for (TSignalNode* node : Nodes) {
         if (node->IsDriver()) continue;

@@ -125,14 +125,17 @@ void TViolation::TakeLocationOf(TAbstractObject* Object) {
 
 bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     if (!Violation || Violation->ErrorLevel == eErrorLevelNoReport) return false;
-    for (int32_t i = 0; i < Violation->RelatedObjectCount(); ++i)
-        if (IsErcSuppressed(Violation->RelatedObject(i))) return false;
+    // Each related object found by its id once, for both walks below.
+    std::vector<TAbstractObject*> related(size_t(Violation->RelatedObjectCount()));
+    for (size_t i = 0; i < related.size(); ++i) {
+        related[i] = Violation->RelatedObject(int32_t(i));
+        if (IsErcSuppressed(related[i])) return false;
+    }
     TSourceDocument* document = Violation->OwnerDocument;
     TProject* project = document ? document->Project() : nullptr;
     if (project && IsErrorKindApplicable(Violation->ErrorKind, project->ObjectId) &&
         project->ErrorLevel(Violation->ErrorKind) != eErrorLevelNoReport) {
-        for (int32_t i = 0; i < Violation->RelatedObjectCount(); ++i) {
-            TAbstractObject* object = Violation->RelatedObject(i);
+        for (TAbstractObject* object : related) {
             if (!object || !object->InheritsFrom(TConnective::StaticClass())) continue;
             const InterfacePtr<IInterface>& handle = static_cast<TConnective*>(object)->SCHObjectHandle;
             InterfacePtr<ISch_GraphicalObject> graphical;
