@@ -1492,6 +1492,7 @@ void TSignalManager::Clear() {
     FNodeSorter.reset();
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
+    std::vector<TNet*>().swap(FNets);
     FIndexedSignals.clear();
     TraceLines.clear();
     EntityPorts.clear();
@@ -1710,11 +1711,13 @@ void TSignalManager::CreateSubNets() {
     // Only the items that get a node count: a sub-net of none would be removed as empty.
     FSubNetIndexes.clear();
     const int32_t netCount = document.Nets.GetCount();
+    // Taken from the list once for this walk and the distribution's, which look ahead.
+    FNets.resize(size_t(netCount));
+    for (int32_t i = 0; i < netCount; ++i)
+        FNets[size_t(i)] = static_cast<TNet*>(document.Nets.GetItem(i));
     // The items of a net lie anywhere among the others: those of the nets a few ahead are
     // fetched while one is read (a few items of each, which is most nets whole).
-    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& {
-        return static_cast<TNet*>(document.Nets.GetItem(Net))->AllNetItems;
-    };
+    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& { return FNets[size_t(Net)]->AllNetItems; };
     for (int32_t i = 0; i < netCount; ++i) {
         if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
         if (i + 2 < netCount) {
@@ -1772,14 +1775,15 @@ void TSignalManager::DistributeNetItems() {
         return at != FSubNetIndexes.end() && *at == Index ? at - FSubNetIndexes.begin() : -1;
     };
     std::vector<bool> sorted(SubNets.size());
-    const int32_t netCount = document.Nets.GetCount();
+    // The nets CreateSubNets took from the document's list.
+    const int32_t netCount = int32_t(FNets.size());
     // The items of a net lie anywhere among the others, and the parts of its pins too: what
     // the distribution and the sorts read of them is fetched a few nets ahead, in steps that
     // each read what the step before fetched (the items; their parts and pin numbers; the
     // parts' designators). A few items of each net, which is most nets whole.
     const auto itemsAhead = [&](int32_t Net) {
         const std::vector<TNetItem*>* items =
-            Net < netCount ? &static_cast<TNet*>(document.Nets.GetItem(Net))->AllNetItems : nullptr;
+            Net < netCount ? &FNets[size_t(Net)]->AllNetItems : nullptr;
         return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
                      : std::span<TNetItem* const>();
     };
@@ -1801,7 +1805,7 @@ void TSignalManager::DistributeNetItems() {
                 __builtin_prefetch(part->LogicalDesignator.constData());
                 __builtin_prefetch(part->AssignedDesignator.constData());
             }
-        auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
+        TNet* net = FNets[size_t(i)];
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
             if (item->Inferred) continue;
@@ -1847,6 +1851,7 @@ void TSignalManager::DistributeNetItems() {
     // Needed no more, and as long as the items were many.
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
+    std::vector<TNet*>().swap(FNets);
 }
 
 void TSignalManager::RemoveEmptySubNets() {

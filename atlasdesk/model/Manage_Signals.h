@@ -460,6 +460,8 @@ private:
     std::vector<int32_t> FSubNetIndexes;
     // The number of nodes each sub-net gets.
     std::vector<uint32_t> FSubNetSizes;
+    // The document's nets while the items are distributed.
+    std::vector<TNet*> FNets;
     std::unique_ptr<TSignalNodeSorter> FNodeSorter;
 };
 
