@@ -79,7 +79,7 @@ const std::vector<TSignalObject*>& NoEntries() {
 template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add) {
     TSignal* signal = Node.Signal;
     if (!signal || signal->BitCount() == 0) return;
-    if (Node.GetRangeValue1() >= 0 && Node.GetRangeValue2() >= 0) {
+    if (Node.HasNumericRange()) {
         const int32_t last = std::min(Node.GetRangeMax(), signal->BitCount() - 1);
         for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit)
             Add(*signal, bit);
@@ -306,6 +306,25 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     // The build asks these of every node again and again; its items do not change meanwhile.
     FHasConstantExpression = !GetConstantExpression().isEmpty();
     FIsDriver = IsDriverItem();
+    const int32_t kind = ANetItem->ObjectId;
+    FBidirectional = (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && ANetItem->Electrical == 1;
+    FPortItem = kind == eIdPort;
+    FNumericRange = ANetItem->BusRangeValue1 >= 0 && ANetItem->BusRangeValue2 >= 0;
+    FNoRangeText = ANetItem->BusRange1.isEmpty() && ANetItem->BusRange2.isEmpty();
+    switch (ANetItem->Electrical) {
+    case 0:
+        FDirection = eSignalInput;
+        break;
+    case 1:
+        FDirection = eSignalInOut;
+        break;
+    case 2:
+        FDirection = eSignalOutput;
+        break;
+    default:
+        FDirection = eSignalUndefined;
+        break;
+    }
 }
 
 TSignalNode::~TSignalNode() = default;
@@ -351,19 +370,12 @@ QString TSignalNode::GetConstantExpression() const {
     return parameter ? parameter->Value : QString();
 }
 bool TSignalNode::HasSameRangeText(const TSignalNode& Other) const {
+    // Empty texts on both sides are equal, on one side only they differ: read off the nodes.
+    if (FNoRangeText || Other.FNoRangeText) return FNoRangeText == Other.FNoRangeText;
     return NetItem->BusRange1 == Other.NetItem->BusRange1 && NetItem->BusRange2 == Other.NetItem->BusRange2;
 }
 TSignalDirection TSignalNode::GetDirection() const {
-    switch (NetItem->Electrical) {
-    case 0:
-        return eSignalInput;
-    case 1:
-        return eSignalInOut;
-    case 2:
-        return eSignalOutput;
-    default:
-        return eSignalUndefined;
-    }
+    return TSignalDirection(FDirection);
 }
 bool TSignalNode::IsDriver() const {
     return FIsDriver;
@@ -384,13 +396,12 @@ bool TSignalNode::IsDriverItem() const {
     }
 }
 bool TSignalNode::IsBidirectional() const {
-    const int32_t kind = NetItem->ObjectId;
-    return (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && NetItem->Electrical == 1;
+    return FBidirectional;
 }
 bool TSignalNode::IsDriven() const {
     if (!Drivers().empty() || SubNetDriverLinks > 0) return true;
     if (!Signal) return false;
-    if (GetRangeMin() < 0) return Signal->HasBitDriver(0);
+    if (!FNumericRange) return Signal->HasBitDriver(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit) {
         if (bit >= Signal->BitCount()) return false;
         if (!Signal->HasBitDriver(bit)) return false;
@@ -404,7 +415,7 @@ TSignalNode* TSignalNode::GetEntityPort() const {
     return nullptr;
 }
 bool TSignalNode::IsPort() const {
-    return NetItem->ObjectId == eIdPort;
+    return FPortItem;
 }
 
 TEntityPort::TEntityPort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
@@ -1197,10 +1208,7 @@ bool TSubNet::ConnectDrivers() {
             size_t g = 0;
             for (; g < i; ++g) {
                 const TSignalNode& other = *Nodes[g];
-                if (groupOf[g] == g && other.Signal == node.Signal &&
-                    other.NetItem->BusRange1 == node.NetItem->BusRange1 &&
-                    other.NetItem->BusRange2 == node.NetItem->BusRange2)
-                    break;
+                if (groupOf[g] == g && other.Signal == node.Signal && other.HasSameRangeText(node)) break;
             }
             groupOf[i] = uint32_t(g < i ? groupOf[g] : i);
         }
@@ -1732,21 +1740,36 @@ void TSignalManager::CreateSubNets() {
             if (!item->Inferred && item->NetIndex_SubNet >= 0 && IsNodeKind(item->ObjectId))
                 FSubNetIndexes.push_back(item->NetIndex_SubNet);
     }
-    std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
-    // Each index once, and the number of its items: each sub-net's list gets its exact room
-    // before it is filled.
+    // Each index once in order, and the number of its items: each sub-net's list gets its
+    // exact room before it is filled.
     std::vector<uint32_t>& sizes = FSubNetSizes;
     sizes.clear();
-    size_t unique = 0;
-    for (size_t i = 0; i < FSubNetIndexes.size();) {
-        size_t end = i + 1;
-        while (end < FSubNetIndexes.size() && FSubNetIndexes[end] == FSubNetIndexes[i])
-            ++end;
-        FSubNetIndexes[unique++] = FSubNetIndexes[i];
-        sizes.push_back(uint32_t(end - i));
-        i = end;
+    const int32_t highest =
+        FSubNetIndexes.empty() ? -1 : *std::max_element(FSubNetIndexes.begin(), FSubNetIndexes.end());
+    if (highest >= 0 && size_t(highest) < 4 * FSubNetIndexes.size() + 1024) {
+        // Dense (a reader numbers them from 0): counted per index, not sorted.
+        std::vector<uint32_t> counts(size_t(highest) + 1);
+        for (const int32_t index : FSubNetIndexes)
+            ++counts[size_t(index)];
+        FSubNetIndexes.clear();
+        for (size_t index = 0; index < counts.size(); ++index)
+            if (counts[index] > 0) {
+                FSubNetIndexes.push_back(int32_t(index));
+                sizes.push_back(counts[index]);
+            }
+    } else {
+        std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
+        size_t unique = 0;
+        for (size_t i = 0; i < FSubNetIndexes.size();) {
+            size_t end = i + 1;
+            while (end < FSubNetIndexes.size() && FSubNetIndexes[end] == FSubNetIndexes[i])
+                ++end;
+            FSubNetIndexes[unique++] = FSubNetIndexes[i];
+            sizes.push_back(uint32_t(end - i));
+            i = end;
+        }
+        FSubNetIndexes.resize(unique);
     }
-    FSubNetIndexes.resize(unique);
     SubNets.reserve(FSubNetIndexes.size());
     for (size_t i = 0; i < FSubNetIndexes.size(); ++i) {
         if ((i & 1023) == 0 && Aborted()) return;
@@ -2102,7 +2125,7 @@ void TSignalManager::MakeDriverLinks() {
 void TSignalManager::AddPortLoad(TSignalNode* Node) {
     TSignal* signal = Node->Signal;
     if (!signal || signal->BitCount() == 0) return;
-    if (Node->GetRangeValue1() >= 0 && Node->GetRangeValue2() >= 0) {
+    if (Node->HasNumericRange()) {
         const int32_t last = std::min(Node->GetRangeMax(), signal->BitCount() - 1);
         for (int32_t bit = Node->GetRangeMin(); bit <= last; ++bit)
             signal->AddBitTarget(bit, Node);

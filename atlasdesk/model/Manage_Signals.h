@@ -79,8 +79,16 @@ private:
 class TSignalNode : public TSignalObject {
     ATLASDESK_MODEL_CLASS(TSignalNode, TSignalObject)
     // First, where they fill the base's tail: one node per net item, so its size counts.
-    bool FHasConstantExpression = false;
-    bool FIsDriver = false;
+    // What the build asks of the item again and again, kept in the node: the items lie
+    // anywhere in memory, the nodes one after another. Its items do not change meanwhile.
+    bool FHasConstantExpression : 1 = false;
+    bool FIsDriver : 1 = false;
+    bool FBidirectional : 1 = false;
+    bool FPortItem : 1 = false;
+    // Both range values given (not negative); both range texts empty.
+    bool FNumericRange : 1 = false;
+    bool FNoRangeText : 1 = false;
+    uint8_t FDirection = 0;
 
 public:
     // The number of the sub-net's driver links onto this node, made or not (at most the
@@ -116,6 +124,8 @@ public:
     // Whether the item held a constant expression when the node was made.
     bool HasConstantExpression() const { return FHasConstantExpression; }
     bool HasSameRangeText(const TSignalNode& Other) const;
+    // Whether both range values are given (GetRangeValue1 and GetRangeValue2 not negative).
+    bool HasNumericRange() const { return FNumericRange; }
     TSignalDirection GetDirection() const;
     bool IsDriver() const;
     bool IsBidirectional() const;
