@@ -150,6 +150,27 @@ void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
     if (At + 4 < List.size()) List[At + 4]->FetchLists();
 }
 
+// The same for the checks, which also read the signals' nodes and their items (their kind,
+// flags and names: the objects of a message), one stage after the other.
+void FetchCheckedAhead(const std::vector<TSignal*>& List, size_t At) {
+    constexpr size_t cNodes = 8;
+    FetchSignalsAhead(List, At);
+    if (At + 2 < List.size()) {
+        const TSignalNodes& nodes = List[At + 2]->Nodes;
+        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i)
+            __builtin_prefetch(nodes[i]);
+    }
+    if (At + 1 < List.size()) {
+        const TSignalNodes& nodes = List[At + 1]->Nodes;
+        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i) {
+            const TNetItem* item = nodes[i]->NetItem;
+            __builtin_prefetch(item);
+            __builtin_prefetch(&item->Inferred);
+            __builtin_prefetch(&item->Id);
+        }
+    }
+}
+
 // Whether OnNodeBits puts the node's entries on the bit.
 bool IsOnBit(TSignalNode& Node, int32_t Bit) {
     bool on = false;
@@ -2084,7 +2105,7 @@ bool TSignalManager::RemoveRedundantSignals() {
 
 void TSignalManager::CheckSignals() {
     for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchSignalsAhead(Signals, i);
+        FetchCheckedAhead(Signals, i);
         Signals[i]->CheckSignal();
     }
 }
