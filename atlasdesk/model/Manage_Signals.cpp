@@ -90,26 +90,34 @@ template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add
     }
 }
 
+// The first few nodes of a list (most lists whole), for the walks below.
+std::span<TSignalNode* const> HeadNodes(const TSignalNodes& Nodes, size_t Count) {
+    return {Nodes.data(), std::min(Nodes.size(), Count)};
+}
+
+void FetchNodes(const TSignalNodes& Nodes, size_t Count) {
+    for (TSignalNode* node : HeadNodes(Nodes, Count))
+        __builtin_prefetch(node);
+}
+
+// The kind and flags, the names and ranges, the part and electrical type of the nodes' items.
+void FetchNodeItems(const TSignalNodes& Nodes, size_t Count) {
+    for (TSignalNode* node : HeadNodes(Nodes, Count)) {
+        const char* item = reinterpret_cast<const char*>(node->NetItem);
+        for (size_t line : {0, 128, 192, 256})
+            __builtin_prefetch(item + line);
+    }
+}
+
+constexpr size_t cFetchedNodes = 16;
+
 // A walk over the sub-nets reads each one's nodes and their net items, which in a large
 // sheet lie anywhere among the others: those a few sub-nets ahead are fetched while one is
 // at work (a few nodes of each, which is most sub-nets whole).
 void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
-    constexpr size_t cNodes = 16;
     if (At + 4 < List.size()) __builtin_prefetch(List[At + 4]->Nodes.data());
-    if (At + 2 < List.size()) {
-        const TSignalNodes& nodes = List[At + 2]->Nodes;
-        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i)
-            __builtin_prefetch(nodes[i]);
-    }
-    if (At + 1 < List.size()) {
-        const TSignalNodes& nodes = List[At + 1]->Nodes;
-        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i) {
-            // The kind and flags, the names and ranges, the part and electrical type.
-            const char* item = reinterpret_cast<const char*>(nodes[i]->NetItem);
-            for (size_t line : {0, 128, 192, 256})
-                __builtin_prefetch(item + line);
-        }
-    }
+    if (At + 2 < List.size()) FetchNodes(List[At + 2]->Nodes, cFetchedNodes);
+    if (At + 1 < List.size()) FetchNodeItems(List[At + 1]->Nodes, cFetchedNodes);
 }
 
 // The same for the naming of the signals, which reads more behind each item: its name's
@@ -117,29 +125,17 @@ void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
 // stage before fetched: the lists, the nodes, the items, the parts and names, the
 // designators' texts.
 void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
-    static constexpr size_t cNodes = 16;
-    const auto nodesAt = [&List](size_t Index) {
-        const TSignalNodes& nodes = List[Index]->Nodes;
-        return std::span<TSignalNode* const>(nodes.data(), std::min(nodes.size(), cNodes));
-    };
     if (At + 5 < List.size()) __builtin_prefetch(List[At + 5]->Nodes.data());
-    if (At + 4 < List.size())
-        for (TSignalNode* node : nodesAt(At + 4))
-            __builtin_prefetch(node);
-    if (At + 3 < List.size())
-        for (TSignalNode* node : nodesAt(At + 3)) {
-            const char* item = reinterpret_cast<const char*>(node->NetItem);
-            for (size_t line : {0, 128, 192, 256})
-                __builtin_prefetch(item + line);
-        }
+    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
+    if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
     if (At + 2 < List.size())
-        for (TSignalNode* node : nodesAt(At + 2)) {
+        for (TSignalNode* node : HeadNodes(List[At + 2]->Nodes, cFetchedNodes)) {
             const TNetItem* item = node->NetItem;
             __builtin_prefetch(item->Id.constData());
             if (item->Part) __builtin_prefetch(&item->Part->LogicalDesignator);
         }
     if (At + 1 < List.size())
-        for (TSignalNode* node : nodesAt(At + 1))
+        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
             if (const TPart* part = node->NetItem->Part) __builtin_prefetch(part->LogicalDesignator.constData());
 }
 
@@ -155,20 +151,14 @@ void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
 void FetchCheckedAhead(const std::vector<TSignal*>& List, size_t At) {
     constexpr size_t cNodes = 8;
     FetchSignalsAhead(List, At);
-    if (At + 2 < List.size()) {
-        const TSignalNodes& nodes = List[At + 2]->Nodes;
-        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i)
-            __builtin_prefetch(nodes[i]);
-    }
-    if (At + 1 < List.size()) {
-        const TSignalNodes& nodes = List[At + 1]->Nodes;
-        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i) {
-            const TNetItem* item = nodes[i]->NetItem;
+    if (At + 2 < List.size()) FetchNodes(List[At + 2]->Nodes, cNodes);
+    if (At + 1 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cNodes)) {
+            const TNetItem* item = node->NetItem;
             __builtin_prefetch(item);
             __builtin_prefetch(&item->Inferred);
             __builtin_prefetch(&item->Id);
         }
-    }
 }
 
 // Whether OnNodeBits puts the node's entries on the bit.
