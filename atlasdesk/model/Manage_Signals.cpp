@@ -819,7 +819,9 @@ void TSignal::AddSubNet(TSubNet* SubNet) {
 
 void TSignal::MergeRange(const TNetItem& Item) {
     // Only a bracketed range gives bits; most names have none, and parsing them makes texts.
-    if (!Item.Id.contains(u'[')) return;
+    // Looked for in place: the names are a few characters long.
+    const QChar* id = Item.Id.constData();
+    if (std::none_of(id, id + Item.Id.size(), [](QChar C) { return C == u'['; })) return;
     QString prefix, t1, t2;
     int32_t index = -1, width = -1, v1 = -1, v2 = -1;
     TBusKind kind = eBusKindUndefined;
