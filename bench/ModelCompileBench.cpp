@@ -157,7 +157,8 @@ BENCHMARK(ModelCompile)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark:
 // The sheet compile ends with the signal model and its checks (an FPGA project, whose
 // checks report); the peer builds the same plain nets and one signal per sub-net (here one
 // per net: the builder gives each wired net its own sub-net). Goals: per item at 10^6
-// within 1.3x of 10^5, within 30x of the peer's time and 12x of its memory.
+// within 1.3x of 10^5, within 30x of the peer's time and 12x of its memory, read off the
+// fastest runs ("fastest_time_ratio", "model_fastest_ns_per_item").
 
 namespace {
 
@@ -175,15 +176,23 @@ std::vector<TPlainSignal> PlainSignals(const testing_support::TPlainNets& Plain)
     return result;
 }
 
+// Beside the means, the fastest run of each side and their ratio: on a shared machine a
+// run's time varies with what else runs, and the fastest is the one least disturbed.
 template <class TModel, class TPeer>
 void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
     double modelSeconds = 0, peerSeconds = 0, modelBytes = 0, peerBytes = 0;
+    double modelFastest = 0, peerFastest = 0;
+    const auto fastest = [](double& Fastest, double Seconds) {
+        if (Fastest == 0 || Seconds < Fastest) Fastest = Seconds;
+    };
     for (auto _ : state) {
         {
             const double heap = HeapInUse();
             const double start = ThreadSeconds();
             auto kept = Model();
-            modelSeconds += ThreadSeconds() - start;
+            const double spent = ThreadSeconds() - start;
+            modelSeconds += spent;
+            fastest(modelFastest, spent);
             modelBytes += HeapInUse() - heap;
             state.PauseTiming();
             kept.reset();
@@ -193,7 +202,9 @@ void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
             const double heap = HeapInUse();
             const double start = ThreadSeconds();
             auto kept = Peer();
-            peerSeconds += ThreadSeconds() - start;
+            const double spent = ThreadSeconds() - start;
+            peerSeconds += spent;
+            fastest(peerFastest, spent);
             peerBytes += HeapInUse() - heap;
             state.PauseTiming();
             kept.reset();
@@ -208,6 +219,9 @@ void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
     state.counters["model_bytes_per_item"] = modelBytes / (runs * Items);
     state.counters["peer_bytes_per_item"] = peerBytes / (runs * Items);
     state.counters["memory_ratio"] = peerBytes > 0 ? modelBytes / peerBytes : 0;
+    state.counters["model_fastest_ns_per_item"] = modelFastest * 1e9 / Items;
+    state.counters["peer_fastest_ns_per_item"] = peerFastest * 1e9 / Items;
+    state.counters["fastest_time_ratio"] = peerFastest > 0 ? modelFastest / peerFastest : 0;
 }
 
 struct TPlainDesign {
@@ -324,7 +338,11 @@ void SignalInterfaceRead(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(SheetCompileWithSignals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(HierarchicalCompile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Several runs of each side, so that the fastest runs (the counters "fastest_...") steady
+// the comparison; fewer of the larger design, whose runs take seconds.
+BENCHMARK(SheetCompileWithSignals)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SheetCompileWithSignals)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HierarchicalCompile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HierarchicalCompile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SignalInterfaceRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ModelCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -79,7 +79,7 @@ const std::vector<TSignalObject*>& NoEntries() {
 template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add) {
     TSignal* signal = Node.Signal;
     if (!signal || signal->BitCount() == 0) return;
-    if (Node.GetRangeValue1() >= 0 && Node.GetRangeValue2() >= 0) {
+    if (Node.HasNumericRange()) {
         const int32_t last = std::min(Node.GetRangeMax(), signal->BitCount() - 1);
         for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit)
             Add(*signal, bit);
@@ -90,26 +90,53 @@ template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add
     }
 }
 
+// The first few nodes of a list (most lists whole), for the walks below.
+std::span<TSignalNode* const> HeadNodes(const TSignalNodes& Nodes, size_t Count) {
+    return {Nodes.data(), std::min(Nodes.size(), Count)};
+}
+
+void FetchNodes(const TSignalNodes& Nodes, size_t Count) {
+    for (TSignalNode* node : HeadNodes(Nodes, Count))
+        __builtin_prefetch(node);
+}
+
+// The kind and flags, the names and ranges, the part and electrical type of the nodes' items.
+void FetchNodeItems(const TSignalNodes& Nodes, size_t Count) {
+    for (TSignalNode* node : HeadNodes(Nodes, Count)) {
+        const char* item = reinterpret_cast<const char*>(node->NetItem);
+        for (size_t line : {0, 128, 192, 256})
+            __builtin_prefetch(item + line);
+    }
+}
+
+constexpr size_t cFetchedNodes = 16;
+
 // A walk over the sub-nets reads each one's nodes and their net items, which in a large
 // sheet lie anywhere among the others: those a few sub-nets ahead are fetched while one is
 // at work (a few nodes of each, which is most sub-nets whole).
 void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
-    constexpr size_t cNodes = 16;
     if (At + 4 < List.size()) __builtin_prefetch(List[At + 4]->Nodes.data());
-    if (At + 2 < List.size()) {
-        const TSignalNodes& nodes = List[At + 2]->Nodes;
-        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i)
-            __builtin_prefetch(nodes[i]);
-    }
-    if (At + 1 < List.size()) {
-        const TSignalNodes& nodes = List[At + 1]->Nodes;
-        for (size_t i = 0; i < std::min(nodes.size(), cNodes); ++i) {
-            // The kind and flags, the names and ranges, the part and electrical type.
-            const char* item = reinterpret_cast<const char*>(nodes[i]->NetItem);
-            for (size_t line : {0, 128, 192, 256})
-                __builtin_prefetch(item + line);
+    if (At + 2 < List.size()) FetchNodes(List[At + 2]->Nodes, cFetchedNodes);
+    if (At + 1 < List.size()) FetchNodeItems(List[At + 1]->Nodes, cFetchedNodes);
+}
+
+// The same for the naming of the signals, which reads more behind each item: its name's
+// text, and its part's designator with its text. Fetched in stages, each reading what the
+// stage before fetched: the lists, the nodes, the items, the parts and names, the
+// designators' texts.
+void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
+    if (At + 5 < List.size()) __builtin_prefetch(List[At + 5]->Nodes.data());
+    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
+    if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
+    if (At + 2 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 2]->Nodes, cFetchedNodes)) {
+            const TNetItem* item = node->NetItem;
+            __builtin_prefetch(item->Id.constData());
+            if (item->Part) __builtin_prefetch(&item->Part->LogicalDesignator);
         }
-    }
+    if (At + 1 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
+            if (const TPart* part = node->NetItem->Part) __builtin_prefetch(part->LogicalDesignator.constData());
 }
 
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
@@ -117,6 +144,21 @@ void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
 void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
     if (At + 8 < List.size()) __builtin_prefetch(List[At + 8]);
     if (At + 4 < List.size()) List[At + 4]->FetchLists();
+}
+
+// The same for the checks, which also read the signals' nodes and their items (their kind,
+// flags and names: the objects of a message), one stage after the other.
+void FetchCheckedAhead(const std::vector<TSignal*>& List, size_t At) {
+    constexpr size_t cNodes = 8;
+    FetchSignalsAhead(List, At);
+    if (At + 2 < List.size()) FetchNodes(List[At + 2]->Nodes, cNodes);
+    if (At + 1 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cNodes)) {
+            const TNetItem* item = node->NetItem;
+            __builtin_prefetch(item);
+            __builtin_prefetch(&item->Inferred);
+            __builtin_prefetch(&item->Id);
+        }
 }
 
 // Whether OnNodeBits puts the node's entries on the bit.
@@ -275,6 +317,25 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     // The build asks these of every node again and again; its items do not change meanwhile.
     FHasConstantExpression = !GetConstantExpression().isEmpty();
     FIsDriver = IsDriverItem();
+    const int32_t kind = ANetItem->ObjectId;
+    FBidirectional = (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && ANetItem->Electrical == 1;
+    FPortItem = kind == eIdPort;
+    FNumericRange = ANetItem->BusRangeValue1 >= 0 && ANetItem->BusRangeValue2 >= 0;
+    FNoRangeText = ANetItem->BusRange1.isEmpty() && ANetItem->BusRange2.isEmpty();
+    switch (ANetItem->Electrical) {
+    case 0:
+        FDirection = eSignalInput;
+        break;
+    case 1:
+        FDirection = eSignalInOut;
+        break;
+    case 2:
+        FDirection = eSignalOutput;
+        break;
+    default:
+        FDirection = eSignalUndefined;
+        break;
+    }
 }
 
 TSignalNode::~TSignalNode() = default;
@@ -320,19 +381,12 @@ QString TSignalNode::GetConstantExpression() const {
     return parameter ? parameter->Value : QString();
 }
 bool TSignalNode::HasSameRangeText(const TSignalNode& Other) const {
+    // Empty texts on both sides are equal, on one side only they differ: read off the nodes.
+    if (FNoRangeText || Other.FNoRangeText) return FNoRangeText == Other.FNoRangeText;
     return NetItem->BusRange1 == Other.NetItem->BusRange1 && NetItem->BusRange2 == Other.NetItem->BusRange2;
 }
 TSignalDirection TSignalNode::GetDirection() const {
-    switch (NetItem->Electrical) {
-    case 0:
-        return eSignalInput;
-    case 1:
-        return eSignalInOut;
-    case 2:
-        return eSignalOutput;
-    default:
-        return eSignalUndefined;
-    }
+    return TSignalDirection(FDirection);
 }
 bool TSignalNode::IsDriver() const {
     return FIsDriver;
@@ -353,13 +407,12 @@ bool TSignalNode::IsDriverItem() const {
     }
 }
 bool TSignalNode::IsBidirectional() const {
-    const int32_t kind = NetItem->ObjectId;
-    return (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && NetItem->Electrical == 1;
+    return FBidirectional;
 }
 bool TSignalNode::IsDriven() const {
     if (!Drivers().empty() || SubNetDriverLinks > 0) return true;
     if (!Signal) return false;
-    if (GetRangeMin() < 0) return Signal->HasBitDriver(0);
+    if (!FNumericRange) return Signal->HasBitDriver(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit) {
         if (bit >= Signal->BitCount()) return false;
         if (!Signal->HasBitDriver(bit)) return false;
@@ -373,7 +426,7 @@ TSignalNode* TSignalNode::GetEntityPort() const {
     return nullptr;
 }
 bool TSignalNode::IsPort() const {
-    return NetItem->ObjectId == eIdPort;
+    return FPortItem;
 }
 
 TEntityPort::TEntityPort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
@@ -524,12 +577,18 @@ private:
 };
 
 // A pin's physical designator and pin number as ComparePinsByDesignator compares them.
+// Written in place: a sort makes one per pin, and appending to the emptied text would
+// share the designator's text and copy it again at the dash.
 void PinDesignatorText(const TNetItem& Pin, QString& Text) {
-    Text.resize(0);
+    const QString* designator = nullptr;
     if (Pin.Part)
-        Text += Pin.Part->AssignedDesignator.isEmpty() ? Pin.Part->LogicalDesignator : Pin.Part->AssignedDesignator;
-    Text += u'-';
-    Text += Pin.PinNumber;
+        designator = Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+    const qsizetype length = designator ? designator->size() : 0;
+    Text.resize(length + 1 + Pin.PinNumber.size());
+    QChar* out = Text.data();
+    if (length > 0) std::copy_n(designator->constData(), length, out);
+    out[length] = u'-';
+    std::copy_n(Pin.PinNumber.constData(), Pin.PinNumber.size(), out + length + 1);
 }
 
 } // namespace
@@ -759,6 +818,10 @@ void TSignal::AddSubNet(TSubNet* SubNet) {
 }
 
 void TSignal::MergeRange(const TNetItem& Item) {
+    // Only a bracketed range gives bits; most names have none, and parsing them makes texts.
+    // Looked for in place: the names are a few characters long.
+    const QChar* id = Item.Id.constData();
+    if (std::none_of(id, id + Item.Id.size(), [](QChar C) { return C == u'['; })) return;
     QString prefix, t1, t2;
     int32_t index = -1, width = -1, v1 = -1, v2 = -1;
     TBusKind kind = eBusKindUndefined;
@@ -807,7 +870,10 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
             // The node's name (GetSignalBaseName), read in place.
             const TNetItem& item = *node->NetItem;
             const QString& nodeName = item.BusPrefix.isEmpty() ? item.Id : item.BusPrefix;
-            if (!item.Inferred && QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
+            // Texts of other lengths differ ignoring case too (it folds unit by unit): their
+            // characters, which lie elsewhere, are read only for one of the name's length.
+            if (!item.Inferred && nodeName.size() == name.size() &&
+                QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
         }
         for (TAbstractObject* line : subNet->Lines())
@@ -955,12 +1021,22 @@ void TSignal::CheckSignal() {
         collected = true;
         return signalObjects;
     };
+    // Whether the bit has more than one driver entry, made or not: with one, it has one
+    // driver at most and its drivers need not be collected.
+    const auto severalEntries = [this](int32_t Bit) {
+        const TBit* bit = BitAt(Bit);
+        if (!bit) return false;
+        size_t entries = bit->Drivers.size();
+        for (size_t i = 0; i < bit->DrivingSubNets.size() && entries <= 1; ++i)
+            entries += bit->DrivingSubNets[i].first->LinkDrivers.size();
+        return entries > 1;
+    };
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
                                   numeric ? bit : 0, objectsOfSignal());
-        } else if (CountBitDriverNodes(bit) > 1) {
+        } else if (severalEntries(bit) && CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
             std::vector<TAbstractObject*> objects;
@@ -1083,6 +1159,8 @@ bool TSubNet::IsSinglePinSubNet() const {
 void TSubNet::CheckFloatingPin() {
     TSignalNode* node = Nodes.front();
     const TSignalDirection direction = node->GetDirection();
+    // A passive pin is reported neither way: no name or objects to make for it.
+    if (direction != eSignalInput && direction != eSignalOutput && direction != eSignalInOut) return;
     TSourceDocument* document = Manager->GetDocument();
     const QString name = MakeSignalName(*node->NetItem);
     std::vector<TAbstractObject*> objects;
@@ -1117,16 +1195,18 @@ bool TSubNet::ConnectDrivers() {
     // range text: the links are counted here, per node and per bit, and made on demand.
     if (IsSinglePinSubNet()) return false;
     LinkDrivers.clear();
-    std::vector<char> driving(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TSignalNode* node = Nodes[i];
-        driving[i] = node->IsDriver();
-        if (driving[i])
+        if (node->IsDriver())
             LinkDrivers.push_back(node);
         else if (node->ObjectId == eIdEntityPort || node->ObjectId == eIdInstancePort)
             Manager->AddPortLoad(node);
     }
     if (LinkDrivers.empty()) return false;
+    // Whether each node drives (a flag of the node, kept here beside the others).
+    std::vector<char> driving(Nodes.size());
+    for (size_t i = 0; i < Nodes.size(); ++i)
+        driving[i] = Nodes[i]->IsDriver();
     struct TGroup {
         int64_t Drivers = 0;
         int64_t PlainNodes = 0;
@@ -1141,10 +1221,7 @@ bool TSubNet::ConnectDrivers() {
             size_t g = 0;
             for (; g < i; ++g) {
                 const TSignalNode& other = *Nodes[g];
-                if (groupOf[g] == g && other.Signal == node.Signal &&
-                    other.NetItem->BusRange1 == node.NetItem->BusRange1 &&
-                    other.NetItem->BusRange2 == node.NetItem->BusRange2)
-                    break;
+                if (groupOf[g] == g && other.Signal == node.Signal && other.HasSameRangeText(node)) break;
             }
             groupOf[i] = uint32_t(g < i ? groupOf[g] : i);
         }
@@ -1189,6 +1266,15 @@ bool TSubNet::ConnectDrivers() {
 
 bool TSubNet::PropagateDrivers() {
     if (IsSinglePinSubNet() || Done) return false;
+    // Without a source nothing is linked: most sub-nets have none, and need no lists.
+    const auto isSource = [](TSignalNode* Node) {
+        if (Node->IsBidirectional()) return true;
+        if (Node->IsDriver() || !Node->IsDriven()) return false;
+        const TSignalDirection direction = Node->GetDirection();
+        return !((Node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
+                 (Node->ObjectId == eIdEntityPort && direction == eSignalOutput));
+    };
+    if (std::none_of(Nodes.begin(), Nodes.end(), isSource)) return false;
     TSignalNodes sources, sinks;
     for (TSignalNode* node : Nodes) {
         if (node->IsBidirectional()) {
@@ -1221,6 +1307,21 @@ bool TSubNet::PropagateDrivers() {
 
 bool TSubNet::ConnectTargetGroups() {
     if (IsSinglePinSubNet()) return false;
+    // Nothing is joined in a driven sub-net or one of a single group (most sub-nets): told
+    // without making the groups.
+    {
+        const TSignalNode* first = nullptr;
+        bool several = false;
+        for (TSignalNode* node : Nodes) {
+            if (node->IsDriver()) continue;
+            if (node->IsDriven()) return false;
+            if (!first)
+                first = node;
+            else if (!several)
+                several = first->Signal != node->Signal || !first->HasSameRangeText(*node);
+        }
+        if (!several) return false;
+    }
     std::vector<TSignalNodes> groups;
     for (TSignalNode* node : Nodes) {
         if (node->IsDriver()) continue;
@@ -1412,6 +1513,7 @@ void TSignalManager::Clear() {
     FNodeSorter.reset();
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
+    std::vector<TNet*>().swap(FNets);
     FIndexedSignals.clear();
     TraceLines.clear();
     EntityPorts.clear();
@@ -1506,8 +1608,13 @@ TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
-        // The newest of a name is the one found: it goes before the equal names.
-        FSignalIndex.Put(signal, true);
+        // The newest of a name is the one found: it goes before the equal names. The
+        // assignment searches only the names of labels, power objects and cross-sheet
+        // connectors, which begin otherwise: the signals of pins and ports (most of them)
+        // are never searched for until it ends, and stay out.
+        const bool searched = !Name.startsWith(QLatin1String("PinSignal_")) &&
+                              !Name.startsWith(QLatin1String("PortSignal_"));
+        if (searched) FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     }
@@ -1624,25 +1731,58 @@ void TSignalManager::CreateSubNets() {
     TSourceDocument& document = *GetDocument();
     // Only the items that get a node count: a sub-net of none would be removed as empty.
     FSubNetIndexes.clear();
-    for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
-        for (const TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems)
+    const int32_t netCount = document.Nets.GetCount();
+    // Taken from the list once for this walk and the distribution's, which look ahead.
+    FNets.resize(size_t(netCount));
+    for (int32_t i = 0; i < netCount; ++i)
+        FNets[size_t(i)] = static_cast<TNet*>(document.Nets.GetItem(i));
+    // The items of a net lie anywhere among the others: those of the nets a few ahead are
+    // fetched while one is read (a few items of each, which is most nets whole).
+    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& { return FNets[size_t(Net)]->AllNetItems; };
+    for (int32_t i = 0; i < netCount; ++i) {
+        if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
+        if (i + 2 < netCount) {
+            const std::vector<TNetItem*>& ahead = itemsOf(i + 2);
+            // The kind, then the sub-net index and the inferred flag a line or so further.
+            for (size_t k = 0; k < std::min<size_t>(ahead.size(), 16); ++k) {
+                __builtin_prefetch(ahead[k]);
+                __builtin_prefetch(&ahead[k]->Inferred);
+            }
+        }
+        for (const TNetItem* item : itemsOf(i))
             if (!item->Inferred && item->NetIndex_SubNet >= 0 && IsNodeKind(item->ObjectId))
                 FSubNetIndexes.push_back(item->NetIndex_SubNet);
-    std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
-    // Each index once, and the number of its items: each sub-net's list gets its exact room
-    // before it is filled.
+    }
+    // Each index once in order, and the number of its items: each sub-net's list gets its
+    // exact room before it is filled.
     std::vector<uint32_t>& sizes = FSubNetSizes;
     sizes.clear();
-    size_t unique = 0;
-    for (size_t i = 0; i < FSubNetIndexes.size();) {
-        size_t end = i + 1;
-        while (end < FSubNetIndexes.size() && FSubNetIndexes[end] == FSubNetIndexes[i])
-            ++end;
-        FSubNetIndexes[unique++] = FSubNetIndexes[i];
-        sizes.push_back(uint32_t(end - i));
-        i = end;
+    const int32_t highest =
+        FSubNetIndexes.empty() ? -1 : *std::max_element(FSubNetIndexes.begin(), FSubNetIndexes.end());
+    if (highest >= 0 && size_t(highest) < 4 * FSubNetIndexes.size() + 1024) {
+        // Dense (a reader numbers them from 0): counted per index, not sorted.
+        std::vector<uint32_t> counts(size_t(highest) + 1);
+        for (const int32_t index : FSubNetIndexes)
+            ++counts[size_t(index)];
+        FSubNetIndexes.clear();
+        for (size_t index = 0; index < counts.size(); ++index)
+            if (counts[index] > 0) {
+                FSubNetIndexes.push_back(int32_t(index));
+                sizes.push_back(counts[index]);
+            }
+    } else {
+        std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
+        size_t unique = 0;
+        for (size_t i = 0; i < FSubNetIndexes.size();) {
+            size_t end = i + 1;
+            while (end < FSubNetIndexes.size() && FSubNetIndexes[end] == FSubNetIndexes[i])
+                ++end;
+            FSubNetIndexes[unique++] = FSubNetIndexes[i];
+            sizes.push_back(uint32_t(end - i));
+            i = end;
+        }
+        FSubNetIndexes.resize(unique);
     }
-    FSubNetIndexes.resize(unique);
     SubNets.reserve(FSubNetIndexes.size());
     for (size_t i = 0; i < FSubNetIndexes.size(); ++i) {
         if ((i & 1023) == 0 && Aborted()) return;
@@ -1671,14 +1811,15 @@ void TSignalManager::DistributeNetItems() {
         return at != FSubNetIndexes.end() && *at == Index ? at - FSubNetIndexes.begin() : -1;
     };
     std::vector<bool> sorted(SubNets.size());
-    const int32_t netCount = document.Nets.GetCount();
+    // The nets CreateSubNets took from the document's list.
+    const int32_t netCount = int32_t(FNets.size());
     // The items of a net lie anywhere among the others, and the parts of its pins too: what
     // the distribution and the sorts read of them is fetched a few nets ahead, in steps that
     // each read what the step before fetched (the items; their parts and pin numbers; the
     // parts' designators). A few items of each net, which is most nets whole.
     const auto itemsAhead = [&](int32_t Net) {
         const std::vector<TNetItem*>* items =
-            Net < netCount ? &static_cast<TNet*>(document.Nets.GetItem(Net))->AllNetItems : nullptr;
+            Net < netCount ? &FNets[size_t(Net)]->AllNetItems : nullptr;
         return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
                      : std::span<TNetItem* const>();
     };
@@ -1700,7 +1841,7 @@ void TSignalManager::DistributeNetItems() {
                 __builtin_prefetch(part->LogicalDesignator.constData());
                 __builtin_prefetch(part->AssignedDesignator.constData());
             }
-        auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
+        TNet* net = FNets[size_t(i)];
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
             if (item->Inferred) continue;
@@ -1746,6 +1887,7 @@ void TSignalManager::DistributeNetItems() {
     // Needed no more, and as long as the items were many.
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
+    std::vector<TNet*>().swap(FNets);
 }
 
 void TSignalManager::RemoveEmptySubNets() {
@@ -1853,15 +1995,15 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 
 void TSignalManager::AssignSignals() {
     FSignalIndex.Free();
-    // A signal per sub-net at most, beside those listed.
-    FSignalIndex.Reserve(SubNets.size() + Signals.size());
+    // Those listed; the index grows with the searched names (CreateSignal), a few of all.
+    FSignalIndex.Reserve(Signals.size());
     FIndexedSignals.clear();
     // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
         FSignalIndex.Put(signal, false);
     FIndexingSignals = true;
     for (size_t s = 0; s < SubNets.size(); ++s) {
-        FetchSubNetsAhead(SubNets, s);
+        FetchNamingAhead(SubNets, s);
         TSubNet* subNet = SubNets[s];
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
@@ -1955,7 +2097,7 @@ bool TSignalManager::RemoveRedundantSignals() {
 
 void TSignalManager::CheckSignals() {
     for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchSignalsAhead(Signals, i);
+        FetchCheckedAhead(Signals, i);
         Signals[i]->CheckSignal();
     }
 }
@@ -1994,15 +2136,23 @@ void TSignalManager::MakeDriverLinks() {
 }
 
 void TSignalManager::AddPortLoad(TSignalNode* Node) {
-    const TNet* net = Node->NetItem ? Node->NetItem->OwnerNetLogical : nullptr;
-    const int32_t index = net ? net->BusIndex : -1;
     TSignal* signal = Node->Signal;
     if (!signal || signal->BitCount() == 0) return;
-    if (Node->GetRangeValue1() >= 0 && Node->GetRangeValue2() >= 0) {
+    if (Node->HasNumericRange()) {
         const int32_t last = std::min(Node->GetRangeMax(), signal->BitCount() - 1);
         for (int32_t bit = Node->GetRangeMin(); bit <= last; ++bit)
             signal->AddBitTarget(bit, Node);
-    } else if (index >= 0 && index < signal->BitCount()) {
+        return;
+    }
+    // A signal of one bit takes the load on bit 0 whatever the net's bus index: the net,
+    // which lies anywhere in memory, is read only for a wider one.
+    if (signal->BitCount() == 1) {
+        signal->AddBitTarget(0, Node);
+        return;
+    }
+    const TNet* net = Node->NetItem ? Node->NetItem->OwnerNetLogical : nullptr;
+    const int32_t index = net ? net->BusIndex : -1;
+    if (index >= 0 && index < signal->BitCount()) {
         signal->AddBitTarget(index, Node);
     } else {
         signal->AddBitTarget(0, Node);

@@ -79,8 +79,16 @@ private:
 class TSignalNode : public TSignalObject {
     ATLASDESK_MODEL_CLASS(TSignalNode, TSignalObject)
     // First, where they fill the base's tail: one node per net item, so its size counts.
-    bool FHasConstantExpression = false;
-    bool FIsDriver = false;
+    // What the build asks of the item again and again, kept in the node: the items lie
+    // anywhere in memory, the nodes one after another. Its items do not change meanwhile.
+    bool FHasConstantExpression : 1 = false;
+    bool FIsDriver : 1 = false;
+    bool FBidirectional : 1 = false;
+    bool FPortItem : 1 = false;
+    // Both range values given (not negative); both range texts empty.
+    bool FNumericRange : 1 = false;
+    bool FNoRangeText : 1 = false;
+    uint8_t FDirection = 0;
 
 public:
     // The number of the sub-net's driver links onto this node, made or not (at most the
@@ -116,6 +124,8 @@ public:
     // Whether the item held a constant expression when the node was made.
     bool HasConstantExpression() const { return FHasConstantExpression; }
     bool HasSameRangeText(const TSignalNode& Other) const;
+    // Whether both range values are given (GetRangeValue1 and GetRangeValue2 not negative).
+    bool HasNumericRange() const { return FNumericRange; }
     TSignalDirection GetDirection() const;
     bool IsDriver() const;
     bool IsBidirectional() const;
@@ -431,8 +441,8 @@ private:
     struct TFoldedEqual {
         bool operator()(QStringView A, QStringView B) const;
     };
-    // Open addressing over the names' hashes: a slot per signal of a large sheet, no
-    // allocation of its own.
+    // Open addressing over the names' hashes, no allocation of its own. Only the names the
+    // assignment can search for are entered (CreateSignal).
     class TSignalIndex {
     public:
         // The signal of the name; nil when none.
@@ -460,6 +470,8 @@ private:
     std::vector<int32_t> FSubNetIndexes;
     // The number of nodes each sub-net gets.
     std::vector<uint32_t> FSubNetSizes;
+    // The document's nets while the items are distributed.
+    std::vector<TNet*> FNets;
     std::unique_ptr<TSignalNodeSorter> FNodeSorter;
 };
 

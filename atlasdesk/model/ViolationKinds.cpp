@@ -1,6 +1,8 @@
 #include "atlasdesk/model/ViolationKinds.h"
 
+#include <charconv>
 #include <iterator>
+#include <system_error>
 
 #include <QHash>
 
@@ -106,6 +108,28 @@ QString BusKindOf(const TViolation& V, int32_t I) {
 
 QString SignalName(const TViolation& V) {
     return N(V, 0) >= 0 ? T(V, 0) + u'[' + Num(N(V, 0)) + u']' : T(V, 0);
+}
+
+// "Signal " and SignalName, then Tail: made in one piece, as a compile reports every bit of
+// a signal without a driver or a load.
+QString SignalText(const TViolation& V, QLatin1String Tail) {
+    const QString& name = V.KeptTexts.isEmpty() ? QString() : V.KeptTexts.front();
+    const int64_t bit = N(V, 0);
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), bit);
+    const qsizetype digitCount = error == std::errc() ? qsizetype(end - digits) : 0;
+    const QLatin1String head("Signal ");
+    QString text;
+    text.reserve(head.size() + name.size() + (bit >= 0 ? digitCount + 2 : 0) + Tail.size());
+    text += head;
+    text += name;
+    if (bit >= 0) {
+        text += u'[';
+        text += QLatin1String(digits, digitCount);
+        text += u']';
+    }
+    text += Tail;
+    return text;
 }
 
 QString UniqueIdText(const TViolation& V) {
@@ -449,11 +473,11 @@ return (group ? GetObjectKindName(group->TargetKind) + u' ' + group->TargetId : 
 ,
     // signals: the signal's name is text 0, the bit index number 0
     {"TViolation_SignalWithNoLoad", eError_SignalWithNoLoad, R::Given, L::Nothing, 0, M::None,
-     DETAIL{return QStringLiteral("Signal ") + SignalName(V) + QStringLiteral(" has no load");
+     DETAIL{return SignalText(V, QLatin1String(" has no load"));
 }
 }
 , {"TViolation_SignalWithNoDriver", eError_SignalWithNoDriver, R::Given, L::Nothing, 0, M::None,
-   DETAIL{return QStringLiteral("Signal ") + SignalName(V) + QStringLiteral(" has no driver");
+   DETAIL{return SignalText(V, QLatin1String(" has no driver"));
 }
 }
 , {"TViolation_SignalWithMultipleDrivers", eError_SignalWithMultipleDrivers, R::Given, L::Nothing, 0, M::None,

@@ -125,14 +125,17 @@ void TViolation::TakeLocationOf(TAbstractObject* Object) {
 
 bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     if (!Violation || Violation->ErrorLevel == eErrorLevelNoReport) return false;
-    for (int32_t i = 0; i < Violation->RelatedObjectCount(); ++i)
-        if (IsErcSuppressed(Violation->RelatedObject(i))) return false;
+    // Each related object found by its id once, for both walks below.
+    std::vector<TAbstractObject*> related(size_t(Violation->RelatedObjectCount()));
+    for (size_t i = 0; i < related.size(); ++i) {
+        related[i] = Violation->RelatedObject(int32_t(i));
+        if (IsErcSuppressed(related[i])) return false;
+    }
     TSourceDocument* document = Violation->OwnerDocument;
     TProject* project = document ? document->Project() : nullptr;
     if (project && IsErrorKindApplicable(Violation->ErrorKind, project->ObjectId) &&
         project->ErrorLevel(Violation->ErrorKind) != eErrorLevelNoReport) {
-        for (int32_t i = 0; i < Violation->RelatedObjectCount(); ++i) {
-            TAbstractObject* object = Violation->RelatedObject(i);
+        for (TAbstractObject* object : related) {
             if (!object || !object->InheritsFrom(TConnective::StaticClass())) continue;
             const InterfacePtr<IInterface>& handle = static_cast<TConnective*>(object)->SCHObjectHandle;
             InterfacePtr<ISch_GraphicalObject> graphical;
@@ -199,9 +202,9 @@ TViolation* TViolationManager::GetViolation(int32_t Index) const {
     return static_cast<TViolation*>(FViolations.GetItem(Index));
 }
 
-TViolation* TViolationManager::FindEqual(TViolation* Violation) const {
+TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) const {
     if (FByText.empty()) return nullptr;
-    const uint64_t hash = TextAndKindHash(*Violation);
+    const uint64_t hash = Hash;
     const size_t mask = FByText.size() - 1;
     for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
         const TTextSlot& slot = FByText[i];
@@ -230,11 +233,11 @@ void TViolationManager::PlaceText(const TTextSlot& Slot) {
     ++FByTextTaken;
 }
 
-void TViolationManager::IndexText(TViolation* Violation) {
+void TViolationManager::IndexText(TViolation* Violation, uint64_t Hash) {
     // At most half the slots taken or freed, so that a search soon meets an empty one.
     if ((FByTextTaken + FByTextFreed + 1) * 2 > FByText.size())
         ResizeTextIndex(std::max<size_t>(64, std::bit_ceil((FByTextTaken + 1) * 4)));
-    Violation->FTextHash = TextAndKindHash(*Violation);
+    Violation->FTextHash = Hash;
     PlaceText({Violation->FTextHash, Violation});
 }
 
@@ -308,12 +311,14 @@ void TViolationManager::Settle() const {
 
 bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     if (!Violation) return false;
-    if (FindEqual(Violation.get())) return false;
+    // Hashed once for the search and the index: the text is as long as the violation's.
+    const uint64_t hash = TextAndKindHash(*Violation);
+    if (FindEqual(Violation.get(), hash)) return false;
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;
     TViolation* kept = Violation.release();
     FPending.push_back(kept);
-    IndexText(kept);
+    IndexText(kept, hash);
     kept->FManager = this;
     if (!ReportToMessages) return true;
     InterfacePtr<IWorkspace> workspace = GetWorkspace();

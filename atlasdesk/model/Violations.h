@@ -134,7 +134,8 @@ private:
     template <class Pred> void FreeIf(Pred Predicate);
     // Out of the order (a kept violation whose keys change); it stays kept.
     void Forget(TViolation* Violation);
-    TViolation* FindEqual(TViolation* Violation) const;
+    // Hash is TextAndKindHash of the violation.
+    TViolation* FindEqual(TViolation* Violation, uint64_t Hash) const;
     void Unindex(TViolation* Violation);
     // Puts the pending violations in their places: one by one when they are few, else
     // sorted by their keys and merged.
@@ -155,7 +156,7 @@ private:
     std::vector<TTextSlot> FByText;
     size_t FByTextTaken = 0;
     size_t FByTextFreed = 0;
-    void IndexText(TViolation* Violation);
+    void IndexText(TViolation* Violation, uint64_t Hash);
     void PlaceText(const TTextSlot& Slot);
     void ResizeTextIndex(size_t Capacity);
 };
