@@ -49,6 +49,28 @@ template <class T> void Hand(std::vector<std::unique_ptr<T>>& From, TConnectiveL
     From.clear();
 }
 
+// Hands over nets in the net list's order, where the list compares each with the one before:
+// in that order the nets lie anywhere in memory, so the nets a few places ahead, and then
+// their names, are fetched into the cache while the current one is added.
+void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, TConnectiveList& To) {
+    constexpr size_t cNetsAhead = 8, cNamesAhead = 4;
+    const size_t count = Nets.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + cNetsAhead < count) {
+            const char* net = reinterpret_cast<const char*>(Nets[i + cNetsAhead].get());
+            for (size_t line = 0; line < sizeof(TNet); line += 64)
+                __builtin_prefetch(net + line);
+        }
+        if (i + cNamesAhead < count) {
+            const TNet& net = *Nets[i + cNamesAhead];
+            for (const QString* text : {&net.CalculatedName, &net.OverrideName, &net.BusPrefix})
+                __builtin_prefetch(text->constData());
+        }
+        To.Add(Nets[i].release());
+    }
+    Nets.clear();
+}
+
 // The nets in the order of the document's net list (CompareNetOrder), so that each goes
 // to the list's end after one comparison rather than a search whose every step builds the
 // nets' names again. Each net's fields are read once, its texts as natural-order keys kept
@@ -148,7 +170,7 @@ void TReaderPCB::ReadBoard() {
     FBoard->Query(1);
     ReadNets();
     ReadComponents();
-    IndexNetsAndParts();
+    AnalyseNets();
     ReadClasses();
     ReadRules();
     ReadDifferentialPairs();
@@ -166,29 +188,35 @@ TNetItem* TReaderPCB::NewNetLabel(const QString& Text) {
 }
 
 void TReaderPCB::ReadNets() {
+    const std::vector<TPcbHandle> handles = HandlesOf(BoardHandle, eNetObject);
+    FNets.reserve(handles.size());
+    FLabels.reserve(handles.size());
     TPcbNet wrapper;
-    for (TPcbHandle h : HandlesOf(BoardHandle, eNetObject)) {
+    for (TPcbHandle h : handles) {
         wrapper.SetHandle(h);
         wrapper.Query(1);
-        auto net = std::make_unique<TNet>(Document, wrapper.Name());
+        const QString name = wrapper.Name();
+        auto net = std::make_unique<TNet>(Document, name);
         net->PCBObjectHandle = int32_t(h);
-        net->AddNetItem(NewNetLabel(wrapper.Name()));
+        net->AddNetItem(NewNetLabel(name));
         FNets.push_back(std::move(net));
     }
-    std::stable_sort(FNets.begin(), FNets.end(), [](const auto& A, const auto& B) {
+    const auto byHandle = [](const auto& A, const auto& B) {
         return uint32_t(A->PCBObjectHandle) < uint32_t(B->PCBObjectHandle);
-    });
-    // The handles side by side, so that a lookup touches no net but the one found.
-    FNetHandles.clear();
-    FNetHandles.reserve(FNets.size());
-    for (const auto& net : FNets)
-        FNetHandles.push_back(TPcbHandle(net->PCBObjectHandle));
+    };
+    // The editor hands its nets out in handle order as a rule.
+    if (!std::is_sorted(FNets.begin(), FNets.end(), byHandle))
+        std::stable_sort(FNets.begin(), FNets.end(), byHandle);
+    FNetByHandle.clear();
+    FNetByHandle.reserve(qsizetype(FNets.size()));
+    // A handle given twice answers with its first net, as a search in handle order would.
+    for (size_t i = FNets.size(); i-- > 0;)
+        FNetByHandle.insert(TPcbHandle(FNets[i]->PCBObjectHandle), int32_t(i));
 }
 
 TNet* TReaderPCB::FindNetByHandle(TPcbHandle Handle) const {
-    const auto found = std::lower_bound(FNetHandles.begin(), FNetHandles.end(), Handle);
-    return found != FNetHandles.end() && *found == Handle ? FNets[size_t(found - FNetHandles.begin())].get()
-                                                          : nullptr;
+    const auto found = FNetByHandle.constFind(Handle);
+    return found == FNetByHandle.cend() ? nullptr : FNets[size_t(*found)].get();
 }
 
 double TReaderPCB::NormalizedRotation(double Rotation) {
@@ -207,9 +235,12 @@ void TReaderPCB::ReadComponents() {
         // Kind 2 (graphical) components are no part of the connectivity.
         if (part->ComponentKind != 2) FParts.push_back(std::move(part));
     }
-    std::stable_sort(FParts.begin(), FParts.end(), [](const auto& A, const auto& B) {
+    const auto byDesignator = [](const auto& A, const auto& B) {
         return ComparePartsByDesignator(A.get(), B.get()) < 0;
-    });
+    };
+    // Boards placed from a schematic hold their components in designator order, as a rule.
+    if (!std::is_sorted(FParts.begin(), FParts.end(), byDesignator))
+        std::stable_sort(FParts.begin(), FParts.end(), byDesignator);
 }
 
 void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
@@ -267,14 +298,14 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
             throw EReadPCBFailure(
                 QStringLiteral("Assertion failure: a pad of %1 on %2 is no pad of the PCB editor")
                     .arg(Part.LogicalDesignator, Document->FileName()));
-        const QString name = p->GetState_Name();
+        const QString name = SharedPadText(p->GetState_Name());
         auto made = std::make_unique<TNetItem>(Document, eIdPin);
         TNetItem& pin = *made;
         pin.Id = name;
         pin.PinNumber = name;
         pin.PartID = 1;
-        pin.PinSwapId = p->GetState_SwapID_Pad();
-        pin.PartSwapId = p->GetState_SwapID_Part();
+        pin.PinSwapId = SharedPadText(p->GetState_SwapID_Pad());
+        pin.PartSwapId = SharedPadText(p->GetState_SwapID_Part());
         pin.PCBObjectHandle = int32_t(pad);
         pin.ComputeIdChecksums();
         Part.AddPin(std::move(made));
@@ -302,15 +333,38 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
     Part.RebuildPinsForDisplayMode();
 }
 
-void TReaderPCB::IndexNetsAndParts() {
+QString TReaderPCB::SharedPadText(const QString& Text) {
+    if (Text.isEmpty()) return Text;
+    const auto found = FPadTexts.constFind(Text);
+    if (found != FPadTexts.cend()) return *found;
+    FPadTexts.insert(Text, Text);
+    return Text;
+}
+
+void TReaderPCB::AnalyseNets() {
+    for (const auto& net : FNets)
+        net->Analyse();
+}
+
+void TReaderPCB::MakeNameIndexes() {
+    if (FIndexesMade) return;
+    FIndexesMade = true;
     FNetNameIndex.reserve(qsizetype(FNets.size()));
     FDesignatorIndex.reserve(qsizetype(FParts.size()));
-    for (const auto& net : FNets) {
-        net->Analyse();
+    for (const auto& net : FNets)
         FNetNameIndex.insert(net->GetFullNetName().toUpper(), net.get());
-    }
     for (const auto& part : FParts)
         FDesignatorIndex.insert(part->GetPhysicalDesignator().toUpper(), part.get());
+}
+
+TNet* TReaderPCB::NetNamed(const QString& Name) {
+    MakeNameIndexes();
+    return FNetNameIndex.value(Name.toUpper());
+}
+
+TPart* TReaderPCB::PartDesignated(const QString& Designator) {
+    MakeNameIndexes();
+    return FDesignatorIndex.value(Designator.toUpper());
 }
 
 void TReaderPCB::ReadClasses() {
@@ -324,7 +378,7 @@ void TReaderPCB::ReadClasses() {
             auto made = std::make_unique<TComponentClass>(Document);
             made->Name = name;
             for (const QString& member : cls.Members)
-                if (TPart* part = FDesignatorIndex.value(member.toUpper())) made->AddMember(member, part);
+                if (TPart* part = PartDesignated(member)) made->AddMember(member, part);
             FComponentClasses.push_back(std::move(made));
             break;
         }
@@ -332,7 +386,7 @@ void TReaderPCB::ReadClasses() {
             auto made = std::make_unique<TNetClass>(Document);
             made->Name = name;
             for (const QString& member : cls.Members)
-                if (TNet* net = FNetNameIndex.value(member.toUpper())) made->AddMember(member, net);
+                if (TNet* net = NetNamed(member)) made->AddMember(member, net);
             FNetClasses.push_back(std::move(made));
             const TBusKind kind = GetBusKindFromId(name);
             if (kind == eBusKindLowValueFirst || kind == eBusKindHighValueFirst) {
@@ -446,7 +500,7 @@ void TReaderPCB::ReadDifferentialPairs() {
         if (positive && negative)
             for (const InterfacePtr<IPCB_Net>& net : {positive, negative}) {
                 const QString name = net->GetState_Name();
-                if (TNet* found = FNetNameIndex.value(name.toUpper())) made->AddMember(name, found);
+                if (TNet* found = NetNamed(name)) made->AddMember(name, found);
             }
         FDifferentialPairs.push_back(std::move(made));
     }
@@ -470,9 +524,9 @@ void TReaderPCB::TransferToDocument() {
         Document->AddPart(part.release());
     FParts.clear();
     // The handle index goes with the handle order.
-    FNetHandles.clear();
+    FNetByHandle.clear();
     OrderAsTheNetList(FNets);
-    Hand(FNets, Document->Nets);
+    HandNets(FNets, Document->Nets);
     Hand(FClassNets, Document->Nets);
     for (auto& label : FLabels)
         Document->OwnedNetItems.push_back(std::move(label));
