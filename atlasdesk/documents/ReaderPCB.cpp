@@ -71,59 +71,74 @@ void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, TConnectiveList& To) {
     Nets.clear();
 }
 
-// The nets in the order of the document's net list (CompareNetOrder), so that each goes
-// to the list's end after one comparison rather than a search whose every step builds the
-// nets' names again. Each net's fields are read once, its texts as natural-order keys kept
-// side by side in one buffer. The list checks every net it is given, so an order that
+} // namespace
+
+// The order of the document's net list (CompareNetOrder), so that each net goes to the list's
+// end after one comparison rather than a search whose every step builds the nets' names again.
+// Each net's fields are read once, right after its analysis while it is still in the cache, its
+// texts as natural-order keys kept side by side in one buffer; the sort moves small records
+// that name their texts by offset. The list checks every net it is given, so an order that
 // differs costs time, never a place.
-void OrderAsTheNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
+class TNetListOrder {
+public:
+    explicit TNetListOrder(size_t Nets) {
+        FTexts.reserve(Nets * 24);
+        FKeys.reserve(Nets);
+    }
+    // The next net of the vector that Apply orders.
+    void Add(const TNet& Net) {
+        if (!FUsable) return;
+        TKey key{{uint32_t(FTexts.size())}, Net.IsBusSection,   Net.IsBusElement,      Net.BusIndex,
+                 Net.BusRangeValue1,        Net.BusRangeValue2, uint32_t(FKeys.size())};
+        int field = 0;
+        for (const QString& text : {Net.GetBusPrefix(), Net.BusRange1, Net.BusRange2, Net.GetFullNetName()}) {
+            // A text without a key: the list sorts them.
+            if (!NaturalSortKey(text, false, FKey)) {
+                FUsable = false;
+                return;
+            }
+            FTexts += FKey;
+            key.Ends[++field] = uint32_t(FTexts.size());
+        }
+        FKeys.push_back(key);
+    }
+    void Apply(std::vector<std::unique_ptr<TNet>>& Nets) {
+        if (!FUsable || FKeys.size() != Nets.size()) return;
+        const char16_t* texts = FTexts.data();
+        const auto text = [texts](const TKey& K, int Field) {
+            return std::u16string_view(texts + K.Ends[Field], K.Ends[Field + 1] - K.Ends[Field]);
+        };
+        std::stable_sort(FKeys.begin(), FKeys.end(), [&text](const TKey& A, const TKey& B) {
+            if (const int c = text(A, 0).compare(text(B, 0))) return c < 0;
+            // Bus sections and elements first, as in the list.
+            if (A.Section != B.Section) return A.Section;
+            if (A.Element != B.Element) return A.Element;
+            if (A.Index != B.Index) return A.Index < B.Index;
+            if (A.Value1 != B.Value1) return A.Value1 < B.Value1;
+            if (A.Value2 != B.Value2) return A.Value2 < B.Value2;
+            if (const int c = text(A, 1).compare(text(B, 1))) return c < 0;
+            if (const int c = text(A, 2).compare(text(B, 2))) return c < 0;
+            return text(A, 3) < text(B, 3);
+        });
+        std::vector<std::unique_ptr<TNet>> ordered;
+        ordered.reserve(Nets.size());
+        for (const TKey& key : FKeys)
+            ordered.push_back(std::move(Nets[key.Net]));
+        Nets = std::move(ordered);
+    }
+
+private:
     struct TKey {
-        std::u16string_view Prefix, Range1, Range2, Name;
+        // The prefix, the two ranges and the name: key F is FTexts[Ends[F], Ends[F + 1]).
+        uint32_t Ends[5];
         bool Section, Element;
         int32_t Index, Value1, Value2;
-        TNet* Net;
+        uint32_t Net;
     };
-    std::u16string texts, key;
-    std::vector<size_t> ends; // of each key in texts, four a net
-    ends.reserve(Nets.size() * 4);
-    for (const auto& net : Nets)
-        for (const QString& text :
-             {net->GetBusPrefix(), net->BusRange1, net->BusRange2, net->GetFullNetName()}) {
-            if (!NaturalSortKey(text, false, key)) return; // a text without a key: the list sorts them
-            texts += key;
-            ends.push_back(texts.size());
-        }
-    const std::u16string_view all(texts);
-    std::vector<TKey> keys(Nets.size());
-    size_t at = 0;
-    const auto next = [&](size_t I) {
-        const size_t from = at;
-        at = ends[I];
-        return all.substr(from, at - from);
-    };
-    for (size_t i = 0; i < Nets.size(); ++i) {
-        TNet& net = *Nets[i];
-        keys[i] = {next(i * 4),        next(i * 4 + 1),  next(i * 4 + 2), next(i * 4 + 3),
-                   net.IsBusSection,   net.IsBusElement, net.BusIndex,    net.BusRangeValue1,
-                   net.BusRangeValue2, Nets[i].release()};
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const TKey& A, const TKey& B) {
-        if (const int c = A.Prefix.compare(B.Prefix)) return c < 0;
-        // Bus sections and elements first, as in the list.
-        if (A.Section != B.Section) return A.Section;
-        if (A.Element != B.Element) return A.Element;
-        if (A.Index != B.Index) return A.Index < B.Index;
-        if (A.Value1 != B.Value1) return A.Value1 < B.Value1;
-        if (A.Value2 != B.Value2) return A.Value2 < B.Value2;
-        if (const int c = A.Range1.compare(B.Range1)) return c < 0;
-        if (const int c = A.Range2.compare(B.Range2)) return c < 0;
-        return A.Name < B.Name;
-    });
-    for (size_t i = 0; i < Nets.size(); ++i)
-        Nets[i].reset(keys[i].Net);
-}
-
-} // namespace
+    std::u16string FTexts, FKey;
+    std::vector<TKey> FKeys;
+    bool FUsable = true;
+};
 
 TReaderPCB::TReaderPCB(TDocumentPCB* ADocument)
     : TAbstractObject(ADocument)
@@ -342,8 +357,11 @@ QString TReaderPCB::SharedPadText(const QString& Text) {
 }
 
 void TReaderPCB::AnalyseNets() {
-    for (const auto& net : FNets)
+    FNetOrder = std::make_unique<TNetListOrder>(FNets.size());
+    for (const auto& net : FNets) {
         net->Analyse();
+        FNetOrder->Add(*net);
+    }
 }
 
 void TReaderPCB::MakeNameIndexes() {
@@ -525,7 +543,8 @@ void TReaderPCB::TransferToDocument() {
     FParts.clear();
     // The handle index goes with the handle order.
     FNetByHandle.clear();
-    OrderAsTheNetList(FNets);
+    if (FNetOrder) FNetOrder->Apply(FNets);
+    FNetOrder.reset();
     HandNets(FNets, Document->Nets);
     Hand(FClassNets, Document->Nets);
     for (auto& label : FLabels)

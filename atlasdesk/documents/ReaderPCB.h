@@ -26,6 +26,7 @@ namespace atlasdesk {
 
 class TDocumentPCB;
 class TNet;
+class TNetListOrder;
 class TNetItem;
 class TPart;
 class TSourceDocument;
@@ -79,6 +80,7 @@ private:
     // What the read made, owned until it goes to the document.
     std::vector<std::unique_ptr<TNet>> FNets;      // by editor handle
     QHash<TPcbHandle, int32_t> FNetByHandle;       // the index in FNets
+    std::unique_ptr<TNetListOrder> FNetOrder;      // of FNets, made as they are analysed
     std::vector<std::unique_ptr<TNet>> FClassNets; // of bus-range net classes
     std::vector<std::unique_ptr<TPart>> FParts;
     std::vector<std::unique_ptr<TNetItem>> FLabels;
