@@ -49,13 +49,22 @@ template <class T> void Hand(std::vector<std::unique_ptr<T>>& From, TConnectiveL
     From.clear();
 }
 
-// Hands over nets in the net list's order, where the list compares each with the one before:
-// in that order the nets lie anywhere in memory, so the nets a few places ahead, and then
-// their names, are fetched into the cache while the current one is added.
-void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, TConnectiveList& To) {
+// Hands over nets in the net list's order. Into an empty list, a net whose key is above the
+// one before it goes to the end without the list's comparison: the keys order exactly as the
+// list's comparison does, and whatever place the list gave the net before, its last net is
+// no higher. Others are compared by the list, which in that order finds the nets anywhere
+// in memory: the nets a few places ahead, and then their names, are fetched into the cache
+// while the current one is added. Ascending is empty when the nets have no keys.
+void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, const std::vector<bool>& Ascending,
+              TConnectiveList& To) {
     constexpr size_t cNetsAhead = 8, cNamesAhead = 4;
     const size_t count = Nets.size();
+    const bool appending = To.GetCount() == 0 && Ascending.size() == count;
     for (size_t i = 0; i < count; ++i) {
+        if (appending && i > 0 && Ascending[i]) {
+            To.Insert(To.GetCount(), Nets[i].release());
+            continue;
+        }
         if (i + cNetsAhead < count) {
             const char* net = reinterpret_cast<const char*>(Nets[i + cNetsAhead].get());
             for (size_t line = 0; line < sizeof(TNet); line += 64)
@@ -77,8 +86,9 @@ void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, TConnectiveList& To) {
 // end after one comparison rather than a search whose every step builds the nets' names again.
 // Each net's fields are read once, right after its analysis while it is still in the cache, its
 // texts as natural-order keys kept side by side in one buffer; the sort moves small records
-// that name their texts by offset. The list checks every net it is given, so an order that
-// differs costs time, never a place.
+// that name their texts by offset. The comparison below is CompareNetOrder's field by field
+// (NaturalSortKey orders as CompareStrings does), so that HandNets may trust it; a change to
+// either belongs in both.
 class TNetListOrder {
 public:
     explicit TNetListOrder(size_t Nets) {
@@ -102,13 +112,15 @@ public:
         }
         FKeys.push_back(key);
     }
-    void Apply(std::vector<std::unique_ptr<TNet>>& Nets) {
+    // Ascending: for each net of the new order, whether its key is above the one before.
+    void Apply(std::vector<std::unique_ptr<TNet>>& Nets, std::vector<bool>& Ascending) {
+        Ascending.clear();
         if (!FUsable || FKeys.size() != Nets.size()) return;
         const char16_t* texts = FTexts.data();
         const auto text = [texts](const TKey& K, int Field) {
             return std::u16string_view(texts + K.Ends[Field], K.Ends[Field + 1] - K.Ends[Field]);
         };
-        std::stable_sort(FKeys.begin(), FKeys.end(), [&text](const TKey& A, const TKey& B) {
+        const auto less = [&text](const TKey& A, const TKey& B) {
             if (const int c = text(A, 0).compare(text(B, 0))) return c < 0;
             // Bus sections and elements first, as in the list.
             if (A.Section != B.Section) return A.Section;
@@ -119,11 +131,15 @@ public:
             if (const int c = text(A, 1).compare(text(B, 1))) return c < 0;
             if (const int c = text(A, 2).compare(text(B, 2))) return c < 0;
             return text(A, 3) < text(B, 3);
-        });
+        };
+        std::stable_sort(FKeys.begin(), FKeys.end(), less);
         std::vector<std::unique_ptr<TNet>> ordered;
         ordered.reserve(Nets.size());
-        for (const TKey& key : FKeys)
-            ordered.push_back(std::move(Nets[key.Net]));
+        Ascending.reserve(Nets.size());
+        for (size_t i = 0; i < FKeys.size(); ++i) {
+            ordered.push_back(std::move(Nets[FKeys[i].Net]));
+            Ascending.push_back(i > 0 && less(FKeys[i - 1], FKeys[i]));
+        }
         Nets = std::move(ordered);
     }
 
@@ -222,16 +238,27 @@ void TReaderPCB::ReadNets() {
     // The editor hands its nets out in handle order as a rule.
     if (!std::is_sorted(FNets.begin(), FNets.end(), byHandle))
         std::stable_sort(FNets.begin(), FNets.end(), byHandle);
-    FNetByHandle.clear();
-    FNetByHandle.reserve(qsizetype(FNets.size()));
-    // A handle given twice answers with its first net, as a search in handle order would.
-    for (size_t i = FNets.size(); i-- > 0;)
-        FNetByHandle.insert(TPcbHandle(FNets[i]->PCBObjectHandle), int32_t(i));
+    // The handles side by side: a search touches no net but the one found, and its steps
+    // stay in a small array that the cache holds, where a hash's slots would not be.
+    FNetHandles.clear();
+    FNetHandles.reserve(FNets.size());
+    for (const auto& net : FNets)
+        FNetHandles.push_back(TPcbHandle(net->PCBObjectHandle));
 }
 
 TNet* TReaderPCB::FindNetByHandle(TPcbHandle Handle) const {
-    const auto found = FNetByHandle.constFind(Handle);
-    return found == FNetByHandle.cend() ? nullptr : FNets[size_t(*found)].get();
+    if (FNetHandles.empty()) return nullptr;
+    // The first handle not below the one sought, with a conditional move for each step rather
+    // than a branch that the pads' random nets would mispredict half the time.
+    const TPcbHandle* first = FNetHandles.data();
+    for (size_t count = FNetHandles.size(); count > 1;) {
+        const size_t half = count / 2;
+        first = first[half] < Handle ? first + half : first;
+        count -= half;
+    }
+    first += *first < Handle;
+    const auto index = size_t(first - FNetHandles.data());
+    return index < FNets.size() && *first == Handle ? FNets[index].get() : nullptr;
 }
 
 double TReaderPCB::NormalizedRotation(double Rotation) {
@@ -542,10 +569,11 @@ void TReaderPCB::TransferToDocument() {
         Document->AddPart(part.release());
     FParts.clear();
     // The handle index goes with the handle order.
-    FNetByHandle.clear();
-    if (FNetOrder) FNetOrder->Apply(FNets);
+    FNetHandles.clear();
+    std::vector<bool> ascending;
+    if (FNetOrder) FNetOrder->Apply(FNets, ascending);
     FNetOrder.reset();
-    HandNets(FNets, Document->Nets);
+    HandNets(FNets, ascending, Document->Nets);
     Hand(FClassNets, Document->Nets);
     for (auto& label : FLabels)
         Document->OwnedNetItems.push_back(std::move(label));

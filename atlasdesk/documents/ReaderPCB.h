@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TPcbBoard> FBoard;
     // What the read made, owned until it goes to the document.
     std::vector<std::unique_ptr<TNet>> FNets;      // by editor handle
-    QHash<TPcbHandle, int32_t> FNetByHandle;       // the index in FNets
+    std::vector<TPcbHandle> FNetHandles;           // the handles of FNets, in its order
     std::unique_ptr<TNetListOrder> FNetOrder;      // of FNets, made as they are analysed
     std::vector<std::unique_ptr<TNet>> FClassNets; // of bus-range net classes
     std::vector<std::unique_ptr<TPart>> FParts;
