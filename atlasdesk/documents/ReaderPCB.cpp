@@ -98,8 +98,14 @@ public:
     // The next net of the vector that Apply orders.
     void Add(const TNet& Net) {
         if (!FUsable) return;
-        TKey key{{uint32_t(FTexts.size())}, Net.IsBusSection,   Net.IsBusElement,      Net.BusIndex,
-                 Net.BusRangeValue1,        Net.BusRangeValue2, uint32_t(FKeys.size())};
+        TKey key{};
+        key.Ends[0] = uint32_t(FTexts.size());
+        key.Section = Net.IsBusSection;
+        key.Element = Net.IsBusElement;
+        key.Index = Net.BusIndex;
+        key.Value1 = Net.BusRangeValue1;
+        key.Value2 = Net.BusRangeValue2;
+        key.Net = uint32_t(FKeys.size());
         int field = 0;
         for (const QString& text : {Net.GetBusPrefix(), Net.BusRange1, Net.BusRange2, Net.GetFullNetName()}) {
             // A text without a key: the list sorts them.
@@ -110,6 +116,10 @@ public:
             FTexts += FKey;
             key.Ends[++field] = uint32_t(FTexts.size());
         }
+        // Most nets are no bus: every field before the name as a plain net has it.
+        const auto empty = [&key](int F) { return key.Ends[F + 1] - key.Ends[F] == 1; };
+        key.Plain = empty(0) && empty(1) && empty(2) && !key.Section && !key.Element && key.Index == -1 &&
+                    key.Value1 == -1 && key.Value2 == -1;
         FKeys.push_back(key);
     }
     // Ascending: for each net of the new order, whether its key is above the one before.
@@ -121,6 +131,7 @@ public:
             return std::u16string_view(texts + K.Ends[Field], K.Ends[Field + 1] - K.Ends[Field]);
         };
         const auto less = [&text](const TKey& A, const TKey& B) {
+            if (A.Plain && B.Plain) return text(A, 3) < text(B, 3);
             if (const int c = text(A, 0).compare(text(B, 0))) return c < 0;
             // Bus sections and elements first, as in the list.
             if (A.Section != B.Section) return A.Section;
@@ -147,7 +158,7 @@ private:
     struct TKey {
         // The prefix, the two ranges and the name: key F is FTexts[Ends[F], Ends[F + 1]).
         uint32_t Ends[5];
-        bool Section, Element;
+        bool Section, Element, Plain;
         int32_t Index, Value1, Value2;
         uint32_t Net;
     };
