@@ -240,6 +240,8 @@ void TReaderPCB::ReadNets() {
         const QString name = wrapper.Name();
         auto net = std::make_unique<TNet>(Document, name);
         net->PCBObjectHandle = int32_t(h);
+        // Its label and a few pins: one allocation for most nets of a board.
+        net->AllNetItems.reserve(4);
         net->AddNetItem(NewNetLabel(name));
         FNets.push_back(std::move(net));
     }
@@ -396,9 +398,20 @@ QString TReaderPCB::SharedPadText(const QString& Text) {
 
 void TReaderPCB::AnalyseNets() {
     FNetOrder = std::make_unique<TNetListOrder>(FNets.size());
-    for (const auto& net : FNets) {
-        net->Analyse();
-        FNetOrder->Add(*net);
+    // A net's pins lie where their components were read, anywhere for a net of a large
+    // board: the item lists a few nets ahead, and then their items, are fetched into the
+    // cache while the current net is analysed.
+    constexpr size_t cListsAhead = 8, cItemsAhead = 4;
+    const size_t count = FNets.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + cListsAhead < count) __builtin_prefetch(FNets[i + cListsAhead]->AllNetItems.data());
+        if (i + cItemsAhead < count)
+            for (const TNetItem* item : FNets[i + cItemsAhead]->AllNetItems)
+                for (int line = 0; line < 3; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+        TNet& net = *FNets[i];
+        net.Analyse();
+        FNetOrder->Add(net);
     }
 }
 
