@@ -49,59 +49,123 @@ template <class T> void Hand(std::vector<std::unique_ptr<T>>& From, TConnectiveL
     From.clear();
 }
 
-// The nets in the order of the document's net list (CompareNetOrder), so that each goes
-// to the list's end after one comparison rather than a search whose every step builds the
-// nets' names again. Each net's fields are read once, its texts as natural-order keys kept
-// side by side in one buffer. The list checks every net it is given, so an order that
-// differs costs time, never a place.
-void OrderAsTheNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
-    struct TKey {
-        std::u16string_view Prefix, Range1, Range2, Name;
-        bool Section, Element;
-        int32_t Index, Value1, Value2;
-        TNet* Net;
-    };
-    std::u16string texts, key;
-    std::vector<size_t> ends; // of each key in texts, four a net
-    ends.reserve(Nets.size() * 4);
-    for (const auto& net : Nets)
-        for (const QString& text :
-             {net->GetBusPrefix(), net->BusRange1, net->BusRange2, net->GetFullNetName()}) {
-            if (!NaturalSortKey(text, false, key)) return; // a text without a key: the list sorts them
-            texts += key;
-            ends.push_back(texts.size());
+// Hands over nets in the net list's order. Into an empty list, a net whose key is above the
+// one before it goes to the end without the list's comparison: the keys order exactly as the
+// list's comparison does, and whatever place the list gave the net before, its last net is
+// no higher. Others are compared by the list, which in that order finds the nets anywhere
+// in memory: the nets a few places ahead, and then their names, are fetched into the cache
+// while the current one is added. Ascending is empty when the nets have no keys.
+void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, const std::vector<bool>& Ascending,
+              TConnectiveList& To) {
+    constexpr size_t cNetsAhead = 8, cNamesAhead = 4;
+    const size_t count = Nets.size();
+    const bool appending = To.GetCount() == 0 && Ascending.size() == count;
+    for (size_t i = 0; i < count; ++i) {
+        if (appending && i > 0 && Ascending[i]) {
+            To.Insert(To.GetCount(), Nets[i].release());
+            continue;
         }
-    const std::u16string_view all(texts);
-    std::vector<TKey> keys(Nets.size());
-    size_t at = 0;
-    const auto next = [&](size_t I) {
-        const size_t from = at;
-        at = ends[I];
-        return all.substr(from, at - from);
-    };
-    for (size_t i = 0; i < Nets.size(); ++i) {
-        TNet& net = *Nets[i];
-        keys[i] = {next(i * 4),        next(i * 4 + 1),  next(i * 4 + 2), next(i * 4 + 3),
-                   net.IsBusSection,   net.IsBusElement, net.BusIndex,    net.BusRangeValue1,
-                   net.BusRangeValue2, Nets[i].release()};
+        if (i + cNetsAhead < count) {
+            const char* net = reinterpret_cast<const char*>(Nets[i + cNetsAhead].get());
+            for (size_t line = 0; line < sizeof(TNet); line += 64)
+                __builtin_prefetch(net + line);
+        }
+        if (i + cNamesAhead < count) {
+            const TNet& net = *Nets[i + cNamesAhead];
+            for (const QString* text : {&net.CalculatedName, &net.OverrideName, &net.BusPrefix})
+                __builtin_prefetch(text->constData());
+        }
+        To.Add(Nets[i].release());
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const TKey& A, const TKey& B) {
-        if (const int c = A.Prefix.compare(B.Prefix)) return c < 0;
-        // Bus sections and elements first, as in the list.
-        if (A.Section != B.Section) return A.Section;
-        if (A.Element != B.Element) return A.Element;
-        if (A.Index != B.Index) return A.Index < B.Index;
-        if (A.Value1 != B.Value1) return A.Value1 < B.Value1;
-        if (A.Value2 != B.Value2) return A.Value2 < B.Value2;
-        if (const int c = A.Range1.compare(B.Range1)) return c < 0;
-        if (const int c = A.Range2.compare(B.Range2)) return c < 0;
-        return A.Name < B.Name;
-    });
-    for (size_t i = 0; i < Nets.size(); ++i)
-        Nets[i].reset(keys[i].Net);
+    Nets.clear();
 }
 
 } // namespace
+
+// The order of the document's net list (CompareNetOrder), so that each net goes to the list's
+// end after one comparison rather than a search whose every step builds the nets' names again.
+// Each net's fields are read once, right after its analysis while it is still in the cache, its
+// texts as natural-order keys kept side by side in one buffer; the sort moves small records
+// that name their texts by offset. The comparison below is CompareNetOrder's field by field
+// (NaturalSortKey orders as CompareStrings does), so that HandNets may trust it; a change to
+// either belongs in both.
+class TNetListOrder {
+public:
+    explicit TNetListOrder(size_t Nets) {
+        FTexts.reserve(Nets * 24);
+        FKeys.reserve(Nets);
+    }
+    // The next net of the vector that Apply orders.
+    void Add(const TNet& Net) {
+        if (!FUsable) return;
+        TKey key{};
+        key.Ends[0] = uint32_t(FTexts.size());
+        key.Section = Net.IsBusSection;
+        key.Element = Net.IsBusElement;
+        key.Index = Net.BusIndex;
+        key.Value1 = Net.BusRangeValue1;
+        key.Value2 = Net.BusRangeValue2;
+        key.Net = uint32_t(FKeys.size());
+        int field = 0;
+        for (const QString& text : {Net.GetBusPrefix(), Net.BusRange1, Net.BusRange2, Net.GetFullNetName()}) {
+            // A text without a key: the list sorts them.
+            if (!NaturalSortKey(text, false, FKey)) {
+                FUsable = false;
+                return;
+            }
+            FTexts += FKey;
+            key.Ends[++field] = uint32_t(FTexts.size());
+        }
+        // Most nets are no bus: every field before the name as a plain net has it.
+        const auto empty = [&key](int F) { return key.Ends[F + 1] - key.Ends[F] == 1; };
+        key.Plain = empty(0) && empty(1) && empty(2) && !key.Section && !key.Element && key.Index == -1 &&
+                    key.Value1 == -1 && key.Value2 == -1;
+        FKeys.push_back(key);
+    }
+    // Ascending: for each net of the new order, whether its key is above the one before.
+    void Apply(std::vector<std::unique_ptr<TNet>>& Nets, std::vector<bool>& Ascending) {
+        Ascending.clear();
+        if (!FUsable || FKeys.size() != Nets.size()) return;
+        const char16_t* texts = FTexts.data();
+        const auto text = [texts](const TKey& K, int Field) {
+            return std::u16string_view(texts + K.Ends[Field], K.Ends[Field + 1] - K.Ends[Field]);
+        };
+        const auto less = [&text](const TKey& A, const TKey& B) {
+            if (A.Plain && B.Plain) return text(A, 3) < text(B, 3);
+            if (const int c = text(A, 0).compare(text(B, 0))) return c < 0;
+            // Bus sections and elements first, as in the list.
+            if (A.Section != B.Section) return A.Section;
+            if (A.Element != B.Element) return A.Element;
+            if (A.Index != B.Index) return A.Index < B.Index;
+            if (A.Value1 != B.Value1) return A.Value1 < B.Value1;
+            if (A.Value2 != B.Value2) return A.Value2 < B.Value2;
+            if (const int c = text(A, 1).compare(text(B, 1))) return c < 0;
+            if (const int c = text(A, 2).compare(text(B, 2))) return c < 0;
+            return text(A, 3) < text(B, 3);
+        };
+        std::stable_sort(FKeys.begin(), FKeys.end(), less);
+        std::vector<std::unique_ptr<TNet>> ordered;
+        ordered.reserve(Nets.size());
+        Ascending.reserve(Nets.size());
+        for (size_t i = 0; i < FKeys.size(); ++i) {
+            ordered.push_back(std::move(Nets[FKeys[i].Net]));
+            Ascending.push_back(i > 0 && less(FKeys[i - 1], FKeys[i]));
+        }
+        Nets = std::move(ordered);
+    }
+
+private:
+    struct TKey {
+        // The prefix, the two ranges and the name: key F is FTexts[Ends[F], Ends[F + 1]).
+        uint32_t Ends[5];
+        bool Section, Element, Plain;
+        int32_t Index, Value1, Value2;
+        uint32_t Net;
+    };
+    std::u16string FTexts, FKey;
+    std::vector<TKey> FKeys;
+    bool FUsable = true;
+};
 
 TReaderPCB::TReaderPCB(TDocumentPCB* ADocument)
     : TAbstractObject(ADocument)
@@ -148,7 +212,7 @@ void TReaderPCB::ReadBoard() {
     FBoard->Query(1);
     ReadNets();
     ReadComponents();
-    IndexNetsAndParts();
+    AnalyseNets();
     ReadClasses();
     ReadRules();
     ReadDifferentialPairs();
@@ -166,19 +230,29 @@ TNetItem* TReaderPCB::NewNetLabel(const QString& Text) {
 }
 
 void TReaderPCB::ReadNets() {
+    const std::vector<TPcbHandle> handles = HandlesOf(BoardHandle, eNetObject);
+    FNets.reserve(handles.size());
+    FLabels.reserve(handles.size());
     TPcbNet wrapper;
-    for (TPcbHandle h : HandlesOf(BoardHandle, eNetObject)) {
+    for (TPcbHandle h : handles) {
         wrapper.SetHandle(h);
         wrapper.Query(1);
-        auto net = std::make_unique<TNet>(Document, wrapper.Name());
+        const QString name = wrapper.Name();
+        auto net = std::make_unique<TNet>(Document, name);
         net->PCBObjectHandle = int32_t(h);
-        net->AddNetItem(NewNetLabel(wrapper.Name()));
+        // Its label and a few pins: one allocation for most nets of a board.
+        net->AllNetItems.reserve(4);
+        net->AddNetItem(NewNetLabel(name));
         FNets.push_back(std::move(net));
     }
-    std::stable_sort(FNets.begin(), FNets.end(), [](const auto& A, const auto& B) {
+    const auto byHandle = [](const auto& A, const auto& B) {
         return uint32_t(A->PCBObjectHandle) < uint32_t(B->PCBObjectHandle);
-    });
-    // The handles side by side, so that a lookup touches no net but the one found.
+    };
+    // The editor hands its nets out in handle order as a rule.
+    if (!std::is_sorted(FNets.begin(), FNets.end(), byHandle))
+        std::stable_sort(FNets.begin(), FNets.end(), byHandle);
+    // The handles side by side: a search touches no net but the one found, and its steps
+    // stay in a small array that the cache holds, where a hash's slots would not be.
     FNetHandles.clear();
     FNetHandles.reserve(FNets.size());
     for (const auto& net : FNets)
@@ -186,9 +260,18 @@ void TReaderPCB::ReadNets() {
 }
 
 TNet* TReaderPCB::FindNetByHandle(TPcbHandle Handle) const {
-    const auto found = std::lower_bound(FNetHandles.begin(), FNetHandles.end(), Handle);
-    return found != FNetHandles.end() && *found == Handle ? FNets[size_t(found - FNetHandles.begin())].get()
-                                                          : nullptr;
+    if (FNetHandles.empty()) return nullptr;
+    // The first handle not below the one sought, with a conditional move for each step rather
+    // than a branch that the pads' random nets would mispredict half the time.
+    const TPcbHandle* first = FNetHandles.data();
+    for (size_t count = FNetHandles.size(); count > 1;) {
+        const size_t half = count / 2;
+        first = first[half] < Handle ? first + half : first;
+        count -= half;
+    }
+    first += *first < Handle;
+    const auto index = size_t(first - FNetHandles.data());
+    return index < FNets.size() && *first == Handle ? FNets[index].get() : nullptr;
 }
 
 double TReaderPCB::NormalizedRotation(double Rotation) {
@@ -207,9 +290,12 @@ void TReaderPCB::ReadComponents() {
         // Kind 2 (graphical) components are no part of the connectivity.
         if (part->ComponentKind != 2) FParts.push_back(std::move(part));
     }
-    std::stable_sort(FParts.begin(), FParts.end(), [](const auto& A, const auto& B) {
+    const auto byDesignator = [](const auto& A, const auto& B) {
         return ComparePartsByDesignator(A.get(), B.get()) < 0;
-    });
+    };
+    // Boards placed from a schematic hold their components in designator order, as a rule.
+    if (!std::is_sorted(FParts.begin(), FParts.end(), byDesignator))
+        std::stable_sort(FParts.begin(), FParts.end(), byDesignator);
 }
 
 void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
@@ -267,14 +353,14 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
             throw EReadPCBFailure(
                 QStringLiteral("Assertion failure: a pad of %1 on %2 is no pad of the PCB editor")
                     .arg(Part.LogicalDesignator, Document->FileName()));
-        const QString name = p->GetState_Name();
+        const QString name = SharedPadText(p->GetState_Name());
         auto made = std::make_unique<TNetItem>(Document, eIdPin);
         TNetItem& pin = *made;
         pin.Id = name;
         pin.PinNumber = name;
         pin.PartID = 1;
-        pin.PinSwapId = p->GetState_SwapID_Pad();
-        pin.PartSwapId = p->GetState_SwapID_Part();
+        pin.PinSwapId = SharedPadText(p->GetState_SwapID_Pad());
+        pin.PartSwapId = SharedPadText(p->GetState_SwapID_Part());
         pin.PCBObjectHandle = int32_t(pad);
         pin.ComputeIdChecksums();
         Part.AddPin(std::move(made));
@@ -302,15 +388,52 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
     Part.RebuildPinsForDisplayMode();
 }
 
-void TReaderPCB::IndexNetsAndParts() {
+QString TReaderPCB::SharedPadText(const QString& Text) {
+    if (Text.isEmpty()) return Text;
+    const auto found = FPadTexts.constFind(Text);
+    if (found != FPadTexts.cend()) return *found;
+    FPadTexts.insert(Text, Text);
+    return Text;
+}
+
+void TReaderPCB::AnalyseNets() {
+    FNetOrder = std::make_unique<TNetListOrder>(FNets.size());
+    // A net's pins lie where their components were read, anywhere for a net of a large
+    // board: the item lists a few nets ahead, and then their items, are fetched into the
+    // cache while the current net is analysed.
+    constexpr size_t cListsAhead = 8, cItemsAhead = 4;
+    const size_t count = FNets.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + cListsAhead < count) __builtin_prefetch(FNets[i + cListsAhead]->AllNetItems.data());
+        if (i + cItemsAhead < count)
+            for (const TNetItem* item : FNets[i + cItemsAhead]->AllNetItems)
+                for (int line = 0; line < 3; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+        TNet& net = *FNets[i];
+        net.Analyse();
+        FNetOrder->Add(net);
+    }
+}
+
+void TReaderPCB::MakeNameIndexes() {
+    if (FIndexesMade) return;
+    FIndexesMade = true;
     FNetNameIndex.reserve(qsizetype(FNets.size()));
     FDesignatorIndex.reserve(qsizetype(FParts.size()));
-    for (const auto& net : FNets) {
-        net->Analyse();
+    for (const auto& net : FNets)
         FNetNameIndex.insert(net->GetFullNetName().toUpper(), net.get());
-    }
     for (const auto& part : FParts)
         FDesignatorIndex.insert(part->GetPhysicalDesignator().toUpper(), part.get());
+}
+
+TNet* TReaderPCB::NetNamed(const QString& Name) {
+    MakeNameIndexes();
+    return FNetNameIndex.value(Name.toUpper());
+}
+
+TPart* TReaderPCB::PartDesignated(const QString& Designator) {
+    MakeNameIndexes();
+    return FDesignatorIndex.value(Designator.toUpper());
 }
 
 void TReaderPCB::ReadClasses() {
@@ -324,7 +447,7 @@ void TReaderPCB::ReadClasses() {
             auto made = std::make_unique<TComponentClass>(Document);
             made->Name = name;
             for (const QString& member : cls.Members)
-                if (TPart* part = FDesignatorIndex.value(member.toUpper())) made->AddMember(member, part);
+                if (TPart* part = PartDesignated(member)) made->AddMember(member, part);
             FComponentClasses.push_back(std::move(made));
             break;
         }
@@ -332,7 +455,7 @@ void TReaderPCB::ReadClasses() {
             auto made = std::make_unique<TNetClass>(Document);
             made->Name = name;
             for (const QString& member : cls.Members)
-                if (TNet* net = FNetNameIndex.value(member.toUpper())) made->AddMember(member, net);
+                if (TNet* net = NetNamed(member)) made->AddMember(member, net);
             FNetClasses.push_back(std::move(made));
             const TBusKind kind = GetBusKindFromId(name);
             if (kind == eBusKindLowValueFirst || kind == eBusKindHighValueFirst) {
@@ -446,7 +569,7 @@ void TReaderPCB::ReadDifferentialPairs() {
         if (positive && negative)
             for (const InterfacePtr<IPCB_Net>& net : {positive, negative}) {
                 const QString name = net->GetState_Name();
-                if (TNet* found = FNetNameIndex.value(name.toUpper())) made->AddMember(name, found);
+                if (TNet* found = NetNamed(name)) made->AddMember(name, found);
             }
         FDifferentialPairs.push_back(std::move(made));
     }
@@ -471,8 +594,10 @@ void TReaderPCB::TransferToDocument() {
     FParts.clear();
     // The handle index goes with the handle order.
     FNetHandles.clear();
-    OrderAsTheNetList(FNets);
-    Hand(FNets, Document->Nets);
+    std::vector<bool> ascending;
+    if (FNetOrder) FNetOrder->Apply(FNets, ascending);
+    FNetOrder.reset();
+    HandNets(FNets, ascending, Document->Nets);
     Hand(FClassNets, Document->Nets);
     for (auto& label : FLabels)
         Document->OwnedNetItems.push_back(std::move(label));

@@ -26,6 +26,7 @@ namespace atlasdesk {
 
 class TDocumentPCB;
 class TNet;
+class TNetListOrder;
 class TNetItem;
 class TPart;
 class TSourceDocument;
@@ -58,7 +59,14 @@ private:
     void ReadNets();
     void ReadComponents();
     void ReadComponent(TPart& Part, TPcbHandle Handle);
-    void IndexNetsAndParts();
+    void AnalyseNets();
+    // By name without regard to case; the indexes are made by the first lookup, as most
+    // boards name no net or component in a class or pair.
+    TNet* NetNamed(const QString& Name);
+    TPart* PartDesignated(const QString& Designator);
+    void MakeNameIndexes();
+    // One text shared by the pads that have it (pads of a board have few names).
+    QString SharedPadText(const QString& Text);
     void ReadClasses();
     void ReadRules();
     void ReadDifferentialPairs();
@@ -72,6 +80,7 @@ private:
     // What the read made, owned until it goes to the document.
     std::vector<std::unique_ptr<TNet>> FNets;      // by editor handle
     std::vector<TPcbHandle> FNetHandles;           // the handles of FNets, in its order
+    std::unique_ptr<TNetListOrder> FNetOrder;      // of FNets, made as they are analysed
     std::vector<std::unique_ptr<TNet>> FClassNets; // of bus-range net classes
     std::vector<std::unique_ptr<TPart>> FParts;
     std::vector<std::unique_ptr<TNetItem>> FLabels;
@@ -80,6 +89,8 @@ private:
     std::vector<std::unique_ptr<TSourceDocument>> FChannelMembers;
     QHash<QString, TPart*> FDesignatorIndex;
     QHash<QString, TNet*> FNetNameIndex;
+    bool FIndexesMade = false;
+    QHash<QString, QString> FPadTexts;
 };
 
 } // namespace atlasdesk

@@ -29,7 +29,7 @@
 //
 // Every write (mode 0 or 2), class edit, modification bracket and autoposition is recorded
 // in a journal (FakeTrackwell_Journal, one line each); FakeTrackwell_Nanoseconds tells the
-// time spent inside the flat functions.
+// time spent inside the flat functions, FakeTrackwell_TimedCalls how many were timed.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -105,12 +105,15 @@ TPcbHandle gNextIterator = 0x40000000;
 QStringList gJournal;
 QByteArray gJournalText;
 int64_t gNanoseconds = 0;
+int64_t gTimedCalls = 0;
 
 // Times the flat function or interface operation it is made in; nested ones count once.
 int gTimedDepth = 0;
 struct TTimed {
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
-    TTimed() { ++gTimedDepth; }
+    TTimed() {
+        if (gTimedDepth++ == 0) ++gTimedCalls;
+    }
     ~TTimed() {
         if (--gTimedDepth == 0)
             gNanoseconds +=
@@ -861,6 +864,9 @@ RACKMERE_EXPORT void FakeTrackwell_ClearJournal() {
 }
 RACKMERE_EXPORT int64_t FakeTrackwell_Nanoseconds() {
     return gNanoseconds;
+}
+RACKMERE_EXPORT int64_t FakeTrackwell_TimedCalls() {
+    return gTimedCalls;
 }
 RACKMERE_EXPORT int32_t FakeTrackwell_OpenIterators() {
     return int32_t(gIterators.size()) + TBoardIntf::Iterators;

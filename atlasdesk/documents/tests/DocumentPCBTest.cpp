@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include "atlasdesk/documents/AnnotateSorter.h"
@@ -233,6 +234,35 @@ TEST_F(PcbDocument, NetsHeldOutOfNameOrderReachTheNetListInItsOwnOrder) {
     ASSERT_NE(u1, nullptr);
     for (int32_t i = 0; i < u1->Pins.GetCount(); ++i)
         EXPECT_NE(Item<TNetItem>(u1->Pins, i)->OwnerNetLogical, nullptr) << i;
+}
+
+TEST_F(PcbDocument, ComponentsInOrOutOfDesignatorOrderBecomePartsInDesignatorOrder) {
+    // Held in order, and out of it: numbers by value, letters of either case.
+    const QStringList orders[] = {{"C1", "R2", "u3", "U10"}, {"U10", "u3", "C1", "R2"}};
+    const QString folder = QFileInfo(Path).path();
+    int board = 0;
+    for (const QStringList& designators : orders) {
+        QJsonArray components;
+        for (const QString& designator : designators)
+            components << Component(designator, QJsonArray{Pad("1", 0, 0, "A"), Pad("2", 1000, 0, "B")});
+        Path = folder + QStringLiteral("/Board%1.PcbDoc").arg(++board);
+        Open(QJsonObject{{"nets", QJsonArray{"A", "B"}}, {"components", components}});
+        Document->ReadModel();
+        QStringList read;
+        for (int32_t i = 0; i < Document->Parts.GetCount(); ++i)
+            read << Item<TPart>(Document->Parts, i)->LogicalDesignator;
+        EXPECT_EQ(read, (QStringList{"C1", "R2", "u3", "U10"})) << qPrintable(designators.join(u' '));
+        // Each net holds its label and the pin of every part that is on it.
+        ASSERT_EQ(Document->Nets.GetCount(), 2);
+        for (int32_t i = 0; i < 2; ++i) {
+            const TNet* net = Item<TNet>(Document->Nets, i);
+            ASSERT_EQ(net->AllNetItems.size(), size_t(1 + designators.size())) << qPrintable(designators.join(u' '));
+            EXPECT_EQ(net->AllNetItems[0]->ObjectId, eIdNetLabel);
+            for (size_t k = 1; k < net->AllNetItems.size(); ++k)
+                EXPECT_EQ(net->AllNetItems[k]->PinNumber, i == 0 ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+        Document->ClearModel();
+    }
 }
 
 TEST_F(PcbDocument, ABoardTheEditorDoesNotHoldOpenIsReportedAndGivesNoObjects) {
