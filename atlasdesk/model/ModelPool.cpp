@@ -66,11 +66,20 @@ constinit std::mutex gLock;
 constinit TSizeClass gClasses[cClassCount] = {};
 constinit TModelPoolStatistics gStatistics = {};
 
+// Emptied slabs kept for the next design's objects, their pages handed back lazily
+// (MADV_FREE): the system takes them only when it needs the memory, so reading a design
+// again after one was cleared does not fault on every page of it anew. Beyond this many
+// they are unmapped.
+constexpr std::size_t cKeptSlabs = 128;
+constinit void* gKeptSlabs[cKeptSlabs] = {};
+constinit std::size_t gKeptCount = 0;
+
 char* SlabStart(TSlab* Slab) {
     return reinterpret_cast<char*>(Slab) + cHeaderSize;
 }
 
-TSlab* NewSlab(std::size_t Class) {
+// A slab-aligned mapping of its own.
+std::uintptr_t MapSlab() {
     // Twice the size, then trimmed to the aligned slab inside.
     void* mapped = mmap(nullptr, 2 * cSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -79,11 +88,18 @@ TSlab* NewSlab(std::size_t Class) {
     if (aligned > base) munmap(mapped, aligned - base);
     if (const std::uintptr_t tail = base + 2 * cSlabSize - (aligned + cSlabSize); tail > 0)
         munmap(reinterpret_cast<void*>(aligned + cSlabSize), tail);
+    return aligned;
+}
+
+TSlab* NewSlab(std::size_t Class) {
+    TSizeClass& sizeClass = gClasses[Class];
+    const std::uintptr_t aligned =
+        gKeptCount > 0 ? reinterpret_cast<std::uintptr_t>(gKeptSlabs[--gKeptCount]) : MapSlab();
     // Ordinary pages: asking for huge pages made reading a large design slower, the system
     // compacting memory to find them. A class that has filled a slab belongs to a large
-    // design: its next slabs get all their pages at once, not one fault per page as
-    // objects are carved. A small design keeps to the pages it touches.
-    TSizeClass& sizeClass = gClasses[Class];
+    // design: its next slabs get all their pages at once (those of a kept slab the system
+    // took back meanwhile), not one fault per page as objects are carved. A small design
+    // keeps to the pages it touches.
     if (sizeClass.Slabs > 0) madvise(reinterpret_cast<void*>(aligned), cSlabSize, MADV_POPULATE_WRITE);
     auto* slab = reinterpret_cast<TSlab*>(aligned);
     *slab = TSlab{nullptr, nullptr, nullptr, nullptr, reinterpret_cast<char*>(aligned) + cSlabSize, 0, Class,
@@ -169,7 +185,10 @@ void FreeModelObject(void* Object, std::size_t Size) noexcept {
     if (slab->InPartialList) Unlink(pool, slab);
     --pool.Slabs;
     --gStatistics.Slabs;
-    munmap(slab, cSlabSize);
+    if (gKeptCount < cKeptSlabs && madvise(slab, cSlabSize, MADV_FREE) == 0)
+        gKeptSlabs[gKeptCount++] = slab;
+    else
+        munmap(slab, cSlabSize);
 }
 
 TModelPoolStatistics ModelPoolStatistics() {
