@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 #include "atlasdesk/documents/ReaderMariskNetlist.h"
+#include "atlasdesk/documents/ReaderUlkoNetlist.h"
 
 namespace atlasdesk {
 
@@ -38,6 +39,7 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterPcbDocumentClasses();
     RegisterCDocumentClasses();
     RegisterMariskNetlistDocumentClass();
+    RegisterUlkoNetlistDocumentClass();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own
