@@ -23,9 +23,10 @@ protected:
     }
     TSourceDocument& Read(int32_t Kind, const QString& Text) {
         if (Document) Document->ClearModel();
-        const QString path = testing_support::WriteFile(
-            Folder + (Kind == eIdDocumentQuarrowModel ? QStringLiteral("/Lib.mdl") : QStringLiteral("/Lib.ckt")),
-            Text.toUtf8());
+        const QString path = testing_support::WriteFile(Folder + (Kind == eIdDocumentQuarrowModel
+                                                                      ? QStringLiteral("/Lib.mdl")
+                                                                      : QStringLiteral("/Lib.ckt")),
+                                                        Text.toUtf8());
         Document = CreateDocumentOfKind(Kind, nullptr, path);
         Document->ReadModel();
         Document->CompileModel();
@@ -76,7 +77,7 @@ TEST_F(SpiceLibraries, ModelStatementsArePartsWithThePinsOfTheirType) {
         {".model S1 csw", "S1: N+ N-"},
         {".model C1,c", "C1: N+ N-"},
         {".model X1 vdmos", "X1:"}, // a type outside the table has no pins
-        {".model", ""},           // no name: no part
+        {".model", ""},             // no name: no part
     };
     for (const TCase& c : cases) {
         Read(eIdDocumentQuarrowModel, QString::fromLatin1(c.Line));
@@ -86,7 +87,8 @@ TEST_F(SpiceLibraries, ModelStatementsArePartsWithThePinsOfTheirType) {
 }
 
 TEST_F(SpiceLibraries, TheModelsTypeAndParametersStayOnThePart) {
-    Read(eIdDocumentQuarrowModel, "* diodes\n.model d1n4148 d (is=2.5n\n+ rs=0.6\n   +n=1.9)\n.model next d\n");
+    Read(eIdDocumentQuarrowModel,
+         "* diodes\n.model d1n4148 d (is=2.5n\n+ rs=0.6\n   +n=1.9)\n.model next d\n");
     EXPECT_EQ(Parts(), (QStringList{"D1N4148: N+ N-", "NEXT: N+ N-"}));
     EXPECT_EQ(Parameter("D1N4148", "ModelType"), QStringLiteral("D"));
     EXPECT_EQ(Parameter("D1N4148", "ModelParameters"), QStringLiteral("(IS=2.5N RS=0.6 N=1.9)"))
@@ -100,20 +102,19 @@ TEST_F(SpiceLibraries, TheModelsTypeAndParametersStayOnThePart) {
 }
 
 TEST_F(SpiceLibraries, SubcircuitsArePartsOfTheirNodesAndNestedOnesGoWithThem) {
-    const QString text = QStringLiteral(
-        "* amplifiers\n"
-        ".SUBCKT OPAMP IN+ IN- OUT PARAMS: GAIN=10\n"
-        "  .subckt INNER A B\n"
-        "  R1 A B 1k\n"
-        "  .ends INNER\n"
-        "  .model dint d\n"
-        "E1 OUT 0 IN+ IN- {GAIN}\n"
-        ".ENDS OPAMP\n"
-        ".subckt buf\n"
-        "+ in out\n"
-        ".ends\n"
-        ".model dout d\n"
-        "* .subckt COMMENTED X Y\n");
+    const QString text = QStringLiteral("* amplifiers\n"
+                                        ".SUBCKT OPAMP IN+ IN- OUT PARAMS: GAIN=10\n"
+                                        "  .subckt INNER A B\n"
+                                        "  R1 A B 1k\n"
+                                        "  .ends INNER\n"
+                                        "  .model dint d\n"
+                                        "E1 OUT 0 IN+ IN- {GAIN}\n"
+                                        ".ENDS OPAMP\n"
+                                        ".subckt buf\n"
+                                        "+ in out\n"
+                                        ".ends\n"
+                                        ".model dout d\n"
+                                        "* .subckt COMMENTED X Y\n");
     Read(eIdDocumentQuarrowSubCircuit, text);
     EXPECT_EQ(Parts(), (QStringList{"BUF: IN OUT", "OPAMP: IN+ IN- OUT"}));
     EXPECT_EQ(Parameter("OPAMP", "ModelType"), QStringLiteral("Subckt"));
@@ -138,7 +139,8 @@ TEST_F(SpiceLibraries, BothDocumentKindsHaveTheirClass) {
         EXPECT_EQ(document->CreateSameKind()->ObjectId, kind);
     }
     // A file that cannot be read is an error, not an empty library.
-    Document = CreateDocumentOfKind(eIdDocumentQuarrowModel, nullptr, Folder + QStringLiteral("/Missing.mdl"));
+    Document =
+        CreateDocumentOfKind(eIdDocumentQuarrowModel, nullptr, Folder + QStringLiteral("/Missing.mdl"));
     Document->ReadModel();
     ASSERT_EQ(Answers.Asked.size(), 1u);
     EXPECT_TRUE(Answers.Asked[0].Msg.contains(QStringLiteral("Missing.mdl")));

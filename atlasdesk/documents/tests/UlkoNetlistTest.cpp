@@ -41,7 +41,8 @@ const char* const cNetlist = R"({
 
 // The loader module, loaded once for the process; a module object per call.
 InterfacePtr<IServerModule> StartLoader(IClient* Client) {
-    static HMODULE module = LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/LoadULKOPCB.so"));
+    static HMODULE module =
+        LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/LoadULKOPCB.so"));
     if (!module) return nullptr;
     using TFactory = HRESULT (*)(IClient*, IServerModule**);
     const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
@@ -51,9 +52,11 @@ InterfacePtr<IServerModule> StartLoader(IClient* Client) {
 }
 
 QString LoaderCounts() {
-    static HMODULE module = LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/LoadULKOPCB.so"));
+    static HMODULE module =
+        LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/LoadULKOPCB.so"));
     using TCounts = const char* (*)();
-    const auto counts = module ? reinterpret_cast<TCounts>(GetProcAddress(module, "FakeLoadULKOPCB_Counts")) : nullptr;
+    const auto counts =
+        module ? reinterpret_cast<TCounts>(GetProcAddress(module, "FakeLoadULKOPCB_Counts")) : nullptr;
     return counts ? QString::fromUtf8(counts()) : QString();
 }
 
@@ -76,13 +79,15 @@ protected:
     }
     TPart* PartNamed(const QString& Designator) const {
         for (int32_t i = 0; i < Document->Parts.GetCount(); ++i)
-            if (auto* part = static_cast<TPart*>(Document->Parts.GetItem(i)); part->LogicalDesignator == Designator)
+            if (auto* part = static_cast<TPart*>(Document->Parts.GetItem(i));
+                part->LogicalDesignator == Designator)
                 return part;
         return nullptr;
     }
     TNet* NetNamed(const QString& Name) const {
         for (int32_t i = 0; i < Document->Nets.GetCount(); ++i)
-            if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i)); net->GetFullNetName() == Name) return net;
+            if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i)); net->GetFullNetName() == Name)
+                return net;
         return nullptr;
     }
     QStringList Warnings() const { return Env.Lines().filter(QStringLiteral("Class=[Warning]")); }
@@ -100,7 +105,8 @@ TEST_F(UlkoNetlist, TheLoadersDesignBecomesPartsNetsAndClasses) {
     StartableLoader();
     const QString before = LoaderCounts();
     Read(cNetlist);
-    EXPECT_TRUE(Env.Client->Started.contains(QStringLiteral("LoadULKOPCB"))) << "the binder starts the loader";
+    EXPECT_TRUE(Env.Client->Started.contains(QStringLiteral("LoadULKOPCB")))
+        << "the binder starts the loader";
     EXPECT_NE(dynamic_cast<TDocumentULKONetlist*>(Document.get()), nullptr);
     EXPECT_EQ(Document->FindParameter(QStringLiteral("FileName"))->Value, QStringLiteral("Board.NET"));
 
@@ -161,7 +167,8 @@ TEST_F(UlkoNetlist, ALoaderThatIsMissingOrGivesNothingIsAWarningWithTheFile) {
         ASSERT_EQ(warnings.size(), 1) << c.Name;
         EXPECT_TRUE(warnings[0].contains(QLatin1String(c.Warning))) << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("(Board.NET)"))) << warnings[0].toStdString();
-        EXPECT_TRUE(Env.Workspace->Messages().Messages.last().contains(QStringLiteral("FullDocumentPath=") + Folder))
+        EXPECT_TRUE(
+            Env.Workspace->Messages().Messages.last().contains(QStringLiteral("FullDocumentPath=") + Folder))
             << "the warning cross-probes to the file";
     }
     EXPECT_TRUE(Answers.Asked.empty());
@@ -179,7 +186,8 @@ TEST_F(UlkoNetlist, AFailingLoaderOperationEndsTheReadWithAnErrorAndNothingRead)
         EXPECT_EQ(Document->Nets.GetCount(), 0) << fail;
         EXPECT_EQ(Document->NetClasses.GetCount(), 0) << fail;
         ASSERT_EQ(Answers.Asked.size(), 1u) << fail;
-        EXPECT_TRUE(Answers.Asked[0].Msg.startsWith(QStringLiteral("Ulko netlist Board.NET could not be read")))
+        EXPECT_TRUE(
+            Answers.Asked[0].Msg.startsWith(QStringLiteral("Ulko netlist Board.NET could not be read")))
             << Answers.Asked[0].Msg.toStdString();
         EXPECT_EQ(LoaderCounts().section(u' ', 1).toInt() - before.section(u' ', 1).toInt(), 1)
             << fail << ": the netlist goes back all the same";
