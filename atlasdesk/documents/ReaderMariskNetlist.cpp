@@ -151,8 +151,8 @@ void TReader_MariskNetlist::ReadLines() {
             break;
         }
     }
-    for (int32_t i = 0; i < Document->Parts.GetCount(); ++i)
-        static_cast<TPart*>(Document->Parts.GetItem(i))->RebuildPinsForDisplayMode();
+    for (const auto& entry : FPartEntries)
+        entry->Part->RebuildPinsForDisplayMode();
 }
 
 void TReader_MariskNetlist::ReadComponentV20(TPart& Part, QString& Designator, QString& Footprint,
