@@ -9,6 +9,7 @@
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Modules.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
@@ -39,18 +40,6 @@ const char* const cNetlist = R"({
   "classes": [{"line": 30, "name": "POWER", "members": ["gnd", "VCC", "MISSING"]}]
 })";
 
-// The loader module, loaded once for the process; a module object per call.
-InterfacePtr<IServerModule> StartLoader(IClient* Client) {
-    static HMODULE module =
-        LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/LoadULKOPCB.so"));
-    if (!module) return nullptr;
-    using TFactory = HRESULT (*)(IClient*, IServerModule**);
-    const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
-    InterfacePtr<IServerModule> server;
-    if (!factory || factory(Client, server.Put()) != 0) return nullptr;
-    return server;
-}
-
 QString LoaderCounts() {
     static HMODULE module =
         LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/LoadULKOPCB.so"));
@@ -66,7 +55,7 @@ protected:
         if (Document) Document->ClearModel();
     }
     void StartableLoader() {
-        Loader = StartLoader(Env.Client.Get());
+        Loader = project_testing::StartSystemModule(QStringLiteral("LoadULKOPCB.so"), Env.Client.Get());
         ASSERT_NE(Loader, nullptr);
         Env.Client->ServeWhenStarted(QStringLiteral("LoadULKOPCB"), Loader.Get());
     }
