@@ -6,9 +6,12 @@
 //    "nets": [{"line": 9, "name": "GND", "nodes": [{"line": 10, "designator": "U1", "pin": "7"}]}],
 //    "classes": [{"line": 20, "name": "POWER", "members": ["GND", "VCC"]}],
 //    "fail": "Design"}
-// A file that is no JSON object opens as no netlist. "fail" names an operation ("Design",
+// A file that is no JSON object opens as no netlist; one that is opens as a design of
+// kind 2 too, so that the kind of the file is an Ulko netlist. "fail" names an operation ("Design",
 // "Components", "Nets", "Classes") that fails with a status. Every netlist opened and
 // handed back is counted (FakeLoadULKOPCB_Counts: "opened released").
+#include <optional>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,23 +155,32 @@ private:
     QJsonObject F;
 };
 
+std::optional<QJsonObject> ReadNetlist(const QString& FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    if (!json.isObject()) return std::nullopt;
+    return json.object();
+}
+
 class TLoaderModule : public TInterfacedExtends<TServerModule, IUlkoPcbLoaderImpl> {
 public:
     explicit TLoaderModule(const InterfacePtr<IClient>& AClient)
         : TInterfacedExtends(AClient, QStringLiteral("LoadULKOPCB")) {}
 
-    // Board designs are not modelled: every file opens as nothing.
-    InterfacePtr<IInterface> OpenDesign(const QString&) override { return nullptr; }
-    int32_t GetDesignKind(const InterfacePtr<IInterface>&) override { return 0; }
+    // A netlist file opens as a design of kind 2 (an Ulko netlist); other files as nothing.
+    InterfacePtr<IInterface> OpenDesign(const QString& FileName) override {
+        if (!ReadNetlist(FileName)) return nullptr;
+        return InterfacePtr<IInterface>(new TInterfacedObject<IInterface>);
+    }
+    int32_t GetDesignKind(const InterfacePtr<IInterface>& Design) override { return Design ? 2 : 0; }
     void ReleaseDesign(const InterfacePtr<IInterface>&) override {}
 
     InterfacePtr<IUlkoNetlist> OpenNetlist(const QString& FileName) override {
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly)) return nullptr;
-        const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
-        if (!json.isObject()) return nullptr;
+        std::optional<QJsonObject> netlist = ReadNetlist(FileName);
+        if (!netlist) return nullptr;
         ++gOpened;
-        return InterfacePtr<IUlkoNetlist>(new TNetlist(json.object()));
+        return InterfacePtr<IUlkoNetlist>(new TNetlist(*netlist));
     }
     void ReleaseNetlist(const InterfacePtr<IUlkoNetlist>& Netlist) override {
         if (Netlist) ++gReleased;
