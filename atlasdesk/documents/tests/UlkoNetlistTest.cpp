@@ -11,6 +11,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Modules.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/NetListText.h"
@@ -180,5 +181,53 @@ TEST_F(UlkoNetlist, AFailingLoaderOperationEndsTheReadWithAnErrorAndNothingRead)
             << Answers.Asked[0].Msg.toStdString();
         EXPECT_EQ(LoaderCounts().section(u' ', 1).toInt() - before.section(u' ', 1).toInt(), 1)
             << fail << ": the netlist goes back all the same";
+    }
+}
+
+// The loader is an outside module: its operations keep their slots, counted from 1 after
+// the three of IInterface.
+TEST(UlkoLoaderInterfaces, OperationsSitAtTheirPositions) {
+    struct TSlot {
+        const char* const* Names;
+        int Count;
+        int Position;
+        std::string_view Name;
+    };
+#define ULKO_SLOT(I, P, N)                                                                                   \
+    TSlot {                                                                                                  \
+        I::OperationNames, I::OperationCount, P, N                                                           \
+    }
+    const TSlot positions[] = {
+        ULKO_SLOT(IUlkoPcbLoader, 5, "OpenNetlist"),
+        ULKO_SLOT(IUlkoPcbLoader, 10, "ReleaseNetlist"),
+        ULKO_SLOT(IUlkoNetlist, 2, "GetDesign"),
+        ULKO_SLOT(IUlkoDesign, 3, "GetComponentCount"),
+        ULKO_SLOT(IUlkoDesign, 4, "GetComponent"),
+        ULKO_SLOT(IUlkoDesign, 5, "GetNetCount"),
+        ULKO_SLOT(IUlkoDesign, 6, "GetNet"),
+        ULKO_SLOT(IUlkoDesign, 7, "GetNetClassCount"),
+        ULKO_SLOT(IUlkoDesign, 8, "GetNetClass"),
+        ULKO_SLOT(IUlkoComponent, 2, "GetLineNumber"),
+        ULKO_SLOT(IUlkoComponent, 3, "GetDesignator"),
+        ULKO_SLOT(IUlkoComponent, 4, "GetLibraryReference"),
+        ULKO_SLOT(IUlkoComponent, 5, "GetPartType"),
+        ULKO_SLOT(IUlkoComponent, 8, "GetAttributeByName"),
+        ULKO_SLOT(IUlkoAttribute, 4, "GetValue"),
+        ULKO_SLOT(IUlkoNet, 2, "GetLineNumber"),
+        ULKO_SLOT(IUlkoNet, 3, "GetName"),
+        ULKO_SLOT(IUlkoNet, 4, "GetNodeCount"),
+        ULKO_SLOT(IUlkoNet, 5, "GetNode"),
+        ULKO_SLOT(IUlkoNode, 2, "GetLineNumber"),
+        ULKO_SLOT(IUlkoNode, 3, "GetDesignator"),
+        ULKO_SLOT(IUlkoNode, 4, "GetPinText"),
+        ULKO_SLOT(IUlkoNetClass, 2, "GetLineNumber"),
+        ULKO_SLOT(IUlkoNetClass, 3, "GetName"),
+        ULKO_SLOT(IUlkoNetClass, 4, "GetMemberCount"),
+        ULKO_SLOT(IUlkoNetClass, 5, "GetMemberName"),
+    };
+#undef ULKO_SLOT
+    for (const TSlot& slot : positions) {
+        ASSERT_LE(slot.Position, slot.Count) << slot.Name;
+        EXPECT_EQ(std::string_view(slot.Names[slot.Position - 1]), slot.Name);
     }
 }
