@@ -9,6 +9,9 @@
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
+#include "atlasdesk/documents/ReaderFerrowenLib.h"
+#include "atlasdesk/documents/ReaderMariskNetlist.h"
+#include "atlasdesk/documents/ReaderUlkoNetlist.h"
 
 namespace atlasdesk {
 
@@ -36,6 +39,9 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterHdlDocumentClasses();
     RegisterPcbDocumentClasses();
     RegisterCDocumentClasses();
+    RegisterMariskNetlistDocumentClass();
+    RegisterUlkoNetlistDocumentClass();
+    RegisterFerrowenDocumentClasses();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own

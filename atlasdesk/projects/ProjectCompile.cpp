@@ -555,8 +555,9 @@ void TProject::CheckDuplicateUniqueIds() {
                 if (!symbol->UniqueId.isEmpty()) ids.emplace_back(symbol->UniqueId.toLower(), symbol);
     }
     std::stable_sort(ids.begin(), ids.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // "$$$" is a part without an id (a netlist's component): no two of them are duplicates.
     for (size_t i = 1; i < ids.size(); ++i)
-        if (!ids[i].first.isEmpty() && ids[i - 1].first == ids[i].first)
+        if (!ids[i].first.isEmpty() && ids[i].first != QLatin1String("$$$") && ids[i - 1].first == ids[i].first)
             SubmitViolationOfClass(QStringLiteral("TViolation_DuplicateUniqueIDs"), TopLevelLogicalDocument,
                                    {{ids[i].second, ids[i - 1].second}, {}, {}, {}});
 }

@@ -296,8 +296,16 @@ void TProject::BuildPhysicalDocuments() {
         if (TopLevelLogicalDocument) TopLevelPhysicalDocument = FPhysical->Build(*TopLevelLogicalDocument);
         PhysicalDocuments = FPhysical->Documents();
     } else {
+        // A netlist is a flat design of its own: compiled (a board project without
+        // schematics), it is one instance like a sheet.
+        const auto flatSource = [this](TSourceDocument* Document) {
+            if (Document->ObjectId == eIdDocumentSCH) return true;
+            const int32_t kind = Document->ObjectId;
+            return (kind == eIdDocumentMariskNetlist || kind == eIdDocumentULKONetlist || kind == eIdDocumentEDIF) &&
+                   IsCompileSource(Document);
+        };
         for (TSourceDocument* document : LogicalDocuments())
-            if (document->ObjectId == eIdDocumentSCH)
+            if (flatSource(document))
                 PhysicalDocuments.push_back(FPhysical->CreatePhysicalInstance(
                     *document, nullptr, QString(), QFileInfo(document->FullPath()).completeBaseName()));
         TopLevelPhysicalDocument = PhysicalDocuments.empty() ? nullptr : PhysicalDocuments.front();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -90,16 +92,28 @@ public:
     std::vector<InterfacePtr<TProjectFileDocument>> Documents;
 };
 
-// The embedded editor's parser module (tests/System/Tallowick.so), loaded once for the
-// process; a module object per call, nil when it cannot start.
-inline InterfacePtr<IServerModule> StartTallowick(IClient* Client) {
-    static HMODULE module = LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/Tallowick.so"));
+// The module tests/System/<File>, loaded once for the process; a module object per call,
+// nil when it cannot start.
+inline InterfacePtr<IServerModule> StartSystemModule(const QString& File, IClient* Client) {
+    static std::map<QString, HMODULE> modules;
+    auto found = modules.find(File);
+    if (found == modules.end())
+        found =
+            modules
+                .emplace(File, LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/") + File))
+                .first;
+    HMODULE module = found->second;
     if (!module) return nullptr;
     using TFactory = HRESULT (*)(IClient*, IServerModule**);
     const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
     InterfacePtr<IServerModule> server;
     if (!factory || factory(Client, server.Put()) != 0) return nullptr;
     return server;
+}
+
+// The embedded editor's parser module (tests/System/Tallowick.so).
+inline InterfacePtr<IServerModule> StartTallowick(IClient* Client) {
+    return StartSystemModule(QStringLiteral("Tallowick.so"), Client);
 }
 
 } // namespace project_testing

@@ -148,6 +148,9 @@ public:
     void ReleaseDesign(const InterfacePtr<IInterface>& Design) override {
         Released << (Design ? QString::number(static_cast<TDesign*>(Design.Get())->Kind) : u"nil"_qs);
     }
+    // Netlists are not asked for here.
+    InterfacePtr<IUlkoNetlist> OpenNetlist(const QString&) override { return nullptr; }
+    void ReleaseNetlist(const InterfacePtr<IUlkoNetlist>&) override {}
 
 private:
     struct TDesign : TInterfacedObject<IInterface> {

@@ -1,0 +1,97 @@
+// Marisk netlists (kind "MARISKNETLIST"): a line-oriented text of component blocks "[",
+// net blocks "(" and, in the 2.0 dialect, net-attribute blocks "{", read into parts with
+// pins, nets and net rules. Four dialects: plain (pins after the first "-"), 2.0 and 3.0
+// (named by their header line; pins after the later of "-" and ","), and comma (pins after
+// the first ","). Every object made is located at X 1, Y its 1-based line.
+//
+// The reading is lenient: a node naming no component, a node without a separator and a
+// file of fewer than two lines make nothing, but each is reported (a warning with file and
+// line; the short file as the error "Invalid Netlist File").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QHash>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "platform/StringList.h"
+
+namespace atlasdesk {
+
+class TLogicalRule;
+class TNetItem;
+class TPart;
+
+class TDocumentMariskNetlist : public TSourceDocument {
+    ATLASDESK_MODEL_CLASS(TDocumentMariskNetlist, TSourceDocument)
+public:
+    TDocumentMariskNetlist(TProject* AProject, const QString& AFullPath);
+    std::unique_ptr<TSourceDocument> CreateSameKind() override;
+    // The reader on this document (ReadContents).
+    void ReadModel() override;
+};
+
+enum TMariskDialect : uint8_t {
+    eMariskDialect_Plain = 0,
+    eMariskDialect_V20 = 1,
+    eMariskDialect_V30 = 2,
+    eMariskDialect_Comma = 3
+};
+
+class TReader_MariskNetlist : public TAbstractObject {
+    ATLASDESK_MODEL_CLASS(TReader_MariskNetlist, TAbstractObject)
+public:
+    // A part entry: the part and its pins by upper-cased pin text, for one read.
+    struct TNetlistPart {
+        TPart* Part = nullptr;
+        QString Designator;
+        QString UniqueIdPath;
+        QHash<QString, TNetItem*> Pins;
+    };
+
+    explicit TReader_MariskNetlist(TSourceDocument* ADocument);
+    ~TReader_MariskNetlist() override;
+
+    // Reads the document's lines (the open editor's text, else the file) into its model.
+    void Read();
+    // Reads Lines, already loaded, into the document.
+    void ReadLines();
+    // The dialect of the lines: the header line, else the first node that holds exactly
+    // one of "-" and ",".
+    static uint8_t ChooseDialect(const TStringList& Lines);
+    // Where the pin text of a node starts after its separator; -1 for a node without one.
+    static qsizetype SeparatorOf(const QString& Node, uint8_t Dialect);
+    // The electrical type a 2.0 pin-type text names (passive when it names none).
+    static int32_t PinTypeOf(const QString& PinType);
+    // The value of a key in a net-attribute block: the rest of the key's first line from
+    // two characters after the key; empty when the key does not occur.
+    static QString AttributeValue(const QString& Block, const QString& Key);
+
+    TSourceDocument* Document;
+    TStringList Lines;
+    uint8_t Dialect = eMariskDialect_Plain;
+    int32_t Current = -1;
+
+private:
+    void ReadComponent();
+    void ReadComponentV20(TPart& Part, QString& Designator, QString& Footprint, QString& PartType);
+    void ReadNet();
+    void ReadNode(TNet& Net, const QString& Line);
+    void ReadNetAttributes();
+    std::unique_ptr<TLogicalRule> MakeRule(uint8_t Kind, const QString& NetName);
+    TLogicalRule* AddRule(uint8_t Kind, const QString& NetName);
+    // The text of the line after Current (moving there); empty past the end.
+    QString NextLine();
+    void Warn(const QString& Text) const;
+
+    std::vector<std::unique_ptr<TNetlistPart>> FPartEntries;
+    // Upper-cased designator -> its latest part entry.
+    QHash<QString, TNetlistPart*> FParts;
+};
+
+// Enters the kind in the document class table (once).
+void RegisterMariskNetlistDocumentClass();
+
+} // namespace atlasdesk
