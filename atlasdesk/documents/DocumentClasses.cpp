@@ -5,6 +5,7 @@
 
 #include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentConstraints.h"
+#include "atlasdesk/documents/DocumentEDIF.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
@@ -34,6 +35,7 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterConstraintDocumentClasses();
     RegisterSchematicDocumentClasses();
     RegisterHdlDocumentClasses();
+    RegisterEdifDocumentClasses();
     RegisterPcbDocumentClasses();
     RegisterCDocumentClasses();
     const auto found = Table().find(ObjectKind);

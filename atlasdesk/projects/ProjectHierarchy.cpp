@@ -296,8 +296,14 @@ void TProject::BuildPhysicalDocuments() {
         if (TopLevelLogicalDocument) TopLevelPhysicalDocument = FPhysical->Build(*TopLevelLogicalDocument);
         PhysicalDocuments = FPhysical->Documents();
     } else {
+        // A board project without schematics compiles its netlists in their place.
+        const auto isNetlistSource = [this](TSourceDocument* Document) {
+            const int32_t kind = Document->ObjectId;
+            return (kind == eIdDocumentEDIF || kind == eIdDocumentMariskNetlist || kind == eIdDocumentULKONetlist) &&
+                   IsCompileSource(Document);
+        };
         for (TSourceDocument* document : LogicalDocuments())
-            if (document->ObjectId == eIdDocumentSCH)
+            if (document->ObjectId == eIdDocumentSCH || isNetlistSource(document))
                 PhysicalDocuments.push_back(FPhysical->CreatePhysicalInstance(
                     *document, nullptr, QString(), QFileInfo(document->FullPath()).completeBaseName()));
         TopLevelPhysicalDocument = PhysicalDocuments.empty() ? nullptr : PhysicalDocuments.front();
