@@ -19,14 +19,14 @@ namespace atlasdesk {
 
 namespace {
 
-bool SameAsciiText(const QString& A, const QString& B) {
+bool SameEdifText(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
 int32_t ElectricalOfDirection(const QString& Direction) {
-    if (SameAsciiText(Direction, QStringLiteral("INOUT"))) return eElectricIO;
-    if (SameAsciiText(Direction, QStringLiteral("INPUT"))) return eElectricInput;
-    if (SameAsciiText(Direction, QStringLiteral("OUTPUT"))) return eElectricOutput;
+    if (SameEdifText(Direction, QStringLiteral("INOUT"))) return eElectricIO;
+    if (SameEdifText(Direction, QStringLiteral("INPUT"))) return eElectricInput;
+    if (SameEdifText(Direction, QStringLiteral("OUTPUT"))) return eElectricOutput;
     return eElectricPassive;
 }
 
@@ -45,7 +45,7 @@ QString MatchKey(const QString& Name) {
 
 bool ItemMatches(const TNetItem& Item, const QString& Key) {
     const QString& own = Item.GetRangeDefinedByValue() ? Item.BusPrefix : Item.Id;
-    return SameAsciiText(own, Key);
+    return SameEdifText(own, Key);
 }
 
 template <class T> T* EdifNode(const auto& Owned) {
@@ -67,7 +67,7 @@ const QString cPortNet = QStringLiteral("PortNet_");
 QString EdifBusName(const QString& PortName) {
     QString prefix, from, to;
     if (!GetEdifBusPrefixAndRangeFromString(PortName, prefix, from, to)) return PortName;
-    if (SameAsciiText(from, to)) return prefix + from;
+    if (SameEdifText(from, to)) return prefix + from;
     return prefix + u'[' + from + QStringLiteral("..") + to + u']';
 }
 
@@ -226,6 +226,8 @@ void TReaderEDIF::AddLabel(TNet& Net, const QString& Id) {
 
 void TReaderEDIF::ReadNet(TEdifNet& Net) {
     TNet* net = NewNet(FPlainNets, &Net);
+    net->LocationX = Net.Offset;
+    net->LocationY = Net.Line;
     for (const auto& property : Net.Properties) {
         auto* p = EdifNode<TEdifProperty>(property);
         net->AddParameter(p->GetName(), p->GetValueText());
@@ -286,6 +288,8 @@ void TReaderEDIF::ReadInstance(TEdifInstance& Instance) {
                 pin = NewItem(eIdPin, name, electrical, port.Offset, port.Line);
             }
             pin->PinName = pin->Id;
+            // the cell's port names are the part's pin numbers
+            pin->PinNumber = pin->Id;
             pin->PartID = 1;
             pin->Part = part;
             part->AddPin(std::unique_ptr<TNetItem>(pin));
@@ -295,20 +299,20 @@ void TReaderEDIF::ReadInstance(TEdifInstance& Instance) {
         auto* property = EdifNode<TEdifProperty>(owner);
         const QString name = property->GetName();
         const QString value = property->GetValueText();
-        if (SameAsciiText(name, QStringLiteral("UniqueId"))) {
+        if (SameEdifText(name, QStringLiteral("UniqueId"))) {
             part->UniqueIdName = value;
             part->SourceUniqueId = value;
-        } else if (SameAsciiText(name, QStringLiteral("LogicalDesignator"))) {
+        } else if (SameEdifText(name, QStringLiteral("LogicalDesignator"))) {
             part->SourceDesignator = value;
-        } else if (SameAsciiText(name, QStringLiteral("PhysicalPath"))) {
+        } else if (SameEdifText(name, QStringLiteral("PhysicalPath"))) {
             part->SourceHierarchicalPath = value;
-        } else if (SameAsciiText(name, QStringLiteral("Description"))) {
+        } else if (SameEdifText(name, QStringLiteral("Description"))) {
             part->Description = value;
-        } else if (SameAsciiText(name, QStringLiteral("Comment"))) {
+        } else if (SameEdifText(name, QStringLiteral("Comment"))) {
             part->Comment = value;
-        } else if (SameAsciiText(name, QStringLiteral("Footprint"))) {
+        } else if (SameEdifText(name, QStringLiteral("Footprint"))) {
             part->AddImplementationFromValues(QString(), value, QStringLiteral("PCBLIB"), QString(), true);
-        } else if (SameAsciiText(name, QStringLiteral("ChannelOffset"))) {
+        } else if (SameEdifText(name, QStringLiteral("ChannelOffset"))) {
             bool ok = false;
             const int32_t offset = value.trimmed().toInt(&ok);
             part->ChannelOffset = ok ? offset : -1;
@@ -336,7 +340,7 @@ TNetItem* TReaderEDIF::FindPort(const QString& Name) const {
 TNetItem* TReaderEDIF::FindPin(const QString& InstanceName, const QString& Name) const {
     const QString key = MatchKey(Name);
     for (TPart* part : Parts) {
-        if (!SameAsciiText(part->LogicalDesignator, InstanceName)) continue;
+        if (!SameEdifText(part->LogicalDesignator, InstanceName)) continue;
         for (int32_t i = 0; i < part->Pins.GetCount(); ++i)
             if (auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(i)); pin && ItemMatches(*pin, key))
                 return pin;

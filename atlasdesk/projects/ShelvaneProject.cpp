@@ -42,12 +42,12 @@ bool PackageSupportsAction(int32_t Action) {
     return false;
 }
 
-bool IsModified(TSourceDocument& Document) {
+bool IsOpenAndModified(TSourceDocument& Document) {
     const InterfacePtr<IServerDocument> open = Document.GetServerDocument();
     return open && open->GetModified();
 }
 
-void ShowCompiling(const TSourceDocument& Document) {
+void ShowPackageCompiling(const TSourceDocument& Document) {
     SetStatusBarState(cStatusBar_Panel3,
                       QStringLiteral("Compiling ") + Document.FileName() + QStringLiteral("..."));
 }
@@ -92,7 +92,7 @@ bool TShelvane::CompileProject(int32_t Mode, bool& Cancelled) {
 }
 
 void TShelvane::CompileLibraryDocument(TSourceDocument& Document) {
-    ShowCompiling(Document);
+    ShowPackageCompiling(Document);
     Document.ClearModel();
     Document.ReadModel();
     Document.CompileModel();
@@ -131,7 +131,7 @@ bool TShelvane::SaveSourceLibraries() {
     const std::vector<TSourceDocument*> documents = LogicalDocuments();
     bool needed = false;
     for (TSourceDocument* document : documents)
-        if (!IsFullPathToExistingFile(document->FullPath()) || IsModified(*document)) needed = true;
+        if (!IsFullPathToExistingFile(document->FullPath()) || IsOpenAndModified(*document)) needed = true;
     if (!needed) return true;
     if (!ConfirmOKCancel(QStringLiteral("Save all new and modified source schematic libraries?")))
         return false;
@@ -139,7 +139,7 @@ bool TShelvane::SaveSourceLibraries() {
         // each save reports its own failure; the compile goes on with what is on disk
         if (!IsFullPathToExistingFile(document->FullPath()))
             SaveDocumentByPath(document->FullPath(), eSaveMode_Standard, QString());
-        else if (IsModified(*document))
+        else if (IsOpenAndModified(*document))
             SaveDocumentStandard(document->GetServerDocument(), QString());
     }
     return true;
