@@ -8,6 +8,7 @@
 #include "atlasdesk/documents/DocumentEDIF.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/documents/DocumentPCBLIB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 
@@ -36,6 +37,7 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterSchematicDocumentClasses();
     RegisterHdlDocumentClasses();
     RegisterEdifDocumentClasses();
+    RegisterPcbLibDocumentClasses();
     RegisterPcbDocumentClasses();
     RegisterCDocumentClasses();
     const auto found = Table().find(ObjectKind);

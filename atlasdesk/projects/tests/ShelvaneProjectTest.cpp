@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "atlasdesk/documents/DocumentClasses.h"
+#include "atlasdesk/documents/DocumentPCBLIB.h"
 #include "atlasdesk/projects/ShelvaneProject.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/files/Rt_CompoundFile.h"
@@ -45,6 +46,8 @@ protected:
         Env.Client->DocumentKinds["PCBLIB"] = "PCBLIB";
         Env.Client->DocumentKinds["LIBPKG"] = "INTEGRATEDLIBRARY";
         gRead.clear();
+        // the library kinds' own rows are entered first, so that the recording ones stay
+        CreateDocumentOfKind(eIdDocumentPCBLIB, nullptr, QString());
         for (int32_t kind : {eIdDocumentSCHLIB, eIdDocumentPCBLIB})
             RegisterDocumentClass(kind, [kind](TProject* P, const QString& Path) {
                 auto document = std::make_unique<TRecordingDocument>(P, Path);
@@ -54,7 +57,9 @@ protected:
     }
     ~ShelvaneProject() override {
         RegisterDocumentClass(eIdDocumentSCHLIB, {});
-        RegisterDocumentClass(eIdDocumentPCBLIB, {});
+        RegisterDocumentClass(eIdDocumentPCBLIB, [](TProject* P, const QString& Path) {
+            return std::make_unique<TDocumentPCBLIB>(P, Path);
+        });
         Project.reset();
     }
     // A package listing the files given (written when they have contents).
