@@ -1,10 +1,13 @@
 // Writes small compound files byte by byte for tests: version 3 (512-byte sectors),
-// streams below 4096 bytes in the mini stream, larger ones in sectors of their own, all
-// in the root storage.
+// streams below 4096 bytes in the mini stream, larger ones in sectors of their own. A
+// stream named "A\\B\\Name" lies in storage B inside storage A; the storages are made as
+// the names need them, in the order they are first named.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -67,27 +70,53 @@ inline QByteArray MakeCompoundFile(const std::vector<std::pair<QString, QByteArr
     }
     const uint32_t miniFatStart = chain(miniFatBytes);
 
+    // The directory tree: the root (0), then storages and streams as named; each storage's
+    // children are chained through their right siblings.
+    struct TNode {
+        QString Name;
+        uint8_t Type;
+        uint32_t Start = kEnd, Size = 0;
+        std::vector<uint32_t> Children;
+    };
+    std::vector<TNode> nodes{
+        {QStringLiteral("Root Entry"), 5, mini.isEmpty() ? kEnd : miniStart, uint32_t(mini.size()), {}}};
+    for (size_t i = 0; i < AStreams.size(); ++i) {
+        const QStringList parts = AStreams[i].first.split(u'\\');
+        uint32_t parent = 0;
+        for (qsizetype p = 0; p + 1 < parts.size(); ++p) {
+            uint32_t found = 0;
+            for (uint32_t child : nodes[parent].Children)
+                if (nodes[child].Type == 1 && nodes[child].Name == parts[p]) found = child;
+            if (!found) {
+                found = uint32_t(nodes.size());
+                nodes.push_back({parts[p], 1, 0, 0, {}});
+                nodes[parent].Children.push_back(found);
+            }
+            parent = found;
+        }
+        nodes[parent].Children.push_back(uint32_t(nodes.size()));
+        nodes.push_back({parts.back(), 2, placed[i].first, placed[i].second, {}});
+    }
+    std::vector<uint32_t> right(nodes.size(), kNone);
+    for (const TNode& node : nodes)
+        for (size_t c = 0; c + 1 < node.Children.size(); ++c)
+            right[node.Children[c]] = node.Children[c + 1];
     QByteArray directory;
-    auto entry = [&](const QString& name, uint8_t type, uint32_t child, uint32_t right, uint32_t start,
-                     uint32_t size) {
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const TNode& node = nodes[n];
         QByteArray e(128, '\0');
-        for (int i = 0; i < name.size() && i < 31; ++i)
-            Put16(e, 2 * i, name[i].unicode());
-        Put16(e, 64, uint32_t(2 * (name.size() + 1)));
-        e[66] = char(type);
+        for (int i = 0; i < node.Name.size() && i < 31; ++i)
+            Put16(e, 2 * i, node.Name[i].unicode());
+        Put16(e, 64, uint32_t(2 * (node.Name.size() + 1)));
+        e[66] = char(node.Type);
         e[67] = 1; // black
         Put32(e, 68, kNone);
-        Put32(e, 72, right);
-        Put32(e, 76, child);
-        Put32(e, 116, start);
-        Put32(e, 120, size);
+        Put32(e, 72, right[n]);
+        Put32(e, 76, node.Children.empty() ? kNone : node.Children.front());
+        Put32(e, 116, node.Start);
+        Put32(e, 120, node.Size);
         directory += e;
-    };
-    entry(QStringLiteral("Root Entry"), 5, AStreams.empty() ? kNone : 1, kNone,
-          mini.isEmpty() ? kEnd : miniStart, uint32_t(mini.size()));
-    for (size_t i = 0; i < AStreams.size(); ++i)
-        entry(AStreams[i].first, 2, kNone, i + 1 < AStreams.size() ? uint32_t(i + 2) : kNone, placed[i].first,
-              placed[i].second);
+    }
     const uint32_t directoryStart = chain(directory);
 
     // The table's own sectors go last; one holds 128 entries.

@@ -23,6 +23,8 @@ public:
                 reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_FootprintCalls"));
             FSelectFootprintPins = reinterpret_cast<void (*)(const char*)>(
                 GetProcAddress(FModule, "FakeShelvane_SelectFootprintPins"));
+            FCreatedShelvanes =
+                reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_CreatedShelvanes"));
         }
     }
     ~TLoadedShelvane() {
@@ -41,6 +43,12 @@ public:
         return FFootprintCalls ? QString::fromUtf8(FFootprintCalls()).split(u'\n', Qt::SkipEmptyParts)
                                : QStringList();
     }
+    // The integrated libraries built since the last call: "output path|open outputs|logical
+    // document count" each.
+    QStringList CreatedShelvanes() {
+        return FCreatedShelvanes ? QString::fromUtf8(FCreatedShelvanes()).split(u'\n', Qt::SkipEmptyParts)
+                                 : QStringList();
+    }
     // Pins picked in the footprint view ("," before each).
     void SelectFootprintPins(const char* APinList) {
         if (FSelectFootprintPins) FSelectFootprintPins(APinList);
@@ -51,6 +59,7 @@ private:
     void (*FSetData)(const char*) = nullptr;
     const char* (*FFootprintCalls)() = nullptr;
     void (*FSelectFootprintPins)(const char*) = nullptr;
+    const char* (*FCreatedShelvanes)() = nullptr;
 };
 
 } // namespace testing_support

@@ -5,8 +5,10 @@
 
 #include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentConstraints.h"
+#include "atlasdesk/documents/DocumentEDIF.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/documents/DocumentPCBLIB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 #include "atlasdesk/documents/ReaderFerrowenLib.h"
@@ -37,6 +39,8 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterConstraintDocumentClasses();
     RegisterSchematicDocumentClasses();
     RegisterHdlDocumentClasses();
+    RegisterEdifDocumentClasses();
+    RegisterPcbLibDocumentClasses();
     RegisterPcbDocumentClasses();
     RegisterCDocumentClasses();
     RegisterMariskNetlistDocumentClass();

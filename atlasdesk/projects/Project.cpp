@@ -16,6 +16,7 @@
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/FPGAProject.h"
+#include "atlasdesk/projects/ShelvaneProject.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
@@ -571,6 +572,8 @@ std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind) {
         return std::make_unique<TFPGAProject>();
     case eIdProjectCore:
         return std::make_unique<TCoreProject>();
+    case eIdProjectLibrary:
+        return std::make_unique<TShelvane>();
     default:
         return std::make_unique<TProject>(ObjectKind);
     }

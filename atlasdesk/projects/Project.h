@@ -506,8 +506,8 @@ public:
 };
 
 // The project of a kind (TBoardProject for 4, TFPGAProject for 5, TCoreProject for 6,
-// TScriptProject for 9, TFreeDocumentsProject for 10, a plain project of that kind
-// otherwise).
+// TShelvane for 8, TScriptProject for 9, TFreeDocumentsProject for 10, a plain project of
+// that kind otherwise).
 std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind);
 
 // The projects the workspace has open. A project is entered by OpenProjectInWorkspace and

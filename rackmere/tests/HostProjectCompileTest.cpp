@@ -12,6 +12,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/HostNetTexts.h"
 #include "testing/HostSchCompileClient.h"
 #include "testing/HostTestSupport.h"
 #include "testing/ProjectCompileDesign.h"
@@ -24,28 +25,8 @@ namespace host_project_compile {
 
 using TCompileClient = TSchCompileClient;
 
-// An item as testing/NetListText.h writes it, read through the item's interface.
-QString ItemText(const InterfacePtr<INetItem>& Item) {
-    const QString kind = Item->DM_ObjectKindString();
-    if (kind == QLatin1String("Pin")) return Item->DM_PhysicalPartDesignator() + u'-' + Item->DM_PinNumber();
-    if (kind == QLatin1String("Port")) return u'>' + Item->DM_Id();
-    if (kind == QLatin1String("Power Object")) return u'$' + Item->DM_Id();
-    if (kind == QLatin1String("Sheet Entry")) return Item->DM_ShortDescriptorString().replace(u'-', u'.');
-    return Item->DM_Id();
-}
-
 QString FlattenedNets(const InterfacePtr<IDocument>& Flattened) {
-    QStringList nets;
-    for (int32_t n = 0; n < Flattened->DM_NetCount(); ++n) {
-        const InterfacePtr<INet> net = Flattened->DM_Nets(n);
-        QStringList items;
-        for (int32_t i = 0; i < net->DM_AllNetItemCount(); ++i)
-            items << ItemText(net->DM_AllNetItems(i));
-        items.sort();
-        if (!items.isEmpty()) nets << items.join(u' ');
-    }
-    nets.sort();
-    return nets.join(u'|');
+    return DocumentNetTexts(Flattened).join(u'|');
 }
 
 class HostProjectCompile : public vfstest::HostFilesTest {};

@@ -17,6 +17,7 @@ constexpr uint32_t cNoStream = 0xFFFFFFFF;
 constexpr int cHeaderSize = 512;
 constexpr int cEntrySize = 128;
 constexpr int cHeaderFatEntries = 109;
+constexpr uint8_t cTypeStorage = 1;
 constexpr uint8_t cTypeStream = 2;
 constexpr uint8_t cTypeRoot = 5;
 constexpr int cMaxNameLength = 31;
@@ -43,7 +44,8 @@ int64_t TPTStgStream::Read(void* Buffer, int64_t Count) {
 }
 
 int64_t TPTStgStream::Write(const void*, int64_t) {
-    throw EPTStgException(QStringLiteral("STG: Access denied: the storage is open for reading"));
+    throw EPTStgException(QStringLiteral("STG: Access denied: the storage is open for reading"),
+                          cStgErrorAccessDenied);
 }
 
 int64_t TPTStgStream::Seek(int64_t Offset, TSeekOrigin Origin) {
@@ -53,7 +55,8 @@ int64_t TPTStgStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TPTStgStream::SetSize(int64_t) {
-    throw EPTStgException(QStringLiteral("STG: Access denied: the storage is open for reading"));
+    throw EPTStgException(QStringLiteral("STG: Access denied: the storage is open for reading"),
+                          cStgErrorAccessDenied);
 }
 
 bool TPTStgStorage::IsStorageFile(const QString& AFileName) {
@@ -62,20 +65,25 @@ bool TPTStgStorage::IsStorageFile(const QString& AFileName) {
 
 void TPTStgStorage::Damaged(const QString& AWhat) const {
     throw EPTStgException(
-        QStringLiteral("STG: The compound file %1 is damaged: %2").arg(Quoted(FFileName), AWhat));
+        QStringLiteral("STG: The compound file %1 is damaged: %2").arg(Quoted(FFileName), AWhat),
+        cStgErrorFileCorrupt);
 }
 
 TPTStgStorage::TPTStgStorage(const QString& AFileName, uint32_t)
     : FFileName(AFileName) {
     QFile file(AFileName);
     if (!file.exists())
-        throw EPTStgException(QStringLiteral("STG: %1 could not be found.").arg(Quoted(AFileName)));
+        throw EPTStgException(QStringLiteral("STG: %1 could not be found.").arg(Quoted(AFileName)),
+                              cStgErrorFileNotFound);
+    // Opened for reading whatever the mode asks: a file read-only on disk opens too.
     if (!file.open(QIODevice::ReadOnly))
         throw EPTStgException(
-            QStringLiteral("STG: %1 cannot be read: %2").arg(Quoted(AFileName), file.errorString()));
+            QStringLiteral("STG: %1 cannot be read: %2").arg(Quoted(AFileName), file.errorString()),
+            cStgErrorAccessDenied);
     FData = file.readAll();
     if (FData.size() < cHeaderSize || !FData.startsWith(cSignature))
-        throw EPTStgException(QStringLiteral("STG: %1 is not a compound file.").arg(Quoted(AFileName)));
+        throw EPTStgException(QStringLiteral("STG: %1 is not a compound file.").arg(Quoted(AFileName)),
+                              cStgErrorFileCorrupt);
     const uint16_t sectorShift = U16(FData, 30), miniShift = U16(FData, 32);
     if (U16(FData, 28) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) || miniShift != 6)
         Damaged(QStringLiteral("unknown header layout"));
@@ -182,15 +190,15 @@ QByteArray TPTStgStorage::ReadEntry(const TEntry& AEntry) const {
     return result;
 }
 
-// The root's children lie in a tree of left and right siblings below its child.
-std::vector<uint32_t> TPTStgStorage::RootChildren() const {
-    std::vector<uint32_t> result, pending{FEntries[0].Child};
+// A storage's children lie in a tree of left and right siblings below its child.
+std::vector<uint32_t> TPTStgStorage::Children(uint32_t AStorage) const {
+    std::vector<uint32_t> result, pending{FEntries[AStorage].Child};
     std::set<uint32_t> seen;
     while (!pending.empty()) {
         const uint32_t at = pending.back();
         pending.pop_back();
         if (at == cNoStream) continue;
-        if (at >= FEntries.size() || !seen.insert(at).second)
+        if (at >= FEntries.size() || at == 0 || !seen.insert(at).second)
             Damaged(QStringLiteral("broken directory tree"));
         result.push_back(at);
         pending.push_back(FEntries[at].Right);
@@ -200,20 +208,41 @@ std::vector<uint32_t> TPTStgStorage::RootChildren() const {
     return result;
 }
 
-std::unique_ptr<TPTStgStream> TPTStgStorage::OpenStream(const QString& AName) const {
-    if (AName.size() > cMaxNameLength)
-        throw EPTStgException(QStringLiteral("STG: Name greater than 31 characters - %1").arg(Quoted(AName)));
-    for (uint32_t at : RootChildren()) {
-        const TEntry& entry = FEntries[at];
-        if (entry.Type == cTypeStream && entry.Name.compare(AName, Qt::CaseInsensitive) == 0)
-            return std::make_unique<TPTStgStream>(ReadEntry(entry));
+std::unique_ptr<TPTStgStream> TPTStgStorage::OpenStream(const QString& APath) const {
+    const QStringList names = APath.split(u'\\');
+    // every name is checked before anything is looked up
+    for (const QString& name : names)
+        if (name.size() > cMaxNameLength)
+            throw EPTStgException(
+                QStringLiteral("STG: Name greater than 31 characters - %1").arg(Quoted(name)),
+                cStgErrorInvalidName);
+    // A storage within itself would walk for ever: each entry is entered once.
+    std::set<uint32_t> entered{0};
+    uint32_t storage = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        const uint8_t wanted = last ? cTypeStream : cTypeStorage;
+        uint32_t found = cNoStream;
+        for (uint32_t at : Children(storage))
+            if (FEntries[at].Type == wanted &&
+                FEntries[at].Name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                found = at;
+                break;
+            }
+        if (found == cNoStream)
+            throw EPTStgException(QStringLiteral("STG: %1 could not be found.").arg(Quoted(names[i])),
+                                  last ? cStgErrorFileNotFound : cStgErrorPathNotFound);
+        if (last) return std::make_unique<TPTStgStream>(ReadEntry(FEntries[found]));
+        if (!entered.insert(found).second) Damaged(QStringLiteral("broken directory tree"));
+        storage = found;
     }
-    throw EPTStgException(QStringLiteral("STG: %1 could not be found.").arg(Quoted(AName)));
+    throw EPTStgException(QStringLiteral("STG: %1 could not be found.").arg(Quoted(APath)),
+                          cStgErrorFileNotFound);
 }
 
 QStringList TPTStgStorage::StreamNames() const {
     QStringList names;
-    for (uint32_t at : RootChildren())
+    for (uint32_t at : Children(0))
         if (FEntries[at].Type == cTypeStream) names << FEntries[at].Name;
     return names;
 }

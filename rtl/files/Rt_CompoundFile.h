@@ -14,8 +14,22 @@
 #include "platform/Exception.h"
 #include "platform/Streams.h"
 
-// Every failure of a storage or its streams: "STG: " and what went wrong.
-RACKMERE_DECLARE_EXCEPTION(EPTStgException, Exception)
+// Every failure of a storage or its streams: "STG: " and what went wrong, with the
+// storage error code (0 when the failure has none).
+class EPTStgException : public Exception {
+public:
+    explicit EPTStgException(const QString& AMessage, uint32_t ACode = 0)
+        : Exception(AMessage)
+        , Code(ACode) {}
+    uint32_t Code;
+};
+
+// The storage error codes the reader raises with.
+constexpr uint32_t cStgErrorFileNotFound = 0x80030002;
+constexpr uint32_t cStgErrorPathNotFound = 0x80030003;
+constexpr uint32_t cStgErrorAccessDenied = 0x80030005;
+constexpr uint32_t cStgErrorInvalidName = 0x800300FC;
+constexpr uint32_t cStgErrorFileCorrupt = 0x80030109;
 
 // Read access, others denied writing: the mode the host opens storages with.
 constexpr uint32_t cStgReadDenyWrite = 0x20;
@@ -44,9 +58,11 @@ public:
     // file. Writing is never granted: a mode asking for it is opened for reading.
     TPTStgStorage(const QString& AFileName, uint32_t AMode);
 
-    // The stream of that name in the storage's root (names compare ignoring case);
-    // raises EPTStgException when there is none or its sectors are damaged.
-    std::unique_ptr<TPTStgStream> OpenStream(const QString& AName) const;
+    // The stream at the path: names separated by "\", every name but the last a
+    // sub-storage, the last the stream (names compare ignoring case). Raises
+    // EPTStgException when a name is longer than 31 characters (before anything is looked
+    // up), when a storage or the stream is missing, or when its sectors are damaged.
+    std::unique_ptr<TPTStgStream> OpenStream(const QString& APath) const;
     // The names of the streams in the root, in directory order.
     QStringList StreamNames() const;
     const QString& FileName() const { return FFileName; }
@@ -68,7 +84,8 @@ private:
     std::vector<uint32_t> Chain(uint32_t AStart, const std::vector<uint32_t>& ATable) const;
     QByteArray ReadChain(uint32_t AStart) const;
     QByteArray ReadEntry(const TEntry& AEntry) const;
-    std::vector<uint32_t> RootChildren() const;
+    // The entries below a storage entry, in directory order.
+    std::vector<uint32_t> Children(uint32_t AStorage) const;
 
     QString FFileName;
     QByteArray FData;

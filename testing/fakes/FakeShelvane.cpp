@@ -7,7 +7,10 @@
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
 //   fail|1  (the four manager exports then answer a failure status, a manager left behind)
-// Extracting an integrated library's sources is recorded (FakeShelvane_ExtractedLibraries).
+// Extracting an integrated library's sources is recorded (FakeShelvane_ExtractedLibraries),
+// and so is each integrated library built from a package project
+// (FakeShelvane_CreatedShelvanes: "output path|open outputs 0 or 1|logical document count"),
+// whose output file gets a line of text.
 // The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing but records
 // what it is asked to draw, highlight and select (FakeShelvane_FootprintCalls), and passes
 // a pin selection a test makes (FakeShelvane_SelectFootprintPins) to its registered
@@ -85,6 +88,7 @@ struct TLibraryData {
     bool Failing = false;
     QStringList FootprintCalls;
     QStringList Extracted;
+    QStringList Created;
     InterfacePtr<IModelEditorSelectionListener> FootprintListener;
 };
 TLibraryData gData;
@@ -205,6 +209,14 @@ public:
             }
         ALibraryPath.clear();
         return false;
+    }
+    void CreateShelvane(const InterfacePtr<IProject>& AProject, const QString& AOutputPath,
+                        bool AOpenOutputs) override {
+        const int32_t documents = AProject ? AProject->DM_LogicalDocumentCount() : -1;
+        gData.Created << QStringLiteral("%1|%2|%3").arg(AOutputPath).arg(AOpenOutputs ? 1 : 0).arg(documents);
+        QFile out(AOutputPath);
+        if (!out.open(QIODevice::WriteOnly)) throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
+        out.write("integrated library\n");
     }
     int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
     QString InstalledLibraryPath(int32_t AIndex) override { return gData.Installed.at(AIndex); }
@@ -395,6 +407,13 @@ RACKMERE_EXPORT HRESULT LibApi_ExtractLibrarySources(const char* ALibraryPath) {
     if (gData.Failing) return E_FAIL;
     gData.Extracted << QString::fromUtf8(ALibraryPath);
     return S_OK;
+}
+
+RACKMERE_EXPORT const char* FakeShelvane_CreatedShelvanes() {
+    static QByteArray text;
+    text = gData.Created.join(u'\n').toUtf8();
+    gData.Created.clear();
+    return text.constData();
 }
 
 RACKMERE_EXPORT const char* FakeShelvane_ExtractedLibraries() {

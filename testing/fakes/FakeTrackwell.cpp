@@ -1265,9 +1265,13 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentKind(uint8_t Mode, TPcbHandle Handl
     Exchange(Mode, Value, o->ComponentKind);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryLibComponent(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*,
-                                                 int32_t*, uint8_t*, int32_t*, int32_t*, uint8_t*) {
-    return 1;
+// A library's footprint is a component of its board: its pattern is the footprint's name.
+RACKMERE_EXPORT int32_t PcbApi_QueryLibComponent(uint8_t Mode, TPcbHandle Handle, uint16_t*, uint16_t*, uint8_t*,
+                                                 int32_t*, uint8_t* Pattern, int32_t*, int32_t*, uint8_t*) {
+    FAKE_OBJECT(Handle);
+    if (Mode != 1) return 1;
+    PutText(Pattern, o->Pattern, 251);
+    return 0;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryNet(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22, uint8_t* Name,
                                         uint8_t*, int32_t*) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include "rtl/files/Rt_CompoundFile.h"
@@ -91,6 +92,57 @@ TEST(Rt_CompoundFileTest, BadInputRaisesClearErrors) {
                 damaged.OpenStream(name.left(31));
         } catch (const EPTStgException&) {}
     }
+}
+
+// The message and code of what opening the path raises; empty when it opens.
+std::pair<QString, uint32_t> OpenError(const TPTStgStorage& Storage, const QString& Path) {
+    try {
+        Storage.OpenStream(Path);
+        return {};
+    } catch (const EPTStgException& e) {
+        return {e.Message(), e.Code};
+    }
+}
+
+TEST(Rt_CompoundFileTest, StreamsInSubStoragesAreFoundByTheirPath) {
+    const QByteArray deep = Pattern(5000, 5), shallow = Pattern(40, 6);
+    const QString path =
+        testing_support::WriteFile(testing_support::MakeTempDir() + "/deep.bin",
+                                   compoundfixture::MakeCompoundFile({{"FileHeader", "root header"},
+                                                                      {"Lib\\Cells\\Data", deep},
+                                                                      {"Lib\\Header", shallow},
+                                                                      {"Lib\\Cells\\Empty", {}}}));
+    // read-only on disk, asked for reading and writing: it opens all the same
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    const TPTStgStorage storage(path, 0x12);
+    EXPECT_EQ(ReadAll(*storage.OpenStream("lib\\CELLS\\data")), deep);
+    EXPECT_EQ(ReadAll(*storage.OpenStream("Lib\\Header")), shallow);
+    EXPECT_EQ(storage.OpenStream("Lib\\Cells\\Empty")->Size(), 0);
+    EXPECT_EQ(ReadAll(*storage.OpenStream("FileHeader")), "root header");
+    EXPECT_EQ(storage.StreamNames(), QStringList{"FileHeader"}) << "the root's streams only";
+
+    const QString longName(32, u'L');
+    const struct {
+        QString Path;
+        QString Message;
+        uint32_t Code;
+    } failures[] = {
+        {"Lib\\Missing", "STG: \"Missing\" could not be found.", cStgErrorFileNotFound},
+        {"Nowhere\\Data", "STG: \"Nowhere\" could not be found.", cStgErrorPathNotFound},
+        // a storage is no stream, a stream no storage
+        {"Lib\\Cells", "STG: \"Cells\" could not be found.", cStgErrorFileNotFound},
+        {"FileHeader\\Data", "STG: \"FileHeader\" could not be found.", cStgErrorPathNotFound},
+        // the length is checked before any name is looked up, even behind a missing storage
+        {"Nowhere\\" + longName, "STG: Name greater than 31 characters - \"" + longName + "\"",
+         cStgErrorInvalidName},
+        {longName + "\\Data", "STG: Name greater than 31 characters - \"" + longName + "\"",
+         cStgErrorInvalidName},
+    };
+    for (const auto& failure : failures)
+        EXPECT_EQ(OpenError(storage, failure.Path), std::make_pair(failure.Message, failure.Code))
+            << failure.Path.toStdString();
+    EXPECT_EQ(OpenError(storage, QString(31, u'N')).second, cStgErrorFileNotFound)
+        << "31 characters are a name";
 }
 
 } // namespace

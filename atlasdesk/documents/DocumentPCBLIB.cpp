@@ -1,0 +1,118 @@
+#include "atlasdesk/documents/DocumentPCBLIB.h"
+
+#include <vector>
+
+#include "atlasdesk/documents/DocumentClasses.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/PcbInterfaces.h"
+#include "rtl/pcb/RT_PCB.h"
+#include "rtl/pcb/RT_PCBObjects.h"
+#include "rtl/pcb/RT_PCBProcs.h"
+#include "rtl/plugin/RT_Forms.h"
+
+namespace atlasdesk {
+
+namespace {
+
+std::vector<TPcbHandle> LibraryObjects(TPcbHandle Container, uint8_t Kind) {
+    std::vector<TPcbHandle> handles;
+    const TPcbHandle iterator = PcbApi_CreateIterator(Container, Kind, uint8_t(0), LayerOrdinalToLayerId(0));
+    if (!iterator) return handles;
+    for (TPcbHandle h = PcbApi_GetFirstObject(iterator); h; h = PcbApi_GetNextObject(iterator))
+        handles.push_back(h);
+    PcbApi_DestroyIterator(iterator);
+    return handles;
+}
+
+} // namespace
+
+TDocumentPCBLIB::TDocumentPCBLIB(TProject* AProject, const QString& AFullPath)
+    : TSourceDocument(AProject, AFullPath) {
+    ObjectId = eIdDocumentPCBLIB;
+}
+
+std::unique_ptr<TSourceDocument> TDocumentPCBLIB::CreateSameKind() {
+    return std::make_unique<TDocumentPCBLIB>(Project(), FullPath());
+}
+
+void TDocumentPCBLIB::ReadModel() {
+    TReaderPCBLIB reader(this);
+    reader.Read();
+}
+
+bool TDocumentPCBLIB::DocumentIsLoaded() {
+    if (FullPath().isEmpty()) return false;
+    EnsurePcbEditorApi();
+    return PcbApi_GetBoardHandleFromFullFileName(FullPath()) != 0;
+}
+
+void TDocumentPCBLIB::CompileModel() {
+    RebuildNetItemLists();
+    BuildComponents();
+}
+
+TReaderPCBLIB::TReaderPCBLIB(TDocumentPCBLIB* ADocument)
+    : TAbstractObject(ADocument)
+    , Document(ADocument) {
+    ObjectId = eIdReaderPCBLIB;
+}
+
+bool TReaderPCBLIB::Read() {
+    BindPcbEditorApi();
+    if (!Document->DocumentIsLoaded()) Document->LoadDocument();
+    EnsurePcbEditorApi();
+    BoardHandle =
+        Document->FullPath().isEmpty() ? 0 : PcbApi_GetBoardHandleFromFullFileName(Document->FullPath());
+    if (!BoardHandle) {
+        ShowError(QStringLiteral("Document not loaded:") + Document->FileName());
+        return false;
+    }
+    SetStatusBarState(cStatusBar_Panel3,
+                      QStringLiteral("Compiling ") + Document->FileName() + QStringLiteral("..."));
+    ReadComponents();
+    Document->CheckDuplicateParameters();
+    SetStatusBarState(cStatusBar_Panel3, QString());
+    return true;
+}
+
+void TReaderPCBLIB::ReadComponents() {
+    TPcbLibComponent component;
+    TPcbPad pad;
+    for (TPcbHandle handle : LibraryObjects(BoardHandle, eComponentObject)) {
+        component.SetHandle(handle);
+        component.Query(1);
+        QString footprint;
+        component.GetName(footprint);
+        auto owned = std::make_unique<TPart>(Document, footprint);
+        TPart* part = owned.get();
+        part->Comment = footprint;
+        for (TPcbHandle padHandle : LibraryObjects(handle, ePadObject)) {
+            pad.SetHandle(padHandle);
+            pad.Query(1);
+            QString name;
+            pad.GetName(name);
+            auto pin = std::make_unique<TNetItem>(Document, eIdPin);
+            pin->Setup(-9999, -9999, QString(), name, QString(), eElectricPassive, true);
+            pin->PinNumber = name;
+            pin->PartID = 1;
+            pin->Part = part;
+            part->AddPin(std::move(pin));
+        }
+        part->RebuildPinsForDisplayMode();
+        Document->AddPart(owned.release());
+    }
+}
+
+void RegisterPcbLibDocumentClasses() {
+    static const bool registered = [] {
+        RegisterDocumentClass(eIdDocumentPCBLIB, [](TProject* p, const QString& path) {
+            return std::make_unique<TDocumentPCBLIB>(p, path);
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,91 @@
+// The host with the real workspace module compiles a board project whose only source is an
+// EDIF netlist: the flattened design read through the project's interfaces has the
+// netlist's parts, pins and nets; a netlist the parser rejects leaves an error message of
+// the compile. Run in a child process, so that the runtime binds the module loaded by this
+// process and no other.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/HostNetTexts.h"
+#include "testing/HostSchCompileClient.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
+
+using namespace hosttest;
+
+namespace host_edif_netlist {
+
+const char* const cNetlist = R"((edif board (edifVersion 2 0 0) (edifLevel 0) (keywordMap (keywordLevel 0))
+ (library parts (edifLevel 0) (technology (numberDefinition))
+  (cell RES (cellType GENERIC) (view netlist (viewType NETLIST)
+   (interface (port &1 (direction INOUT)) (port &2 (direction INOUT)))))
+  (cell top (cellType GENERIC) (view netlist (viewType NETLIST)
+   (interface (port VIN (direction INPUT)))
+   (contents
+    (instance R1 (viewRef netlist (cellRef RES)) (property UniqueId (string "AAAA")))
+    (instance R2 (viewRef netlist (cellRef RES)) (property UniqueId (string "BBBB")))
+    (net IN (joined (portRef VIN) (portRef &1 (instanceRef R1))))
+    (net MID (joined (portRef &2 (instanceRef R1)) (portRef &1 (instanceRef R2))))))))
+ (design board (cellRef top (libraryRef parts))))
+)";
+
+QString WriteProject(const QString& Folder, const QByteArray& Netlist) {
+    QDir().mkpath(Folder);
+    testing_support::WriteFile(Folder + QStringLiteral("/Board.edf"), Netlist);
+    return testing_support::WriteFile(Folder + QStringLiteral("/Board.PrjPcb"),
+                                      "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Board.edf\r\n");
+}
+
+class HostEdifNetlist : public vfstest::HostFilesTest {};
+
+} // namespace host_edif_netlist
+
+using namespace host_edif_netlist;
+
+TEST_F(HostEdifNetlist, DISABLED_ChildCompilesABoardProjectOfAnEdifNetlist) {
+    rackmere::FileExtensions_Create(ProgramFolder);
+    {
+        TEvents events;
+        TSchCompileClient client(events, ProgramFolder);
+        client.KnownModules = {QStringLiteral("Atlasdesk")};
+        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const QString root = testing_support::MakeTempDir();
+
+        const QString path = WriteProject(root + QStringLiteral("/Good"), cNetlist);
+        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+        ASSERT_TRUE(project);
+        ASSERT_EQ(project->DM_Compile(), -1);
+        const InterfacePtr<IDocument> flattened = project->DM_DocumentFlattened();
+        ASSERT_TRUE(flattened);
+        // R2's second pin is on no net
+        EXPECT_EQ(DocumentNetTexts(flattened), QStringList({">VIN R1-1", "R1-2 R2-1"}))
+            << DocumentNetTexts(flattened).join(u'|').toStdString();
+        EXPECT_EQ(flattened->DM_ComponentCount(), 2);
+
+        const QString broken =
+            WriteProject(root + QStringLiteral("/Broken"), "(edif board (edifVersion 2 0 0)");
+        ASSERT_TRUE(workspace->DM_OpenProject(broken, false));
+        const InterfacePtr<IProject> failed = workspace->DM_GetProjectFromPath(broken);
+        ASSERT_TRUE(failed);
+        failed->DM_Compile();
+        QStringList messages;
+        for (int32_t i = 0; i < failed->DM_ViolationCount(); ++i)
+            messages << failed->DM_Violations(i)->DM_DetailString();
+        EXPECT_EQ(messages.filter(QStringLiteral("Board.edf")).size(), 1)
+            << messages.join(u'\n').toStdString();
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostEdifNetlistRun, ABoardProjectOfAnEdifNetlistCompilesThroughTheWorkspaceModule) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEdifNetlist.DISABLED_ChildCompilesABoardProjectOfAnEdifNetlist"), QString());
+}
