@@ -15,6 +15,11 @@ TRecorders SchServerRecorders();
 TRecorders WorkspaceRecorders();
 TRecorders KorvoDeviceRecorders();
 TRecorders PCBServerRecorders();
+// The PCB editor's unit has by far the most recorders: its list is compiled in shares of
+// about equal weight, each in a source of its own (ConformanceRecordersPCBServer<Part>.cpp),
+// which PCBServerRecorders() joins in order.
+inline constexpr int PCBServerRecorderParts = 4;
+template <int Part> TRecorders PCBServerRecorderShare();
 // ClientServer, HostService, KorvoNotification, KorvoTessaplex, KorvoWorkspace, Output,
 // Debugger, VHDL, VHDLSynthesis, Shelvane, Supplier, DeviceFamily and LocalHistory: one list
 // each, by unit name.

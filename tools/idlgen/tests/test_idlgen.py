@@ -2,7 +2,7 @@
 """Golden tests of the interface generator.
 
 The IDL files in golden/ must give, to the byte, the files in expected/ (interface
-header, test stubs with recording fakes, script registrations and the source of the
+header, test stubs, their recording fakes, script registrations and the source of the
 implementation bases of every unit); malformed IDL must fail with its file, line and a
 message that says what is wrong, and write nothing.
 
@@ -39,6 +39,11 @@ def run_idlgen(idl_dir, unit, out_dir):
     return done.returncode, done.stderr, header, stubs, script, source
 
 
+def recorders_of(stubs):
+    """The recording fakes written beside a unit's stubs (<Unit>Recorders.h)."""
+    return stubs[: -len("Stubs.h")] + "Recorders.h"
+
+
 def script_parts(script):
     """The further parts written beside a unit's script registrations (<Unit>Script2.cpp...) or
     beside the source of its implementation bases (<Unit>2.cpp...)."""
@@ -68,7 +73,7 @@ class GoldenHeaders(unittest.TestCase):
                 with self.subTest(unit=unit):
                     status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
                     self.assertEqual((status, errors), (0, ""))
-                    for path in [header, stubs, script, source] + script_parts(script) + script_parts(source):
+                    for path in [header, stubs, recorders_of(stubs), script, source] + script_parts(script) + script_parts(source):
                         expected = os.path.join(EXPECTED, os.path.basename(path))
                         self.assertEqual(read(path), read(expected),
                                          f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
@@ -174,11 +179,12 @@ class MalformedInput(unittest.TestCase):
                 status, errors, header, stubs, script, source = run_idlgen(idl_dir, unit, out)
                 self.assertEqual(status, 1)
                 self.assertEqual(errors, f"idlgen: {os.path.join(idl_dir, where)}: {message}\n")
-                self.assertFalse(any(os.path.exists(p) for p in (header, stubs, script, source)))
+                self.assertFalse(any(os.path.exists(p) for p in (header, stubs, recorders_of(stubs), script, source)))
 
 
 def generate_unit(files, unit):
-    """Writes the IDL files to a temporary folder and generates unit: (header, stubs, source)."""
+    """Writes the IDL files to a temporary folder and generates unit: (header, stubs with the
+    recording fakes after them, source)."""
     with tempfile.TemporaryDirectory() as idl_dir, tempfile.TemporaryDirectory() as out:
         for name, text in files.items():
             with open(os.path.join(idl_dir, name), "w", encoding="utf-8") as f:
@@ -186,7 +192,7 @@ def generate_unit(files, unit):
         status, errors, header, stubs, script, source = run_idlgen(idl_dir, unit, out)
         if status != 0:
             raise AssertionError(errors)
-        return read(header), read(stubs), read(source)
+        return read(header), read(stubs) + read(recorders_of(stubs)), read(source)
 
 
 CHAIN = (f"interface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n"
@@ -236,7 +242,7 @@ def update():
             status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
             if status != 0:
                 sys.exit(errors)
-            for path in [header, stubs, script, source] + script_parts(script) + script_parts(source):
+            for path in [header, stubs, recorders_of(stubs), script, source] + script_parts(script) + script_parts(source):
                 with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
                     f.write(read(path))
                 print("wrote", os.path.join("expected", os.path.basename(path)))
