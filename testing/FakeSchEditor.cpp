@@ -1,6 +1,6 @@
 #include "testing/FakeSchEditor.h"
 
-// Compiled once, with the vtables of the fakes' stub bases (testing_editors).
+// Compiled once, with the vtables of the fakes' stub bases (testing_fakes).
 namespace fake_editors {
 
 namespace {

@@ -9,7 +9,7 @@
 // Objects handed to the code under test as Pointer are the addresses of their IInterface;
 // the servers answer only for addresses in their own table of live objects.
 //
-// The fakes' constructors and destructors are in FakeEditorServers.cpp (testing_editors,
+// The fakes' constructors and destructors are in FakeEditorServers.cpp (testing_fakes,
 // linked with the stubs), so that a test constructing a fake does not compile its vtables.
 #pragma once
 
