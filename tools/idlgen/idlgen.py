@@ -1202,6 +1202,9 @@ def generate_stubs(unit, model):
             if weight:
                 recorders.append((item[1].name, weight))
     total = sum(w for _, w in recorders)
+    rec.append(f"// How many recording fakes RecorderEntries_{unit.name}() lists, all shares together.")
+    rec.append(f"inline constexpr size_t cRecorderCount_{unit.name} = {len(recorders)};")
+    rec.append("")
     rec.append(f"// The recording fakes of {unit.name}, for tests that reach every published operation (a")
     rec.append("// template, so that only a source that calls it compiles the recorders). Part of Parts gives")
     rec.append("// a share of about equal weight, the shares in order, so that several sources can each")

@@ -11,6 +11,7 @@ message that says what is wrong, and write nothing.
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -234,6 +235,23 @@ class SharedLayers(unittest.TestCase):
                 self.assertIn("class IBImpl : public IB {", header)
                 self.assertIn("class IBStub : public IBImpl {", stubs)
                 self.assertNotIn("ImplSlots", header + source)
+
+
+class RecorderShares(unittest.TestCase):
+    def test_the_shares_hold_every_recorder_once_in_order(self):
+        header, stubs, source = generate_unit(
+            {"U.idl": "".join(
+                f"interface I{k} : IInterface {{0A1B2C3D-0000-4000-8000-0000000001{k:02X}}}\n" +
+                "".join(f"    Op{j}(): Integer;\n" for j in range(k % 4 + 1)) + "end;\n" for k in range(9))}, "U")
+        starts = [(int(a), int(b)) for a, b in re.findall(r"if constexpr \(Parts \* (\d+) / (\d+) == Part\)", stubs)]
+        self.assertEqual(len(starts), 9)
+        self.assertIn("inline constexpr size_t cRecorderCount_U = 9;", stubs)
+        for parts in range(1, 7):
+            shares = [parts * start // total for start, total in starts]
+            self.assertEqual(shares, sorted(shares), parts)
+            self.assertTrue(all(0 <= k < parts for k in shares), parts)
+            # No share is left empty while there are recorders enough for it.
+            self.assertEqual(len(set(shares)), min(parts, len(starts)), parts)
 
 
 def update():

@@ -15,6 +15,9 @@ protected:
     ~IGoldenBaseRecorder() = default;
 };
 
+// How many recording fakes RecorderEntries_GoldenBase() lists, all shares together.
+inline constexpr size_t cRecorderCount_GoldenBase = 1;
+
 // The recording fakes of GoldenBase, for tests that reach every published operation (a
 // template, so that only a source that calls it compiles the recorders). Part of Parts gives
 // a share of about equal weight, the shares in order, so that several sources can each

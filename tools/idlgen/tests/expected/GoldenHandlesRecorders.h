@@ -51,6 +51,9 @@ protected:
     ~IGoldenPaletteRecorder() = default;
 };
 
+// How many recording fakes RecorderEntries_GoldenHandles() lists, all shares together.
+inline constexpr size_t cRecorderCount_GoldenHandles = 3;
+
 // The recording fakes of GoldenHandles, for tests that reach every published operation (a
 // template, so that only a source that calls it compiles the recorders). Part of Parts gives
 // a share of about equal weight, the shares in order, so that several sources can each

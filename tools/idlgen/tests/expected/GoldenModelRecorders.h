@@ -17,6 +17,9 @@ protected:
     ~IGoldenShapeRecorder() = default;
 };
 
+// How many recording fakes RecorderEntries_GoldenModel() lists, all shares together.
+inline constexpr size_t cRecorderCount_GoldenModel = 1;
+
 // The recording fakes of GoldenModel, for tests that reach every published operation (a
 // template, so that only a source that calls it compiles the recorders). Part of Parts gives
 // a share of about equal weight, the shares in order, so that several sources can each

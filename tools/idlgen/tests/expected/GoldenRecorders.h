@@ -76,6 +76,9 @@ protected:
     ~IGoldenExtensionRecorder() = default;
 };
 
+// How many recording fakes RecorderEntries_Golden() lists, all shares together.
+inline constexpr size_t cRecorderCount_Golden = 5;
+
 // The recording fakes of Golden, for tests that reach every published operation (a
 // template, so that only a source that calls it compiles the recorders). Part of Parts gives
 // a share of about equal weight, the shares in order, so that several sources can each
