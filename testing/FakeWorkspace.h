@@ -22,9 +22,8 @@ namespace testing_support {
 
 class TFakeConstraint : public TInterfacedObject<IConstraintStub> {
 public:
-    TFakeConstraint(QString Kind, QString Data)
-        : FKind(std::move(Kind))
-        , FData(std::move(Data)) {}
+    TFakeConstraint(QString Kind, QString Data);
+    ~TFakeConstraint() override;
     QString DM_Kind() override { return FKind; }
     QString DM_Data() override { return FData; }
 
@@ -34,6 +33,8 @@ private:
 
 class TFakeConstraintGroup : public TInterfacedObject<IConstraintGroupStub> {
 public:
+    TFakeConstraintGroup();
+    ~TFakeConstraintGroup() override;
     QString Kind, Id;
     std::vector<InterfacePtr<IConstraint>> Constraints;
     QString DM_TargetKindString() override { return Kind; }
@@ -44,8 +45,8 @@ public:
 
 class TFakeConfiguration : public TInterfacedObject<IConfigurationStub> {
 public:
-    explicit TFakeConfiguration(QString Name)
-        : FName(std::move(Name)) {}
+    explicit TFakeConfiguration(QString Name);
+    ~TFakeConfiguration() override;
     QString DM_Name() override { return FName; }
     int32_t DM_ConstraintGroupCount() override { return int32_t(Groups.size()); }
     InterfacePtr<IConstraintGroup> DM_ConstraintGroups(int32_t Index) override {
@@ -97,6 +98,8 @@ private:
 // their order. BeginUpdate and EndUpdate are counted.
 class TFakeOptionsStorage : public TInterfacedObject<IOptionsStorageStub> {
 public:
+    TFakeOptionsStorage();
+    ~TFakeOptionsStorage() override;
     using TEntries = std::vector<std::pair<QString, QString>>;
     void AddExternalParameter(const QString& Section, const QString& Name, const QString& Value) override {
         TEntries& entries = Sections[Section.toLower()];
@@ -154,9 +157,8 @@ public:
 
 class TFakeDocument : public TInterfacedObject<IDocumentStub> {
 public:
-    explicit TFakeDocument(QString Path, IProject* AProject = nullptr)
-        : FPath(std::move(Path))
-        , FProject(AProject) {}
+    explicit TFakeDocument(QString Path, IProject* AProject = nullptr);
+    ~TFakeDocument() override;
     QString DM_FullPath() override { return FPath; }
     QString DM_FileName() override { return FPath.section(u'/', -1); }
     void DM_UpdateDateModified() override { ++DateUpdates; }
@@ -170,8 +172,8 @@ private:
 
 class TFakeProject : public TInterfacedObject<IFPGAProjectStub> {
 public:
-    explicit TFakeProject(QString FullPath)
-        : FFullPath(std::move(FullPath)) {}
+    explicit TFakeProject(QString FullPath);
+    ~TFakeProject() override;
     QString DM_ProjectFullPath() override { return FFullPath; }
     QString DM_ProjectFileName() override { return FFullPath.section(u'/', -1); }
     QString DM_UserID() override { return UserID; }
@@ -258,6 +260,8 @@ private:
 // parameters after " / ".
 class TFakeMessagesManager : public TInterfacedObject<IMessagesManagerStub> {
 public:
+    TFakeMessagesManager();
+    ~TFakeMessagesManager() override;
     void AddMessageParametric(char* MessageParams, char* MessageCallBackParameters) override {
         Messages << QString::fromUtf8(MessageParams) + QStringLiteral(" / ") +
                         QString::fromUtf8(MessageCallBackParameters);
@@ -290,8 +294,8 @@ public:
 
 class TFakeWorkspace : public TInterfacedObject<IWorkspaceStub> {
 public:
-    TFakeWorkspace()
-        : FreeDocuments(new TFakeProject(QStringLiteral("Free Documents"))) {}
+    TFakeWorkspace();
+    ~TFakeWorkspace() override;
     InterfacePtr<IProject> DM_FreeDocumentsProject() override { return FreeDocuments; }
     QString DM_GenerateUniqueID() override { return QStringLiteral("ID%1").arg(++UniqueIds); }
     // The open project of the path (without regard to case); nil when none is open.

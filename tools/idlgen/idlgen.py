@@ -150,8 +150,8 @@ slots once. Each such interface A has
     natural operations (as in AImpl), for any TBase_ derived from A; its slots' bodies
     stand in every source part that instantiates it;
   - template <class TBase_> class AStubOps and ARecorderOps: A's own stub operations and
-    recorded operations, the recorder's logging into the Calls of
-    testing_support::TRecorderLog (testing/RecordingFake.h) beneath them.
+    recorded operations (the latter in <Unit>Recorders.h), the recorder's logging into the
+    Calls of testing_support::TRecorderLog (testing/RecordingFake.h) beneath them.
 Its implementation base, stub and recorder are then aliases of the layers stacked root
 first: `using IFooImpl = IFooImplSlots<IBaseImplSlots<IFoo>>;`, `using IFooStub =
 IFooStubOps<IBaseStubOps<IFooImpl>>;`, `using IFooRecorder =
@@ -201,13 +201,16 @@ Signature adapters (--adapters-out ScriptAdapters.cpp, one run over the whole ID
   types of its signature by their C++ type (LongBool and HRESULT are int32_t, TColor is
   uint32_t, a set is its TSet<>), so one signature has one maker. `--parts` prints
   "adapters <parts>" after the units' lines.
-Recording fakes (in the stub header): class IFooRecorder per interface with at least one
-  script-callable operation, deriving from IFooStub, overrides each such operation (its
-  ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
-  made by testing_support::RecordedResult<R>(Calls) (testing/RecordingFake.h);
+Recording fakes (a third header <Unit>Recorders.h beside the stubs, including them, so
+  that the tests that only need stubs do not read them): class IFooRecorder per interface
+  with at least one script-callable operation, deriving from IFooStub, overrides each such
+  operation (its ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and
+  a result made by testing_support::RecordedResult<R>(Calls) (testing/RecordingFake.h);
   RecorderEntries_<Unit>() lists them with their IIDs and a factory (a function template
-  with a default argument, called as a plain function, so that only its callers compile
-  every recorder).
+  with default arguments, called as a plain function, so that only its callers compile
+  every recorder). RecorderEntries_<Unit><Part, Parts>() gives the Part-th of Parts shares
+  of about equal weight (recorded operations), in order, so that a unit's recorders can be
+  compiled in several sources.
 
 Errors are reported as "<file>:<line>: <message>" on standard error, with exit status 1,
 and nothing is written. tests/test_idlgen.py holds the golden tests: tests/golden/*.idl
@@ -1176,6 +1179,9 @@ def emit_stub(model, itf, out, state):
 
 
 def generate_stubs(unit, model):
+    """The unit's test stubs and, apart, its recording fakes (<Unit>Recorders.h): only the
+    conformance tests use the recorders, and they are about half of the text, which every
+    other test source that includes the stubs would read in vain."""
     out = [
         f"// Test stubs generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
@@ -1185,24 +1191,46 @@ def generate_stubs(unit, model):
         '#include "testing/UnexpectedCall.h"',
         "",
     ]
+    rec = [
+        f"// Recording fakes generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        "#pragma once",
+        "",
+        f'#include "rtl/idl/{unit.name}Stubs.h"',
+        '#include "testing/RecordingFake.h"',
+        "",
+    ]
     recorders = []
     state = GenerationState()
     for item in unit.items:
         if item[0] == "interface":
             emit_stub(model, item[1], out, state)
-            if emit_recorder(model, item[1], out, state):
-                recorders.append(item[1].name)
-    out.append(f"// The recording fakes of {unit.name}, for tests that reach every published operation (a")
-    out.append("// template, so that only a source that calls it compiles the recorders).")
-    out.append(f"template <class = void> std::vector<testing_support::TRecorderEntry> RecorderEntries_{unit.name}() {{")
-    if recorders:
-        out.append("    return {")
-        for name in recorders:
-            out.append(f'        {{{name}::IID, "{name}", [] {{ return testing_support::MakeRecorder<{name}, {name}Recorder>(); }}}},')
-        out.append("    };")
-    else:
-        out.append("    return {};")
-    out.append("}")
+            weight = emit_recorder(model, item[1], rec, state)
+            if weight:
+                recorders.append((item[1].name, weight))
+    total = sum(w for _, w in recorders)
+    rec.append(f"// How many recording fakes RecorderEntries_{unit.name}() lists, all shares together.")
+    rec.append(f"inline constexpr size_t cRecorderCount_{unit.name} = {len(recorders)};")
+    rec.append("")
+    rec.append(f"// The recording fakes of {unit.name}, for tests that reach every published operation (a")
+    rec.append("// template, so that only a source that calls it compiles the recorders). Part of Parts gives")
+    rec.append("// a share of about equal weight, the shares in order, so that several sources can each")
+    rec.append("// compile one; the defaults give them all.")
+    rec.append(f"template <int Part = 0, int Parts = 1> std::vector<testing_support::TRecorderEntry> "
+               f"RecorderEntries_{unit.name}() {{")
+    rec.append("    static_assert(Parts > 0 && Part >= 0 && Part < Parts);")
+    rec.append("    std::vector<testing_support::TRecorderEntry> entries;")
+    start = 0
+    for name, weight in recorders:
+        rec.append(f"    if constexpr (Parts * {start} / {total} == Part)")
+        rec.append(f'        entries.push_back({{{name}::IID, "{name}", [] {{ return testing_support::MakeRecorder<{name}, '
+                   f'{name}Recorder>(); }}}});')
+        start += weight
+    rec.append("    return entries;")
+    rec.append("}")
+    return finish_text(out), finish_text(rec)
+
+
+def finish_text(out):
     while out and out[-1] == "":
         out.pop()
     return "\n".join(out) + "\n"
@@ -1782,13 +1810,14 @@ def emit_recorder(model, itf, out, state):
                                                f"descendants'.",
                                     [recorder_line(model, a, op, "this->Calls") for op in own_recorded_operations(model, a)])
     if itf.attrs.get("noscript"):
-        return False
+        return 0
     # A delegating interface's inherited operations belong to its delegate, not to it.
     ancestors = [] if itf.attrs.get("delegate") else model.ancestors(itf)
     ops = [(owner, op) for owner, op, slot in stub_operations(model, itf, ancestors)
            if op.name is not None and script_callable(model, op)]
     if not ops:
-        return False
+        return 0
+    weight = len(ops) + 1
     if layers:
         # The call log lies under the layers, which all log into it.
         base = nest([f"{a.name}RecorderOps" for a in layers + [itf]], f"testing_support::TRecorderLog<{itf.name}Stub>")
@@ -1796,7 +1825,7 @@ def emit_recorder(model, itf, out, state):
                    f"arguments.")
         out.append(f"using {itf.name}Recorder = {base};")
         out.append("")
-        return True
+        return weight
     out.append(f"// Recording fake of {itf.name}: each script-callable operation logs its call and arguments.")
     out.append(f"class {itf.name}Recorder : public {itf.name}Stub {{")
     out.append("public:")
@@ -1808,7 +1837,7 @@ def emit_recorder(model, itf, out, state):
     out.append(f"    ~{itf.name}Recorder() = default;")
     out.append("};")
     out.append("")
-    return True
+    return weight
 
 
 def set_bytes(model, enum_name):
@@ -2013,6 +2042,10 @@ def impl_header_path(stubs_out, unit):
     return os.path.join(os.path.dirname(stubs_out), f"{unit.name}Impl.h")
 
 
+def recorders_header_path(stubs_out, unit):
+    return os.path.join(os.path.dirname(stubs_out), f"{unit.name}Recorders.h")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--idl-dir", required=True, help="folder of all IDL files (for cross references)")
@@ -2053,7 +2086,9 @@ def main():
                     outputs.append((args.source_out if k == 1 else script_part_path(args.source_out, k), text))
             if args.stubs_out:
                 outputs.append((impl_header_path(args.stubs_out, unit), impl))
-                outputs.append((args.stubs_out, generate_stubs(unit, model)))
+                stubs, recorders = generate_stubs(unit, model)
+                outputs.append((args.stubs_out, stubs))
+                outputs.append((recorders_header_path(args.stubs_out, unit), recorders))
             if args.script_out:
                 for k, text in enumerate(generate_script(unit, model), 1):
                     outputs.append((args.script_out if k == 1 else script_part_path(args.script_out, k), text))

@@ -8,7 +8,7 @@
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/BoardController/tests/ControllerTestBoard.h"
 #include "platform/Exception.h"
-#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/idl/KorvoDeviceInterfacesRecorders.h"
 #include "sim/SimBoardFirmware.h"
 #include "sim/SimSpiFlash.h"
 #include "sim/TessaplexBoard.h"

@@ -4,19 +4,19 @@
 
 #include "rtl/scriptbindings/tests/ConformanceRecorders.h"
 
-#include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/idl/DebuggerInterfacesStubs.h"
-#include "rtl/idl/DeviceFamilyInterfacesStubs.h"
-#include "rtl/idl/HostServiceInterfacesStubs.h"
-#include "rtl/idl/KorvoNotificationInterfacesStubs.h"
-#include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
-#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
-#include "rtl/idl/LocalHistoryInterfacesStubs.h"
-#include "rtl/idl/OutputInterfacesStubs.h"
-#include "rtl/idl/ShelvaneInterfacesStubs.h"
-#include "rtl/idl/SupplierInterfacesStubs.h"
-#include "rtl/idl/VHDLInterfacesStubs.h"
-#include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
+#include "rtl/idl/ClientServerInterfacesRecorders.h"
+#include "rtl/idl/DebuggerInterfacesRecorders.h"
+#include "rtl/idl/DeviceFamilyInterfacesRecorders.h"
+#include "rtl/idl/HostServiceInterfacesRecorders.h"
+#include "rtl/idl/KorvoNotificationInterfacesRecorders.h"
+#include "rtl/idl/KorvoTessaplexInterfacesRecorders.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesRecorders.h"
+#include "rtl/idl/LocalHistoryInterfacesRecorders.h"
+#include "rtl/idl/OutputInterfacesRecorders.h"
+#include "rtl/idl/ShelvaneInterfacesRecorders.h"
+#include "rtl/idl/SupplierInterfacesRecorders.h"
+#include "rtl/idl/VHDLInterfacesRecorders.h"
+#include "rtl/idl/VHDLSynthesisInterfacesRecorders.h"
 
 conformance::TRecorders conformance::UnitRecorders(const char* unit) {
     const struct {

@@ -1,6 +1,6 @@
 #include "rtl/scriptbindings/tests/ConformanceRecorders.h"
 
-#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesRecorders.h"
 
 conformance::TRecorders conformance::WorkspaceRecorders() {
     return RecorderEntries_WorkspaceInterfaces();

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/idl/SchServerInterfacesStubs.h"
+#include "rtl/idl/ClientServerInterfacesRecorders.h"
+#include "rtl/idl/SchServerInterfacesRecorders.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptObject.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

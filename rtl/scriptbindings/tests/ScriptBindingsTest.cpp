@@ -3,7 +3,7 @@
 // constants of two units and failing statuses.
 #include <gtest/gtest.h>
 
-#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesRecorders.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"

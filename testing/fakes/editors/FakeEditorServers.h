@@ -8,6 +8,9 @@
 //
 // Objects handed to the code under test as Pointer are the addresses of their IInterface;
 // the servers answer only for addresses in their own table of live objects.
+//
+// The fakes' constructors and destructors are in FakeEditorServers.cpp (testing_fakes,
+// linked with the stubs), so that a test constructing a fake does not compile its vtables.
 #pragma once
 
 #include <array>
@@ -38,6 +41,8 @@ namespace fake_editors {
 
 class TFakeWideStrings : public TInterfacedObject<IPCB_WideStringsStub> {
 public:
+    TFakeWideStrings();
+    ~TFakeWideStrings() override;
     void Add(const QString& S) override {
         if (!FDuplicates && Items.contains(S)) return;
         Items << S;
@@ -61,14 +66,8 @@ private:
 class TFakeRectPrimitive : public TInterfacedObject<IPCB_RectangularPrimitiveStub> {
 public:
     TFakeRectPrimitive(TObjectId AKind, uint32_t ALayer, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                       double ARotation)
-        : Kind(AKind)
-        , Layer(ALayer)
-        , FX1(X1)
-        , FY1(Y1)
-        , FX2(X2)
-        , FY2(Y2)
-        , FRotation(ARotation) {}
+                       double ARotation);
+    ~TFakeRectPrimitive() override;
     TObjectId GetState_ObjectID() override { return Kind; }
     int32_t GetState_X1Location() override { return FX1; }
     int32_t GetState_Y1Location() override { return FY1; }
@@ -87,13 +86,15 @@ private:
 
 class TFakeEmbeddedBoard : public TInterfacedObject<IPCB_EmbeddedBoardStub> {
 public:
+    TFakeEmbeddedBoard();
+    ~TFakeEmbeddedBoard() override;
     TObjectId GetState_ObjectID() override { return eEmbeddedBoardObject; }
 };
 
 class TFakeNet : public TInterfacedObject<IPCB_NetStub> {
 public:
-    explicit TFakeNet(const QString& AName)
-        : Name(AName) {}
+    explicit TFakeNet(const QString& AName);
+    ~TFakeNet() override;
     TObjectId GetState_ObjectID() override { return eNetObject; }
     QString GetState_Name() override { return Name; }
     void SetState_LiveHighlightMode(TLiveHighlightMode Mode) override { Modes.push_back(Mode); }
@@ -104,9 +105,8 @@ public:
 // A layer of the stack; a mechanical one may name its mirror pair.
 class TFakeLayerObject : public TInterfacedObject<IPCB_MechanicalLayerStub> {
 public:
-    TFakeLayerObject(uint32_t AID, uint32_t APair = 0)
-        : ID(AID)
-        , Pair(APair) {}
+    TFakeLayerObject(uint32_t AID, uint32_t APair = 0);
+    ~TFakeLayerObject() override;
     uint32_t V7_LayerID() override { return ID; }
     QString GetState_LayerName() override { return QString::number(ID); }
     bool GetState_HasPair() override { return Pair != 0; }
@@ -117,8 +117,8 @@ public:
 
 class TFakeLayerObjectIterator : public TInterfacedObject<IPCB_LayerObjectIteratorStub> {
 public:
-    explicit TFakeLayerObjectIterator(std::vector<InterfacePtr<TFakeLayerObject>> ALayers)
-        : FLayers(std::move(ALayers)) {}
+    explicit TFakeLayerObjectIterator(std::vector<InterfacePtr<TFakeLayerObject>> ALayers);
+    ~TFakeLayerObjectIterator() override;
     bool Next() override { return ++FIndex < static_cast<int>(FLayers.size()); }
     uint32_t Layer() override { return FLayers.at(FIndex)->ID; }
     InterfacePtr<IPCB_LayerObject> LayerObject() override { return FLayers.at(FIndex).Get(); }
@@ -133,8 +133,8 @@ class TFakeBoard;
 // Yields the board's primitives of the filtered kinds whose layer the filtered set holds.
 class TFakeBoardIterator : public TInterfacedObject<IPCB_BoardIteratorStub> {
 public:
-    explicit TFakeBoardIterator(TFakeBoard& ABoard)
-        : FBoard(ABoard) {}
+    explicit TFakeBoardIterator(TFakeBoard& ABoard);
+    ~TFakeBoardIterator() override;
     void AddFilter_ObjectSet(TObjectSet AObjectSet) override { FKinds = AObjectSet; }
     void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& ALayerSet) override {
         LayerFilter = ALayerSet;
@@ -163,13 +163,8 @@ class TFakeBoard : public TInterfacedObject<IPCB_BoardStub> {
 public:
     // Electrical layers top first; mechanical layers as (layer, pair or 0).
     TFakeBoard(const QString& AFileName, std::vector<uint32_t> AElectrical,
-               std::vector<std::pair<uint32_t, uint32_t>> AMechanical)
-        : FileName(AFileName) {
-        for (uint32_t id : AElectrical)
-            Electrical.push_back(InterfacePtr<TFakeLayerObject>(new TFakeLayerObject(id)));
-        for (const auto& [id, pair] : AMechanical)
-            Mechanical.push_back(InterfacePtr<TFakeLayerObject>(new TFakeLayerObject(id, pair)));
-    }
+               std::vector<std::pair<uint32_t, uint32_t>> AMechanical);
+    ~TFakeBoard() override;
     QString GetState_FileName() override { return FileName; }
     InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
         ++IteratorsCreated;
@@ -194,16 +189,6 @@ public:
     int IteratorsDestroyed = 0;
 };
 
-inline InterfacePtr<IPCB_Primitive> TFakeBoardIterator::NextPCBObject() {
-    while (++FIndex < static_cast<int>(FBoard.Primitives.size())) {
-        const TFakePrimitiveEntry& entry = FBoard.Primitives[static_cast<size_t>(FIndex)];
-        if (!FKinds.IsEmpty() && !FKinds.Contains(entry.Object->GetState_ObjectID())) continue;
-        if (LayerFilter && !LayerFilter->Contains(entry.Layer)) continue;
-        return entry.Object;
-    }
-    return nullptr;
-}
-
 // A server module that answers nothing but its name; the editors' servers extend it.
 template <class... Servers> class TFakeModuleT : public TInterfacedObject<IServerModuleStub, Servers...> {
 public:
@@ -217,8 +202,8 @@ private:
 
 class TFakePCBServer : public TFakeModuleT<IPCB_ServerInterfaceStub> {
 public:
-    TFakePCBServer()
-        : TFakeModuleT(QStringLiteral("PCB")) {}
+    TFakePCBServer();
+    ~TFakePCBServer() override;
     // Makes an object's address known to ObjectSupports.
     void* Register(IInterface* AObject) {
         FLive.push_back(InterfacePtr<IInterface>(AObject));
@@ -274,8 +259,8 @@ private:
 
 class TFakeTracegate : public TFakeModuleT<IPCB_SpecctraDSNFileStub> {
 public:
-    TFakeTracegate()
-        : TFakeModuleT(QStringLiteral("Tracegate")) {}
+    TFakeTracegate();
+    ~TFakeTracegate() override;
 };
 
 // ---------------------------------------------------------------- schematic
@@ -325,10 +310,8 @@ public:
 class TFakeSchIterator : public TInterfacedObject<ISch_IteratorStub> {
 public:
     TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t AMode,
-                     int32_t APart = 0)
-        : FChildren(std::move(AObjects))
-        , FMode(AMode)
-        , FPart(APart) {}
+                     int32_t APart = 0);
+    ~TFakeSchIterator() override;
     void SetState_IterationDepth(int32_t ADepth) override { Depth = ADepth; }
     void AddFilter_ObjectSet(sch::TSchObjectSet AObjectSet) override { FKinds = AObjectSet.Bits(); }
     void AddFilter_CurrentDisplayModePrimitives() override { FModeFilter = true; }
@@ -478,10 +461,8 @@ template <class Owner, class T> T* AddSchChild(Owner* AOwner, T* AObject) {
 
 class TFakeSchPin : public TFakeGraphicalT<ISch_PinStub> {
 public:
-    explicit TFakeSchPin(const QString& ADesignator)
-        : TFakeGraphicalT(ADesignator) {
-        ObjectId = eFakeSchPin;
-    }
+    explicit TFakeSchPin(const QString& ADesignator);
+    ~TFakeSchPin() override;
     QString GetState_Designator() override { return Text; }
     QString GetState_Name() override { return PinName; }
     TPinElectrical GetState_Electrical() override { return Electrical; }
@@ -501,10 +482,8 @@ public:
 
 class TFakeSchDatafileLink : public TInterfacedObject<ISch_ModelDatafileLinkStub> {
 public:
-    TFakeSchDatafileLink(const QString& AEntityName, const QString& ALocation, const QString& AFileKind)
-        : EntityName(AEntityName)
-        , Location(ALocation)
-        , FileKind(AFileKind) {}
+    TFakeSchDatafileLink(const QString& AEntityName, const QString& ALocation, const QString& AFileKind);
+    ~TFakeSchDatafileLink() override;
     QString GetState_EntityName() override { return EntityName; }
     QString GetState_Location() override { return Location; }
     QString GetState_FileKind() override { return FileKind; }
@@ -514,11 +493,8 @@ public:
 // A model of a component; parameters are added as children.
 class TFakeSchImplementation : public TFakeSchObjectT<ISch_ImplementationStub> {
 public:
-    explicit TFakeSchImplementation(const QString& AModelName, const QString& AModelType = QString())
-        : TFakeSchObjectT(AModelName)
-        , ModelType(AModelType) {
-        ObjectId = eFakeSchImplementation;
-    }
+    explicit TFakeSchImplementation(const QString& AModelName, const QString& AModelType = QString());
+    ~TFakeSchImplementation() override;
     QString GetState_Description() override { return Description; }
     QString GetState_ModelName() override { return Text; }
     QString GetState_ModelType() override { return ModelType; }
@@ -538,11 +514,8 @@ public:
 
 class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub, ISch_CalculatedParameterStub> {
 public:
-    TFakeSchParameter(const QString& AName, const QString& AValue)
-        : TFakeGraphicalT(AValue)
-        , Name(AName) {
-        ObjectId = eFakeSchParameter;
-    }
+    TFakeSchParameter(const QString& AName, const QString& AValue);
+    ~TFakeSchParameter() override;
     void SetState_IsHidden(bool Value) override { Hidden = Value; }
     bool GetState_IsHidden() override { return Hidden; }
     void SetState_ShowName(bool Value) override { ShowName = Value; }
@@ -571,18 +544,14 @@ public:
 // Wires, buses and net labels: graphical objects of their kind with a text.
 class TFakeSchGraphical : public TFakeGraphicalT<ISch_GraphicalObjectStub> {
 public:
-    TFakeSchGraphical(TFakeSchKind AKind, const QString& AText)
-        : TFakeGraphicalT(AText) {
-        ObjectId = AKind;
-    }
+    TFakeSchGraphical(TFakeSchKind AKind, const QString& AText);
+    ~TFakeSchGraphical() override;
 };
 
 class TFakeSchPolygon : public TFakeGraphicalT<ISch_PolygonStub> {
 public:
-    explicit TFakeSchPolygon(std::vector<sch::TLocation> AVertices)
-        : Vertices(std::move(AVertices)) {
-        ObjectId = 16;
-    }
+    explicit TFakeSchPolygon(std::vector<sch::TLocation> AVertices);
+    ~TFakeSchPolygon() override;
     sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
     std::vector<sch::TLocation> Vertices;
@@ -610,7 +579,8 @@ private:
     bool SideFile(const QString& AFileName) {
         if (FailingFiles.contains(QFileInfo(AFileName).suffix(), Qt::CaseInsensitive)) return false;
         QFile file(AFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(("// " + AFileName + "\n").toUtf8()) < 0) return false;
+        if (!file.open(QIODevice::WriteOnly) || file.write(("// " + AFileName + "\n").toUtf8()) < 0)
+            return false;
         Written << AFileName;
         return true;
     }
@@ -619,22 +589,16 @@ private:
 // A code symbol whose code file is its text, with further files of its own.
 class TFakeSchCodeSymbol : public TFakeCodeSymbolOpsT<TFakeGraphicalT<ISch_HighLevelCodeSymbolStub>> {
 public:
-    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles) {
-        AdditionalFiles = AAdditionalFiles;
-        ObjectId = 56;
-    }
+    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles);
+    ~TFakeSchCodeSymbol() override;
 };
 
 // An entry of a code symbol: its name on the symbol, the C identifier it stands for, its
 // direction, and the symbol information of the editor (nil unless a test gives one).
 class TFakeSchCodeEntry : public TFakeGraphicalT<ISch_HighLevelCodeEntryStub> {
 public:
-    TFakeSchCodeEntry(const QString& AName, const QString& ADataIdentifier, sch::TPortIO AIOType)
-        : EntryName(AName)
-        , DataIdentifier(ADataIdentifier)
-        , IOType(AIOType) {
-        ObjectId = 57;
-    }
+    TFakeSchCodeEntry(const QString& AName, const QString& ADataIdentifier, sch::TPortIO AIOType);
+    ~TFakeSchCodeEntry() override;
     QString GetState_Name() override { return EntryName; }
     QString GetState_DataIdentifier() override { return DataIdentifier; }
     sch::TPortIO GetState_IOType() override { return IOType; }
@@ -646,11 +610,8 @@ public:
 
 class TFakeSchComponent : public TFakeGraphicalT<ISch_ComponentStub> {
 public:
-    TFakeSchComponent(const QString& ALibReference, int32_t AParts)
-        : TFakeGraphicalT(ALibReference)
-        , Parts(AParts) {
-        ObjectId = eFakeSchComponent;
-    }
+    TFakeSchComponent(const QString& ALibReference, int32_t AParts);
+    ~TFakeSchComponent() override;
     int32_t GetState_PartCountNoPart0() override { return Parts; }
     QString GetState_LibReference() override { return Text; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
@@ -695,11 +656,8 @@ public:
 
 class TFakeSchDocument : public TFakeSchObjectT<ISch_DocumentStub> {
 public:
-    explicit TFakeSchDocument(const QString& APath)
-        : TFakeSchObjectT(APath) {
-        ObjectId = eFakeSchDocument;
-        Document = this;
-    }
+    explicit TFakeSchDocument(const QString& APath);
+    ~TFakeSchDocument() override;
     int32_t GetState_Unit() override { return Unit; }
     sch::TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
     QString GetState_DocumentName() override { return Text; }
@@ -718,7 +676,8 @@ public:
 // a compile finds connected.
 class TFakeSchPort : public TFakeGraphicalT<ISch_PortStub, IHarnessTypeHolderStub> {
 public:
-    using TFakeGraphicalT::TFakeGraphicalT;
+    explicit TFakeSchPort(const QString& AText = QString());
+    ~TFakeSchPort() override;
     void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
     }
@@ -765,6 +724,8 @@ public:
 // Records the robot messages: source, destination, number and data, addresses as numbers.
 class TFakeSchRobot : public TInterfacedObject<ISch_RobotManagerStub> {
 public:
+    TFakeSchRobot();
+    ~TFakeSchRobot() override;
     void SendMessage(void* Source, void* Destination, uint16_t MessageID, void* MessageData) override {
         Sent.push_back({uintptr_t(Source), uintptr_t(Destination), MessageID, uintptr_t(MessageData)});
     }
@@ -786,10 +747,8 @@ public:
 // there, and whether the user placed its junction.
 class TFakeSchConnection : public TInterfacedObject<IConnectionStub> {
 public:
-    TFakeSchConnection(int32_t AX, int32_t AY, QStringList* ALog)
-        : X(AX)
-        , Y(AY)
-        , Log(ALog) {}
+    TFakeSchConnection(int32_t AX, int32_t AY, QStringList* ALog);
+    ~TFakeSchConnection() override;
     sch::TLocation GetState_Location() override { return sch::TLocation{X, Y}; }
     int32_t GetState_ObjectsCount() override { return Count; }
     bool GetState_IsManualJunction() override { return Manual; }
@@ -806,8 +765,8 @@ public:
 // A sheet's record of connection points, filled as the compile reports them.
 class TFakeSchConnections : public TInterfacedObject<IConnectionsArrayStub> {
 public:
-    explicit TFakeSchConnections(QStringList* ALog = nullptr)
-        : Log(ALog) {}
+    explicit TFakeSchConnections(QStringList* ALog = nullptr);
+    ~TFakeSchConnections() override;
     void AddConnectionXY(int32_t X, int32_t Y) override { At(X, Y).Count++; }
     void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize) override { At(X, Y).Count++; }
     void ResetAllConnections() override {
@@ -843,11 +802,8 @@ private:
 // connection points.
 class TFakeSchSheet : public TFakeSchObjectT<ISch_SheetStub> {
 public:
-    explicit TFakeSchSheet(const QString& APath)
-        : TFakeSchObjectT(APath) {
-        ObjectId = eFakeSchDocument;
-        Document = this;
-    }
+    explicit TFakeSchSheet(const QString& APath);
+    ~TFakeSchSheet() override;
     sch::TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
     bool GetState_UseCustomSheet() override { return UseCustomSheet; }
     int32_t GetState_CustomX() override { return CustomX; }
@@ -898,9 +854,8 @@ class TFakeCorvaneLink;
 
 class TFakeCorvanePort : public TInterfacedObject<ICorvane_PortStub> {
 public:
-    TFakeCorvanePort(ISch_BasicContainer* AOwner, int32_t AType)
-        : Owner(AOwner)
-        , Type(AType) {}
+    TFakeCorvanePort(ISch_BasicContainer* AOwner, int32_t AType);
+    ~TFakeCorvanePort() override;
     InterfacePtr<ISch_BasicContainer> GetState_SchOwner() override { return Owner; }
     int32_t GetState_PortType() override { return Type; }
     InterfacePtr<ICorvane_Link> GetState_SchLink() override { return Link; }
@@ -923,13 +878,8 @@ public:
 // A link between two bus ports; on a described sheet an object of kind 49 as well.
 class TFakeCorvaneLink : public TFakeGraphicalT<ICorvane_LinkStub>, public TFakeSchSheetObject {
 public:
-    TFakeCorvaneLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut)
-        : In(AIn)
-        , Out(AOut) {
-        ObjectId = 49;
-        if (In) In->Link = this;
-        if (Out) Out->Link = this;
-    }
+    TFakeCorvaneLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut);
+    ~TFakeCorvaneLink() override;
     InterfacePtr<ICorvane_Port> GetState_PortIn() override { return In; }
     InterfacePtr<ICorvane_Port> GetState_PortOut() override { return Out; }
     InterfacePtr<TFakeCorvanePort> In;
@@ -938,6 +888,8 @@ public:
 
 class TFakeCorvanePortCollection : public TInterfacedObject<ICorvane_PortCollectionStub> {
 public:
+    TFakeCorvanePortCollection();
+    ~TFakeCorvanePortCollection() override;
     int32_t GetCount() override { return static_cast<int32_t>(Ports.size()); }
     InterfacePtr<ICorvane_Port> GetPortsSch(int32_t Index) override {
         return Ports.at(static_cast<size_t>(Index));
@@ -974,10 +926,8 @@ public:
 // A bus component alone, no schematic component: a container of its ports and pin groups.
 class TFakeCorvaneComponent : public TFakeCorvaneComponentT<TInterfacedObject<ICorvane_ComponentStub>> {
 public:
-    TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator)
-        : Designator(ADesignator) {
-        BusKind = AKind;
-    }
+    TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator);
+    ~TFakeCorvaneComponent() override;
     QString GetState_Designator() override { return Designator; }
     int32_t GetState_ObjectId() override { return eFakeCorvaneComponent; }
     ISch_BasicContainer* AsContainer() { return this; }
@@ -988,12 +938,8 @@ public:
 class TFakeCorvanePinGroup : public TFakeSchObjectT<ICorvane_PinGroupStub> {
 public:
     TFakeCorvanePinGroup(ISch_BasicContainer* AContainer, const QString& ADesignator,
-                         const QString& AHarnessType = QString())
-        : Container(AContainer)
-        , Designator(ADesignator)
-        , HarnessType(AHarnessType) {
-        ObjectId = eFakeCorvanePinGroup;
-    }
+                         const QString& AHarnessType = QString());
+    ~TFakeCorvanePinGroup() override;
     // Its pins and nested groups.
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     QString GetState_Designator() override { return Designator; }
@@ -1011,6 +957,8 @@ public:
 // Records every call; Paint draws one box per pin it was told of, red when highlighted.
 class TFakeComponentPainterView : public TInterfacedObject<IComponentPainterViewStub> {
 public:
+    TFakeComponentPainterView();
+    ~TFakeComponentPainterView() override;
     void SetComponent(const QString& ALibReference, const QString& ALibraryPath, int32_t APartIndex,
                       bool AHideDescription) override {
         Calls << QStringLiteral("SetComponent %1 %2 %3 %4")
@@ -1062,9 +1010,8 @@ public:
 
 class TFakeGridSetting : public TInterfacedObject<IGridSettingStub> {
 public:
-    TFakeGridSetting(bool ASnapGridOn, int32_t ASnapGridSize)
-        : SnapGridOn(ASnapGridOn)
-        , SnapGridSize(ASnapGridSize) {}
+    TFakeGridSetting(bool ASnapGridOn, int32_t ASnapGridSize);
+    ~TFakeGridSetting() override;
     bool GetState_SnapGridOn() override { return SnapGridOn; }
     int32_t GetState_SnapGridSize() override { return SnapGridSize; }
     bool SnapGridOn;
@@ -1075,6 +1022,8 @@ public:
 // per unit system as a test sets them.
 class TFakeSchPreferences : public TInterfacedObject<ISch_PreferencesStub> {
 public:
+    TFakeSchPreferences();
+    ~TFakeSchPreferences() override;
     int32_t Get_MultiPartNamingMethod() override { return MultiPartNamingMethod; }
     int32_t Get_DefaultUnit() override { return DefaultUnit; }
     sch::TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
@@ -1099,6 +1048,8 @@ public:
 // while it runs; Log records each change as "batch 1", "dialog 0".
 class TFakeSchJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsStub> {
 public:
+    TFakeSchJunctionSettings();
+    ~TFakeSchJunctionSettings() override;
     bool GetBatchMode() override { return BatchMode; }
     void SetBatchMode(bool AValue) override {
         BatchMode = AValue;
@@ -1116,8 +1067,8 @@ public:
 
 class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {
 public:
-    TFakeSchServer()
-        : TFakeModuleT(QStringLiteral("SCH")) {}
+    TFakeSchServer();
+    ~TFakeSchServer() override;
     InterfacePtr<ISch_JunctionConvertSettings> GetState_JunctionConvertSettings() override {
         return JunctionSettings.Get();
     }
@@ -1215,63 +1166,12 @@ private:
     std::map<QString, size_t> FSheetIndex;
 };
 
-inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const {
-    const int32_t kind = AObject->GetState_ObjectId();
-    if (FKinds != 0 && !(kind >= 0 && kind < 64 && (FKinds & (uint64_t(1) << kind)))) return false;
-    if (FModeFilter) {
-        InterfacePtr<ISch_BasicContainer> holder = AObject;
-        // Only the fake's own objects carry a display mode; others always pass.
-        if (auto* pin = dynamic_cast<TFakeSchPin*>(holder.Get())) return pin->DisplayMode == FMode;
-        InterfacePtr<ISch_GraphicalObject> drawn;
-        if (dynamic_cast<TFakeSchSheetObject*>(holder.Get()) && Supports(holder, drawn) &&
-            drawn->GetState_OwnerPartDisplayMode() != FMode)
-            return false;
-    }
-    if (FAreaFilter) {
-        const auto inside = [&](int32_t X, int32_t Y) {
-            return X >= FArea[0] && X <= FArea[2] && Y >= FArea[1] && Y <= FArea[3];
-        };
-        InterfacePtr<ISch_Polygon> polygon;
-        InterfacePtr<ISch_GraphicalObject> drawn;
-        if (Supports(AObject, polygon)) {
-            bool hit = false;
-            for (int32_t i = 1, n = polygon->GetState_VerticesCount(); i <= n && !hit; ++i) {
-                const sch::TLocation vertex = polygon->GetState_Vertex(i);
-                hit = inside(vertex.X, vertex.Y);
-            }
-            if (!hit) return false;
-        } else if (Supports(AObject, drawn)) {
-            const sch::TCoordRect box = drawn->BoundingRectangle();
-            if (box.Right < FArea[0] || box.Left > FArea[2] || box.Top < FArea[1] || box.Bottom > FArea[3])
-                return false;
-        } else {
-            return false;
-        }
-    }
-    if (FPartFilter) {
-        InterfacePtr<ISch_GraphicalObject> drawn;
-        if (Supports(AObject, drawn) && drawn->GetState_OwnerPartId() != 0 &&
-            drawn->GetState_OwnerPartId() != FPart)
-            return false;
-    }
-    return true;
-}
-
-inline std::vector<InterfacePtr<ISch_BasicContainer>>*
-TFakeSchServer::ChildrenOf(ISch_BasicContainer* AOwner) {
-    if (auto* component = dynamic_cast<TFakeSchComponent*>(AOwner)) return &component->Children;
-    if (auto* document = dynamic_cast<TFakeSchDocument*>(AOwner)) return &document->Children;
-    if (auto* pin = dynamic_cast<TFakeSchPin*>(AOwner)) return &pin->Children;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- the client
 
 class TFakeServerDocument : public TInterfacedObject<IServerDocumentStub> {
 public:
-    TFakeServerDocument(const QString& APath, const QString& AKind)
-        : Path(APath)
-        , Kind(AKind) {}
+    TFakeServerDocument(const QString& APath, const QString& AKind);
+    ~TFakeServerDocument() override;
     QString GetFileName() override { return Path; }
     QString GetKind() override { return Kind; }
     LongBool GetIsShown() override { return Shown; }
@@ -1302,10 +1202,8 @@ public:
 // A window kind with a description and the kind classes it belongs to.
 class TFakeWindowKind : public TInterfacedObject<IServerWindowKindStub> {
 public:
-    TFakeWindowKind(const QString& AName, const QString& ADescription, const QStringList& AClasses)
-        : Name(AName)
-        , Description(ADescription)
-        , Classes(AClasses) {}
+    TFakeWindowKind(const QString& AName, const QString& ADescription, const QStringList& AClasses);
+    ~TFakeWindowKind() override;
     QString GetName() override { return Name; }
     QString GetWindowKindDescription() override { return Description; }
     bool IsOfWindowKindClass(const QString& AClass) override {
@@ -1321,6 +1219,8 @@ public:
 // close by path and are recorded.
 class TFakeEditorClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
+    TFakeEditorClient();
+    ~TFakeEditorClient() override;
     // Processes run through the client, each as "<process> <parameters>".
     void SendMessage(char* AProcess, char* AParameters, int32_t,
                      const InterfacePtr<IServerDocumentView>&) override {

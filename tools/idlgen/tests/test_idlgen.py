@@ -2,7 +2,7 @@
 """Golden tests of the interface generator.
 
 The IDL files in golden/ must give, to the byte, the files in expected/ (interface
-header, test stubs with recording fakes, script registrations and the source of the
+header, test stubs, their recording fakes, script registrations and the source of the
 implementation bases of every unit); malformed IDL must fail with its file, line and a
 message that says what is wrong, and write nothing.
 
@@ -11,6 +11,7 @@ message that says what is wrong, and write nothing.
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -37,6 +38,11 @@ def run_idlgen(idl_dir, unit, out_dir):
                            "--script-out", script, "--source-out", source, os.path.join(idl_dir, unit + ".idl")],
                           capture_output=True, text=True)
     return done.returncode, done.stderr, header, stubs, script, source
+
+
+def recorders_of(stubs):
+    """The recording fakes written beside a unit's stubs (<Unit>Recorders.h)."""
+    return stubs[: -len("Stubs.h")] + "Recorders.h"
 
 
 def script_parts(script):
@@ -68,7 +74,7 @@ class GoldenHeaders(unittest.TestCase):
                 with self.subTest(unit=unit):
                     status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
                     self.assertEqual((status, errors), (0, ""))
-                    for path in [header, stubs, script, source] + script_parts(script) + script_parts(source):
+                    for path in [header, stubs, recorders_of(stubs), script, source] + script_parts(script) + script_parts(source):
                         expected = os.path.join(EXPECTED, os.path.basename(path))
                         self.assertEqual(read(path), read(expected),
                                          f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
@@ -174,11 +180,12 @@ class MalformedInput(unittest.TestCase):
                 status, errors, header, stubs, script, source = run_idlgen(idl_dir, unit, out)
                 self.assertEqual(status, 1)
                 self.assertEqual(errors, f"idlgen: {os.path.join(idl_dir, where)}: {message}\n")
-                self.assertFalse(any(os.path.exists(p) for p in (header, stubs, script, source)))
+                self.assertFalse(any(os.path.exists(p) for p in (header, stubs, recorders_of(stubs), script, source)))
 
 
 def generate_unit(files, unit):
-    """Writes the IDL files to a temporary folder and generates unit: (header, stubs, source)."""
+    """Writes the IDL files to a temporary folder and generates unit: (header, stubs with the
+    recording fakes after them, source)."""
     with tempfile.TemporaryDirectory() as idl_dir, tempfile.TemporaryDirectory() as out:
         for name, text in files.items():
             with open(os.path.join(idl_dir, name), "w", encoding="utf-8") as f:
@@ -186,7 +193,7 @@ def generate_unit(files, unit):
         status, errors, header, stubs, script, source = run_idlgen(idl_dir, unit, out)
         if status != 0:
             raise AssertionError(errors)
-        return read(header), read(stubs), read(source)
+        return read(header), read(stubs) + read(recorders_of(stubs)), read(source)
 
 
 CHAIN = (f"interface IA : IInterface {GUID_A}\n    GetA(): Integer;\nend;\n"
@@ -249,13 +256,30 @@ class Bindings(unittest.TestCase):
                 self.assertIn('"GetA"', unit_tables)
 
 
+class RecorderShares(unittest.TestCase):
+    def test_the_shares_hold_every_recorder_once_in_order(self):
+        header, stubs, source = generate_unit(
+            {"U.idl": "".join(
+                f"interface I{k} : IInterface {{0A1B2C3D-0000-4000-8000-0000000001{k:02X}}}\n" +
+                "".join(f"    Op{j}(): Integer;\n" for j in range(k % 4 + 1)) + "end;\n" for k in range(9))}, "U")
+        starts = [(int(a), int(b)) for a, b in re.findall(r"if constexpr \(Parts \* (\d+) / (\d+) == Part\)", stubs)]
+        self.assertEqual(len(starts), 9)
+        self.assertIn("inline constexpr size_t cRecorderCount_U = 9;", stubs)
+        for parts in range(1, 7):
+            shares = [parts * start // total for start, total in starts]
+            self.assertEqual(shares, sorted(shares), parts)
+            self.assertTrue(all(0 <= k < parts for k in shares), parts)
+            # No share is left empty while there are recorders enough for it.
+            self.assertEqual(len(set(shares)), min(parts, len(starts)), parts)
+
+
 def update():
     with tempfile.TemporaryDirectory() as out:
         for unit in golden_units():
             status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
             if status != 0:
                 sys.exit(errors)
-            for path in [header, stubs, script, source] + script_parts(script) + script_parts(source):
+            for path in [header, stubs, recorders_of(stubs), script, source] + script_parts(script) + script_parts(source):
                 with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
                     f.write(read(path))
                 print("wrote", os.path.join("expected", os.path.basename(path)))

@@ -17,19 +17,6 @@ protected:
     ~IGoldenShapeStub() = default;
 };
 
-// Recording fake of IGoldenShape: each script-callable operation logs its call and arguments.
-class IGoldenShapeRecorder : public IGoldenShapeStub {
-public:
-    std::vector<QString> Calls;
-    gold::TGoldenPoint GetState_Origin() override { testing_support::RecordCall(Calls, "IGoldenShape::GetState_Origin"); return testing_support::RecordedResult<gold::TGoldenPoint>(Calls); }
-    void SetState_Origin(const gold::TGoldenPoint& AValue) override { testing_support::RecordCall(Calls, "IGoldenShape::SetState_Origin", AValue); }
-    bool Pick(gold::TGoldenPoint& APoint, const QString& Prompt) override { testing_support::RecordCall(Calls, "IGoldenShape::Pick", APoint, Prompt); return testing_support::RecordedResult<bool>(Calls); }
-    gold::TGoldenSide GetState_Side() override { testing_support::RecordCall(Calls, "IGoldenShape::GetState_Side"); return testing_support::RecordedResult<gold::TGoldenSide>(Calls); }
-
-protected:
-    ~IGoldenShapeRecorder() = default;
-};
-
 // Test stub of IGoldenHidden: every operation fails the running test.
 class IGoldenHiddenStub : public IGoldenHiddenImpl {
 public:
@@ -38,11 +25,3 @@ public:
 protected:
     ~IGoldenHiddenStub() = default;
 };
-
-// The recording fakes of GoldenModel, for tests that reach every published operation (a
-// template, so that only a source that calls it compiles the recorders).
-template <class = void> std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenModel() {
-    return {
-        {IGoldenShape::IID, "IGoldenShape", [] { return testing_support::MakeRecorder<IGoldenShape, IGoldenShapeRecorder>(); }},
-    };
-}

@@ -1,0 +1,3 @@
+#include "rtl/scriptbindings/tests/ConformanceRecordersPCBServerShare.h"
+
+template conformance::TRecorders conformance::PCBServerRecorderShare<3>();
