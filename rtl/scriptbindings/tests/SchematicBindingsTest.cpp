@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/SchServerInterfacesRecorders.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/script/DCScriptObject.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
