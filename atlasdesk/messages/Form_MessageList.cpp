@@ -21,6 +21,7 @@
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/RT_Dates.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -250,6 +251,7 @@ void TMessageListForm::WriteMessage(IMessageItem& Message, TWriteMode Mode) {
     for (int i = 0; i < cMsgColumnCount; ++i)
         FMainTree->SetValues(row, i, cells[i]);
     FMainTree->SetNodeData(row, Message.GetImageIndex());
+    row->setIcon(MessageIcon(Message.GetImageIndex()));
     FMainTree->EndUpdate();
     --FFillDepth;
     FLastClass = msgClass;
@@ -258,6 +260,15 @@ void TMessageListForm::WriteMessage(IMessageItem& Message, TWriteMode Mode) {
         FMainTree->scrollTo(FMainTree->IndexOf(row, 0));
         FMainTree->scrollToBottom();
     }
+}
+
+QIcon TMessageListForm::MessageIcon(int32_t ImageIndex) {
+    TImageList* images = MainImageList();
+    if (ImageIndex < 0 || ImageIndex >= images->Count()) return QIcon();
+    if (FIcons.size() < size_t(images->Count())) FIcons.resize(size_t(images->Count()));
+    QIcon& icon = FIcons[size_t(ImageIndex)];
+    if (icon.isNull()) icon = images->Icon(ImageIndex);
+    return icon;
 }
 
 void TMessageListForm::Rebuild() {

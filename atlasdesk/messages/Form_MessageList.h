@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include <QIcon>
+
 #include "atlasdesk/panels/WorkspacePanelForm.h"
 #include "atlasdesk/services/MessagesService.h"
 #include "rtl/controls/XPTreeList.h"
@@ -76,6 +78,8 @@ private:
     void Print();
     void Save(bool SelectionOnly);
     void CopyToClipboard();
+    // The picture of the workspace's shared image list at the index; none outside it.
+    QIcon MessageIcon(int32_t ImageIndex);
 
     InterfacePtr<IMessagesManager> FManager;
     InterfacePtr<THandler> FHandler;
@@ -87,6 +91,7 @@ private:
     int FFillDepth = 0;
     std::array<int, cMsgColumnCount> FSavedPositions{};
     QString FLastPrintDataFile;
+    std::vector<QIcon> FIcons; // made once per index of the shared list
 };
 
 // The Messages panel of the workspace, made and put in its slot on the first call.

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStandardItem>
 
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/util/RT_ImageList.h"
 #include "testing/BroadcastingClient.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -89,6 +91,18 @@ TEST_F(MessageListForm_, FollowsTheManagerThroughNotificationsAlone) {
     Add("A", "kept");
     Panel->HandleNotification(InterfacePtr<INotification>(new TInterfacedObject<INotificationStub>));
     EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"kept"}));
+}
+
+TEST_F(MessageListForm_, EachRowShowsTheSharedListsPictureOfItsImageIndex) {
+    for (int32_t image : {int32_t(cImageIndex_Warning), -1, cMainImageListCount, int32_t(cImageIndex_Error)})
+        Manager->AddMessage("Warning", QString::number(image), "Src", "a.vhd", "", "", image, false);
+    const std::vector<TdxTreeListNode*> rows = Panel->MessageRows();
+    ASSERT_EQ(rows.size(), 4u);
+    const auto picture = [](TdxTreeListNode* Row) { return Row->icon().pixmap(16, 16).toImage(); };
+    EXPECT_EQ(picture(rows[0]), MainImageList()->Image(cImageIndex_Warning).convertToFormat(picture(rows[0]).format()));
+    EXPECT_TRUE(rows[1]->icon().isNull()) << "no picture";
+    EXPECT_TRUE(rows[2]->icon().isNull()) << "an index past the list";
+    EXPECT_EQ(picture(rows[3]), MainImageList()->Image(cImageIndex_Error).convertToFormat(picture(rows[3]).format()));
 }
 
 TEST_F(MessageListForm_, GroupingByClassFormsGroupsAndUngroupingRestoresTheColumnOrder) {
