@@ -470,8 +470,15 @@ void TProject::FlattenProject(TFlattenMode Mode, TSourceDocument* Root) {
                           QStringLiteral("Compiling ") + document->FileName() + QStringLiteral("..."));
         flattened.AddDocument(*document);
     }
+    // The top document's parameters are listed as the design's; they stay the document's.
     if (TSourceDocument* root = Root ? Root : TopLevelPhysicalDocument)
-        if (root->HasParameterList()) flattened.CopyParametersFrom(*root);
+        if (root->HasParameterList()) {
+            flattened.ParametersBorrowed = true;
+            std::vector<TAbstractObject*> parameters;
+            root->GetParameters()->CopyToList(parameters);
+            for (TAbstractObject* parameter : parameters)
+                if (parameter) flattened.GetParameters()->Add(parameter);
+        }
     flattened.PrepareNets();
     flattened.CollectPortsAndCrossSheets();
     SetStatusBarState(cStatusBar_Panel3, QStringLiteral("Flattened Project"));

@@ -60,6 +60,8 @@ protected:
         RegisterDocumentClass(eIdDocumentPCBLIB, [](TProject* P, const QString& Path) {
             return std::make_unique<TDocumentPCBLIB>(P, Path);
         });
+        // The documents a test added name the project: they go before it.
+        Added.clear();
         Project.reset();
     }
     // A package listing the files given (written when they have contents).
