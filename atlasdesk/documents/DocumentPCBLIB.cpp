@@ -14,20 +14,6 @@
 
 namespace atlasdesk {
 
-namespace {
-
-std::vector<TPcbHandle> LibraryObjects(TPcbHandle Container, uint8_t Kind) {
-    std::vector<TPcbHandle> handles;
-    const TPcbHandle iterator = PcbApi_CreateIterator(Container, Kind, uint8_t(0), LayerOrdinalToLayerId(0));
-    if (!iterator) return handles;
-    for (TPcbHandle h = PcbApi_GetFirstObject(iterator); h; h = PcbApi_GetNextObject(iterator))
-        handles.push_back(h);
-    PcbApi_DestroyIterator(iterator);
-    return handles;
-}
-
-} // namespace
-
 TDocumentPCBLIB::TDocumentPCBLIB(TProject* AProject, const QString& AFullPath)
     : TSourceDocument(AProject, AFullPath) {
     ObjectId = eIdDocumentPCBLIB;
@@ -80,7 +66,7 @@ bool TReaderPCBLIB::Read() {
 void TReaderPCBLIB::ReadComponents() {
     TPcbLibComponent component;
     TPcbPad pad;
-    for (TPcbHandle handle : LibraryObjects(BoardHandle, eComponentObject)) {
+    for (TPcbHandle handle : ObjectsOfKind(BoardHandle, eComponentObject)) {
         component.SetHandle(handle);
         component.Query(1);
         QString footprint;
@@ -88,7 +74,7 @@ void TReaderPCBLIB::ReadComponents() {
         auto owned = std::make_unique<TPart>(Document, footprint);
         TPart* part = owned.get();
         part->Comment = footprint;
-        for (TPcbHandle padHandle : LibraryObjects(handle, ePadObject)) {
+        for (TPcbHandle padHandle : ObjectsOfKind(handle, ePadObject)) {
             pad.SetHandle(padHandle);
             pad.Query(1);
             QString name;

@@ -175,16 +175,6 @@ TReaderPCB::TReaderPCB(TDocumentPCB* ADocument)
 
 TReaderPCB::~TReaderPCB() = default;
 
-std::vector<TPcbHandle> TReaderPCB::HandlesOf(TPcbHandle Container, uint8_t Kind) const {
-    std::vector<TPcbHandle> handles;
-    const TPcbHandle iterator = PcbApi_CreateIterator(Container, Kind, uint8_t(0), LayerOrdinalToLayerId(0));
-    if (!iterator) return handles;
-    for (TPcbHandle h = PcbApi_GetFirstObject(iterator); h; h = PcbApi_GetNextObject(iterator))
-        handles.push_back(h);
-    PcbApi_DestroyIterator(iterator);
-    return handles;
-}
-
 bool TReaderPCB::Read() {
     BindPcbEditorApi();
     if (Document->EnsureOpenInEditor()) BoardHandle = Document->BoardHandle;
@@ -230,7 +220,7 @@ TNetItem* TReaderPCB::NewNetLabel(const QString& Text) {
 }
 
 void TReaderPCB::ReadNets() {
-    const std::vector<TPcbHandle> handles = HandlesOf(BoardHandle, eNetObject);
+    const std::vector<TPcbHandle> handles = ObjectsOfKind(BoardHandle, eNetObject);
     FNets.reserve(handles.size());
     FLabels.reserve(handles.size());
     TPcbNet wrapper;
@@ -284,7 +274,7 @@ double TReaderPCB::NormalizedRotation(double Rotation) {
 }
 
 void TReaderPCB::ReadComponents() {
-    for (TPcbHandle h : HandlesOf(BoardHandle, eComponentObject)) {
+    for (TPcbHandle h : ObjectsOfKind(BoardHandle, eComponentObject)) {
         auto part = std::make_unique<TPart>(Document);
         ReadComponent(*part, h);
         // Kind 2 (graphical) components are no part of the connectivity.
@@ -347,7 +337,7 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
     int32_t minX = cFarCoordinate, minY = cFarCoordinate, maxX = -cFarCoordinate, maxY = -cFarCoordinate;
     bool havePad = false;
     int32_t firstX = 0, firstY = 0;
-    for (TPcbHandle pad : HandlesOf(Handle, ePadObject)) {
+    for (TPcbHandle pad : ObjectsOfKind(Handle, ePadObject)) {
         const InterfacePtr<IPCB_Pad> p = InterfaceOf<IPCB_Pad>(FServer, pad);
         if (!p)
             throw EReadPCBFailure(
@@ -437,7 +427,7 @@ TPart* TReaderPCB::PartDesignated(const QString& Designator) {
 }
 
 void TReaderPCB::ReadClasses() {
-    for (TPcbHandle h : HandlesOf(BoardHandle, eClassObject)) {
+    for (TPcbHandle h : ObjectsOfKind(BoardHandle, eClassObject)) {
         TPCBObjectClass cls(h);
         cls.Query(1);
         if (cls.SuperClass) continue;
@@ -495,7 +485,7 @@ void TReaderPCB::RemovePrimitiveParameterKeys(QString& Parameters) {
 
 void TReaderPCB::ReadRules() {
     TPcbRuleEx rule;
-    for (TPcbHandle h : HandlesOf(BoardHandle, eRuleObject)) {
+    for (TPcbHandle h : ObjectsOfKind(BoardHandle, eRuleObject)) {
         rule.SetHandle(h);
         rule.Query(1);
         if (rule.RuleKind == eRule_ConfinementConstraint) {

@@ -73,7 +73,6 @@ private:
     void LinkRoomsToComponentClasses();
     void TransferToDocument();
     TNetItem* NewNetLabel(const QString& Text);
-    std::vector<TPcbHandle> HandlesOf(TPcbHandle Container, uint8_t Kind) const;
 
     IPCB_ServerInterface* FServer = nullptr;
     std::unique_ptr<TPcbBoard> FBoard;

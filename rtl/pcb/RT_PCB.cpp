@@ -108,6 +108,16 @@ TPcbHandle CreateIteratorOnLayer(TPcbHandle Handle, uint8_t ObjectId, uint8_t Me
     return PcbApi_CreateIterator(Handle, ObjectId, Method, LayerOrdinalToLayerId(LayerOrdinal));
 }
 
+std::vector<TPcbHandle> ObjectsOfKind(TPcbHandle Container, uint8_t ObjectId) {
+    std::vector<TPcbHandle> handles;
+    const TPcbHandle iterator = CreateIteratorOnLayer(Container, ObjectId, 0, 0);
+    if (!iterator) return handles;
+    for (TPcbHandle h = PcbApi_GetFirstObject(iterator); h; h = PcbApi_GetNextObject(iterator))
+        handles.push_back(h);
+    PcbApi_DestroyIterator(iterator);
+    return handles;
+}
+
 void StringToPcbText(const QString& S, uint8_t* Buffer, int Size) {
     std::memset(Buffer, 0, size_t(Size));
     QByteArray bytes = S.toUtf8();

@@ -9,6 +9,7 @@
 // the table (the workspace module's load, each PCB read, each output generator).
 #pragma once
 
+#include <vector>
 #include <cstdint>
 
 #include <QString>
@@ -69,6 +70,9 @@ void PcbApi_GetObjectBitField3(uint8_t Mode, TPcbHandle Handle, uint8_t* Bits);
 int32_t PcbApi_QueryDefaultPCB3DModel(uint8_t Mode, TPcbHandle Handle, uint8_t* Model);
 // An iterator over one kind of object on the layer of a legacy ordinal.
 TPcbHandle CreateIteratorOnLayer(TPcbHandle Handle, uint8_t ObjectId, uint8_t Method, uint8_t LayerOrdinal);
+// The handles of every object of one kind in a board, library or component, in the
+// editor's order; none when the editor gives no iterator.
+std::vector<TPcbHandle> ObjectsOfKind(TPcbHandle Container, uint8_t ObjectId);
 
 // Length-prefixed texts: at most 255 characters (in UTF-8) of S into a buffer of Size
 // bytes, and back.
