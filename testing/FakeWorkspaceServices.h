@@ -13,19 +13,15 @@
 #include "atlasdesk/services/MessagesService.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/idl/AtlasdeskServiceInterfacesStubs.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 
 namespace testing_support {
 
-class TFakeWorkspaceServices : public atlasdesk::IMessagesService,
-                               public atlasdesk::IComparatorService,
-                               public atlasdesk::IProjectToolsService,
-                               public atlasdesk::IFpgaPcbService,
-                               public atlasdesk::IEmbeddedService,
-                               public atlasdesk::IOutputService,
-                               public atlasdesk::IReleaseService,
-                               public atlasdesk::IImportService,
-                               public atlasdesk::IDocumentProcesses {
+class TFakeWorkspaceServices
+    : public TNonRefCountedObject<IMessagesServiceStub, IComparatorServiceStub, IProjectToolsServiceStub,
+                                  IFpgaPcbServiceStub, IEmbeddedServiceStub, IOutputServiceStub,
+                                  IReleaseServiceStub, IImportServiceStub, IDocumentProcessesStub> {
 public:
     TFakeWorkspaceServices() {
         FPrevious = {atlasdesk::SetMessagesService(this),     atlasdesk::SetComparatorService(this),
@@ -34,14 +30,14 @@ public:
                      atlasdesk::SetReleaseService(this),      atlasdesk::SetImportService(this)};
     }
     ~TFakeWorkspaceServices() override {
-        atlasdesk::SetMessagesService(static_cast<atlasdesk::IMessagesService*>(FPrevious.Messages));
-        atlasdesk::SetComparatorService(static_cast<atlasdesk::IComparatorService*>(FPrevious.Comparator));
-        atlasdesk::SetProjectToolsService(static_cast<atlasdesk::IProjectToolsService*>(FPrevious.Tools));
-        atlasdesk::SetFpgaPcbService(static_cast<atlasdesk::IFpgaPcbService*>(FPrevious.Fpga));
-        atlasdesk::SetEmbeddedService(static_cast<atlasdesk::IEmbeddedService*>(FPrevious.Embedded));
-        atlasdesk::SetOutputService(static_cast<atlasdesk::IOutputService*>(FPrevious.Output));
-        atlasdesk::SetReleaseService(static_cast<atlasdesk::IReleaseService*>(FPrevious.Release));
-        atlasdesk::SetImportService(static_cast<atlasdesk::IImportService*>(FPrevious.Import));
+        atlasdesk::SetMessagesService(static_cast<IMessagesService*>(FPrevious.Messages));
+        atlasdesk::SetComparatorService(static_cast<IComparatorService*>(FPrevious.Comparator));
+        atlasdesk::SetProjectToolsService(static_cast<IProjectToolsService*>(FPrevious.Tools));
+        atlasdesk::SetFpgaPcbService(static_cast<IFpgaPcbService*>(FPrevious.Fpga));
+        atlasdesk::SetEmbeddedService(static_cast<IEmbeddedService*>(FPrevious.Embedded));
+        atlasdesk::SetOutputService(static_cast<IOutputService*>(FPrevious.Output));
+        atlasdesk::SetReleaseService(static_cast<IReleaseService*>(FPrevious.Release));
+        atlasdesk::SetImportService(static_cast<IImportService*>(FPrevious.Import));
     }
     TFakeWorkspaceServices(const TFakeWorkspaceServices&) = delete;
     TFakeWorkspaceServices& operator=(const TFakeWorkspaceServices&) = delete;
@@ -122,8 +118,9 @@ public:
     bool IsProjectBusy(atlasdesk::TProject&) override { return Busy; }
     QString ToolchainName(atlasdesk::TProject&) override { return Toolchain; }
     // ---- IOutputService
-    atlasdesk::IDocumentProcesses* OutputJobProcesses(IServerDocument* Document) override {
-        return Document && Document == OutputJob ? this : nullptr;
+    InterfacePtr<IDocumentProcesses>
+    OutputJobProcesses(const InterfacePtr<IServerDocument>& Document) override {
+        return Document && Document.Get() == OutputJob ? this : nullptr;
     }
     bool CanPrintDocumentKind(const QString& Kind) override {
         return PrintableKinds.contains(Kind, Qt::CaseInsensitive);
@@ -149,7 +146,7 @@ public:
         return false;
     }
     bool GenerateOutput(atlasdesk::TProject& Project, atlasdesk::TSourceDocument* Document,
-                        const atlasdesk::TReportOutput& Output, int32_t CompileMode, bool DoGenerate,
+                        atlasdesk::TReportOutput Output, int32_t CompileMode, bool DoGenerate,
                         bool DoEditProperties, QStringList& Files) override {
         Calls << QStringLiteral("GenerateOutput %1 %2 %3 %4 %5 %6")
                      .arg(Name(&Project), Name(Document), Output.Name)
@@ -163,7 +160,7 @@ public:
     void ExportProjectToSimetrix(atlasdesk::TProject* Project) override {
         Calls << "ExportProjectToSimetrix " + Name(Project);
     }
-    void ExportDocumentToSimetrix(IServerDocument* Document) override {
+    void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>& Document) override {
         Calls << "ExportDocumentToSimetrix " +
                      (Document ? QFileInfo(Document->GetFileName()).fileName() : "nil");
     }
@@ -173,10 +170,11 @@ public:
         Calls << "Release " + Action + u' ' + Name(Project);
     }
     // ---- IImportService
-    atlasdesk::IDocumentProcesses* DatabaseLinkProcesses(IServerDocument* Document) override {
-        return Document && Document == DatabaseLink ? this : nullptr;
+    InterfacePtr<IDocumentProcesses>
+    DatabaseLinkProcesses(const InterfacePtr<IServerDocument>& Document) override {
+        return Document && Document.Get() == DatabaseLink ? this : nullptr;
     }
-    void RunDesignDatabaseImportWizard(const QStringList& Files) override {
+    void RunDesignDatabaseImportWizard(QStringList Files) override {
         Calls << "RunDesignDatabaseImportWizard " + Files.join(u',');
     }
     void RunOrcadImportWizard() override { Calls << "RunOrcadImportWizard"; }

@@ -497,7 +497,7 @@ TMessageListForm* CurrentMessagesPanel() {
 
 namespace {
 
-class TWorkspaceMessagesService : public IMessagesService {
+class TWorkspaceMessagesService : public TNonRefCountedObject<IMessagesService> {
 public:
     void HandleConfigure(const QString& Parameters) override {
         if (!IsMessageView(Parameters)) return;

@@ -80,13 +80,14 @@ InterfacePtr<IServerDocument> TProcessRequest::ContextDocument() const {
 IDocumentProcesses* OutputJobOfContext(const TProcessRequest& Request) {
     IOutputService* service = OutputService();
     const InterfacePtr<IServerDocument> document = Request.ContextDocument();
-    return service && document ? service->OutputJobProcesses(document.Get()) : nullptr;
+    // The document owns its process entries (not counted): they outlive the reference.
+    return service && document ? service->OutputJobProcesses(document).Get() : nullptr;
 }
 
 IDocumentProcesses* DatabaseLinkOfContext(const TProcessRequest& Request) {
     IImportService* service = ImportService();
     const InterfacePtr<IServerDocument> document = Request.ContextDocument();
-    return service && document ? service->DatabaseLinkProcesses(document.Get()) : nullptr;
+    return service && document ? service->DatabaseLinkProcesses(document).Get() : nullptr;
 }
 
 TCommandStateProc StateProcOf(TStateProc Proc) {
