@@ -10,10 +10,11 @@
 
 #include "atlasdesk/projects/EmbeddedProjectLink.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 
 namespace testing_support {
 
-class TFakeEmbeddedProjectLink : public atlasdesk::IEmbeddedProjectLink {
+class TFakeEmbeddedProjectLink : public TNonRefCountedObject<IEmbeddedProjectLinkStub> {
 public:
     TFakeEmbeddedProjectLink() { FPrevious = atlasdesk::SetEmbeddedProjectLink(this); }
     ~TFakeEmbeddedProjectLink() override { atlasdesk::SetEmbeddedProjectLink(FPrevious); }
@@ -24,7 +25,7 @@ public:
         Calls << QStringLiteral("count %1 %2").arg(Name(Embedded)).arg(Kind);
         return OwnMemories[Kind];
     }
-    void ReplaceMemories(atlasdesk::TProject& Embedded, int32_t Kind, const QStringList& Records) override {
+    void ReplaceMemories(atlasdesk::TProject& Embedded, int32_t Kind, QStringList Records) override {
         Calls << QStringLiteral("replace %1 %2").arg(Name(Embedded)).arg(Kind);
         Replaced[Kind] = Records;
     }
@@ -37,7 +38,7 @@ public:
         Calls << QStringLiteral("reconcile %1 %2").arg(Name(Embedded), Designator);
         return Reconciled.isEmpty() ? Configuration : Reconciled;
     }
-    void TakeMemoryConfiguration(atlasdesk::TProject& Embedded, const QStringList& Records) override {
+    void TakeMemoryConfiguration(atlasdesk::TProject& Embedded, QStringList Records) override {
         Calls << QStringLiteral("take %1").arg(Name(Embedded));
         Taken = Records;
     }
@@ -57,7 +58,7 @@ public:
 
 private:
     static QString Name(atlasdesk::TProject& Project) { return QFileInfo(Project.GetFullPath()).fileName(); }
-    atlasdesk::IEmbeddedProjectLink* FPrevious = nullptr;
+    IEmbeddedProjectLink* FPrevious = nullptr;
 };
 
 } // namespace testing_support

@@ -18,6 +18,7 @@
 #include "atlasdesk/projects/ProjectCommandsComparison.h"
 #include "atlasdesk/projects/ProjectCommandsDialogs.h"
 #include "atlasdesk/projects/ProjectCommandsLibraries.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 
 namespace testing_support {
 
@@ -28,11 +29,9 @@ inline QString EngineArgName(const atlasdesk::TProject* Project) {
     return Project ? Project->GetProjectFileName() : QStringLiteral("nil");
 }
 
-class TFakeProjectEngines : public atlasdesk::IProjectComparison,
-                            public atlasdesk::IDifferenceManager,
-                            public atlasdesk::IProjectAnnotation,
-                            public atlasdesk::IProjectDialogs,
-                            public atlasdesk::IProjectLibraries {
+class TFakeProjectEngines
+    : public TNonRefCountedObject<IProjectComparisonStub, IDifferenceManagerStub, IProjectAnnotationStub,
+                                  IProjectDialogsStub, IProjectLibrariesStub> {
 public:
     TFakeProjectEngines()
         : FComparison(atlasdesk::SetProjectComparison(this))
@@ -62,9 +61,9 @@ public:
     QStringList Calls;
 
     // ---- IProjectComparison
-    atlasdesk::IDifferenceManager& DifferenceManager(atlasdesk::TProject& Project) override {
+    InterfacePtr<IDifferenceManager> DifferenceManager(atlasdesk::TProject& Project) override {
         Calls << QStringLiteral("DifferenceManager ") + EngineArgName(&Project);
-        return *this;
+        return static_cast<IDifferenceManager*>(this);
     }
     bool ShowChannelView(atlasdesk::TProject& Project) override { return Log("ShowChannelView", &Project); }
     bool RunParameterManager(atlasdesk::TProject& Project, atlasdesk::TSourceDocument* Document) override {
@@ -126,7 +125,7 @@ public:
             "AnnotateSchematicsQuietly", "AnnotateAllSchematics",     "BackAnnotateSchematics"};
         return Log(names[Kind], &Project, EngineArgName(Document));
     }
-    class TBoardAnnotator : public atlasdesk::IBoardAnnotator {
+    class TBoardAnnotator : public TInterfacedObject<IBoardAnnotatorStub> {
     public:
         explicit TBoardAnnotator(TFakeProjectEngines& AOwner)
             : Owner(AOwner) {}
@@ -137,9 +136,9 @@ public:
         void Run() override { Owner.Calls << QStringLiteral("annotator Run"); }
         TFakeProjectEngines& Owner;
     };
-    std::unique_ptr<atlasdesk::IBoardAnnotator> CreateBoardAnnotator() override {
+    InterfacePtr<IBoardAnnotator> CreateBoardAnnotator() override {
         Calls << QStringLiteral("CreateBoardAnnotator");
-        return std::make_unique<TBoardAnnotator>(*this);
+        return new TBoardAnnotator(*this);
     }
     bool RunSheetNumbering(atlasdesk::TProject& Project) override {
         return Log("RunSheetNumbering", &Project);
@@ -216,10 +215,10 @@ public:
     }
 
 private:
-    atlasdesk::IProjectComparison* FComparison;
-    atlasdesk::IProjectAnnotation* FAnnotation;
-    atlasdesk::IProjectDialogs* FDialogs;
-    atlasdesk::IProjectLibraries* FLibraries;
+    IProjectComparison* FComparison;
+    IProjectAnnotation* FAnnotation;
+    IProjectDialogs* FDialogs;
+    IProjectLibraries* FLibraries;
 };
 
 } // namespace testing_support

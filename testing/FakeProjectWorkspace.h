@@ -11,10 +11,11 @@
 
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 
 namespace testing_support {
 
-class TFakeProjectWorkspace : public atlasdesk::IProjectWorkspace {
+class TFakeProjectWorkspace : public TNonRefCountedObject<IProjectWorkspaceStub> {
 public:
     TFakeProjectWorkspace()
         : FPrevious(atlasdesk::SetProjectWorkspace(this)) {}
@@ -48,6 +49,9 @@ public:
         return !Chosen.isEmpty();
     }
 
+    // Project documents open and free their projects as the test goes: nothing to record.
+    void ProjectOpened(atlasdesk::TProject*) override {}
+    void ProjectClosed(atlasdesk::TProject*) override {}
     void FileOwnershipBulkWarnStart() override { ++OwnershipDepth; }
     void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel) override {
         if (--OwnershipDepth == 0) ++OwnershipWarnings;
@@ -79,7 +83,7 @@ public:
     int PanelUpdates = 0;
 
 private:
-    atlasdesk::IProjectWorkspace* FPrevious;
+    IProjectWorkspace* FPrevious;
 };
 
 } // namespace testing_support

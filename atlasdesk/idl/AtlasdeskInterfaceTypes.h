@@ -4,13 +4,22 @@
 // and the plain records they pass are declared here whole (a stub takes them by value).
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
+#include "platform/Interfaces.h"
+
+class IComponent;
 class TProcessCall;
 
 namespace atlasdesk {
 
+class TComponentMappings;
+class TConnective;
+class TPart;
 class TProject;
 class TSourceDocument;
 
@@ -35,6 +44,21 @@ struct TReportOutput {
     QString GeneratorName;
 };
 
+// What the annotation file holds for one part.
+struct TPhysicalDesignatorRecord {
+    bool Found = false;
+    bool Locked = false;
+    QString Designator;
+};
+
+// The two sides of a comparison: each a project, a document, or a document with its project.
+struct TCompareSides {
+    TSourceDocument* DocumentA = nullptr;
+    TSourceDocument* DocumentB = nullptr;
+    TProject* ProjectA = nullptr;
+    TProject* ProjectB = nullptr;
+};
+
 } // namespace atlasdesk
 
 // A `var` parameter of a class type is a reference to it; P... names are pointers.
@@ -42,5 +66,12 @@ using TAtlasProject = atlasdesk::TProject;
 using PAtlasProject = atlasdesk::TProject*;
 using TAtlasDocument = atlasdesk::TSourceDocument;
 using PAtlasDocument = atlasdesk::TSourceDocument*;
+using PAtlasConnective = atlasdesk::TConnective*;
 using TAtlasProcessState = atlasdesk::TProcessState;
 using TAtlasReportOutput = atlasdesk::TReportOutput;
+using TAtlasCompareSides = atlasdesk::TCompareSides;
+using TAtlasProjectList = std::vector<atlasdesk::TProject*>;
+using TAtlasPartList = std::vector<atlasdesk::TPart*>;
+using TAtlasComponentList = std::vector<InterfacePtr<IComponent>>;
+using TAtlasDesignatorRecords = std::vector<atlasdesk::TPhysicalDesignatorRecord>;
+using TAtlasComponentMappingsOwner = std::unique_ptr<atlasdesk::TComponentMappings>;

@@ -339,7 +339,7 @@ bool TProjectCommands::RunAnnotate(TSourceDocument* Document, int32_t Action) {
     }
     if (Action <= 19)
         return annotation->AnnotateSchematics(TSchematicAnnotation(Action - 14), FProject, Document);
-    const std::unique_ptr<IBoardAnnotator> annotator = annotation->CreateBoardAnnotator();
+    const InterfacePtr<IBoardAnnotator> annotator = annotation->CreateBoardAnnotator();
     if (!annotator || !annotator->Prepare(FProject, Document)) return false;
     annotator->Run();
     return true;
@@ -370,7 +370,8 @@ bool TProjectCommands::RunComponentLinking(TSourceDocument* Document) {
     }
     FProject.StartCompile(3, nullptr);
     ReadDocumentAgain(*Document);
-    IDifferenceManager& differences = comparison->DifferenceManager(FProject);
+    // The project owns its difference manager (not counted).
+    IDifferenceManager& differences = *comparison->DifferenceManager(FProject);
     differences.Clear();
     TSourceDocument* flattened = FProject.FlattenedDocument();
     differences.SetDesigns(flattened, Document, &FProject, &FProject);
@@ -576,7 +577,7 @@ bool CompareDesigns(TSourceDocument* DocumentA, TSourceDocument* DocumentB, TPro
         PrepareSides(sides);
         IProjectComparison* comparison = ProjectComparison();
         if (!comparison) return false;
-        IDifferenceManager& differences = comparison->DifferenceManager(*sides.ProjectA);
+        IDifferenceManager& differences = *comparison->DifferenceManager(*sides.ProjectA);
         differences.Clear();
         // A PCB document is always side B.
         if (sides.DocumentA->ObjectId == eIdDocumentPCB && sides.DocumentB->ObjectId != eIdDocumentPCB) {

@@ -5,44 +5,11 @@
 // flag, which the Esc key or a mouse press during a compile sets.
 #pragma once
 
-#include <vector>
-
-#include <QString>
+// ICompileDifferences, ICompileAnnotation, ICompileFpgaPcbLists and the record the
+// annotation answers (TPhysicalDesignatorRecord).
+#include "rtl/idl/AtlasdeskProjectInterfaces.h"
 
 namespace atlasdesk {
-
-class TPart;
-class TProject;
-
-class ICompileDifferences {
-public:
-    virtual ~ICompileDifferences() = default;
-    // The differences of the last comparison go: the compile makes them stale.
-    virtual void ClearDifferences() = 0;
-};
-
-// What the annotation file holds for one part.
-struct TPhysicalDesignatorRecord {
-    bool Found = false;
-    bool Locked = false;
-    QString Designator;
-};
-
-class ICompileAnnotation {
-public:
-    virtual ~ICompileAnnotation() = default;
-    virtual void ReadAnnotationFile(const QString& ProjectFullPath) = 0;
-    // One record per part, in the order given.
-    virtual std::vector<TPhysicalDesignatorRecord> PhysicalDesignators(TProject& Project,
-                                                                       const std::vector<TPart*>& Parts) = 0;
-};
-
-class ICompileFpgaPcbLists {
-public:
-    virtual ~ICompileFpgaPcbLists() = default;
-    virtual void CollectPCBProjectFPGAComponents() = 0;
-    virtual void CollectFPGAProjectCoreItems() = 0;
-};
 
 // The installed services (not owned); each setter answers the one it replaced.
 ICompileDifferences* SetCompileDifferences(ICompileDifferences* Service);

@@ -12,25 +12,14 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
-
-class IComponent;
+// IProjectCrossProber.
+#include "rtl/idl/AtlasdeskProjectInterfaces.h"
 
 namespace atlasdesk {
 
 class TProject;
 class TSourceDocument;
 
-class IProjectCrossProber {
-public:
-    virtual ~IProjectCrossProber() = default;
-    // Whether a target document for the focused document is open.
-    virtual bool HasTargetDocument(TProject& Project, const QString& FocusedDocumentPath) = 0;
-    // The channel instance the editor of the sheet shows now; empty when it tells none.
-    virtual QString ShownChannelInstance(const QString& SheetPath) = 0;
-    // Selects the components in the target documents.
-    virtual void CrossSelect(TProject& Project, const std::vector<InterfacePtr<IComponent>>& Components,
-                             const QString& FocusedDocumentPath) = 0;
-};
 // The installed cross-prober (not owned); answers the one it replaced.
 IProjectCrossProber* SetProjectCrossProber(IProjectCrossProber* CrossProber);
 

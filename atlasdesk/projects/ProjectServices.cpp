@@ -44,7 +44,7 @@ TProjectServiceState& StateOf(const TProject& Project) {
 
 // Without an installed lookup: the library module's device sheets when it is loaded, the
 // raw file name otherwise; no design items.
-class TModuleDeviceSheetLookup : public IDeviceSheetLookup {
+class TModuleDeviceSheetLookup : public TNonRefCountedObject<IDeviceSheetLookup> {
 public:
     QString FindDeviceSheet(const QString& RawFileName) override {
         const InterfacePtr<IDeviceSheetManager> manager = DeviceSheetManager();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "rtl/idl/AtlasdeskProjectInterfaces.h"
+
 namespace atlasdesk {
 
 class TComponentMappings;
@@ -24,23 +26,10 @@ enum TSheetSymbolKind : int {
 // "Normal", "Device Sheet", "Design Item" (ASCII case ignored); 0 for any other text.
 TSheetSymbolKind SheetSymbolKindOfText(const QString& Text);
 
-// Where device sheets are looked up: the integrated library module's device sheet service
-// and the design item (life-cycle) service. Installed by the workspace; without one a
-// device sheet is found by the library module when it is loaded (else its raw file name
-// is taken as it is) and no design item is ever found.
-class IDeviceSheetLookup {
-public:
-    virtual ~IDeviceSheetLookup() = default;
-    // The path of the device sheet of the raw file name; empty when not found.
-    virtual QString FindDeviceSheet(const QString& RawFileName) = 0;
-    // Lets the user add device sheet folders.
-    virtual void SetUpDeviceSheetFolders() = 0;
-    virtual bool DesignItemServiceAvailable() = 0;
-    // The path of the design item's sheet; empty when not found.
-    virtual QString FindDesignItemSheet(const QString& DesignItemId, const QString& SourceLibraryName,
-                                        const QString& RawFileName) = 0;
-};
-// The installed lookup (not owned); answers the one it replaced.
+// Where device sheets are looked up (IDeviceSheetLookup), installed by the workspace;
+// without one a device sheet is found by the library module when it is loaded (else its
+// raw file name is taken as it is) and no design item is ever found. Not owned; answers
+// the one it replaced.
 IDeviceSheetLookup* SetDeviceSheetLookup(IDeviceSheetLookup* Lookup);
 
 class TProjectServices {

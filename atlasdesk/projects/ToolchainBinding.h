@@ -12,6 +12,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
+#include "rtl/idl/AtlasdeskProjectInterfaces.h"
 
 class IProject;
 
@@ -48,16 +49,9 @@ RACKMERE_DECLARE_EXCEPTION(EToolchainServiceError, Exception)
 void SetKitwardenProgramFolder(const QString& Folder);
 void UnbindKitwarden();
 
-// What the workspace keeps of an embedded project's memory: whether it has a memory
-// configuration, and its erasure with the reserved sections. The embedded projects'
-// subsystem installs it; without one a project has no memory configuration.
-class IMemoryConfigurationService {
-public:
-    virtual ~IMemoryConfigurationService() = default;
-    virtual bool HasMemoryConfiguration(IProject* Project) = 0;
-    virtual void EraseMemoryConfiguration(IProject* Project) = 0;
-};
-// The installed service (not owned); answers the one it replaced.
+// What the workspace keeps of an embedded project's memory (IMemoryConfigurationService),
+// installed by the embedded projects' subsystem; without one a project has no memory
+// configuration. Not owned; answers the one it replaced.
 IMemoryConfigurationService* SetMemoryConfigurationService(IMemoryConfigurationService* Service);
 
 // Gives the embedded project of the path the device name, opening the project when the

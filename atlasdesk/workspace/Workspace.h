@@ -40,7 +40,9 @@ QString WorkspacePanelName(int Index);
 // Compile modes of the compile and report processes.
 int32_t GetCompileMode(const QString& Parameters);
 
-class TWorkspace : public TConnective, public IProjectWorkspace, public TFileOwnershipServices {
+class TWorkspace : public TConnective,
+                   public TNonRefCountedObject<IProjectWorkspace>,
+                   public TFileOwnershipServices {
     ATLASDESK_MODEL_CLASS(TWorkspace, TConnective)
 public:
     // ServerDocument is the workspace document's interface (not counted: it owns this).

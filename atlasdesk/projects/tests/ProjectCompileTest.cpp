@@ -15,6 +15,7 @@
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/NetListText.h"
@@ -28,7 +29,8 @@ using testing_support::NetItemText;
 using testing_support::NetListText;
 
 // A recording stand-in for the annotation and difference services.
-class TRecordingServices : public ICompileDifferences, public ICompileAnnotation, public ICompileFpgaPcbLists {
+class TRecordingServices
+    : public TNonRefCountedObject<ICompileDifferencesStub, ICompileAnnotationStub, ICompileFpgaPcbListsStub> {
 public:
     TRecordingServices() {
         SetCompileDifferences(this);
@@ -44,7 +46,8 @@ public:
     void ReadAnnotationFile(const QString& Path) override {
         Calls << QStringLiteral("read annotation ") + Path.section(u'/', -1);
     }
-    std::vector<TPhysicalDesignatorRecord> PhysicalDesignators(TProject&, const std::vector<TPart*>& Parts) override {
+    std::vector<TPhysicalDesignatorRecord> PhysicalDesignators(TProject&,
+                                                               std::vector<TPart*> Parts) override {
         Calls << QStringLiteral("designators of %1 parts").arg(Parts.size());
         std::vector<TPhysicalDesignatorRecord> records(Parts.size());
         for (size_t i = 0; i < Parts.size(); ++i)

@@ -14,6 +14,7 @@
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectNavigation.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
@@ -274,13 +275,13 @@ TEST_F(ProjectNavigation, PartsOfOneChannelOnlyNeedNoQuestion) {
     EXPECT_EQ(Answers.Asked.size(), 0u);
 }
 
-class TFakeCrossProber : public IProjectCrossProber {
+class TFakeCrossProber : public TNonRefCountedObject<IProjectCrossProberStub> {
 public:
     TFakeCrossProber() { FPrevious = SetProjectCrossProber(this); }
     ~TFakeCrossProber() override { SetProjectCrossProber(FPrevious); }
     bool HasTargetDocument(TProject&, const QString&) override { return HasTarget; }
     QString ShownChannelInstance(const QString&) override { return QString(); }
-    void CrossSelect(TProject&, const std::vector<InterfacePtr<IComponent>>& Components,
+    void CrossSelect(TProject&, std::vector<InterfacePtr<IComponent>> Components,
                      const QString& Path) override {
         for (const InterfacePtr<IComponent>& component : Components)
             Selected << component->DM_PhysicalDesignator();

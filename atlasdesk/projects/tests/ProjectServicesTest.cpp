@@ -10,6 +10,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 #include "testing/FakeProjectEngines.h"
 #include "testing/FakeProjectWorkspace.h"
 
@@ -125,7 +126,7 @@ TEST_F(ProjectServices, ASubProjectTheWorkspaceDoesNotHaveIsOpenedHiddenAndThePa
 
 // ---- device sheets
 
-class TFakeDeviceSheetLookup : public IDeviceSheetLookup {
+class TFakeDeviceSheetLookup : public TNonRefCountedObject<IDeviceSheetLookupStub> {
 public:
     TFakeDeviceSheetLookup() { FPrevious = SetDeviceSheetLookup(this); }
     ~TFakeDeviceSheetLookup() override { SetDeviceSheetLookup(FPrevious); }

@@ -9,6 +9,7 @@
 #include "atlasdesk/projects/ToolchainBinding.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
+#include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_KitwardenExports.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -118,12 +119,12 @@ public:
     QStringList Asked;
 };
 
-class TFakeMemoryConfigurations : public IMemoryConfigurationService {
+class TFakeMemoryConfigurations : public TNonRefCountedObject<IMemoryConfigurationServiceStub> {
 public:
     TFakeMemoryConfigurations() { FPrevious = SetMemoryConfigurationService(this); }
     ~TFakeMemoryConfigurations() override { SetMemoryConfigurationService(FPrevious); }
-    bool HasMemoryConfiguration(IProject*) override { return Has; }
-    void EraseMemoryConfiguration(IProject*) override { ++Erased; }
+    bool HasMemoryConfiguration(const InterfacePtr<IProject>&) override { return Has; }
+    void EraseMemoryConfiguration(const InterfacePtr<IProject>&) override { ++Erased; }
     bool Has = true;
     int Erased = 0;
 
