@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -20,6 +19,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/AtlasdeskDocumentInterfaces.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -608,8 +608,8 @@ bool TSourceDocument::ShowInEditor() {
     if (!document) return false;
     InterfacePtr<IPhysicalInstanceEditor> editor;
     if (Supports(document, editor)) {
-        const QByteArray room = PhysicalRoomName.toUtf8();
-        SafecallCheck(editor->SelectPhysicalView(room.constData()));
+        QByteArray room = PhysicalRoomName.toUtf8();
+        editor->SelectPhysicalView(room.data());
     }
     return true;
 }

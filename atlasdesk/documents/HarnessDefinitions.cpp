@@ -81,13 +81,13 @@ std::unique_ptr<THarnessDefinition> THarnessDefinition::Parse(const QString& Tex
     return definition;
 }
 
-int32_t THarnessDefinition::FindEntry(const QString& Name) const {
+int32_t THarnessDefinition::FindEntry(const QString& Name) {
     for (qsizetype i = 0; i < Entries.size(); ++i)
         if (SameText(Entries[i], Name)) return int32_t(i);
     return -1;
 }
 
-QString THarnessDefinition::GetDocumentPath() const {
+QString THarnessDefinition::GetDocumentPath() {
     return OwnerDocument ? OwnerDocument->FullPath() : QString();
 }
 
@@ -95,7 +95,7 @@ QString THarnessDefinition::GetLongDescriptor() {
     return QStringLiteral("Harness Definition in ") + (OwnerDocument ? OwnerDocument->FileName() : QString());
 }
 
-bool SameHarnessDefinition(const IHarnessDescriptor& A, const IHarnessDescriptor& B) {
+bool SameHarnessDefinition(IHarnessDescriptor& A, IHarnessDescriptor& B) {
     if (!SameText(A.GetHarnessType(), B.GetHarnessType()) || A.GetEntryCount() != B.GetEntryCount())
         return false;
     for (int32_t i = 0; i < A.GetEntryCount(); ++i)
@@ -128,7 +128,7 @@ std::unique_ptr<THarnessConnectorInstance> THarnessConnectorInstance::Copy(TSour
     return copy;
 }
 
-QString THarnessConnectorInstance::GetEntry(int32_t Index) const {
+QString THarnessConnectorInstance::GetEntry(int32_t Index) {
     const TNetItem* entry = Index >= 0 && Index + 1 < GetSheetEntryCount() ? Entry(Index + 1) : nullptr;
     if (!entry) return QString();
     const QString type = entry->GetSignalType();
@@ -136,13 +136,13 @@ QString THarnessConnectorInstance::GetEntry(int32_t Index) const {
     return type.isEmpty() ? name : u'{' + name + u':' + type + u'}';
 }
 
-int32_t THarnessConnectorInstance::FindEntry(const QString& Name) const {
+int32_t THarnessConnectorInstance::FindEntry(const QString& Name) {
     for (int32_t i = 0; i < GetEntryCount(); ++i)
         if (SameText(GetEntry(i), Name)) return i;
     return -1;
 }
 
-QString THarnessConnectorInstance::GetDocumentPath() const {
+QString THarnessConnectorInstance::GetDocumentPath() {
     return OwnerDocument ? OwnerDocument->FullPath() : QString();
 }
 

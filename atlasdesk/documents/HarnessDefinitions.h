@@ -13,25 +13,15 @@
 
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/SheetSymbols.h"
+// IHarnessDescriptor: what a harness definition and a placed harness connector both answer.
+#include "rtl/idl/AtlasdeskDocumentInterfaces.h"
 
 namespace atlasdesk {
 
 class TProject;
 class TSourceDocument;
 
-// What a harness definition and a placed harness connector both answer.
-class IHarnessDescriptor {
-public:
-    virtual ~IHarnessDescriptor() = default;
-    virtual QString GetEntry(int32_t Index) const = 0;
-    virtual QString GetHarnessType() const = 0;
-    virtual int32_t GetEntryCount() const = 0;
-    // Ignoring case; -1 when none.
-    virtual int32_t FindEntry(const QString& Name) const = 0;
-    virtual QString GetDocumentPath() const = 0;
-};
-
-class THarnessDefinition : public TConnective, public IHarnessDescriptor {
+class THarnessDefinition : public TConnective, public TNonRefCountedObject<IHarnessDescriptor> {
     ATLASDESK_MODEL_CLASS(THarnessDefinition, TConnective)
 public:
     THarnessDefinition(TSourceDocument* ADocument, const QString& AHarnessType);
@@ -52,23 +42,23 @@ public:
     static std::unique_ptr<THarnessDefinition> Parse(const QString& Text, int32_t LineNumber,
                                                      TSourceDocument* Document);
 
-    QString GetEntry(int32_t Index) const override { return Entries.value(Index); }
-    QString GetHarnessType() const override { return HarnessType; }
-    int32_t GetEntryCount() const override { return int32_t(Entries.size()); }
-    int32_t FindEntry(const QString& Name) const override;
-    QString GetDocumentPath() const override;
+    QString GetEntry(int32_t Index) override { return Entries.value(Index); }
+    QString GetHarnessType() override { return HarnessType; }
+    int32_t GetEntryCount() override { return int32_t(Entries.size()); }
+    int32_t FindEntry(const QString& Name) override;
+    QString GetDocumentPath() override;
     QString GetLongDescriptor() override;
     int32_t GetImageIndex() override { return 147; }
 };
 
 // Same type (ignoring case), same entry count and every entry of A found in B.
-bool SameHarnessDefinition(const IHarnessDescriptor& A, const IHarnessDescriptor& B);
+bool SameHarnessDefinition(IHarnessDescriptor& A, IHarnessDescriptor& B);
 
 // A harness connector placed on a schematic, as the schematic reader builds it: a sheet
 // symbol of a harness type whose entries are kept in order: its own entry (no name) first,
 // then by X ascending, Y descending, name, document, kind, the owning symbol's harness type
 // and the owning part's designator.
-class THarnessConnectorInstance : public TSheetSymbol, public IHarnessDescriptor {
+class THarnessConnectorInstance : public TSheetSymbol, public TNonRefCountedObject<IHarnessDescriptor> {
     ATLASDESK_MODEL_CLASS(THarnessConnectorInstance, TSheetSymbol)
 public:
     explicit THarnessConnectorInstance(TSourceDocument* AOwner);
@@ -83,11 +73,11 @@ public:
     std::unique_ptr<THarnessConnectorInstance> Copy(TSourceDocument* Document) const;
 
     // The entries after the connector's own: the name, or "{name:type}" with a signal type.
-    QString GetEntry(int32_t Index) const override;
-    QString GetHarnessType() const override { return HarnessType; }
-    int32_t GetEntryCount() const override { return std::max(0, GetSheetEntryCount() - 1); }
-    int32_t FindEntry(const QString& Name) const override;
-    QString GetDocumentPath() const override;
+    QString GetEntry(int32_t Index) override;
+    QString GetHarnessType() override { return HarnessType; }
+    int32_t GetEntryCount() override { return std::max(0, GetSheetEntryCount() - 1); }
+    int32_t FindEntry(const QString& Name) override;
+    QString GetDocumentPath() override;
     QString GetLongDescriptor() override { return QStringLiteral("Harness Connector ") + HarnessType; }
     int32_t GetImageIndex() override { return 148; }
 };

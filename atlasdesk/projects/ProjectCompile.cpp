@@ -13,7 +13,6 @@
 
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
-#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelSchServer.h"
@@ -23,16 +22,17 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
-#include "atlasdesk/projects/Project.h"
-#include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/KorvoBuilder.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "platform/DateTime.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/AtlasdeskDocumentInterfaces.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/plugin/RT_Forms.h"
 
@@ -486,7 +486,8 @@ void TProject::NotifyEditorsAfterRead() {
     for (TSourceDocument* document : LogicalDocuments()) {
         const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(document->FullPath());
         InterfacePtr<IPhysicalInstanceEditor> editor;
-        if (open && Supports(open, editor)) editor->Reserved3();
+        // What the editor makes of the compile is its own concern, and so is its status.
+        if (open && Supports(open, editor)) (void)editor->Raw_RefreshPhysicalViews();
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DifferentialPairs.h"
@@ -14,6 +13,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "testing/DesignBuilder.h"
+#include "testing/FakePhysicalInstanceEditor.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/Screenshot.h"
 
@@ -432,24 +432,6 @@ TEST(ScrapCompile, RecompileReadsTheModelAfresh) {
     EXPECT_EQ(document.Components.GetCount(), 1) << "compiled";
 }
 
-// An editor document that shows physical instances, recording the rooms it is asked for.
-class TInstanceEditorDocument
-    : public TInterfacedExtends<fake_editors::TFakeServerDocument, IPhysicalInstanceEditor> {
-public:
-    using TInterfacedExtends::TInterfacedExtends;
-    HRESULT Reserved3() noexcept override { return E_UNEXPECTED; }
-    HRESULT Reserved4() noexcept override { return E_UNEXPECTED; }
-    HRESULT Reserved5() noexcept override { return E_UNEXPECTED; }
-    HRESULT Reserved6() noexcept override { return E_UNEXPECTED; }
-    HRESULT Reserved7() noexcept override { return E_UNEXPECTED; }
-    HRESULT SelectPhysicalView(const char* RoomName) noexcept override {
-        Rooms << QString::fromUtf8(RoomName);
-        return Status;
-    }
-    QStringList Rooms;
-    HRESULT Status = S_OK;
-};
-
 TEST(DocumentEditor, ShowInEditorShowsOrOpensAndNamesTheInstancesRoom) {
     testing_support::TModelTestEnvironment env;
     TProject project;
@@ -464,7 +446,8 @@ TEST(DocumentEditor, ShowInEditorShowsOrOpensAndNamesTheInstancesRoom) {
 
     // Open in an editor of physical instances: shown, then told the room.
     env.Client->Documents.clear();
-    auto* editor = new TInstanceEditorDocument(physical.FullPath(), QStringLiteral("SCH"));
+    auto* editor =
+        new testing_support::TFakePhysicalInstanceEditor(physical.FullPath(), QStringLiteral("SCH"));
     env.Client->Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(editor));
     EXPECT_TRUE(physical.ShowInEditor());
     EXPECT_EQ(env.Client->Shown, QStringList{physical.FullPath()});
@@ -472,7 +455,7 @@ TEST(DocumentEditor, ShowInEditorShowsOrOpensAndNamesTheInstancesRoom) {
     EXPECT_EQ(env.Client->Opened.size(), 1) << "not opened again";
 
     // The editor's failure is no success.
-    editor->Status = E_FAIL;
+    editor->Fails = true;
     EXPECT_THROW(physical.ShowInEditor(), ESafecallException);
 }
 

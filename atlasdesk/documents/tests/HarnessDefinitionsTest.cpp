@@ -176,7 +176,7 @@ TEST(HarnessConnector, KeepsItsEntriesInPlaceAndMatchesADefinitionInAnyOrder) {
         entry->LocationY = e.Y;
         connector.AddHarnessEntry(std::move(entry));
     }
-    const auto entries = [](const IHarnessDescriptor& Descriptor) {
+    const auto entries = [](IHarnessDescriptor& Descriptor) {
         QStringList texts;
         for (int32_t i = 0; i < Descriptor.GetEntryCount(); ++i)
             texts << Descriptor.GetEntry(i);

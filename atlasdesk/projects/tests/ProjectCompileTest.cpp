@@ -16,6 +16,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
+#include "testing/FakePhysicalInstanceEditor.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/NetListText.h"
@@ -342,6 +343,20 @@ TEST_F(ProjectCompile, TheFreeDocumentsProjectCompilesOnlyADocumentOpenInAnEdito
     EXPECT_EQ(Env.Client->Broadcasts, QStringList({"document 7", "document 6"}));
     EXPECT_EQ(NetListText(*document), QStringLiteral("$GND R3-1|>SIG LOCAL R3-2"));
     Workspace.Free.ViolationManager()->ClearViolations();
+}
+
+TEST_F(ProjectCompile, AnEditorOfPhysicalViewsIsToldOfEachCompileAndItsFailureStopsNone) {
+    TProject& project = MakeDesign({{QStringLiteral("One.SchDoc"), compile_design::Sheet({})}});
+    auto* editor = new testing_support::TFakePhysicalInstanceEditor(Folder + QStringLiteral("/One.SchDoc"),
+                                                                    QStringLiteral("SCH"));
+    Env.Client->Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(editor));
+    ASSERT_TRUE(Compile());
+    EXPECT_EQ(editor->Refreshes, 1);
+    EXPECT_TRUE(editor->Rooms.isEmpty());
+    editor->Fails = true;
+    EXPECT_TRUE(Compile());
+    EXPECT_EQ(editor->Refreshes, 2);
+    EXPECT_EQ(project.TopLevelLogicalDocument->FileName(), QStringLiteral("One.SchDoc"));
 }
 
 // A project whose connectivity step is cancelled by the user, once.
