@@ -1,5 +1,6 @@
 #include "rackmere/forms/Form_InstrumentPanel.h"
 
+#include <exception>
 #include <limits>
 
 #include <QApplication>
@@ -217,7 +218,35 @@ InterfacePtr<IExternalForm> TServerViewPanelForm::GetView() {
     return InterfacePtr<IExternalForm>(View.Get());
 }
 
+void TServerViewPanelForm::SetDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    Document = ADocument;
+    UpdateDocumentCaption();
+}
+
+void TServerViewPanelForm::UpdateDocumentCaption() {
+    if (!Document) return;
+    try {
+        // Stored names may carry either separator.
+        QString name = Document->GetFileName();
+        name.replace(u'\\', u'/');
+        name = name.section(u'/', -1);
+        if (!name.isEmpty()) setWindowTitle(name);
+    } catch (const std::exception&) {
+        // The window keeps the caption it has.
+    }
+}
+
 void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
+    bool canClose = true;
+    try {
+        canClose = !Document || Document->GetCanClose();
+    } catch (const std::exception&) {
+        // A document that cannot answer does not keep its window open for ever.
+    }
+    if (!canClose) {
+        AEvent->ignore();
+        return;
+    }
     if (FreeOnClose) {
         TRackmerePanelForm::closeEvent(AEvent);
         return;
