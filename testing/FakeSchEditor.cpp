@@ -21,6 +21,7 @@ public:
             auto* component = AddComponent<TFakeSchLibraryComponent>(ALibrary, d);
             for (const QJsonValue& alias : d.value(QLatin1String("aliases")).toArray())
                 component->Aliases << alias.toString();
+            component->Fails = d.value(QLatin1String("fail")).toBool();
         }
     }
 

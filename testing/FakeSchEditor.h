@@ -42,6 +42,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/Exception.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 
 namespace fake_editors {
@@ -331,9 +332,14 @@ class TFakeSchLibraryComponent : public TFakeSchComponent {
 public:
     TFakeSchLibraryComponent(const QString& ALibReference, int32_t AParts);
     ~TFakeSchLibraryComponent() override;
-    int32_t GetState_AliasCount() override { return int32_t(Aliases.size()); }
+    // A component described with "fail": true fails when asked for its aliases.
+    int32_t GetState_AliasCount() override {
+        if (Fails) throw Exception(QStringLiteral("The library component cannot be read"));
+        return int32_t(Aliases.size());
+    }
     QString GetState_AliasAt(int32_t I) override { return Aliases.at(I); }
     QStringList Aliases;
+    bool Fails = false;
 };
 
 // A schematic library document: its components in the order described, walked by its
@@ -360,7 +366,8 @@ InterfacePtr<TFakeSchSheet> SheetFromJson(const QString& Path, const QByteArray&
 // A schematic library of the description
 //   {"library": [{"library": "LM358", "parts": 2, "displayMode": 0, "comment": "Dual op-amp",
 //                 "description": "...", "componentKind": 0, "aliases": ["LM2904"],
-//                 "parameters": {...}, "models": [...], "pins": [... "part", "mode" ...]}]}
+//                 "parameters": {...}, "models": [...], "pins": [... "part", "mode" ...],
+//                 "fail": false}]}
 // whose components are described as on a sheet (their "library" is the library reference).
 InterfacePtr<TFakeSchLibraryDocument> LibraryFromJson(const QString& Path, const QByteArray& Json);
 

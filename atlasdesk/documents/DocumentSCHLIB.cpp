@@ -3,6 +3,7 @@
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
@@ -70,9 +71,18 @@ bool TReaderSCHLIB::Read() {
     }
     SetStatusBarState(cStatusBar_Panel3,
                       QStringLiteral("Compiling ") + Document->FileName() + QStringLiteral("..."));
-    ReadComponents();
+    bool read = true;
+    try {
+        ReadComponents();
+    } catch (const Exception& error) {
+        // Half a library would compare as if its other components were gone.
+        Document->ClearModel();
+        ShowError(QStringLiteral("Schematic Library %1 could not be read: %2")
+                      .arg(Document->FileName(), error.Message()));
+        read = false;
+    }
     SetStatusBarState(cStatusBar_Panel3, QString());
-    return true;
+    return read;
 }
 
 void TReaderSCHLIB::ReadComponents() {

@@ -141,7 +141,7 @@ TEST_F(SchLibDocument, EachComponentIsAPartWithItsAliasesParametersAndPins) {
     EXPECT_EQ(PinTexts(&PartNamed(document, "R")->Pins), (QStringList{"1", "2"}));
 }
 
-TEST_F(SchLibDocument, ALibraryTheEditorDoesNotHoldIsReportedAndEmpty) {
+TEST_F(SchLibDocument, ALibraryTheEditorDoesNotHoldOrFailsOnIsReportedAndEmpty) {
     struct TCase {
         const char* Name;
         QString Path;
@@ -153,14 +153,23 @@ TEST_F(SchLibDocument, ALibraryTheEditorDoesNotHoldIsReportedAndEmpty) {
         {"a sheet, no library",
          testing_support::WriteFile(Folder + QStringLiteral("/Sheet.SchLib"), R"({"objects": []})"),
          "Schematic Library not loaded:Sheet.SchLib"},
+        // the editor fails on the second component: nothing of the first stays
+        {"a component the editor fails on",
+         testing_support::WriteFile(Folder + QStringLiteral("/Broken.SchLib"),
+                                    R"({"library": [{"library": "R"}, {"library": "C", "fail": true}]})"),
+         "Schematic Library Broken.SchLib could not be read: "},
     };
     for (const TCase& c : cases) {
         Answers.Asked.clear();
         Read(c.Path);
         EXPECT_EQ(Document->Parts.GetCount(), 0) << c.Name;
         ASSERT_EQ(Answers.Asked.size(), 1u) << c.Name;
-        // no blank after the colon
-        EXPECT_EQ(Answers.Asked[0].Msg, QLatin1String(c.Message)) << c.Name;
+        // no blank after the colon; the editor's failure is told after the file
+        const QString message = QLatin1String(c.Message);
+        if (message.endsWith(u' '))
+            EXPECT_TRUE(Answers.Asked[0].Msg.startsWith(message)) << Answers.Asked[0].Msg.toStdString();
+        else
+            EXPECT_EQ(Answers.Asked[0].Msg, message) << c.Name;
     }
 }
 
