@@ -1,5 +1,7 @@
 #include "platform/StringList.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -385,6 +387,9 @@ void TStringList::SetText(const QString& text) {
     try {
         Clear();
         const qsizetype n = text.size();
+        // One line per line feed, so that a long text's list is not grown and copied
+        // line by line (texts broken by carriage returns alone grow as they must).
+        FList.reserve(size_t(std::count(text.cbegin(), text.cend(), u'\n')) + 1);
         qsizetype p = 0;
         while (p < n) {
             const qsizetype start = p;
@@ -434,6 +439,9 @@ void TStringList::SetDelimitedTextWith(const QString& text, QChar delimiter, QCh
     try {
         Clear();
         const qsizetype n = text.size();
+        // One line per line feed, so that a long text's list is not grown and copied
+        // line by line (texts broken by carriage returns alone grow as they must).
+        FList.reserve(size_t(std::count(text.cbegin(), text.cend(), u'\n')) + 1);
         qsizetype p = 0;
         auto skipBlanks = [&] {
             if (!strict)

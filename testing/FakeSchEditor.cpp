@@ -8,7 +8,22 @@ namespace {
 class TFakeSchSheetReader {
 public:
     explicit TFakeSchSheetReader(TFakeSchSheet* ASheet)
-        : FSheet(ASheet) {}
+        : FSheet(ASheet)
+        , FDocument(ASheet)
+        , FLog(&ASheet->WriteBacks) {}
+    explicit TFakeSchSheetReader(TFakeSchLibraryDocument* ALibrary)
+        : FDocument(ALibrary)
+        , FLog(&ALibrary->WriteBacks) {}
+
+    void ReadLibrary(TFakeSchLibraryDocument* ALibrary, const QJsonObject& Description) {
+        for (const QJsonValue& value : Description.value(QLatin1String("library")).toArray()) {
+            const QJsonObject d = value.toObject();
+            auto* component = AddComponent<TFakeSchLibraryComponent>(ALibrary, d);
+            for (const QJsonValue& alias : d.value(QLatin1String("aliases")).toArray())
+                component->Aliases << alias.toString();
+            component->Fails = d.value(QLatin1String("fail")).toBool();
+        }
+    }
 
     void Read(const QJsonObject& Description) {
         FSheet->UnitSystem =
@@ -32,7 +47,7 @@ private:
     }
     template <class T> void Place(T* Object, const QJsonObject& D, const QString& Kind) {
         Object->Name = D.value(QLatin1String("id")).toString(Kind + QString::number(++FNumbers[Kind]));
-        Object->Log = &FSheet->WriteBacks;
+        Object->Log = FLog;
         Object->Location = Point(D.value(QLatin1String("at")));
         Object->Selection = D.value(QLatin1String("selected")).toBool();
         Object->OwnerPartId = D.value(QLatin1String("part")).toInt();
@@ -116,7 +131,7 @@ private:
             for (const auto& [key, type] : containers) {
                 if (!D.contains(key)) continue;
                 auto* container = new TFakeSchPinContainer;
-                container->Document = FSheet;
+                container->Document = FDocument;
                 component->InternalPins[type] = InterfacePtr<TFakeSchPinContainer>(container);
                 for (const QJsonValue& value : D.value(key).toArray()) {
                     const QJsonObject p = value.toObject();
@@ -210,6 +225,7 @@ private:
         component->ShowHiddenPins = D.value(QLatin1String("showHiddenPins")).toBool();
         component->Kind = TComponentKind(D.value(QLatin1String("componentKind")).toInt());
         component->DesignItemId = D.value(QLatin1String("designItemId")).toString();
+        component->Description = D.value(QLatin1String("description")).toString();
         component->UniqueId = D.value(QLatin1String("uniqueId")).toString();
         component->SheetPartFileName = D.value(QLatin1String("subProject")).toString();
         component->TargetFileName = D.value(QLatin1String("configuration")).toString();
@@ -248,7 +264,9 @@ private:
         return component;
     }
 
-    TFakeSchSheet* FSheet;
+    TFakeSchSheet* FSheet = nullptr;
+    ISch_Document* FDocument; // the document outlives its reader
+    QStringList* FLog;
     std::map<QString, int> FNumbers;
     // Bus ports by component id and port name, for the links that follow.
     std::map<QString, TFakeCorvanePort*> FBusPorts;
@@ -297,6 +315,19 @@ TFakeSchSheetEntry::TFakeSchSheetEntry(int32_t AKind, const QString& AName)
 
 TFakeSchSheetEntry::~TFakeSchSheetEntry() = default;
 
+TFakeSchLibraryComponent::TFakeSchLibraryComponent(const QString& ALibReference, int32_t AParts)
+    : TFakeSchComponent(ALibReference, AParts) {}
+
+TFakeSchLibraryComponent::~TFakeSchLibraryComponent() = default;
+
+TFakeSchLibraryDocument::TFakeSchLibraryDocument(const QString& APath)
+    : TFakeSchObjectT(APath) {
+    ObjectId = sch::eSchLib;
+    Document = this;
+}
+
+TFakeSchLibraryDocument::~TFakeSchLibraryDocument() = default;
+
 TFakeSchPinContainer::TFakeSchPinContainer() = default;
 TFakeSchPinContainer::~TFakeSchPinContainer() = default;
 
@@ -324,11 +355,20 @@ InterfacePtr<TFakeSchSheet> SheetFromJson(const QString& Path, const QByteArray&
     return sheet;
 }
 
+InterfacePtr<TFakeSchLibraryDocument> LibraryFromJson(const QString& Path, const QByteArray& Json) {
+    InterfacePtr<TFakeSchLibraryDocument> library(new TFakeSchLibraryDocument(Path));
+    TFakeSchSheetReader(library.Get()).ReadLibrary(library.Get(), QJsonDocument::fromJson(Json).object());
+    return library;
+}
+
 void InstallSheetFiles(TFakeSchServer& Server) {
     Server.OpenSheetFile = [](const QString& Path) -> InterfacePtr<ISch_Document> {
         QFile file(Path);
         if (!file.open(QIODevice::ReadOnly)) return nullptr;
-        return InterfacePtr<ISch_Document>(SheetFromJson(Path, file.readAll()).Get());
+        const QByteArray json = file.readAll();
+        if (QJsonDocument::fromJson(json).object().contains(QLatin1String("library")))
+            return InterfacePtr<ISch_Document>(static_cast<ISch_Lib*>(LibraryFromJson(Path, json).Get()));
+        return InterfacePtr<ISch_Document>(SheetFromJson(Path, json).Get());
     };
 }
 

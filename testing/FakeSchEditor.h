@@ -42,6 +42,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/Exception.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 
 namespace fake_editors {
@@ -326,12 +327,52 @@ private:
     size_t FNext = 0;
 };
 
+// A component of a schematic library: a sheet's component with its aliases.
+class TFakeSchLibraryComponent : public TFakeSchComponent {
+public:
+    TFakeSchLibraryComponent(const QString& ALibReference, int32_t AParts);
+    ~TFakeSchLibraryComponent() override;
+    // A component described with "fail": true fails when asked for its aliases.
+    int32_t GetState_AliasCount() override {
+        if (Fails) throw Exception(QStringLiteral("The library component cannot be read"));
+        return int32_t(Aliases.size());
+    }
+    QString GetState_AliasAt(int32_t I) override { return Aliases.at(I); }
+    QStringList Aliases;
+    bool Fails = false;
+};
+
+// A schematic library document: its components in the order described, walked by its
+// library iterator (first level only).
+class TFakeSchLibraryDocument : public TFakeSchObjectT<ISch_LibStub> {
+public:
+    explicit TFakeSchLibraryDocument(const QString& APath);
+    ~TFakeSchLibraryDocument() override;
+    QString GetState_DocumentName() override { return Text; }
+    InterfacePtr<ISch_Iterator> SchLibIterator_Create() override {
+        auto* iterator = new TFakeSchIterator(Children, 0);
+        iterator->Depth = 0;
+        return InterfacePtr<ISch_Iterator>(iterator);
+    }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    // What a read wrote back into the library's objects (a library read writes nothing).
+    QStringList WriteBacks;
+};
+
 // A sheet of the description; raises nothing, an unreadable description gives an empty
 // sheet. (The reader, FakeSchEditor.cpp, instantiates most of the fakes above.)
 InterfacePtr<TFakeSchSheet> SheetFromJson(const QString& Path, const QByteArray& Json);
 
-// Makes the server open sheet files by their descriptions; a file that cannot be read is
-// no sheet.
+// A schematic library of the description
+//   {"library": [{"library": "LM358", "parts": 2, "displayMode": 0, "comment": "Dual op-amp",
+//                 "description": "...", "componentKind": 0, "aliases": ["LM2904"],
+//                 "parameters": {...}, "models": [...], "pins": [... "part", "mode" ...],
+//                 "fail": false}]}
+// whose components are described as on a sheet (their "library" is the library reference).
+InterfacePtr<TFakeSchLibraryDocument> LibraryFromJson(const QString& Path, const QByteArray& Json);
+
+// Makes the server open sheet files by their descriptions, and library files (those whose
+// description holds "library") as libraries; a file that cannot be read is no document.
 void InstallSheetFiles(TFakeSchServer& Server);
 
 } // namespace fake_editors

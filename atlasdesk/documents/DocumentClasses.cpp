@@ -10,6 +10,8 @@
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentPCBLIB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/DocumentSCHLIB.h"
+#include "atlasdesk/documents/DocumentULKO.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 #include "atlasdesk/documents/ReaderFerrowenLib.h"
 #include "atlasdesk/documents/ReaderMariskNetlist.h"
@@ -46,6 +48,8 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterMariskNetlistDocumentClass();
     RegisterUlkoNetlistDocumentClass();
     RegisterFerrowenDocumentClasses();
+    RegisterSchLibDocumentClasses();
+    RegisterUlkoDocumentClasses();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own

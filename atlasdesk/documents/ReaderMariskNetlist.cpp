@@ -62,6 +62,29 @@ TReader_MariskNetlist::TReader_MariskNetlist(TSourceDocument* ADocument)
 
 TReader_MariskNetlist::~TReader_MariskNetlist() = default;
 
+TNetItem* TReader_MariskNetlist::TNetlistPart::FindPin(const QString& Key) const {
+    if (PinIndex) return PinIndex->value(Key);
+    const size_t hash = qHash(Key);
+    for (const TListedPin& listed : Pins)
+        if (listed.Hash == hash && listed.Key == Key) return listed.Pin;
+    return nullptr;
+}
+
+void TReader_MariskNetlist::TNetlistPart::AddPin(const QString& Key, TNetItem* Pin) {
+    if (PinIndex) {
+        PinIndex->insert(Key, Pin);
+        return;
+    }
+    Pins.push_back({qHash(Key), Key, Pin});
+    if (Pins.size() <= cListedPins) return;
+    PinIndex = std::make_unique<QHash<QString, TNetItem*>>();
+    PinIndex->reserve(qsizetype(Pins.size()) * 2);
+    for (const TListedPin& listed : Pins)
+        PinIndex->insert(listed.Key, listed.Pin);
+    Pins.clear();
+    Pins.shrink_to_fit();
+}
+
 uint8_t TReader_MariskNetlist::ChooseDialect(const TStringList& Lines) {
     const int n = Lines.Count();
     if (n > 0 && Lines[0] == cHeader20) return eMariskDialect_V20;
@@ -117,9 +140,17 @@ void TReader_MariskNetlist::Warn(const QString& Text) const {
     ReportNetlistWarning(Document->FullPath(), Current + 1, Text);
 }
 
+QString TReader_MariskNetlist::TakeLine(int32_t Index) {
+    QString line = Lines[Index];
+    // Let go while the line is in the cache: freeing a large file's lines at the end
+    // would fetch every one of them again.
+    Lines.Put(Index, QString());
+    return line;
+}
+
 QString TReader_MariskNetlist::NextLine() {
     ++Current;
-    return Current < Lines.Count() ? Lines[Current] : QString();
+    return Current < Lines.Count() ? TakeLine(Current) : QString();
 }
 
 void TReader_MariskNetlist::Read() {
@@ -135,7 +166,7 @@ void TReader_MariskNetlist::ReadLines() {
     }
     Dialect = ChooseDialect(Lines);
     for (Current = 0; Current < Lines.Count(); ++Current) {
-        const QString& line = Lines[Current];
+        const QString line = TakeLine(Current);
         if (line.isEmpty()) continue;
         switch (line[0].unicode()) {
         case u'(':
@@ -151,8 +182,8 @@ void TReader_MariskNetlist::ReadLines() {
             break;
         }
     }
-    for (const auto& entry : FPartEntries)
-        entry->Part->RebuildPinsForDisplayMode();
+    for (const TNetlistPart& entry : FPartEntries)
+        entry.Part->RebuildPinsForDisplayMode();
 }
 
 void TReader_MariskNetlist::ReadComponentV20(TPart& Part, QString& Designator, QString& Footprint,
@@ -208,13 +239,10 @@ void TReader_MariskNetlist::ReadComponent() {
         part->AddImplementationFromValues(QStringLiteral("Footprint"), footprint, QStringLiteral("PCBLIB"),
                                           QString(), true);
 
-    auto entry = std::make_unique<TNetlistPart>();
-    entry->Part = part.get();
-    entry->Designator = designator;
-    entry->UniqueIdPath = uniqueIdPath;
+    TNetlistPart& entry = FPartEntries.emplace_back();
+    entry.Part = part.get();
     // A later component of the same designator takes over the node lookups.
-    FParts.insert(designator.toUpper(), entry.get());
-    FPartEntries.push_back(std::move(entry));
+    FParts.insert(designator.toUpper(), &entry);
     Document->AddPart(part.release());
 }
 
@@ -265,7 +293,7 @@ void TReader_MariskNetlist::ReadNode(TNet& Net, const QString& Line) {
         return;
     }
     const QString key = pinText.toUpper();
-    TNetItem* pin = entry->Pins.value(key);
+    TNetItem* pin = entry->FindPin(key);
     if (!pin) {
         auto made = std::make_unique<TNetItem>(Document, eIdPin);
         LocateAtLine(*made, Current);
@@ -275,7 +303,7 @@ void TReader_MariskNetlist::ReadNode(TNet& Net, const QString& Line) {
         made->PartID = 1;
         made->ComputeIdChecksums();
         pin = entry->Part->AddPin(std::move(made));
-        entry->Pins.insert(key, pin);
+        entry->AddPin(key, pin);
     }
     pin->Electrical = electrical;
     // A node written twice in one net joins it once.

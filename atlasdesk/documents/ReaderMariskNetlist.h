@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -43,12 +44,23 @@ enum TMariskDialect : uint8_t {
 class TReader_MariskNetlist : public TAbstractObject {
     ATLASDESK_MODEL_CLASS(TReader_MariskNetlist, TAbstractObject)
 public:
-    // A part entry: the part and its pins by upper-cased pin text, for one read.
+    // A part entry: the part and its pins by upper-cased pin text, for one read. Most parts
+    // have a few pins, found by a look along a short list; a part with many pins gets an
+    // index (a table per part would cost more memory than its pins, and a netlist reads
+    // hundreds of thousands of parts).
     struct TNetlistPart {
+        static constexpr size_t cListedPins = 16;
         TPart* Part = nullptr;
-        QString Designator;
-        QString UniqueIdPath;
-        QHash<QString, TNetItem*> Pins;
+        // Each pin with its key's hash, compared before the key itself.
+        struct TListedPin {
+            size_t Hash;
+            QString Key;
+            TNetItem* Pin;
+        };
+        std::vector<TListedPin> Pins;
+        std::unique_ptr<QHash<QString, TNetItem*>> PinIndex;
+        TNetItem* FindPin(const QString& Key) const;
+        void AddPin(const QString& Key, TNetItem* Pin);
     };
 
     explicit TReader_MariskNetlist(TSourceDocument* ADocument);
@@ -56,7 +68,7 @@ public:
 
     // Reads the document's lines (the open editor's text, else the file) into its model.
     void Read();
-    // Reads Lines, already loaded, into the document.
+    // Reads Lines, already loaded, into the document; each line is emptied as it is read.
     void ReadLines();
     // The dialect of the lines: the header line, else the first node that holds exactly
     // one of "-" and ",".
@@ -84,9 +96,12 @@ private:
     TLogicalRule* AddRule(uint8_t Kind, const QString& NetName);
     // The text of the line after Current (moving there); empty past the end.
     QString NextLine();
+    // The line's text, leaving it empty in Lines.
+    QString TakeLine(int32_t Index);
     void Warn(const QString& Text) const;
 
-    std::vector<std::unique_ptr<TNetlistPart>> FPartEntries;
+    // Entries stay where they are made: the lookups point at them.
+    std::deque<TNetlistPart> FPartEntries;
     // Upper-cased designator -> its latest part entry.
     QHash<QString, TNetlistPart*> FParts;
 };

@@ -47,6 +47,7 @@ std::unique_ptr<TLogicalRule> TLogicalRule::Clone(TSourceDocument* AOwner) const
     copy->Priority = Priority;
     copy->RoutingLayers = RoutingLayers;
     copy->DefinedByLogicalDocument = DefinedByLogicalDocument;
+    copy->Enabled = Enabled;
     return copy;
 }
 

@@ -30,6 +30,8 @@ public:
     // Layers 1 to 32.
     std::array<uint8_t, 32> RoutingLayers{};
     bool DefinedByLogicalDocument = false;
+    // Off for a rule its source holds but does not apply.
+    bool Enabled = true;
 
     std::unique_ptr<TLogicalRule> Clone(TSourceDocument* AOwner) const;
     // "SHORTEST" 0 ... "STAR POINT" 6, any other text 0.

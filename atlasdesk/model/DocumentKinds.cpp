@@ -231,8 +231,14 @@ void ReadTextFileLines(const QString& Path, TStringList& Lines) {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
+    const QString text = QString::fromUtf8(file.readAll());
+    // Into an empty list at once: the lines of a large file are not gathered twice.
+    if (Lines.Count() == 0) {
+        Lines.SetText(text);
+        return;
+    }
     TStringList read;
-    read.SetText(QString::fromUtf8(file.readAll()));
+    read.SetText(text);
     for (int i = 0; i < read.Count(); ++i)
         Lines.Add(read[i]);
 }

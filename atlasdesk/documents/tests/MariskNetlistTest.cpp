@@ -127,6 +127,25 @@ TEST_F(MariskNetlist, NodesNamePinsByTheSeparatorsOfTheirDialect) {
     }
 }
 
+// A part of many pins finds each again whatever the letter case, before and after it has
+// more pins than its short list holds.
+TEST_F(MariskNetlist, APartOfManyPinsFindsEachPinAgain) {
+    QStringList first, again;
+    for (int pin = 1; pin <= 40; ++pin) {
+        first << QStringLiteral("U1-P%1").arg(pin);
+        again << QStringLiteral("u1-p%1").arg(pin);
+    }
+    Read(MariskText(eMariskDialect_Plain, {{"U1", "BGA", "FPGA"}},
+                    {{"A", first.mid(0, 10)}, {"B", again.mid(0, 10) + first.mid(10)}, {"C", again}}));
+    ASSERT_EQ(Document->Nets.GetCount(), 3);
+    EXPECT_EQ(PartNamed("U1")->Pins.GetCount(), 40);
+    for (int32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(Net(n)->AllNetItems.size(), n == 0 ? 10u : 40u) << n;
+    // a node already in a net joins it once, the pin named as first written
+    EXPECT_EQ(static_cast<TNetItem*>(Net(2)->AllNetItems.back())->Id.left(1), QStringLiteral("P"));
+    EXPECT_TRUE(Warnings().empty());
+}
+
 TEST_F(MariskNetlist, TheDialectIsTheHeaderOrTheFirstNodeWithExactlyOneSeparator) {
     struct TCase {
         const char* Text;

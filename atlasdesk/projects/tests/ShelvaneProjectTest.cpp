@@ -9,6 +9,7 @@
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentPCBLIB.h"
+#include "atlasdesk/documents/DocumentSCHLIB.h"
 #include "atlasdesk/projects/ShelvaneProject.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/files/Rt_CompoundFile.h"
@@ -56,7 +57,9 @@ protected:
             });
     }
     ~ShelvaneProject() override {
-        RegisterDocumentClass(eIdDocumentSCHLIB, {});
+        RegisterDocumentClass(eIdDocumentSCHLIB, [](TProject* P, const QString& Path) {
+            return std::make_unique<TDocumentSCHLIB>(P, Path);
+        });
         RegisterDocumentClass(eIdDocumentPCBLIB, [](TProject* P, const QString& Path) {
             return std::make_unique<TDocumentPCBLIB>(P, Path);
         });
