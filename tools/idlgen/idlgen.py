@@ -42,6 +42,8 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     handles;                              # raw addresses cross to scripts as handles (below)
     implheader;                           # derived interfaces' implementation bases apart (below)
     partsize 20 300;                      # bounds of one generated source (the default)
+    type TSignals = "std::vector<TSignal*>" byref;  # a C++ type the IDL cannot spell (below)
+    library gatecraft_core;               # the unit's source belongs to that target (below)
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
 at compile time, each field zero at creation); its fields are numbers, Booleans, colours
@@ -95,6 +97,18 @@ script method registrations over exactly N parts of about equal length. `--parts
 each unit's counts ("<Unit> <source parts> <script parts>"); CMake reads them when it
 configures, to know the files.
 
+A `type` line names a C++ type (a pointer, a template, a module's own class) for the
+operations of every unit (one name, one type); with `byref` it is taken as `const T&` and
+given back (`var`, `out`) as `T&` like a text, else by value like a number. The header
+spells it as given, so what it names must be declared by an `include` or a `forward`.
+Operations that take or give such a type have no script form.
+
+A `library` line says that the unit serves one module: its generated source is compiled
+into that target (a library the module links) instead of the runtime's interfaces, so that
+its includes may name the module's headers without the runtime seeing them. CMake reads
+the line and compiles no script registrations of the unit, whose interfaces are therefore
+all `noscript`; the unit's headers are generated as any other's.
+
 Every named operation is also the name scripts call it by, unless marked `noscript`.
 Properties generate no C++; they are kept in the parsed model (Interface.properties, with
 name, type, read, write, indexed, default) for the script registrations.
@@ -113,6 +127,8 @@ Interface attributes:
                    implements the parent already can add this interface without a second
                    copy of the parent's operations
     noscript       not a script type: nothing of it is registered and it has no recorder
+    owned          objects behind it are owned through it (std::unique_ptr<IFoo>): its
+                   destructor is public and virtual
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
 IDL's own names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
@@ -331,6 +347,8 @@ class Unit:
         self.handles = False
         self.implheader = False
         self.namespace = None
+        self.ctypes = {}  # IDL name -> (C++ spelling, taken by reference, line)
+        self.library = None
 
 
 def strip_comment(line):
@@ -472,6 +490,16 @@ def parse_unit(path):
         if line == "implheader;":
             unit.implheader = True
             continue
+        m = re.fullmatch(r'type\s+(' + IDENT + r')\s*=\s*"([^"]+)"\s*(byref)?\s*;', line)
+        if m:
+            if m.group(1) in unit.ctypes:
+                raise IdlError(path, number, f"type {m.group(1)} declared twice")
+            unit.ctypes[m.group(1)] = (m.group(2), bool(m.group(3)), number)
+            continue
+        m = re.fullmatch(r"library\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.library = m.group(1)
+            continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
             attrs = parse_attrs(m.group(4), path, number)
@@ -520,7 +548,7 @@ def parse_attrs(text, path, line):
     i = 0
     while i < len(words):
         w = words[i]
-        if w in ("direct", "noref", "keepscalars", "delegate", "noscript"):
+        if w in ("direct", "noref", "keepscalars", "delegate", "noscript", "owned"):
             attrs[w] = True
         elif w == "failure" and i + 1 < len(words) and re.fullmatch(r"0x[0-9A-Fa-f]{8}", words[i + 1]):
             attrs["failure"] = words[i + 1]
@@ -592,10 +620,15 @@ class Model:
         self.sets = {}
         self.unit_of = {}
         self.records = {}
+        CTYPES.clear()
         for u in units:
             for rec in u.records:
                 self.records[rec.name] = rec
                 self.unit_of[rec.name] = u.name
+            for name, (spelling, byref, line) in u.ctypes.items():
+                if name in CTYPES:
+                    raise IdlError(u.path, line, f"type {name} declared twice")
+                CTYPES[name] = (spelling, byref)
             for item in u.items:
                 if item[0] == "interface":
                     itf = item[1]
@@ -644,7 +677,7 @@ class Model:
 
     def check_type(self, t, itf, line):
         known = (t in VALUE_TYPES or t in TEXT_TYPES or t in RECORD_TYPES or t in PCHAR_TYPES or t in self.enums
-                 or self.is_interface(t) or t in self.records)
+                 or self.is_interface(t) or t in self.records or t in CTYPES)
         if not known and re.fullmatch(r"I[A-Z].*", t):
             raise IdlError(itf.path, line, f"type {t} looks like an interface but none is declared or forwarded")
 
@@ -686,23 +719,28 @@ def kind_of(model, t):
         return "text"
     if t in RECORD_TYPES or t in model.records:
         return "record"
+    if t in CTYPES and CTYPES[t][1]:
+        return "cref"
     return "value"
 
 
 # Enumerations, sets and records of a unit with a `namespace` line, by IDL name: their C++
 # names, qualified.
 NAMESPACED = {}
+# C++ types named by `type` lines: IDL name -> (C++ spelling, taken by reference).
+CTYPES = {}
 
 
 def cpp_name(t):
-    return VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or NAMESPACED.get(t) or t
+    return (VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or NAMESPACED.get(t)
+            or (CTYPES[t][0] if t in CTYPES else t))
 
 
 def raw_in(model, t):
     k = kind_of(model, t)
     if k == "itf":
         return f"{t}*"
-    if k in ("text", "record"):
+    if k in ("text", "record", "cref"):
         return f"const {cpp_name(t)}&"
     return cpp_name(t)
 
@@ -718,7 +756,7 @@ def nat_in(model, t):
     k = kind_of(model, t)
     if k == "itf":
         return f"const InterfacePtr<{t}>&"
-    if k in ("text", "record"):
+    if k in ("text", "record", "cref"):
         return f"const {cpp_name(t)}&"
     return cpp_name(t)
 
@@ -828,8 +866,11 @@ def emit_interface(model, itf, out, source):
             out.append("    // Caller wrappers: a failing status raises ESafecallException.")
             out.extend(wrappers)
     out.append("")
-    out.append("protected:")
-    out.append(f"    ~{itf.name}() = default;")
+    if itf.attrs.get("owned"):
+        out.append(f"    virtual ~{itf.name}() = default;")
+    else:
+        out.append("protected:")
+        out.append(f"    ~{itf.name}() = default;")
     out.append("};")
     out.append("")
     if not itf.direct:
