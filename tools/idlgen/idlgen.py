@@ -6,6 +6,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     import ClientInterfaces;              # include rtl/idl/ClientInterfaces.h
     include "Foo.h";                      # include a hand-written header
     forward IServerDocument;              # an interface declared in another unit
+    forward struct TVFS_SearchRec;        # a C++ class or struct (may be qualified: a::TName)
     enum TFontQueryMode { eGetFont, eSetFont }       # members numbered from 0
     enum TKind { eA = 1, eB = 4 }                    # explicit values
     const Integer cDocumentLoading = 0;
@@ -100,7 +101,8 @@ configures, to know the files.
 A `type` line names a C++ type (a pointer, a template, a module's own class) for the
 operations of every unit (one name, one type); with `byref` it is taken as `const T&` and
 given back (`var`, `out`) as `T&` like a text, else by value like a number. The header
-spells it as given, so what it names must be declared by an `include` or a `forward`.
+spells it as given, so what it names must be declared by an `include` or a `forward`
+(`forward class a::TName;` declares a C++ class for a pointer to it).
 Operations that take or give such a type have no script form.
 
 A `library` line says that the unit serves one module: its generated source is compiled
@@ -337,6 +339,7 @@ class Unit:
         self.imports = []
         self.includes = []
         self.forwards = []
+        self.cxx_forwards = []  # ("class" or "struct", qualified C++ name)
         self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
         self.bindings = []  # (name, [interface names], line)
         self.bound_alone = set()  # interfaces that only their binding registers
@@ -436,6 +439,10 @@ def parse_unit(path):
         m = re.fullmatch(r"forward\s+(" + IDENT + r")\s*;", line)
         if m:
             unit.forwards.append(m.group(1))
+            continue
+        m = re.fullmatch(r"forward\s+(class|struct)\s+(" + IDENT + r"(?:::" + IDENT + r")*)\s*;", line)
+        if m:
+            unit.cxx_forwards.append((m.group(1), m.group(2)))
             continue
         if line.startswith("enum "):
             if "}" in line:
@@ -1994,6 +2001,12 @@ def generate(unit, model):
     for fwd in forwards:
         out.append(f"class {fwd};")
     if forwards:
+        out.append("")
+    # The C++ classes the unit's `type` lines point at, declared where they live.
+    for kind, name in unit.cxx_forwards:
+        scope, _, plain = name.rpartition("::")
+        out.append(f"namespace {scope} {{ {kind} {plain}; }}" if scope else f"{kind} {plain};")
+    if unit.cxx_forwards:
         out.append("")
     ns_open = False
     for item in unit.items:

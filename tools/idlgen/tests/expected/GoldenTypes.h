@@ -15,11 +15,14 @@
 #include "platform/Safecall.h"
 #include "platform/Set.h"
 #include "platform/WinTypes.h"
-#include "rtl/idl/GoldenBase.h"
 #include "vector"
+#include "rtl/idl/GoldenBase.h"
 
 class IGoldenOwner;
 class IGoldenBase_Internal;
+
+struct TGoldenRecord;
+namespace golden::detail { class TGoldenCache; }
 
 class IGoldenOwner : public IInterface {
 public:
@@ -27,12 +30,13 @@ public:
     using Interface = IGoldenOwner;
     using Parent = IInterface;
     static constexpr bool IsReferenceCounted = false;
-    static constexpr const char* OperationNames[] = {"Words", "SetWords", "TakeWords"};
-    static constexpr int OperationCount = 3;
+    static constexpr const char* OperationNames[] = {"Words", "SetWords", "TakeWords", "Fill"};
+    static constexpr int OperationCount = 4;
 
     virtual std::vector<uint32_t> Words() = 0;
     virtual void SetWords(const std::vector<uint32_t>& Words, int32_t* Counter) = 0;
     virtual IGoldenOwner* TakeWords(std::vector<uint32_t>& Words) = 0;
+    virtual void Fill(TGoldenRecord* Record, const golden::detail::TGoldenCache* Cache) = 0;
 
     virtual ~IGoldenOwner() = default;
 };

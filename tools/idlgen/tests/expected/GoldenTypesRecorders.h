@@ -11,8 +11,7 @@ inline constexpr size_t cRecorderCount_GoldenTypes = 0;
 // template, so that only a source that calls it compiles the recorders). Part of Parts gives
 // a share of about equal weight, the shares in order, so that several sources can each
 // compile one; the defaults give them all.
-template <int Part = 0, int Parts = 1>
-std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenTypes() {
+template <int Part = 0, int Parts = 1> std::vector<testing_support::TRecorderEntry> RecorderEntries_GoldenTypes() {
     static_assert(Parts > 0 && Part >= 0 && Part < Parts);
     std::vector<testing_support::TRecorderEntry> entries;
     return entries;

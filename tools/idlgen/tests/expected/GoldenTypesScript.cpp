@@ -4,12 +4,17 @@
 
 using namespace script_bindings;
 
-void ScriptTypes_GoldenTypes() {}
+void ScriptTypes_GoldenTypes() {
+}
 
-void ScriptMethods_GoldenTypes() {}
+void ScriptMethods_GoldenTypes() {
+}
 
-void ScriptProperties_GoldenTypes() {}
+void ScriptProperties_GoldenTypes() {
+}
 
-void ScriptConstants_GoldenTypes([[maybe_unused]] TBindingList& list) {}
+void ScriptConstants_GoldenTypes([[maybe_unused]] TBindingList& list) {
+}
 
-void ScriptRecords_GoldenTypes([[maybe_unused]] TBindingList& list) {}
+void ScriptRecords_GoldenTypes([[maybe_unused]] TBindingList& list) {
+}

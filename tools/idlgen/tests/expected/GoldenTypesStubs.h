@@ -9,12 +9,9 @@
 class IGoldenOwnerStub : public IGoldenOwner {
 public:
     std::vector<uint32_t> Words() override { testing_support::UnexpectedCall("IGoldenOwner::Words"); }
-    void SetWords(const std::vector<uint32_t>&, int32_t*) override {
-        testing_support::UnexpectedCall("IGoldenOwner::SetWords");
-    }
-    IGoldenOwner* TakeWords(std::vector<uint32_t>&) override {
-        testing_support::UnexpectedCall("IGoldenOwner::TakeWords");
-    }
+    void SetWords(const std::vector<uint32_t>&, int32_t*) override { testing_support::UnexpectedCall("IGoldenOwner::SetWords"); }
+    IGoldenOwner* TakeWords(std::vector<uint32_t>&) override { testing_support::UnexpectedCall("IGoldenOwner::TakeWords"); }
+    void Fill(TGoldenRecord*, const golden::detail::TGoldenCache*) override { testing_support::UnexpectedCall("IGoldenOwner::Fill"); }
 
 protected:
     ~IGoldenOwnerStub() = default;
@@ -26,9 +23,7 @@ public:
     QString GetName() override { testing_support::UnexpectedCall("IGoldenBase::GetName"); }
     void SetMode(TGoldenMode) override { testing_support::UnexpectedCall("IGoldenBase::SetMode"); }
     IGoldenOwner* GetOwner() override { testing_support::UnexpectedCall("IGoldenBase_Internal::GetOwner"); }
-    bool Reload(const std::vector<uint32_t>&) override {
-        testing_support::UnexpectedCall("IGoldenBase_Internal::Reload");
-    }
+    bool Reload(const std::vector<uint32_t>&) override { testing_support::UnexpectedCall("IGoldenBase_Internal::Reload"); }
 
 protected:
     ~IGoldenBase_InternalStub() = default;
