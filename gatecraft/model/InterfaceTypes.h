@@ -9,8 +9,6 @@
 
 namespace gatecraft {
 
-class TKorvoCore_LogicAnalyser;
-
 // A named set of ports a devices view can show; an empty port id means all connected devices.
 struct TKorvoPortGroup {
     QString Name;
