@@ -108,8 +108,8 @@ Operations that take or give such a type have no script form.
 A `library` line says that the unit serves one module: its generated source is compiled
 into that target (a library the module links) instead of the runtime's interfaces, so that
 its includes may name the module's headers without the runtime seeing them. CMake reads
-the line and compiles no script registrations of the unit, whose interfaces are therefore
-all `noscript`; the unit's headers are generated as any other's.
+the line and compiles no script registrations of the unit, so its interfaces must all be
+`noscript` (an error otherwise); the unit's headers are generated as any other's.
 
 Every named operation is also the name scripts call it by, unless marked `noscript`.
 Properties generate no C++; they are kept in the parsed model (Interface.properties, with
@@ -519,6 +519,11 @@ def parse_unit(path):
         raise IdlError(path, record.line, f"record {record.name} has no 'end;'")
     if pending_enum is not None:
         raise IdlError(path, pending_enum[0], "enumeration has no closing '}'")
+    if unit.library:
+        # No script registration of the unit is compiled, so none may be promised.
+        for item in unit.items:
+            if item[0] == "interface" and not item[1].attrs.get("noscript"):
+                raise IdlError(path, item[1].line, f"interface {item[1].name} of a library unit is not noscript")
     return unit
 
 
