@@ -304,7 +304,7 @@ std::optional<double> TimeDelphiScript(const TProgram& program) {
 }
 
 // Write for the engine-hosted languages: what they print is kept.
-class TBenchOutput final : public IScriptObject {
+class TBenchOutput final : public TScriptObject {
 public:
     explicit TBenchOutput(QString& output)
         : FOutput(output) {}

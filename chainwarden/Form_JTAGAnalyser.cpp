@@ -109,48 +109,38 @@ void TJTagAnalyserLog::SaveAndClear() {
     FTrace.clear();
 }
 
-template <class F> HRESULT TJTagAnalyserAdaptor::WithView(F&& Action) noexcept {
-    if (!FView || !FView->Enabled) return S_OK;
-    try {
-        Action(*FView);
-        return S_OK;
-    } catch (...) {
-        return HandleSafecallException(E_UNEXPECTED);
-    }
+void TJTagAnalyserAdaptor::BeginShift() {
+    if (auto* log = View()) log->CountBegin();
 }
-
-HRESULT TJTagAnalyserAdaptor::BeginShift() noexcept {
-    return WithView([](TJTagAnalyserLog& log) { log.CountBegin(); });
+void TJTagAnalyserAdaptor::EndShift() {
+    if (auto* log = View()) log->CountEnd();
 }
-HRESULT TJTagAnalyserAdaptor::EndShift() noexcept {
-    return WithView([](TJTagAnalyserLog& log) { log.CountEnd(); });
+void TJTagAnalyserAdaptor::BeginScan() {
+    if (auto* log = View()) log->CountBegin();
 }
-HRESULT TJTagAnalyserAdaptor::BeginScan() noexcept {
-    return WithView([](TJTagAnalyserLog& log) { log.CountBegin(); });
+void TJTagAnalyserAdaptor::EndScan() {
+    if (auto* log = View()) log->CountEnd();
 }
-HRESULT TJTagAnalyserAdaptor::EndScan() noexcept {
-    return WithView([](TJTagAnalyserLog& log) { log.CountEnd(); });
+void TJTagAnalyserAdaptor::AddBitsIn(int32_t Count) {
+    if (auto* log = View()) log->AddBitsIn(Count);
 }
-HRESULT TJTagAnalyserAdaptor::AddBitsIn(int32_t Count) noexcept {
-    return WithView([&](TJTagAnalyserLog& log) { log.AddBitsIn(Count); });
+void TJTagAnalyserAdaptor::AddBitsOut(int32_t Count) {
+    if (auto* log = View()) log->AddBitsOut(Count);
 }
-HRESULT TJTagAnalyserAdaptor::AddBitsOut(int32_t Count) noexcept {
-    return WithView([&](TJTagAnalyserLog& log) { log.AddBitsOut(Count); });
+void TJTagAnalyserAdaptor::LogLineWrite(int32_t Mode, int32_t TMS, int32_t TCK, int32_t TDI) {
+    if (auto* log = View()) log->LineWrite(Mode, TMS, TCK, TDI);
 }
-HRESULT TJTagAnalyserAdaptor::LogLineWrite(int32_t Mode, int32_t TMS, int32_t TCK, int32_t TDI) noexcept {
-    return WithView([&](TJTagAnalyserLog& log) { log.LineWrite(Mode, TMS, TCK, TDI); });
+void TJTagAnalyserAdaptor::LogClock(int32_t Mode, int32_t TMS, int32_t TDI) {
+    if (auto* log = View()) log->Clock(Mode, TMS, TDI);
 }
-HRESULT TJTagAnalyserAdaptor::LogClock(int32_t Mode, int32_t TMS, int32_t TDI) noexcept {
-    return WithView([&](TJTagAnalyserLog& log) { log.Clock(Mode, TMS, TDI); });
+void TJTagAnalyserAdaptor::LogReadTDO(int32_t Bit) {
+    if (auto* log = View()) log->ReadTDO(Bit);
 }
-HRESULT TJTagAnalyserAdaptor::LogReadTDO(int32_t Bit) noexcept {
-    return WithView([&](TJTagAnalyserLog& log) { log.ReadTDO(Bit); });
+void TJTagAnalyserAdaptor::LogCapturedBits(const QString& Bits) {
+    if (auto* log = View()) log->CapturedBits(Bits);
 }
-HRESULT TJTagAnalyserAdaptor::LogCapturedBits(const QString& Bits) noexcept {
-    return WithView([&](TJTagAnalyserLog& log) { log.CapturedBits(Bits); });
-}
-HRESULT TJTagAnalyserAdaptor::SaveAndClear() noexcept {
-    return WithView([](TJTagAnalyserLog& log) { log.SaveAndClear(); });
+void TJTagAnalyserAdaptor::SaveAndClear() {
+    if (auto* log = View()) log->SaveAndClear();
 }
 
 } // namespace chainwarden

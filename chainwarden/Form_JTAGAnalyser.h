@@ -8,33 +8,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "rtl/korvo/Rt_TAP.h"
 #include "platform/Interfaces.h"
+#include "rtl/idl/ChainwardenTrafficLog.h"
+#include "rtl/korvo/Rt_TAP.h"
 
 namespace chainwarden {
-
-// Used only inside the library, so declared here rather than in the shared contract.
-class IJTagTrafficLog : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{AD251A61-3A05-4A9E-91DF-77CDDD23B518}");
-    using Interface = IJTagTrafficLog;
-    using Parent = IInterface;
-
-    virtual HRESULT BeginShift() noexcept = 0;
-    virtual HRESULT EndShift() noexcept = 0;
-    virtual HRESULT BeginScan() noexcept = 0;
-    virtual HRESULT EndScan() noexcept = 0;
-    virtual HRESULT AddBitsIn(int32_t Count) noexcept = 0;
-    virtual HRESULT AddBitsOut(int32_t Count) noexcept = 0;
-    virtual HRESULT LogLineWrite(int32_t Mode, int32_t TMS, int32_t TCK, int32_t TDI) noexcept = 0;
-    virtual HRESULT LogClock(int32_t Mode, int32_t TMS, int32_t TDI) noexcept = 0;
-    virtual HRESULT LogReadTDO(int32_t Bit) noexcept = 0;
-    virtual HRESULT LogCapturedBits(const QString& Bits) noexcept = 0;
-    virtual HRESULT SaveAndClear() noexcept = 0;
-
-protected:
-    ~IJTagTrafficLog() = default;
-};
 
 // What an analyser view keeps: the line log and the TDO log with their line counters,
 // a TAP model that follows the logged clocks, and a hexadecimal trace of every line write.
@@ -82,26 +60,29 @@ private:
     int64_t FBitsOut = 0;
 };
 
-class TJTagAnalyserAdaptor : public TInterfacedObject<IJTagTrafficLog> {
+// A failing view's error (a log file that cannot be written) comes back as the failure
+// status of the operation.
+class TJTagAnalyserAdaptor : public TInterfacedObject<IJTagTrafficLogImpl> {
 public:
     // View: the analyser view's log, not owned; nil for none.
     explicit TJTagAnalyserAdaptor(TJTagAnalyserLog* View = nullptr)
         : FView(View) {}
 
-    HRESULT BeginShift() noexcept override;
-    HRESULT EndShift() noexcept override;
-    HRESULT BeginScan() noexcept override;
-    HRESULT EndScan() noexcept override;
-    HRESULT AddBitsIn(int32_t Count) noexcept override;
-    HRESULT AddBitsOut(int32_t Count) noexcept override;
-    HRESULT LogLineWrite(int32_t Mode, int32_t TMS, int32_t TCK, int32_t TDI) noexcept override;
-    HRESULT LogClock(int32_t Mode, int32_t TMS, int32_t TDI) noexcept override;
-    HRESULT LogReadTDO(int32_t Bit) noexcept override;
-    HRESULT LogCapturedBits(const QString& Bits) noexcept override;
-    HRESULT SaveAndClear() noexcept override;
+    void BeginShift() override;
+    void EndShift() override;
+    void BeginScan() override;
+    void EndScan() override;
+    void AddBitsIn(int32_t Count) override;
+    void AddBitsOut(int32_t Count) override;
+    void LogLineWrite(int32_t Mode, int32_t TMS, int32_t TCK, int32_t TDI) override;
+    void LogClock(int32_t Mode, int32_t TMS, int32_t TDI) override;
+    void LogReadTDO(int32_t Bit) override;
+    void LogCapturedBits(const QString& Bits) override;
+    void SaveAndClear() override;
 
 private:
-    template <class F> HRESULT WithView(F&& Action) noexcept;
+    // The view's log while it is there and enabled; nil otherwise, when nothing is logged.
+    TJTagAnalyserLog* View() const { return FView && FView->Enabled ? FView : nullptr; }
 
     TJTagAnalyserLog* FView;
 };

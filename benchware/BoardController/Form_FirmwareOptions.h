@@ -15,27 +15,17 @@
 #include <QRadioButton>
 
 #include "benchware/BoardController/BoardController_Firmware.h"
+#include "rtl/idl/BenchwareFirmwareOptions.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class TXPBitBtn;
 
 namespace benchware {
 
-// The board's real-time clock as this dialog uses it.
-class IBoardRealTimeClock {
-public:
-    virtual ~IBoardRealTimeClock() = default;
-    virtual QDateTime GetDateTime() = 0;
-    virtual void SetDateTime(const QDateTime& Value) = 0;
-    virtual uint8_t ReadStatus() = 0;
-    virtual uint8_t ReadControl() = 0;
-    virtual void WriteControl(uint8_t Value) = 0;
-};
-
 class TRealTimeClockAbstract;
 
 // The board controller's own clock behind the dialog's view of a clock.
-class TBoardRealTimeClock : public IBoardRealTimeClock {
+class TBoardRealTimeClock : public TNonRefCountedObject<IBoardRealTimeClock> {
 public:
     explicit TBoardRealTimeClock(TRealTimeClockAbstract& Clock)
         : FClock(Clock) {}

@@ -11,24 +11,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "rtl/idl/BenchwareParallelFlash.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class TXPBitBtn;
 
 namespace benchware {
-
-// What the soft processor's driver does to the parallel flash; each raises on failure.
-class IParallelFlashAccess {
-public:
-    virtual ~IParallelFlashAccess() = default;
-    // The two autoselect words of the chip in the 16 MB window at Base.
-    virtual void ReadParallelFlashSignature(uint32_t Base, uint16_t& ManufacturerWord,
-                                            uint16_t& DeviceWord) = 0;
-    virtual void EraseParallelFlashSector(uint32_t Base, int32_t Sector) = 0;
-    virtual void EraseParallelFlashChip(uint32_t Base) = 0;
-    virtual void ProgramParallelFlashFile(const QString& FileName, uint32_t Address) = 0;
-    virtual QByteArray ReadParallelFlash(uint32_t Address, int32_t Count) = 0;
-};
 
 // "0x" and the eight hex digits with "_" after the fourth: 0x0102_0000.
 QString FormatFlashAddress(uint32_t Address);

@@ -12,7 +12,7 @@ class TInstrumentCheckBox;
 
 namespace benchware {
 
-class TTessaplexFormTP2 : public TTessaplexBoardForm, public ITessaplexFormTP2 {
+class TTessaplexFormTP2 : public TTessaplexBoardForm, public TNonRefCountedObject<ITessaplexFormTP2> {
 public:
     TTessaplexFormTP2(IKorvoDevice* ADevice, TTessacommController& Controller, QWidget* AParent = nullptr);
 

@@ -20,9 +20,10 @@
 #include "benchware/framework/Rt_RackInstrument.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
 
+class ITessaplexFormTP2;
+
 namespace benchware {
 
-class ITessaplexFormTP2;
 class TRealTimeClockAbstract;
 class TTP2CurrentSensePanel;
 

@@ -20,9 +20,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+class ITessaplexFormTP2;
+
 namespace benchware {
 
-class ITessaplexFormTP2;
 class TTessacommController;
 
 // Texts of the readings (thousands separators, at most 15 significant digits).

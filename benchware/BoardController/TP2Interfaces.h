@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "rtl/idl/BenchwareTP2Interfaces.h"
+
 namespace benchware {
 
 constexpr int32_t cPowerChannelCount = 24;
@@ -55,25 +57,5 @@ inline constexpr std::array<std::array<uint8_t, 5>, 4> cBoardRailChannel{{
     {17, 18, 19, 20, 21},
     {3, 1, 2, 0, 4},
 }};
-
-} // namespace benchware
-
-namespace benchware {
-
-// What the power monitor panel pushes into the TP2 board panel.
-class ITessaplexFormTP2 {
-public:
-    virtual void SetGraphing(bool Value) = 0;
-    virtual void SetPolling(bool Value) = 0;
-    virtual void SetTotalPower(double Watts) = 0;
-    virtual void SetTemperature(double Celsius) = 0;
-    virtual void SetDaughterBoardPower(double Watts) = 0;
-    virtual void SetPeripheralBoardAPower(double Watts) = 0;
-    virtual void SetPeripheralBoardBPower(double Watts) = 0;
-    virtual void SetPeripheralBoardCPower(double Watts) = 0;
-
-protected:
-    ~ITessaplexFormTP2() = default;
-};
 
 } // namespace benchware

@@ -21,11 +21,11 @@ namespace CustomInstrumentControls {
 // The designer's signal list as a control keeps it (not reference counted by the control).
 class TSignalsHolder {
 public:
-    benchware::IGetSignals_Design* GetSignalsIntf() const { return FSignals; }
-    void SetGetSignalsIntf(benchware::IGetSignals_Design* Value) { FSignals = Value; }
+    IGetSignals_Design* GetSignalsIntf() const { return FSignals; }
+    void SetGetSignalsIntf(IGetSignals_Design* Value) { FSignals = Value; }
 
 private:
-    benchware::IGetSignals_Design* FSignals = nullptr;
+    IGetSignals_Design* FSignals = nullptr;
 };
 
 #define CUSTOM_INSTRUMENT_SIGNAL_CONTROL(Name, Base)                                                         \

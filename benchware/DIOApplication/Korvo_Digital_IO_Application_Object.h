@@ -16,25 +16,13 @@
 
 #include "benchware/DIOApplication/DigitalIOApp_DataFileGenerator.h"
 #include "benchware/SignalPanel/Korvo_BaseDIO_Object.h"
+#include "rtl/idl/BenchwareDIOApplication.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/RT_Quillrun.h"
 
 class TMemIniFile;
 
 namespace benchware {
-
-// What the configurable banks and the memory instruments on the same port read of the
-// application (instrument numbers as the "instruments" file has them).
-class IKorvo_Digital_IO_Application : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{E4007B36-56AC-4413-8AD0-B256A41ADBA9}");
-    using Interface = IKorvo_Digital_IO_Application;
-    using Parent = IInterface;
-    virtual QString GetInstrumentDesignator(int32_t Number) = 0;
-    virtual QString GetInstrumentConfiguration(int32_t Number) = 0;
-    virtual TDIOAppViewerStyle GetInstrumentViewerStyle(int32_t Number) = 0;
-    virtual void RunInstrumentStartUp(int32_t Number) = 0;
-};
 
 // "Main>Start" is the script Main and its procedure Start; without ">" the whole text is
 // the script and the procedure is empty.

@@ -21,7 +21,7 @@ QString OwnFolder() {
 
 // ---- TMemoryReader ----
 
-HRESULT TMemoryReader::ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept {
+HRESULT TMemoryReader::Raw_ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept {
     if (!Units && Count > 0) return E_POINTER;
     // The offset is taken in 32 bits, as addresses of the instruction word are.
     const uint32_t first = uint32_t(Address) - uint32_t(FBaseAddress);
@@ -42,41 +42,21 @@ TRawDisassembler::~TRawDisassembler() {
     if (FModuleHandle) FreeLibrary(FModuleHandle);
 }
 
-HRESULT TRawDisassembler::LoadModule() noexcept {
-    return SafecallInvoke(E_UNEXPECTED, [&] { DoLoadModule(); });
+void TRawDisassembler::Disassemble(uint32_t Options, uint64_t& Address, QString& Text) {
+    if (!FDisassembleEntry) return;
+    // The module works on 32-bit addresses.
+    uint32_t address = uint32_t(Address);
+    const char* text = FDisassembleEntry(Options, &address, &ReadCallback, this);
+    Text = text ? QString::fromLatin1(text) : QString();
+    Address = address;
 }
 
-HRESULT TRawDisassembler::Disassemble(uint32_t Options, uint64_t* Address, QString* Text) noexcept {
-    if (!Address) return E_POINTER;
-    return SafecallInvoke(
-        E_UNEXPECTED,
-        [&] {
-            if (!FDisassembleEntry) return;
-            // The module works on 32-bit addresses.
-            uint32_t address = uint32_t(*Address);
-            const char* text = FDisassembleEntry(Options, &address, &ReadCallback, this);
-            *Text = text ? QString::fromLatin1(text) : QString();
-            *Address = address;
-        },
-        Text);
-}
-
-HRESULT TRawDisassembler::SetReducedInstructionSet(LongBool Value) noexcept {
-    return SafecallInvoke(E_UNEXPECTED, [&] { DoSetReducedInstructionSet(Value != 0); });
-}
-
-HRESULT TRawDisassembler::SetLittleEndian(LongBool Value) noexcept {
-    return SafecallInvoke(E_UNEXPECTED, [&] { DoSetLittleEndian(Value != 0); });
-}
-
-HRESULT TRawDisassembler::UnloadModule() noexcept {
-    return SafecallInvoke(E_UNEXPECTED, [&] {
-        if (!FModuleHandle) return;
-        FDisassembleEntry = nullptr;
-        FInitEntry = nullptr;
-        FreeLibrary(FModuleHandle);
-        FModuleHandle = nullptr;
-    });
+void TRawDisassembler::UnloadModule() {
+    if (!FModuleHandle) return;
+    FDisassembleEntry = nullptr;
+    FInitEntry = nullptr;
+    FreeLibrary(FModuleHandle);
+    FModuleHandle = nullptr;
 }
 
 void TRawDisassembler::DoLoadModule() {
@@ -98,7 +78,7 @@ QString TRawDisassembler::GetModulePath() {
 
 uint32_t TRawDisassembler::ReadUnitsAsWord(uint64_t Address, uint32_t Count, bool FirstLeast) {
     std::array<uint32_t, 4> units{};
-    if (!FReader || Count > units.size() || Failed(FReader->ReadUnits(units.data(), Address, Count)))
+    if (!FReader || Count > units.size() || Failed(FReader->Raw_ReadUnits(units.data(), Address, Count)))
         return 0;
     uint32_t word = 0;
     for (uint32_t i = 0; i < Count; ++i) {
@@ -119,7 +99,7 @@ uint32_t TRawDisassembler::ReadCallback(uint32_t AddressLow, uint32_t AddressHig
 
 uint32_t TRawDisassembler::ReadUnit(uint64_t Address) {
     uint32_t unit = 0;
-    if (FReader && Failed(FReader->ReadUnits(&unit, Address, 1))) unit = 0;
+    if (FReader && Failed(FReader->Raw_ReadUnits(&unit, Address, 1))) unit = 0;
     return unit;
 }
 

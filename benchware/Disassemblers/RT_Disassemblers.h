@@ -16,57 +16,36 @@
 #include "platform/Interfaces.h"
 #include "platform/Modules.h"
 #include "platform/WinTypes.h"
+#include "rtl/idl/BenchwareDisassemblers.h"
 
 namespace benchware {
 
-class IMemoryReader : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{FEE89CEA-62C3-4EDF-B764-DA6BBF32EADB}");
-    using Interface = IMemoryReader;
-    using Parent = IInterface;
-    // Count units from Address into Units, which holds at least Count elements.
-    virtual HRESULT ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept = 0;
-};
-
-class IRawDisassembler : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{8FFFB628-B7E3-4542-800C-32326E90C47B}");
-    using Interface = IRawDisassembler;
-    using Parent = IInterface;
-    virtual HRESULT LoadModule() noexcept = 0;
-    // The instruction at Address; Address moves past it (its high half becomes 0). Text is
-    // empty when no module is loaded.
-    virtual HRESULT Disassemble(uint32_t Options, uint64_t* Address, QString* Text) noexcept = 0;
-    virtual HRESULT SetReducedInstructionSet(LongBool Value) noexcept = 0;
-    virtual HRESULT SetLittleEndian(LongBool Value) noexcept = 0;
-    virtual HRESULT UnloadModule() noexcept = 0;
-};
-
 // Reads from the caller's units, the first of which lies at BaseAddress. Units outside the
 // buffer read as 0: the buffer is never read beyond its ends.
+// It raises nothing, so it answers its slot itself (E_POINTER for a missing array).
 class TMemoryReader : public TInterfacedObject<IMemoryReader> {
 public:
     TMemoryReader(std::span<const uint32_t> ABuffer, uint64_t ABaseAddress)
         : FBuffer(ABuffer)
         , FBaseAddress(ABaseAddress) {}
-    HRESULT ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept override;
+    HRESULT Raw_ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept override;
 
 private:
     std::span<const uint32_t> FBuffer; // not owned
     uint64_t FBaseAddress;
 };
 
-class TRawDisassembler : public TInterfacedObject<IRawDisassembler> {
+class TRawDisassembler : public TInterfacedObject<IRawDisassemblerImpl> {
 public:
     // An empty ModuleFolder means the folder of the library this code is linked into.
     TRawDisassembler(const InterfacePtr<IMemoryReader>& AReader, const QString& AModuleFolder);
     ~TRawDisassembler() override;
 
-    HRESULT LoadModule() noexcept override;
-    HRESULT Disassemble(uint32_t Options, uint64_t* Address, QString* Text) noexcept override;
-    HRESULT SetReducedInstructionSet(LongBool Value) noexcept override;
-    HRESULT SetLittleEndian(LongBool Value) noexcept override;
-    HRESULT UnloadModule() noexcept override;
+    void LoadModule() override { DoLoadModule(); }
+    void Disassemble(uint32_t Options, uint64_t& Address, QString& Text) override;
+    void SetReducedInstructionSet(LongBool Value) override { DoSetReducedInstructionSet(Value != 0); }
+    void SetLittleEndian(LongBool Value) override { DoSetLittleEndian(Value != 0); }
+    void UnloadModule() override;
 
     // A module that cannot be loaded leaves the disassembler without one; no error.
     virtual void DoLoadModule();

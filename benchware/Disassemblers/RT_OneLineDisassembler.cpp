@@ -33,7 +33,8 @@ class TModuleBracket {
 public:
     explicit TModuleBracket(IRawDisassembler* ADisassembler)
         : FDisassembler(ADisassembler) {}
-    ~TModuleBracket() { FDisassembler->UnloadModule(); }
+    // Nothing may leave a destructor: a failure to unload is left unreported.
+    ~TModuleBracket() { FDisassembler->Raw_UnloadModule(); }
     TModuleBracket(const TModuleBracket&) = delete;
     TModuleBracket& operator=(const TModuleBracket&) = delete;
 
@@ -71,11 +72,11 @@ void TOneLineDisassembler::DisassembleOneInstruction(const QString& ProcessorNam
     QString raw;
     if (disassembler) {
         TModuleBracket bracket(disassembler.Get());
-        SafecallCheck(disassembler->LoadModule());
-        SafecallCheck(disassembler->SetReducedInstructionSet(ReducedInstructionSet ? -1 : 0));
-        SafecallCheck(disassembler->SetLittleEndian(LittleEndian ? -1 : 0));
+        disassembler->LoadModule();
+        disassembler->SetReducedInstructionSet(ReducedInstructionSet ? -1 : 0);
+        disassembler->SetLittleEndian(LittleEndian ? -1 : 0);
         uint64_t address = Address;
-        SafecallCheck(disassembler->Disassemble(0, &address, &raw));
+        disassembler->Disassemble(0, address, raw);
     }
     Text = StripFirstColumn(raw);
     cache.Text = Text;

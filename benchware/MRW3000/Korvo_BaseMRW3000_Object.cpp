@@ -163,7 +163,7 @@ private:
 };
 
 TKorvo_MRW3000::TKorvo_MRW3000()
-    : TKorvoProcessorDriver(cProcessorKind, FlashWriterClass<TRED_VARNOX_MRW3000>(), cProcessorClass_Soft)
+    : TInterfacedExtends(cProcessorKind, FlashWriterClass<TRED_VARNOX_MRW3000>(), cProcessorClass_Soft)
     , FFlashWait([](int32_t Milliseconds) { QThread::msleep(unsigned(Milliseconds)); }) {}
 
 // ---- JTAG access ----

@@ -25,7 +25,7 @@
 
 namespace benchware {
 
-class TKorvo_MRW3000 : public TKorvoProcessorDriver, public IParallelFlashAccess {
+class TKorvo_MRW3000 : public TInterfacedExtends<TKorvoProcessorDriver, IParallelFlashAccess> {
 public:
     static constexpr uint8_t cProcessorKind = 61;
     static constexpr int32_t cRegisterCount = 45;

@@ -24,7 +24,7 @@ uint32_t BackStepOfFamily(const QString& FamilyName, uint32_t Default) {
 // ---------------------------------------------------------------------------------------
 // Memory reader
 
-HRESULT TMemoryReader::ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept {
+HRESULT TMemoryReader::Raw_ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept {
     try {
         if (!FFrame) return E_FAIL;
         FFrame->ReadProgramMemory(Units, Address, Count);
@@ -61,12 +61,12 @@ TDisassemblerFrame::TDisassemblerFrame(QWidget* Owner)
 
 TDisassemblerFrame::~TDisassemblerFrame() {
     if (FReader) FReader->Detach();
-    if (FRawDisassembler) FRawDisassembler->UnloadModule();
+    if (FRawDisassembler) FRawDisassembler->Raw_UnloadModule();
 }
 
 void TDisassemblerFrame::SetDevice(const InterfacePtr<IKorvoDevice>& ADevice) {
     if (FReader) FReader->Detach();
-    if (FRawDisassembler) FRawDisassembler->UnloadModule();
+    if (FRawDisassembler) FRawDisassembler->Raw_UnloadModule();
     FRawDisassembler.Reset();
     FDevice = ADevice;
     if (!FDevice) return;
@@ -80,9 +80,9 @@ void TDisassemblerFrame::SetDevice(const InterfacePtr<IKorvoDevice>& ADevice) {
         FView->SetBackStep(BackStepOfFamily(processor, FView->BackStep()));
     }
     FReader = InterfacePtr<TMemoryReader>(new TMemoryReader(this));
-    FRawDisassembler = benchware::CreateRawDisassembler(
-        processor, InterfacePtr<benchware::IMemoryReader>(FReader.Get()), ModuleFolder);
-    if (FRawDisassembler && Failed(FRawDisassembler->LoadModule())) FRawDisassembler.Reset();
+    FRawDisassembler =
+        benchware::CreateRawDisassembler(processor, InterfacePtr<IMemoryReader>(FReader.Get()), ModuleFolder);
+    if (FRawDisassembler && Failed(FRawDisassembler->Raw_LoadModule())) FRawDisassembler.Reset();
 }
 
 void TDisassemblerFrame::UpdateDisplay(bool Clear) {
@@ -102,11 +102,11 @@ void TDisassemblerFrame::GetState(uint32_t& ProgramCounter, bool& Running) {
 bool TDisassemblerFrame::GetLine(QString& Text, uint32_t& Size, uint64_t Address) {
     if (!FDevice || !FRawDisassembler) return false;
     if (InterfacePtr<IKorvoDriver> driver = FDevice->KorvoDriver()) {
-        FRawDisassembler->SetReducedInstructionSet(driver->ProcessorIsUsingReducedInstructionSet());
-        FRawDisassembler->SetLittleEndian(FDevice->LittleEndian());
+        FRawDisassembler->Raw_SetReducedInstructionSet(driver->ProcessorIsUsingReducedInstructionSet());
+        FRawDisassembler->Raw_SetLittleEndian(FDevice->LittleEndian());
     }
     uint64_t next = Address;
-    if (Failed(FRawDisassembler->Disassemble(uint32_t(-1), &next, &Text))) return false;
+    if (Failed(FRawDisassembler->Raw_Disassemble(uint32_t(-1), &next, &Text))) return false;
     Text.replace(QLatin1Char('\t'), QStringLiteral("    "));
     Size = uint32_t(next - Address);
     return true;

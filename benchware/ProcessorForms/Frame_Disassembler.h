@@ -16,11 +16,12 @@ class TDisassemblerFrame;
 
 // Program memory as the disassembler module reads it: where a soft breakpoint is planted
 // the instruction it replaced is read, so that breakpoints never change the text shown.
-class TMemoryReader : public TInterfacedObject<benchware::IMemoryReader> {
+// A failed read answers E_FAIL and reports nothing: the text shows the unit as 0.
+class TMemoryReader : public TInterfacedObject<IMemoryReader> {
 public:
     explicit TMemoryReader(TDisassemblerFrame* AFrame)
         : FFrame(AFrame) {}
-    HRESULT ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept override;
+    HRESULT Raw_ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept override;
     // The frame is gone: reads fail from now on.
     void Detach() { FFrame = nullptr; }
 
@@ -56,6 +57,6 @@ private:
 
     TDisassemblyView* FView; // owned by the frame as its child
     InterfacePtr<IKorvoDevice> FDevice;
-    InterfacePtr<benchware::IRawDisassembler> FRawDisassembler;
+    InterfacePtr<IRawDisassembler> FRawDisassembler;
     InterfacePtr<TMemoryReader> FReader;
 };

@@ -17,6 +17,7 @@
 #include "platform/Interfaces.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
 #include "rtl/dio/RT_BaseDIO.h"
+#include "rtl/idl/BenchwareCustomInstrument.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 
 class TStringList;
@@ -42,33 +43,6 @@ public:
     void Assign(const TRackmerePanelOptions& Source) { *this = Source; }
     bool Resizeable = true;
     TSizeConstraints Contraints;
-};
-
-// The frame's signal source: its signal lists and the instrument's bits.
-class IGetSignals_Design : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{9F59FACB-42AD-4B1D-9529-787DE44328B7}");
-    using Interface = IGetSignals_Design;
-    using Parent = IInterface;
-    virtual int32_t GetInputSignalCount() = 0;
-    virtual TCustomInstrumentSignal* GetInputSignal(int32_t Index) = 0;
-    virtual int32_t GetOutputSignalCount() = 0;
-    virtual TCustomInstrumentSignal* GetOutputSignal(int32_t Index) = 0;
-    // The first input, then output, named Name (any case) or Name followed by "[".
-    virtual TCustomInstrumentSignal* GetSignalByName(const QString& Name) = 0;
-    virtual void CaptureInputs() = 0;
-    virtual uint32_t GetInputValue(TCustomInstrumentSignal* Signal) = 0;
-    virtual void WriteOutputs(const std::vector<TCustomInstrumentSignal*>& Signals) = 0;
-};
-
-// Controls that show several signals (multi-trace graphs): their bound items, each an
-// object with the properties "SignalName" and "SignalValue".
-class IMultiSignalControl : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{4B657FC5-561B-4784-9D6D-EE1DE80FF98A}");
-    using Interface = IMultiSignalControl;
-    using Parent = IInterface;
-    virtual std::vector<QObject*> GetSignalItems() = 0;
 };
 
 class TCustomDesignedAreaPanel : public QWidget {

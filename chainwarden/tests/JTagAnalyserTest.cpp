@@ -8,8 +8,8 @@ using namespace chainwarden;
 
 TEST(JTagAnalyser, WithoutAViewEveryOperationDoesNothing) {
     InterfacePtr<IJTagTrafficLog> log(new TJTagAnalyserAdaptor());
-    EXPECT_EQ(log->LogLineWrite(0, 1, 1, 0), S_OK);
-    EXPECT_EQ(log->SaveAndClear(), S_OK);
+    EXPECT_EQ(log->Raw_LogLineWrite(0, 1, 1, 0), S_OK);
+    EXPECT_EQ(log->Raw_SaveAndClear(), S_OK);
 }
 
 TEST(JTagAnalyser, LogsLinesClocksAndTdoWithTheTapState) {
@@ -39,7 +39,7 @@ TEST(JTagAnalyser, LogsLinesClocksAndTdoWithTheTapState) {
     EXPECT_EQ(view.TdoLog().first(), "0: -");
     EXPECT_TRUE(view.TdoLog().contains("4: Read TDO:1"));
 
-    EXPECT_EQ(log->SaveAndClear(), S_OK);
+    EXPECT_EQ(log->Raw_SaveAndClear(), S_OK);
     EXPECT_TRUE(view.LineLog().isEmpty());
     const QByteArray saved = testing_support::ReadFile(view.LogFolder + "/Run_JTAG.txt");
     EXPECT_TRUE(saved.startsWith("0: Mode:0 TMS:0 TDI:1 TCK:1 ->IDLE\n"));
@@ -47,6 +47,6 @@ TEST(JTagAnalyser, LogsLinesClocksAndTdoWithTheTapState) {
 
     view.LogFolder = view.LogFolder + "/missing/folder";
     log->LogClock(0, 0, 0);
-    EXPECT_EQ(log->SaveAndClear(), E_UNEXPECTED);
+    EXPECT_EQ(log->Raw_SaveAndClear(), E_UNEXPECTED);
     EXPECT_EQ(view.LineLog().size(), 1); // nothing is lost when saving fails
 }

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
+#include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/KorvoWorkbench.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
-#include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/util/Rt_Param.h"
 

@@ -12,6 +12,7 @@
 #include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "platform/Interfaces.h"
 #include "platform/StringList.h"
+#include "rtl/idl/GatecraftCommandsContext.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
@@ -26,18 +27,6 @@ struct TWorkbenchCommandState {
     bool Checked = false;
     bool Visible = true;
     QString Caption;
-};
-
-// What the commands ask of the devices-view window and the instrument holder forms: the
-// window implements it and registers itself with SetCommandsTarget.
-class IDevicesViewCommandsTarget {
-public:
-    virtual ~IDevicesViewCommandsTarget() = default;
-    // The instrument holder shows or hides the instrument of a soft or board link.
-    virtual void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) = 0;
-    virtual void HideInstrument(const InterfacePtr<IDeviceLink>& ALink) = 0;
-    // The physical-device holder shows a hard link.
-    virtual void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) = 0;
 };
 
 // Device names offered for switching a hard device: sorted without regard to case and

@@ -27,7 +27,7 @@ QString ConfigurationValue(IKorvoDevice* ADevice, const QString& AKey) {
     return value;
 }
 
-class TWorkbenchFirmwareBoards : public IFirmwareBoards {
+class TWorkbenchFirmwareBoards : public TNonRefCountedObject<IFirmwareBoards> {
 public:
     explicit TWorkbenchFirmwareBoards(const TFirmwareManager* ACatalogue)
         : FCatalogue(ACatalogue) {}

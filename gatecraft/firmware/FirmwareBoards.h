@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftFirmwareBoards.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace gatecraft {
@@ -19,21 +20,6 @@ bool IsUpdateModeBoard(IKorvoDevice* ADevice);
 // the kind carries the parameter and the device is on a chain.
 QString GetBoardUniqueId(IKorvoDevice* ADevice);
 QString GetBoardClassId(IKorvoDevice* ADevice);
-
-class IFirmwareBoards {
-public:
-    virtual ~IFirmwareBoards() = default;
-    // The Korvo devices that may be board controllers, in order: the workbench's hard
-    // devices, then its board devices, where the controllers sit (none for a link without
-    // a device).
-    virtual std::vector<IKorvoDevice*> Devices() = 0;
-    virtual void ScanPorts(bool AFull) = 0;
-    // False when going live was refused (another program holds the ports).
-    virtual bool SetLive(bool AValue) = 0;
-    virtual bool GetLive() = 0;
-    // Newer firmware in the catalogue, or the board waits in update mode.
-    virtual bool IsFirmwareUpdateOffered(IKorvoDevice* ADevice) = 0;
-};
 
 // The first board controller on a chain whose unique id equals AId (letter case ignored).
 IKorvoDevice* FindBoardByUniqueId(IFirmwareBoards& ABoards, const QString& AId);

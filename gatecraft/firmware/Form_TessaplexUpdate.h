@@ -22,9 +22,10 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+class IFirmwareBoards;
+
 namespace gatecraft {
 
-class IFirmwareBoards;
 class TTessaplexUpdaterForm;
 
 // The progress of the preparation and of the flash download, on the dialog's bar.

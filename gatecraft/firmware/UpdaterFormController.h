@@ -11,9 +11,9 @@
 
 class IPercentCallback;
 
-namespace gatecraft {
-
 class IFirmwareBoards;
+
+namespace gatecraft {
 
 // Side-bar icons of SetIcon.
 enum TUpdaterIcon : int {

@@ -1,9 +1,9 @@
 #include "gatecraft/flows/ProcessFlowRunner.h"
 
 #include "gatecraft/forms/Form_FlowSummary.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace gatecraft {

@@ -12,32 +12,20 @@
 #include <QStringList>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftProcessFlowRunner.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
-namespace gatecraft {
 class IKorvoWorkbenchServices;
+
+namespace gatecraft {
 class TFlowSummary;
 } // namespace gatecraft
-
-// The runner's in-module side: closing the results of a run.
-class IProcessFlowRunner_Internal : public IProcessFlowRunnerImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{DB7A1B91-46A4-4F81-B128-3E31FCF5BABC}");
-    using Interface = IProcessFlowRunner_Internal;
-    using Parent = IProcessFlowRunner;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual void ReportResults() = 0;
-
-protected:
-    ~IProcessFlowRunner_Internal() = default;
-};
 
 namespace gatecraft {
 
 using TFlowSummaryList = std::vector<std::unique_ptr<TFlowSummary>>;
 
-class TProcessFlowRunner : public TInterfacedObject<IProcessFlowRunner_Internal> {
+class TProcessFlowRunner : public TInterfacedObject<IProcessFlowRunner_InternalImpl> {
 public:
     // Shows the results summary dialog for the sections of a run (the form borrows them).
     using TSummaryDialog = std::function<void(const TFlowSummaryList&)>;

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "gatecraft/model/KorvoPort.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "platform/Color.h"
 #include "platform/Messages.h"
@@ -20,6 +19,7 @@
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace gatecraft {

@@ -16,6 +16,7 @@
 #include "gatecraft/model/DeviceLink.h"
 #include "platform/Interfaces.h"
 #include "rtl/controls/XPPanels.h"
+#include "rtl/idl/GatecraftFlowControls.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
 class QLabel;
@@ -23,23 +24,14 @@ class QTimer;
 class QWidget;
 class TXPButton;
 
+class IKorvoWorkbenchServices;
+
 namespace gatecraft {
 
-class IKorvoWorkbenchServices;
 class THardLinkFlowsControl;
 class TFlowCategoryControl;
 
 // ---- Animation ----
-
-// A control that must not re-place its dependants while the animator moves it.
-class IAnimatedControl {
-public:
-    virtual void BeginAnimation() = 0;
-    virtual void EndAnimation() = 0;
-
-protected:
-    ~IAnimatedControl() = default;
-};
 
 class TControlAnimator;
 
@@ -103,25 +95,6 @@ struct TFlowStripPlace {
 std::vector<TFlowStripPlace> FlowStripLayout(int ALeft, int AWidth, int ACount, int ACurrent);
 // The width of a category's stage list for a category AWidth wide.
 int FlowGroupWidth(int ACategoryWidth);
-
-// ---- What the strip asks of its window ----
-
-class IFlowControlsHost {
-public:
-    // The window's picture by name ("Image_Running"...); a null image when it has none.
-    virtual QImage Picture(const QString& AName) = 0;
-    virtual void SelectDeviceLink(const InterfacePtr<IDeviceLink_Hard>& ALink) = 0;
-    // The workbench; null while there is none.
-    virtual IKorvoWorkbenchServices* Workbench() = 0;
-    // The commands object's runs.
-    virtual void RunHardDeviceFlow(const InterfacePtr<IDeviceLink_Hard>& ALink, bool ARebuild,
-                                   bool ADownloadOnly) = 0;
-    virtual void RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink_Hard>& ALink,
-                                        const InterfacePtr<IProcessFlow>& AFlow, bool ARunAll) = 0;
-
-protected:
-    ~IFlowControlsHost() = default;
-};
 
 // Status picture and text of a flow.
 struct TFlowStatus {
@@ -202,7 +175,7 @@ private:
     std::vector<TFlowStageControl*> FStages; // children of this panel
 };
 
-class TFlowCategoryControl : public TFlowBaseControl, public IAnimatedControl {
+class TFlowCategoryControl : public TFlowBaseControl, public TNonRefCountedObject<IAnimatedControl> {
 public:
     TFlowCategoryControl(THardLinkFlowsControl* AFlowsControl, const InterfacePtr<IProcessFlow>& AFlow,
                          QWidget* AParent);

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "gatecraft/forms/Form_DeviceHolder.h"
 #include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/forms/Form_DeviceHolder.h"
 
 class IHostInstrumentRack;
 
@@ -27,7 +27,7 @@ public:
 // The soft-device, board-controller and hard-device racks. While the set lives it is the
 // target of the workbench commands, so that "ShowViewer" and "HideViewer" land in the rack
 // of the device's kind.
-class TDeviceHolderRacks : public IDevicesViewCommandsTarget {
+class TDeviceHolderRacks : public TNonRefCountedObject<IDevicesViewCommandsTarget> {
 public:
     TDeviceHolderRacks();
     ~TDeviceHolderRacks() override;

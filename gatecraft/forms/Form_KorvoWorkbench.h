@@ -15,11 +15,11 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "gatecraft/forms/FlowControls.h"
+#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/KorvoPort.h"
 #include "gatecraft/model/KorvoWorkspaceDocument.h"
-#include "gatecraft/commands/WorkbenchCommands.h"
 
 class TScrollBoxWrapper;
 class TXPLabel;
@@ -40,7 +40,8 @@ struct TKorvoPortGroupEntry {
     TKorvoPortKind Kind = eKorvoPortKind_Offline;
 };
 
-class TKorvoWorkbenchForm : public QWidget, public IKorvoDevicesViewWindow, public IFlowControlsHost {
+class TKorvoWorkbenchForm : public QWidget,
+                            public TNonRefCountedObject<IKorvoDevicesViewWindow, IFlowControlsHost> {
 public:
     // What the window asks of the workbench commands.
     enum TCommand {

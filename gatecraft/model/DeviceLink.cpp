@@ -164,9 +164,9 @@ template <class ALink> void TDeviceLinkBase<ALink>::Release() {
     FPort = nullptr;
 }
 
-template class TDeviceLinkBase<IDeviceLink_Board>;
-template class TDeviceLinkBase<IDeviceLink_Hard>;
-template class TDeviceLinkBase<IDeviceLink_Soft>;
+template class TDeviceLinkBase<IDeviceLink_BoardImpl>;
+template class TDeviceLinkBase<IDeviceLink_HardImpl>;
+template class TDeviceLinkBase<IDeviceLink_SoftImpl>;
 
 // ---------------------------------------------------------------------------------------
 // Board

@@ -10,98 +10,13 @@
 
 #include "gatecraft/flows/HardDeviceFlows.h"
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftDeviceLink.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-
-class IKorvoPort_Internal;
-
-// The devices view's own operations on a link. Plain calls.
-class IDeviceLink_Internal : public IDeviceLinkImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{08BFC67A-E945-4DC0-AAFD-568026AF2194}");
-    using Interface = IDeviceLink_Internal;
-    using Parent = IDeviceLink;
-    static constexpr bool IsReferenceCounted = true;
-
-    // Binds the Korvo device to its chain position again and reads the shown state; true
-    // when the shown name or state text changed.
-    virtual bool UpdateState() = 0;
-    virtual void DetachFromChain() = 0;
-    virtual IKorvoPort_Internal* GetKorvoPort() = 0;
-    virtual QString GetPortAndIndexText() = 0;
-    // Drops the Korvo device (without handing it back: the link that replaces this one
-    // holds it now) and the port.
-    virtual void Release() = 0;
-
-protected:
-    ~IDeviceLink_Internal() = default;
-};
-
-// Marks board links.
-class IDeviceLink_Board : public IDeviceLink_Internal {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{3E42755B-25DF-445C-B757-A0F6C4555C44}");
-    using Interface = IDeviceLink_Board;
-    using Parent = IDeviceLink_Internal;
-    static constexpr bool IsReferenceCounted = true;
-
-protected:
-    ~IDeviceLink_Board() = default;
-};
-
-class IDeviceLink_Hard : public IDeviceLink_Internal {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{0011CECB-3DE2-4338-8E5F-9671C1850611}");
-    using Interface = IDeviceLink_Hard;
-    using Parent = IDeviceLink_Internal;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual InterfacePtr<IProjectLink> GetProjectLink() = 0;
-    virtual void UpdateBasePaths() = 0;
-    virtual void RebuildFlows() = 0;
-    virtual void ResetFlowResults() = 0;
-    virtual bool UpdateFlowStates() = 0;
-    virtual bool GetVendorToolsPresent() = 0;
-    virtual bool GetVendorToolsUpToDate() = 0;
-    virtual QString GetVendorToolsDescriptor() = 0;
-    virtual bool GetCanBuild() = 0;
-    virtual bool ProgrammingFileExists() = 0;
-    virtual bool HasMatchingProjectLink() = 0;
-    virtual QString GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) = 0;
-    virtual bool SetProjectLink(const InterfacePtr<IProjectLink>& AProjectLink,
-                                const QString& AConfiguration) = 0;
-    virtual void SetProjectLinkByUser(const InterfacePtr<IProjectLink>& AProjectLink,
-                                      const QString& AConfiguration) = 0;
-    virtual bool AutoLink(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration) = 0;
-    virtual bool AutoLinkAny(const InterfacePtr<IProjectLink>& AProjectLink,
-                             const QString& AConfiguration) = 0;
-    virtual void SetDeviceNameAndLink(const QString& AName) = 0;
-    virtual void AdoptJTagDevice(const InterfacePtr<IJTagDevice>& AJTagDevice) = 0;
-
-protected:
-    ~IDeviceLink_Hard() = default;
-};
-
-class IDeviceLink_Soft : public IDeviceLink_Internal {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{6588A42D-7337-46C2-9DEA-2B3D460080CB}");
-    using Interface = IDeviceLink_Soft;
-    using Parent = IDeviceLink_Internal;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual void SetCores(const InterfacePtr<IKorvoCore>& AMatched,
-                          const InterfacePtr<IKorvoCore>& AExpected) = 0;
-    virtual InterfacePtr<IKorvoCore> GetExpectedCore() = 0;
-    virtual InterfacePtr<IDeviceLink_Hard> GetHostDevice() = 0;
-    virtual InterfacePtr<IProject> FindEmbeddedProject() = 0;
-
-protected:
-    ~IDeviceLink_Soft() = default;
-};
 
 namespace gatecraft {
 
-// What the three kinds share. ALink is the most derived interface of the kind, so that
-// one table serves IDeviceLink, IDeviceLink_Internal and the kind's interface.
+// What the three kinds share. ALink is the implementation base of the kind's interface, so
+// that one table serves IDeviceLink, IDeviceLink_Internal and the kind's interface.
 template <class ALink> class TDeviceLinkBase : public TInterfacedObject<ALink> {
 public:
     ~TDeviceLinkBase() override;
@@ -150,7 +65,7 @@ protected:
     QString FLastStateText;
 };
 
-class TDeviceLink_Board : public TDeviceLinkBase<IDeviceLink_Board> {
+class TDeviceLink_Board : public TDeviceLinkBase<IDeviceLink_BoardImpl> {
 public:
     TDeviceLink_Board(IKorvoPort_Internal* APort, const QString& AName);
     TDeviceLink_Board(IKorvoPort_Internal* APort, const InterfacePtr<IKorvoDevice>& ADevice);
@@ -163,7 +78,7 @@ protected:
     TChannel Chain() const override { return eChannel_Board; }
 };
 
-class TDeviceLink_Hard : public TDeviceLinkBase<IDeviceLink_Hard> {
+class TDeviceLink_Hard : public TDeviceLinkBase<IDeviceLink_HardImpl> {
 public:
     TDeviceLink_Hard(IKorvoPort_Internal* APort, const QString& AName,
                      const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
@@ -224,7 +139,7 @@ private:
     THardDeviceFlows FFlows;
 };
 
-class TDeviceLink_Soft : public TDeviceLinkBase<IDeviceLink_Soft> {
+class TDeviceLink_Soft : public TDeviceLinkBase<IDeviceLink_SoftImpl> {
 public:
     TDeviceLink_Soft(IKorvoPort_Internal* APort, const QString& AName,
                      const InterfacePtr<IDeviceLink_Hard>& AHost, const InterfacePtr<IKorvoCore>& AExpected,

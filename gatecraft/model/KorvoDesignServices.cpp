@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "gatecraft/model/KorvoWorkbench.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "platform/Exception.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/files/Rt_ProgramImage.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 
 namespace gatecraft {
 

@@ -10,6 +10,7 @@
 
 #include "platform/Interfaces.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/idl/GatecraftKorvoPort.h"
 
 class IKorvoWorkbench_Internal;
 class IDeviceLink_Internal;
@@ -34,50 +35,12 @@ enum : uint8_t {
     cKorvoRefresh_Notify = 8
 };
 
-// The port as the devices view's units use it. Plain calls.
-class IKorvoPort_Internal : public IKorvoPortImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{75D83AD3-25D0-41BC-B8AB-73D93992361D}");
-    using Interface = IKorvoPort_Internal;
-    using Parent = IKorvoPort;
-    static constexpr bool IsReferenceCounted = true;
-
-    // Whether the JTAG port answers; only a live JTAG port is asked. AShowMessages tells
-    // the user either way.
-    virtual bool CheckConnection(bool AShowMessages) = 0;
-    // The scan entry point (cKorvoRefresh_* flags); answers the chains that were rebuilt
-    // or whose shown state changed. A call made while one runs answers nothing at once.
-    virtual TChannelSet RefreshChains(TChannelSet AChains, uint8_t AFlags, int32_t AStartIndex,
-                                      const InterfacePtr<IKorvoPort>& ASourcePort) = 0;
-    // Rebuilds the chains that differ (all of AChains when AForce) without notifications.
-    virtual TChannelSet ScanChains(TChannelSet AChains, bool ARescan, bool AForce,
-                                   const InterfacePtr<IKorvoPort>& ASourcePort, int32_t AStartIndex) = 0;
-    virtual void ClearAllDevices() = 0;
-    virtual void AddBoardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) = 0;
-    virtual void AddHardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) = 0;
-    virtual void AddSoftDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) = 0;
-    virtual void DeleteBoardDevice(int32_t AIndex) = 0;
-    virtual void DeleteHardDevice(int32_t AIndex) = 0;
-    virtual void DeleteSoftDevice(int32_t AIndex) = 0;
-    // Whether the soft chain holds exactly the cores the design puts there.
-    virtual bool GetSoftDevicesMatchDesign() = 0;
-    // Whether this port object stands for that very JTAG port (compared, never called).
-    virtual bool HoldsJtagPort(const IJtagPort* AJtagPort) const = 0;
-    // The workbench that owns the port; none for a port made on its own.
-    virtual IKorvoWorkbench_Internal* GetWorkbench() = 0;
-    // The position of ALink in the list of AChain; -1 when it is not there.
-    virtual int32_t IndexOfDevice(TChannel AChain, const IDeviceLink* ALink) = 0;
-
-protected:
-    ~IKorvoPort_Internal() = default;
-};
-
 namespace gatecraft {
 
 // The port's chain of that kind; nil without a port.
 InterfacePtr<IJTagChannel> JTagChannelOf(const InterfacePtr<IJtagPort>& APort, TChannel AChannel);
 
-class TKorvoPort : public TInterfacedObject<IKorvoPort_Internal> {
+class TKorvoPort : public TInterfacedObject<IKorvoPort_InternalImpl> {
 public:
     // A JTAG port or the virtual port (AJtagPort may be nil). AWorkbench owns the port and
     // is not counted; may be null.
@@ -119,9 +82,7 @@ public:
     void DeleteHardDevice(int32_t AIndex) override { Delete(eChannel_Hard, AIndex); }
     void DeleteSoftDevice(int32_t AIndex) override { Delete(eChannel_Soft, AIndex); }
     bool GetSoftDevicesMatchDesign() override { return FSoftDevicesMatchDesign; }
-    bool HoldsJtagPort(const IJtagPort* AJtagPort) const override {
-        return AJtagPort && AJtagPort == FJtagPort;
-    }
+    bool HoldsJtagPort(const IJtagPort* AJtagPort) override { return AJtagPort && AJtagPort == FJtagPort; }
     IKorvoWorkbench_Internal* GetWorkbench() override { return FWorkbench; }
     int32_t IndexOfDevice(TChannel AChain, const IDeviceLink* ALink) override;
 

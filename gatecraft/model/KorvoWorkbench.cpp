@@ -3,15 +3,15 @@
 #include <QTimer>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/model/DeviceLink.h"
-#include "gatecraft/model/Finally.h"
 #include "gatecraft/firmware/FirmwareBoards.h"
 #include "gatecraft/firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/flows/ProcessFlowRunner.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/Finally.h"
 #include "gatecraft/model/KorvoWorkbenchLastState.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "gatecraft/model/LiveLock.h"
 #include "gatecraft/model/PCBProjectLink.h"
-#include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/model/UsbDriverCheck.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
@@ -46,7 +46,7 @@ QString PortSection(int32_t AIndex) {
     return QStringLiteral("Ports\\Port%1").arg(AIndex);
 }
 
-class TChainwardenPortSource : public IKorvoPortSource {
+class TChainwardenPortSource : public TNonRefCountedObject<IKorvoPortSource> {
 public:
     bool ScanJTagPorts() override {
         if (!ChainwardenAvailable()) return false;

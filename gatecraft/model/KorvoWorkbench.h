@@ -10,9 +10,10 @@
 #include <QStringList>
 
 #include "gatecraft/model/KorvoPort.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "platform/Interfaces.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/idl/GatecraftKorvoWorkbench.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 
 class QTimer;
 class IKorvoWorkbenchPreferences_Internal;
@@ -20,102 +21,11 @@ class IKorvoWorkbenchLastStateManager;
 class IProcessFlowRunner_Internal;
 class IServerModule;
 
-// The workbench as the devices view's own units reach it. Plain calls that let exceptions
-// pass.
-class IKorvoWorkbench_Internal : public IKorvoWorkbenchImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{8A6E1EB5-0332-4E1E-B5AB-9C67458961D2}");
-    using Interface = IKorvoWorkbench_Internal;
-    using Parent = IKorvoWorkbench;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual void ScanPorts(bool AFull) = 0;
-    // Re-reads a hard link's flow states and the program files of its project's cores;
-    // announces the link's flow status when something changed or AForce. Skipped while
-    // a scan runs and for a link that is not a hard link.
-    virtual void RefreshHardDevice(const InterfacePtr<IDeviceLink>& ALink, bool AForce) = 0;
-    virtual void RefreshPortHardDevices(const InterfacePtr<IKorvoPort>& APort, bool AForce) = 0;
-    virtual void RefreshAllHardDevices(bool AForce) = 0;
-    // 0 off-line, 1 connecting, 2 connecting and connected, 3 connected, 4 live refused.
-    virtual int32_t GetConnectionState() = 0;
-    virtual bool GetScanConnected() = 0;
-    virtual void SetConnected(bool AValue, bool AForce) = 0;
-    virtual void BeginUpdate() = 0;
-    virtual void EndUpdate() = 0;
-    virtual void PollIfDue() = 0;
-    virtual void UpdatePollTimer() = 0;
-    virtual int32_t IndexOfKorvoPort(const InterfacePtr<IKorvoPort>& APort) = 0;
-    virtual int32_t GetBoardDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetBoardDevice(int32_t AIndex) = 0;
-    virtual int32_t GetHardDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetHardDevice(int32_t AIndex) = 0;
-    virtual int32_t GetSoftDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetSoftDevice(int32_t AIndex) = 0;
-    virtual int32_t GetProcessorDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetProcessorDevice(int32_t AIndex) = 0;
-    virtual void SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) = 0;
-    virtual void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) = 0;
-    virtual void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) = 0;
-    virtual void ReleaseSoftDevices() = 0;
-    // Runs before the soft devices' drivers let their resources go, so that whoever shows
-    // their instruments can take them away first.
-    virtual void SetBeforeSoftDevicesReleased(std::function<void()> AHandler) = 0;
-    virtual void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) = 0;
-    virtual InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) = 0;
-    virtual int32_t GetRecentDeviceCount() = 0;
-    virtual QString GetRecentDevice(int32_t AIndex) = 0;
-    virtual void AddRecentDevice(const QString& AName) = 0;
-    virtual InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() = 0;
-    // Writes the real ports to section "Ports" of the options.
-    virtual void SavePorts() = 0;
-    // Port refreshes running; RefreshAllHardDevices waits while any does.
-    virtual void IncreaseScanDepth() = 0;
-    virtual void DecreaseScanDepth() = 0;
-    // The open projects' links, in the order the projects opened.
-    virtual void AddProjectLink(const InterfacePtr<IProjectLink>& ALink) = 0;
-    virtual void RemoveProjectLink(const InterfacePtr<IProjectLink>& ALink) = 0;
-    virtual void AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) = 0;
-    virtual void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) = 0;
-    // The first project link with a configuration whose target device matches ADeviceName
-    // in AMode (0 name, 1 pin compatible, 2 IDCODE); false leaves both empty.
-    virtual bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
-                                          InterfacePtr<IProjectLink>& AProjectLink,
-                                          QString& AConfiguration) = 0;
-    // Before a programming run: the workspace's violations and messages are cleared and
-    // the messages panel shown unless the output or messages panel already is.
-    virtual void PrepareMessagesForRun() = 0;
-    // A board controller's firmware, by its board id; a device without one has no update,
-    // no automatic-update switch and cannot be updated.
-    virtual bool IsFirmwareUpdateOffered(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
-    virtual void UpdateFirmwareNow(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
-    virtual void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
-    virtual bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
-    virtual bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
-    // Asks the process and download flows of every hard link with a project to stop; a
-    // stage that is running finishes, the next one does not start.
-    virtual void StopAllFlows() = 0;
-    // Whether StopAllFlows was asked since the current run began (FlowRunStarting).
-    virtual bool FlowStopRequested() = 0;
-    virtual void FlowRunStarting() = 0;
-
-protected:
-    ~IKorvoWorkbench_Internal() = default;
-};
-
 namespace gatecraft {
 
 class TFirmwareUpdateManager;
 
-// The JTAG library as the workbench scans it; the default goes to Chainwarden.
-class IKorvoPortSource {
-public:
-    virtual ~IKorvoPortSource() = default;
-    // False when the library is not there (reported once by the workbench); raises when
-    // the library reports a failure.
-    virtual bool ScanJTagPorts() = 0;
-    virtual int32_t GetJTagPortCount() = 0;
-    virtual InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) = 0;
-};
+// The JTAG library as the workbench scans it by default: Chainwarden's ports.
 std::unique_ptr<IKorvoPortSource> MakeChainwardenPortSource();
 
 // What the workbench needs of the preferences object it creates, so tests can hand in
@@ -123,8 +33,8 @@ std::unique_ptr<IKorvoPortSource> MakeChainwardenPortSource();
 using TPreferencesFactory =
     std::function<InterfacePtr<IKorvoWorkbenchPreferences_Internal>(IKorvoWorkbenchServices*)>;
 
-class TKorvoWorkbench : public TInterfacedObject<IKorvoWorkbench_Internal, INotificationHandlerImpl>,
-                        public IKorvoWorkbenchServices {
+class TKorvoWorkbench : public TInterfacedObject<IKorvoWorkbench_InternalImpl, INotificationHandlerImpl,
+                                                 IKorvoWorkbenchServices> {
 public:
     explicit TKorvoWorkbench(std::unique_ptr<IKorvoPortSource> APorts = nullptr,
                              TPreferencesFactory APreferences = nullptr);

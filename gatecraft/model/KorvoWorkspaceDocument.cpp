@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/util/Rt_Param.h"
 

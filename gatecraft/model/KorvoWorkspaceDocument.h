@@ -14,70 +14,21 @@
 
 #include "platform/Interfaces.h"
 #include "rtl/idl/GatecraftInterfaces.h"
+#include "rtl/idl/GatecraftWorkspaceDocument.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/plugin/RT_ExternalForm.h"
 #include "rtl/plugin/RT_ServerDocument.h"
 
-namespace gatecraft {
 class IKorvoWorkbenchServices;
-}
-
-// The view's side of the process "VisiblePorts" and of saving a view configuration.
-class IKorvoDevicesView_Internal : public IKorvoDevicesViewImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{41768113-EB62-4F5E-A804-AFEE8F97BB4E}");
-    using Interface = IKorvoDevicesView_Internal;
-    using Parent = IKorvoDevicesView;
-    static constexpr bool IsReferenceCounted = true;
-
-    // Shows the port group named by "_Value_" and goes live (off for the virtual port).
-    virtual void SelectVisiblePorts(const QString& AParameters) = 0;
-    // Writes "_ListItems_" and "_Value_" into AParameters.
-    virtual void GetVisiblePortsState(QString& AParameters, bool& AEnabled, bool& AVisible) = 0;
-    virtual void SaveViewConfiguration() = 0;
-
-protected:
-    ~IKorvoDevicesView_Internal() = default;
-};
 
 namespace gatecraft {
 
 // The port id of the port without a cable.
 QString VirtualPortId();
 
-// A named set of ports a devices view can show; an empty port id means all connected devices.
-struct TKorvoPortGroup {
-    QString Name;
-    QString PortId;
-    QString Description;
-};
-
-// What a view needs of the window it wraps.
-class IKorvoDevicesViewWindow {
-public:
-    virtual ~IKorvoDevicesViewWindow() = default;
-    virtual QWidget* Widget() = 0;
-    virtual int32_t VisiblePortCount() = 0;
-    virtual InterfacePtr<IKorvoPort> VisiblePort(int32_t AIndex) = 0;
-    // The current port by position and by the unique id remembered with it.
-    virtual int32_t CurrentPortIndex() = 0;
-    virtual QString CurrentPortId() = 0;
-    virtual int32_t CurrentBoardDeviceIndex() = 0;
-    virtual int32_t CurrentHardDeviceIndex() = 0;
-    virtual int32_t CurrentSoftDeviceIndex() = 0;
-    virtual InterfacePtr<IKorvoPort> SelectedDevicePort() = 0;
-    virtual QList<TKorvoPortGroup> PortGroups() = 0;
-    virtual QString CurrentPortGroupName() = 0;
-    virtual void ShowPortGroup(const TKorvoPortGroup& AGroup) = 0;
-    // "PortID" and "Description" of what the window shows, and back.
-    virtual QString GetViewState() = 0;
-    virtual void SetViewState(const QString& AState) = 0;
-    virtual void ReceiveNotification(const InterfacePtr<INotification>& ANotification) = 0;
-};
-
 // The plain window a devices view wraps until the full devices-view window exists: it holds
 // the ports and selection it is given and shows the port group named by its view state.
-class TKorvoDevicesViewWindow : public QWidget, public IKorvoDevicesViewWindow {
+class TKorvoDevicesViewWindow : public QWidget, public TNonRefCountedObject<IKorvoDevicesViewWindow> {
 public:
     explicit TKorvoDevicesViewWindow(QWidget* AParent = nullptr);
 
@@ -120,7 +71,7 @@ using TDevicesViewWindowFactory = std::function<IKorvoDevicesViewWindow*()>;
 TDevicesViewWindowFactory SetDevicesViewWindowFactory(TDevicesViewWindowFactory AFactory);
 
 class TKorvoWorkspaceDevicesView
-    : public TInterfacedExtends<TServerViewOf<IKorvoDevicesView_Internal>, IKorvoWorkbenchContext> {
+    : public TInterfacedExtends<TServerViewOf<IKorvoDevicesView_InternalImpl>, IKorvoWorkbenchContext> {
 public:
     // The view deletes its window when it goes, unless the window went first.
     TKorvoWorkspaceDevicesView(const QString& AViewName, IKorvoDevicesViewWindow* AWindow,

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "gatecraft/model/LiveLock.h"
 #include "platform/Exception.h"
 #include "rtl/binding/ClientServer.h"
@@ -15,6 +14,7 @@
 #include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPTrack.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 
 namespace gatecraft {
 
@@ -36,7 +36,7 @@ bool IsValidJTagTicks(int32_t AValue) {
     return AValue >= 1 && AValue <= 255;
 }
 
-class TChainwardenJTagControl : public IKorvoJTagControl {
+class TChainwardenJTagControl : public TNonRefCountedObject<IKorvoJTagControl> {
 public:
     void SetJTagTicks(int32_t ATicks) override { ::SetJTagTicks(ATicks); }
     void ReleaseJTagPorts() override { ::ReleaseJtagPorts(); }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftWorkspacePreferences.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
@@ -19,56 +20,11 @@ template <typename TInt> class TXPSpinEditT;
 using TXPSpinEdit = TXPSpinEditT<int32_t>;
 class TXPTrackBar;
 
-namespace gatecraft {
 class IKorvoWorkbenchServices;
+
+namespace gatecraft {
 class TLiveLock;
 } // namespace gatecraft
-
-// The settings as the units of the devices view read and change them. Plain calls that let
-// exceptions pass: a poll interval below 1 second and a JTAG clock divider outside 1 to 255
-// are refused with EConvertError; a failure of the JTAG library or of the live lock while
-// switching Live is raised with Live unchanged.
-class IKorvoWorkbenchPreferences_Internal : public IKorvoWorkbenchPreferences {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{8091738E-08BB-4802-ADEB-E3EE33BF5CC6}");
-    using Interface = IKorvoWorkbenchPreferences_Internal;
-    using Parent = IKorvoWorkbenchPreferences;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual bool GetPoll() = 0;
-    virtual void SetPoll(bool AValue) = 0;
-    virtual int32_t GetPollInterval() = 0;
-    virtual void SetPollInterval(int32_t AValue) = 0;
-    virtual bool GetIgnoreMemoryCoreDates() = 0;
-    virtual void SetIgnoreMemoryCoreDates(bool AValue) = 0;
-    virtual bool GetIgnoreProjectSources() = 0;
-    virtual void SetIgnoreProjectSources(bool AValue) = 0;
-    virtual bool GetIgnoreVendorToolsVersion() = 0;
-    virtual void SetIgnoreVendorToolsVersion(bool AValue) = 0;
-    virtual bool GetShowResultsSummary() = 0;
-    virtual void SetShowResultsSummary(bool AValue) = 0;
-    virtual int32_t GetJTagTicks() = 0;
-    virtual void SetJTagTicks(int32_t AValue) = 0;
-    virtual bool GetUseAnimationEffects() = 0;
-    virtual void SetUseAnimationEffects(bool AValue) = 0;
-    virtual bool GetExpandFlowsOnMouseHover() = 0;
-    virtual void SetExpandFlowsOnMouseHover(bool AValue) = 0;
-    virtual int32_t GetMouseHoverDelay() = 0;
-    virtual void SetMouseHoverDelay(int32_t AValue) = 0;
-    virtual bool GetAutoShowCustomInstruments() = 0;
-    virtual void SetAutoShowCustomInstruments(bool AValue) = 0;
-    virtual bool GetLiveRefused() = 0;
-    virtual int32_t GetFirmwareAutoUpdateInterval() = 0;
-    virtual void SetFirmwareAutoUpdateInterval(int32_t AValue) = 0;
-    virtual QString GetFirmwareProviderList() = 0;
-    virtual void SetFirmwareProviderList(const QString& AValue) = 0;
-    virtual void LoadFromOptions(const InterfacePtr<IOptionsReader>& AReader) = 0;
-    virtual void SaveToOptions(const InterfacePtr<IOptionsWriter>& AWriter) = 0;
-    virtual void NotifyChanged() = 0;
-
-protected:
-    ~IKorvoWorkbenchPreferences_Internal() = default;
-};
 
 namespace gatecraft {
 
@@ -79,15 +35,7 @@ QString KorvoPreferencesSection();
 // Where the firmware indexes are fetched unless the user lists others.
 QString DefaultFirmwareProviderList();
 
-// What the preferences do to the JTAG library; the default goes to Chainwarden. Tests and
-// the workbench's own tests replace it to watch the calls.
-class IKorvoJTagControl {
-public:
-    virtual ~IKorvoJTagControl() = default;
-    // Raises when the library reports a failure.
-    virtual void SetJTagTicks(int32_t ATicks) = 0;
-    virtual void ReleaseJTagPorts() = 0;
-};
+// The JTAG library's control as the preferences use it by default: Chainwarden's.
 std::unique_ptr<IKorvoJTagControl> MakeChainwardenJTagControl();
 
 class TKorvoWorkspacePreferences : public TInterfacedObject<IKorvoWorkbenchPreferences_Internal> {

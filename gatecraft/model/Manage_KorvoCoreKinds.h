@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gatecraft/model/Manage_KorvoCores.h"
+#include "rtl/idl/GatecraftKorvoCoreKinds.h"
 
 namespace gatecraft {
 
@@ -97,19 +98,6 @@ public:
 
 protected:
     void Import(const QString& Parameters) override;
-};
-
-// What a logic-analyser core offers so that another one can reach its configuration.
-class ILogicAnalyserCore : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{8CDE06C4-BD49-44C6-B8A0-57F46D3F8F91}");
-    using Interface = ILogicAnalyserCore;
-    using Parent = IInterface;
-    static constexpr bool IsReferenceCounted = true;
-    virtual TKorvoCore_LogicAnalyser* GetLogicAnalyserCore() = 0;
-
-protected:
-    ~ILogicAnalyserCore() = default;
 };
 
 class TKorvoCore_LogicAnalyser : public TInterfacedExtends<TKorvoCore, ILogicAnalyserCore> {

@@ -14,6 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
 #include "platform/StringList.h"
+#include "rtl/idl/GatecraftKorvoCores.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/idl/WorkspaceTypes.h"
 
@@ -24,25 +25,6 @@ namespace gatecraft {
 
 // A core that cannot be matched or made from its parameters.
 RACKMERE_DECLARE_EXCEPTION(EKorvoCoreError, Exception)
-
-// The core as the devices view's ports, device links and window reach it; any core offers
-// it. Plain calls.
-class IKorvoCore_Internal : public IKorvoCoreImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{ED2A31AF-04D6-4EF3-B7C8-EE89D3EF5BB2}");
-    using Interface = IKorvoCore_Internal;
-    using Parent = IKorvoCore;
-    static constexpr bool IsReferenceCounted = true;
-
-    // The project at the embedded project path, only when it is open already.
-    virtual InterfacePtr<IProject> GetOpenEmbeddedProject() = 0;
-    // The project at the sub-project path whatever its kind, only when open already.
-    virtual InterfacePtr<IProject> GetOpenSubProject() = 0;
-    virtual QString GetSubProjectPath() = 0;
-
-protected:
-    ~IKorvoCore_Internal() = default;
-};
 
 // Program file states (TFlowState values) a core answers.
 inline constexpr int32_t cHexFileState_UpToDate = 0;
@@ -72,7 +54,7 @@ QString ExpandRelativeToFile(const QString& BaseFile, const QString& Path);
 // Entries of a parameter string in order; names keep their letter case.
 void ParseParameters(const QString& Parameters, TParameterList& List);
 
-class TKorvoCore : public TInterfacedObject<IKorvoCore_Internal> {
+class TKorvoCore : public TInterfacedObject<IKorvoCore_InternalImpl> {
 public:
     TKorvoCore();
     ~TKorvoCore() override;

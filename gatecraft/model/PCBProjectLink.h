@@ -8,36 +8,8 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftPCBProjectLink.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-
-class IPCBProjectLink_Internal : public IPCBProjectLinkImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{85B68F5A-AC9A-478B-B0B2-D11675877D9B}");
-    using Interface = IPCBProjectLink_Internal;
-    using Parent = IPCBProjectLink;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual void SetProjectPath(const QString& APath) = 0;
-    // Replaces every component link by what the structure file holds now.
-    virtual void ReloadComponents() = 0;
-
-protected:
-    ~IPCBProjectLink_Internal() = default;
-};
-
-class ISchComponentLink_Internal : public ISchComponentLinkImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{BBADD2FD-9FEF-4BCC-A4C7-739BA65D6F52}");
-    using Interface = ISchComponentLink_Internal;
-    using Parent = ISchComponentLink;
-    static constexpr bool IsReferenceCounted = true;
-
-    // Reads one "KORVO_FPGA_DEVICE" line (a parameter string).
-    virtual void ImportFromParameters(const QString& AText) = 0;
-
-protected:
-    ~ISchComponentLink_Internal() = default;
-};
 
 namespace gatecraft {
 
@@ -51,7 +23,7 @@ struct TPartRecord {
     QString DocumentPath;
 };
 
-class TSchComponentLink : public TInterfacedObject<ISchComponentLink_Internal> {
+class TSchComponentLink : public TInterfacedObject<ISchComponentLink_InternalImpl> {
 public:
     QString GetComponentDesignator() override { return FBaseComponentDesignator; }
     QString GetLibraryReference() override { return FLibraryReference; }
@@ -77,7 +49,7 @@ private:
     std::vector<TPartRecord> FPartRecords;
 };
 
-class TPCBProjectLink : public TInterfacedObject<IPCBProjectLink_Internal> {
+class TPCBProjectLink : public TInterfacedObject<IPCBProjectLink_InternalImpl> {
 public:
     explicit TPCBProjectLink(const QString& AProjectPath);
 

@@ -9,23 +9,8 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftProjectLink.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-
-class IProjectLink_Internal : public IProjectLinkImpl {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{E6912C71-8699-46E5-9EB3-36D714120E34}");
-    using Interface = IProjectLink_Internal;
-    using Parent = IProjectLink;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual void SetProjectPath(const QString& APath) = 0;
-    // Reads the structure file again; true when a core was added or one went away. Cores
-    // that match a core of the previous read are kept as the same objects.
-    virtual bool ReloadCores() = 0;
-
-protected:
-    ~IProjectLink_Internal() = default;
-};
 
 namespace gatecraft {
 
@@ -39,7 +24,7 @@ InterfacePtr<IProject> OpenProjectOfPath(const QString& APath);
 // Makes the project current and asks the workspace plug-in to show its options.
 void ShowProjectOptions(const InterfacePtr<IProject>& AProject);
 
-class TProjectLink : public TInterfacedObject<IProjectLink_Internal> {
+class TProjectLink : public TInterfacedObject<IProjectLink_InternalImpl> {
 public:
     explicit TProjectLink(const QString& AProjectPath);
 

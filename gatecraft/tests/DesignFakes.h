@@ -32,7 +32,7 @@ public:
     InterfacePtr<IProcessFlow> Download;
 };
 
-class TFakeDesignServices : public gatecraft::IKorvoDesignServices {
+class TFakeDesignServices : public TNonRefCountedObject<IKorvoDesignServices> {
 public:
     std::optional<std::vector<gatecraft::TEmbeddedMemoryInfo>>
     ProgramMemories(const InterfacePtr<IProject>& Project) override {
@@ -125,7 +125,7 @@ protected:
 
 private:
     IClient* FPreviousClient = nullptr;
-    gatecraft::IKorvoDesignServices* FPreviousServices = nullptr;
+    IKorvoDesignServices* FPreviousServices = nullptr;
 };
 
 } // namespace gatecraft_testing

@@ -40,7 +40,7 @@ inline QString CoreLine(const QString& ADesignator, TKorvoCoreKind AKind, int AJ
         .arg(AJTagIndex);
 }
 
-class TNoPorts : public gatecraft::IKorvoPortSource {
+class TNoPorts : public TNonRefCountedObject<IKorvoPortSource> {
 public:
     bool ScanJTagPorts() override { return true; }
     int32_t GetJTagPortCount() override { return 0; }

@@ -75,7 +75,7 @@ public:
     TFakeChannel Channel;
 };
 
-class TFakeBoards : public gatecraft::IFirmwareBoards {
+class TFakeBoards : public TNonRefCountedObject<IFirmwareBoards> {
 public:
     std::vector<IKorvoDevice*> Devices() override {
         std::vector<IKorvoDevice*> result;

@@ -10,26 +10,27 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/forms/FlowControls.h"
-#include "gatecraft/forms/Form_FlowSummary.h"
 #include "gatecraft/flows/HardDeviceFlows.h"
-#include "gatecraft/model/KorvoPort.h"
-#include "gatecraft/model/KorvoWorkbenchServices.h"
-#include "gatecraft/model/KorvoWorkspacePreferences.h"
-#include "gatecraft/model/LiveLock.h"
 #include "gatecraft/flows/Manage_SynthFlows.h"
 #include "gatecraft/flows/ProcessFlowRunner.h"
+#include "gatecraft/forms/FlowControls.h"
+#include "gatecraft/forms/Form_FlowSummary.h"
+#include "gatecraft/model/KorvoPort.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
+#include "gatecraft/model/LiveLock.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "gatecraft/tests/DesignFakes.h"
 #include "gatecraft/tests/FlowTestSupport.h"
-#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "platform/Messages.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/flow/Rt_ProcessFlow.h"
+#include "rtl/idl/GatecraftDeviceLinkStubs.h"
+#include "rtl/idl/GatecraftFlowControls.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
-#include "testing/UnexpectedCall.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -81,10 +82,9 @@ public:
 
 class TJTagDevice : public TNonRefCountedObject<IJTagDeviceStub> {};
 
-#define FLOWS_UNEXPECTED(Op) testing_support::UnexpectedCall("IDeviceLink_Hard::" #Op)
-
-// A hard link over a real flow tree: what the strip reads of the link.
-class THardLink : public TInterfacedObject<IDeviceLink_Hard> {
+// A hard link over a real flow tree: what the strip reads of the link; any other call fails
+// the test.
+class THardLink : public TInterfacedObject<IDeviceLink_HardStub> {
 public:
     explicit THardLink(THardDeviceFlows& AFlows)
         : Flows(AFlows) {}
@@ -98,44 +98,6 @@ public:
     QString GetVendorToolsDescriptor() override { return QStringLiteral("Ximble Tools 9"); }
     bool GetCanBuild() override { return CanBuild; }
 
-    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { FLOWS_UNEXPECTED(GetKorvoDevice); }
-    InterfacePtr<IKorvoCore> GetKorvoCore() override { FLOWS_UNEXPECTED(GetKorvoCore); }
-    QString GetConfiguration() override { FLOWS_UNEXPECTED(GetConfiguration); }
-    QString GetDeviceName() override { FLOWS_UNEXPECTED(GetDeviceName); }
-    QString GetUniqueDescription() override { FLOWS_UNEXPECTED(GetUniqueDescription); }
-    int32_t GetIndex() override { FLOWS_UNEXPECTED(GetIndex); }
-    int32_t GetJTAGIndex() override { FLOWS_UNEXPECTED(GetJTAGIndex); }
-    QString GetShortDescription() override { FLOWS_UNEXPECTED(GetShortDescription); }
-    void SetDeviceName(const QString&) override { FLOWS_UNEXPECTED(SetDeviceName); }
-    InterfacePtr<IProject> GetFPGAProject() override { FLOWS_UNEXPECTED(GetFPGAProject); }
-    bool UpdateState() override { FLOWS_UNEXPECTED(UpdateState); }
-    void DetachFromChain() override { FLOWS_UNEXPECTED(DetachFromChain); }
-    QString GetPortAndIndexText() override { FLOWS_UNEXPECTED(GetPortAndIndexText); }
-    void Release() override { FLOWS_UNEXPECTED(Release); }
-    InterfacePtr<IProjectLink> GetProjectLink() override { FLOWS_UNEXPECTED(GetProjectLink); }
-    void UpdateBasePaths() override { FLOWS_UNEXPECTED(UpdateBasePaths); }
-    void RebuildFlows() override { FLOWS_UNEXPECTED(RebuildFlows); }
-    void ResetFlowResults() override { FLOWS_UNEXPECTED(ResetFlowResults); }
-    bool UpdateFlowStates() override { FLOWS_UNEXPECTED(UpdateFlowStates); }
-    bool GetVendorToolsUpToDate() override { FLOWS_UNEXPECTED(GetVendorToolsUpToDate); }
-    bool ProgrammingFileExists() override { FLOWS_UNEXPECTED(ProgrammingFileExists); }
-    bool HasMatchingProjectLink() override { FLOWS_UNEXPECTED(HasMatchingProjectLink); }
-    QString GetMatchingConfigurations(const InterfacePtr<IProjectLink>&) override {
-        FLOWS_UNEXPECTED(GetMatchingConfigurations);
-    }
-    bool SetProjectLink(const InterfacePtr<IProjectLink>&, const QString&) override {
-        FLOWS_UNEXPECTED(SetProjectLink);
-    }
-    void SetProjectLinkByUser(const InterfacePtr<IProjectLink>&, const QString&) override {
-        FLOWS_UNEXPECTED(SetProjectLinkByUser);
-    }
-    bool AutoLink(const InterfacePtr<IProjectLink>&, const QString&) override { FLOWS_UNEXPECTED(AutoLink); }
-    bool AutoLinkAny(const InterfacePtr<IProjectLink>&, const QString&) override {
-        FLOWS_UNEXPECTED(AutoLinkAny);
-    }
-    void SetDeviceNameAndLink(const QString&) override { FLOWS_UNEXPECTED(SetDeviceNameAndLink); }
-    void AdoptJTagDevice(const InterfacePtr<IJTagDevice>&) override { FLOWS_UNEXPECTED(AdoptJTagDevice); }
-
     THardDeviceFlows& Flows;
     InterfacePtr<IProject> Project;
     InterfacePtr<IJTagDevice> JTag;
@@ -146,7 +108,7 @@ public:
 
 // The devices-view window, the workbench and the commands object as the strip sees them;
 // runs go through the real flow runner.
-class TStripHost : public IFlowControlsHost, public IKorvoWorkbenchServices {
+class TStripHost : public TNonRefCountedObject<IFlowControlsHost, IKorvoWorkbenchServices> {
 public:
     TStripHost()
         : Runner(new TProcessFlowRunner(this)) {}
@@ -342,7 +304,7 @@ TEST(FlowStatus, PicturesTextsAndGlyphs) {
 }
 
 TEST(ControlAnimator, FramesOnATestClockEndAtTheTarget) {
-    class TAnimated : public QWidget, public IAnimatedControl {
+    class TAnimated : public QWidget, public TNonRefCountedObject<IAnimatedControl> {
     public:
         void BeginAnimation() override { Events << QStringLiteral("begin"); }
         void EndAnimation() override { Events << QStringLiteral("end"); }

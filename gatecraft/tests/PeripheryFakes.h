@@ -4,12 +4,12 @@
 
 #include <QStringList>
 
-#include "gatecraft/model/KorvoWorkbenchServices.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
+#include "rtl/idl/GatecraftWorkbenchServices.h"
 
 namespace gatecraft_testing {
 
-class TFakeWorkbench : public gatecraft::IKorvoWorkbenchServices {
+class TFakeWorkbench : public TNonRefCountedObject<IKorvoWorkbenchServices> {
 public:
     void StoreConfiguration(const QString& AName, const QString& AValue) override {
         Calls << QStringLiteral("StoreConfiguration %1 %2").arg(AName, AValue);
@@ -33,7 +33,7 @@ public:
     IKorvoWorkbenchPreferences_Internal* Preferences = nullptr;
 };
 
-class TFakeJTag : public gatecraft::IKorvoJTagControl {
+class TFakeJTag : public TNonRefCountedObject<IKorvoJTagControl> {
 public:
     explicit TFakeJTag(QStringList& ACalls)
         : FCalls(ACalls) {}

@@ -137,7 +137,7 @@ inline TRecordingClient* TheClient() {
 
 // Chainwarden's ports, watched: what the workbench reads of itself while it rebuilds its
 // port list.
-class TWatchedPortSource : public IKorvoPortSource {
+class TWatchedPortSource : public TNonRefCountedObject<IKorvoPortSource> {
 public:
     explicit TWatchedPortSource(std::function<void()> AWatch)
         : FWatch(std::move(AWatch)) {}

@@ -9,11 +9,11 @@
 #include <QThread>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/flows/HardDeviceFlows.h"
+#include "gatecraft/forms/Form_FlowSummary.h"
 #include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/Finally.h"
-#include "gatecraft/firmware/Manage_FirmwareUpdates.h"
-#include "gatecraft/forms/Form_FlowSummary.h"
-#include "gatecraft/flows/HardDeviceFlows.h"
 #include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/tests/FirmwareFakes.h"
@@ -582,7 +582,7 @@ private:
     uint8_t FId, FAction;
 };
 
-class THolder : public IDevicesViewCommandsTarget {
+class THolder : public TNonRefCountedObject<IDevicesViewCommandsTarget> {
 public:
     void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override {
         Calls << u"show "_qs + Name(ALink);

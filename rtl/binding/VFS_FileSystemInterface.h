@@ -15,6 +15,7 @@
 #include "platform/Interfaces.h"
 #include "rtl/binding/Rt_ClientAPIProcs.h"
 #include "rtl/binding/Rt_VFSAPIProcs.h"
+#include "rtl/idl/VirtualFileSystemInterfaces.h"
 
 class IStream;
 
@@ -55,45 +56,6 @@ struct TVFS_FileAttributes {
     TDateTime Modified;
 };
 
-// The file system of one container. FindFirst sets the search record's FindHandle to an
-// object that answers IVirtualFileSystem with the file system that continues the search
-// (FindNext/FindClose); the record keeps it alive until the caller lets the record go.
-class IVirtualFileSystem : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{FAAF0A76-9B24-48BF-905D-A50C997D4EF7}");
-    using Interface = IVirtualFileSystem;
-    using Parent = IInterface;
-
-    virtual int32_t CreateEntry(const char* Path, TVFS_FileAttributes* Attributes) noexcept = 0;
-    virtual int32_t RecycleEntry(const char* Path) noexcept = 0;
-    virtual int32_t DeleteEntry(const char* Path) noexcept = 0;
-    virtual int32_t FindClose(TVFS_SearchRec* SearchRec) noexcept = 0;
-    // 0 when an entry was found.
-    virtual int32_t FindFirst(const char* Path, int32_t Attr, TVFS_SearchRec* SearchRec) noexcept = 0;
-    virtual int32_t FindNext(TVFS_SearchRec* SearchRec) noexcept = 0;
-    virtual int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
-                                  int64_t Fields) noexcept = 0;
-    virtual int32_t GetTypeName(char* Buffer, int32_t Capacity) noexcept = 0;
-    // Where the container lies in the real file system.
-    virtual int32_t GetExternalPath(char* Buffer, int32_t Capacity) noexcept = 0;
-    virtual int32_t GetConnectionString(char* Buffer, int32_t Capacity) noexcept = 0;
-    // Writes the file's bytes into Stream.
-    virtual int32_t LoadContent(const char* Path, IStream* Stream) noexcept = 0;
-    // True for files and folders.
-    virtual int32_t Exists(const char* Path) noexcept = 0;
-    virtual int32_t RenameEntry(const char* OldPath, const char* NewPath) noexcept = 0;
-    virtual int32_t GetShortcutInfo(const char* Path, char* TargetPath, int32_t TargetPathCapacity,
-                                    char* TargetOffset, int32_t TargetOffsetCapacity) noexcept = 0;
-    virtual int32_t RestoreFromRecycleBin(const char* Path, char* Buffer, int32_t Capacity) noexcept = 0;
-    // Replaces the file's bytes by the stream's, from its start.
-    virtual int32_t SaveContent(const char* Path, IStream* Stream) noexcept = 0;
-    virtual int32_t SetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
-                                  int64_t Fields) noexcept = 0;
-
-protected:
-    ~IVirtualFileSystem() = default;
-};
-
 // Base of a provider's search state, which FindFirst puts into the search record: asked
 // for IVirtualFileSystem it answers the file system that continues the search.
 template <class Intf> class TVFSSearchBase : public TInterfacedObject<Intf> {
@@ -112,20 +74,6 @@ public:
 
 private:
     InterfacePtr<IVirtualFileSystem> FOwner;
-};
-
-// Offered by some providers of the type "OSFS": attributes read the newer way.
-class IVirtualFileSystemAttributesNew : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{9972C42B-62C3-45D9-8140-3BD3A8E8B085}");
-    using Interface = IVirtualFileSystemAttributesNew;
-    using Parent = IInterface;
-
-    virtual int32_t GetAttributesNew(const char* Path, TVFS_FileAttributes* Attributes,
-                                     int64_t Fields) noexcept = 0;
-
-protected:
-    ~IVirtualFileSystemAttributesNew() = default;
 };
 
 // The provider library's exports, looked up by these names; each may be missing.

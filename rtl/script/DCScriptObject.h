@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "rtl/idl/DCScriptObjectInterfaces.h"
 #include "rtl/script/DCMetaClass.h"
 #include "rtl/script/DCScriptValue.h"
 
@@ -17,15 +18,6 @@ enum TDispatchFlag : uint16_t {
     DISPATCH_PROPERTYGET = 2,
     DISPATCH_PROPERTYPUT = 4,
     DISPATCH_PROPERTYPUTREF = 8,
-};
-
-enum TScriptResult : int32_t {
-    S_SCRIPT_OK = 0,
-    DISP_E_UNKNOWNNAME,
-    DISP_E_MEMBERNOTFOUND,
-    DISP_E_BADPARAMCOUNT,
-    DISP_E_EXCEPTION,
-    DISP_E_TYPEMISMATCH,
 };
 
 // What a member that raised reports.
@@ -38,18 +30,10 @@ struct TExcepInfo {
 
 inline constexpr int32_t cUnknownDispID = -1;
 
-class IScriptObject {
+// Base of script objects: IsMethod answers false, as an object that cannot say does.
+class TScriptObject : public TNonRefCountedObject<IScriptObject> {
 public:
-    virtual ~IScriptObject() = default;
-    // cUnknownDispID for a name the object does not have.
-    virtual int32_t GetIDOfName(const QString& name) = 0;
-    // args holds the arguments last first; for a write the new value is args[0]. result
-    // may be nullptr when the caller wants none; info receives a member's failure.
-    virtual TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
-                                 TScriptValue* result, TExcepInfo* info) = 0;
-    // Whether the member is a routine to call rather than a value to read, for languages
-    // whose syntax does not tell the two apart; false when the object cannot say.
-    virtual bool IsMethod(int32_t dispId) {
+    bool IsMethod(int32_t dispId) override {
         (void)dispId;
         return false;
     }

@@ -94,7 +94,7 @@ TScriptValue ConvertUserResult(char type, const TScriptValue& value) {
 }
 
 // The scripter's user functions as the executor reaches them by name.
-class TUserFunctionsDispatch final : public IScriptObject {
+class TUserFunctionsDispatch final : public TScriptObject {
 public:
     explicit TUserFunctionsDispatch(TDCScripter* scripter)
         : FScripter(scripter) {}

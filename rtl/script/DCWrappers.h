@@ -17,7 +17,7 @@
 
 class TRegisteredIntfInfo;
 
-class TDCompWrapper final : public IScriptObject {
+class TDCompWrapper final : public TScriptObject {
 public:
     // Use GetWrapper / ObjectToVariant; made public for std::make_shared.
     TDCompWrapper(TScriptable* object, TClass cls, bool classRef);

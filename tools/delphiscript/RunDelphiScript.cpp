@@ -60,7 +60,7 @@ void PrintErrorRecord(const QString& message, int32_t line, int32_t charNo) {
 }
 
 // Write and Writeln for the scripts of the other languages.
-class TConsole final : public IScriptObject {
+class TConsole final : public TScriptObject {
 public:
     bool IsMethod(int32_t) override { return true; }
     int32_t GetIDOfName(const QString& name) override {

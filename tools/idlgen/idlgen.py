@@ -6,6 +6,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     import ClientInterfaces;              # include rtl/idl/ClientInterfaces.h
     include "Foo.h";                      # include a hand-written header
     forward IServerDocument;              # an interface declared in another unit
+    forward struct TVFS_SearchRec;        # a C++ class or struct (may be qualified: a::TName)
     enum TFontQueryMode { eGetFont, eSetFont }       # members numbered from 0
     enum TKind { eA = 1, eB = 4 }                    # explicit values
     const Integer cDocumentLoading = 0;
@@ -42,6 +43,8 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     handles;                              # raw addresses cross to scripts as handles (below)
     implheader;                           # derived interfaces' implementation bases apart (below)
     partsize 20 300;                      # bounds of one generated source (the default)
+    type TSignals = "std::vector<TSignal*>" byref;  # a C++ type the IDL cannot spell (below)
+    library gatecraft_core;               # the unit's source belongs to that target (below)
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
 at compile time, each field zero at creation); its fields are numbers, Booleans, colours
@@ -95,6 +98,19 @@ script method registrations over exactly N parts of about equal length. `--parts
 each unit's counts ("<Unit> <source parts> <script parts>"); CMake reads them when it
 configures, to know the files.
 
+A `type` line names a C++ type (a pointer, a template, a module's own class) for the
+operations of every unit (one name, one type); with `byref` it is taken as `const T&` and
+given back (`var`, `out`) as `T&` like a text, else by value like a number. The header
+spells it as given, so what it names must be declared by an `include` or a `forward`
+(`forward class a::TName;` declares a C++ class for a pointer to it).
+Operations that take or give such a type have no script form.
+
+A `library` line says that the unit serves one module: its generated source is compiled
+into that target (a library the module links) instead of the runtime's interfaces, so that
+its includes may name the module's headers without the runtime seeing them. CMake reads
+the line and compiles no script registrations of the unit, so its interfaces must all be
+`noscript` (an error otherwise); the unit's headers are generated as any other's.
+
 Every named operation is also the name scripts call it by, unless marked `noscript`.
 Properties generate no C++; they are kept in the parsed model (Interface.properties, with
 name, type, read, write, indexed, default) for the script registrations.
@@ -113,6 +129,8 @@ Interface attributes:
                    implements the parent already can add this interface without a second
                    copy of the parent's operations
     noscript       not a script type: nothing of it is registered and it has no recorder
+    owned          objects behind it are owned through it (std::unique_ptr<IFoo>): its
+                   destructor is public and virtual
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
 IDL's own names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
@@ -321,6 +339,7 @@ class Unit:
         self.imports = []
         self.includes = []
         self.forwards = []
+        self.cxx_forwards = []  # ("class" or "struct", qualified C++ name)
         self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
         self.bindings = []  # (name, [interface names], line)
         self.bound_alone = set()  # interfaces that only their binding registers
@@ -331,6 +350,8 @@ class Unit:
         self.handles = False
         self.implheader = False
         self.namespace = None
+        self.ctypes = {}  # IDL name -> (C++ spelling, taken by reference, line)
+        self.library = None
 
 
 def strip_comment(line):
@@ -419,6 +440,10 @@ def parse_unit(path):
         if m:
             unit.forwards.append(m.group(1))
             continue
+        m = re.fullmatch(r"forward\s+(class|struct)\s+(" + IDENT + r"(?:::" + IDENT + r")*)\s*;", line)
+        if m:
+            unit.cxx_forwards.append((m.group(1), m.group(2)))
+            continue
         if line.startswith("enum "):
             if "}" in line:
                 parse_enum(unit, line, path, number)
@@ -472,6 +497,16 @@ def parse_unit(path):
         if line == "implheader;":
             unit.implheader = True
             continue
+        m = re.fullmatch(r'type\s+(' + IDENT + r')\s*=\s*"([^"]+)"\s*(byref)?\s*;', line)
+        if m:
+            if m.group(1) in unit.ctypes:
+                raise IdlError(path, number, f"type {m.group(1)} declared twice")
+            unit.ctypes[m.group(1)] = (m.group(2), bool(m.group(3)), number)
+            continue
+        m = re.fullmatch(r"library\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.library = m.group(1)
+            continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
             attrs = parse_attrs(m.group(4), path, number)
@@ -484,6 +519,11 @@ def parse_unit(path):
         raise IdlError(path, record.line, f"record {record.name} has no 'end;'")
     if pending_enum is not None:
         raise IdlError(path, pending_enum[0], "enumeration has no closing '}'")
+    if unit.library:
+        # No script registration of the unit is compiled, so none may be promised.
+        for item in unit.items:
+            if item[0] == "interface" and not item[1].attrs.get("noscript"):
+                raise IdlError(path, item[1].line, f"interface {item[1].name} of a library unit is not noscript")
     return unit
 
 
@@ -520,7 +560,7 @@ def parse_attrs(text, path, line):
     i = 0
     while i < len(words):
         w = words[i]
-        if w in ("direct", "noref", "keepscalars", "delegate", "noscript"):
+        if w in ("direct", "noref", "keepscalars", "delegate", "noscript", "owned"):
             attrs[w] = True
         elif w == "failure" and i + 1 < len(words) and re.fullmatch(r"0x[0-9A-Fa-f]{8}", words[i + 1]):
             attrs["failure"] = words[i + 1]
@@ -592,10 +632,15 @@ class Model:
         self.sets = {}
         self.unit_of = {}
         self.records = {}
+        CTYPES.clear()
         for u in units:
             for rec in u.records:
                 self.records[rec.name] = rec
                 self.unit_of[rec.name] = u.name
+            for name, (spelling, byref, line) in u.ctypes.items():
+                if name in CTYPES:
+                    raise IdlError(u.path, line, f"type {name} declared twice")
+                CTYPES[name] = (spelling, byref)
             for item in u.items:
                 if item[0] == "interface":
                     itf = item[1]
@@ -644,7 +689,7 @@ class Model:
 
     def check_type(self, t, itf, line):
         known = (t in VALUE_TYPES or t in TEXT_TYPES or t in RECORD_TYPES or t in PCHAR_TYPES or t in self.enums
-                 or self.is_interface(t) or t in self.records)
+                 or self.is_interface(t) or t in self.records or t in CTYPES)
         if not known and re.fullmatch(r"I[A-Z].*", t):
             raise IdlError(itf.path, line, f"type {t} looks like an interface but none is declared or forwarded")
 
@@ -686,23 +731,28 @@ def kind_of(model, t):
         return "text"
     if t in RECORD_TYPES or t in model.records:
         return "record"
+    if t in CTYPES and CTYPES[t][1]:
+        return "cref"
     return "value"
 
 
 # Enumerations, sets and records of a unit with a `namespace` line, by IDL name: their C++
 # names, qualified.
 NAMESPACED = {}
+# C++ types named by `type` lines: IDL name -> (C++ spelling, taken by reference).
+CTYPES = {}
 
 
 def cpp_name(t):
-    return VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or NAMESPACED.get(t) or t
+    return (VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or NAMESPACED.get(t)
+            or (CTYPES[t][0] if t in CTYPES else t))
 
 
 def raw_in(model, t):
     k = kind_of(model, t)
     if k == "itf":
         return f"{t}*"
-    if k in ("text", "record"):
+    if k in ("text", "record", "cref"):
         return f"const {cpp_name(t)}&"
     return cpp_name(t)
 
@@ -718,7 +768,7 @@ def nat_in(model, t):
     k = kind_of(model, t)
     if k == "itf":
         return f"const InterfacePtr<{t}>&"
-    if k in ("text", "record"):
+    if k in ("text", "record", "cref"):
         return f"const {cpp_name(t)}&"
     return cpp_name(t)
 
@@ -828,8 +878,11 @@ def emit_interface(model, itf, out, source):
             out.append("    // Caller wrappers: a failing status raises ESafecallException.")
             out.extend(wrappers)
     out.append("")
-    out.append("protected:")
-    out.append(f"    ~{itf.name}() = default;")
+    if itf.attrs.get("owned"):
+        out.append(f"    virtual ~{itf.name}() = default;")
+    else:
+        out.append("protected:")
+        out.append(f"    ~{itf.name}() = default;")
     out.append("};")
     out.append("")
     if not itf.direct:
@@ -1953,6 +2006,12 @@ def generate(unit, model):
     for fwd in forwards:
         out.append(f"class {fwd};")
     if forwards:
+        out.append("")
+    # The C++ classes the unit's `type` lines point at, declared where they live.
+    for kind, name in unit.cxx_forwards:
+        scope, _, plain = name.rpartition("::")
+        out.append(f"namespace {scope} {{ {kind} {plain}; }}" if scope else f"{kind} {plain};")
+    if unit.cxx_forwards:
         out.append("")
     ns_open = False
     for item in unit.items:

@@ -16,7 +16,7 @@ using benchware::TFirmwareOptionsForm;
 
 namespace {
 
-class TRecordingClock : public benchware::IBoardRealTimeClock {
+class TRecordingClock : public TNonRefCountedObject<IBoardRealTimeClock> {
 public:
     QDateTime GetDateTime() override { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); }
     void SetDateTime(const QDateTime& Value) override { Set = Value; }

@@ -16,7 +16,7 @@ using benchware::TTP2_FlashMemoryControllerForm;
 namespace {
 
 // 32 MB of flash in the window at Base, kept sparse; erased bytes read 0xFF.
-class TFlashModel : public benchware::IParallelFlashAccess {
+class TFlashModel : public TNonRefCountedObject<IParallelFlashAccess> {
 public:
     void ReadParallelFlashSignature(uint32_t Base, uint16_t& Manufacturer, uint16_t& Device) override {
         Calls << QStringLiteral("signature %1").arg(Base, 0, 16);

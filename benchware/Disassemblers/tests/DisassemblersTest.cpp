@@ -25,14 +25,14 @@ InterfacePtr<IRawDisassembler> Loaded(const QString& Name, const std::vector<uin
     InterfacePtr<IRawDisassembler> d =
         CreateRawDisassembler(Name, Reader(Units, Base), testing_support::FakesDir());
     if (d) {
-        EXPECT_EQ(d->LoadModule(), S_OK);
+        EXPECT_EQ(d->Raw_LoadModule(), S_OK);
     }
     return d;
 }
 
 QString Decode(IRawDisassembler* D, uint64_t& Address) {
     QString text;
-    EXPECT_EQ(D->Disassemble(0, &Address, &text), S_OK);
+    EXPECT_EQ(D->Raw_Disassemble(0, &Address, &text), S_OK);
     return text;
 }
 
@@ -132,13 +132,13 @@ TEST(RawDisassembler, InstructionWordsPerFamily) {
         InterfacePtr<IRawDisassembler> d =
             CreateRawDisassembler(c.Name, Reader(c.Units, 0x100), testing_support::FakesDir());
         ASSERT_TRUE(d) << c.Name;
-        ASSERT_EQ(d->LoadModule(), S_OK);
-        ASSERT_EQ(d->SetLittleEndian(c.LittleEndian ? -1 : 0), S_OK);
-        ASSERT_EQ(d->SetReducedInstructionSet(c.Reduced ? -1 : 0), S_OK);
+        ASSERT_EQ(d->Raw_LoadModule(), S_OK);
+        ASSERT_EQ(d->Raw_SetLittleEndian(c.LittleEndian ? -1 : 0), S_OK);
+        ASSERT_EQ(d->Raw_SetReducedInstructionSet(c.Reduced ? -1 : 0), S_OK);
         uint64_t address = 0x100;
         EXPECT_EQ(StripFirstColumn(Decode(d.Get(), address)), c.Text) << c.Name << " " << c.Units.size();
         EXPECT_EQ(address, c.Next) << c.Name;
-        EXPECT_EQ(d->UnloadModule(), S_OK);
+        EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
     }
 }
 
@@ -148,7 +148,7 @@ TEST(RawDisassembler, ArmModuleStartsLittleEndianInTheFullSet) {
         CreateRawDisassembler("arm", Reader(units, 0), testing_support::FakesDir());
     d->SetLittleEndian(0);
     d->SetReducedInstructionSet(-1);
-    ASSERT_EQ(d->LoadModule(), S_OK);
+    ASSERT_EQ(d->Raw_LoadModule(), S_OK);
     uint64_t address = 0;
     EXPECT_EQ(StripFirstColumn(Decode(d.Get(), address)), "bx lr");
     EXPECT_EQ(address, 4u);
@@ -167,13 +167,13 @@ TEST(RawDisassembler, MissingModuleAnswersEmptyTextWithoutError) {
     const std::vector<uint32_t> units = {0x4E, 0x80, 0x00, 0x20};
     InterfacePtr<IRawDisassembler> d = CreateRawDisassembler("ppc", Reader(units, 0), "/nonexistent/folder");
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->LoadModule(), S_OK);
+    EXPECT_EQ(d->Raw_LoadModule(), S_OK);
     uint64_t address = 0x1234567800000000ull;
     QString text = "stale";
-    EXPECT_EQ(d->Disassemble(0, &address, &text), S_OK);
+    EXPECT_EQ(d->Raw_Disassemble(0, &address, &text), S_OK);
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(address, 0x1234567800000000ull);
-    EXPECT_EQ(d->UnloadModule(), S_OK);
+    EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
 }
 
 TEST(RawDisassembler, ModuleIsInitialisedAndFreed) {
@@ -185,15 +185,15 @@ TEST(RawDisassembler, ModuleIsInitialisedAndFreed) {
         // The module answers "<not initialised>" until InitDisassembler ran.
         EXPECT_EQ(StripFirstColumn(Decode(d.Get(), address)), "NOP");
         EXPECT_NE(GetModuleHandle(path), nullptr);
-        EXPECT_EQ(d->UnloadModule(), S_OK);
+        EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
         EXPECT_EQ(GetModuleHandle(path), nullptr);
         // Unloaded, it decodes nothing; unloading again is harmless.
         QString text = "stale";
-        EXPECT_EQ(d->Disassemble(0, &address, &text), S_OK);
+        EXPECT_EQ(d->Raw_Disassemble(0, &address, &text), S_OK);
         EXPECT_TRUE(text.isEmpty());
-        EXPECT_EQ(d->UnloadModule(), S_OK);
+        EXPECT_EQ(d->Raw_UnloadModule(), S_OK);
         // Loaded again and dropped without unloading: freed with the object.
-        EXPECT_EQ(d->LoadModule(), S_OK);
+        EXPECT_EQ(d->Raw_LoadModule(), S_OK);
     }
     EXPECT_EQ(GetModuleHandle(path), nullptr);
 }

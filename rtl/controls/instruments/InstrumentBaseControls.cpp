@@ -49,7 +49,7 @@ TRect TCustomGraphicInstrumentWithBackground::ContentRect() const {
 // ---- noise ----
 
 TCustomGraphicInstrumentWithNoise::TCustomGraphicInstrumentWithNoise(QWidget* Parent)
-    : TCustomGraphicInstrumentWithBackground(Parent) {}
+    : TInterfacedExtends(Parent) {}
 
 void TCustomGraphicInstrumentWithNoise::ColorChanged() {
     FNoiseValid = false;

@@ -11,7 +11,8 @@
 #include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 
-class TCustomGraphicInstrumentWithBackground : public QWidget, public IInstrumentSettingsOwner {
+class TCustomGraphicInstrumentWithBackground : public QWidget,
+                                               public TNonRefCountedObject<IInstrumentSettingsOwner> {
 public:
     explicit TCustomGraphicInstrumentWithBackground(QWidget* Parent = nullptr);
 
@@ -43,8 +44,8 @@ private:
     bool FAutoSize = false;
 };
 
-class TCustomGraphicInstrumentWithNoise : public TCustomGraphicInstrumentWithBackground,
-                                          public IStandardPaint {
+class TCustomGraphicInstrumentWithNoise
+    : public TInterfacedExtends<TCustomGraphicInstrumentWithBackground, IStandardPaint> {
 public:
     explicit TCustomGraphicInstrumentWithNoise(QWidget* Parent = nullptr);
 

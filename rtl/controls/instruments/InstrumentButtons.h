@@ -22,7 +22,8 @@ enum TInstrumentLEDStyle : int {
     ilsPurple
 };
 
-class TCustomInstrumentButton : public TXPSpeedButton, public IStandardPaint, public IDependsOnPanelStyle {
+class TCustomInstrumentButton : public TXPSpeedButton,
+                                public TNonRefCountedObject<IStandardPaint, IDependsOnPanelStyle> {
 public:
     explicit TCustomInstrumentButton(QWidget* Parent = nullptr);
 

@@ -274,7 +274,7 @@ void TCustomInstrumentRadioButton::TurnSiblingsOff() {
 // ---- group button and radio group ----
 
 TInstrumentGroupButton::TInstrumentGroupButton(TCustomInstrumentRadioGroup* AGroup)
-    : TCustomInstrumentRadioButton(AGroup)
+    : TInterfacedExtends(AGroup)
     , FGroup(AGroup) {
     hide();
     setEnabled(AGroup->isEnabled());

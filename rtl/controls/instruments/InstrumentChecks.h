@@ -24,7 +24,8 @@ const QImage& GetInstrumentCheckBitmap(TInstrumentCheckStyle ACheckStyle, TInstr
 // Width (one glyph) and height in logical pixels.
 QSize InstrumentCheckGlyphSize(TInstrumentCheckStyle ACheckStyle);
 
-class TCustomInstrumentCheckBox : public QWidget, public IMotionBlurredPaint, public IDependsOnPanelStyle {
+class TCustomInstrumentCheckBox : public QWidget,
+                                  public TNonRefCountedObject<IMotionBlurredPaint, IDependsOnPanelStyle> {
 public:
     explicit TCustomInstrumentCheckBox(QWidget* Parent = nullptr);
 
@@ -89,7 +90,8 @@ public:
 
 class TCustomInstrumentRadioGroup;
 
-class TInstrumentGroupButton : public TCustomInstrumentRadioButton, public IDependsOnDisplayStyle {
+class TInstrumentGroupButton
+    : public TInterfacedExtends<TCustomInstrumentRadioButton, IDependsOnDisplayStyle> {
 public:
     explicit TInstrumentGroupButton(TCustomInstrumentRadioGroup* AGroup);
     ~TInstrumentGroupButton() override;

@@ -8,15 +8,7 @@
 
 #include "platform/Color.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
-
-// What a settings object asks of the widget that owns it.
-class IInstrumentSettingsOwner {
-public:
-    virtual ~IInstrumentSettingsOwner() = default;
-    // Recompute the size the content needs (auto-sized widgets).
-    virtual void AdjustSize() = 0;
-    virtual void Invalidate() = 0;
-};
+#include "rtl/idl/InstrumentClassInterfaces.h"
 
 class TInstrumentTicks {
 public:

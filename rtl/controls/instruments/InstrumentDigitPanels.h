@@ -117,11 +117,10 @@ private:
     std::vector<int> FPositions;
 };
 
-class TCustomInstrumentDigitsPanelWithBackground : public TCustomInstrumentDigitsPanel,
-                                                   public IStandardPaint,
-                                                   public IDependsOnPanelStyle {
+class TCustomInstrumentDigitsPanelWithBackground
+    : public TInterfacedExtends<TCustomInstrumentDigitsPanel, IStandardPaint, IDependsOnPanelStyle> {
 public:
-    using TCustomInstrumentDigitsPanel::TCustomInstrumentDigitsPanel;
+    using TInterfacedExtends::TInterfacedExtends;
     bool CreamBackground() const { return FCreamBackground; }
     void SetCreamBackground(bool Value);
     bool UseCreamBackground() const override { return FCreamBackground; }

@@ -15,7 +15,7 @@ enum TShapeType : int { stRectangle, stSquare, stRoundRect, stRoundSquare, stEll
 // circles take the smaller side, centred.
 QRect InstrumentShapeRect(TShapeType Type, const QRect& R, int PenWidth);
 
-class TCustomInstrumentShape : public QWidget, public IMotionBlurredPaint {
+class TCustomInstrumentShape : public QWidget, public TNonRefCountedObject<IMotionBlurredPaint> {
 public:
     explicit TCustomInstrumentShape(QWidget* Parent = nullptr);
     int Radius() const { return FRadius; }

@@ -10,7 +10,8 @@
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/SmoothText.h"
 
-class TCustomInstrumentLabel : public QWidget, public IMotionBlurredPaint, public IDependsOnDisplayStyle {
+class TCustomInstrumentLabel : public QWidget,
+                               public TNonRefCountedObject<IMotionBlurredPaint, IDependsOnDisplayStyle> {
 public:
     explicit TCustomInstrumentLabel(QWidget* Parent = nullptr);
 

@@ -13,7 +13,7 @@
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/controls/instruments/InstrumentScrolls.h"
 
-class TCustomInstrumentListBox : public QWidget, public IDependsOnPanelStyle {
+class TCustomInstrumentListBox : public QWidget, public TNonRefCountedObject<IDependsOnPanelStyle> {
 public:
     explicit TCustomInstrumentListBox(QWidget* Parent = nullptr);
 

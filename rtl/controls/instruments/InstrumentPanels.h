@@ -13,43 +13,12 @@
 #include "platform/WinTypes.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
 #include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/idl/InstrumentPanelInterfaces.h"
 
 class TCustomInstrumentBackgroundPanel;
 class TCustomInstrumentPanel;
 class TInstrumentCheckBox;
 class TInstrumentLabel;
-
-// The containers reach the widgets through these four small interfaces. Widgets are owned
-// by their parents, so the interfaces carry no reference count; the identities are kept
-// for lookups by interface.
-// Widgets whose colours follow the face they sit on.
-class IDependsOnDisplayStyle {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{715EBD12-8230-4B1E-8DCB-941BC4246EEF}");
-    virtual ~IDependsOnDisplayStyle() = default;
-    virtual void UpdateFromDisplayStyle(TDisplayStyle AStyle) = 0;
-};
-// Widgets whose colours follow the plate's style.
-class IDependsOnPanelStyle {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{CEE6EA34-BFDF-4481-9401-DD5808281A99}");
-    virtual ~IDependsOnPanelStyle() = default;
-    virtual void UpdateFromPanelStyle(TInstrumentPanelStyle AStyle) = 0;
-};
-// Widgets that print their background into the plate before its brushed-metal streaks.
-class IMotionBlurredPaint {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{C9A1D2C0-7292-4454-B912-7DEA14E02DC5}");
-    virtual ~IMotionBlurredPaint() = default;
-    virtual void PaintOnPanel(TCustomInstrumentBackgroundPanel* APanel) = 0;
-};
-// Widgets that print their background into the plate after the streaks.
-class IStandardPaint {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{14304C1D-33C3-4B90-AE64-2F5BAD370091}");
-    virtual ~IStandardPaint() = default;
-    virtual void PaintOnPanel(TCustomInstrumentBackgroundPanel* APanel) = 0;
-};
 
 // A font sized in points, at 96 pixels per inch.
 QFont InstrumentFont(const QString& Family, double Points, bool Bold = false, bool Italic = false);
@@ -164,7 +133,8 @@ public:
     using TCustomInstrumentBackgroundPanel::TCustomInstrumentBackgroundPanel;
 };
 
-class TCustomInstrumentPanel : public QWidget, public IStandardPaint, public IDependsOnPanelStyle {
+class TCustomInstrumentPanel : public QWidget,
+                               public TNonRefCountedObject<IStandardPaint, IDependsOnPanelStyle> {
 public:
     explicit TCustomInstrumentPanel(QWidget* Parent = nullptr);
 
@@ -202,7 +172,7 @@ public:
     using TCustomInstrumentPanel::TCustomInstrumentPanel;
 };
 
-class TCustomInstrumentSilkScreen : public QWidget, public IStandardPaint {
+class TCustomInstrumentSilkScreen : public QWidget, public TNonRefCountedObject<IStandardPaint> {
 public:
     explicit TCustomInstrumentSilkScreen(QWidget* Parent = nullptr);
     TColor Color = 0x808080;

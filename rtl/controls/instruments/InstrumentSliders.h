@@ -68,7 +68,8 @@ private:
     bool FVerticalText = false;
 };
 
-class TCustomInstrumentSlider : public QWidget, public IInstrumentSettingsOwner, public IMotionBlurredPaint {
+class TCustomInstrumentSlider : public QWidget,
+                                public TNonRefCountedObject<IInstrumentSettingsOwner, IMotionBlurredPaint> {
 public:
     explicit TCustomInstrumentSlider(QWidget* Parent = nullptr);
     ~TCustomInstrumentSlider() override;

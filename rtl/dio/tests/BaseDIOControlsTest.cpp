@@ -89,9 +89,12 @@ TEST(BaseDIOControls, InputAndOutputAnswers) {
         EXPECT_EQ(Answers(*c.Control, true), c.Input) << c.Control->metaObject()->className();
         EXPECT_EQ(Answers(*c.Control, false), c.Output) << c.Control->metaObject()->className();
     }
-    // The interface is also answered through the control's own interface support.
+    // The interface is also answered through the control's own interface support (the
+    // signal control's: the instrument's paint and style interfaces are looked up apart).
     ISignalControl* viaQuery = nullptr;
-    EXPECT_EQ(check.QueryInterface(ISignalControl::IID, reinterpret_cast<void**>(&viaQuery)), S_OK);
+    EXPECT_EQ(static_cast<ISignalControl&>(check).QueryInterface(ISignalControl::IID,
+                                                                 reinterpret_cast<void**>(&viaQuery)),
+              S_OK);
     EXPECT_EQ(viaQuery, static_cast<ISignalControl*>(&check));
 }
 

@@ -119,7 +119,7 @@ private:
 };
 
 // The script as the host sees it: its global functions and variables by number.
-class TJsDispatch final : public IScriptObject {
+class TJsDispatch final : public TScriptObject {
 public:
     explicit TJsDispatch(TJavaScriptEngine& engine)
         : FEngine(&engine) {}

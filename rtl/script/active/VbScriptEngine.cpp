@@ -20,7 +20,7 @@ namespace {
 
 // Number, Description, Source, Clear and Raise as scripts know them; the hidden __Catch
 // takes a caught error in (after On Error Resume Next) and answers whether it goes on up.
-class TVbErrObject final : public IScriptObject {
+class TVbErrObject final : public TScriptObject {
 public:
     enum : int32_t { idNumber, idDescription, idSource, idClear, idRaise, idCatch };
     int32_t GetIDOfName(const QString& name) override {
@@ -120,7 +120,7 @@ private:
 
 // The script's routines for the host; the name "" (global code) is answered and does
 // nothing, since the global code ran when the engine connected.
-class TVbDispatch final : public IScriptObject {
+class TVbDispatch final : public TScriptObject {
 public:
     explicit TVbDispatch(TScriptObjectPtr inner)
         : FInner(std::move(inner)) {}

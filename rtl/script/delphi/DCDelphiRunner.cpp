@@ -42,7 +42,7 @@ ECompilerError::ECompilerError(const QString& message, int32_t line, int32_t cha
     , FText(message) {}
 
 // The runner as the host sees it: its routines and variables by member number.
-class TDelphiRunnerDispatch final : public IScriptObject {
+class TDelphiRunnerDispatch final : public TScriptObject {
 public:
     explicit TDelphiRunnerDispatch(TDelphiRunner* runner)
         : FRunner(runner) {}

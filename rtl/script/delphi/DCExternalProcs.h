@@ -36,7 +36,7 @@ struct TExternalDecl {
 // Reads a declaration; raises Exception with the reason ("Unknown type: %s", ...).
 TExternalDecl ReadExternalDeclaration(const QString& declaration);
 
-class TDCExternalProcLauncher final : public IScriptObject {
+class TDCExternalProcLauncher final : public TScriptObject {
 public:
     TDCExternalProcLauncher(void* address, const QString& declaration);
     int32_t GetIDOfName(const QString&) override { return cUnknownDispID; }

@@ -317,7 +317,7 @@ void RmDir(const QString& dir) {
 // ---------------------------------------------------------------- file variables
 
 // The object behind a file variable: one file name, opened as text or as records.
-class TFileVariant final : public IScriptObject {
+class TFileVariant final : public TScriptObject {
 public:
     explicit TFileVariant(QString fileName)
         : FFileName(std::move(fileName)) {}

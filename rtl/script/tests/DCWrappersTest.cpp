@@ -38,11 +38,11 @@ public:
     std::vector<std::unique_ptr<TWrapItem>> Items;
 };
 
-struct TPoint {
+struct TTestPoint {
     int32_t X = 0;
     int32_t Y = 0;
 };
-using TPointWrapper = TDCRecordWrapperOf<TPoint>;
+using TPointWrapper = TDCRecordWrapperOf<TTestPoint>;
 
 void RegisterOnce() {
     static bool done = false;
@@ -162,7 +162,7 @@ TEST(DCWrappers, RecordWrappers) {
     EXPECT_EQ(CallByName(*p.AsObject(), u"x"_qs, DISPATCH_PROPERTYGET, {}).AsInteger(), 12);
     auto* record = dynamic_cast<TDCRecordWrapper*>(VariantToObject(p));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(static_cast<TPoint*>(record->GetRecordPointer())->X, 12);
+    EXPECT_EQ(static_cast<TTestPoint*>(record->GetRecordPointer())->X, 12);
 }
 
 namespace {

@@ -164,6 +164,13 @@ ERRORS = [
                  f"    wrapper Get(out R: TR);\nend;\n"}, "Bad", "Bad.idl:5", "IA.Get: a record is in or var, never out"),
     ("a set member outside the stored bytes", {"Bad.idl": "\nscriptconst cS = set from 8 bytes 1 [3];\n"}, "Bad",
      "Bad.idl:2", "set cS: a member lies outside bytes 1 to 1"),
+    ("a script type in a unit that one library compiles",
+     {"Bad.idl": f"library gatecraft_core;\n\ninterface IA : IInterface {GUID_A} direct\nend;\n"}, "Bad", "Bad.idl:3",
+     "interface IA of a library unit is not noscript"),
+    ("a C++ type named twice", {"Bad.idl": 'type TA = "int32_t*";\n\ntype TA = "int64_t*" byref;\n'}, "Bad",
+     "Bad.idl:3", "type TA declared twice"),
+    ("a C++ type without its spelling in quotes", {"Bad.idl": "type TA = int32_t*;\n"}, "Bad", "Bad.idl:1",
+     "cannot read 'type TA = int32_t*;'"),
     ("a script constant of no known form", {"Bad.idl": "scriptconst cS = nothing;\n"}, "Bad", "Bad.idl:1",
      "malformed scriptconst 'cS = nothing;'"),
 ]

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TCountingOwner : IInstrumentSettingsOwner {
+struct TCountingOwner : TNonRefCountedObject<IInstrumentSettingsOwner> {
     int Sizes = 0, Paints = 0;
     void AdjustSize() override { ++Sizes; }
     void Invalidate() override { ++Paints; }

@@ -20,7 +20,7 @@ namespace {
 // A host object: Print collects lines, Value is read and written, Twice doubles, and the
 // object is a collection of Items (Count, default indexed property). Print stops the
 // runner it was given after StopAfter lines.
-class THost final : public IScriptObject {
+class THost final : public TScriptObject {
 public:
     enum : int32_t { idItem, idPrint, idValue, idTwice, idCount };
     int32_t GetIDOfName(const QString& name) override {

@@ -129,7 +129,7 @@ TEST(DCDebugger, PauseFlagFromAnotherThreadStopsALoop) {
 }
 
 // A host object with one property.
-class TCaptionObject : public IScriptObject {
+class TCaptionObject : public TScriptObject {
 public:
     int32_t GetIDOfName(const QString& name) override {
         return name.compare(u"Caption"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
