@@ -1,4 +1,4 @@
-// The workspace's own types as its interface declarations (atlasdesk/idl/*.idl) name them.
+// The workspace's own types as its interface declarations (rtl/idl/Atlasdesk*.idl) name them.
 // An IDL type is one word, and the generated interfaces stand outside the module's
 // namespace: so each model class, pointer and list they pass gets a one-word name here,
 // and the plain records they pass are declared here whole (a stub takes them by value).
