@@ -236,6 +236,12 @@ public:
     void ClearEditorHandles() override;
 };
 
+// Puts Nets in the order that adding them one by one to a document's net list
+// (CompareNetOrder, each in front of its equals) would give them, comparing natural-order
+// keys of their fields made once instead of building their names again at every step of
+// each search. False, with Nets as they were, when a text has no such key.
+bool OrderAsNetList(std::vector<std::unique_ptr<TNet>>& Nets);
+
 // Visits the nets of a list (nil entries too) in the list's order. The list is read once
 // into a plain array, and the nets and items a few places ahead are fetched into the cache
 // while the current one is visited: a large sheet's nets and items lie in the order the

@@ -279,10 +279,11 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
         Item.Id = NewId;
         Item.ComputeIdChecksums();
     };
+    // The walks fetch the nets, their items and the items' ids ahead.
     if (!GetChannelInstancePath(Document).isEmpty()) {
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
-            for (int32_t i = 0; i < list->GetCount(); ++i) {
-                auto* net = static_cast<TNet*>(list->GetItem(i));
+            ForEachNet<5>(*list, [&](TNet* net) {
+                if (!net) return;
                 for (std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
                     for (TNetItem* item : *items) {
                         if (item->ObjectId == eIdPin || item->ObjectId == eIdPowerObject) continue;
@@ -301,14 +302,13 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
                         }
                     }
                 net->Analyse();
-            }
+            });
         return;
     }
     const QString sheetNumber = GetSheetNumber(Document);
     if (!settings.AppendSheetNumberToLocalNets || sheetNumber.isEmpty()) return;
-    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
-        auto* net = static_cast<TNet*>(Document.Nets.GetItem(i));
-        if (!net->IsLocal() || net->IsBusElement || net->IsBusSection) continue;
+    ForEachNet<5>(Document.Nets, [&](TNet* net) {
+        if (!net || !net->IsLocal() || net->IsBusElement || net->IsBusSection) return;
         for (TNetItem* item : net->AllNetItems) {
             if (item->ObjectId == eIdPin || item->ObjectId == eIdCrossSheet) continue;
             QString base;
@@ -318,7 +318,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
             item->ComputeIdChecksums();
         }
         net->Analyse();
-    }
+    });
 }
 
 // ---------------------------------------------------------------- sheet numbers
@@ -425,10 +425,30 @@ namespace {
 void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
     for (int32_t i = 0; i < Logical.Rules.GetCount(); ++i)
         Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
+    // The nets with element nets, in the list's order, for their clones' elements below.
+    std::vector<TNet*> sections;
     for (auto [from, to] :
-         {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}})
-        for (int32_t i = 0; i < from->GetCount(); ++i)
-            to->Add(static_cast<TNet*>(from->GetItem(i))->Clone(&Physical, false).release());
+         {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
+        // A clone is named before the pins join it, so its place differs from its source's:
+        // the clones are ordered once, as the list would order them, and appended.
+        std::vector<std::unique_ptr<TNet>> clones;
+        clones.reserve(size_t(from->GetCount()));
+        // The walk fetches the nets and items ahead: they lie in the order the reader made
+        // them, not in the list's.
+        ForEachNet<5>(*from, [&](TNet* Net) {
+            if (!Net) return;
+            if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
+            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false))
+                clones.push_back(std::move(clone));
+        });
+        const bool ordered =
+            to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1 && OrderAsNetList(clones);
+        for (std::unique_ptr<TNet>& clone : clones)
+            if (ordered)
+                to->Append(clone.release());
+            else
+                to->Add(clone.release());
+    }
     const auto joinClone = [&Physical](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;
         Item.OwnerNetPhysical = nullptr;
@@ -466,9 +486,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
                             std::pair{&Logical.Blankets, &Physical.Blankets}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
-    for (int32_t i = 0; i < Logical.Nets.GetCount(); ++i) {
-        auto* net = static_cast<TNet*>(Logical.Nets.GetItem(i));
-        if (!net->CloneLink || net->SubWires.GetCount() == 0) continue;
+    for (TNet* net : sections) {
+        if (!net->CloneLink) continue;
         for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)
             if (TNet* wire = static_cast<TNet*>(net->SubWires.GetItem(w))->CloneLink) {
                 net->CloneLink->SubWires.Add(wire);
@@ -543,8 +562,8 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
                 document = read.get();
                 FDocuments.push_back(std::move(read));
             } else {
-                document =
-                    CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
+                document = CreatePhysicalInstance(*child, &Physical, symbol->UniqueId,
+                                                  symbol->GetPhysicalDesignator());
             }
             document->ChannelIndex = symbol->ChannelIndex;
             document->ChannelPrefix = symbol->ChannelPrefix;
