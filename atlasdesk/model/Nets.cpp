@@ -570,8 +570,7 @@ bool TNet::AllPinsInferred() const {
 }
 
 bool TNet::AllItemsInferred() const {
-    return std::all_of(AllNetItems.begin(), AllNetItems.end(),
-                       [](const TNetItem* Item) { return Item->Inferred; });
+    return std::all_of(AllNetItems.begin(), AllNetItems.end(), [](const TNetItem* Item) { return Item->Inferred; });
 }
 
 bool TNet::HasOnlyNetLabels() const {
@@ -797,8 +796,7 @@ void TNet::CheckConnectionCodes(bool Flattened) {
 bool TNet::HasFloatingInputs(bool Flattened) const {
     if (IsBusSection) {
         for (int32_t i = 0; i < SubWires.GetCount(); ++i)
-            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i));
-                wire && wire->HasFloatingInputs(Flattened))
+            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i)); wire && wire->HasFloatingInputs(Flattened))
                 return true;
         return false;
     }
@@ -827,8 +825,7 @@ bool TNet::IsDrivenThroughBusSection() const {
         const int32_t a = item->BusRangeValue1, b = item->BusRangeValue2;
         if (!((a <= BusIndex && BusIndex <= b) || (a >= BusIndex && BusIndex >= b))) continue;
         if (item->ObjectId == eIdPin && item->Electrical != eElectricInput) return true;
-        if (item->ObjectId == eIdPort &&
-            (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
+        if (item->ObjectId == eIdPort && (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
             return true;
     }
     return false;

@@ -562,8 +562,8 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
                 document = read.get();
                 FDocuments.push_back(std::move(read));
             } else {
-                document = CreatePhysicalInstance(*child, &Physical, symbol->UniqueId,
-                                                  symbol->GetPhysicalDesignator());
+                document =
+                    CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
             }
             document->ChannelIndex = symbol->ChannelIndex;
             document->ChannelPrefix = symbol->ChannelPrefix;

@@ -690,6 +690,80 @@ struct TBusCase {
     void Run(TSourceDocument& Sheet) { TBusStructureCreator(&Sheet, Nets, Buses).Execute(); }
 };
 
+// The physical hierarchy orders a document's cloned nets at once: the order must be the one
+// that adding them to a net list one by one gives, equal nets included.
+TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
+    struct TNetSpec {
+        QString Name;
+        const char* Prefix = "";
+        bool Section = false;
+        bool Element = false;
+        int32_t Index = -1;
+        int32_t Value1 = -1, Value2 = -1;
+        const char* Range1 = "";
+        const char* Range2 = "";
+    };
+    const std::vector<TNetSpec> plain = {{"N10"},
+                                         {"N9"},
+                                         {"n9"},
+                                         {"N09"},
+                                         {"X"},
+                                         {"X"},
+                                         {"x"},
+                                         {"CLK"},
+                                         {"A B"},
+                                         {"AB"},
+                                         {"N9"},
+                                         {""},
+                                         {"X"},
+                                         {"CLK_P"},
+                                         {"clk"},
+                                         {"N100000000000000000000"},
+                                         {"N99999999999999999999"},
+                                         {"", "D", false, true, 3},
+                                         {"", "D", false, true, 12},
+                                         {"", "D", false, true, 3},
+                                         {"", "D", true, false, -1, 0, 7, "0", "7"},
+                                         {"", "D", true, false, -1, 7, 0, "7", "0"},
+                                         {"", "d", true, false, -1, 0, 7, "0", "7"},
+                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                         {"E5", "E", false, true, 5}};
+    const auto check = [](const std::vector<TNetSpec>& Specs, bool Keyed) {
+        TNetsSheet fixture;
+        TConnectiveList oneByOne(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
+        std::vector<std::unique_ptr<TNet>> nets;
+        for (const TNetSpec& spec : Specs) {
+            auto net = std::make_unique<TNet>(&fixture.Sheet);
+            net->OverrideName = spec.Name;
+            net->BusPrefix = QString::fromLatin1(spec.Prefix);
+            net->IsBusSection = spec.Section;
+            net->IsBusElement = spec.Element;
+            net->BusIndex = spec.Index;
+            net->BusRangeValue1 = spec.Value1;
+            net->BusRangeValue2 = spec.Value2;
+            net->BusRange1 = QString::fromLatin1(spec.Range1);
+            net->BusRange2 = QString::fromLatin1(spec.Range2);
+            oneByOne.Add(net.get());
+            nets.push_back(std::move(net));
+        }
+        std::vector<TNet*> made;
+        for (const auto& net : nets)
+            made.push_back(net.get());
+        ASSERT_EQ(OrderAsNetList(nets), Keyed);
+        for (size_t i = 0; i < nets.size(); ++i) {
+            // Unordered, the nets are as they were.
+            const TNet* expected = Keyed ? static_cast<TNet*>(oneByOne.GetItem(int32_t(i))) : made[i];
+            EXPECT_EQ(nets[i].get(), expected) << i << " " << nets[i]->GetFullNetName().toStdString();
+        }
+    };
+    check(plain, true);
+    // A name with no natural-order key leaves the nets to the list.
+    std::vector<TNetSpec> unkeyed = plain;
+    unkeyed.push_back({QStringLiteral("N") + QChar(0) + u'X'});
+    check(unkeyed, false);
+}
+
 TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
     TBusCase c(eIdProjectBoardLevel);
     TSourceDocument& sheet = c.Design.Sheet(QStringLiteral("Main.SchDoc"));
