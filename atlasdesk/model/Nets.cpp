@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numeric>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/CreateViolations.h"
@@ -525,7 +526,6 @@ bool OrderAsNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
         std::u16string Range1, Range2;
         std::array<char16_t, 12> NameHead;
         std::u16string Name;
-        size_t Net;
         auto Tied() const {
             return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, NameHead,
                             Name);
@@ -540,7 +540,6 @@ bool OrderAsNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
         key.Index = net.BusIndex;
         key.Value1 = net.BusRangeValue1;
         key.Value2 = net.BusRangeValue2;
-        key.Net = i;
         if (!NaturalSortKey(net.GetBusPrefix(), false, key.Prefix) ||
             !NaturalSortKey(net.BusRange1, false, key.Range1) ||
             !NaturalSortKey(net.BusRange2, false, key.Range2) ||
@@ -549,17 +548,21 @@ bool OrderAsNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
         key.NameHead.fill(0);
         std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const TKey& A, const TKey& B) { return A.Tied() < B.Tied(); });
+    // The keys stay in place: their indexes are sorted, cheaper to move.
+    std::vector<uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](uint32_t A, uint32_t B) { return keys[A].Tied() < keys[B].Tied(); });
     // The list puts each net in front of its equals: runs of equal keys the other way round.
-    for (auto run = keys.begin(); run != keys.end();) {
-        auto end = std::find_if(run + 1, keys.end(), [&](const TKey& K) { return K.Tied() != run->Tied(); });
+    for (auto run = order.begin(); run != order.end();) {
+        auto end =
+            std::find_if(run + 1, order.end(), [&](uint32_t K) { return keys[K].Tied() != keys[*run].Tied(); });
         std::reverse(run, end);
         run = end;
     }
     std::vector<std::unique_ptr<TNet>> ordered(Nets.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        ordered[i] = std::move(Nets[keys[i].Net]);
+    for (size_t i = 0; i < order.size(); ++i)
+        ordered[i] = std::move(Nets[order[i]]);
     Nets = std::move(ordered);
     return true;
 }
