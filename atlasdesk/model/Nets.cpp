@@ -515,7 +515,11 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     return clone;
 }
 
-bool OrderAsNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
+namespace {
+
+// Sorts Nets by CompareNetOrder's fields (equal nets as they were, or the other way round)
+// through natural-order keys made once; false, with Nets as they were, when a text has none.
+bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
     // CompareNetOrder field for field. The name's key begins beside the rest, padded with 0
     // (a shorter key sorts first, as in the keys' own order): most comparisons read no text
     // of their own.
@@ -553,18 +557,29 @@ bool OrderAsNetList(std::vector<std::unique_ptr<TNet>>& Nets) {
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
                      [&keys](uint32_t A, uint32_t B) { return keys[A].Tied() < keys[B].Tied(); });
-    // The list puts each net in front of its equals: runs of equal keys the other way round.
-    for (auto run = order.begin(); run != order.end();) {
-        auto end =
-            std::find_if(run + 1, order.end(), [&](uint32_t K) { return keys[K].Tied() != keys[*run].Tied(); });
-        std::reverse(run, end);
-        run = end;
-    }
-    std::vector<std::unique_ptr<TNet>> ordered(Nets.size());
+    if (EqualsReversed)
+        for (auto run = order.begin(); run != order.end();) {
+            auto end = std::find_if(run + 1, order.end(),
+                                    [&](uint32_t K) { return keys[K].Tied() != keys[*run].Tied(); });
+            std::reverse(run, end);
+            run = end;
+        }
+    std::vector<TNet*> sorted(Nets.size());
     for (size_t i = 0; i < order.size(); ++i)
-        ordered[i] = std::move(Nets[order[i]]);
-    Nets = std::move(ordered);
+        sorted[i] = Nets[order[i]];
+    Nets = std::move(sorted);
     return true;
+}
+
+} // namespace
+
+bool SortInNetListOrder(std::vector<TNet*>& Nets) {
+    return SortByNetListKeys(Nets, false);
+}
+
+bool OrderAsNetList(std::vector<TNet*>& Nets) {
+    // The list puts each net in front of its equals: runs of equal keys the other way round.
+    return SortByNetListKeys(Nets, true);
 }
 
 bool TNet::AllPinsInferred() const {

@@ -350,9 +350,13 @@ void UpdateSpecialParameters(TSourceDocument& Document, int32_t PhysicalDocument
                 parameter->Value = Owner.CalculateParameterValue(*parameter);
             }
         };
-        for (TConnectiveList* list : {&Document.Parts, &Document.Buses, &Document.Nets})
+        for (TConnectiveList* list : {&Document.Parts, &Document.Buses})
             for (int32_t i = 0; i < list->GetCount(); ++i)
                 calculate(*static_cast<TConnective*>(list->GetItem(i)));
+        // Most nets have no parameters: the walk fetches the nets ahead, not their items.
+        ForEachNet<0>(Document.Nets, [&](TNet* Net) {
+            if (Net) calculate(*Net);
+        });
         for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
             auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
             if (TParameter* comment =
@@ -441,13 +445,20 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
             if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false))
                 clones.push_back(std::move(clone));
         });
+        std::vector<TNet*> order;
+        order.reserve(clones.size());
+        for (const std::unique_ptr<TNet>& clone : clones)
+            order.push_back(clone.get());
         const bool ordered =
-            to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1 && OrderAsNetList(clones);
+            to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1 && OrderAsNetList(order);
+        // The list takes them.
         for (std::unique_ptr<TNet>& clone : clones)
+            clone.release();
+        for (TNet* net : order)
             if (ordered)
-                to->Append(clone.release());
+                to->Append(net);
             else
-                to->Add(clone.release());
+                to->Add(net);
     }
     const auto joinClone = [&Physical](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;

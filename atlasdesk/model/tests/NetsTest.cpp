@@ -747,15 +747,23 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
             oneByOne.Add(net.get());
             nets.push_back(std::move(net));
         }
-        std::vector<TNet*> made;
+        std::vector<TNet*> made, ordered, sorted;
         for (const auto& net : nets)
             made.push_back(net.get());
-        ASSERT_EQ(OrderAsNetList(nets), Keyed);
-        for (size_t i = 0; i < nets.size(); ++i) {
+        ordered = sorted = made;
+        ASSERT_EQ(OrderAsNetList(ordered), Keyed);
+        ASSERT_EQ(SortInNetListOrder(sorted), Keyed);
+        for (size_t i = 0; i < made.size(); ++i) {
             // Unordered, the nets are as they were.
             const TNet* expected = Keyed ? static_cast<TNet*>(oneByOne.GetItem(int32_t(i))) : made[i];
-            EXPECT_EQ(nets[i].get(), expected) << i << " " << nets[i]->GetFullNetName().toStdString();
+            EXPECT_EQ(ordered[i], expected) << i << " " << ordered[i]->GetFullNetName().toStdString();
         }
+        // Sorted stably, equal nets keep their order, which adding reverses.
+        TConnectiveList fromSorted(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
+        for (TNet* net : sorted)
+            fromSorted.Add(net);
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(fromSorted.GetItem(int32_t(i)), oneByOne.GetItem(int32_t(i))) << i;
     };
     check(plain, true);
     // A name with no natural-order key leaves the nets to the list.
