@@ -693,7 +693,7 @@ struct TBusCase {
 // The physical hierarchy orders a document's cloned nets at once: the order must be the one
 // that adding them to a net list one by one gives, equal nets included.
 TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
-    struct TNetSpec {
+    struct TNetFields {
         QString Name;
         const char* Prefix = "";
         bool Section = false;
@@ -703,7 +703,7 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
         const char* Range1 = "";
         const char* Range2 = "";
     };
-    const std::vector<TNetSpec> plain = {{"N10"},
+    const std::vector<TNetFields> plain = {{"N10"},
                                          {"N9"},
                                          {"n9"},
                                          {"N09"},
@@ -729,21 +729,21 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
                                          {"", "A", true, false, -1, -1, -1, "N", "M"},
                                          {"", "A", true, false, -1, -1, -1, "N", "M"},
                                          {"E5", "E", false, true, 5}};
-    const auto check = [](const std::vector<TNetSpec>& Specs, bool Keyed) {
+    const auto check = [](const std::vector<TNetFields>& Table, bool Keyed) {
         TNetsSheet fixture;
         TConnectiveList oneByOne(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
         std::vector<std::unique_ptr<TNet>> nets;
-        for (const TNetSpec& spec : Specs) {
+        for (const TNetFields& fields : Table) {
             auto net = std::make_unique<TNet>(&fixture.Sheet);
-            net->OverrideName = spec.Name;
-            net->BusPrefix = QString::fromLatin1(spec.Prefix);
-            net->IsBusSection = spec.Section;
-            net->IsBusElement = spec.Element;
-            net->BusIndex = spec.Index;
-            net->BusRangeValue1 = spec.Value1;
-            net->BusRangeValue2 = spec.Value2;
-            net->BusRange1 = QString::fromLatin1(spec.Range1);
-            net->BusRange2 = QString::fromLatin1(spec.Range2);
+            net->OverrideName = fields.Name;
+            net->BusPrefix = QString::fromLatin1(fields.Prefix);
+            net->IsBusSection = fields.Section;
+            net->IsBusElement = fields.Element;
+            net->BusIndex = fields.Index;
+            net->BusRangeValue1 = fields.Value1;
+            net->BusRangeValue2 = fields.Value2;
+            net->BusRange1 = QString::fromLatin1(fields.Range1);
+            net->BusRange2 = QString::fromLatin1(fields.Range2);
             oneByOne.Add(net.get());
             nets.push_back(std::move(net));
         }
@@ -767,7 +767,7 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
     };
     check(plain, true);
     // A name with no natural-order key leaves the nets to the list.
-    std::vector<TNetSpec> unkeyed = plain;
+    std::vector<TNetFields> unkeyed = plain;
     unkeyed.push_back({QStringLiteral("N") + QChar(0) + u'X'});
     check(unkeyed, false);
 }
