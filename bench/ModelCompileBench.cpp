@@ -17,8 +17,8 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Manage_Signals.h"
-#include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/ModelPool.h"
+#include "atlasdesk/model/PhysicalHierarchy.h"
 #include "ModelMeasures.h"
 #include "testing/SyntheticSheet.h"
 
@@ -81,6 +81,27 @@ void ModelCompile(benchmark::State& state) {
     state.counters["memory_ratio"] = peerBytes > 0 ? modelBytes / peerBytes : 0;
 }
 
+// Processor time summed per named step, in the order the steps first ran.
+struct TStepTimes {
+    std::vector<std::pair<const char*, double>> Steps;
+
+    double& Of(const char* Name) {
+        for (auto& [name, seconds] : Steps)
+            if (std::string_view(name) == Name) return seconds;
+        return Steps.emplace_back(Name, 0.0).second;
+    }
+    template <class TRun> void Time(const char* Name, TRun&& Run) {
+        const double start = ThreadSeconds();
+        Run();
+        Of(Name) += ThreadSeconds() - start;
+    }
+    // Per net item of Runs runs over Items items, in ns.
+    void Report(benchmark::State& state, double Items) const {
+        const double runs = double(state.iterations());
+        for (const auto& [name, seconds] : Steps)
+            state.counters[name] = seconds * 1e9 / (runs * Items);
+    }
+};
 
 // The same model side step by step, to see where the time of each size goes: the build
 // (parts and items, the grouping into nets, the nets made and added), the compile steps in
@@ -88,18 +109,8 @@ void ModelCompile(benchmark::State& state) {
 void ModelCompileSteps(benchmark::State& state) {
     const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(state.range(0));
     const double items = double(description.Items.size());
-    std::vector<std::pair<const char*, double>> steps;
-    const auto timed = [&steps](const char* Name, auto&& Run) {
-        const double start = ThreadSeconds();
-        Run();
-        const double spent = ThreadSeconds() - start;
-        for (auto& [name, seconds] : steps)
-            if (std::string_view(name) == Name) {
-                seconds += spent;
-                return;
-            }
-        steps.emplace_back(Name, spent);
-    };
+    TStepTimes steps;
+    const auto timed = [&steps](const char* Name, auto&& Run) { steps.Time(Name, Run); };
     for (auto _ : state) {
         auto design = std::make_unique<testing_support::TDesignBuilder>();
         design->Project().ViolationManager()->ReportToMessages = false;
@@ -107,9 +118,7 @@ void ModelCompileSteps(benchmark::State& state) {
         double phaseStart = ThreadSeconds();
         testing_support::BuildSyntheticSheet(*design, sheet, description, [&](const char* Phase) {
             const double now = ThreadSeconds();
-            timed(Phase, [] {});
-            for (auto& [name, seconds] : steps)
-                if (std::string_view(name) == Phase) seconds += now - phaseStart;
+            steps.Of(Phase) += now - phaseStart;
             phaseStart = ThreadSeconds();
         });
         timed("item_lists", [&] { sheet.RebuildNetItemLists(); });
@@ -144,9 +153,7 @@ void ModelCompileSteps(benchmark::State& state) {
         design.reset();
         state.ResumeTiming();
     }
-    const double runs = double(state.iterations());
-    for (const auto& [name, seconds] : steps)
-        state.counters[name] = seconds * 1e9 / (runs * items);
+    steps.Report(state, items);
 }
 
 } // namespace
@@ -295,6 +302,52 @@ void HierarchicalCompile(benchmark::State& state) {
         [&] { return PlainDesign(description, cPlacements); });
 }
 
+// The hierarchical compile phase by phase, per net item of the whole design, in ns: the
+// channel sheet built and compiled, its symbols placed, the physical hierarchy (copies of
+// the model, names, designators), the channel names of the net items and the signal models.
+void HierarchicalCompileSteps(benchmark::State& state) {
+    const testing_support::TSyntheticSheet description =
+        testing_support::MakeSyntheticSheet(state.range(0) / cPlacements);
+    const double items = double(description.Items.size()) * cPlacements;
+    TStepTimes steps;
+    const auto timed = [&steps](const char* Name, auto&& Run) { steps.Time(Name, Run); };
+    for (auto _ : state) {
+        THierarchicalDesign made;
+        made.Design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
+        testing_support::TDesignBuilder& design = *made.Design;
+        design.Project().ViolationManager()->ReportToMessages = false;
+        TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
+        TSourceDocument& channel = design.Sheet(QStringLiteral("Channel.SchDoc"));
+        timed("sheet_build", [&] { testing_support::BuildSyntheticSheet(design, channel, description); });
+        timed("sheet_compile", [&] { CompileModelOfSheet(channel); });
+        timed("place", [&] {
+            QString error;
+            ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel),
+                                      error);
+            design.Place(top, QStringLiteral("S9"), channel);
+        });
+        timed("hierarchy", [&] {
+            made.Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
+            made.Hierarchy->Build(top);
+        });
+        timed("channel_names", [&] {
+            for (TSourceDocument* physical : made.Hierarchy->Documents())
+                ApplyLocalNetNaming(*physical);
+        });
+        timed("signal_models", [&] {
+            for (TSourceDocument* physical : made.Hierarchy->Documents())
+                physical->BuildSignalModel();
+        });
+        state.PauseTiming();
+        timed("free", [&] {
+            made.Hierarchy.reset();
+            made.Design.reset();
+        });
+        state.ResumeTiming();
+    }
+    steps.Report(state, items);
+}
+
 // Every signal of a built sheet read through ISignalManager and ISignal, against walking
 // the model's lists. Goal: within 5x.
 void SignalInterfaceRead(benchmark::State& state) {
@@ -346,3 +399,4 @@ BENCHMARK(HierarchicalCompile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(HierarchicalCompile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SignalInterfaceRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ModelCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(HierarchicalCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -245,51 +245,11 @@ public:
     // stable sort keeps equal names in that order, and the list puts each in front of
     // its equals either way).
     void AddNets(atlasdesk::TSourceDocument& Sheet, std::vector<atlasdesk::TNet*> Nets) {
-        // Sorted by keys made once, field for field CompareNetOrder's order; when a text has
-        // no key, by CompareNetOrder itself.
-        // The name's key begins beside the rest, padded with 0 (a shorter key sorts
-        // first, as in the keys' own order): most comparisons read no text of their own.
-        struct TKey {
-            std::u16string Prefix;
-            bool NotSection, NotElement;
-            int32_t Index, Value1, Value2;
-            std::u16string Range1, Range2;
-            std::array<char16_t, 12> NameHead;
-            std::u16string Name;
-            atlasdesk::TNet* Net;
-            auto Tied() const {
-                return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, NameHead,
-                                Name);
-            }
-        };
-        std::vector<TKey> keys(Nets.size());
-        bool keyed = true;
-        for (size_t i = 0; i < Nets.size() && keyed; ++i) {
-            atlasdesk::TNet& net = *Nets[i];
-            TKey& key = keys[i];
-            key.NotSection = !net.IsBusSection;
-            key.NotElement = !net.IsBusElement;
-            key.Index = net.BusIndex;
-            key.Value1 = net.BusRangeValue1;
-            key.Value2 = net.BusRangeValue2;
-            key.Net = &net;
-            keyed = NaturalSortKey(net.GetBusPrefix(), false, key.Prefix) &&
-                    NaturalSortKey(net.BusRange1, false, key.Range1) &&
-                    NaturalSortKey(net.BusRange2, false, key.Range2) &&
-                    NaturalSortKey(net.GetFullNetName(), false, key.Name);
-            key.NameHead.fill(0);
-            std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
-        }
-        if (keyed) {
-            std::stable_sort(keys.begin(), keys.end(),
-                             [](const TKey& A, const TKey& B) { return A.Tied() < B.Tied(); });
-            for (size_t i = 0; i < keys.size(); ++i)
-                Nets[i] = keys[i].Net;
-        } else {
+        // When a text has no natural-order key, by CompareNetOrder itself.
+        if (!atlasdesk::SortInNetListOrder(Nets))
             std::stable_sort(Nets.begin(), Nets.end(), [](atlasdesk::TNet* A, atlasdesk::TNet* B) {
                 return atlasdesk::CompareNetOrder(A, B) < 0;
             });
-        }
         for (atlasdesk::TNet* net : Nets)
             Sheet.Nets.Add(net);
     }

@@ -62,6 +62,11 @@ int32_t TConnectiveList::Add(TAbstractObject* Item) {
     return FItems->AddItem(Item);
 }
 
+void TConnectiveList::Append(TAbstractObject* Item) {
+    MakeItems();
+    FItems->InsertAt(FItems->Count(), Item);
+}
+
 void TConnectiveList::AddItemsOf(TConnectiveList& Other) {
     for (int32_t i = 0; i < Other.GetCount(); ++i)
         if (TAbstractObject* item = Other.GetItem(i)) Add(item);

@@ -27,6 +27,9 @@ public:
     ~TConnectiveList() override;
 
     int32_t Add(TAbstractObject* Item);
+    // At the end without a comparison: the caller knows that Item goes there (in a sorted
+    // list, where Add would put it).
+    void Append(TAbstractObject* Item);
     void AddItemsOf(TConnectiveList& Other);
     void Insert(int32_t Index, TAbstractObject* Item);
     void SetItem(int32_t Index, TAbstractObject* Item);

@@ -238,6 +238,14 @@ public:
     void ClearEditorHandles() override;
 };
 
+// Sort nets in a document's net list order (CompareNetOrder), comparing natural-order keys
+// of their fields made once instead of building their names again at every comparison;
+// false, with Nets as they were, when a text has no such key. SortInNetListOrder keeps
+// equal nets in their order (stable); OrderAsNetList gives the order that adding them one
+// by one to an empty net list gives (each in front of its equals).
+bool SortInNetListOrder(std::vector<TNet*>& Nets);
+bool OrderAsNetList(std::vector<TNet*>& Nets);
+
 // Visits the nets of a list (nil entries too) in the list's order. The list is read once
 // into a plain array, and the nets and items a few places ahead are fetched into the cache
 // while the current one is visited: a large sheet's nets and items lie in the order the

@@ -279,10 +279,11 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
         Item.Id = NewId;
         Item.ComputeIdChecksums();
     };
+    // The walks fetch the nets, their items and the items' ids ahead.
     if (!GetChannelInstancePath(Document).isEmpty()) {
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
-            for (int32_t i = 0; i < list->GetCount(); ++i) {
-                auto* net = static_cast<TNet*>(list->GetItem(i));
+            ForEachNet<5>(*list, [&](TNet* net) {
+                if (!net) return;
                 for (std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
                     for (TNetItem* item : *items) {
                         if (item->ObjectId == eIdPin || item->ObjectId == eIdPowerObject) continue;
@@ -301,14 +302,13 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
                         }
                     }
                 net->Analyse();
-            }
+            });
         return;
     }
     const QString sheetNumber = GetSheetNumber(Document);
     if (!settings.AppendSheetNumberToLocalNets || sheetNumber.isEmpty()) return;
-    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
-        auto* net = static_cast<TNet*>(Document.Nets.GetItem(i));
-        if (!net->IsLocal() || net->IsBusElement || net->IsBusSection) continue;
+    ForEachNet<5>(Document.Nets, [&](TNet* net) {
+        if (!net || !net->IsLocal() || net->IsBusElement || net->IsBusSection) return;
         for (TNetItem* item : net->AllNetItems) {
             if (item->ObjectId == eIdPin || item->ObjectId == eIdCrossSheet) continue;
             QString base;
@@ -318,7 +318,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
             item->ComputeIdChecksums();
         }
         net->Analyse();
-    }
+    });
 }
 
 // ---------------------------------------------------------------- sheet numbers
@@ -350,9 +350,13 @@ void UpdateSpecialParameters(TSourceDocument& Document, int32_t PhysicalDocument
                 parameter->Value = Owner.CalculateParameterValue(*parameter);
             }
         };
-        for (TConnectiveList* list : {&Document.Parts, &Document.Buses, &Document.Nets})
+        for (TConnectiveList* list : {&Document.Parts, &Document.Buses})
             for (int32_t i = 0; i < list->GetCount(); ++i)
                 calculate(*static_cast<TConnective*>(list->GetItem(i)));
+        // Most nets have no parameters: the walk fetches the nets ahead, not their items.
+        ForEachNet<0>(Document.Nets, [&](TNet* Net) {
+            if (Net) calculate(*Net);
+        });
         for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
             auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
             if (TParameter* comment =
@@ -425,10 +429,37 @@ namespace {
 void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
     for (int32_t i = 0; i < Logical.Rules.GetCount(); ++i)
         Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
+    // The nets with element nets, in the list's order, for their clones' elements below.
+    std::vector<TNet*> sections;
     for (auto [from, to] :
-         {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}})
-        for (int32_t i = 0; i < from->GetCount(); ++i)
-            to->Add(static_cast<TNet*>(from->GetItem(i))->Clone(&Physical, false).release());
+         {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
+        // A clone is named before the pins join it, so its place differs from its source's:
+        // the clones are ordered once, as the list would order them, and appended.
+        std::vector<std::unique_ptr<TNet>> clones;
+        clones.reserve(size_t(from->GetCount()));
+        // The walk fetches the nets and items ahead: they lie in the order the reader made
+        // them, not in the list's.
+        ForEachNet<5>(*from, [&](TNet* Net) {
+            if (!Net) return;
+            if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
+            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false))
+                clones.push_back(std::move(clone));
+        });
+        std::vector<TNet*> order;
+        order.reserve(clones.size());
+        for (const std::unique_ptr<TNet>& clone : clones)
+            order.push_back(clone.get());
+        const bool ordered =
+            to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1 && OrderAsNetList(order);
+        // The list takes them.
+        for (std::unique_ptr<TNet>& clone : clones)
+            clone.release();
+        for (TNet* net : order)
+            if (ordered)
+                to->Append(net);
+            else
+                to->Add(net);
+    }
     const auto joinClone = [&Physical](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;
         Item.OwnerNetPhysical = nullptr;
@@ -466,9 +497,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
                             std::pair{&Logical.Blankets, &Physical.Blankets}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
-    for (int32_t i = 0; i < Logical.Nets.GetCount(); ++i) {
-        auto* net = static_cast<TNet*>(Logical.Nets.GetItem(i));
-        if (!net->CloneLink || net->SubWires.GetCount() == 0) continue;
+    for (TNet* net : sections) {
+        if (!net->CloneLink) continue;
         for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)
             if (TNet* wire = static_cast<TNet*>(net->SubWires.GetItem(w))->CloneLink) {
                 net->CloneLink->SubWires.Add(wire);

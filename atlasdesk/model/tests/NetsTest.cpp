@@ -690,6 +690,88 @@ struct TBusCase {
     void Run(TSourceDocument& Sheet) { TBusStructureCreator(&Sheet, Nets, Buses).Execute(); }
 };
 
+// The physical hierarchy orders a document's cloned nets at once: the order must be the one
+// that adding them to a net list one by one gives, equal nets included.
+TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
+    struct TNetFields {
+        QString Name;
+        const char* Prefix = "";
+        bool Section = false;
+        bool Element = false;
+        int32_t Index = -1;
+        int32_t Value1 = -1, Value2 = -1;
+        const char* Range1 = "";
+        const char* Range2 = "";
+    };
+    const std::vector<TNetFields> plain = {{"N10"},
+                                         {"N9"},
+                                         {"n9"},
+                                         {"N09"},
+                                         {"X"},
+                                         {"X"},
+                                         {"x"},
+                                         {"CLK"},
+                                         {"A B"},
+                                         {"AB"},
+                                         {"N9"},
+                                         {""},
+                                         {"X"},
+                                         {"CLK_P"},
+                                         {"clk"},
+                                         {"N100000000000000000000"},
+                                         {"N99999999999999999999"},
+                                         {"", "D", false, true, 3},
+                                         {"", "D", false, true, 12},
+                                         {"", "D", false, true, 3},
+                                         {"", "D", true, false, -1, 0, 7, "0", "7"},
+                                         {"", "D", true, false, -1, 7, 0, "7", "0"},
+                                         {"", "d", true, false, -1, 0, 7, "0", "7"},
+                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                         {"E5", "E", false, true, 5}};
+    const auto check = [](const std::vector<TNetFields>& Table, bool Keyed) {
+        TNetsSheet fixture;
+        TConnectiveList oneByOne(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
+        std::vector<std::unique_ptr<TNet>> nets;
+        for (const TNetFields& fields : Table) {
+            auto net = std::make_unique<TNet>(&fixture.Sheet);
+            net->OverrideName = fields.Name;
+            net->BusPrefix = QString::fromLatin1(fields.Prefix);
+            net->IsBusSection = fields.Section;
+            net->IsBusElement = fields.Element;
+            net->BusIndex = fields.Index;
+            net->BusRangeValue1 = fields.Value1;
+            net->BusRangeValue2 = fields.Value2;
+            net->BusRange1 = QString::fromLatin1(fields.Range1);
+            net->BusRange2 = QString::fromLatin1(fields.Range2);
+            oneByOne.Add(net.get());
+            nets.push_back(std::move(net));
+        }
+        std::vector<TNet*> made, ordered, sorted;
+        for (const auto& net : nets)
+            made.push_back(net.get());
+        ordered = sorted = made;
+        ASSERT_EQ(OrderAsNetList(ordered), Keyed);
+        ASSERT_EQ(SortInNetListOrder(sorted), Keyed);
+        for (size_t i = 0; i < made.size(); ++i) {
+            // Unordered, the nets are as they were.
+            const TNet* expected = Keyed ? static_cast<TNet*>(oneByOne.GetItem(int32_t(i))) : made[i];
+            EXPECT_EQ(ordered[i], expected) << i << " " << ordered[i]->GetFullNetName().toStdString();
+        }
+        // Sorted stably, equal nets keep their order, which adding reverses.
+        TConnectiveList fromSorted(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
+        for (TNet* net : sorted)
+            fromSorted.Add(net);
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(fromSorted.GetItem(int32_t(i)), oneByOne.GetItem(int32_t(i))) << i;
+    };
+    check(plain, true);
+    // A name with no natural-order key leaves the nets to the list.
+    std::vector<TNetFields> unkeyed = plain;
+    unkeyed.push_back({QStringLiteral("N") + QChar(0) + u'X'});
+    check(unkeyed, false);
+}
+
 TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
     TBusCase c(eIdProjectBoardLevel);
     TSourceDocument& sheet = c.Design.Sheet(QStringLiteral("Main.SchDoc"));
