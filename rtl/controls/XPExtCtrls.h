@@ -16,17 +16,9 @@
 
 #include "platform/Color.h"
 #include "platform/Interfaces.h"
+#include "rtl/idl/XPExtCtrlsInterfaces.h"
 
 class QMimeData;
-
-// A panel that a header button collapses and expands.
-class IXPPanelCollapse {
-public:
-    virtual ~IXPPanelCollapse() = default;
-    virtual bool GetExpanded() const = 0;
-    virtual void SetExpanded(bool Value) = 0;
-    virtual void SwitchHeight(bool Value) = 0;
-};
 
 class TXPSplitter : public QSplitter {
 public:
@@ -150,28 +142,6 @@ struct TDocHostUIInfo {
     QString HostNS;
 };
 
-// The questions a browser asks its host. S_OK means the host did it (or answered),
-// S_FALSE and failures leave the browser to its own behaviour.
-class IDocHostUIHandler {
-public:
-    virtual ~IDocHostUIHandler() = default;
-    virtual HRESULT ShowContextMenu(uint32_t Id, const QPoint& Point) = 0;
-    virtual HRESULT GetHostInfo(TDocHostUIInfo& Info) = 0;
-    virtual HRESULT ShowUI() = 0;
-    virtual HRESULT HideUI() = 0;
-    virtual HRESULT UpdateUI() = 0;
-    virtual HRESULT EnableModeless(bool Enable) = 0;
-    virtual HRESULT OnDocWindowActivate(bool Activate) = 0;
-    virtual HRESULT OnFrameWindowActivate(bool Activate) = 0;
-    virtual HRESULT ResizeBorder(const QRect& Border, bool FrameWindow) = 0;
-    virtual HRESULT TranslateAccelerator(int Key, Qt::KeyboardModifiers Modifiers) = 0;
-    virtual HRESULT GetOptionKeyPath(QString& Key) = 0;
-    virtual HRESULT GetDropTarget(QObject* Proposed, QObject*& Target) = 0;
-    virtual HRESULT GetExternal(QObject*& External) = 0;
-    virtual HRESULT TranslateUrl(const QUrl& Url, QUrl& Translated) = 0;
-    virtual HRESULT FilterDataObject(const QMimeData* Data, QMimeData*& Filtered) = 0;
-};
-
 // The program's browser pane, its own host: no 3D border, its own context menu and keys,
 // no external object, no drop target and no URL translation of the host's.
 // The browser's events follow a navigation in order: before-navigate (which may cancel
@@ -180,7 +150,7 @@ public:
 // complete and download complete. "http" and "https" pages are fetched on a worker thread
 // and shown on the UI thread; "file" pages are read locally; any other address shows an
 // error page. A Shift+click on a link asks for a new window first.
-class TxpWebBrowser : public QTextBrowser, public IDocHostUIHandler {
+class TxpWebBrowser : public QTextBrowser, public TNonRefCountedObject<IDocHostUIHandler> {
 public:
     explicit TxpWebBrowser(QWidget* Parent = nullptr);
     ~TxpWebBrowser() override;

@@ -163,7 +163,7 @@ int TXPCustomStripedPanel::HeaderHeight() const {
     return QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("Wj")).height() + 5;
 }
 
-bool TXPCustomStripedPanel::GetExpanded() const {
+bool TXPCustomStripedPanel::IsExpanded() const {
     return FExpandButton->Inverted();
 }
 

@@ -52,7 +52,7 @@ struct TContainerProperties {
 
 class TXPStripedPanelsHolder;
 
-class TXPCustomStripedPanel : public TXPCustomTransparentControl, public IXPPanelCollapse {
+class TXPCustomStripedPanel : public TXPCustomTransparentControl, public TNonRefCountedObject<IXPPanelCollapse> {
 public:
     explicit TXPCustomStripedPanel(QWidget* Parent = nullptr);
 
@@ -66,7 +66,8 @@ public:
 
     // The height of "Wj" plus 5; 0 without a header.
     int HeaderHeight() const;
-    bool GetExpanded() const override;
+    bool GetExpanded() override { return IsExpanded(); }
+    bool IsExpanded() const;
     void SetExpanded(bool Value) override;
     // Collapses to the header or returns to the kept height; the holder arranges once.
     void SwitchHeight(bool Value) override;

@@ -11,10 +11,10 @@
 
 namespace {
 
-struct CollapsingPanel : IXPPanelCollapse {
+struct CollapsingPanel : TNonRefCountedObject<IXPPanelCollapse> {
     bool Expanded = true;
     std::vector<bool> Switches;
-    bool GetExpanded() const override { return Expanded; }
+    bool GetExpanded() override { return Expanded; }
     void SetExpanded(bool Value) override { Expanded = Value; }
     void SwitchHeight(bool Value) override { Switches.push_back(Value); }
 };

@@ -246,9 +246,9 @@ TEST_F(ControlBindings, GetHostInfoFillsTheScriptsRecord) {
 }
 
 // A panel that collapses and keeps what it was asked.
-class TCollapsingPanel final : public QWidget, public IXPPanelCollapse {
+class TCollapsingPanel final : public QWidget, public TNonRefCountedObject<IXPPanelCollapse> {
 public:
-    bool GetExpanded() const override {
+    bool GetExpanded() override {
         Calls << u"GetExpanded"_qs;
         return FExpanded;
     }
@@ -257,7 +257,7 @@ public:
         FExpanded = Value;
     }
     void SwitchHeight(bool Value) override { Calls << QStringLiteral("SwitchHeight %1").arg(Value); }
-    mutable QStringList Calls;
+    QStringList Calls;
 
 private:
     bool FExpanded = true;

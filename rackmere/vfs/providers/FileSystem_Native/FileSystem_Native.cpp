@@ -28,18 +28,6 @@ QString NativeName(const char* APath) {
     return VFS_NativeFileName(QString::fromUtf8(APath ? APath : ""));
 }
 
-// The search state that a search record holds.
-class INativeSearch : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{5B1E8C2A-7F4D-4E1B-9A36-2C8D0F6B7A41}");
-    using Interface = INativeSearch;
-    using Parent = IInterface;
-    virtual bool Next(TVFS_SearchRec& ARec) = 0;
-
-protected:
-    ~INativeSearch() = default;
-};
-
 void FillAttributes(const QFileInfo& AInfo, TVFS_FileAttributes& AAttributes) {
     AAttributes.Name = AInfo.fileName().left(cVFS_NameLength);
     AAttributes.Attr = AInfo.isDir() ? cVFS_AttrFolder : 0;
