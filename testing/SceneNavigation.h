@@ -60,7 +60,7 @@ public:
         return InterfacePtr<INavigationSystem>(Navigation.Get());
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
-    InterfacePtr<IOptionsManager> GetOptionsManager() override { return nullptr; }
+    InterfacePtr<IOptionsManager> GetOptionsManager() override { return Options; }
     int32_t GetOptionsSetCount() override { return 0; }
     void AddServerView(const InterfacePtr<IServerView>& View) override { Views.push_back(View); }
     void RemoveServerView(const InterfacePtr<IServerView>& View) override { std::erase(Views, View); }
@@ -71,6 +71,7 @@ public:
 
     InterfacePtr<TRecordingNavigationSystem> Navigation{new TRecordingNavigationSystem};
     InterfacePtr<IServerDocumentView> CurrentView;
+    InterfacePtr<IOptionsManager> Options; // none: the options' defaults
     std::vector<InterfacePtr<IServerView>> Views;
 };
 

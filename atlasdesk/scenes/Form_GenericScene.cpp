@@ -36,6 +36,8 @@ HRESULT GenericSceneCreator(const QString& SceneName, IExternalForm** View) noex
             form->setObjectName(componentName);
             form->SetNavigationFile(SpecialFolder_VarnoxSystemNavPages() + componentName +
                                     QStringLiteral(".Nav"));
+            // Filled before it is first shown, so that the host has its caption at once.
+            form->LoadNavigationFile();
             *View = InterfacePtr<IExternalForm>(new TGenericSceneExternalForm(form, true)).Detach();
         },
         View);

@@ -180,6 +180,7 @@ LongBool TTasksNavigationProvider::NavigateTo(const QString&, const QString& Tar
     auto* form = new TGenericSceneForm(nullptr);
     form->setObjectName(Target);
     form->SetNavigationFile(file);
+    form->LoadNavigationFile();
     TargetView = InterfacePtr<IExternalForm>(new TGenericSceneExternalForm(form, true));
     return -1;
 }
