@@ -1,7 +1,5 @@
 #include "atlasdesk/scenes/Form_Navigation.h"
 
-#include <memory>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
