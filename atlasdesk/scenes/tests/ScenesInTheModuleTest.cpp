@@ -328,19 +328,20 @@ TEST(WorkspaceScenes, TheLibraryGridFollowsOpeningAndClosingButNotActivating) {
     const QString folder = testing_support::MakeTempDir(u"libraries"_qs);
     const QString library = testing_support::WriteFile(folder + u"/Parts.SchLib"_qs, "library");
     atlasdesk::TLibraryManagementForm scene;
-    EXPECT_EQ(scene.Grid()->topLevelItemCount(), 0);
+    // Libraries another test installed in the stand-in module may be listed already.
+    const int before = scene.Grid()->topLevelItemCount();
     const InterfacePtr<IShelvaneManager> manager = ShelvaneManager();
     ASSERT_TRUE(manager);
     manager->InstallLibrary(library);
     module.Activate(u"SCH"_qs);
-    EXPECT_EQ(scene.Grid()->topLevelItemCount(), 0) << "activating a document does not refill";
+    EXPECT_EQ(scene.Grid()->topLevelItemCount(), before) << "activating a document does not refill";
     module.Client->BroadcastNotification(InterfacePtr<INotification>(
         new TDocumentNotification(1, InterfacePtr<IServerDocument>(new TKindDocument(u"SCH"_qs)))));
-    ASSERT_EQ(scene.Grid()->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = scene.Grid()->topLevelItem(0);
-    EXPECT_EQ(row->text(0), u"Parts.SchLib"_qs);
-    EXPECT_EQ(row->text(2), folder + u'/');
-    EXPECT_EQ(row->text(3), QString()) << "an installed library belongs to no project";
+    ASSERT_EQ(scene.Grid()->topLevelItemCount(), before + 1);
+    const QList<QTreeWidgetItem*> rows = scene.Grid()->findItems(u"Parts.SchLib"_qs, Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->text(2), folder + u'/');
+    EXPECT_EQ(rows[0]->text(3), QString()) << "an installed library belongs to no project";
     manager->UninstallLibrary(library);
 }
 
