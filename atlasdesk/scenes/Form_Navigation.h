@@ -39,7 +39,7 @@ private:
     std::vector<TTaskContextItem> FItems;
 };
 
-class TNavigationPanel : public TWorkspacePanelForm, public IJKWNavigationTarget {
+class TNavigationPanel : public TWorkspacePanelForm, public TNonRefCountedObject<IJKWNavigationTarget> {
 public:
     explicit TNavigationPanel(QWidget* Owner = nullptr);
     ~TNavigationPanel() override;

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "rtl/controls/XPStriped.h"
+#include "rtl/idl/JKWStripedPanelsInterfaces.h"
 
 class QFrame;
 class QLabel;
@@ -18,14 +19,6 @@ class TJKWContainerPanel;
 class TJKWStripedPanelsHolder;
 
 enum TTargetGlyphKind : int { tgkCustom, tgkGo, tgkInfo };
-
-// An ancestor that can take a navigation (the workspace's navigation panel is one).
-class IJKWNavigationTarget {
-public:
-    virtual ~IJKWNavigationTarget() = default;
-    // True when the target was taken.
-    virtual bool AcceptNavigation(const QString& Target) = 0;
-};
 
 // Set by the program at start-up: open or run a target, show it in the status line, clear it.
 extern std::function<void(TJKWStripedPanelsHolder* Holder, const QString& Target)> NavigateHook;

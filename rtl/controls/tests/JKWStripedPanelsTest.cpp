@@ -60,7 +60,7 @@ TEST_F(JKWLinksTest, ColumnsByIndexAndSeparators) {
     EXPECT_EQ(third->Label()->y(), 4) << "the rest closes up";
 }
 
-class TAcceptingForm : public QWidget, public IJKWNavigationTarget {
+class TAcceptingForm : public QWidget, public TNonRefCountedObject<IJKWNavigationTarget> {
 public:
     bool AcceptNavigation(const QString& Target) override {
         Taken << Target;
