@@ -177,6 +177,7 @@ public:
 
 private:
     void HandleOne(const InterfacePtr<INotification>& Notification);
+    void HandlePortalNotification(const InterfacePtr<IVarnoxPortalNotification>& Notification);
     void HandleDocumentNotification(const InterfacePtr<IDocumentNotification>& Notification);
     void DocumentOpening(const QString& Path);
     void DocumentClosing(const QString& Path);
