@@ -98,6 +98,7 @@ TWorkspace::~TWorkspace() {
     DetachAdapter();
     GenericParameters.clear();
     FProjects.clear();
+    FProjectsByPath.clear();
     FFocusedProject = FContextProject = nullptr;
     FFreeDocuments.reset();
 }
@@ -124,6 +125,7 @@ TProject* TWorkspace::FreeDocumentsProject() {
 void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
+    FProjectsByPath.insert(Project->GetFullPath().toCaseFolded(), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -133,6 +135,7 @@ void TWorkspace::RemoveProject(TProject* Project) {
     auto it = std::find(FProjects.begin(), FProjects.end(), Project);
     if (it == FProjects.end()) return;
     FProjects.erase(it);
+    FProjectsByPath.removeIf([&](const auto& Entry) { return Entry.value() == Project; });
     std::erase(FHiddenProjects, Project);
     if (FContextProject == Project) FContextProject = nullptr;
     if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->ProjectClosed(Project);
@@ -165,8 +168,20 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
 
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    for (TProject* project : FProjects)
-        if (Same(project->GetFullPath(), Path)) return project;
+    const QString key = Path.toCaseFolded();
+    // The entry may name a project closed (or renamed) since: it counts only when it is still
+    // open under that path.
+    if (TProject* filed = FProjectsByPath.value(key);
+        filed && IsProjectOpen(filed) && Same(filed->GetFullPath(), Path))
+        return filed;
+    // Paths that differ in length differ ignoring case too.
+    for (TProject* project : FProjects) {
+        const QString path = project->GetFullPath();
+        if (path.size() == Path.size() && Same(path, Path)) {
+            FProjectsByPath.insert(key, project);
+            return project;
+        }
+    }
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -195,6 +196,10 @@ private:
     TProject* FFocusedProject = nullptr;
     TProject* FContextProject = nullptr;
     std::vector<TProject*> FProjects;
+    // Open projects by their folded path as last seen, so that a lookup does not compare
+    // every path of a large workspace. An entry is checked on use: a project renamed since
+    // (its document is renamed silently by a Save As) is found by a walk and filed anew.
+    mutable QHash<QString, TProject*> FProjectsByPath;
     std::vector<const TProject*> FHiddenProjects;
     std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
     std::array<QWidget*, cWorkspacePanelCount> FPanels{};
