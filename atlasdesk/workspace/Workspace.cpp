@@ -198,8 +198,101 @@ bool TWorkspace::IsProjectPath(const QString& Path) const {
     return IsProjectFile(Path);
 }
 
+// The client's documents by folded path, first of a path first, as the client's own lookup
+// finds them; kept only while the panels are refreshed.
+class TOpenDocumentsSnapshot {
+public:
+    // Complete when the walk went through and met the workspace's own document, so that the
+    // modules walked are those that hold the documents; otherwise the client is asked path by
+    // path, as outside a refresh.
+    explicit TOpenDocumentsSnapshot(IServerDocument* Own) {
+        if (!Own) return;
+        try {
+            Walk();
+            const InterfacePtr<IServerDocument> own = Find(Own->GetFileName());
+            Complete = own && own.Get() == Own;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("The client's documents could not be listed:") << e.what();
+        }
+    }
+    bool Complete = false;
+    InterfacePtr<IServerDocument> Find(const QString& Path) const {
+        return FDocuments.value(Path.toCaseFolded());
+    }
+    // Whether documents of the kind are control panels, asked of the client once per kind.
+    bool IsControlPanelKind(const QString& Kind) const {
+        if (const auto found = FControlPanelKinds.constFind(Kind); found != FControlPanelKinds.constEnd())
+            return found.value();
+        bool panel = false;
+        try {
+            const InterfacePtr<IClient> client = Client();
+            const InterfacePtr<IServerWindowKind> windowKind =
+                client && !Kind.isEmpty() ? client->GetWindowKindByName(Kind) : nullptr;
+            panel = windowKind && windowKind->IsOfWindowKindClass(QStringLiteral("ControlPanel"));
+        } catch (const std::exception&) {}
+        FControlPanelKinds.insert(Kind, panel);
+        return panel;
+    }
+
+private:
+    void Walk() {
+        const InterfacePtr<IClient> client = Client();
+        if (!client) return;
+        for (int32_t m = 0; m < client->GetCount(); ++m) {
+            const InterfacePtr<IServerModule> module = client->GetServerModule(m);
+            if (!module) continue;
+            for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
+                const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
+                if (!document) continue;
+                const QString key = document->GetFileName().toCaseFolded();
+                if (!FDocuments.contains(key)) FDocuments.insert(key, document);
+            }
+        }
+    }
+
+    QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
+    mutable QHash<QString, bool> FControlPanelKinds;
+};
+
 bool TWorkspace::IsControlPanelDocument(const QString& Path) const {
-    return DocumentHasKindClass(Path, QStringLiteral("ControlPanel"));
+    if (!FOpenDocuments || Path.isEmpty()) return DocumentHasKindClass(Path, QStringLiteral("ControlPanel"));
+    // As DocumentHasKindClass decides it: the open document's kind, else the client's kind of
+    // the path.
+    QString kind;
+    try {
+        if (const InterfacePtr<IServerDocument> document = FOpenDocuments->Find(Path))
+            kind = document->GetKind();
+        if (kind.isEmpty())
+            if (const InterfacePtr<IClient> client = Client())
+                kind = client->GetDocumentKindFromDocumentPath(Path);
+    } catch (const std::exception&) {}
+    return FOpenDocuments->IsControlPanelKind(kind);
+}
+
+InterfacePtr<IServerDocument> TWorkspace::ClientDocumentOf(const QString& Path) const {
+    if (Path.isEmpty()) return nullptr;
+    if (FOpenDocuments) return FOpenDocuments->Find(Path);
+    const InterfacePtr<IClient> client = Client();
+    return client ? client->GetDocumentByPath(Path) : nullptr;
+}
+
+void TWorkspace::RefreshProjectsPanel(const std::function<void()>& Refresh) {
+    // A refresh inside a refresh keeps the outer walk.
+    if (FOpenDocuments) {
+        Refresh();
+        return;
+    }
+    const TOpenDocumentsSnapshot snapshot(FServerDocument);
+    if (!snapshot.Complete) {
+        Refresh();
+        return;
+    }
+    FOpenDocuments = &snapshot;
+    struct TForget {
+        const TOpenDocumentsSnapshot*& Snapshot;
+        ~TForget() { Snapshot = nullptr; }
+    } forget{FOpenDocuments};
+    Refresh();
 }
 
 bool TWorkspace::IsFreeControlPanel(TSourceDocument* Document) const {
@@ -370,7 +463,8 @@ void TWorkspace::RefreshPanels() {
         return;
     }
     ++FPanelRefreshCount;
-    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshWorkspace();
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
+        RefreshProjectsPanel([projects] { projects->RefreshWorkspace(); });
 }
 
 void TWorkspace::CompileAllProjects(bool Recompile) {
@@ -411,7 +505,8 @@ void TWorkspace::RefreshProjectNode(TProject* Project) {
         return;
     }
     ++FPanelRefreshCount;
-    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshProject(Project);
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
+        RefreshProjectsPanel([projects, Project] { projects->RefreshProject(Project); });
 }
 
 void TWorkspace::EndPanelHold() {

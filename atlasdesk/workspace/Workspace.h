@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,7 @@ class TSourceDocument;
 class TDocumentCategory;
 class TExternalParameter;
 class TWorkspaceAdapter;
+class TOpenDocumentsSnapshot;
 
 constexpr int cWorkspacePanelCount = 10;
 // The panel names by panel index ("NewDocuments", "Workspace", "Messages", ...).
@@ -65,6 +67,10 @@ public:
     TSourceDocument* FindDocumentByPath(const QString& Path) const;
     bool IsProjectPath(const QString& Path) const;
     bool IsControlPanelDocument(const QString& Path) const;
+    // The client's open document of the path. While the panels are refreshed it comes from
+    // one walk over the client's documents taken for the refresh, which asks about every
+    // node's path: nothing opens, closes or is renamed while the panels are built.
+    InterfacePtr<IServerDocument> ClientDocumentOf(const QString& Path) const;
     bool IsFreeControlPanel(TSourceDocument* Document) const;
     bool IsProjectReferenced(TProject* Project) const;
     bool IsReferencedAsDeviceSheet(const QString& Path) const;
@@ -212,6 +218,9 @@ private:
     int32_t FPanelHold = 0;
     bool FPanelRefreshPending = false;
     int32_t FPanelRefreshCount = 0;
+    // Set for the length of a panel refresh.
+    const TOpenDocumentsSnapshot* FOpenDocuments = nullptr;
+    void RefreshProjectsPanel(const std::function<void()>& Refresh);
     int32_t FIdleCount = 0;
     bool FHandlingNotification = false;
     // An open project is on the recent projects from its opening on; the order in which the
