@@ -71,6 +71,29 @@ TEST_F(WorkspaceModel, ProjectsAreFoundByTheirPathIgnoringCaseButNotOtherwiseRew
     EXPECT_FALSE(Workspace.FindProjectByPath(QString()));
 }
 
+TEST_F(WorkspaceModel, AProjectRenamedOrClosedIsFoundOnlyUnderWhatItIsNow) {
+    InterfacePtr<IServerDocument> a = Open("A.PrjFpg");
+    const InterfacePtr<IServerDocument> b = Open("B.PrjFpg");
+    const QString path = a->GetFileName(), renamed = FFolder + "/Renamed.PrjFpg";
+    TProject* project = Workspace.FindProjectByPath(path);
+    ASSERT_TRUE(project);
+    // A Save As renames the document without telling the workspace.
+    a->SetFileName(renamed);
+    EXPECT_FALSE(Workspace.FindProjectByPath(path));
+    EXPECT_EQ(Workspace.FindProjectByPath(renamed.toLower()), project);
+    a->SetFileName(path);
+    EXPECT_EQ(Workspace.FindProjectByPath(path), project);
+    EXPECT_FALSE(Workspace.FindProjectByPath(renamed));
+    // Closed, it is found no more; a project opened again at the path is the one found.
+    a = nullptr;
+    EXPECT_FALSE(Workspace.FindProjectByPath(path));
+    a = Open("A.PrjFpg");
+    TProject* again = Workspace.FindProjectByPath(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetServerDocument().Get(), a.Get());
+    EXPECT_EQ(Workspace.FindProjectByPath(b->GetFileName())->GetProjectFileName(), "B.PrjFpg");
+}
+
 TEST_F(WorkspaceModel, TheContextProjectIsTheCurrentOneWhileItIsSet) {
     const InterfacePtr<IServerDocument> a = Open("A.PrjFpg"), b = Open("B.PrjFpg");
     TProject* first = Workspace.ProjectList()[1];
