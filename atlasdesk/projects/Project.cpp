@@ -350,7 +350,12 @@ void TProject::EnsureDefaultSearchPath() {
 }
 
 bool TProject::IsLibraryDocument(TSourceDocument* Document) {
-    return Document && DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
+    if (!Document) return false;
+    // The workspace answers from its list of the client's documents while its panels are
+    // refreshed, which asks this of every document.
+    if (const IProjectWorkspace* workspace = ProjectWorkspace())
+        return workspace->DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
+    return DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
 }
 
 bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {

@@ -1,5 +1,7 @@
 #include "atlasdesk/projects/ProjectWorkspace.h"
 
+#include "atlasdesk/model/DocumentKinds.h"
+
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -17,6 +19,10 @@ IProjectWorkspace* SetProjectWorkspace(IProjectWorkspace* Workspace) {
 
 IProjectWorkspace* ProjectWorkspace() {
     return gWorkspace;
+}
+
+bool IProjectWorkspace::DocumentHasKindClass(const QString& Path, const QString& ClassName) const {
+    return atlasdesk::DocumentHasKindClass(Path, ClassName);
 }
 
 void AddWorkspaceMessage(const QString& Class, const QString& Text, const QString& Source,

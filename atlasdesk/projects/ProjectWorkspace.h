@@ -46,6 +46,10 @@ public:
     // The project a command works in while its dialog runs; nil when none.
     virtual TProject* ContextProject() { return nullptr; }
     virtual void SetProjectContext(TProject*) {}
+    // Whether the document of the path is of a kind of the window-kind class; a workspace
+    // that knows the client's open documents for the moment may answer without asking the
+    // client. By default DocumentHasKindClass (atlasdesk/model/DocumentKinds.h).
+    virtual bool DocumentHasKindClass(const QString& Path, const QString& ClassName) const;
 };
 
 // The installed workspace; nil when none. Returns the previous one. Not owned.

@@ -219,19 +219,21 @@ public:
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
         return FDocuments.value(Path.toCaseFolded());
     }
-    // Whether documents of the kind are control panels, asked of the client once per kind.
-    bool IsControlPanelKind(const QString& Kind) const {
-        if (const auto found = FControlPanelKinds.constFind(Kind); found != FControlPanelKinds.constEnd())
+    // Whether documents of the kind belong to the window-kind class, asked of the client once
+    // per kind and class.
+    bool KindHasClass(const QString& Kind, const QString& ClassName) const {
+        const QString key = Kind + u'\n' + ClassName;
+        if (const auto found = FKindClasses.constFind(key); found != FKindClasses.constEnd())
             return found.value();
-        bool panel = false;
+        bool member = false;
         try {
             const InterfacePtr<IClient> client = Client();
             const InterfacePtr<IServerWindowKind> windowKind =
                 client && !Kind.isEmpty() ? client->GetWindowKindByName(Kind) : nullptr;
-            panel = windowKind && windowKind->IsOfWindowKindClass(QStringLiteral("ControlPanel"));
+            member = windowKind && windowKind->IsOfWindowKindClass(ClassName);
         } catch (const std::exception&) {}
-        FControlPanelKinds.insert(Kind, panel);
-        return panel;
+        FKindClasses.insert(key, member);
+        return member;
     }
 
 private:
@@ -251,22 +253,28 @@ private:
     }
 
     QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
-    mutable QHash<QString, bool> FControlPanelKinds;
+    mutable QHash<QString, bool> FKindClasses;
 };
 
 bool TWorkspace::IsControlPanelDocument(const QString& Path) const {
-    if (!FOpenDocuments || Path.isEmpty()) return DocumentHasKindClass(Path, QStringLiteral("ControlPanel"));
-    // As DocumentHasKindClass decides it: the open document's kind, else the client's kind of
+    return DocumentHasKindClass(Path, QStringLiteral("ControlPanel"));
+}
+
+bool TWorkspace::DocumentHasKindClass(const QString& Path, const QString& ClassName) const {
+    if (!FOpenDocuments || Path.isEmpty()) return atlasdesk::DocumentHasKindClass(Path, ClassName);
+    // As the client's lookup decides it: the open document's kind, else the client's kind of
     // the path.
     QString kind;
     try {
         if (const InterfacePtr<IServerDocument> document = FOpenDocuments->Find(Path))
             kind = document->GetKind();
+    } catch (const std::exception&) {}
+    try {
         if (kind.isEmpty())
             if (const InterfacePtr<IClient> client = Client())
                 kind = client->GetDocumentKindFromDocumentPath(Path);
     } catch (const std::exception&) {}
-    return FOpenDocuments->IsControlPanelKind(kind);
+    return FOpenDocuments->KindHasClass(kind, ClassName);
 }
 
 InterfacePtr<IServerDocument> TWorkspace::ClientDocumentOf(const QString& Path) const {

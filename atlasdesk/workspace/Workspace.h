@@ -67,6 +67,7 @@ public:
     TSourceDocument* FindDocumentByPath(const QString& Path) const;
     bool IsProjectPath(const QString& Path) const;
     bool IsControlPanelDocument(const QString& Path) const;
+    bool DocumentHasKindClass(const QString& Path, const QString& ClassName) const override;
     // The client's open document of the path. While the panels are refreshed it comes from
     // one walk over the client's documents taken for the refresh, which asks about every
     // node's path: nothing opens, closes or is renamed while the panels are built.
