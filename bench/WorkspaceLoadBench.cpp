@@ -4,7 +4,7 @@
 // Reported: time per project of the load (the workspace file read, every project opened
 // through the client, its file read, the notifications handled) and of the save, the plain
 // read's time per project, and the time per project of opening the same projects through
-// the client one by one (what the load costs without the workspace file).
+// the client one by one (what the load costs without the workspace file; up to 100 projects).
 // Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
 // plain read of the same project files.
 #include <benchmark/benchmark.h>
@@ -131,6 +131,8 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
+constexpr int cClientOpenLimit = 100;
+
 void WorkspaceLoad(benchmark::State& state) {
     const int projects = int(state.range(0));
     TFixture& fixture = Fixture(projects);
@@ -157,14 +159,19 @@ void WorkspaceLoad(benchmark::State& state) {
         plain += Seconds(start);
         state.PauseTiming();
         host.CloseAll();
-        start = std::chrono::steady_clock::now();
-        host.OpenEach(fixture.ProjectPaths);
-        client += Seconds(start);
-        host.CloseAll();
+        // Opened one by one, each project rebuilds the Projects panel of all before it: at
+        // 1,000 that alone takes minutes, so the comparison is made for the smaller sizes.
+        if (projects <= cClientOpenLimit) {
+            start = std::chrono::steady_clock::now();
+            host.OpenEach(fixture.ProjectPaths);
+            client += Seconds(start);
+            host.CloseAll();
+        }
         state.ResumeTiming();
     }
     const double iterations = double(state.iterations());
-    state.counters["client_open_us_per_project"] = client * 1e6 / projects / iterations;
+    if (projects <= cClientOpenLimit)
+        state.counters["client_open_us_per_project"] = client * 1e6 / projects / iterations;
     state.counters["load_us_per_project"] = load * 1e6 / projects / iterations;
     state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;

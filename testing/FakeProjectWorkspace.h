@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "rtl/idl/AtlasdeskProjectInterfacesStubs.h"
@@ -23,6 +24,10 @@ public:
     TFakeProjectWorkspace(const TFakeProjectWorkspace&) = delete;
     TFakeProjectWorkspace& operator=(const TFakeProjectWorkspace&) = delete;
 
+    // As a workspace that keeps no list of the client's documents: the client is asked.
+    bool DocumentHasKindClass(const QString& Path, const QString& ClassName) override {
+        return atlasdesk::DocumentHasKindClass(Path, ClassName);
+    }
     atlasdesk::TProject* FreeDocumentsProject() override { return &Free; }
     std::vector<atlasdesk::TProject*> OpenProjects() override {
         std::vector<atlasdesk::TProject*> projects{&Free};

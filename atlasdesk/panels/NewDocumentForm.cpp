@@ -296,6 +296,15 @@ void TNewDocumentForm::RefreshRecentGroups() {
         return;
     }
     FRecentRefreshPending = false;
+    // The bar is laid out once, after all its items are in.
+    struct TOutbarHold {
+        TXPOutbar& Bar;
+        explicit TOutbarHold(TXPOutbar& ABar)
+            : Bar(ABar) {
+            Bar.BeginUpdate();
+        }
+        ~TOutbarHold() { Bar.EndUpdate(); }
+    } hold(*FOutbar);
     TXPOutbarGroup* documents = FOutbar->Groups(eGroupOpenDocument);
     FillRecentGroup(documents, RecentDocuments(eRecentDocuments), cRecentDocumentItems);
     AddItem(documents, QStringLiteral("More Recent Documents..."), cMoreRecentImage, [this] {

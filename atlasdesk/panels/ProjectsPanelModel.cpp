@@ -433,13 +433,10 @@ bool TProjectsTreeModel::IsDocumentShown(TProject* Project, TSourceDocument* Doc
     return state.Shown || !IsSettingsDocument(Project, Document);
 }
 
-bool TProjectsTreeModel::IsProjectReferenced(TProject* Project,
-                                             const std::vector<TProject*>& Projects) const {
-    for (TProject* other : Projects)
-        if (other != Project)
-            for (const QString& owned : other->OwnedProjects)
-                if (SameText(owned, Project->GetFullPath())) return true;
-    return false;
+bool TProjectsTreeModel::IsProjectReferenced(TProject* Project, const TProjectOwners& Owners) const {
+    const auto found = Owners.constFind(Project->GetFullPath().toCaseFolded());
+    return found != Owners.constEnd() &&
+           std::any_of(found->begin(), found->end(), [&](const TProject* owner) { return owner != Project; });
 }
 
 void TProjectsTreeModel::Rebuild() {
@@ -447,8 +444,15 @@ void TProjectsTreeModel::Rebuild() {
     FRoot = std::make_unique<TNode>();
     FCategories.clear();
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
+    // Who owns which path, gathered once: asking every project's list for every project
+    // would make a rebuild quadratic in the projects.
+    TProjectOwners owners;
+    if (FSettings.ShowProjectStructure)
+        for (TProject* project : projects)
+            for (const QString& owned : std::as_const(project->OwnedProjects))
+                owners[owned.toCaseFolded()].push_back(project);
     for (TProject* project : projects) {
-        if (FSettings.ShowProjectStructure && IsProjectReferenced(project, projects)) continue;
+        if (FSettings.ShowProjectStructure && IsProjectReferenced(project, owners)) continue;
         AddProjectNode(project, FRoot.get(), projects, 0);
     }
     for (auto& top : FRoot->Children)

@@ -204,7 +204,9 @@ private:
     QModelIndex IndexOfNode(TNode* Node) const;
     bool IsProjectShown(TProject* Project) const;
     bool IsDocumentShown(TProject* Project, TSourceDocument* Document) const;
-    bool IsProjectReferenced(TProject* Project, const std::vector<TProject*>& Projects) const;
+    // The projects that list a path (folded) among their owned projects.
+    using TProjectOwners = QHash<QString, std::vector<TProject*>>;
+    bool IsProjectReferenced(TProject* Project, const TProjectOwners& Owners) const;
     void Rebuild();
     void AddProjectNode(TProject* Project, TNode* Parent, const std::vector<TProject*>& Projects,
                         int32_t Depth);

@@ -42,18 +42,15 @@ namespace {
 
 constexpr QRgb cGridColour = 0xE0E0E0;
 
-TServerDocumentState ClientState(const QString& Path) {
+TServerDocumentState ClientState(const InterfacePtr<IServerDocument>& Document) {
     TServerDocumentState state;
-    InterfacePtr<IClient> client = Client();
-    if (!client || Path.isEmpty()) return state;
-    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(Path);
-    if (!document) return state;
+    if (!Document) return state;
     state.Exists = true;
-    state.Shown = document->GetIsShown() != 0;
-    state.Modified = document->GetModified() != 0;
-    state.LockedBySelf = document->OwnsFile() != 0;
+    state.Shown = Document->GetIsShown() != 0;
+    state.Modified = Document->GetModified() != 0;
+    state.LockedBySelf = Document->OwnsFile() != 0;
     QString computer, user;
-    state.LockedByOther = IsFileLockedByOther(document->GetFileName(), computer, user);
+    state.LockedByOther = IsFileLockedByOther(Document->GetFileName(), computer, user);
     return state;
 }
 
@@ -247,7 +244,11 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     source.IsControlPanel = [this](const QString& Path) {
         return FWorkspace && FWorkspace->IsControlPanelDocument(Path);
     };
-    source.State = ClientState;
+    source.State = [this](const QString& Path) {
+        if (FWorkspace) return ClientState(FWorkspace->ClientDocumentOf(Path));
+        InterfacePtr<IClient> client = Client();
+        return ClientState(client && !Path.isEmpty() ? client->GetDocumentByPath(Path) : nullptr);
+    };
     FModel = std::make_unique<TProjectsTreeModel>(std::move(source));
     FModel->Settings() = TProjectsPanelSettings::Load();
     FModel->OnRefreshPanels = [this] {
@@ -459,7 +460,8 @@ void TWorkspaceForm::RefreshWorkspace() {
         FSettingWorkspaceText = true;
         const QString path = FWorkspace->GetFullPath();
         QString text = QFileInfo(path).fileName();
-        if (ProjectStatusText(ClientState(path)).contains(QLatin1String("Modified")))
+        if (ProjectStatusText(ClientState(FWorkspace->ClientDocumentOf(path)))
+                .contains(QLatin1String("Modified")))
             text += QStringLiteral(" *");
         // The recent workspaces 1 to 9 to choose from; the text is the workspace's own.
         FWorkspaceList->clear();

@@ -16,7 +16,6 @@
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/FPGAProject.h"
-#include "atlasdesk/projects/ShelvaneProject.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
@@ -27,6 +26,7 @@
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/ShelvaneProject.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/DateTime.h"
 #include "rtl/binding/ClientServer.h"
@@ -188,8 +188,14 @@ TProject::~TProject() {
 }
 
 void TProject::ResetErrorLevels() {
-    for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
-        ErrorLevels[size_t(kind)] = GetViolationTypeDefaultLevel(TErrorKind(kind));
+    // The defaults are fixed: worked out once, copied into every project made.
+    static const auto defaults = [] {
+        TErrorLevels levels{};
+        for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
+            levels[size_t(kind)] = GetViolationTypeDefaultLevel(TErrorKind(kind));
+        return levels;
+    }();
+    ErrorLevels = defaults;
 }
 
 TErrorLevel TProject::ErrorLevel(int32_t ErrorKind) const {
@@ -243,11 +249,19 @@ QString TProject::ToRelativePath(const QString& Path) const {
 }
 
 QString TProject::ToAbsolutePath(const QString& Text) const {
-    const QString path = ExpandStoredPath(GetFullPath(), Text);
-    if (StoredFileExists(path) || Text.contains(u'\\') || Text.contains(u'/')) return path;
+    bool exists = false;
+    return ToAbsolutePath(Text, exists);
+}
+
+QString TProject::ToAbsolutePath(const QString& Text, bool& Exists) const {
+    const QString path = ExpandStoredPath(GetFullPath(), Text, Exists);
+    if (Exists || Text.contains(u'\\') || Text.contains(u'/')) return path;
     if (GetObjectIdOfFile(path) != eIdDocumentConstraints) return path;
     QString found;
-    if (FindFileInFolderBranch(Text, found, SpecialFolder_VarnoxConstraintFiles())) return found;
+    if (FindFileInFolderBranch(Text, found, SpecialFolder_VarnoxConstraintFiles())) {
+        Exists = StoredFileExists(found);
+        return found;
+    }
     return path;
 }
 
@@ -336,7 +350,12 @@ void TProject::EnsureDefaultSearchPath() {
 }
 
 bool TProject::IsLibraryDocument(TSourceDocument* Document) {
-    return Document && DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
+    if (!Document) return false;
+    // The workspace answers from its list of the client's documents while its panels are
+    // refreshed, which asks this of every document.
+    if (const IProjectWorkspace* workspace = ProjectWorkspace())
+        return workspace->DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
+    return DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
 }
 
 bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {

@@ -188,6 +188,8 @@ public:
     bool Hidden = false;
     QString ToRelativePath(const QString& Path) const;
     QString ToAbsolutePath(const QString& Text) const;
+    // The same, telling whether the path found exists, so a reader need not ask again.
+    QString ToAbsolutePath(const QString& Text, bool& Exists) const;
 
     const InterfacePtr<IInterface>& VCSProject() const { return FVCSProject; }
     void SetVCSProject(const InterfacePtr<IInterface>& Value) { FVCSProject = Value; }

@@ -371,8 +371,10 @@ void TProject::SaveToFile(const QString& Path) {
 // Reading
 
 void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
-    const QString path = ToAbsolutePath(Ini.ReadString(Section, QStringLiteral("DocumentPath"), QString()));
-    if (!StoredFileExists(path)) {
+    bool exists = false;
+    const QString path =
+        ToAbsolutePath(Ini.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
+    if (!exists) {
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
         // A release records what it met in its journal rather than stopping for a box.
@@ -459,7 +461,8 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     for (const TDesignBool& flag : cDesignBools2)
         this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        this->*cHDLBools[i].Field = Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
+        this->*cHDLBools[i].Field =
+            Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
     DefaultConfiguration =
         Ini->ReadString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     UserID = Ini->ReadString(cDesign, QStringLiteral("UserID"), UserID);
@@ -545,7 +548,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         if (StoredFileExists(path)) AddSourceDocument(path);
     }
 
+    // The level tables are long and most files carry none of them: a missing section leaves
+    // the defaults without a lookup per entry.
     const auto readFlags = [&](const QString& Section, uint8_t* Flags, int32_t Count) {
+        if (!ini.SectionExists(Section)) return;
         for (int32_t i = 0; i < Count; ++i) {
             const int32_t value = ini.ReadInteger(Section, Numbered(QStringLiteral("Type"), i + 1), -1);
             if (value >= 0) Flags[i] = uint8_t(value & 0xFF);
@@ -553,12 +559,14 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     };
     readFlags(QStringLiteral("Modification Levels"), ModificationLevels.data(), cModificationKindCount);
     readFlags(QStringLiteral("Difference Levels"), DifferenceLevels.data(), cDifferenceKindCount);
-    for (int32_t i = 0; i < cErrorKindCount; ++i) {
+    const bool errorLevels = ini.SectionExists(QStringLiteral("Electrical Rules Check"));
+    for (int32_t i = 0; errorLevels && i < cErrorKindCount; ++i) {
         const int32_t value = ini.ReadInteger(QStringLiteral("Electrical Rules Check"),
                                               Numbered(QStringLiteral("Type"), i + 1), -1);
         if (value >= 0 && value <= eErrorLevelFatal) ErrorLevels[size_t(i)] = TErrorLevel(value);
     }
-    for (int32_t row = 0; row < cConnectionCodeCount; ++row) {
+    const bool matrix = ini.SectionExists(QStringLiteral("ERC Connection Matrix"));
+    for (int32_t row = 0; matrix && row < cConnectionCodeCount; ++row) {
         const QString letters = ini.ReadString(QStringLiteral("ERC Connection Matrix"),
                                                Numbered(QStringLiteral("L"), row + 1), QString());
         for (int32_t column = 0; column < std::min<int32_t>(cConnectionCodeCount, int32_t(letters.size()));

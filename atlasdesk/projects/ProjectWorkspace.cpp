@@ -1,5 +1,7 @@
 #include "atlasdesk/projects/ProjectWorkspace.h"
 
+#include "atlasdesk/model/DocumentKinds.h"
+
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 

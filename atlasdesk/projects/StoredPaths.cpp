@@ -43,8 +43,17 @@ bool StoredFileExists(const QString& Path) {
 }
 
 QString ExpandStoredPath(const QString& BaseFile, const QString& Text) {
+    bool exists = false;
+    return ExpandStoredPath(BaseFile, Text, exists);
+}
+
+QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exists) {
+    Exists = false;
     if (Text.isEmpty()) return QString();
-    if (Text.startsWith(QStringLiteral("\\\\"))) return Text;
+    if (Text.startsWith(QStringLiteral("\\\\"))) {
+        Exists = StoredFileExists(Text);
+        return Text;
+    }
     QString path;
     if (VfsApiProcedureBound("VFSAPI_VFS_ExpandRelativePath")) path = VFS_ExpandRelativePath(BaseFile, Text);
     if (path.isEmpty()) {
@@ -52,9 +61,14 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text) {
         path =
             IsAbsoluteText(Text) ? QDir::cleanPath(text) : QDir::cleanPath(StoredPathFolder(BaseFile) + text);
     }
-    if (StoredFileExists(path)) return path;
+    if (StoredFileExists(path)) {
+        Exists = true;
+        return path;
+    }
     const QString found = FindFileIgnoringCase(path);
-    return found.isEmpty() ? path : found;
+    if (found.isEmpty()) return path;
+    Exists = StoredFileExists(found);
+    return found;
 }
 
 QString MakeStoredPath(const QString& BaseFile, const QString& Path) {

@@ -12,6 +12,9 @@ namespace atlasdesk {
 // with two backslashes is taken as it stands. When the result does not exist as written,
 // the existing file that differs from it only in letter case, if there is one.
 QString ExpandStoredPath(const QString& BaseFile, const QString& Text);
+// The same, telling whether the result exists (StoredFileExists), which the expansion has
+// found out on the way.
+QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exists);
 // Path relative to the folder of BaseFile, with "\" separators as project files store
 // them; a path that shares no folder with BaseFile stays absolute.
 QString MakeStoredPath(const QString& BaseFile, const QString& Path);

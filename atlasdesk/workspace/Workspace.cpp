@@ -98,6 +98,7 @@ TWorkspace::~TWorkspace() {
     DetachAdapter();
     GenericParameters.clear();
     FProjects.clear();
+    FProjectsByPath.clear();
     FFocusedProject = FContextProject = nullptr;
     FFreeDocuments.reset();
 }
@@ -124,6 +125,7 @@ TProject* TWorkspace::FreeDocumentsProject() {
 void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
+    FProjectsByPath.insert(Project->GetFullPath().toCaseFolded(), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -133,6 +135,7 @@ void TWorkspace::RemoveProject(TProject* Project) {
     auto it = std::find(FProjects.begin(), FProjects.end(), Project);
     if (it == FProjects.end()) return;
     FProjects.erase(it);
+    FProjectsByPath.removeIf([&](const auto& Entry) { return Entry.value() == Project; });
     std::erase(FHiddenProjects, Project);
     if (FContextProject == Project) FContextProject = nullptr;
     if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->ProjectClosed(Project);
@@ -165,8 +168,20 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
 
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    for (TProject* project : FProjects)
-        if (Same(project->GetFullPath(), Path)) return project;
+    const QString key = Path.toCaseFolded();
+    // The entry may name a project closed (or renamed) since: it counts only when it is still
+    // open under that path.
+    if (TProject* filed = FProjectsByPath.value(key);
+        filed && IsProjectOpen(filed) && Same(filed->GetFullPath(), Path))
+        return filed;
+    // Paths that differ in length differ ignoring case too.
+    for (TProject* project : FProjects) {
+        const QString path = project->GetFullPath();
+        if (path.size() == Path.size() && Same(path, Path)) {
+            FProjectsByPath.insert(key, project);
+            return project;
+        }
+    }
     return nullptr;
 }
 
@@ -183,8 +198,113 @@ bool TWorkspace::IsProjectPath(const QString& Path) const {
     return IsProjectFile(Path);
 }
 
+// The client's documents by folded path, first of a path first, as the client's own lookup
+// finds them; kept only while the panels are refreshed.
+class TOpenDocumentsSnapshot {
+public:
+    // Complete when the walk went through and met the workspace's own document, so that the
+    // modules walked are those that hold the documents; otherwise the client is asked path by
+    // path, as outside a refresh.
+    explicit TOpenDocumentsSnapshot(IServerDocument* Own) {
+        if (!Own) return;
+        try {
+            Walk();
+            const InterfacePtr<IServerDocument> own = Find(Own->GetFileName());
+            Complete = own && own.Get() == Own;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("The client's documents could not be listed:") << e.what();
+        }
+    }
+    bool Complete = false;
+    InterfacePtr<IServerDocument> Find(const QString& Path) const {
+        return FDocuments.value(Path.toCaseFolded());
+    }
+    // Whether documents of the kind belong to the window-kind class, asked of the client once
+    // per kind and class.
+    bool KindHasClass(const QString& Kind, const QString& ClassName) const {
+        const QString key = Kind + u'\n' + ClassName;
+        if (const auto found = FKindClasses.constFind(key); found != FKindClasses.constEnd())
+            return found.value();
+        bool member = false;
+        try {
+            const InterfacePtr<IClient> client = Client();
+            const InterfacePtr<IServerWindowKind> windowKind =
+                client && !Kind.isEmpty() ? client->GetWindowKindByName(Kind) : nullptr;
+            member = windowKind && windowKind->IsOfWindowKindClass(ClassName);
+        } catch (const std::exception&) {}
+        FKindClasses.insert(key, member);
+        return member;
+    }
+
+private:
+    void Walk() {
+        const InterfacePtr<IClient> client = Client();
+        if (!client) return;
+        for (int32_t m = 0; m < client->GetCount(); ++m) {
+            const InterfacePtr<IServerModule> module = client->GetServerModule(m);
+            if (!module) continue;
+            for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
+                const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
+                if (!document) continue;
+                const QString key = document->GetFileName().toCaseFolded();
+                if (!FDocuments.contains(key)) FDocuments.insert(key, document);
+            }
+        }
+    }
+
+    QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
+    mutable QHash<QString, bool> FKindClasses;
+};
+
 bool TWorkspace::IsControlPanelDocument(const QString& Path) const {
-    return DocumentHasKindClass(Path, QStringLiteral("ControlPanel"));
+    return DocumentOfKindClass(Path, QStringLiteral("ControlPanel"));
+}
+
+bool TWorkspace::DocumentHasKindClass(const QString& Path, const QString& ClassName) {
+    return DocumentOfKindClass(Path, ClassName);
+}
+
+bool TWorkspace::DocumentOfKindClass(const QString& Path, const QString& ClassName) const {
+    if (!FOpenDocuments || Path.isEmpty()) return atlasdesk::DocumentHasKindClass(Path, ClassName);
+    // As the client's lookup decides it: the open document's kind, else the client's kind of
+    // the path.
+    QString kind;
+    try {
+        if (const InterfacePtr<IServerDocument> document = FOpenDocuments->Find(Path))
+            kind = document->GetKind();
+    } catch (const std::exception&) {}
+    try {
+        if (kind.isEmpty())
+            if (const InterfacePtr<IClient> client = Client())
+                kind = client->GetDocumentKindFromDocumentPath(Path);
+    } catch (const std::exception&) {}
+    return FOpenDocuments->KindHasClass(kind, ClassName);
+}
+
+InterfacePtr<IServerDocument> TWorkspace::ClientDocumentOf(const QString& Path) const {
+    if (Path.isEmpty()) return nullptr;
+    if (FOpenDocuments) return FOpenDocuments->Find(Path);
+    const InterfacePtr<IClient> client = Client();
+    return client ? client->GetDocumentByPath(Path) : nullptr;
+}
+
+void TWorkspace::RefreshProjectsPanel(const std::function<void()>& Refresh) {
+    // A refresh inside a refresh keeps the outer walk.
+    if (FOpenDocuments) {
+        Refresh();
+        return;
+    }
+    const TOpenDocumentsSnapshot snapshot(FServerDocument);
+    if (!snapshot.Complete) {
+        Refresh();
+        return;
+    }
+    FOpenDocuments = &snapshot;
+    struct TForget {
+        const TOpenDocumentsSnapshot*& Snapshot;
+        ~TForget() { Snapshot = nullptr; }
+    } forget{FOpenDocuments};
+    Refresh();
 }
 
 bool TWorkspace::IsFreeControlPanel(TSourceDocument* Document) const {
@@ -355,7 +475,8 @@ void TWorkspace::RefreshPanels() {
         return;
     }
     ++FPanelRefreshCount;
-    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshWorkspace();
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
+        RefreshProjectsPanel([projects] { projects->RefreshWorkspace(); });
 }
 
 void TWorkspace::CompileAllProjects(bool Recompile) {
@@ -396,7 +517,8 @@ void TWorkspace::RefreshProjectNode(TProject* Project) {
         return;
     }
     ++FPanelRefreshCount;
-    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshProject(Project);
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
+        RefreshProjectsPanel([projects, Project] { projects->RefreshProject(Project); });
 }
 
 void TWorkspace::EndPanelHold() {

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,7 @@ class TSourceDocument;
 class TDocumentCategory;
 class TExternalParameter;
 class TWorkspaceAdapter;
+class TOpenDocumentsSnapshot;
 
 constexpr int cWorkspacePanelCount = 10;
 // The panel names by panel index ("NewDocuments", "Workspace", "Messages", ...).
@@ -66,6 +69,13 @@ public:
     TSourceDocument* FindDocumentByPath(const QString& Path) const;
     bool IsProjectPath(const QString& Path) const;
     bool IsControlPanelDocument(const QString& Path) const;
+    bool DocumentHasKindClass(const QString& Path, const QString& ClassName) override;
+    // The same, for the workspace's own const questions.
+    bool DocumentOfKindClass(const QString& Path, const QString& ClassName) const;
+    // The client's open document of the path. While the panels are refreshed it comes from
+    // one walk over the client's documents taken for the refresh, which asks about every
+    // node's path: nothing opens, closes or is renamed while the panels are built.
+    InterfacePtr<IServerDocument> ClientDocumentOf(const QString& Path) const;
     bool IsFreeControlPanel(TSourceDocument* Document) const;
     bool IsProjectReferenced(TProject* Project) const;
     bool IsReferencedAsDeviceSheet(const QString& Path) const;
@@ -179,6 +189,7 @@ public:
 
 private:
     void HandleOne(const InterfacePtr<INotification>& Notification);
+    void HandlePortalNotification(const InterfacePtr<IVarnoxPortalNotification>& Notification);
     void HandleDocumentNotification(const InterfacePtr<IDocumentNotification>& Notification);
     void DocumentOpening(const QString& Path);
     void DocumentClosing(const QString& Path);
@@ -196,6 +207,10 @@ private:
     TProject* FFocusedProject = nullptr;
     TProject* FContextProject = nullptr;
     std::vector<TProject*> FProjects;
+    // Open projects by their folded path as last seen, so that a lookup does not compare
+    // every path of a large workspace. An entry is checked on use: a project renamed since
+    // (its document is renamed silently by a Save As) is found by a walk and filed anew.
+    mutable QHash<QString, TProject*> FProjectsByPath;
     std::vector<const TProject*> FHiddenProjects;
     std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
     std::array<QWidget*, cWorkspacePanelCount> FPanels{};
@@ -208,6 +223,9 @@ private:
     int32_t FPanelHold = 0;
     bool FPanelRefreshPending = false;
     int32_t FPanelRefreshCount = 0;
+    // Set for the length of a panel refresh.
+    const TOpenDocumentsSnapshot* FOpenDocuments = nullptr;
+    void RefreshProjectsPanel(const std::function<void()>& Refresh);
     int32_t FIdleCount = 0;
     bool FHandlingNotification = false;
     // An open project is on the recent projects from its opening on; the order in which the

@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -156,6 +157,36 @@ void AnswerResultTrueAlone(TProcessCall& Call) {
         Call.SetState_RemoveParameter(name);
     Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("True"));
 }
+
+// Device sheets are shared read-only sheets: unless the schematic editor allows editing
+// them, a save passes over a schematic that an open project holds as a device sheet.
+class TDeviceSheetRule {
+public:
+    explicit TDeviceSheetRule(TWorkspace& Workspace)
+        : FWorkspace(Workspace)
+        , FLocked(DeviceSheetsLocked()) {}
+
+    bool Skips(const QString& Path) const {
+        if (!FLocked || Path.isEmpty()) return false;
+        const InterfacePtr<IClient> client = Client();
+        return client &&
+               client->GetDocumentKindFromDocumentPath(Path).compare(QStringLiteral("SCH"),
+                                                                     Qt::CaseInsensitive) == 0 &&
+               FWorkspace.IsReferencedAsDeviceSheet(Path);
+    }
+
+private:
+    // Without the schematic editor nothing is locked: its sheets are files like any other.
+    static bool DeviceSheetsLocked() {
+        const InterfacePtr<ISch_ServerInterface> server = SchServer();
+        if (!server) return false;
+        const InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
+        return !preferences || !preferences->Get_AllowDeviceSheetEditing();
+    }
+
+    TWorkspace& FWorkspace;
+    bool FLocked;
+};
 
 QString ParametersOf(const TProcessCall& Call) {
     return Call.Parameters().GetState_ToString();
@@ -336,11 +367,12 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parame
             } catch (const std::exception&) {}
         }
     } restore{preferences, openPath};
+    const TDeviceSheetRule deviceSheets(*workspace);
     bool ok = true;
     for (int pass = 1; pass <= 3 && ok; ++pass) {
         for (const QString& path : paths) {
             const int category = IsProjectGroupFile(path) ? 3 : IsProjectFile(path) ? 2 : 1;
-            if (category != pass || path.isEmpty()) continue;
+            if (category != pass || path.isEmpty() || deviceSheets.Skips(path)) continue;
             if (!SaveDocumentByPath(path, mode, format)) {
                 ok = false;
                 break;
@@ -348,6 +380,9 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parame
             preferences.SetDefaultOpenPath(QDir::currentPath());
         }
     }
+    // A Save As may have renamed what the panel shows.
+    if (mode != eSaveMode_Standard)
+        if (TProject* project = workspace->GetCurrentProject()) project->RefreshInProjectsPanel();
     if (Is(kind, "Workspace")) workspace->RefreshPanels();
     return ok;
 }
@@ -383,9 +418,10 @@ void State_SaveObject(const InterfacePtr<IServerDocumentView>&, const TParameter
     bool any = false;
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return;
+    const TDeviceSheetRule deviceSheets(*workspace);
     for (const QString& path : RemoveControlPanelPaths(
              workspace, CollectObjectPaths(kind, text, Flag(text, QStringLiteral("ModifiedOnly")))))
-        if (client && client->GetDocumentByPath(path)) any = true;
+        if (client && !deviceSheets.Skips(path) && client->GetDocumentByPath(path)) any = true;
     Enabled = any ? -1 : 0;
     if (!any && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;
 }

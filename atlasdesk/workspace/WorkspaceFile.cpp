@@ -120,9 +120,10 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
 
     TFileOwnershipBulkWarning warning(*this);
     QString focusPath;
+    // The panels are rebuilt once, after the last project, the end notification and the
+    // focus.
+    TPanelHold panels(*this);
     {
-        // The panels are rebuilt once, after the last project and the end notification.
-        TPanelHold panels(*this);
         if (FServerDocument) FServerDocument->ReleaseFileOwnership();
         BroadcastDocumentNotification(cDocumentWorkspaceLoad_Begin);
         TEndNotification end(FServerDocument, cDocumentWorkspaceLoad_End);
@@ -143,8 +144,9 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
                 const QString stored = ini.ReadString(QStringLiteral("Project%1").arg(n),
                                                       QStringLiteral("ProjectPath"), QString());
                 if (stored.isEmpty()) break;
-                const QString path = ExpandStoredPath(Path, stored);
-                if (FileExists(path) && IsProjectFile(path)) OpenDocumentByPath(path, true);
+                bool exists = false;
+                const QString path = ExpandStoredPath(Path, stored, exists);
+                if (exists && IsProjectFile(path)) OpenDocumentByPath(path, true);
             }
         }
         ReadGenericParameters(ini);

@@ -7,8 +7,10 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Process.h"
 
 namespace atlasdesk {
 
@@ -62,6 +64,12 @@ void TWorkspace::HandleNotification(const InterfacePtr<INotification>& Notificat
 }
 
 void TWorkspace::HandleOne(const InterfacePtr<INotification>& Notification) {
+    // The portal's own news comes first, whatever else the notification offers.
+    InterfacePtr<IVarnoxPortalNotification> portal;
+    if (Supports(Notification, portal)) {
+        HandlePortalNotification(portal);
+        return;
+    }
     InterfacePtr<IDocumentNotification> document;
     if (Supports(Notification, document)) {
         HandleDocumentNotification(document);
@@ -73,6 +81,27 @@ void TWorkspace::HandleOne(const InterfacePtr<INotification>& Notification) {
         // notifications go to the Navigator, which is not built yet.
         if (view->GetCode() == cApplicationStartupComplete) RefreshPanels();
         if (view->GetCode() == cApplicationShutdownStarted) FShuttingDown = true;
+    }
+}
+
+void TWorkspace::HandlePortalNotification(const InterfacePtr<IVarnoxPortalNotification>& Notification) {
+    // Signing in or out, a failed sign-in, a password reset and a changed connect mode leave
+    // the workspace as it is: only the design item cache having loaded concerns it, as the
+    // device sheets that could not be looked for before can be found now.
+    if (Notification->GetCode() != cCacheLoaded ||
+        Notification->GetApplicationName().compare(QStringLiteral("ZUD"), Qt::CaseInsensitive) != 0)
+        return;
+    THourGlass busy;
+    // A project the resolving closes (or opens) must not be visited from a stale list.
+    const std::vector<TProject*> projects = FProjects;
+    for (TProject* project : projects) {
+        if (!IsProjectOpen(project)) continue;
+        TProjectServices services(*project);
+        if (!services.DeviceSheetsPending()) continue;
+        // The resolving sets the flag again when items still cannot be looked for; found, the
+        // project waits no more.
+        services.SetDeviceSheetsPending(false);
+        services.ResolveDeviceSheets();
     }
 }
 

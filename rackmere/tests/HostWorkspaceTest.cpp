@@ -382,6 +382,31 @@ TEST_F(HostWorkspace, AnUnnamedWorkspaceIsRememberedAndRestoredUnderItsName) {
     EXPECT_EQ(workspace->DM_WorkspaceFileName(), "Workspace1.DsnWrk");
 }
 
+TEST_F(HostWorkspace, ADesignDatabaseIsNeverReadAsAWorkspace) {
+    Project("A.PrjFpg", {"a.vhd"});
+    Project("B.PrjFpg", {"b.vhd"});
+    // The database reads like a workspace file that names a project of its own.
+    Project("C.PrjFpg", {"c.vhd"});
+    testing_support::WriteFile(folder + "/Old.DDB",
+                               "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=C.PrjFpg\r\n");
+
+    // A workspace file that names the database among its projects skips it and opens the
+    // others.
+    ASSERT_TRUE(Load("[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n"
+                     "[Project2]\r\nProjectPath=Old.DDB\r\n[Project3]\r\nProjectPath=B.PrjFpg\r\n"));
+    EXPECT_EQ(ProjectPaths(), (QStringList{"Free Documents", "A.PrjFpg", "B.PrjFpg"}));
+    const QString workspaceFile = document->GetFileName();
+
+    // Asked for as a project group, the database takes the open road (its importer, when
+    // one runs): the workspace keeps its file, its projects and its focus.
+    EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), folder + "/Old.DDB"));
+    EXPECT_EQ(document->GetFileName(), workspaceFile);
+    EXPECT_EQ(ProjectPaths(), (QStringList{"Free Documents", "A.PrjFpg", "B.PrjFpg"}));
+    EXPECT_EQ(Focused(), "B.PrjFpg");
+    EXPECT_FALSE(client->ClientInterface()->GetDocumentByPath(folder + "/Old.DDB"))
+        << "no module serves it: nothing is opened";
+}
+
 // ---------------------------------------------------------------------------------------
 // Notifications
 

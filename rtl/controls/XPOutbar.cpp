@@ -349,6 +349,11 @@ bool TXPOutbar::DoGroupExpanding(TXPOutbarGroup* Group) {
 
 void TXPOutbar::Realign() {
     if (FDestroying) return;
+    if (FUpdateCount > 0) {
+        FRealignPending = true;
+        return;
+    }
+    FRealignPending = false;
     int y = GroupTop;
     for (const auto& group : FGroups) {
         group->Layout(GroupLeft, y, width() - 2 * GroupLeft);
@@ -356,6 +361,10 @@ void TXPOutbar::Realign() {
     }
     FHover = HitTest(CursorPos());
     update();
+}
+
+void TXPOutbar::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0 && FRealignPending) Realign();
 }
 
 void TXPOutbar::AppearanceChanged() {

@@ -282,6 +282,10 @@ public:
     const TXPOutbarHit& Hover() const { return FHover; }
     // Lays the groups out one under the other.
     void Realign();
+    // Changes of groups and items between these lay the bar out once, at the last EndUpdate,
+    // instead of once per change (a layout measures every caption).
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
     void AppearanceChanged() override;
 
     std::function<void(TXPOutbarGroup* Group)> OnGroupCollapse;
@@ -337,6 +341,8 @@ private:
     bool FTransparent = false;
     bool FUseThemeAPI = false;
     bool FDestroying = false;
+    int FUpdateCount = 0;
+    bool FRealignPending = false;
     TXPOutbarHit FHover;
     bool FPressed = false;
     TXPOutbarHit FPressedHit;

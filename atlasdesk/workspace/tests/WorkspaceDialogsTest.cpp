@@ -23,6 +23,7 @@
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "testing/DialogAnswers.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -101,7 +102,12 @@ public:
                 return InterfacePtr<IServerDocument>(document.Get());
         return nullptr;
     }
-    InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
+    // The schematic editor only when a test starts it.
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString& Name) override {
+        if (Sch && Name == QStringLiteral("SCH")) return InterfacePtr<IServerModule>(Sch.Get());
+        return nullptr;
+    }
+    InterfacePtr<fake_editors::TFakeSchServer> Sch;
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     void BroadcastNotification(const InterfacePtr<INotification>&) override {}
     void CloseDocument(const InterfacePtr<IServerDocument>& Document) override {
@@ -381,6 +387,51 @@ TEST_F(WorkspaceProcesses, SaveObjectSavesDocumentsThenProjectFilesThenWorkspace
             .arg(Path("W.DsnWrk"), Path("A.PrjFpg"), Path("z.vhd"), Path("b.vhd"));
     EXPECT_TRUE(Run("SaveObject", parameters).endsWith("|Result=True"));
     EXPECT_EQ(FClient->Saved, (QStringList{"b.vhd", "z.vhd", "A.PrjFpg", "W.DsnWrk"}));
+}
+
+TEST_F(WorkspaceProcesses, SaveObjectPassesOverDeviceSheetsUnlessTheSchematicEditorAllowsEditingThem) {
+    TProject* a = OpenProject("A.PrjPcb", eIdProjectBoardLevel);
+    ASSERT_TRUE(a);
+    // Power.SchDoc is a device sheet of A; Usb.vhd is A's implicit document of another kind;
+    // Top.SchDoc is an ordinary sheet.
+    const QString power = testing_support::WriteFile(Path("Sheets/Power.SchDoc"), "x");
+    const QString usb = testing_support::WriteFile(Path("Sheets/Usb.vhd"), "x");
+    const QString top = testing_support::WriteFile(Path("Top.SchDoc"), "x");
+    a->AddImplicitDocument(power);
+    a->AddImplicitDocument(usb);
+    for (const QString& path : {power, usb, top})
+        FClient->OpenDocumentOf(path);
+    const QString all =
+        QStringLiteral("ObjectKind=DocumentList|Document1=%1|Document2=%2|Document3=%3").arg(power, usb, top);
+    const QString sheetOnly = QStringLiteral("ObjectKind=DocumentList|Document1=%1").arg(power);
+
+    struct TCase {
+        const char* Name;
+        bool Editor, Editing;
+        QStringList Saved;
+        bool SheetOnlyEnabled;
+    } cases[] = {
+        {"no schematic editor: a sheet like any file",
+         false,
+         false,
+         {"Power.SchDoc", "Usb.vhd", "Top.SchDoc"},
+         true},
+        {"device sheets locked", true, false, {"Usb.vhd", "Top.SchDoc"}, false},
+        {"device sheet editing on", true, true, {"Power.SchDoc", "Usb.vhd", "Top.SchDoc"}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FClient->Sch =
+            c.Editor ? InterfacePtr<fake_editors::TFakeSchServer>(new fake_editors::TFakeSchServer) : nullptr;
+        if (FClient->Sch) FClient->Sch->Preferences->AllowDeviceSheetEditing = c.Editing;
+        FClient->Saved.clear();
+        EXPECT_TRUE(Run("SaveObject", all).endsWith("|Result=True")) << "a skipped sheet is no failure";
+        EXPECT_EQ(FClient->Saved, c.Saved) << "in the list's sorted order";
+        EXPECT_EQ(State("SaveObject", sheetOnly).Enabled, c.SheetOnlyEnabled);
+        EXPECT_TRUE(State("SaveObject", all).Enabled);
+    }
+
+    FClient->Sch = nullptr;
 }
 
 TEST_F(WorkspaceProcesses, TheCloseStateNamesAProjectOrItsTreeAndHidesWhatCannotClose) {

@@ -4,11 +4,17 @@
 
 #include <stdexcept>
 
+#include <QMap>
+
 #include "atlasdesk/AtlasdeskModule.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/projects/ProjectServices.h"
+#include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
+#include "rtl/binding/ClientServer.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -63,6 +69,29 @@ TEST_F(WorkspaceModel, ProjectsAreFoundByTheirPathIgnoringCaseButNotOtherwiseRew
     EXPECT_FALSE(Workspace.FindProjectByPath(FFolder + "/./A.PrjFpg"));
     EXPECT_FALSE(Workspace.FindProjectByPath(QString(path).replace(u'/', u'\\')));
     EXPECT_FALSE(Workspace.FindProjectByPath(QString()));
+}
+
+TEST_F(WorkspaceModel, AProjectRenamedOrClosedIsFoundOnlyUnderWhatItIsNow) {
+    InterfacePtr<IServerDocument> a = Open("A.PrjFpg");
+    const InterfacePtr<IServerDocument> b = Open("B.PrjFpg");
+    const QString path = a->GetFileName(), renamed = FFolder + "/Renamed.PrjFpg";
+    TProject* project = Workspace.FindProjectByPath(path);
+    ASSERT_TRUE(project);
+    // A Save As renames the document without telling the workspace.
+    a->SetFileName(renamed);
+    EXPECT_FALSE(Workspace.FindProjectByPath(path));
+    EXPECT_EQ(Workspace.FindProjectByPath(renamed.toLower()), project);
+    a->SetFileName(path);
+    EXPECT_EQ(Workspace.FindProjectByPath(path), project);
+    EXPECT_FALSE(Workspace.FindProjectByPath(renamed));
+    // Closed, it is found no more; a project opened again at the path is the one found.
+    a = nullptr;
+    EXPECT_FALSE(Workspace.FindProjectByPath(path));
+    a = Open("A.PrjFpg");
+    TProject* again = Workspace.FindProjectByPath(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetServerDocument().Get(), a.Get());
+    EXPECT_EQ(Workspace.FindProjectByPath(b->GetFileName())->GetProjectFileName(), "B.PrjFpg");
 }
 
 TEST_F(WorkspaceModel, TheContextProjectIsTheCurrentOneWhileItIsSet) {
@@ -176,4 +205,72 @@ TEST(WorkspaceModule, IdleWorkRunsAtMostOnceASecondAndAtOnceWhenTheTickCounterWr
     atlasdesk->IdleAt(100); // the counter wrapped
     EXPECT_EQ(workspace.IdleCount(), runs + 2);
     SetCurrentWorkspace(nullptr);
+}
+
+namespace workspace_portal {
+
+// Design items are looked up only once a test makes the service available.
+class TItemLookup : public IDeviceSheetLookup {
+public:
+    TItemLookup() { FPrevious = SetDeviceSheetLookup(this); }
+    ~TItemLookup() override { SetDeviceSheetLookup(FPrevious); }
+    QString FindDeviceSheet(const QString&) override { return QString(); }
+    void SetUpDeviceSheetFolders() override {}
+    bool DesignItemServiceAvailable() override { return Available; }
+    QString FindDesignItemSheet(const QString& Id, const QString&, const QString&) override {
+        ++Lookups;
+        return Available ? Found.value(Id) : QString();
+    }
+    bool Available = false;
+    QMap<QString, QString> Found;
+    int Lookups = 0;
+
+private:
+    IDeviceSheetLookup* FPrevious;
+};
+
+} // namespace workspace_portal
+
+TEST_F(WorkspaceModel, OnlyTheDesignItemCacheLoadingResolvesThePendingDeviceSheetsAgain) {
+    const InterfacePtr<IServerDocument> a = Open("A.PrjFpg"), b = Open("B.PrjFpg");
+    TProject* pending = Workspace.FindProjectByPath(a->GetFileName());
+    TProject* settled = Workspace.FindProjectByPath(b->GetFileName());
+    ASSERT_TRUE(pending && settled);
+    TProjectStructureItem* item = pending->ProjectStructure().AddItem(QStringLiteral("SheetSymbol"));
+    item->SetParameter(QStringLiteral("DesignItemId"), QStringLiteral("CPU-1"));
+    item->SetParameter(QStringLiteral("SymbolType"), QStringLiteral("Design Item"));
+    workspace_portal::TItemLookup lookup;
+    TProjectServices(*pending).ResolveDeviceSheets();
+    ASSERT_TRUE(TProjectServices(*pending).DeviceSheetsPending());
+    const QString sheet = testing_support::WriteFile(FFolder + "/items/Cpu.SchDoc", "x");
+    lookup.Available = true;
+    lookup.Found = {{"CPU-1", sheet}};
+    lookup.Lookups = 0;
+
+    const auto portal = [&](int32_t Code, const char* Application) {
+        Workspace.HandleNotification(InterfacePtr<INotification>(static_cast<IVarnoxPortalNotification*>(
+            new TVarnoxPortalNotification(Code, QLatin1String(Application)))));
+    };
+    // Signed in, signed out, a failed sign-in, a password reset, a changed connect mode, and
+    // another application's cache: the workspace stays as it is.
+    const QStringList focusBefore = Names();
+    for (const int32_t code :
+         {cLoggedIn, cLoggedOut, cFailedLogin, cResettingPassword, cConnectWithVarnoxChanged})
+        portal(code, "ZUD");
+    portal(cCacheLoaded, "Other");
+    EXPECT_EQ(lookup.Lookups, 0);
+    EXPECT_TRUE(TProjectServices(*pending).DeviceSheetsPending());
+    EXPECT_TRUE(pending->LogicalDocuments().empty());
+    EXPECT_EQ(Names(), focusBefore);
+
+    // The design item cache has loaded: the waiting project finds its sheet, the other is
+    // not asked.
+    portal(cCacheLoaded, "zud");
+    EXPECT_EQ(lookup.Lookups, 1);
+    EXPECT_FALSE(TProjectServices(*pending).DeviceSheetsPending());
+    ASSERT_EQ(pending->LogicalDocuments().size(), 1u);
+    EXPECT_EQ(pending->LogicalDocuments()[0]->FullPath(), sheet);
+    EXPECT_TRUE(settled->LogicalDocuments().empty());
+    portal(cCacheLoaded, "ZUD");
+    EXPECT_EQ(lookup.Lookups, 1) << "nothing is pending any more";
 }

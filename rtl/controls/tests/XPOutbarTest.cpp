@@ -72,6 +72,26 @@ TEST_F(XPOutbarTest, GroupsStackAndOpenWithTheirItems) {
     EXPECT_EQ(other->HeaderRect().top(), 8 + header + 2 * row + 16);
 }
 
+TEST_F(XPOutbarTest, ChangesDuringAnUpdateHoldAreLaidOutAtItsEnd) {
+    tasks->SetExpanded(true);
+    const QRect first = tasks->Items(0)->RowRect();
+    const int otherTop = other->HeaderRect().top();
+    bar.BeginUpdate();
+    bar.BeginUpdate();
+    tasks->DeleteItem(0);
+    TXPOutbarItem* added = tasks->AddItem("Added");
+    EXPECT_EQ(added->RowRect(), QRect()) << "not laid out while held";
+    EXPECT_EQ(other->HeaderRect().top(), otherTop);
+    bar.EndUpdate();
+    EXPECT_EQ(added->RowRect(), QRect()) << "the outer hold still holds";
+    bar.EndUpdate();
+    EXPECT_EQ(tasks->Items(0)->RowRect(), first) << "the second item moved up";
+    EXPECT_EQ(added->RowRect().top(), first.bottom() + 1);
+    EXPECT_EQ(other->HeaderRect().top(), otherTop) << "as many rows as before";
+    bar.EndUpdate(); // an unmatched end changes nothing
+    EXPECT_EQ(added->RowRect().top(), first.bottom() + 1);
+}
+
 TEST_F(XPOutbarTest, AnimationSwitches) {
     const struct { int Count, Time, Frames; } cases[] = {{1, 10, 0}, {30, 0, 0}, {0, 10, 0}, {5, 10, 4}};
     for (const auto& c : cases) {
