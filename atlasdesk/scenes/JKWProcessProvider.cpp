@@ -1,0 +1,117 @@
+#include "atlasdesk/scenes/JKWProcessProvider.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QFileInfo>
+
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace atlasdesk {
+
+namespace {
+
+// The processes that the program's pages (the scenes' ".Nav" files, the task pages, the home
+// page and its "HomePage.html") link to. A link to any other process is refused: a page can
+// run nothing else, whatever it names.
+const char* const cLinkProcesses[] = {
+    "Atlasdesk:OpenObject",
+    "Client:SetupPreferences",
+};
+
+InterfacePtr<INavigationProvider>& ModuleProvider() {
+    static InterfacePtr<INavigationProvider> provider;
+    return provider;
+}
+
+// The document a link names, opened and shown; nil when it does not exist or will not open.
+InterfacePtr<IServerDocument> OpenLinkDocument(const QString& Path) {
+    InterfacePtr<IClient> client = Client();
+    if (!client) return nullptr;
+    QString path = Path;
+    const QFileInfo file(path);
+    if (file.exists()) path = file.absoluteFilePath();
+    if (!VFS_FileExists(path)) return nullptr;
+    InterfacePtr<IServerDocument> document =
+        client->OpenDocument(client->GetDocumentKindFromDocumentPath(path), path);
+    if (document) client->ShowDocument(document);
+    return document;
+}
+
+InterfacePtr<IServerDocumentView> LinkDocumentView(const InterfacePtr<IServerDocument>& Document,
+                                                   const QString& Parameters) {
+    if (!Document) return nullptr;
+    QString viewName;
+    if (GetState_ParameterFromString(Parameters, QStringLiteral("viewname"), viewName))
+        if (InterfacePtr<IServerDocumentView> view = Document->GetViewByName(viewName)) return view;
+    return Document->GetCount() > 0 ? Document->GetView(0) : nullptr;
+}
+
+} // namespace
+
+QString DecodeProcessLinkParameters(const QString& Query) {
+    return URLDecode(Query).replace(u';', u'|');
+}
+
+bool IsLinkProcessAllowed(const QString& Process) {
+    for (const char* allowed : cLinkProcesses)
+        if (Process.compare(QLatin1String(allowed), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QStringList LinkProcessAllowList() {
+    QStringList list;
+    for (const char* allowed : cLinkProcesses)
+        list << QLatin1String(allowed);
+    return list;
+}
+
+QString JKWHelpFolderMacroText() {
+    return SpecialFolder_VarnoxHelp();
+}
+
+QString JKWHomeMacroText() {
+    return QStringLiteral("JKW://Home");
+}
+
+LongBool TJKWProcessProvider::NavigateTo(const QString&, const QString& Target, const QString& Parameters,
+                                         const InterfacePtr<IExternalForm>&,
+                                         InterfacePtr<IExternalForm>& TargetView) {
+    TargetView.Reset();
+    if (!IsLinkProcessAllowed(Target)) {
+        // Handled all the same: no other provider is to run it either.
+        qWarning().noquote() << QStringLiteral("Process link refused: \"%1\" is not a process the program's "
+                                               "pages run")
+                                    .arg(Target);
+        return -1;
+    }
+    const QString parameters = DecodeProcessLinkParameters(Parameters);
+    InterfacePtr<IServerDocumentView> view;
+    QString document;
+    if (GetState_ParameterFromString(parameters, QStringLiteral("document"), document))
+        view = LinkDocumentView(OpenLinkDocument(URLDecode(document)), parameters);
+
+    QByteArray buffer = parameters.toUtf8();
+    buffer.append('\0');
+    SendProcessMessage(Target, buffer.data(), int32_t(buffer.size()), view);
+    return -1;
+}
+
+void RegisterJKWProcessProvider() {
+    InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    InterfacePtr<INavigationSystem> navigation = client->GetNavigationSystem();
+    if (!navigation) return;
+    ModuleProvider() = InterfacePtr<INavigationProvider>(new TJKWProcessProvider);
+    navigation->RegisterNavigationProvider(QStringLiteral("JKWProcess"), ModuleProvider());
+}
+
+void UnregisterJKWProcessProvider() {
+    ModuleProvider().Reset();
+}
+
+} // namespace atlasdesk
