@@ -173,6 +173,7 @@ public:
         return 0;
     }
     void UnregisterNavigationProtocol(const QString&, uint32_t) override {}
+    void RegisterTargetMacro(const QString&, const InterfacePtr<ITargetMacroProvider>&) override {}
     void ParseDestinationString(const QString&, QString&, QString&, QString&) override {}
     LongBool NavigateTo(const InterfacePtr<IExternalForm>&, QString&,
                         InterfacePtr<IExternalForm>& TargetView) override {
