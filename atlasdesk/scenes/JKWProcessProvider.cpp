@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
-#include "rtl/binding/ClientServer.h"
+#include "atlasdesk/scenes/NavigationDecision.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/binding/Rt_VFSAPI.h"
@@ -23,9 +24,34 @@ const char* const cLinkProcesses[] = {
     "Client:SetupPreferences",
 };
 
-InterfacePtr<INavigationProvider>& ModuleProvider() {
-    static InterfacePtr<INavigationProvider> provider;
-    return provider;
+// A macro's text, asked each time a destination is expanded.
+class TTargetMacro : public TInterfacedObject<ITargetMacroProviderImpl> {
+public:
+    explicit TTargetMacro(QString (*AText)())
+        : FText(AText) {}
+    QString GetMacroText() override { return FText(); }
+
+private:
+    QString (*FText)();
+};
+
+struct TMacroRow {
+    const char* Name;
+    QString (*Text)();
+};
+const TMacroRow cMacros[] = {
+    {"%JKWHELPFOLDER%", JKWHelpFolderMacroText},
+    {"%JKWHOME%", JKWHomeMacroText},
+};
+
+// The module's provider and the cookie of its registration.
+struct TProcessLinkRegistration {
+    InterfacePtr<INavigationProvider> Provider;
+    uint32_t Cookie = 0;
+};
+TProcessLinkRegistration& ModuleProcessLinkRegistration() {
+    static TProcessLinkRegistration registration;
+    return registration;
 }
 
 // The document a link names, opened and shown; nil when it does not exist or will not open.
@@ -102,16 +128,28 @@ LongBool TJKWProcessProvider::NavigateTo(const QString&, const QString& Target, 
 }
 
 void RegisterJKWProcessProvider() {
-    InterfacePtr<IClient> client = Client();
-    if (!client) return;
-    InterfacePtr<INavigationSystem> navigation = client->GetNavigationSystem();
+    InterfacePtr<INavigationSystem> navigation = NavigationSystemOfClient();
     if (!navigation) return;
-    ModuleProvider() = InterfacePtr<INavigationProvider>(new TJKWProcessProvider);
-    navigation->RegisterNavigationProvider(QStringLiteral("JKWProcess"), ModuleProvider());
+    TProcessLinkRegistration& registration = ModuleProcessLinkRegistration();
+    registration.Provider = InterfacePtr<INavigationProvider>(new TJKWProcessProvider);
+    registration.Cookie =
+        navigation->RegisterNavigationProvider(QStringLiteral("JKWProcess"), registration.Provider);
+    for (const TMacroRow& macro : cMacros)
+        navigation->RegisterTargetMacro(QLatin1String(macro.Name),
+                                        InterfacePtr<ITargetMacroProvider>(new TTargetMacro(macro.Text)));
 }
 
 void UnregisterJKWProcessProvider() {
-    ModuleProvider().Reset();
+    // The provider and the macros' objects live in this module's code: the navigation system
+    // must not keep them past the module's end.
+    TProcessLinkRegistration& registration = ModuleProcessLinkRegistration();
+    if (InterfacePtr<INavigationSystem> navigation =
+            registration.Provider ? NavigationSystemOfClient() : nullptr) {
+        navigation->UnregisterNavigationProtocol(QStringLiteral("JKWProcess"), registration.Cookie);
+        for (const TMacroRow& macro : cMacros)
+            navigation->RegisterTargetMacro(QLatin1String(macro.Name), nullptr);
+    }
+    registration = TProcessLinkRegistration();
 }
 
 } // namespace atlasdesk

@@ -33,8 +33,7 @@ QString JKWHelpFolderMacroText();
 QString JKWHomeMacroText();
 
 // Module start: the provider for "JKWProcess" and the two macros join the client's
-// navigation system; module end: the module lets go of the provider (the navigation system
-// keeps what it was given until it goes).
+// navigation system; module end: they leave it again, since their code goes with the module.
 void RegisterJKWProcessProvider();
 void UnregisterJKWProcessProvider();
 

@@ -5,27 +5,28 @@
 #include <QUrl>
 
 #include "platform/SettingsRoot.h"
-#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 
 namespace atlasdesk {
 
-namespace {
-
-InterfacePtr<INavigationSystem> NavigationSystem() {
+InterfacePtr<INavigationSystem> NavigationSystemOfClient() {
     InterfacePtr<IClient> client = Client();
     return client ? client->GetNavigationSystem() : nullptr;
 }
 
+namespace {
+
 QString ExpandWithNavigationSystem(const QString& Address) {
     QString expanded = Address;
-    if (InterfacePtr<INavigationSystem> navigation = NavigationSystem()) navigation->ExpandTargets(expanded);
+    if (InterfacePtr<INavigationSystem> navigation = NavigationSystemOfClient())
+        navigation->ExpandTargets(expanded);
     return expanded;
 }
 
 QString ProtocolFromNavigationSystem(const QString& Address) {
     QString protocol, target, parameters;
-    if (InterfacePtr<INavigationSystem> navigation = NavigationSystem())
+    if (InterfacePtr<INavigationSystem> navigation = NavigationSystemOfClient())
         navigation->ParseDestinationString(Address, protocol, target, parameters);
     return protocol;
 }

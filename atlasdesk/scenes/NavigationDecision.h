@@ -14,15 +14,17 @@
 
 #include <QString>
 
+#include "rtl/idl/HostServiceInterfaces.h"
+
 namespace atlasdesk {
 
 enum TBrowserNavigationAction : int {
-    eBrowserNavigation_Load,              // the browser loads Address
-    eBrowserNavigation_Redirect,          // cancel, then the frame navigates to Address
-    eBrowserNavigation_OpenPDF,           // cancel; Address is the local PDF file's link
-    eBrowserNavigation_OpenOutside,       // cancel; Address goes to a window outside the view
+    eBrowserNavigation_Load,               // the browser loads Address
+    eBrowserNavigation_Redirect,           // cancel, then the frame navigates to Address
+    eBrowserNavigation_OpenPDF,            // cancel; Address is the local PDF file's link
+    eBrowserNavigation_OpenOutside,        // cancel; Address goes to a window outside the view
     eBrowserNavigation_ToNavigationSystem, // cancel; Address goes to the destination navigator
-    eBrowserNavigation_Refused,           // cancel and log: a system link on a remote page
+    eBrowserNavigation_Refused,            // cancel and log: a system link on a remote page
 };
 
 struct TBrowserNavigationRequest {
@@ -64,6 +66,8 @@ bool IsSameBrowserAddress(const QString& A, const QString& B);
 QString LocalPdfLinkOfAddress(const QString& Address);
 // "http", "https", "file" and "ftp", letter case ignored.
 bool IsBrowserProtocol(const QString& Protocol);
+// The client's navigation system; nil without a client.
+InterfacePtr<INavigationSystem> NavigationSystemOfClient();
 // A page read from a file (a "file:" address or a full path) under the program's folder.
 bool IsLocalProgramPage(const QString& Origin);
 

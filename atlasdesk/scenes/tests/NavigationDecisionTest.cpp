@@ -29,7 +29,9 @@ TBrowserNavigationServices Services(const QString& PdfFile) {
         return at < 0 ? QString() : Address.left(at);
     };
     services.FileExists = [PdfFile](const QString& Path) { return Path == PdfFile; };
-    services.IsLocalPage = [](const QString& Origin) { return Origin.startsWith(QStringLiteral("file:///opt/prog/")); };
+    services.IsLocalPage = [](const QString& Origin) {
+        return Origin.startsWith(QStringLiteral("file:///opt/prog/"));
+    };
     return services;
 }
 
@@ -108,8 +110,10 @@ TEST(NavigationDecision, SendsEachAddressWhereItBelongs) {
 }
 
 TEST(NavigationDecision, SameAddressIgnoresCaseAndBlanks) {
-    EXPECT_TRUE(IsSameBrowserAddress(QStringLiteral("file:///A%20b.html"), QStringLiteral("FILE:///a B.HTML")));
-    EXPECT_FALSE(IsSameBrowserAddress(QStringLiteral("file:///a%2b.html"), QStringLiteral("file:///a b.html")));
+    EXPECT_TRUE(
+        IsSameBrowserAddress(QStringLiteral("file:///A%20b.html"), QStringLiteral("FILE:///a B.HTML")));
+    EXPECT_FALSE(
+        IsSameBrowserAddress(QStringLiteral("file:///a%2b.html"), QStringLiteral("file:///a b.html")));
 }
 
 // Only pages whose files really lie under the program's folder are local: not a page beside
@@ -123,7 +127,8 @@ TEST(NavigationDecision, LocalPagesAreFilesUnderTheProgramFolder) {
     EXPECT_TRUE(IsLocalProgramPage(inside));
     EXPECT_FALSE(IsLocalProgramPage(QUrl::fromLocalFile(outside).toString()));
     EXPECT_FALSE(IsLocalProgramPage(program + "/System/../../Page.html"));
-    EXPECT_FALSE(IsLocalProgramPage(QStringLiteral("http://127.0.0.1") + program + "/System/NavPages/DecisionTest.html"));
+    EXPECT_FALSE(IsLocalProgramPage(QStringLiteral("http://127.0.0.1") + program +
+                                    "/System/NavPages/DecisionTest.html"));
     EXPECT_FALSE(IsLocalProgramPage(QString()));
     QFile::remove(inside);
 }

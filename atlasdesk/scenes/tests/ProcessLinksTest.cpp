@@ -6,9 +6,9 @@
 #include <QtGlobal>
 
 #include "atlasdesk/scenes/JKWProcessProvider.h"
-#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "testing/HostTestSupport.h"
+#include "testing/PagesClient.h"
 
 namespace process_links_test {
 
@@ -19,9 +19,10 @@ class TWarnings {
 public:
     TWarnings() {
         Current() = this;
-        FPrevious = qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
-            if (Type == QtWarningMsg && Current()) Current()->Lines << Text;
-        });
+        FPrevious =
+            qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+                if (Type == QtWarningMsg && Current()) Current()->Lines << Text;
+            });
     }
     ~TWarnings() {
         qInstallMessageHandler(FPrevious);
@@ -37,68 +38,57 @@ private:
     QtMessageHandler FPrevious;
 };
 
-// A client whose "Atlasdesk" and "Client2" modules record the processes sent to them with
-// their parameters and whether a view came along.
+// The provider registered with the client's navigation system, as the module's start does;
+// the processes it sends are recorded.
 class TProcessLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FClient = std::make_unique<hosttest::TTestClient>(FEvents);
-        FClient->KnownModules = {QStringLiteral("Atlasdesk"), QStringLiteral("Other")};
-        SetClient(FClient->ClientInterface().Get());
-        for (const char* module : {"Atlasdesk", "Other"}) {
-            ASSERT_TRUE(FClient->StartServer(QLatin1String(module)));
-            for (const char* process : {"OpenObject", "RunTests"})
-                Record(QLatin1String(module), QLatin1String(process));
-        }
+        SetClient(FClient.Get());
+        RegisterJKWProcessProvider();
     }
     void TearDown() override {
+        UnregisterJKWProcessProvider();
         SetClient(nullptr);
-        FClient.reset();
     }
-    void Record(const QString& Module, const QString& Process) {
-        FClient->Module(Module)->CommandLauncher()->RegisterCommand(
-            Process, [this, Module, Process](const InterfacePtr<IServerDocumentView>& View, TProcessCall& Call) {
-                FEvents.Add(Module + u':' + Process + u' ' + Call.Parameters().GetState_ToString() +
-                            (View ? QStringLiteral(" (view)") : QString()));
-            });
-    }
-    QStringList Run(const QString& Address, const QString& Parameters) {
-        FEvents.Lines.clear();
-        TJKWProcessProvider provider;
+    QStringList Run(const QString& Destination) {
+        FClient->Sent.clear();
+        QString destination = Destination;
         InterfacePtr<IExternalForm> targetView;
-        EXPECT_NE(provider.NavigateTo(QStringLiteral("JKWProcess"), Address, Parameters, nullptr, targetView), 0);
+        EXPECT_NE(FClient->Navigation->NavigateTo(nullptr, destination, targetView), 0)
+            << Destination.toStdString();
         EXPECT_FALSE(targetView);
-        return FEvents.Lines;
+        return FClient->Sent;
     }
 
-    hosttest::TEvents FEvents;
-    std::unique_ptr<hosttest::TTestClient> FClient;
+    InterfacePtr<testing_support::TPagesClient> FClient{new testing_support::TPagesClient};
 };
 
 TEST_F(TProcessLinksTest, DecodedQueriesReachTheProcess) {
     struct TCase {
-        const char* Address;
-        const char* Query;
+        const char* Destination;
         const char* Reached;
     } const cases[] = {
-        {"Atlasdesk:OpenObject", "ObjectKind=RecentDocument", "Atlasdesk:OpenObject ObjectKind=RecentDocument"},
+        {"JKWProcess://Atlasdesk:OpenObject?ObjectKind=RecentDocument",
+         "Atlasdesk:OpenObject ObjectKind=RecentDocument"},
         // "=" written as "%3D", pairs separated by ";", "+" as a blank.
-        {"Atlasdesk:OpenObject", "ObjectKind%3DControlPanel;Index%3D1;Caption%3DMy+Board",
+        {"JKWProcess://Atlasdesk:OpenObject?ObjectKind%3DControlPanel;Index%3D1;Caption%3DMy+Board",
          "Atlasdesk:OpenObject ObjectKind=ControlPanel|Index=1|Caption=My Board"},
         // A document that does not exist opens nothing; the process still runs, without a view.
-        {"atlasdesk:openobject", "ObjectKind=Document;document=%252Fno%252Fsuch.SchDoc",
+        {"jkwprocess://atlasdesk:openobject?ObjectKind=Document;document=%252Fno%252Fsuch.SchDoc",
          "atlasdesk:openobject ObjectKind=Document|document=%2Fno%2Fsuch.SchDoc"},
+        {"JKWProcess://Client:SetupPreferences?Server=Atlasdesk|PageName=AccountManagement",
+         "Client:SetupPreferences Server=Atlasdesk|PageName=AccountManagement"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Run(QLatin1String(c.Address), QLatin1String(c.Query)).join(u'\n').toStdString(), c.Reached)
-            << c.Query;
+        EXPECT_EQ(Run(QLatin1String(c.Destination)).join(u'\n').toStdString(), c.Reached) << c.Destination;
 }
 
 // A process no page of the program links to runs through no link, whatever its server.
 TEST_F(TProcessLinksTest, ProcessesOutsideTheListAreRefusedAndLogged) {
     for (const char* address : {"Atlasdesk:RunTests", "Other:OpenObject", "OpenObject", ""}) {
         TWarnings warnings;
-        EXPECT_TRUE(Run(QLatin1String(address), QStringLiteral("Suite=All")).isEmpty()) << address;
+        EXPECT_TRUE(Run(QStringLiteral("JKWProcess://%1?Suite=All").arg(QLatin1String(address))).isEmpty())
+            << address;
         ASSERT_EQ(warnings.Lines.size(), 1) << address;
         EXPECT_TRUE(warnings.Lines[0].contains(QLatin1String(address))) << warnings.Lines[0].toStdString();
     }
@@ -107,10 +97,21 @@ TEST_F(TProcessLinksTest, ProcessesOutsideTheListAreRefusedAndLogged) {
     EXPECT_TRUE(IsLinkProcessAllowed(QStringLiteral("client:setuppreferences")));
 }
 
-TEST(ProcessLinks, TheTwoMacros) {
-    EXPECT_EQ(JKWHomeMacroText().toStdString(), "JKW://Home");
-    EXPECT_EQ(JKWHelpFolderMacroText(), SpecialFolder_VarnoxHelp());
-    EXPECT_TRUE(JKWHelpFolderMacroText().endsWith(QStringLiteral("Help/")));
+// The macros are expanded by the navigation system while the module runs, and leave it with
+// the provider at the module's end, since their code goes with the module.
+TEST_F(TProcessLinksTest, TheTwoMacrosExpandUntilTheModuleEnds) {
+    QString home = QStringLiteral("%JKWHOME%");
+    FClient->Navigation->ExpandTargets(home);
+    EXPECT_EQ(home.toStdString(), "JKW://Home");
+    QString help = QStringLiteral("%jkwhelpfolder%Index.html");
+    FClient->Navigation->ExpandTargets(help);
+    EXPECT_EQ(help, SpecialFolder_VarnoxHelp() + "Index.html");
+    EXPECT_TRUE(SpecialFolder_VarnoxHelp().endsWith(QStringLiteral("Help/")));
+
+    UnregisterJKWProcessProvider();
+    EXPECT_FALSE(FClient->Navigation->HasProvider(QStringLiteral("JKWProcess")));
+    EXPECT_FALSE(FClient->Navigation->HasMacro(QStringLiteral("%JKWHOME%")));
+    EXPECT_FALSE(FClient->Navigation->HasMacro(QStringLiteral("%JKWHELPFOLDER%")));
 }
 
 } // namespace process_links_test
