@@ -1,9 +1,18 @@
 #include "rtl/controls/XPExtCtrls.h"
 
+#include <atomic>
+#include <climits>
+
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStringDecoder>
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "platform/CurlLibrary.h"
 #include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPExtCtrlsDraw.h"
@@ -139,10 +148,25 @@ void TXPTransButton::paintEvent(QPaintEvent*) {
     canvas.drawImage(0, 0, face);
 }
 
+// One download: the worker thread fills it, the UI thread reads it once it is done.
+struct TxpWebBrowser::TFetch {
+    std::atomic<bool> Cancelled{false};
+    std::atomic<bool> Done{false};
+};
+
 TxpWebBrowser::TxpWebBrowser(QWidget* Parent)
     : QTextBrowser(Parent) {
     setOpenLinks(true);
     ApplyHostInfo();
+    connect(this, QOverload<const QUrl&>::of(&QTextBrowser::highlighted), this,
+            [this](const QUrl& Link) { StatusText(Link.toString()); });
+}
+
+TxpWebBrowser::~TxpWebBrowser() {
+    // No worker may post to this object once it is gone.
+    CancelFetch();
+    for (auto& worker : FWorkers)
+        worker.first.join();
 }
 
 HRESULT TxpWebBrowser::GetHostInfo(TDocHostUIInfo& Info) {
@@ -184,8 +208,253 @@ void TxpWebBrowser::keyPressEvent(QKeyEvent* Event) {
     QTextBrowser::keyPressEvent(Event);
 }
 
+void TxpWebBrowser::mouseReleaseEvent(QMouseEvent* Event) {
+    const QString link = anchorAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier) && !link.isEmpty()) {
+        NewWindow(source().isValid() ? source().resolved(QUrl(link)).toString() : link);
+        Event->accept();
+        return;
+    }
+    QTextBrowser::mouseReleaseEvent(Event);
+}
+
 void TxpWebBrowser::doSetSource(const QUrl& Name, QTextDocument::ResourceType Type) {
     QUrl translated;
     const bool useTranslated = TranslateUrl(Name, translated) == S_OK && translated.isValid();
-    QTextBrowser::doSetSource(useTranslated ? translated : Name, Type);
+    const QUrl url = useTranslated ? translated : Name;
+    // A link inside the page: the same page at another anchor only scrolls.
+    const QUrl current(FLocationURL);
+    if (Type != QTextDocument::HtmlResource && Type != QTextDocument::UnknownResource) {
+        QTextBrowser::doSetSource(url, Type);
+        return;
+    }
+    if (url.isRelative() && url.path().isEmpty() && url.hasFragment()) {
+        scrollToAnchor(url.fragment());
+        return;
+    }
+    Navigate(current.isValid() ? current.resolved(url).toString() : url.toString());
+}
+
+QString TxpWebBrowser::LocationName() const {
+    return FTitle.isEmpty() ? FLocationURL : FTitle;
+}
+
+void TxpWebBrowser::StatusText(const QString& Text) {
+    if (OnStatusTextChange) OnStatusTextChange(Text);
+}
+
+void TxpWebBrowser::Navigate(const QString& URL) {
+    QUrl url = QUrl::fromUserInput(URL.trimmed());
+    if (!FLocationURL.isEmpty() && QUrl(URL).isRelative()) url = QUrl(FLocationURL).resolved(QUrl(URL));
+    bool cancel = false;
+    if (OnBeforeNavigate2) OnBeforeNavigate2(url.toString(), cancel);
+    if (cancel) return;
+    Load(url);
+}
+
+void TxpWebBrowser::Refresh() {
+    if (!FLocationURL.isEmpty()) Load(QUrl(FLocationURL));
+}
+
+void TxpWebBrowser::Stop() {
+    if (!FBusy) return;
+    CancelFetch();
+    FBusy = false;
+    StatusText(QString());
+    if (OnDownloadComplete) OnDownloadComplete();
+}
+
+void TxpWebBrowser::NewWindow(const QString& URL) {
+    TxpWebBrowser* target = nullptr;
+    bool cancel = false;
+    if (OnNewWindow2) OnNewWindow2(target, cancel);
+    if (cancel || !target) return;
+    target->Navigate(URL);
+}
+
+void TxpWebBrowser::CancelFetch() {
+    if (FFetch) FFetch->Cancelled = true;
+    FFetch.reset();
+}
+
+void TxpWebBrowser::Progress(int Done, int Total) {
+    if (OnProgressChange) OnProgressChange(Done, Total);
+}
+
+void TxpWebBrowser::Load(const QUrl& Url) {
+    CancelFetch();
+    // Threads of finished downloads are joined as the next one starts.
+    std::erase_if(FWorkers, [](auto& worker) {
+        if (!worker.second->Done) return false;
+        worker.first.join();
+        return true;
+    });
+    if (!FBusy) {
+        FBusy = true;
+        if (OnDownloadBegin) OnDownloadBegin();
+    }
+    const QString scheme = Url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https") {
+        StatusText(QStringLiteral("Opening page %1...").arg(Url.toString()));
+        FetchRemote(Url);
+        return;
+    }
+    if (scheme == u"file" || (scheme.isEmpty() && !Url.path().isEmpty())) {
+        const QString path = Url.isLocalFile() ? Url.toLocalFile() : Url.path();
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+            const QByteArray body = file.read(cMaxPageBytes);
+            Progress(int(body.size()), int(body.size()));
+            const bool html = path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive) ||
+                              path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+                              Qt::mightBeRichText(QString::fromUtf8(body.left(1024)));
+            Show(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), body,
+                 html ? QStringLiteral("text/html") : QStringLiteral("text/plain"), QString());
+        } else {
+            Show(Url, QByteArray(), QString(), QStringLiteral("The file %1 cannot be read.").arg(path));
+        }
+        return;
+    }
+    Show(Url, QByteArray(), QString(), QStringLiteral("The address %1 cannot be opened here.").arg(Url.toString()));
+}
+
+namespace {
+
+struct TWebFetchState {
+    std::atomic<bool>* Cancelled;
+    QByteArray Body;
+    bool Truncated = false;
+    std::function<void(curl_off_t, curl_off_t)> Report;
+    curl_off_t LastReported = -1;
+};
+
+size_t WebFetchWrite(char* Data, size_t Size, size_t Count, void* User) {
+    auto* state = static_cast<TWebFetchState*>(User);
+    const qint64 room = TxpWebBrowser::cMaxPageBytes - state->Body.size();
+    const qint64 bytes = qint64(Size * Count);
+    if (bytes > room) {
+        state->Body.append(Data, room);
+        state->Truncated = true;
+        return 0; // ends the transfer; the part read is shown
+    }
+    state->Body.append(Data, bytes);
+    return Size * Count;
+}
+
+int WebFetchProgress(void* User, curl_off_t Total, curl_off_t Done, curl_off_t, curl_off_t) {
+    auto* state = static_cast<TWebFetchState*>(User);
+    if (*state->Cancelled) return 1;
+    if (Done != state->LastReported && Done > 0) {
+        state->LastReported = Done;
+        state->Report(Done, Total);
+    }
+    return 0;
+}
+
+} // namespace
+
+void TxpWebBrowser::FetchRemote(const QUrl& Url) {
+    auto fetch = std::make_shared<TFetch>();
+    FFetch = fetch;
+    // Runs on the worker: the work is posted to this object's thread, and dropped there
+    // when another navigation has started since. The object joins its workers before it goes.
+    const auto post = [this, fetch](std::function<void()> Work) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, fetch, Work = std::move(Work)] {
+                if (FFetch == fetch) Work();
+            },
+            Qt::QueuedConnection);
+    };
+    std::thread worker([this, Url, fetch, post] {
+        TWebFetchState state;
+        state.Cancelled = &fetch->Cancelled;
+        state.Report = [&](curl_off_t Done, curl_off_t Total) {
+            const int done = int(std::min<curl_off_t>(Done, INT32_MAX));
+            const int total = int(std::min<curl_off_t>(Total, INT32_MAX));
+            post([this, done, total] { Progress(done, total); });
+        };
+        QString error, contentType;
+        QUrl shown = Url;
+        const TCurlLibrary* curl = Curl();
+        CURL* handle = curl ? curl->EasyInit() : nullptr;
+        if (!handle) {
+            error = curl ? QStringLiteral("The download could not be started.") : CurlLoadError();
+        } else {
+            const QByteArray address = Url.toEncoded();
+            curl->EasySetopt(handle, CURLOPT_URL, address.constData());
+            // A redirect never leaves the web: no file or other protocol is reached.
+            curl->EasySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl->EasySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl->EasySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            curl->EasySetopt(handle, CURLOPT_MAXREDIRS, 10L);
+            curl->EasySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+            curl->EasySetopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+            curl->EasySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl->EasySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl->EasySetopt(handle, CURLOPT_WRITEFUNCTION, &WebFetchWrite);
+            curl->EasySetopt(handle, CURLOPT_WRITEDATA, &state);
+            curl->EasySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+            curl->EasySetopt(handle, CURLOPT_XFERINFOFUNCTION, &WebFetchProgress);
+            curl->EasySetopt(handle, CURLOPT_XFERINFODATA, &state);
+            const CURLcode code = curl->EasyPerform(handle);
+            long status = 0;
+            curl->EasyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            char* type = nullptr;
+            if (curl->EasyGetinfo(handle, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+                contentType = QString::fromLatin1(type);
+            char* effective = nullptr;
+            if (curl->EasyGetinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+                shown = QUrl::fromEncoded(QByteArray(effective));
+            curl->EasyCleanup(handle);
+            if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && state.Truncated))
+                error = QStringLiteral("The page %1 cannot be displayed: %2").arg(Url.toString(), CurlErrorText(code));
+            else if (status >= 400)
+                error = QStringLiteral("The page %1 cannot be displayed: the server answered %2")
+                            .arg(Url.toString())
+                            .arg(status);
+        }
+        if (!fetch->Cancelled) {
+            QByteArray body = error.isEmpty() ? std::move(state.Body) : QByteArray();
+            post([this, shown, body = std::move(body), contentType, error] { Show(shown, body, contentType, error); });
+        }
+        fetch->Done = true;
+    });
+    FWorkers.emplace_back(std::move(worker), fetch);
+}
+
+void TxpWebBrowser::Show(const QUrl& Url, const QByteArray& Body, const QString& ContentType,
+                         const QString& Error) {
+    FFetch.reset();
+    FLocationURL = Url.toString();
+    document()->setBaseUrl(Url);
+    if (!Error.isEmpty()) {
+        setHtml(QStringLiteral("<html><head><title>%1</title></head><body><h3>%1</h3><p>%2</p></body></html>")
+                    .arg(QStringLiteral("The page cannot be displayed"), Error.toHtmlEscaped()));
+    } else {
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(Body);
+        const QString type = ContentType.section(u';', 0, 0).trimmed().toLower();
+        const qsizetype charset = ContentType.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+        if (charset >= 0) {
+            const QString name = ContentType.mid(charset + 8).section(u';', 0, 0).trimmed().remove(u'"');
+            QStringDecoder named(name.toLatin1().constData());
+            if (named.isValid()) decoder = std::move(named);
+        }
+        const QString text = decoder.isValid() ? decoder.decode(Body) : QString::fromUtf8(Body);
+        if (type.isEmpty() || type == u"text/html" || type == u"application/xhtml+xml")
+            setHtml(text);
+        else
+            setPlainText(text);
+    }
+    const QString title = document()->metaInformation(QTextDocument::DocumentTitle);
+    if (OnNavigateComplete2) OnNavigateComplete2(FLocationURL);
+    if (title != FTitle || title.isEmpty()) {
+        FTitle = title;
+        if (OnTitleChange) OnTitleChange(LocationName());
+    }
+    if (OnDocumentComplete) OnDocumentComplete(FLocationURL);
+    Progress(-1, 0);
+    StatusText(Error.isEmpty() ? QStringLiteral("Done") : Error);
+    FBusy = false;
+    if (OnDownloadComplete) OnDownloadComplete();
 }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -171,9 +174,16 @@ public:
 
 // The program's browser pane, its own host: no 3D border, its own context menu and keys,
 // no external object, no drop target and no URL translation of the host's.
+// The browser's events follow a navigation in order: before-navigate (which may cancel
+// it, and then nothing loads), download begin, progress changes (a last one of -1), the
+// navigate-complete with the address shown, title and status text changes, the document
+// complete and download complete. "http" and "https" pages are fetched on a worker thread
+// and shown on the UI thread; "file" pages are read locally; any other address shows an
+// error page. A Shift+click on a link asks for a new window first.
 class TxpWebBrowser : public QTextBrowser, public IDocHostUIHandler {
 public:
     explicit TxpWebBrowser(QWidget* Parent = nullptr);
+    ~TxpWebBrowser() override;
 
     HRESULT ShowContextMenu(uint32_t, const QPoint&) override { return S_FALSE; }
     HRESULT GetHostInfo(TDocHostUIInfo& Info) override;
@@ -194,8 +204,53 @@ public:
     // Asks the host for its information again and applies the border flag.
     void ApplyHostInfo();
 
+    // Starts loading the address (relative ones are taken against the page shown).
+    void Navigate(const QString& URL);
+    // Loads the page shown again, without a before-navigate.
+    void Refresh();
+    // Drops a download under way; its download-complete follows.
+    void Stop();
+    // Asks for a new window for the address: the handler may give a browser to load it in,
+    // or cancel; with neither nothing loads.
+    void NewWindow(const QString& URL);
+    QString LocationURL() const { return FLocationURL; }
+    // The page's title, else its address.
+    QString LocationName() const;
+    bool Busy() const { return FBusy; }
+    // A page larger than this is cut off there.
+    static constexpr qint64 cMaxPageBytes = 32 * 1024 * 1024;
+
+    std::function<void(const QString& URL, bool& Cancel)> OnBeforeNavigate2;
+    std::function<void(const QString& URL)> OnNavigateComplete2;
+    std::function<void(const QString& URL)> OnDocumentComplete;
+    std::function<void()> OnDownloadBegin;
+    std::function<void(int Progress, int ProgressMax)> OnProgressChange;
+    std::function<void()> OnDownloadComplete;
+    std::function<void(const QString& Text)> OnStatusTextChange;
+    std::function<void(const QString& Text)> OnTitleChange;
+    std::function<void(TxpWebBrowser*& NewBrowser, bool& Cancel)> OnNewWindow2;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void doSetSource(const QUrl& Name, QTextDocument::ResourceType Type) override;
+
+private:
+    struct TFetch;
+    void Load(const QUrl& Url);
+    void FetchRemote(const QUrl& Url);
+    // Shows what a download brought (on the UI thread) and ends the navigation's events.
+    void Show(const QUrl& Url, const QByteArray& Body, const QString& ContentType, const QString& Error);
+    void Progress(int Done, int Total);
+    void CancelFetch();
+    void StatusText(const QString& Text);
+
+    QString FLocationURL;
+    QString FTitle;
+    bool FBusy = false;
+    bool FInLinkClick = false;
+    std::shared_ptr<TFetch> FFetch;
+    // Each download's thread, joined once it is done (and all of them at destruction).
+    std::vector<std::pair<std::thread, std::shared_ptr<TFetch>>> FWorkers;
 };

@@ -20,6 +20,7 @@
 #include "rtl/controls/XPProgress.h"
 #include "rtl/controls/XPScrolls.h"
 #include "rtl/controls/XPSpeedButton.h"
+#include "rtl/controls/XPTabs2.h"
 #include "rtl/controls/tests/GalleryLooks.h"
 #include "testing/TestSupport.h"
 
@@ -250,6 +251,10 @@ void BuildMoreControls(QWidget& form, int y) {
             x += 22;
         }
     }
+    auto* tabSet = new TXPTabSet(&form);
+    tabSet->SetTabs({"&Program", "Data", "Registers"});
+    tabSet->setGeometry(300, y, 185, 21);
+    tabSet->SetTabIndex(1);
 }
 
 // The drawing primitives on one sheet.
