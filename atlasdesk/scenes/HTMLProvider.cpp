@@ -45,10 +45,12 @@ QString THTMLViewExternalForm::GetAddress() {
 }
 
 void THTMLViewExternalForm::Refresh() {
-    ViewForm().WebBrowserFrame()->WebBrowser()->reload();
+    ViewForm().WebBrowserFrame()->WebBrowser()->Refresh();
 }
 
-void THTMLViewExternalForm::Stop() {}
+void THTMLViewExternalForm::Stop() {
+    ViewForm().WebBrowserFrame()->WebBrowser()->Stop();
+}
 
 LongBool THTMLViewExternalForm::GetCtrlClickInNewWindow() {
     return ViewForm().WebBrowserFrame()->CtrlClickInNewWindow() ? -1 : 0;

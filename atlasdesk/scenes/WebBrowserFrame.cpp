@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "atlasdesk/scenes/NavigationDecision.h"
@@ -70,7 +69,7 @@ void TWebBrowserFrame::Navigate(const QString& Address) {
         ~TClear() { Flag = false; }
     } clear{FOwnNavigation};
     try {
-        FWebBrowser->setSource(QUrl(Address));
+        FWebBrowser->Navigate(Address);
     } catch (const std::exception& e) {
         // The view keeps the page it shows.
         qWarning().noquote() << QStringLiteral("The browser could not go to %1: %2").arg(Address, e.what());
@@ -78,17 +77,17 @@ void TWebBrowserFrame::Navigate(const QString& Address) {
 }
 
 QString TWebBrowserFrame::LocationURL() const {
-    return FWebBrowser->source().toString();
+    return FWebBrowser->LocationURL();
 }
 
 QString TWebBrowserFrame::LocationName() const {
-    return FWebBrowser->documentTitle();
+    return FWebBrowser->LocationName();
 }
 
 void TWebBrowserFrame::WebBrowserBeforeNavigate(const QString& Address, bool& Cancel) {
     TBrowserNavigationRequest request;
     request.Address = Address;
-    request.Origin = FWebBrowser->source().toString();
+    request.Origin = FWebBrowser->LocationURL();
     request.Redirecting = FRedirecting;
     request.OwnNavigation = FOwnNavigation;
     request.CtrlClickInNewWindow = FCtrlClickInNewWindow;
@@ -100,7 +99,7 @@ void TWebBrowserFrame::WebBrowserBeforeNavigate(const QString& Address, bool& Ca
     case eBrowserNavigation_Load:
         break;
     case eBrowserNavigation_Redirect:
-
+        FWebBrowser->Stop();
         FRedirecting = true;
         Navigate(decision.Address);
         break;
@@ -173,7 +172,7 @@ void TWebBrowserFrame::FinishProgress() {
 }
 
 void TWebBrowserFrame::DownloadDone() {
-    FLastAddress = FWebBrowser->source().toString();
+    FLastAddress = FWebBrowser->LocationURL();
     if (FRestoring) {
         FRestoring = false;
         return;
@@ -199,6 +198,28 @@ bool TWebBrowserFrame::event(QEvent* Event) {
     return QFrame::event(Event);
 }
 
-void TWebBrowserFrame::ConnectBrowser() {}
+void TWebBrowserFrame::ConnectBrowser() {
+    FWebBrowser->OnBeforeNavigate2 = [this](const QString& Address, bool& Cancel) {
+        WebBrowserBeforeNavigate(Address, Cancel);
+    };
+    FWebBrowser->OnNavigateComplete2 = [this](const QString& Address) {
+        WebBrowserNavigateComplete(Address);
+    };
+    FWebBrowser->OnDownloadBegin = [this] { WebBrowserDownloadBegin(); };
+    FWebBrowser->OnProgressChange = [this](int Progress, int Maximum) {
+        WebBrowserProgressChange(Progress, Maximum);
+    };
+    FWebBrowser->OnDownloadComplete = [this] { WebBrowserDownloadComplete(); };
+    FWebBrowser->OnStatusTextChange = [this](const QString& Text) { WebBrowserStatusTextChange(Text); };
+    // A new window's first navigation arrives at the hidden browser, which sends it outside.
+    FWebBrowser->OnNewWindow2 = [this](TxpWebBrowser*& NewBrowser, bool& Cancel) {
+        NewBrowser = FHiddenBrowser.get();
+        Cancel = false;
+    };
+    FHiddenBrowser->OnBeforeNavigate2 = [](const QString& Address, bool& Cancel) {
+        Cancel = true;
+        Outlets().OpenLinkOutside(Address);
+    };
+}
 
 } // namespace atlasdesk
