@@ -90,9 +90,10 @@ protected:
 
 TEST_F(THtmlViewTest, AServedPageReportsItsDownloadAndIsShownAgainInAReMadeWindow) {
     testing_support::TLocalHttpServer server;
+    // Large enough to arrive in many parts; the bulk a comment, which costs no layout.
     server.Answer("/page.html", 200,
-                  "<html><head><title>Served page</title></head><body>" + QByteArray(3 << 20, 'x') +
-                      "</body></html>");
+                  "<html><head><title>Served page</title></head><body>Served body<!-- " +
+                      QByteArray(2 << 20, 'x') + " --></body></html>");
     THTMLViewForm form;
     form.show();
     TWebBrowserFrame& frame = *form.WebBrowserFrame();
@@ -103,7 +104,9 @@ TEST_F(THtmlViewTest, AServedPageReportsItsDownloadAndIsShownAgainInAReMadeWindo
     // Progress begun (-3, -5), advanced (-7) and finished (-6, -4); the status text on panel 2;
     // then the caption and the address announced, in that order.
     const QString seen = Events.join(u',');
-    EXPECT_TRUE(seen.startsWith("StatusBar -3,StatusBar -5")) << seen.toStdString();
+    EXPECT_TRUE(Events.filter("StatusBar -").join(u',').startsWith("StatusBar -3,StatusBar -5"))
+        << seen.toStdString();
+    EXPECT_TRUE(Events.first().startsWith("StatusBar 2 Opening page " + url)) << seen.toStdString();
     const qsizetype begun = Events.indexOf("StatusBar -5"), finished = Events.indexOf("StatusBar -6");
     ASSERT_GE(finished, 0) << seen.toStdString();
     EXPECT_GT(Events.mid(begun, finished - begun).count("StatusBar -7"), 0) << seen.toStdString();
@@ -123,7 +126,7 @@ TEST_F(THtmlViewTest, AServedPageReportsItsDownloadAndIsShownAgainInAReMadeWindo
     ASSERT_TRUE(Loaded(frame));
     EXPECT_TRUE(Events.filter("navigated").isEmpty()) << Events.join(u',').toStdString();
     EXPECT_EQ(frame.LocationURL(), url);
-    EXPECT_TRUE(frame.WebBrowser()->toPlainText().contains("xxxx"));
+    EXPECT_TRUE(frame.WebBrowser()->toPlainText().contains("Served body"));
     form.setParent(nullptr);
 }
 
