@@ -16,12 +16,13 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
-#include "atlasdesk/preferences/Frame_PluginOptions.h"
-#include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "atlasdesk/preferences/SysPrefsPages.h"
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/scenes/Form_WizardMain.h"
+#include "atlasdesk/scenes/ModuleStartup.h"
+#include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/services/MessagesService.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -120,6 +121,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk"))
     , TickClock(SteadyTickCount) {
     FLastIdle = TickClock();
+    // The units' start-up table runs once the module is complete, its tear-downs as it goes.
+    InstallModuleStartup();
     SetOpenDocumentText(OpenEditorText);
     // The PCB editor is seldom loaded before the workspace; while it is absent its
     // functions bind afresh at each call, so they work once the editor loads.
@@ -132,7 +135,6 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
-    ClearProjectOptionsPages();
     FPanelViews.reset();
     UnloadHdlAnalyser();
 }
@@ -159,7 +161,6 @@ void TAtlasdeskServerModule::RegisterCommands() {
 
 void TAtlasdeskServerModule::RegisterOptionsPages() {
     RegisterSysPrefsPages(*this);
-    RegisterPluginOptionsPages(InterfacePtr<IClient>(FClient));
 }
 
 InterfacePtr<IServerDocument>
@@ -191,10 +192,12 @@ TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QS
             return nullptr;
         }
     }
-    // Kinds whose documents this module does not make (yet): output jobs, wizard pages,
-    // database links and libraries, the free documents (the workspace's own project).
-    for (const char* none : {"OUTPUTJOB", "PICKATASK", "FREEDOCSPROJECT", "DATABASELINK", "DATABASELIB",
-                             "SVNDATABASELIB", "INTLIBRARY"})
+    // A navigation document shows scenes and pages inside the host.
+    if (Is(Kind, "PICKATASK")) return TServerDocument::Make<TWizardDocument>(self, FileName, Kind);
+    // Kinds whose documents this module does not make (yet): output jobs, database links
+    // and libraries, the free documents (the workspace's own project).
+    for (const char* none :
+         {"OUTPUTJOB", "FREEDOCSPROJECT", "DATABASELINK", "DATABASELIB", "SVNDATABASELIB", "INTLIBRARY"})
         if (Is(Kind, none)) return nullptr;
     const int32_t kind = DocumentKindToObjectId(Kind);
     if (!IsProjectObjectId(kind)) return TServerModule::DoCreateDocumentShowOrHide(Kind, FileName, Show);
@@ -275,4 +278,9 @@ RACKMERE_EXPORT HRESULT GetWorkspace(IWorkspace** AWorkspace) noexcept {
             *AWorkspace = workspace ? workspace->WorkspaceInterface().Detach() : nullptr;
         },
         AWorkspace);
+}
+
+RACKMERE_EXPORT HRESULT SceneManager(ISceneManager** Result) noexcept {
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Result = atlasdesk::SceneNavigationProvider().Detach(); }, Result);
 }

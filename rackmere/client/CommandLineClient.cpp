@@ -15,6 +15,7 @@
 #include "platform/SettingsRoot.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/NamedMenus.h"
+#include "rackmere/client/NavigationSystem.h"
 #include "rackmere/client/rt_TimerManager.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Form_Options.h"
@@ -23,6 +24,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
@@ -165,26 +167,6 @@ private:
         auto* commandLine = client ? dynamic_cast<TCommandLineClient*>(client) : nullptr;
         return commandLine ? commandLine->ServerViewForm(AViewName) : nullptr;
     }
-};
-
-class TDummyNavigationSystem : public TInterfacedObject<INavigationSystemImpl> {
-public:
-    uint32_t RegisterNavigationProvider(const QString&, const InterfacePtr<INavigationProvider>&) override {
-        return 0;
-    }
-    void UnregisterNavigationProtocol(const QString&, uint32_t) override {}
-    void RegisterTargetMacro(const QString&, const InterfacePtr<ITargetMacroProvider>&) override {}
-    void ParseDestinationString(const QString&, QString&, QString&, QString&) override {}
-    LongBool NavigateTo(const InterfacePtr<IExternalForm>&, QString&,
-                        InterfacePtr<IExternalForm>& TargetView) override {
-        TargetView.Reset();
-        return -1;
-    }
-    void ExpandTargets(QString&) override {}
-    QString ValidatedTarget(const QString&) override { return QString(); }
-    void DisableHistory() override {}
-    void EnableHistory() override {}
-    bool IsHistoryEnabled() override { return false; }
 };
 
 // The server record of the host itself, the server named "Client".
@@ -408,6 +390,8 @@ void TCommandLineClient::Teardown() {
         }
     });
     DestroyClient();
+    // The providers and macros are the modules' objects: they go before the modules do.
+    if (FNavigation) FNavigation->Clear();
     FCurrentView.Reset();
     FModuleManager.reset();
 }
@@ -456,6 +440,7 @@ void TCommandLineClient::DispatchNotification(const InterfacePtr<IServerModule>&
         if (const InterfacePtr<IServerDocument> document = documentNotification->GetServerDocument())
             if (document->GetCount() > 0) FCurrentView = document->GetView(0);
     }
+    if (documentNotification) FollowDocumentWindows(documentNotification);
     // The main form hears every dispatched notification, one aimed at a single module too.
     MainForm_ReceiveClientNotification(ANotification);
 }
@@ -588,6 +573,27 @@ void TCommandLineClient::FreeServerViewForms() {
     FDocumentViewForms.clear();
 }
 
+void TCommandLineClient::FollowDocumentWindows(const InterfacePtr<IDocumentNotification>& ANotification) {
+    const int32_t code = ANotification->GetCode();
+    if (code != cDocumentNameChanging && code != cDocumentClosing) return;
+    const InterfacePtr<IServerDocument> document = ANotification->GetServerDocument();
+    if (!document) return;
+    for (const QPointer<TServerViewPanelForm>& form : FDocumentViewForms) {
+        if (!form || form->Document.Get() != document.Get()) continue;
+        if (code == cDocumentNameChanging) {
+            form->UpdateDocumentCaption();
+            continue;
+        }
+        // The document's views go with it: the window gives its view back now and goes
+        // once the event loop is back, as the close may have come from inside the view.
+        form->Holder->SetExternalForm(nullptr);
+        form->View.Reset();
+        form->Document.Reset();
+        form->hide();
+        form->deleteLater();
+    }
+}
+
 void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) {
     TClient::ShowDocumentDontFocus(ADocument);
     if (!ADocument) return;
@@ -602,6 +608,7 @@ void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocumen
         if (!form) {
             form = new TServerViewPanelForm(nullptr, view);
             form->FreeOnClose = true;
+            form->SetDocument(ADocument);
             FDocumentViewForms.emplace_back(form);
         }
         form->show();
@@ -627,7 +634,8 @@ bool TCommandLineClient::UnloadServerLibrary(const QString& AName) {
 }
 
 InterfacePtr<INavigationSystem> TCommandLineClient::CreateNavigationSystem() {
-    return InterfacePtr<INavigationSystem>(new TDummyNavigationSystem);
+    FNavigation = new TNavigationSystem;
+    return InterfacePtr<INavigationSystem>(FNavigation);
 }
 
 InterfacePtr<ITimerManager> TCommandLineClient::CreateTimerManager() {

@@ -19,6 +19,7 @@ class TCommandLauncher;
 namespace rackmere {
 
 class TServerViewPanelForm;
+class TNavigationSystem;
 
 // The servers the host starts, in this order.
 inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
@@ -102,12 +103,17 @@ protected:
     InterfacePtr<ITimerManager> CreateTimerManager() override;
 
 private:
+    // Document windows carry their document's name and go when it closes.
+    void FollowDocumentWindows(const InterfacePtr<IDocumentNotification>& ANotification);
+
     QStringList FServersToStart; // until StartServers
     // The destructor's steps, also run when the construction fails.
     void Teardown();
     void FreeServerViewForms();
 
     InterfacePtr<IServerDocumentView> FCurrentView;
+    // The client's navigation system (held by the client's reference), cleared at shut-down.
+    TNavigationSystem* FNavigation = nullptr;
     std::unique_ptr<TModuleManager> FModuleManager;
     std::unique_ptr<TCommandLauncher> FCommandLauncher;
     InterfacePtr<IInterface> FCurrentOutputGenerator;

@@ -217,7 +217,25 @@ InterfacePtr<IExternalForm> TServerViewPanelForm::GetView() {
     return InterfacePtr<IExternalForm>(View.Get());
 }
 
+void TServerViewPanelForm::SetDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    Document = ADocument;
+    UpdateDocumentCaption();
+}
+
+void TServerViewPanelForm::UpdateDocumentCaption() {
+    if (!Document) return;
+    // Stored names may carry either separator.
+    QString name = Document->GetFileName();
+    name.replace(u'\\', u'/');
+    name = name.section(u'/', -1);
+    if (!name.isEmpty()) setWindowTitle(name);
+}
+
 void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
+    if (Document && !Document->GetCanClose()) {
+        AEvent->ignore();
+        return;
+    }
     if (FreeOnClose) {
         TRackmerePanelForm::closeEvent(AEvent);
         return;

@@ -59,6 +59,11 @@ public:
     // A document's window goes when the user closes it; a registered view's window only
     // hides, so that its plug-in can show it again.
     bool FreeOnClose = false;
+    // The document whose editor view the window shows: the window carries its name, and
+    // closing asks it first (a document that cannot close keeps its window).
+    InterfacePtr<IServerDocument> Document;
+    void SetDocument(const InterfacePtr<IServerDocument>& ADocument);
+    void UpdateDocumentCaption();
 
 protected:
     QString GetCaptionSuffix() override { return QString(); }

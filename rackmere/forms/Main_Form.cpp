@@ -12,17 +12,21 @@
 
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "rackmere/client/HostLog.h"
 #include "rackmere/client/RT_Hooks.h"
 #include "rackmere/forms/Form_About.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace rackmere {
 
@@ -119,6 +123,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionAbout = makeAction("ActionAbout", QStringLiteral("&About..."), &TMainForm::ActionAboutExecute);
     ActionDevices =
         makeAction("ActionDevices", QStringLiteral("&Devices..."), &TMainForm::ActionDevicesExecute);
+    ActionHome = makeAction("ActionHome", QStringLiteral("Home"), &TMainForm::ActionHomeExecute);
 
     const auto makePanelAction = [this](const char* AName, const QString& AViewName) {
         auto* action = new QAction(AViewName, this);
@@ -153,6 +158,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     bold.setBold(true);
     MenuItemOpen->setFont(bold);
     PopupMenu->setDefaultAction(MenuItemOpen);
+    MenuItemHome = item("MenuItemHome", ActionHome);
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
@@ -311,6 +317,29 @@ void TMainForm::ActionOptionsExecute() {
 
 void TMainForm::ActionDevicesExecute() {
     SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:ShowDevicesView"), QString());
+}
+
+void TMainForm::ActionHomeExecute() {
+    static const QString cKind = QStringLiteral("PICKATASK");
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    if (!client->GetWindowKindByName(cKind)) {
+        HostLog_Write(QStringLiteral("Home: no server makes documents of the kind %1").arg(cKind));
+        return;
+    }
+    try {
+        const InterfacePtr<IServerDocument> document =
+            CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), cKind, true);
+        if (!document) {
+            HostLog_Write(QStringLiteral("Home: the server of the kind %1 made no document").arg(cKind));
+            return;
+        }
+        InterfacePtr<INavigator> navigator;
+        if (Supports(document, navigator) && !navigator->NavigateTo(QString::fromLatin1(cJKWHomePage)))
+            HostLog_Write(QStringLiteral("Home: %1 was not found").arg(QLatin1String(cJKWHomePage)));
+    } catch (const std::exception& e) {
+        HostLog_Write(QStringLiteral("Home: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void TMainForm::ShowPanelView(const QString& AViewName) {

@@ -52,6 +52,8 @@ public:
     void ActionOptionsExecute();
     // Opens the devices view through its process.
     void ActionDevicesExecute();
+    // Opens a new navigation document on the home page.
+    void ActionHomeExecute();
     void ActionAboutExecute();
     // Shows a plug-in's panel view by name ("Projects", "Files", "Messages", "To-Do", "Clipboard").
     void ShowPanelView(const QString& AViewName);
@@ -89,6 +91,7 @@ public:
     QMenu* PopupMenu;
     QAction* N1;
     QAction* MenuItemOpen;
+    QAction* MenuItemHome;
     QAction* MenuItemDevices;
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
@@ -104,6 +107,7 @@ public:
     QAction* ActionExit;
     QAction* ActionOptions;
     QAction* ActionDevices;
+    QAction* ActionHome;
     QAction* ActionAbout;
     QAction* ActionProjects;
     QAction* ActionFiles;

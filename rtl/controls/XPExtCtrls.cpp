@@ -6,11 +6,11 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QKeyEvent>
-#include <QPainter>
 
 #include "platform/CurlLibrary.h"
 #include "rtl/controls/AlphaImage.h"
@@ -315,7 +315,8 @@ void TxpWebBrowser::Load(const QUrl& Url) {
         }
         return;
     }
-    Show(Url, QByteArray(), QString(), QStringLiteral("The address %1 cannot be opened here.").arg(Url.toString()));
+    Show(Url, QByteArray(), QString(),
+         QStringLiteral("The address %1 cannot be opened here.").arg(Url.toString()));
 }
 
 namespace {
@@ -408,7 +409,8 @@ void TxpWebBrowser::FetchRemote(const QUrl& Url) {
                 shown = QUrl::fromEncoded(QByteArray(effective));
             curl->EasyCleanup(handle);
             if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && state.Truncated))
-                error = QStringLiteral("The page %1 cannot be displayed: %2").arg(Url.toString(), CurlErrorText(code));
+                error = QStringLiteral("The page %1 cannot be displayed: %2")
+                            .arg(Url.toString(), CurlErrorText(code));
             else if (status >= 400)
                 error = QStringLiteral("The page %1 cannot be displayed: the server answered %2")
                             .arg(Url.toString())
@@ -416,7 +418,9 @@ void TxpWebBrowser::FetchRemote(const QUrl& Url) {
         }
         if (!fetch->Cancelled) {
             QByteArray body = error.isEmpty() ? std::move(state.Body) : QByteArray();
-            post([this, shown, body = std::move(body), contentType, error] { Show(shown, body, contentType, error); });
+            post([this, shown, body = std::move(body), contentType, error] {
+                Show(shown, body, contentType, error);
+            });
         }
         fetch->Done = true;
     });

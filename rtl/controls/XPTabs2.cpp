@@ -161,7 +161,8 @@ bool StartButtonEnabled(const TStrip& Strip) {
 
 bool EndButtonEnabled(const TStrip& Strip) {
     if (Strip.Tabs.empty()) return false;
-    return FarEdge(Strip, TabRect(Strip, Strip.Count() - 1)) > Strip.Length() && Strip.First < Strip.Count() - 1;
+    return FarEdge(Strip, TabRect(Strip, Strip.Count() - 1)) > Strip.Length() &&
+           Strip.First < Strip.Count() - 1;
 }
 
 } // namespace xptabset
@@ -437,7 +438,8 @@ void TXPTabSet::AdjustSize() {
 }
 
 void TXPTabSet::ScrollTo(int Target) {
-    const int first = FTabs.Count() == 0 ? 0 : xptabset::ScrollTarget(Strip(), Target, FTabIndex, FKeepVisible);
+    const int first =
+        FTabs.Count() == 0 ? 0 : xptabset::ScrollTarget(Strip(), Target, FTabIndex, FKeepVisible);
     if (first == FFirst) return;
     FFirst = first;
     update();
@@ -601,7 +603,8 @@ void TXPTabSet::DrawTab(QPainter& Canvas, int Index, const TRect& R, bool Select
     Canvas.drawPolygon(outline);
     Canvas.setBrush(Qt::NoBrush);
     // The base edge opens into the content for the selected tab with tsoOpenActiveTab.
-    Canvas.setPen(TabSetRgb(Selected && FOptions.Contains(tsoOpenActiveTab) ? FColors.TabColor() : FColors.FrameColor()));
+    Canvas.setPen(TabSetRgb(Selected && FOptions.Contains(tsoOpenActiveTab) ? FColors.TabColor()
+                                                                            : FColors.FrameColor()));
     switch (FTabPosition) {
     case tpTabTop:
         Canvas.drawLine(R.Left + 1, R.Bottom, R.Right, R.Bottom);

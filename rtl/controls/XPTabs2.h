@@ -45,17 +45,19 @@ QSize MeasureTab(int TextWidth, int TextHeight);
 // How far neighbouring tabs overlap, from the height of tab 0.
 int TabOverlap(int FirstTabHeight);
 // The slant of a tab of that extent across the strip.
-inline int TabSlant(int Extent) { return (Extent - 1) / 2; }
+inline int TabSlant(int Extent) {
+    return (Extent - 1) / 2;
+}
 
 // What the strip's geometry depends on.
 struct TStrip {
     std::vector<QSize> Tabs; // measured sizes, in tab order
     TTabPosition Position = tpTabBottom;
-    QSize Control;           // the control's width and height
-    TRect Scroller;          // where the scroller sits (also while hidden)
+    QSize Control;  // the control's width and height
+    TRect Scroller; // where the scroller sits (also while hidden)
     bool ScrollerVisible = false;
-    bool DrawPartly = true;  // tsoDrawPartlyTabs
-    int First = 0;           // the first visible tab
+    bool DrawPartly = true; // tsoDrawPartlyTabs
+    int First = 0;          // the first visible tab
 
     int Count() const { return int(Tabs.size()); }
     // The strip's length: the control's width for top and bottom, its height for left
@@ -121,11 +123,11 @@ private:
     void Set(TColor& Field, TColor Value);
 
     TXPTabSet* FOwner;
-    TColor FColor = 0xFF00000F;             // clBtnFace
-    TColor FInactiveColor = 0xFF00000F;     // clBtnFace
-    TColor FFrameColor = 0xFF000006;        // clWindowFrame
-    TColor FTabColor = 0xFF000005;          // clWindow
-    TColor FDelimiterColor = 0xFF000010;    // clBtnShadow
+    TColor FColor = 0xFF00000F;          // clBtnFace
+    TColor FInactiveColor = 0xFF00000F;  // clBtnFace
+    TColor FFrameColor = 0xFF000006;     // clWindowFrame
+    TColor FTabColor = 0xFF000005;       // clWindow
+    TColor FDelimiterColor = 0xFF000010; // clBtnShadow
     // The window text: the caption text colour is white on most systems, which the
     // selected tab's white fill would hide.
     TColor FActiveTextColor = 0xFF000008;   // clWindowText

@@ -12,6 +12,9 @@ public:
                         InterfacePtr<IExternalForm>&) override {
         return 1;
     }
+    // The runtime's binding tests only look the manager up; scenes are the real module's.
+    void RegisterScene(const QString&, TSceneCreator) override {}
+    void UnregisterScene(const QString&, TSceneCreator) override {}
 };
 
 InterfacePtr<IWorkspace>& Workspace() {

@@ -16,7 +16,10 @@
 
 namespace scene_form_test {
 
-using namespace atlasdesk;
+using atlasdesk::BuildScenePage;
+using atlasdesk::TSceneForm;
+using atlasdesk::TScenePage;
+using atlasdesk::TScenePanel;
 
 // A scene with a designed panel "Panel_Links" of five items, as a form's designer leaves it.
 class TDesignedScene : public TSceneForm {

@@ -68,8 +68,8 @@ TEST_F(HostGui, MainFormIsDesignedAndItsMenuWaitsForTheFirstShow) {
     auto* popup = Form->findChild<QMenu*>(u"PopupMenu"_qs);
     ASSERT_TRUE(popup);
     EXPECT_EQ(MenuTexts(popup),
-              Joined(QStringList{u"-"_qs, u"&Open"_qs, u"&Devices..."_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs,
-                                 u"&About..."_qs, u"E&xit"_qs}));
+              Joined(QStringList{u"-"_qs, u"&Open"_qs, u"Home"_qs, u"&Devices..."_qs, u"-"_qs,
+                                 u"O&ptions..."_qs, u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
     EXPECT_EQ(popup->defaultAction(), Form->MenuItemOpen);
     for (QAction* action : popup->actions())
         EXPECT_EQ(action->property("Tag").toInt(), -1);
@@ -102,8 +102,8 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
     EXPECT_EQ(MenuTexts(form.PopupMenu),
               Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: GenericDevice instrument"_qs,
                                  u"1/3: COUNTER instrument"_qs, u"1/1: DIGITAL_IO instrument"_qs, u"-"_qs,
-                                 u"&Open"_qs, u"&Devices..."_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs,
-                                 u"&About..."_qs, u"E&xit"_qs}));
+                                 u"&Open"_qs, u"Home"_qs, u"&Devices..."_qs, u"-"_qs, u"O&ptions..."_qs,
+                                 u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
     EXPECT_TRUE(MenuItem(form.PopupMenu, u"Live"_qs)->isChecked());
     EXPECT_FALSE(MenuItem(form.PopupMenu, u"1/5: GenericDevice instrument"_qs)->isEnabled())
         << "a GenericDevice is listed but disabled";
@@ -111,7 +111,7 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
     // Rebuilt each time: the entries do not pile up.
     ASSERT_TRUE(form.PopupMenuPopup());
     const QList<QAction*> actions = form.PopupMenu->actions();
-    EXPECT_EQ(std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isVisible(); }), 13);
+    EXPECT_EQ(std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isVisible(); }), 14);
 }
 
 TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {

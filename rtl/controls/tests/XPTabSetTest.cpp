@@ -159,8 +159,8 @@ TEST_F(XPTabSetControl, AnEmptyTextIsOneBlankWideAndTheWidestStyleIsMeasured) {
     widest.setUnderline(true);
     const QFontMetrics metrics(widest);
     EXPECT_EQ(tabs.Tabs().TabSize(3), MeasureTab(metrics.horizontalAdvance(u' '), metrics.height()));
-    EXPECT_EQ(tabs.Tabs().TabSize(0), MeasureTab(metrics.horizontalAdvance(QStringLiteral("Program")),
-                                                metrics.height()));
+    EXPECT_EQ(tabs.Tabs().TabSize(0),
+              MeasureTab(metrics.horizontalAdvance(QStringLiteral("Program")), metrics.height()));
     EXPECT_THROW(tabs.Tabs().Strings(4), Exception);
 }
 

@@ -25,7 +25,9 @@ public:
             else
                 ++Progressed;
         };
-        Browser.OnNavigateComplete2 = [this](const QString& URL) { Events << QStringLiteral("navigated ") + URL; };
+        Browser.OnNavigateComplete2 = [this](const QString& URL) {
+            Events << QStringLiteral("navigated ") + URL;
+        };
         Browser.OnTitleChange = [this](const QString& Text) { Events << QStringLiteral("title ") + Text; };
         Browser.OnDocumentComplete = [this](const QString&) { Events << QStringLiteral("document"); };
         Browser.OnStatusTextChange = [this](const QString& Text) { Status = Text; };
@@ -44,7 +46,8 @@ public:
 
 TEST(XPWebBrowser, AServedPageIsFetchedOffTheUIThreadAndItsEventsComeInOrder) {
     testing_support::TLocalHttpServer server;
-    server.Answer("/home.html", 200, "<html><head><title>Local page</title></head><body>Hello there</body></html>");
+    server.Answer("/home.html", 200,
+                  "<html><head><title>Local page</title></head><body>Hello there</body></html>");
     TRecordedBrowser recorded;
     const QString url = server.Url(QStringLiteral("/home.html"));
     recorded.Browser.Navigate(url);
@@ -100,9 +103,11 @@ TEST(XPWebBrowser, FailuresShowAnErrorPageAndStillEndTheDownload) {
 
 TEST(XPWebBrowser, AFilePageIsReadLocallyAndItsLinksNavigateFromIt) {
     const QString folder = testing_support::MakeTempDir();
-    testing_support::WriteFile(folder + QStringLiteral("/first.html"),
-                               "<html><head><title>First</title></head><body><a href=\"second.html\">on</a></body></html>");
-    testing_support::WriteFile(folder + QStringLiteral("/second.html"), "<html><body>Second page</body></html>");
+    testing_support::WriteFile(
+        folder + QStringLiteral("/first.html"),
+        "<html><head><title>First</title></head><body><a href=\"second.html\">on</a></body></html>");
+    testing_support::WriteFile(folder + QStringLiteral("/second.html"),
+                               "<html><body>Second page</body></html>");
     TRecordedBrowser recorded;
     const QString first = QUrl::fromLocalFile(folder + QStringLiteral("/first.html")).toString();
     recorded.Browser.Navigate(first);

@@ -1,0 +1,140 @@
+#include "atlasdesk/scenes/Form_NewProject.h"
+
+#include "atlasdesk/scenes/SceneProvider.h"
+#include "rtl/controls/JKWStripedPanels.h"
+#include "rtl/controls/XPPanels.h"
+#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/util/RT_Colors.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cLearningGuides = QStringLiteral("JKWProcess://Atlasdesk:ShowLearningGuides");
+
+struct TProjectKindPanel {
+    const char* Name;
+    const char* Caption;
+    const char* Kind;
+    const char* Blank;
+    const char* Existing;
+    const char* Wizard;
+    const char* WizardTarget;
+    const char* Information;
+};
+
+const TProjectKindPanel cPanels[] = {
+    {"Panel_NewProject_Board", "New Board Level Design Project", "PcbProject",
+     "Create blank Board Design Project", "New From Existing Board Design Project",
+     "Board Design Project Wizard", "JKW://ProjectWizard_Board",
+     "Information about Creating Board Design Projects"},
+    {"Panel_NewProject_Core", "New Core Design Project", "CoreProject", "Create blank Core Project",
+     "New From Existing Core Project", "Core Project Wizard", "JKW://ProjectWizard_Core",
+     "Information about Creating Core Projects"},
+    {"Panel_NewProject_Embedded", "New Embedded Software Project", "EmbeddedProject",
+     "Create blank Embedded Software Project", "New From Existing Embedded Software Project",
+     "Embedded Project Wizard", "JKW://ProjectWizard_EmbeddedSoftware",
+     "Information about Creating Embedded Software Projects"},
+    {"Panel_NewProject_Script", "New Script Project", "ScriptProject", "Create blank Script Project",
+     "New From Existing Script Project", "Script Project Wizard", "JKW://ProjectWizard_ScriptSoftware",
+     "Information about Creating Script Projects"},
+    {"Panel_NewProject_Shelvane", "New Integrated Library Package", "Shelvane",
+     "Create blank Integrated Library Package", "New From Existing Integrated Library Package",
+     "Integrated Library Wizard", "JKW://ProjectWizard_LibraryPackage",
+     "Information about Creating Integrated Library Packages"},
+};
+
+HRESULT CreateNewProject(const QString&, IExternalForm** View) noexcept {
+    return MakeSceneView<TWizardForm_NewProject>(View);
+}
+
+} // namespace
+
+TWizardForm_NewProject::TWizardForm_NewProject(QWidget* Owner)
+    : TSceneForm(Owner, QStringLiteral("TWizardForm_NewProject"))
+    , FPage(BuildScenePage(this, QStringLiteral("Project Creation"))) {
+    FPage.Workspace->setObjectName(QStringLiteral("WorkSpacePanel"));
+    TJKWStripedPanelsHolder* holder = FPage.Holder;
+    holder->Layout()->HorzGap = 12;
+    holder->Layout()->MinPanelWidth = 100;
+    QFont holderFont(QStringLiteral("Tahoma"));
+    holderFont.setBold(true);
+    holder->setFont(holderFont);
+    QFont panelFont(QStringLiteral("Franklin Gothic Medium"));
+    panelFont.setBold(true);
+    for (const TProjectKindPanel& kind : cPanels) {
+        TJKWContainedStripedPanel* panel = holder->AddLinkPanel();
+        panel->setObjectName(QLatin1String(kind.Name));
+        panel->SetCaption(QLatin1String(kind.Caption));
+        panel->setFont(panelFont);
+        panel->SetShowCloseButton(false);
+        panel->SetAutoCaptionColor(false);
+        const bool board = QLatin1String(kind.Kind) == QLatin1String("PcbProject");
+        const bool library = QLatin1String(kind.Kind) == QLatin1String("Shelvane");
+        struct TLink {
+            QString Caption, Target;
+            bool Information;
+        };
+        std::vector<TLink> links{
+            {QLatin1String(kind.Blank),
+             QStringLiteral("JKWProcess://Atlasdesk:OpenObject?ObjectKind=NewAnything|Kind=") +
+                 QLatin1String(kind.Kind),
+             false},
+            {QStringLiteral("New From Template"),
+             QStringLiteral("JKWProcess://Atlasdesk:OpenObject?ObjectKind=Project|OpenMode=NewFromTemplate"),
+             false},
+            {QLatin1String(kind.Existing),
+             QStringLiteral("JKWProcess://Atlasdesk:OpenObject?ObjectKind=Project|OpenMode=NewFromExisting"),
+             false},
+            {QLatin1String(kind.Wizard), QLatin1String(kind.WizardTarget), false},
+            {QStringLiteral("-"), QString(), false},
+            {QLatin1String(kind.Information),
+             library
+                 ? QStringLiteral(
+                       "%JKWHELPFOLDER%Enhanced Library Management using Integrated Libraries article.pdf")
+                 : cLearningGuides,
+             true},
+        };
+        if (library)
+            links.push_back({QStringLiteral("Integrated Library Tutorial"),
+                             QStringLiteral("%JKWHELPFOLDER%JKW Integrated Libraries tutorial.pdf"), true});
+        for (const TLink& link : links) {
+            TJKWTargetItem* item = panel->Links()->Add();
+            item->SetCaption(link.Caption);
+            item->Target = link.Target;
+            if (link.Caption == QLatin1String("-")) continue;
+            if (board)
+                item->SetGlyphKind(tgkGo);
+            else if (link.Information)
+                item->SetGlyphKind(tgkInfo);
+        }
+        panel->Links()->ArrangeItems();
+    }
+}
+
+void TWizardForm_NewProject::showEvent(QShowEvent* Event) {
+    TSceneForm::showEvent(Event);
+    ShadeTopGradient(FPage.TopGradient, BackgroundColor());
+    const TColor background = GetPanelBackgroundColor();
+    FPage.Workspace->SetColor(background);
+    QPalette palette = FPage.Holder->palette();
+    palette.setColor(QPalette::Window, ColorToQColor(background));
+    FPage.Holder->setPalette(palette);
+    if (ColorResolution() > 24 && !FPage.Workspace->Bitmap.isNull()) {
+        QImage bitmap = FPage.Workspace->Bitmap.convertToFormat(QImage::Format_RGB888);
+        UpdateWatermark(background, bitmap);
+        FPage.Workspace->SetBitmap(bitmap);
+    }
+}
+
+void RegisterNewProjectScene() {
+    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider())
+        manager->RegisterScene(QStringLiteral("NewProject"), &CreateNewProject);
+}
+
+void UnregisterNewProjectScene() {
+    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider())
+        manager->UnregisterScene(QStringLiteral("NewProject"), &CreateNewProject);
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,130 @@
+#include "atlasdesk/scenes/ModuleStartup.h"
+
+#include <QDebug>
+
+#include "platform/Exception.h"
+
+#include "atlasdesk/importers/ImporterControllers.h"
+#include "atlasdesk/preferences/Frame_PluginOptions.h"
+#include "atlasdesk/preferences/ProjectOptionsPages.h"
+#include "atlasdesk/scenes/Form_HelpAndInformation.h"
+#include "atlasdesk/scenes/Form_LibraryManagement.h"
+#include "atlasdesk/scenes/Form_Navigation.h"
+#include "atlasdesk/scenes/Form_NewProject.h"
+#include "atlasdesk/scenes/SceneProvider.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/controls/JKWStripedPanels.h"
+#include "rtl/pcb/RT_PCBUnits.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/plugin/forms/RT_PluginUI.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+
+namespace atlasdesk {
+
+namespace {
+
+QStringList gLog;
+int gStartCount = 0;
+bool gOwnPluginUI = false;
+
+void BindClientRuntime() {
+    // The module's client was set when the module was made; these are the host's exports.
+    SetAllClientApiProcedures();
+    SetAllVfsApiProcedures();
+}
+
+// The forms' registry key and hooks; the host's module factory has usually done it first.
+void StartForms() {
+    gOwnPluginUI = !PluginUIInitialized();
+    if (gOwnPluginUI) InitializePluginUI();
+    // A link of a striped panel that no window around it takes is navigated as any other.
+    NavigateHook = [](TJKWStripedPanelsHolder*, const QString& Target) { NavigateToDestination(Target); };
+}
+
+void StopForms() {
+    NavigateHook = nullptr;
+    if (gOwnPluginUI) FinalizePluginUI();
+    gOwnPluginUI = false;
+}
+
+void RegisterOptionsSetPages() {
+    RegisterPluginOptionsPages(Client());
+}
+
+void LoadWorkspacePreferences() {
+    WorkspacePreferences();
+}
+
+void MakeImporterControllers() {
+    OldbaseImporterController();
+    OrcadCISImporterController();
+}
+
+// Steps of units that have no set-up of their own yet are left out; a unit takes its row
+// when it lands (the serialiser's classes, the portal objects and their cache, the built-in
+// project option pages, the print preview's cursors).
+const std::vector<TModuleStartupStep>& Steps() {
+    static const std::vector<TModuleStartupStep> steps = {
+        {"ClientRuntime", BindClientRuntime, nullptr},
+        {"ServerForms", StartForms, StopForms},
+        {"PCBUnits", ReadUnitPrecisionOptions, nullptr},
+        {"PluginOptionsFrame", RegisterOptionsSetPages, ClearProjectOptionsPages},
+        {"WorkspacePreferences", LoadWorkspacePreferences, nullptr},
+        {"RecentDocuments", nullptr, FlushRecentDocuments},
+        // Scenes and navigation providers.
+        {"SceneProvider", StartSceneProvider, StopSceneProvider},
+        {"TasksNavigation", StartTasksNavigation, StopTasksNavigation},
+        {"LibraryManagement", RegisterLibraryManagementScene, UnregisterLibraryManagementScene},
+        {"NewProject", RegisterNewProjectScene, UnregisterNewProjectScene},
+        {"HelpAndInformation", RegisterHelpAndInformationScene, UnregisterHelpAndInformationScene},
+        // Rows still to join here, after the scenes above: the HTML view provider, the
+        // "JKWProcess" provider with its target macros, and the home page ("Home").
+        {"ImporterControllers", MakeImporterControllers, nullptr},
+    };
+    return steps;
+}
+
+} // namespace
+
+const std::vector<TModuleStartupStep>& ModuleStartupSteps() {
+    return Steps();
+}
+
+void StartModuleUnits() {
+    if (gStartCount++ > 0) return;
+    for (const TModuleStartupStep& step : Steps()) {
+        if (!step.Startup) continue;
+        gLog << QStringLiteral("start-up ") + QLatin1String(step.UnitName);
+        step.Startup();
+    }
+}
+
+void StopModuleUnits() {
+    if (gStartCount == 0 || --gStartCount > 0) return;
+    for (auto it = Steps().rbegin(); it != Steps().rend(); ++it) {
+        if (!it->Teardown) continue;
+        gLog << QStringLiteral("tear-down ") + QLatin1String(it->UnitName);
+        // One tear-down that fails leaves the others to run.
+        try {
+            it->Teardown();
+        } catch (const Exception& E) {
+            qWarning().noquote() << "tear-down" << it->UnitName << "failed:" << E.Message();
+        } catch (...) {
+            qWarning().noquote() << "tear-down" << it->UnitName << "failed";
+        }
+    }
+}
+
+void InstallModuleStartup() {
+    TServerModule::SetModuleStartupHook(StartModuleUnits);
+    TServerModule::SetModuleShutdownHook(StopModuleUnits);
+}
+
+const QStringList& ModuleStartupLog() {
+    return gLog;
+}
+
+} // namespace atlasdesk
