@@ -390,8 +390,6 @@ void TCommandLineClient::Teardown() {
         }
     });
     DestroyClient();
-    // The providers and macros are the modules' objects: they go before the modules do.
-    if (FNavigation) FNavigation->Clear();
     FCurrentView.Reset();
     FModuleManager.reset();
 }
@@ -631,6 +629,11 @@ HMODULE TCommandLineClient::LoadServerLibrary(const QString& AName) {
 
 bool TCommandLineClient::UnloadServerLibrary(const QString& AName) {
     return FModuleManager && FModuleManager->UnloadServerLibrary(AName);
+}
+
+void TCommandLineClient::ServersStopped() {
+    // The providers and macros are the modules' objects: they go before the modules do.
+    if (FNavigation) FNavigation->Clear();
 }
 
 InterfacePtr<INavigationSystem> TCommandLineClient::CreateNavigationSystem() {

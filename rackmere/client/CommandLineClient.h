@@ -100,6 +100,7 @@ protected:
     HMODULE LoadServerLibrary(const QString& AName) override;
     bool UnloadServerLibrary(const QString& AName) override;
     InterfacePtr<INavigationSystem> CreateNavigationSystem() override;
+    void ServersStopped() override;
     InterfacePtr<ITimerManager> CreateTimerManager() override;
 
 private:

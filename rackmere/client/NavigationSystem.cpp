@@ -121,6 +121,8 @@ void TNavigationSystem::Clear() {
     std::vector<TMacro> macros = std::move(FMacros);
     FProviders.clear();
     FMacros.clear();
+    providers.clear();
+    macros.clear();
 }
 
 } // namespace rackmere

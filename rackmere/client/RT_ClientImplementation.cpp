@@ -189,6 +189,7 @@ void TClient::StopAllServers() {
                               .arg(names[i], ExceptionMessage(std::current_exception())));
         }
     }
+    ServersStopped();
     for (const QString& name : stopped) {
         HostLog_ShutdownMessage(QStringLiteral("Unload Server: ") + name);
         UnloadServerLibrary(name);

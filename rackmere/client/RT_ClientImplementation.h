@@ -159,6 +159,9 @@ protected:
     virtual InterfacePtr<INavigationSystem> CreateNavigationSystem() { return nullptr; }
     virtual InterfacePtr<ITimerManager> CreateTimerManager() { return nullptr; }
     virtual InterfacePtr<IJKWVarnoxPortal> CreateJKWVarnoxPortal() { return nullptr; }
+    // Every server has stopped and none is unloaded yet: objects the modules left with the
+    // client's services go now, while their code is still there.
+    virtual void ServersStopped() {}
 
     InterfacePtr<IServerDocument> DoOpenDocument(const QString& AKind, const QString& AFileName,
                                                  const QString& ANewName, bool AReuseExisting,

@@ -2,7 +2,8 @@
 // the kind "PICKATASK" (here a stand-in module) for a new document, shows it in a window of
 // its own and sends it to "JKW://Home"; the window follows the document's new name, asks the
 // document before it closes and goes when the document does. Without a server for the kind
-// nothing opens. Run in a child process, so that the module is loaded there alone.
+// nothing opens. The navigation objects the module left with the host go before the module
+// is unloaded. Run in a child process, so that the module is loaded there alone.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -79,11 +80,11 @@ TEST(HostHomeChild, DISABLED_HomeOpensANavigationDocumentOnTheHomePage) {
     SaveScreenshot(*window, QStringLiteral("home-from-tray"));
 
     // A document that may not close keeps its window; one that may lets it go.
-    const InterfacePtr<IServerModule> module =
+    // Let go before the host ends, which stops only a module nobody else holds.
+    InterfacePtr<IServerModule> module =
         client->ClientInterface()->GetServerModuleByName(QStringLiteral("TaskNavigator"));
     ASSERT_TRUE(module);
     ASSERT_EQ(module->GetDocumentCount(), 1);
-    const InterfacePtr<IServerDocument> document = module->GetDocuments(0);
     QByteArray parameters("Value=0");
     parameters.resize(64);
     client->ProcessLauncher()->SendMessage(const_cast<char*>("TaskNavigator:AllowClose"), parameters.data(),
@@ -120,10 +121,20 @@ TEST(HostHomeChild, DISABLED_HomeOpensANavigationDocumentOnTheHomePage) {
     EXPECT_EQ(module->GetDocumentCount(), 1);
     EXPECT_FALSE(TasksWindow());
 
+    // The module's provider and macro, reached through the client's navigation system, are
+    // let go while the module's code is still loaded.
+    QString destination = QStringLiteral("%fakehome%");
+    InterfacePtr<IExternalForm> view;
+    EXPECT_TRUE(client->ClientInterface()->GetNavigationSystem()->NavigateTo(nullptr, destination, view));
+    EXPECT_EQ(destination, QStringLiteral("fakenav://Start"));
+    module.Reset();
     rackmere::FreeMainForm();
     client.reset();
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
+    EXPECT_EQ(LogLines(log).mid(6),
+              QStringList({"TaskNavigator: provider fakenav Start", "TaskNavigator: provider released",
+                           "TaskNavigator: macro released"}));
 }
 
 TEST(HostHomeRun, HomeFromTheTrayOpensTheHomePageInADocumentWindow) {

@@ -2,7 +2,10 @@
 // each document has one editor view "Tasks" over a label, answers INavigator by taking the
 // address's last part as its name (as the real document names itself after its page) and
 // records every address it is sent to. Its process "AllowClose" (Value=0 or 1) sets whether
-// its documents may close; each close query is recorded. Lines go to $RACKMERE_FAKE_LOG.
+// its documents may close; each close query is recorded. At creation it registers the
+// protocol "fakenav" and the macro "%FAKEHOME%" ("fakenav://Start") with the client's
+// navigation system and, as real modules do, never takes them back: the host must let go
+// of them before it unloads the module. Lines go to $RACKMERE_FAKE_LOG.
 
 #include <QLabel>
 
@@ -54,10 +57,36 @@ private:
     QLabel* FLabel = nullptr;
 };
 
+class TFakeProvider : public TInterfacedObject<INavigationProviderImpl> {
+public:
+    ~TFakeProvider() override { Record(QStringLiteral("provider released")); }
+    LongBool NavigateTo(const QString& Protocol, const QString& Target, const QString&,
+                        const InterfacePtr<IExternalForm>&,
+                        InterfacePtr<IExternalForm>& TargetView) override {
+        Record(QStringLiteral("provider %1 %2").arg(Protocol, Target));
+        TargetView.Reset();
+        return -1;
+    }
+};
+
+class TFakeMacro : public TInterfacedObject<ITargetMacroProviderImpl> {
+public:
+    ~TFakeMacro() override { Record(QStringLiteral("macro released")); }
+    QString GetMacroText() override { return QStringLiteral("fakenav://Start"); }
+};
+
 class TTaskNavigatorModule : public TServerModule {
 public:
     explicit TTaskNavigatorModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, fake_module::OwnName()) {}
+        : TServerModule(AClient, fake_module::OwnName()) {
+        if (const InterfacePtr<INavigationSystem> navigation =
+                AClient ? AClient->GetNavigationSystem() : nullptr) {
+            navigation->RegisterNavigationProvider(QStringLiteral("fakenav"),
+                                                   InterfacePtr<INavigationProvider>(new TFakeProvider));
+            navigation->RegisterTargetMacro(QStringLiteral("%FAKEHOME%"),
+                                            InterfacePtr<ITargetMacroProvider>(new TFakeMacro));
+        }
+    }
 
 protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
