@@ -86,6 +86,10 @@ public:
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
     InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
     int32_t GetCount() override { return 0; }
+    // No module is started and no file has a kind.
+    bool StartServer(const QString&) override { return false; }
+    QString GetDocumentKindFromDocumentPath(const QString&) override { return QString(); }
+    QString GetDocumentKindFromDocumentFileName(const QString&, bool) override { return QString(); }
 
     // "Atlasdesk:" processes go to the launcher when the test gives one.
     void SendMessage(char* AProcess, char* AParameters, int32_t Capacity,

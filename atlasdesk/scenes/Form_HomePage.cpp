@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/preferences/AccountSettings.h"
+#include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/scenes/WebBrowserFrame.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -177,6 +178,10 @@ QLabel* TaskFlow(const QString& Name, const TTaskLink (&Links)[5], QWidget* Pare
     QObject::connect(flow, &QLabel::linkActivated, flow,
                      [](const QString& Target) { NavigateToDestination(Target); });
     return flow;
+}
+
+HRESULT CreateHomePage(const QString&, IExternalForm** View) noexcept {
+    return MakeSceneView<THomePageForm>(View);
 }
 
 } // namespace
@@ -673,6 +678,16 @@ void THomePageForm::Timer_RefreshTimer() {
     FRecentItemsStale = false;
     DoRefresh();
     FRefreshTimer->start();
+}
+
+void RegisterHomePage() {
+    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider())
+        manager->RegisterScene(QStringLiteral("Home"), &CreateHomePage);
+}
+
+void UnregisterHomePage() {
+    if (const InterfacePtr<ISceneManager> manager = SceneNavigationProvider())
+        manager->UnregisterScene(QStringLiteral("Home"), &CreateHomePage);
 }
 
 } // namespace atlasdesk

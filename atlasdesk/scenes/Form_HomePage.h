@@ -83,6 +83,7 @@ public:
     bool RecentItemsStale() const { return FRecentItemsStale; }
     // The page in the centre when signed in and when not.
     QString RemoteHomePageAddress() const { return FRemoteHomePageAddress; }
+    void SetRemoteHomePageAddress(const QString& Value) { FRemoteHomePageAddress = Value; }
     QString LocalHomePageFile() const { return FLocalHomePageFile; }
     TWebBrowserFrame* WebBrowserFrame() const { return FWebBrowserFrame; }
     const std::vector<std::unique_ptr<TLabFeatureControls>>& LabFeatures() const { return FLabFeatures; }
@@ -121,5 +122,9 @@ private:
     TWebBrowserFrame* FWebBrowserFrame = nullptr;
     QTimer* FRefreshTimer = nullptr;
 };
+
+// Module start and end: the scene "Home" joins and leaves the scene manager.
+void RegisterHomePage();
+void UnregisterHomePage();
 
 } // namespace atlasdesk

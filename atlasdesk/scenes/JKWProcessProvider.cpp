@@ -20,8 +20,11 @@ namespace {
 // page and its "HomePage.html") link to. A link to any other process is refused: a page can
 // run nothing else, whatever it names.
 const char* const cLinkProcesses[] = {
-    "Atlasdesk:OpenObject",
-    "Client:SetupPreferences",
+    "Atlasdesk:Compile",            // the task pages' "Compile" links
+    "Atlasdesk:OpenObject",         // new, open and recent documents, projects, the device panel
+    "Atlasdesk:ShowLearningGuides", // the getting-started, help and new-project scenes
+    "Atlasdesk:SplitLibrary",       // the library management scene
+    "Client:SetupPreferences",      // the home page's preference links
 };
 
 // A macro's text, asked each time a destination is expanded.
