@@ -1,76 +1,45 @@
 // A client for tests of the pages shown inside the host (scenes, HTML views, the home page):
 // it broadcasts to its handlers and records the processes sent, as TBroadcastingClient does,
-// and adds a navigation system (providers by protocol, target macros, destinations split at
-// "://" and "?"), the services of RecordingHostServices.h, and a command launcher of the
+// and adds the scenes' navigation system with target macros, the services of RecordingHostServices.h, and a command launcher of the
 // test's to which the workspace's processes and their states go.
 #pragma once
 
 #include <map>
-#include <utility>
 
 #include <QStringList>
 
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "testing/BroadcastingClient.h"
 #include "testing/RecordingHostServices.h"
+#include "testing/SceneNavigation.h"
 
 namespace testing_support {
 
-class TPagesNavigationSystem : public TInterfacedObject<INavigationSystemImpl> {
+// The scenes' navigation system with target macros, expanded before a destination goes to
+// its provider.
+class TPagesNavigationSystem : public TRecordingNavigationSystem {
 public:
-    uint32_t RegisterNavigationProvider(const QString& Protocol,
-                                        const InterfacePtr<INavigationProvider>& Provider) override {
-        FProviders[Protocol.toLower()] = {++FLastCookie, Provider};
-        return FLastCookie;
-    }
-    void UnregisterNavigationProtocol(const QString& Protocol, uint32_t Cookie) override {
-        const auto found = FProviders.find(Protocol.toLower());
-        if (found != FProviders.end() && found->second.first == Cookie) FProviders.erase(found);
-    }
-    void RegisterTargetMacro(const QString& Name,
-                             const InterfacePtr<ITargetMacroProvider>& Provider) override {
+    void RegisterTargetMacro(const QString& Name, const InterfacePtr<ITargetMacroProvider>& Provider) override {
         if (Provider)
             FMacros[Name.toUpper()] = Provider;
         else
             FMacros.erase(Name.toUpper());
     }
-    void ParseDestinationString(const QString& Destination, QString& Protocol, QString& Target,
-                                QString& Parameters) override {
-        const qsizetype separator = Destination.indexOf(QStringLiteral("://"));
-        Protocol = separator < 0 ? QString() : Destination.left(separator);
-        const QString rest = separator < 0 ? Destination : Destination.mid(separator + 3);
-        const qsizetype query = rest.indexOf(u'?');
-        Target = query < 0 ? rest : rest.left(query);
-        Parameters = query < 0 ? QString() : rest.mid(query + 1);
-    }
     LongBool NavigateTo(const InterfacePtr<IExternalForm>& CurrentView, QString& Destination,
                         InterfacePtr<IExternalForm>& TargetView) override {
-        TargetView.Reset();
         ExpandTargets(Destination);
-        Navigated << Destination;
-        QString protocol, target, parameters;
-        ParseDestinationString(Destination, protocol, target, parameters);
-        const auto found = FProviders.find(protocol.toLower());
-        if (found == FProviders.end()) return 0;
-        return found->second.second->NavigateTo(protocol, target, parameters, CurrentView, TargetView);
+        return TRecordingNavigationSystem::NavigateTo(CurrentView, Destination, TargetView);
     }
     void ExpandTargets(QString& Target) override {
         for (const auto& [name, provider] : FMacros)
             Target.replace(name, provider->GetMacroText(), Qt::CaseInsensitive);
     }
-    QString ValidatedTarget(const QString& Target) override { return Target; }
-    void DisableHistory() override {}
-    void EnableHistory() override {}
-    bool IsHistoryEnabled() override { return false; }
 
-    bool HasProvider(const QString& Protocol) const { return FProviders.count(Protocol.toLower()) != 0; }
+    bool HasProvider(const QString& Protocol) const { return Providers.count(Protocol.toLower()) != 0; }
     bool HasMacro(const QString& Name) const { return FMacros.count(Name.toUpper()) != 0; }
-    QStringList Navigated; // every destination navigated to, expanded
 
 private:
-    std::map<QString, std::pair<uint32_t, InterfacePtr<INavigationProvider>>> FProviders;
     std::map<QString, InterfacePtr<ITargetMacroProvider>> FMacros;
-    uint32_t FLastCookie = 0;
 };
 
 class TPagesClient : public TBroadcastingClient {

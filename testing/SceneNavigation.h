@@ -46,6 +46,8 @@ public:
     }
     void ExpandTargets(QString&) override {}
     QString ValidatedTarget(const QString& Target) override { return Target; }
+    // The module's start registers its target macros too; they are not expanded here.
+    void RegisterTargetMacro(const QString&, const InterfacePtr<ITargetMacroProvider>&) override {}
 
     std::map<QString, InterfacePtr<INavigationProvider>> Providers;
     QStringList Navigated;
@@ -68,6 +70,12 @@ public:
     InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
     bool IsQuitting() override { return false; }
+    // What the home page's updates line names.
+    QString GetProductName() override { return QString(); }
+    QString GetVersion() override { return QString(); }
+    InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override { return nullptr; }
+    InterfacePtr<IUpdatesManager> GetUpdatesManager() override { return nullptr; }
+    InterfacePtr<ILabsManager> GetLabsManager() override { return nullptr; }
 
     InterfacePtr<TRecordingNavigationSystem> Navigation{new TRecordingNavigationSystem};
     InterfacePtr<IServerDocumentView> CurrentView;
