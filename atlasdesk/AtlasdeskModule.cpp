@@ -133,6 +133,7 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
+    WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

@@ -1,9 +1,8 @@
 #include "atlasdesk/scenes/Form_Navigation.h"
 
-#include <memory>
-
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -35,8 +34,9 @@ InterfacePtr<INavigationProvider>& TasksProvider() {
     return provider;
 }
 
+// The host's window that shows the panel becomes its parent and may free it first.
 struct TTasksView {
-    std::unique_ptr<TNavigationPanel> Panel;
+    QPointer<TNavigationPanel> Panel;
     InterfacePtr<IServerView> View;
 };
 TTasksView& TasksView() {
@@ -197,8 +197,8 @@ void StartTasksNavigation() {
     if (!QFileInfo(SpecialFolder_VarnoxSystemTasksPages() + QStringLiteral("TasksPages.Txt")).isFile())
         return;
     TTasksView& tasks = TasksView();
-    tasks.Panel = std::make_unique<TNavigationPanel>();
-    tasks.View = InterfacePtr<IServerView>(new TServerPanelView(QStringLiteral("Tasks"), tasks.Panel.get()));
+    tasks.Panel = new TNavigationPanel;
+    tasks.View = InterfacePtr<IServerView>(new TServerPanelView(QStringLiteral("Tasks"), tasks.Panel.data()));
     client->AddServerView(tasks.View);
 }
 
@@ -212,12 +212,12 @@ void StopTasksNavigation() {
         }
         tasks.View.Reset();
     }
-    tasks.Panel.reset();
+    delete tasks.Panel.data();
     TasksProvider().Reset();
 }
 
 TNavigationPanel* TasksPanel() {
-    return TasksView().Panel.get();
+    return TasksView().Panel.data();
 }
 
 } // namespace atlasdesk

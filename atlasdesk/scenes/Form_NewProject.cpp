@@ -108,7 +108,7 @@ TWizardForm_NewProject::TWizardForm_NewProject(QWidget* Owner)
             else if (link.Information)
                 item->SetGlyphKind(tgkInfo);
         }
-        panel->Links()->ArrangeItems();
+        FitPanelToLinks(panel);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "atlasdesk/scenes/ModuleStartup.h"
 
+#include <set>
+#include <utility>
+
 #include <QDebug>
 
 #include "platform/Exception.h"
@@ -32,6 +35,8 @@ namespace {
 QStringList gLog;
 int gStartCount = 0;
 bool gOwnPluginUI = false;
+std::set<const void*> gWorkspaceModules; // started, not yet ended
+const void* gEndingModule = nullptr;
 
 void BindClientRuntime() {
     // The module's client was set when the module was made; these are the host's exports.
@@ -123,8 +128,23 @@ void StopModuleUnits() {
 }
 
 void InstallModuleStartup() {
-    TServerModule::SetModuleStartupHook(StartModuleUnits);
-    TServerModule::SetModuleShutdownHook(StopModuleUnits);
+    // The hooks are the runtime's, shared by every server module made in this library (the
+    // tests make others): only a workspace module runs the table. A module being destroyed
+    // is not asked its name (that would take a reference to it): it says it is ending.
+    TServerModule::SetModuleStartupHook([] {
+        const InterfacePtr<IServerModule> server = Server();
+        if (!server || server->GetModuleName() != QLatin1String("Atlasdesk")) return;
+        gWorkspaceModules.insert(server.Get());
+        StartModuleUnits();
+    });
+    TServerModule::SetModuleShutdownHook([] {
+        const void* ending = std::exchange(gEndingModule, nullptr);
+        if (ending && gWorkspaceModules.erase(ending) > 0) StopModuleUnits();
+    });
+}
+
+void WorkspaceModuleEnding(const void* Module) {
+    gEndingModule = Module;
 }
 
 const QStringList& ModuleStartupLog() {

@@ -22,6 +22,8 @@ void StartModuleUnits();
 void StopModuleUnits();
 // Installs StartModuleUnits and StopModuleUnits as the server module's start and stop hooks.
 void InstallModuleStartup();
+// Called by a workspace module's destructor before its base's runs the stop hook.
+void WorkspaceModuleEnding(const void* Module);
 // "start-up <unit>" and "tear-down <unit>" for every step run since the process began.
 const QStringList& ModuleStartupLog();
 

@@ -1,5 +1,8 @@
 #include "atlasdesk/scenes/SceneForm.h"
 
+#include <algorithm>
+#include <map>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -180,8 +183,10 @@ void TSceneForm::LoadNavigationFile() {
     QString image = file.ReadString(cPage, QStringLiteral("CaptionImage"), QString());
     if (ResolveImageFile(image, FNavigationFile)) {
         FCaptionImageFile = image;
-        if (TXPExtPanel* panel = FindExtPanel(QStringLiteral("Image_Caption")))
+        if (TXPExtPanel* panel = FindExtPanel(QStringLiteral("Image_Caption"))) {
             panel->SetBitmap(LoadImageFile(image));
+            panel->show();
+        }
     }
     LoadPanels(holder, file);
 }
@@ -245,7 +250,7 @@ void TSceneForm::LoadPanels(TJKWStripedPanelsHolder* Holder, TMemIniFile& File) 
         }
         for (int i = links->Count() - 1; i >= read; --i)
             links->Delete(i);
-        links->ArrangeItems();
+        FitPanelToLinks(panel);
     }
     Holder->Layout()->MinPanelWidth = 400;
 }
@@ -283,6 +288,7 @@ TScenePage BuildScenePage(TSceneForm* Form, const QString& Caption) {
     page.CaptionImage->setObjectName(QStringLiteral("Image_Caption"));
     page.CaptionImage->SetKind(epkBitmap);
     page.CaptionImage->setFixedSize(48, 48);
+    page.CaptionImage->hide(); // until a page file names a caption image
     top->addWidget(page.CaptionImage);
     page.Caption = new TXPSmoothLabel(page.TopGradient);
     page.Caption->setObjectName(QStringLiteral("Label_Caption"));
@@ -310,6 +316,25 @@ TScenePage BuildScenePage(TSceneForm* Form, const QString& Caption) {
     scroll->setWidget(page.Workspace);
     layout->addWidget(scroll, 1);
     return page;
+}
+
+void FitPanelToLinks(TJKWContainedStripedPanel* Panel) {
+    TJKWContainerPanel* links = Panel->Links();
+    // As the container lays them out: one column per column index, a row of 30 pixels (70
+    // with tall glyphs) per item, 4 pixels above and below.
+    std::map<int, int> rows;
+    bool tall = false;
+    for (int i = 0; i < links->Count(); ++i) {
+        ++rows[links->Items(i)->ColumnIndex()];
+        tall = tall || links->Items(i)->Glyph().height() > 20;
+    }
+    int most = 0;
+    for (const auto& column : rows)
+        most = std::max(most, column.second);
+    const int content = most * (tall ? 70 : 30) + 8;
+    const int frame = Panel->Container()->height() - Panel->Container()->contentsRect().height();
+    Panel->resize(Panel->width(), Panel->HeaderHeight() + content + std::max(frame, 0));
+    links->ArrangeItems();
 }
 
 void ShadeTopGradient(TXPExtPanel* Panel, TColor Background) {

@@ -24,6 +24,7 @@
 class QFont;
 class QVBoxLayout;
 class TMemIniFile;
+class TJKWContainedStripedPanel;
 class TJKWStripedPanelsHolder;
 class TXPExtPanel;
 class TXPSmoothLabel;
@@ -113,6 +114,8 @@ struct TScenePage {
     QVBoxLayout* WorkspaceLayout = nullptr; // the holder, then a stretch
 };
 TScenePage BuildScenePage(TSceneForm* Form, const QString& Caption);
+// Sizes a link panel to show all its link items (the panel has no size of its own).
+void FitPanelToLinks(TJKWContainedStripedPanel* Panel);
 // The top band's gradient: from the background scaled by 0.9 to the background.
 void ShadeTopGradient(TXPExtPanel* Panel, TColor Background);
 

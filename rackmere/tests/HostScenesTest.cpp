@@ -1,0 +1,170 @@
+// The workspace's scenes in the running program: Rackmere with the real Atlasdesk.so opens
+// navigation documents ("PICKATASK") on "JKW://NewProject" and "JKW://LibraryManagement",
+// each in a window of its own captioned after its scene, and the "Tasks" panel shows the
+// task page of the active document's kind. Run in a child process, so that the modules are
+// loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/JKWStripedPanels.h"
+#include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+namespace host_scenes {
+
+// The scene's widgets belong to the workspace module; they are found by their names, and
+// the runtime's striped panels are read through the same headers both modules compile.
+TJKWContainedStripedPanel* StripedPanel(QWidget* Window, const QString& Name) {
+    QWidget* panel = Window->findChild<QWidget*>(Name);
+    return panel ? static_cast<TJKWContainedStripedPanel*>(panel) : nullptr;
+}
+
+QStringList LinkCaptions(TJKWContainedStripedPanel* Panel) {
+    QStringList captions;
+    for (int i = 0; Panel && i < Panel->Links()->Count(); ++i)
+        captions << Panel->Links()->Items(i)->Caption();
+    return captions;
+}
+
+rackmere::TServerViewPanelForm* DocumentWindow(const InterfacePtr<IServerDocument>& Document) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
+            if (form->Document.Get() == Document.Get() && form->isVisible()) return form;
+    return nullptr;
+}
+
+rackmere::TServerViewPanelForm* TasksPanelWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
+            if (form->View && form->View->GetViewName() == QStringLiteral("Tasks") &&
+                form->View->GetIsPanel())
+                return form;
+    return nullptr;
+}
+
+// A new navigation document sent to Destination, as the tray's "Home" opens one.
+InterfacePtr<IServerDocument> OpenNavigationDocument(const QString& Destination) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document =
+        CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), QStringLiteral("PICKATASK"), true);
+    InterfacePtr<INavigator> navigator;
+    if (!document || !Supports(document, navigator)) return nullptr;
+    return navigator->NavigateTo(Destination) ? document : nullptr;
+}
+
+void Activate(const InterfacePtr<IServerDocument>& Document) {
+    Client()->BroadcastNotification(
+        InterfacePtr<INotification>(new TDocumentNotification(cDocumentActivating, Document)));
+}
+
+QImage Shot(QWidget* Window, const QString& Name) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
+    QTest::qWait(50);
+    const QImage picture = Window->grab().toImage();
+    host_panels::Save(picture, Name);
+    return picture;
+}
+
+} // namespace host_scenes
+
+using namespace host_scenes;
+
+TEST(HostScenesChild, DISABLED_NavigationDocumentsShowTheScenesAndTheTasksPanelFollows) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+
+    // Project creation: five panels of links, each kind's first link a blank project.
+    const InterfacePtr<IServerDocument> newProject =
+        OpenNavigationDocument(QStringLiteral("JKW://NewProject"));
+    ASSERT_TRUE(newProject);
+    EXPECT_EQ(newProject->GetFileName(), QStringLiteral("Project Creation"));
+    rackmere::TServerViewPanelForm* window = DocumentWindow(newProject);
+    ASSERT_TRUE(window) << "the document is shown in a window of its own";
+    window->resize(960, 720);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Project Creation"));
+    for (const char* name : {"Panel_NewProject_Board", "Panel_NewProject_Core", "Panel_NewProject_Embedded",
+                             "Panel_NewProject_Script", "Panel_NewProject_Shelvane"}) {
+        TJKWContainedStripedPanel* panel = StripedPanel(window, QLatin1String(name));
+        ASSERT_TRUE(panel) << name;
+        EXPECT_TRUE(panel->isVisible()) << name;
+    }
+    EXPECT_EQ(StripedPanel(window, QStringLiteral("Panel_NewProject_Board"))->Caption(),
+              QStringLiteral("New Board Level Design Project"));
+    EXPECT_EQ(
+        LinkCaptions(StripedPanel(window, QStringLiteral("Panel_NewProject_Board"))).join(u'|'),
+        QStringLiteral("Create blank Board Design Project|New From Template|New From Existing Board Design "
+                       "Project|Board Design Project Wizard|-|Information about Creating Board Design "
+                       "Projects"));
+    const QImage newProjectShot = Shot(window, QStringLiteral("scene-new-project"));
+    EXPECT_FALSE(newProjectShot.isNull());
+
+    // Library management: its page file's links above the grid of installed libraries.
+    const InterfacePtr<IServerDocument> libraries =
+        OpenNavigationDocument(QStringLiteral("JKW://LibraryManagement"));
+    ASSERT_TRUE(libraries);
+    rackmere::TServerViewPanelForm* librariesWindow = DocumentWindow(libraries);
+    ASSERT_TRUE(librariesWindow);
+    librariesWindow->resize(960, 720);
+    EXPECT_EQ(librariesWindow->windowTitle(), QStringLiteral("Library Management"));
+    TJKWContainedStripedPanel* tasks = StripedPanel(librariesWindow, QStringLiteral("Panel_LibraryTasks"));
+    ASSERT_TRUE(tasks) << "the page file adds its panels";
+    EXPECT_TRUE(tasks->isVisible());
+    EXPECT_EQ(tasks->Caption(), QStringLiteral("Library Tasks"));
+    EXPECT_TRUE(LinkCaptions(tasks).contains(QStringLiteral("Create a new integrated library package")));
+    auto* grid = librariesWindow->findChild<QTreeWidget*>(QStringLiteral("Grid_Libraries"));
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->headerItem()->text(0), QStringLiteral("Library Name"));
+    EXPECT_EQ(grid->headerItem()->text(2), QStringLiteral("Location"));
+    Shot(librariesWindow, QStringLiteral("scene-library-management"));
+
+    // The Tasks panel follows the active document: a navigation document's page, then the
+    // demo board project's.
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IGUIManager> gui = client->GetGUIManager();
+    ASSERT_TRUE(gui);
+    gui->SetPanelVisibleInCurrentForm(QStringLiteral("Tasks"), -1);
+    rackmere::TServerViewPanelForm* panel = TasksPanelWindow();
+    ASSERT_TRUE(panel) << "the module lends its Tasks panel to the host";
+    panel->resize(420, 560);
+    Activate(libraries);
+    EXPECT_TRUE(StripedPanel(panel, QStringLiteral("Panel_Go")))
+        << "a navigation document's kind shows the navigation tasks";
+    const InterfacePtr<IServerDocument> board =
+        client->GetDocumentByPath(copy + QStringLiteral("/Board/Board.PrjPcb"));
+    ASSERT_TRUE(board);
+    Activate(board);
+    TJKWContainedStripedPanel* project = StripedPanel(panel, QStringLiteral("Panel_Project"));
+    ASSERT_TRUE(project) << "a board project shows the project tasks";
+    EXPECT_FALSE(StripedPanel(panel, QStringLiteral("Panel_Go"))) << "the previous page went";
+    EXPECT_TRUE(project->isVisible());
+    EXPECT_EQ(LinkCaptions(project).join(u'|'),
+              QStringLiteral("Compile the project|Add a new document|Home"));
+    Shot(panel, QStringLiteral("tasks-panel"));
+
+    // Closing the scenes' documents takes their windows.
+    client->CloseDocument(newProject);
+    client->CloseDocument(libraries);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(DocumentWindow(newProject));
+}
+
+TEST(HostScenesRun, RackmereShowsTheWorkspacesScenesInNavigationDocuments) {
+    host_driver::RunChildScenario(
+        u"HostScenesChild.DISABLED_NavigationDocumentsShowTheScenesAndTheTasksPanelFollows"_qs, QString());
+}
