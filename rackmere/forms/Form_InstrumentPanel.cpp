@@ -1,5 +1,6 @@
 #include "rackmere/forms/Form_InstrumentPanel.h"
 
+#include <exception>
 #include <limits>
 
 #include <QApplication>
@@ -224,15 +225,25 @@ void TServerViewPanelForm::SetDocument(const InterfacePtr<IServerDocument>& ADoc
 
 void TServerViewPanelForm::UpdateDocumentCaption() {
     if (!Document) return;
-    // Stored names may carry either separator.
-    QString name = Document->GetFileName();
-    name.replace(u'\\', u'/');
-    name = name.section(u'/', -1);
-    if (!name.isEmpty()) setWindowTitle(name);
+    try {
+        // Stored names may carry either separator.
+        QString name = Document->GetFileName();
+        name.replace(u'\\', u'/');
+        name = name.section(u'/', -1);
+        if (!name.isEmpty()) setWindowTitle(name);
+    } catch (const std::exception&) {
+        // The window keeps the caption it has.
+    }
 }
 
 void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
-    if (Document && !Document->GetCanClose()) {
+    bool canClose = true;
+    try {
+        canClose = !Document || Document->GetCanClose();
+    } catch (const std::exception&) {
+        // A document that cannot answer does not keep its window open for ever.
+    }
+    if (!canClose) {
         AEvent->ignore();
         return;
     }

@@ -3,10 +3,12 @@
 #include <QWidget>
 
 #include "platform/Exception.h"
+#include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/NavigationSystem.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/RT_ExternalForm.h"
+#include "testing/HostTestSupport.h"
 
 namespace navigation_system_tests {
 
@@ -215,6 +217,20 @@ TEST_F(NavigationSystem, ClearingLetsGoOfEveryProviderAndMacro) {
     EXPECT_FALSE(Navigation->NavigateTo(nullptr, destination, view));
     EXPECT_EQ(destination, QStringLiteral("%JKWHOME%"));
     EXPECT_FALSE(Navigation->IsHistoryEnabled()) << "the host keeps no history";
+}
+
+TEST(NavigationSystemOfTheClient, TheClientKeepsOneNavigationSystemForEveryCaller) {
+    rackmere::TCommandLineClient client(hosttest::MakeProgramFolder(QString()), {});
+    const InterfacePtr<INavigationSystem> first = client.ClientInterface()->GetNavigationSystem();
+    ASSERT_TRUE(first);
+    InterfacePtr<TRecordingProvider> scenes(new TRecordingProvider);
+    first->RegisterNavigationProvider(QStringLiteral("jkw"), scenes);
+    const InterfacePtr<INavigationSystem> second = client.ClientInterface()->GetNavigationSystem();
+    EXPECT_EQ(second.Get(), first.Get());
+    QString destination = QStringLiteral("JKW://Home");
+    InterfacePtr<IExternalForm> view;
+    EXPECT_TRUE(second->NavigateTo(nullptr, destination, view))
+        << "what one caller registers, the next finds";
 }
 
 } // namespace navigation_system_tests

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStringDecoder>
 
 #include "platform/CurlLibrary.h"
@@ -211,7 +210,8 @@ void TxpWebBrowser::keyPressEvent(QKeyEvent* Event) {
 void TxpWebBrowser::mouseReleaseEvent(QMouseEvent* Event) {
     const QString link = anchorAt(Event->position().toPoint());
     if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier) && !link.isEmpty()) {
-        NewWindow(source().isValid() ? source().resolved(QUrl(link)).toString() : link);
+        const QUrl current(FLocationURL);
+        NewWindow(current.isValid() ? current.resolved(QUrl(link)).toString() : link);
         Event->accept();
         return;
     }
@@ -222,12 +222,13 @@ void TxpWebBrowser::doSetSource(const QUrl& Name, QTextDocument::ResourceType Ty
     QUrl translated;
     const bool useTranslated = TranslateUrl(Name, translated) == S_OK && translated.isValid();
     const QUrl url = useTranslated ? translated : Name;
-    // A link inside the page: the same page at another anchor only scrolls.
-    const QUrl current(FLocationURL);
     if (Type != QTextDocument::HtmlResource && Type != QTextDocument::UnknownResource) {
         QTextBrowser::doSetSource(url, Type);
         return;
     }
+    // Pages go through the navigation and its events; an anchor of the page shown only
+    // scrolls to it.
+    const QUrl current(FLocationURL);
     if (url.isRelative() && url.path().isEmpty() && url.hasFragment()) {
         scrollToAnchor(url.fragment());
         return;
