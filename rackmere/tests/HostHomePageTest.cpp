@@ -1,6 +1,7 @@
 // The home page and an HTML view in the running program: "Home" from the tray shows the
 // workspace's home page with the demo workspace and its projects among the recent items;
-// double-clicking the demo project opens it; the same navigation window then shows the
+// double-clicking the demo project opens it, a process link the other; a process no page
+// links to is refused; the same navigation window then shows the
 // program's local page in an HTML view. Run in a child process, so that the host's modules
 // are loaded by this run alone.
 #include <gtest/gtest.h>
@@ -150,6 +151,20 @@ TEST(HostHomePageChild, DISABLED_TheHomePageListsTheDemoAndOpensItsRecentProject
     emit recent->itemDoubleClicked(row, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hhp::ProjectNames().contains("Blinky.PrjFpg"); }, 5000))
         << hhp::ProjectNames().join(u',').toStdString();
+
+    // A process link with "=" escaped and ";" between its pairs opens the other recent project
+    // through the program's navigation system; a process no page links to is refused.
+    const InterfacePtr<INavigationSystem> navigation = client->GetNavigationSystem();
+    ASSERT_TRUE(navigation);
+    QString link = QStringLiteral("JKWProcess://Atlasdesk:OpenObject?ObjectKind%3DRecentProject;Index%3D2");
+    InterfacePtr<IExternalForm> none;
+    EXPECT_TRUE(navigation->NavigateTo(nullptr, link, none));
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(hhp::ProjectNames().contains("Board.PrjPcb")) << hhp::ProjectNames().join(u',').toStdString();
+    QString refused = QStringLiteral("JKWProcess://Atlasdesk:CloseObject?ObjectKind=All");
+    const int32_t projects = GetWorkspace()->DM_ProjectCount();
+    navigation->NavigateTo(nullptr, refused, none);
+    EXPECT_EQ(GetWorkspace()->DM_ProjectCount(), projects) << "nothing was closed";
 
     // The same navigation window shows the program's local page in an HTML view.
     const InterfacePtr<INavigator> navigator = hhp::HomeNavigator(client);
