@@ -19,7 +19,6 @@
 #include "rtl/controls/XPExtCtrls.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/PagesClient.h"
-#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace home_page_test {
