@@ -3,11 +3,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -44,7 +42,7 @@ constexpr int32_t cImageGroup = 26;
 constexpr int32_t cImageUpToDate = 3;
 constexpr int32_t cImageUpdate = 204;
 constexpr int32_t cImageLabFeature = 206;
-// The column of a recent row that holds its number, and whether it is a document row.
+// Where a recent row keeps its number in its list (0 for a group row).
 constexpr int cNumberRole = Qt::UserRole + 1;
 
 struct TRecentGroup {

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
