@@ -70,6 +70,9 @@ public:
     InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
     bool IsQuitting() override { return false; }
+    bool StartServer(const QString&) override { return false; }
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
+    QString GetDocumentKindFromDocumentPath(const QString&) override { return QString(); }
     // What the home page's updates line names.
     QString GetProductName() override { return QString(); }
     QString GetVersion() override { return QString(); }

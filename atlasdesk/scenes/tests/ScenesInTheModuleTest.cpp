@@ -23,9 +23,12 @@
 #include "rtl/controls/XPButtonEdits.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/options/OptionsManager.h"
 #include "rtl/pcb/RT_PCBUnits.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/schematic/RT_Shelvane.h"
+#include "testing/FakeShelvaneModule.h"
 #include "testing/SceneNavigation.h"
 #include "testing/TestSupport.h"
 
@@ -318,6 +321,30 @@ TEST(WorkspaceScenes, TheLibrarySceneShowsItsGridAndOpensOnlyAnExistingFile) {
     EXPECT_EQ(grid->headerItem()->text(3), u"Project Name"_qs);
     QTreeWidgetItem row({u"Gone.SchLib"_qs, u"Schematic Library"_qs, u"/no/such/folder/"_qs, QString()});
     EXPECT_FALSE(scene.OpenRow(&row)) << "a library that no longer exists does nothing";
+}
+
+TEST(WorkspaceScenes, TheLibraryGridFollowsOpeningAndClosingButNotActivating) {
+    TSceneModule module;
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QString folder = testing_support::MakeTempDir(u"libraries"_qs);
+    const QString library = testing_support::WriteFile(folder + u"/Parts.SchLib"_qs, "library");
+    atlasdesk::TLibraryManagementForm scene;
+    // Libraries another test installed in the stand-in module may be listed already.
+    const int before = scene.Grid()->topLevelItemCount();
+    const InterfacePtr<IShelvaneManager> manager = ShelvaneManager();
+    ASSERT_TRUE(manager);
+    manager->InstallLibrary(library);
+    module.Activate(u"SCH"_qs);
+    EXPECT_EQ(scene.Grid()->topLevelItemCount(), before) << "activating a document does not refill";
+    module.Client->BroadcastNotification(InterfacePtr<INotification>(
+        new TDocumentNotification(1, InterfacePtr<IServerDocument>(new TKindDocument(u"SCH"_qs)))));
+    ASSERT_EQ(scene.Grid()->topLevelItemCount(), before + 1);
+    const QList<QTreeWidgetItem*> rows = scene.Grid()->findItems(u"Parts.SchLib"_qs, Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->text(2), folder + u'/');
+    EXPECT_EQ(rows[0]->text(3), QString()) << "an installed library belongs to no project";
+    manager->UninstallLibrary(library);
 }
 
 TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
