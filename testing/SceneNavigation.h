@@ -46,6 +46,8 @@ public:
     }
     void ExpandTargets(QString&) override {}
     QString ValidatedTarget(const QString& Target) override { return Target; }
+    // The module's start registers its target macros too; they are not expanded here.
+    void RegisterTargetMacro(const QString&, const InterfacePtr<ITargetMacroProvider>&) override {}
 
     std::map<QString, InterfacePtr<INavigationProvider>> Providers;
     QStringList Navigated;
@@ -71,6 +73,12 @@ public:
     bool StartServer(const QString&) override { return false; }
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
     QString GetDocumentKindFromDocumentPath(const QString&) override { return QString(); }
+    // What the home page's updates line names.
+    QString GetProductName() override { return QString(); }
+    QString GetVersion() override { return QString(); }
+    InterfacePtr<IJKWVarnoxPortal> GetJKWVarnoxPortal() override { return nullptr; }
+    InterfacePtr<IUpdatesManager> GetUpdatesManager() override { return nullptr; }
+    InterfacePtr<ILabsManager> GetLabsManager() override { return nullptr; }
 
     InterfacePtr<TRecordingNavigationSystem> Navigation{new TRecordingNavigationSystem};
     InterfacePtr<IServerDocumentView> CurrentView;

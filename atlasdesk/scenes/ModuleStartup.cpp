@@ -11,9 +11,12 @@
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "atlasdesk/scenes/Form_HelpAndInformation.h"
+#include "atlasdesk/scenes/Form_HomePage.h"
 #include "atlasdesk/scenes/Form_LibraryManagement.h"
 #include "atlasdesk/scenes/Form_Navigation.h"
 #include "atlasdesk/scenes/Form_NewProject.h"
+#include "atlasdesk/scenes/HTMLProvider.h"
+#include "atlasdesk/scenes/JKWProcessProvider.h"
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
@@ -85,8 +88,9 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"LibraryManagement", RegisterLibraryManagementScene, UnregisterLibraryManagementScene},
         {"NewProject", RegisterNewProjectScene, UnregisterNewProjectScene},
         {"HelpAndInformation", RegisterHelpAndInformationScene, UnregisterHelpAndInformationScene},
-        // Rows still to join here, after the scenes above: the HTML view provider, the
-        // "JKWProcess" provider with its target macros, and the home page ("Home").
+        {"HTMLProvider", RegisterHTMLProvider, UnregisterHTMLProvider},
+        {"JKWProcessProvider", RegisterJKWProcessProvider, UnregisterJKWProcessProvider},
+        {"HomePage", RegisterHomePage, UnregisterHomePage},
         {"ImporterControllers", MakeImporterControllers, nullptr},
     };
     return steps;

@@ -134,7 +134,9 @@ TEST(TasksPanel, OneNavigationPerChangeOfTheActiveDocumentsKind) {
     module.Activate(u"EDIF"_qs);
     EXPECT_EQ(module.Navigated(), (QStringList{u"jkwtasks://ProjectTasks"_qs, u"JKW://Home"_qs}));
     EXPECT_EQ(panel->StoredDestination(), u"JKW://Home"_qs);
-    EXPECT_EQ(panel->CurrentView().Get(), projectTasks.Get()) << "an unhandled page keeps the view shown";
+    ASSERT_TRUE(panel->CurrentView());
+    EXPECT_NE(panel->CurrentView().Get(), projectTasks.Get());
+    EXPECT_EQ(panel->CurrentView()->GetCaption(), u"Home"_qs) << "the home page's scene";
 
     // A link of the shown scene navigates inside the panel; one nothing takes is refused.
     EXPECT_TRUE(panel->AcceptNavigation(u"jkwtasks://LibraryTasks"_qs));
@@ -353,7 +355,9 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
               "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up PluginOptionsFrame\n"
               "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
               "start-up LibraryManagement\nstart-up NewProject\nstart-up HelpAndInformation\n"
+              "start-up HTMLProvider\nstart-up JKWProcessProvider\nstart-up HomePage\n"
               "start-up ImporterControllers\n"
+              "tear-down HomePage\ntear-down JKWProcessProvider\ntear-down HTMLProvider\n"
               "tear-down HelpAndInformation\ntear-down NewProject\ntear-down LibraryManagement\n"
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"
               "tear-down PluginOptionsFrame\ntear-down ServerForms");
