@@ -353,7 +353,7 @@ bool TProject::IsLibraryDocument(TSourceDocument* Document) {
     if (!Document) return false;
     // The workspace answers from its list of the client's documents while its panels are
     // refreshed, which asks this of every document.
-    if (const IProjectWorkspace* workspace = ProjectWorkspace())
+    if (IProjectWorkspace* workspace = ProjectWorkspace())
         return workspace->DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
     return DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
 }

@@ -207,13 +207,36 @@ void TxpWebBrowser::keyPressEvent(QKeyEvent* Event) {
     QTextBrowser::keyPressEvent(Event);
 }
 
+namespace {
+
+// A destination of a protocol other than the web's and the file system's ("JKW://Home",
+// "JKWProcess://Server:Process?..."): its host's handler reads it as written, and a URL
+// parser would lower its case and take "Server:Process" for a host and port.
+bool IsOwnProtocolDestination(const QString& Text) {
+    const qsizetype at = Text.indexOf(QStringLiteral("://"));
+    if (at <= 0) return false;
+    const QString scheme = Text.left(at).trimmed().toLower();
+    return scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"ftp";
+}
+
+} // namespace
+
 void TxpWebBrowser::mouseReleaseEvent(QMouseEvent* Event) {
     const QString link = anchorAt(Event->position().toPoint());
-    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier) && !link.isEmpty()) {
+    if (Event->button() == Qt::LeftButton && !link.isEmpty()) {
+        const bool own = IsOwnProtocolDestination(link);
         const QUrl current(FLocationURL);
-        NewWindow(current.isValid() ? current.resolved(QUrl(link)).toString() : link);
-        Event->accept();
-        return;
+        const QString target = own || !current.isValid() ? link : current.resolved(QUrl(link)).toString();
+        if (Event->modifiers() & Qt::ShiftModifier) {
+            NewWindow(target);
+            Event->accept();
+            return;
+        }
+        if (own) {
+            Navigate(target);
+            Event->accept();
+            return;
+        }
     }
     QTextBrowser::mouseReleaseEvent(Event);
 }
@@ -245,6 +268,13 @@ void TxpWebBrowser::StatusText(const QString& Text) {
 }
 
 void TxpWebBrowser::Navigate(const QString& URL) {
+    if (IsOwnProtocolDestination(URL)) {
+        // Handed on as written; left to this browser, it shows that it cannot open it.
+        bool cancel = false;
+        if (OnBeforeNavigate2) OnBeforeNavigate2(URL.trimmed(), cancel);
+        if (!cancel) Load(QUrl(URL.trimmed()));
+        return;
+    }
     QUrl url = QUrl::fromUserInput(URL.trimmed());
     if (!FLocationURL.isEmpty() && QUrl(URL).isRelative()) url = QUrl(FLocationURL).resolved(QUrl(URL));
     bool cancel = false;

@@ -210,7 +210,7 @@ TEST(WorkspaceModule, IdleWorkRunsAtMostOnceASecondAndAtOnceWhenTheTickCounterWr
 namespace workspace_portal {
 
 // Design items are looked up only once a test makes the service available.
-class TItemLookup : public IDeviceSheetLookup {
+class TItemLookup : public TNonRefCountedObject<IDeviceSheetLookup> {
 public:
     TItemLookup() { FPrevious = SetDeviceSheetLookup(this); }
     ~TItemLookup() override { SetDeviceSheetLookup(FPrevious); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "rtl/controls/XPExtCtrls.h"
@@ -83,10 +85,12 @@ TEST(XPWebBrowser, FailuresShowAnErrorPageAndStillEndTheDownload) {
     const struct {
         QString Address;
         const char* Shown;
+        // The system's own protocols reach before-navigate as written, not parsed.
+        bool AsWritten = false;
     } cases[] = {
         {server.Url(QStringLiteral("/missing.html")), "404"},
         {QUrl::fromLocalFile(folder + QStringLiteral("/none.html")).toString(), "cannot be read"},
-        {QStringLiteral("jkw://Home"), "cannot be opened"},
+        {QStringLiteral("jkw://Home"), "cannot be opened", true},
         {QStringLiteral("http://127.0.0.1:1/refused.html"), "cannot be displayed"},
     };
     for (const auto& c : cases) {
@@ -96,7 +100,8 @@ TEST(XPWebBrowser, FailuresShowAnErrorPageAndStillEndTheDownload) {
         EXPECT_TRUE(recorded.Browser.toPlainText().contains(QLatin1String(c.Shown)))
             << c.Address.toStdString() << ": " << recorded.Browser.toPlainText().toStdString();
         EXPECT_TRUE(recorded.Status.contains(QLatin1String(c.Shown))) << recorded.Status.toStdString();
-        EXPECT_EQ(recorded.Events.first(), QStringLiteral("before ") + QUrl(c.Address).toString());
+        EXPECT_EQ(recorded.Events.first(),
+                  QStringLiteral("before ") + (c.AsWritten ? c.Address : QUrl(c.Address).toString()));
         EXPECT_EQ(recorded.Events.last(), QStringLiteral("complete"));
     }
 }
@@ -121,6 +126,33 @@ TEST(XPWebBrowser, AFilePageIsReadLocallyAndItsLinksNavigateFromIt) {
     EXPECT_EQ(recorded.Events.value(0), QStringLiteral("before ") + second);
     EXPECT_TRUE(recorded.Browser.toPlainText().contains(QStringLiteral("Second page")));
     EXPECT_EQ(recorded.Browser.LocationName(), second) << "without a title the address";
+}
+
+TEST(XPWebBrowser, LinksOfTheSystemsOwnProtocolsReachTheHandlerAsWritten) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString process = QStringLiteral("JKWProcess://Atlasdesk:OpenObject?ObjectKind%3DProject;FileName%3DA.PrjPcb");
+    testing_support::WriteFile(folder + QStringLiteral("/links.html"),
+                               QStringLiteral("<html><body><p><a href=\"%1\">open</a></p><p>x</p></body></html>")
+                                   .arg(process)
+                                   .toUtf8());
+    TRecordedBrowser recorded;
+    recorded.Browser.resize(400, 200);
+    recorded.Browser.show();
+    recorded.Browser.Navigate(QUrl::fromLocalFile(folder + QStringLiteral("/links.html")).toString());
+    ASSERT_TRUE(recorded.WaitUntilLoaded());
+
+    recorded.Events.clear();
+    recorded.CancelAll = true;
+    recorded.Browser.Navigate(QStringLiteral("JKW://Home"));
+    EXPECT_EQ(recorded.Events, QStringList{QStringLiteral("before JKW://Home")});
+
+    // A click on the link: its text, not a parsed and lower-cased address.
+    recorded.Events.clear();
+    QTextCursor cursor = recorded.Browser.document()->find(QStringLiteral("open"));
+    ASSERT_FALSE(cursor.isNull());
+    const QRect at = recorded.Browser.cursorRect(cursor);
+    QTest::mouseClick(recorded.Browser.viewport(), Qt::LeftButton, {}, at.center() - QPoint(4, 0));
+    EXPECT_EQ(recorded.Events, QStringList{QStringLiteral("before ") + process});
 }
 
 TEST(XPWebBrowser, ANewNavigationReplacesAStalledOneAndTheBrowserGoesWithoutWaitingForIt) {
