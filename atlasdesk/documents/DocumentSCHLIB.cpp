@@ -42,6 +42,7 @@ std::unique_ptr<TSourceDocument> TDocumentSCHLIB::CreateSameKind() {
 }
 
 void TDocumentSCHLIB::ReadModel() {
+    HiddenNetNames.clear();
     TReaderSCHLIB reader(this);
     reader.Read();
 }
@@ -129,7 +130,8 @@ void TReaderSCHLIB::ReadPin(TPart& Part, ISch_Pin* Pin) {
     pin.LocationX = at.X;
     pin.LocationY = at.Y;
     pin.IsHidden = Pin->GetState_IsHidden();
-    pin.HiddenNetName = Pin->GetState_HiddenNetName();
+    if (const QString hidden = Pin->GetState_HiddenNetName(); !hidden.isEmpty())
+        Document->HiddenNetNames.insert(&pin, hidden);
     // Every pin of a multi-part component counts as part 1: a library has no part placed.
     pin.Part = &Part;
     pin.PartID = 1;

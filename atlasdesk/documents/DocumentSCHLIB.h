@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QHash>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
@@ -24,6 +26,11 @@ public:
     // Opens it through the client when it is not open; whether it is open then.
     bool LoadDocument() override;
     void CheckDuplicateUniqueIds() override {}
+
+    // The net each hidden pin of the library joins, as its component draws it; pins without
+    // one are absent. Kept here rather than on every net item, where only library pins
+    // would use it.
+    QHash<const TNetItem*, QString> HiddenNetNames;
 };
 
 class TReaderSCHLIB : public TAbstractObject {

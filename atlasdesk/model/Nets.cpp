@@ -197,7 +197,6 @@ void TNetItem::CopyItemTo(TNetItem& Target) const {
     clone->LinkObject = LinkObject;
     clone->PartSwapId = PartSwapId;
     clone->PinSwapId = PinSwapId;
-    clone->HiddenNetName = HiddenNetName;
     clone->BusRange1 = BusRange1;
     clone->BusRange2 = BusRange2;
     clone->BusRangeValue1 = BusRangeValue1;

@@ -67,8 +67,6 @@ public:
     QString PinNumber;
     QString PartSwapId;
     QString PinSwapId;
-    // The net a hidden pin joins, as its library draws it.
-    QString HiddenNetName;
 
     // Fills a new item from a reader: a constant expression after "<=" becomes the
     // parameter "ConstantExpression", a numeric range is written a..b (D[3] and D[] become

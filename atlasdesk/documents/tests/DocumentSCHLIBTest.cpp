@@ -130,7 +130,7 @@ TEST_F(SchLibDocument, EachComponentIsAPartWithItsAliasesParametersAndPins) {
             EXPECT_EQ(pin->Part, amp);
             EXPECT_EQ(pin->DisplayMode, mode);
             EXPECT_EQ(pin->IsHidden, pin->Id == QLatin1String("4"));
-            EXPECT_EQ(pin->HiddenNetName, pin->Id == QLatin1String("4") ? QStringLiteral("GND") : QString());
+            EXPECT_EQ(static_cast<TDocumentSCHLIB&>(document).HiddenNetNames.value(pin), pin->Id == QLatin1String("4") ? QStringLiteral("GND") : QString());
         }
     auto* outB = static_cast<TNetItem*>(amp->Pins.GetItem(3));
     EXPECT_EQ(outB->Electrical, 2);
