@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 

@@ -6,7 +6,7 @@
 
 #include <QProcess>
 
-#include "rtl/plugin/Rt_ExpressionEngine.h"
+#include "rtl/plugin/expressions/Rt_ExpressionEngine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/base/SmoothText.h"
 
 namespace {
 

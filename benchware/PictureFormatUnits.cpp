@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "platform/PictureFormats.h"
-#include "rtl/controls/AlphaImage.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/AlphaImage.h"
+#include "rtl/controls/base/XPImages.h"
 
 namespace benchware {
 

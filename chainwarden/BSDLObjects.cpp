@@ -12,7 +12,7 @@
 
 #include "chainwarden/JTagPinferryPorts.h"
 #include "platform/Streams.h"
-#include "rtl/controls/XPLists.h"
+#include "rtl/controls/widgets/XPLists.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/tessapack/TessapackUnzip.h"
 #include "rtl/util/RT_Numbers.h"

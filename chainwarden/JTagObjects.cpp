@@ -6,7 +6,7 @@
 
 #include "chainwarden/BSDLObjects.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/util/RT_Numbers.h"

@@ -8,7 +8,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace chainwarden {

@@ -10,7 +10,7 @@
 
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/script/DCVHDLTokens.h"
 #include "rtl/workspace/RT_Workspace.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace gatecraft {
 

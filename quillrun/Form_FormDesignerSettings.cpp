@@ -3,9 +3,9 @@
 #include <QShortcut>
 
 #include "quillrun/QuillrunSettings.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPLabels.h"
 
 namespace quillrun {
 

@@ -3,7 +3,7 @@
 // flushes its options.
 #pragma once
 
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 
 class TXPCheckBox;

@@ -6,7 +6,7 @@
 
 #include "quillrun/QuillrunSettings.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPButton.h"
+#include "rtl/controls/buttons/XPButton.h"
 
 namespace quillrun {
 

@@ -3,7 +3,7 @@
 // page's state stores the list at once.
 #pragma once
 
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 
 class TXPButton;

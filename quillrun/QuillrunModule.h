@@ -3,7 +3,7 @@
 // and "FormDesigner".
 #pragma once
 
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace quillrun {

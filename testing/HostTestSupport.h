@@ -13,7 +13,7 @@
 #include "rackmere/client/HostLog.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace hosttest {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/TreeCaptions.h"
 
 namespace testing_support {

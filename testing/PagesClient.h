@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/BroadcastingClient.h"
 #include "testing/RecordingHostServices.h"
 #include "testing/SceneNavigation.h"

@@ -24,7 +24,7 @@
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 
 namespace atlasdesk {
 

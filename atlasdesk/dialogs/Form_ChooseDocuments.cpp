@@ -13,7 +13,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_Images.h"
+#include "rtl/plugin/images/RT_Images.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/workspace/RT_Workspace.h"
 

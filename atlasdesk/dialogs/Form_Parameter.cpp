@@ -5,8 +5,8 @@
 #include <QLabel>
 
 #include "atlasdesk/model/ModelParameters.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/edits/XPEdits.h"
 
 namespace atlasdesk {
 

@@ -10,7 +10,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/XPControls.h"
+#include "rtl/controls/base/XPControls.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 

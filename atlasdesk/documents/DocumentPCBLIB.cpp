@@ -10,7 +10,7 @@
 #include "rtl/pcb/RT_PCB.h"
 #include "rtl/pcb/RT_PCBObjects.h"
 #include "rtl/pcb/RT_PCBProcs.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
 

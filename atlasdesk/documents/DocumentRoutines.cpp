@@ -22,7 +22,7 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {

@@ -5,7 +5,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
 
 namespace atlasdesk {

@@ -26,8 +26,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_Files.h"
-#include "rtl/plugin/RT_FileOwnership.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 

@@ -21,7 +21,7 @@
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ToolchainInterfaces.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {

@@ -9,7 +9,7 @@
 #include "platform/Modules.h"
 #include "rtl/binding/RT_HdlAnalyserExports.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 

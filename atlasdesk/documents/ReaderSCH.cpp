@@ -14,7 +14,7 @@
 #include "atlasdesk/readers/SpatialBlanket.h"
 #include "atlasdesk/readers/TextFrame.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
 
 namespace atlasdesk {

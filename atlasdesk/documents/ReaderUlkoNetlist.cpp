@@ -7,7 +7,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 
 namespace atlasdesk {
 

@@ -23,7 +23,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/Rt_ExpressionEngine.h"
+#include "rtl/plugin/expressions/Rt_ExpressionEngine.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/workspace/RT_Workspace.h"
 

@@ -10,7 +10,7 @@
 
 #include "atlasdesk/panels/WorkspacePanelForm.h"
 #include "atlasdesk/services/MessagesService.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
 class QFrame;

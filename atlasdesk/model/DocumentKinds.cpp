@@ -12,7 +12,7 @@
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 
 namespace atlasdesk {
 

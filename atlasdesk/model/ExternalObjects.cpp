@@ -5,7 +5,7 @@
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
-#include "rtl/plugin/RT_Images.h"
+#include "rtl/plugin/images/RT_Images.h"
 #include "rtl/schematic/Rt_SchematicTexts.h"
 #include "rtl/schematic/Rt_SchematicTypes.h"
 

@@ -7,7 +7,7 @@
 #include "rtl/idl/LifeCycleInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Library.h"
 

@@ -20,7 +20,7 @@
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 

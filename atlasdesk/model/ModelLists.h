@@ -11,7 +11,7 @@
 
 #include "atlasdesk/model/ModelObjects.h"
 #include "platform/StringList.h"
-#include "rtl/plugin/RT_AdvancedList.h"
+#include "rtl/plugin/lists/RT_AdvancedList.h"
 
 namespace atlasdesk {
 

@@ -18,7 +18,7 @@
 
 #include "atlasdesk/model/ModelPool.h"
 #include "platform/Interfaces.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
 class ISch_Parameter;

@@ -9,7 +9,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/idl/SchServerInterfaces.h"
-#include "rtl/plugin/Rt_ExpressionEngine.h"
+#include "rtl/plugin/expressions/Rt_ExpressionEngine.h"
 
 namespace atlasdesk {
 

@@ -11,7 +11,7 @@
 #include "atlasdesk/documents/HdlIdentifiers.h"
 #include "platform/Exception.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 namespace atlasdesk {
 

@@ -3,7 +3,7 @@
 #include "atlasdesk/netlist/SymbolGenerator.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/idl/DocumentInterfaces.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/util/RT_Strings.h"
 #include "rtl/workspace/RT_Workspace.h"

@@ -11,9 +11,9 @@
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 
 namespace atlasdesk {
 

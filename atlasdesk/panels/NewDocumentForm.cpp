@@ -19,7 +19,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/controls/XPOutbar.h"
+#include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/idl/WorkspaceTypes.h"
 #include "rtl/util/RT_ImageList.h"
 

@@ -23,7 +23,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/controls/XPSplit.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/util/Rt_Param.h"

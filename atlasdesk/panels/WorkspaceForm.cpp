@@ -31,9 +31,9 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPSplitButton.h"
+#include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/idl/HostServiceInterfaces.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {

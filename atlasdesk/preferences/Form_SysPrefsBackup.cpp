@@ -3,11 +3,11 @@
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPLabels.h"
 
 namespace atlasdesk {
 

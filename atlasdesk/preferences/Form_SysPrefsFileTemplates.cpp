@@ -7,8 +7,8 @@
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/widgets/XPLabels.h"
 
 namespace atlasdesk {
 

@@ -10,7 +10,7 @@
 #include "atlasdesk/preferences/FileAssociationTable.h"
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "platform/DesktopAssociations.h"
-#include "rtl/controls/XPButton.h"
+#include "rtl/controls/buttons/XPButton.h"
 
 namespace atlasdesk {
 

@@ -2,10 +2,10 @@
 
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPCheckSet.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPTrack.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/buttons/XPCheckSet.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPTrack.h"
 
 namespace atlasdesk {
 

@@ -2,9 +2,9 @@
 
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPLists.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPLists.h"
 
 namespace atlasdesk::prefs {
 

@@ -2,9 +2,9 @@
 
 #include "atlasdesk/preferences/SysPrefsLayout.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPTrack.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPTrack.h"
 
 namespace atlasdesk {
 

@@ -10,11 +10,11 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 
 namespace atlasdesk {

@@ -5,7 +5,7 @@
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "platform/Messages.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 
 namespace atlasdesk {
 

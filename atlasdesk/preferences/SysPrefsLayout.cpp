@@ -3,13 +3,13 @@
 #include <QLabel>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPGroups.h"
-#include "rtl/controls/XPLabels.h"
-#include "rtl/controls/XPTrack.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/containers/XPGroups.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/controls/widgets/XPTrack.h"
 
 namespace atlasdesk::prefs {
 

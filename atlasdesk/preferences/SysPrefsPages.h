@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 

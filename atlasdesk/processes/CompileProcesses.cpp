@@ -22,7 +22,7 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/util/Rt_Param.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "atlasdesk/services/WorkspaceServices.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 

@@ -22,8 +22,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/VHDLInterfaces.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
-#include "rtl/plugin/RT_Forms.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {

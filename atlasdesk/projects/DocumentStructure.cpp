@@ -23,7 +23,7 @@
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 
 namespace atlasdesk {
 

@@ -18,7 +18,7 @@
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/Rt_Param.h"
 

@@ -24,8 +24,8 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_VFSAPI.h"
-#include "rtl/controls/XPTreeList.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/controls/widgets/XPTreeList.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/util/Rt_Param.h"
 

@@ -33,8 +33,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/AtlasdeskDocumentInterfaces.h"
-#include "rtl/plugin/RT_FileOwnership.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "rtl/plugin/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
 
 namespace atlasdesk {
 

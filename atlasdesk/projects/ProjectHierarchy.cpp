@@ -23,7 +23,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
 

@@ -10,7 +10,7 @@
 #include "platform/StringList.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 
 namespace atlasdesk {
 

@@ -10,7 +10,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {

@@ -18,7 +18,7 @@
 #include "rtl/files/Rt_Files.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/RT_Shelvane.h"
 
 namespace atlasdesk {

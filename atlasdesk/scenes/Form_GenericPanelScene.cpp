@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "platform/Messages.h"
-#include "rtl/controls/JKWStripedPanels.h"
-#include "rtl/controls/XPControlUtils.h"
-#include "rtl/controls/XPOutbar.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_Colors.h"
 #include "rtl/util/RT_ImageList.h"
 

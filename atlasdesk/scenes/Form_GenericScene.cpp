@@ -2,7 +2,7 @@
 
 #include "atlasdesk/scenes/Form_GenericPanelScene.h"
 #include "platform/Safecall.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 
 namespace atlasdesk {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "atlasdesk/scenes/SceneForm.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace atlasdesk {
 

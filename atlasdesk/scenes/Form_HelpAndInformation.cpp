@@ -8,10 +8,10 @@
 
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/controls/JKWStripedPanels.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPExtCtrls.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/containers/XPPanels.h"
 
 namespace atlasdesk {
 

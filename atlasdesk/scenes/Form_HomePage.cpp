@@ -19,11 +19,11 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/RT_Images.h"
+#include "rtl/plugin/images/RT_Images.h"
 #include "rtl/util/RT_Colors.h"
 #include "rtl/util/RT_ImageList.h"
 

@@ -9,9 +9,9 @@
 #include "atlasdesk/scenes/Form_GenericScene.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace atlasdesk {
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "atlasdesk/panels/WorkspacePanelForm.h"
-#include "rtl/controls/JKWStripedPanels.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 

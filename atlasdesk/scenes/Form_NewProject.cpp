@@ -1,9 +1,9 @@
 #include "atlasdesk/scenes/Form_NewProject.h"
 
 #include "atlasdesk/scenes/SceneProvider.h"
-#include "rtl/controls/JKWStripedPanels.h"
-#include "rtl/controls/XPPanels.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/containers/XPPanels.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace atlasdesk {

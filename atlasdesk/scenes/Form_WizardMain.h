@@ -10,8 +10,8 @@
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
-#include "rtl/plugin/RT_ExternalForm.h"
-#include "rtl/plugin/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
 
 class TExternalFormComponent;
 

@@ -8,7 +8,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 
 namespace atlasdesk {
 

@@ -5,7 +5,7 @@
 
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace atlasdesk {
 

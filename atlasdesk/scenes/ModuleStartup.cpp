@@ -22,11 +22,11 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
-#include "rtl/controls/JKWStripedPanels.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/pcb/RT_PCBUnits.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 

@@ -14,13 +14,13 @@
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/JKWStripedPanels.h"
-#include "rtl/controls/XPControlUtils.h"
-#include "rtl/controls/XPInstrument.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/widgets/XPInstrument.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace atlasdesk {

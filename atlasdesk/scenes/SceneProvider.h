@@ -13,7 +13,7 @@
 
 #include "platform/Safecall.h"
 #include "rtl/idl/HostServiceInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace atlasdesk {
 

@@ -7,10 +7,10 @@
 
 #include "atlasdesk/scenes/NavigationDecision.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/output/Rt_PDF.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
 

@@ -15,8 +15,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessCall.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 namespace atlasdesk {
 

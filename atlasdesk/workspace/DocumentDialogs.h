@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 
 class QBoxLayout;

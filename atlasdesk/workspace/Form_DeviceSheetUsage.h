@@ -2,7 +2,7 @@
 // the projects beneath it and their count.
 #pragma once
 
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 namespace atlasdesk {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class QPushButton;

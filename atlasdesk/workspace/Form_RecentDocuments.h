@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "atlasdesk/workspace/Workspace.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 namespace atlasdesk {

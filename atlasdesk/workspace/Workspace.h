@@ -20,7 +20,7 @@
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "rtl/idl/ClientServerInterfaces.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 class QWidget;
 class TCustomIniFile;

@@ -21,8 +21,8 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/files/Rt_Files.h"
-#include "rtl/plugin/RT_FileOwnership.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {

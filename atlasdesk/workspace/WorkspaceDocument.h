@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "rtl/plugin/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
 
 namespace atlasdesk {
 

@@ -25,7 +25,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_Files.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {

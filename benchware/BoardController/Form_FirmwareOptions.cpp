@@ -6,7 +6,7 @@
 #include "benchware/BoardController/RealTimeClock.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/util/RT_Numbers.h"
 
 namespace benchware {

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "rtl/plugin/RT_AddressText.h"
+#include "rtl/plugin/processor/RT_AddressText.h"
 
 namespace benchware {
 

@@ -8,8 +8,8 @@
 #include "benchware/BoardController/Form_FlashActions.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/BoardController/SpiFlash_Devices.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/plugin/RT_AddressText.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/plugin/processor/RT_AddressText.h"
 
 namespace benchware {
 

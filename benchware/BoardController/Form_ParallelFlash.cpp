@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "benchware/BoardController/Form_FlashActions.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 
 namespace benchware {
 

@@ -18,7 +18,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDevices.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace benchware {

@@ -11,7 +11,7 @@
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "benchware/SpiFlash/SpiFlash_Arithmetic.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/workspace/RT_Workspace.h"
 

@@ -13,7 +13,7 @@
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
-#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
 #include "rtl/dio/RT_BaseDIO.h"
 
 namespace benchware {

@@ -17,7 +17,7 @@
 #include "rtl/dio/RT_BaseDIO.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/tessapack/TessapackWrapper.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/Rt_Param.h"

@@ -14,7 +14,7 @@
 #include "platform/CurlLibrary.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace benchware {
 

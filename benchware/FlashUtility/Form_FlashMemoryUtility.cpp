@@ -23,7 +23,7 @@
 #include "rtl/files/Rt_ProgramImage.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/device/Rt_FlashUtilityInterface.h"
 #include "rtl/device/Rt_FlashWriterScripting.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"

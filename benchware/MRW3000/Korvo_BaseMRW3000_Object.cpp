@@ -10,7 +10,7 @@
 #include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
 #include "benchware/ProcessorPanels/Form_MRW3000.h"
 #include "platform/Exception.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/RT_Numbers.h"
 
 namespace benchware {

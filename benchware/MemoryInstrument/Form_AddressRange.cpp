@@ -11,8 +11,8 @@
 
 #include "benchware/MemoryInstrument/MemoryFileTransfer.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/files/Rt_Files.h"
 
 namespace benchware {

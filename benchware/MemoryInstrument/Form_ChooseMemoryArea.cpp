@@ -13,7 +13,7 @@
 
 #include "benchware/MemoryInstrument/MemoryFileTransfer.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 
 namespace benchware {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/RT_AddressText.h"
+#include "rtl/plugin/processor/RT_AddressText.h"
 
 namespace benchware {
 

@@ -8,7 +8,7 @@
 
 #include "benchware/framework/Form_FrequencyEntry.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 
 namespace benchware {
 

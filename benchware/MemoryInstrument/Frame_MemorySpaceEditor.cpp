@@ -18,7 +18,7 @@
 #include "benchware/MemoryInstrument/XPDataSetHexEditor.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "rtl/util/RT_Numbers.h"

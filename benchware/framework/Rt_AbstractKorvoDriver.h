@@ -28,7 +28,7 @@
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/ProcessFlowInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 class IKorvoWorkbench;
 

@@ -7,7 +7,7 @@
 
 #include "benchware/UnitStartup.h"
 #include "platform/PictureFormats.h"
-#include "rtl/controls/AlphaImage.h"
+#include "rtl/controls/base/AlphaImage.h"
 #include "testing/TestSupport.h"
 
 using namespace benchware;

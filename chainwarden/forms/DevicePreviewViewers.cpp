@@ -4,7 +4,7 @@
 
 #include "chainwarden/forms/Form_KorvoDevices.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"

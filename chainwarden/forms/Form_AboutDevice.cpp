@@ -6,8 +6,8 @@
 
 #include "chainwarden/forms/DeviceFormSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace chainwarden {

@@ -20,7 +20,7 @@
 #include "platform/Interfaces.h"
 #include "platform/StringList.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
-#include "rtl/plugin/RT_NameTables.h"
+#include "rtl/plugin/lists/RT_NameTables.h"
 
 class IKorvoDriver;
 class IModelEditor;

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "chainwarden/forms/DeviceFormSupport.h"
-#include "rtl/controls/XPProgress.h"
+#include "rtl/controls/widgets/XPProgress.h"
 
 namespace chainwarden {
 

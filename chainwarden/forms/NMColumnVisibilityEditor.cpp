@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 
 namespace chainwarden {
 

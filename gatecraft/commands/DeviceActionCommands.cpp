@@ -19,7 +19,7 @@
 #include "rtl/idl/FlashUtilityInterfaces.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 

@@ -4,7 +4,7 @@
 
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace gatecraft {
 

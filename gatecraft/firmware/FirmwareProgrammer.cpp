@@ -11,7 +11,7 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace gatecraft {
 

@@ -10,8 +10,8 @@
 #include "platform/StringList.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_EmbeddedMemory.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/processor/RT_EmbeddedMemory.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 

@@ -16,9 +16,9 @@
 #include "platform/Color.h"
 #include "platform/Messages.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/SmoothText.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/base/SmoothText.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/idl/GatecraftWorkbenchServices.h"
 #include "rtl/util/RT_Colors.h"
 

@@ -15,7 +15,7 @@
 
 #include "gatecraft/model/DeviceLink.h"
 #include "platform/Interfaces.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/idl/GatecraftFlowControls.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 

@@ -13,7 +13,7 @@
 #include "gatecraft/model/KorvoPort.h"
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/ClientServerInterfaces.h"

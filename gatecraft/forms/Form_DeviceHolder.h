@@ -15,7 +15,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "rtl/controls/DeviceRack.h"
+#include "rtl/controls/hosting/DeviceRack.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"

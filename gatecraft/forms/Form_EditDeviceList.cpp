@@ -6,8 +6,8 @@
 
 #include "gatecraft/forms/Form_DeviceInformation.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
 namespace gatecraft {

@@ -16,8 +16,8 @@
 #include "rtl/idl/GatecraftInterfaces.h"
 #include "rtl/idl/GatecraftWorkspaceDocument.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
-#include "rtl/plugin/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
 
 class IKorvoWorkbenchServices;
 

@@ -15,7 +15,7 @@
 #include "gatecraft/forms/Form_PhysicalDeviceHolder.h"
 #include "gatecraft/forms/Form_TessaplexDeviceHolder.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"

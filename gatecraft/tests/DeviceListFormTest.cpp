@@ -10,7 +10,7 @@
 #include "gatecraft/forms/Form_EditDeviceList.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;

@@ -18,7 +18,7 @@
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/Screenshot.h"
 

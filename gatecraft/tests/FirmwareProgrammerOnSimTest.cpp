@@ -11,7 +11,7 @@
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/commands/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;

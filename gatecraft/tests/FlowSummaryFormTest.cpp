@@ -14,7 +14,7 @@
 #include "gatecraft/model/LiveLock.h"
 #include "gatecraft/tests/FlowTestSupport.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/util/RT_Colors.h"
 #include "testing/TestSupport.h"
 

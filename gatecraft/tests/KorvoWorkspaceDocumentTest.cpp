@@ -15,7 +15,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/TestSupport.h"
 

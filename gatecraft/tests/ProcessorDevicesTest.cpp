@@ -6,7 +6,7 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/korvo/Rt_ProcessorDevices.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 
 namespace gatecraft_testing {
 namespace {

@@ -18,7 +18,7 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/GatecraftInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 

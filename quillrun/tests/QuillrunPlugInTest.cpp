@@ -8,7 +8,7 @@
 
 #include "platform/Modules.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/ChildProcess.h"
 #include "testing/FakeScriptHost.h"
 #include "testing/TestSupport.h"

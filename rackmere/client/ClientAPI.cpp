@@ -15,7 +15,7 @@
 #include "rackmere/client/HostLog.h"
 #include "rtl/idl/CommandLineClientInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rackmere/client/RT_ClientImplementation.h"
 #include "platform/AtomicFile.h"
 #include "platform/SettingsRoot.h"

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "rackmere/forms/Main_Form.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 

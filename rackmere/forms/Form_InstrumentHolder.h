@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "rackmere/forms/Manage_DeviceViews.h"
-#include "rtl/controls/DeviceRack.h"
+#include "rtl/controls/hosting/DeviceRack.h"
 
 class QLabel;
 class QMenu;

@@ -22,7 +22,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/ClientServer.h"
-#include "rtl/controls/XPOutbar.h"
+#include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"

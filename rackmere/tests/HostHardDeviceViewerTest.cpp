@@ -27,7 +27,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPSplitButton.h"
+#include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"

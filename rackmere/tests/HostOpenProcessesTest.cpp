@@ -21,7 +21,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FileLockHolder.h"
 

@@ -12,7 +12,7 @@
 #include "rackmere/client/CommandLineClient.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 

@@ -19,7 +19,7 @@
 #include "rackmere/client/CommandLineClient.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
 

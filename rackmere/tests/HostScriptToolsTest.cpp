@@ -22,7 +22,7 @@
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "rtl/binding/ClientServer.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "testing/ChildProcess.h"
 #include "testing/Screenshot.h"

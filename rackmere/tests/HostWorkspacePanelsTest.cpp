@@ -34,7 +34,7 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
-#include "rtl/controls/XPOutbar.h"
+#include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"

@@ -13,7 +13,7 @@
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/ClientServer.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/HostTestSupport.h"
 #include "testing/Screenshot.h"

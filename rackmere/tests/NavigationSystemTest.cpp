@@ -7,7 +7,7 @@
 #include "rackmere/client/NavigationSystem.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 #include "testing/HostTestSupport.h"
 
 namespace navigation_system_tests {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Modules.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 #include "testing/VFSTestSupport.h"

@@ -10,7 +10,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/client/HostLog.h"
 #include "rtl/idl/DocumentInterfaces.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rackmere/client/RT_ClientImplementation.h"
 #include "platform/SettingsRoot.h"
 #include "rackmere/vfs/VFS.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 class TInstrumentPanelView : public TServerViewOf<ICategorizedServerViewImpl> {
 public:

@@ -8,7 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/deviceforms/Form_MemorySpaceOptions.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "rtl/files/Rt_SpecialFolders.h"

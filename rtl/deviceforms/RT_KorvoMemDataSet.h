@@ -14,7 +14,7 @@
 
 #include "rtl/deviceforms/XPHexEditorDataSet.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
-#include "rtl/plugin/RT_AddressText.h"
+#include "rtl/plugin/processor/RT_AddressText.h"
 
 // A fetch or store outside the memory space.
 RACKMERE_DECLARE_EXCEPTION(EMemoryRangeError, Exception)

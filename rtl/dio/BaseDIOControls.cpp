@@ -6,7 +6,7 @@
 #include <QScopedValueRollback>
 
 #include "platform/Exception.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/XPImages.h"
 #include "rtl/util/RT_Numbers.h"
 
 // ---------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 
 #include "platform/Exception.h"
 #include "rtl/dio/BaseDIOControls.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/schematic/RT_Shelvane.h"
 

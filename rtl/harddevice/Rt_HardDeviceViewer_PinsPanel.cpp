@@ -24,7 +24,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPCollapseSections.h"
+#include "rtl/controls/containers/XPCollapseSections.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/DeviceFamilyInterfaces.h"

@@ -13,7 +13,7 @@
 
 #include <QPointer>
 
-#include "rtl/controls/XPSplitButton.h"
+#include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/harddevice/Rt_HardDevicePinModel.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_Painters.h"
 #include "rtl/idl/ClientServerInterfaces.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/korvo/Frame_FPGAOptions.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
 

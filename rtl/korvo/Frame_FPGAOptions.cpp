@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/StringList.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
 
 namespace {

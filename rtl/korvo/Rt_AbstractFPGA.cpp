@@ -16,7 +16,7 @@
 #include "rtl/korvo/Rt_ConsoleAppWrapper.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
 #include "rtl/korvo/RT_VendorTools.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "rtl/korvo/RT_PathParts.h"
 

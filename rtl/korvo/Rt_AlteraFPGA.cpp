@@ -18,7 +18,7 @@
 #include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/RT_Numbers.h"
 
 // Linux file names keep their case: the stages name each file as Quartus on Linux writes it,

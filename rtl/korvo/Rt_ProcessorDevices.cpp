@@ -2,7 +2,7 @@
 
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 
 QString GetDeviceNameForProcessor(ISch_Component* AProcessor) {
     if (!AProcessor) return QString();

@@ -12,8 +12,8 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/korvo/Rt_HighResTimer.h"
 #include "rtl/korvo/Rt_TAP.h"
-#include "rtl/plugin/RT_FileOwnership.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace {
 

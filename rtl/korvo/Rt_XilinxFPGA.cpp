@@ -19,8 +19,8 @@
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxISFObject.h"
-#include "rtl/plugin/RT_FileOwnership.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/korvo/RT_PathParts.h"
 
 // Linux file names keep their case, so the stages name each file as the tools on Linux

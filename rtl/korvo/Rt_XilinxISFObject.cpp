@@ -13,7 +13,7 @@
 #include "rtl/korvo/Rt_HighResTimer.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/util/RT_Numbers.h"
 
 namespace {

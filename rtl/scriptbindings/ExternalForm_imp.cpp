@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace script_bindings {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/scriptbindings/Rt_VendorFlowBindings.h"
 
 namespace script_bindings {

@@ -10,7 +10,7 @@
 
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/binding/VFS_FileSystemInterface.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPReg.h"
 

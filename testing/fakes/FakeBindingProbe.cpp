@@ -8,7 +8,7 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/fakes/ModuleLog.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
 

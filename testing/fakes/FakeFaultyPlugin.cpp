@@ -5,7 +5,7 @@
 
 #include "platform/Modules.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
-#include "rtl/plugin/RT_ProcessorInterrupts.h"
+#include "rtl/plugin/processor/RT_ProcessorInterrupts.h"
 
 namespace {
 

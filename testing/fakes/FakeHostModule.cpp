@@ -12,9 +12,9 @@
 
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/plugin/RT_ExternalForm.h"
-#include "rtl/plugin/RT_ServerDocument.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/fakes/ModuleLog.h"
 

@@ -19,7 +19,7 @@
 
 #include "platform/Exception.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
 

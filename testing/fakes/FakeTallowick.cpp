@@ -13,7 +13,7 @@
 
 #include "rtl/idl/CrossInfoInterfacesImpl.h"
 #include "rtl/idl/DebuggerInterfacesImpl.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QLabel>
 
 #include "rtl/idl/HostServiceInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
-#include "rtl/plugin/RT_ServerDocument.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/fakes/ModuleLog.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/Exception.h"
 #include "rtl/idl/PCBServerInterfacesImpl.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
 

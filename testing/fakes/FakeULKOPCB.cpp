@@ -24,7 +24,7 @@
 
 #include "platform/Exception.h"
 #include "rtl/idl/UlkoBoardInterfaces.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
 #include "atlasdesk/readers/TextFrame.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/ModelTreeRows.h"

@@ -5,8 +5,8 @@
 
 #include "atlasdesk/dialogs/Form_Parameter.h"
 #include "atlasdesk/model/ModelParameters.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;

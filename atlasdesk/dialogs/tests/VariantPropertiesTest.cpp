@@ -12,8 +12,8 @@
 #include "atlasdesk/dialogs/Form_ParameterList.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/Screenshot.h"
 

@@ -19,7 +19,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 
 namespace reader_sch_test {

@@ -8,7 +8,7 @@
 #include "platform/Modules.h"
 #include <QStandardItem>
 
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"

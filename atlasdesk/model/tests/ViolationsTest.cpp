@@ -17,7 +17,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FakeWorkspace.h"

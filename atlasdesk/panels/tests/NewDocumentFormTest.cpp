@@ -11,7 +11,7 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
-#include "rtl/controls/XPOutbar.h"
+#include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/Screenshot.h"
 

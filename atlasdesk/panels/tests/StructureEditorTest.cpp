@@ -17,7 +17,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
-#include "rtl/controls/XPSplit.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "testing/Screenshot.h"
 #include "testing/TreeCaptions.h"
 

@@ -11,11 +11,11 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;

@@ -15,7 +15,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/tests/FakeRepeatClock.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/plugin/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
 #include "testing/DialogAnswers.h"
 #include "testing/QuietClient.h"
 #include "testing/TestSupport.h"

@@ -5,9 +5,9 @@
 
 #include "atlasdesk/preferences/Form_SysPrefsNavigation.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPCheckSet.h"
-#include "rtl/controls/XPTrack.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/buttons/XPCheckSet.h"
+#include "rtl/controls/widgets/XPTrack.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;

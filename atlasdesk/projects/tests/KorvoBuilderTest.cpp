@@ -17,7 +17,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
-#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ProjectCompileDesign.h"

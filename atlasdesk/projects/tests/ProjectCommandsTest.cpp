@@ -15,7 +15,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/FakeProjectEngines.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"

@@ -10,7 +10,7 @@
 #include "platform/DateTime.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;

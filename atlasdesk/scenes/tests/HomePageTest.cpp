@@ -16,7 +16,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/PagesClient.h"
 #include "testing/TestSupport.h"

@@ -17,7 +17,7 @@
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "testing/LocalHttpServer.h"

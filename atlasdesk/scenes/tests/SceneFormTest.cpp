@@ -8,9 +8,9 @@
 #include "atlasdesk/scenes/SceneForm.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/JKWStripedPanels.h"
-#include "rtl/controls/XPInstrument.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/widgets/XPInstrument.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "platform/CodePage.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/TextDocumentInterfacesStubs.h"

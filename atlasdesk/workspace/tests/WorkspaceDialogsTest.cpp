@@ -21,7 +21,7 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/DialogAnswers.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/Screenshot.h"

@@ -24,8 +24,8 @@
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "sim/SimRealTimeClock.h"
 

@@ -8,7 +8,7 @@
 #include "benchware/BoardController/Form_FirmwareOptions.h"
 #include "benchware/BoardController/tests/ControllerTestBoard.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "testing/TestSupport.h"
 
 using benchware::TFirmwareConfiguration;

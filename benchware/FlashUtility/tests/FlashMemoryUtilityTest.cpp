@@ -20,7 +20,7 @@
 
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/device/Rt_FlashUtilityInterface.h"
 #include "rtl/idl/FlashUtilityInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"

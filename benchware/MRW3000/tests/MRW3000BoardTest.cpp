@@ -13,8 +13,8 @@
 #include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
 #include "benchware/RemoteExecute/tests/RemoteExecuteTestSupport.h"
 #include "benchware/tests/InstrumentBench.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "sim/SimMRW3000.h"
 

@@ -16,7 +16,7 @@
 #include "benchware/MemoryInstrument/MemoryFileTransfer.h"
 #include "benchware/MemoryInstrument/tests/MemoryTestSupport.h"
 #include "benchware/tests/InstrumentBench.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "sim/SimMemoryInstrument.h"
 
 using namespace benchware;

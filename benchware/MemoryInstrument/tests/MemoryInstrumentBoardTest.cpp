@@ -27,7 +27,7 @@
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "sim/SimMemoryInstrument.h"
 

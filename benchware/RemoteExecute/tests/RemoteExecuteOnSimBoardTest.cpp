@@ -11,7 +11,7 @@
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
 #include "benchware/RemoteExecute/tests/RemoteExecuteTestSupport.h"
 #include "benchware/tests/InstrumentBench.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 

@@ -7,11 +7,11 @@
 #include "platform/Registry.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPExtCtrls.h"
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 using namespace chainwarden;
 using namespace devforms_test;

@@ -10,9 +10,9 @@
 #include "platform/Registry.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPCombo.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 using namespace chainwarden;

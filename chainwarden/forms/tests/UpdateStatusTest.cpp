@@ -7,7 +7,7 @@
 #include "chainwarden/forms/KorvoDeviceForms.h"
 #include "chainwarden/forms/tests/DeviceFormsFixture.h"
 #include "chainwarden/KorvoCache.h"
-#include "rtl/controls/XPProgress.h"
+#include "rtl/controls/widgets/XPProgress.h"
 
 using namespace chainwarden;
 using namespace devforms_test;

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "rackmere/forms/Manage_DeviceViews.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/InstrumentDriverInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"

@@ -7,7 +7,7 @@
 
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/tests/HostGuiFakes.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/idl/InstrumentDriverInterfacesStubs.h"
 #include "testing/HostTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Set.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/util/RT_Colors.h"
 
 enum TDigitsPanelOption : int { dpoDrawSeparator, dpoGroupDigits, dpoLeadingZeros };

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
 
 TCustomGraphicInstrumentWithBackground::TCustomGraphicInstrumentWithBackground(QWidget* Parent)
     : QWidget(Parent) {}

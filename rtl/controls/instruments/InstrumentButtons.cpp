@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
 
 namespace {
 struct TLEDStyleRow {

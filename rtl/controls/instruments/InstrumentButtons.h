@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "rtl/controls/instruments/InstrumentPanels.h"
-#include "rtl/controls/XPSpeedButton.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
 
 enum TInstrumentLEDStyle : int {
     ilsCustom,

@@ -8,8 +8,8 @@
 #include <QRadialGradient>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/SmoothText.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/SmoothText.h"
+#include "rtl/controls/base/XPImages.h"
 
 namespace {
 

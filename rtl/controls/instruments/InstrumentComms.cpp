@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/base/SmoothText.h"
 
 QSize TerminalCaretSize(TCaretStyle Style, int CellWidth, int CellHeight) {
     switch (Style) {

@@ -7,7 +7,7 @@
 #include <QPen>
 
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
 
 enum TShapeType : int { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/SmoothText.h"
-#include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/base/SmoothText.h"
+#include "rtl/controls/base/XPGraphics.h"
 
 TGaugeSweep GaugeSweep(int StartAngle, int EndAngle, bool Clockwise) {
     if (Clockwise) return {-double(StartAngle), EndAngle < StartAngle ? -double(EndAngle) : 360.0 - EndAngle};

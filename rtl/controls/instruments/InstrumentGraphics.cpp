@@ -10,9 +10,9 @@
 #include <QPainterPath>
 
 #include "rtl/controls/instruments/InstrumentClasses.h"
-#include "rtl/controls/SmoothText.h"
-#include "rtl/controls/XPGraphics.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/SmoothText.h"
+#include "rtl/controls/base/XPGraphics.h"
+#include "rtl/controls/base/XPImages.h"
 
 QRgb ColorToRgb(TColor Color, int Alpha) {
     return qRgba(GetRValue(Color), GetGValue(Color), GetBValue(Color), Alpha);

@@ -20,7 +20,7 @@
 #include "platform/Color.h"
 #include "platform/WinTypes.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
-#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
 
 class QPainter;
 class TXPGradient;

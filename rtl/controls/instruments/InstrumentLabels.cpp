@@ -5,7 +5,7 @@
 #include <QPainterPath>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/XPImages.h"
 
 TCustomInstrumentLabel::TCustomInstrumentLabel(QWidget* Parent)
     : QWidget(Parent) {

@@ -8,7 +8,7 @@
 #include "platform/Color.h"
 #include "platform/WinTypes.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
-#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/base/SmoothText.h"
 
 class TCustomInstrumentLabel : public QWidget,
                                public TNonRefCountedObject<IMotionBlurredPaint, IDependsOnDisplayStyle> {

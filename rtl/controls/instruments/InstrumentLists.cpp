@@ -8,7 +8,7 @@
 
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/base/SmoothText.h"
 
 namespace {
 constexpr int cScrollWidth = 14;

@@ -11,9 +11,9 @@
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
-#include "rtl/controls/XPBitmapUtils.h"
-#include "rtl/controls/XPGraphics.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
+#include "rtl/controls/base/XPGraphics.h"
+#include "rtl/controls/base/XPImages.h"
 
 namespace {
 

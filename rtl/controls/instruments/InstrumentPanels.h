@@ -12,7 +12,7 @@
 #include "platform/Interfaces.h"
 #include "platform/WinTypes.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
-#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
 #include "rtl/idl/InstrumentPanelInterfaces.h"
 
 class TCustomInstrumentBackgroundPanel;

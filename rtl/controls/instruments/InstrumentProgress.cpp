@@ -7,7 +7,7 @@
 #include <QPainterPath>
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/base/XPBitmapUtils.h"
 
 QRect ProgressFilledRect(const QRect& R, double Fraction, bool Vertical) {
     if (Vertical) {

@@ -9,7 +9,7 @@
 
 #include "platform/Set.h"
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
-#include "rtl/controls/XPProgress.h"
+#include "rtl/controls/widgets/XPProgress.h"
 
 enum TProgressBarOption : int { pboDrawInactiveArea, pboGradient, pboSmooth, pboDarkenedInactive, pboBlur };
 using TProgressBarOptions = TSet<TProgressBarOption>;

@@ -5,7 +5,7 @@
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
-#include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/base/XPGraphics.h"
 
 TCustomInstrumentScrollBar::TCustomInstrumentScrollBar(QWidget* Parent)
     : TXPScrollBar(Parent) {}

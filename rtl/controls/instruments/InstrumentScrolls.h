@@ -3,7 +3,7 @@
 #pragma once
 
 #include "rtl/controls/instruments/InstrumentTypes.h"
-#include "rtl/controls/XPScrolls.h"
+#include "rtl/controls/widgets/XPScrolls.h"
 
 class TCustomInstrumentScrollBar : public TXPScrollBar {
 public:

@@ -11,7 +11,7 @@
 
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/base/SmoothText.h"
 
 double ClampSliderValue(double V, double MinValue, double MaxValue, bool Discrete, double ValueIncrement) {
     if (MinValue > MaxValue) return V;

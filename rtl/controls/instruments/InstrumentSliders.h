@@ -13,7 +13,7 @@
 
 #include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
-#include "rtl/controls/XPControls.h"
+#include "rtl/controls/base/XPControls.h"
 
 enum TInstrumentKnobStyle : int { iksStandard, iksX50B, iksX80A, iksX80B };
 enum TInstrumentKnobColor : int { ikcBlack, ikcBlue, ikcGreen, ikcRed, ikcYellow };

@@ -8,13 +8,13 @@
 #include <QtEndian>
 
 #include "rtl/controls/tests/GalleryLooks.h"
-#include "rtl/controls/xpdxEdit.h"
-#include "rtl/controls/XPExtCombo.h"
-#include "rtl/controls/XPIcon.h"
-#include "rtl/controls/XPInstrument.h"
-#include "rtl/controls/XPSplit.h"
-#include "rtl/controls/XPThemeForm.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/edits/xpdxEdit.h"
+#include "rtl/controls/edits/XPExtCombo.h"
+#include "rtl/controls/widgets/XPIcon.h"
+#include "rtl/controls/widgets/XPInstrument.h"
+#include "rtl/controls/containers/XPSplit.h"
+#include "rtl/controls/containers/XPThemeForm.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/TestSupport.h"
 

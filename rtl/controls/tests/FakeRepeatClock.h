@@ -1,7 +1,7 @@
 // A repeat clock the test advances by hand; it records the interval it was given.
 #pragma once
 
-#include "rtl/controls/XPControls.h"
+#include "rtl/controls/base/XPControls.h"
 
 class FakeClock : public TRepeatClock {
 public:

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
 
 struct TGalleryLook {

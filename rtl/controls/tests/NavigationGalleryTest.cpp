@@ -11,13 +11,13 @@
 #include <QPainter>
 #include <QTest>
 
-#include "rtl/controls/XPCheckSet.h"
-#include "rtl/controls/XPCollapseSections.h"
-#include "rtl/controls/XPOutbar.h"
-#include "rtl/controls/XPSplitButton.h"
-#include "rtl/controls/XPStyleHelpers.h"
-#include "rtl/controls/XPTabs.h"
-#include "rtl/controls/XPWizard.h"
+#include "rtl/controls/buttons/XPCheckSet.h"
+#include "rtl/controls/containers/XPCollapseSections.h"
+#include "rtl/controls/containers/XPOutbar.h"
+#include "rtl/controls/buttons/XPSplitButton.h"
+#include "rtl/controls/base/XPStyleHelpers.h"
+#include "rtl/controls/containers/XPTabs.h"
+#include "rtl/controls/containers/XPWizard.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/TestSupport.h"
 

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "rtl/controls/tests/GalleryLooks.h"
-#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
 #include "testing/TestSupport.h"
 
 namespace {

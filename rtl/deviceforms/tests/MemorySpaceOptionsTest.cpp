@@ -9,7 +9,7 @@
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/deviceforms/Form_MemorySpaceOptions.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"

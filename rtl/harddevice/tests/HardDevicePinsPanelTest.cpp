@@ -17,7 +17,7 @@
 
 #include "platform/Streams.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/XPCollapseSections.h"
+#include "rtl/controls/containers/XPCollapseSections.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 #include "rtl/harddevice/tests/HardDeviceTestSupport.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"

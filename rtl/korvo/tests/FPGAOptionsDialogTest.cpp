@@ -7,8 +7,8 @@
 #include <QStandardItemModel>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPTreeList.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/korvo/Form_FPGAOptions.h"
 #include "rtl/korvo/Frame_FPGAOptions.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"

@@ -4,7 +4,7 @@
 
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 const QStringList cNetClassScopeNames = {QStringLiteral("None"), QStringLiteral("Local Nets Only"),
                                          QStringLiteral("All Nets")};

@@ -7,7 +7,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
 
 TSelectDocumentKindsForm::TSelectDocumentKindsForm(QWidget* Owner)
     : TServerDialog(Owner, true) {

@@ -14,7 +14,7 @@
 #include "rtl/output/Rt_PDF.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/ExternalFormComponent.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPThemeForm.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPThemeForm.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "platform/Safecall.h"
-#include "rtl/controls/XPControls.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/controls/base/XPControls.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 namespace {
 

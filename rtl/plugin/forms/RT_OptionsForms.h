@@ -10,7 +10,7 @@
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 constexpr uintptr_t cControlState_AskModified = 1;
 constexpr uintptr_t cControlState_Clear = 2;

@@ -5,11 +5,11 @@
 
 #include "platform/Messages.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/RT_ExternalForm.h"
-#include "rtl/plugin/RT_Forms.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 // The timer manager holds the handler by reference; the panel detaches it when it goes.
 class TServerPanelForm::TTimerHandler : public TInterfacedObject<ITimerHandlerImpl> {

@@ -10,7 +10,7 @@
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
-#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 // Sent by host windows to a panel that the mouse activated.
 constexpr uint32_t WM_ActivatedByMouse = 3031;

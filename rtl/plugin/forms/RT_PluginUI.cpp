@@ -12,16 +12,16 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/controls/XPImages.h"
-#include "rtl/controls/XPLabels.h"
-#include "rtl/controls/XPSplit.h"
+#include "rtl/controls/base/XPImages.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_ContextHelp.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "rtl/plugin/RT_AdvancedList.h"
-#include "rtl/plugin/RT_NameTables.h"
+#include "rtl/plugin/lists/RT_AdvancedList.h"
+#include "rtl/plugin/lists/RT_NameTables.h"
 
 namespace {
 

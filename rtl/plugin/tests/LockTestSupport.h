@@ -15,7 +15,7 @@
 #include <QFile>
 
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 namespace locktest {
 

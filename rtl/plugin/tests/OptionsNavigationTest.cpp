@@ -8,15 +8,15 @@
 #include <QVBoxLayout>
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPLabels.h"
-#include "rtl/controls/XPSplit.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/controls/containers/XPSplit.h"
 #include "rtl/output/Rt_PDF.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
-#include "rtl/plugin/RT_FormUtils.h"
+#include "rtl/plugin/forms/RT_FormUtils.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 
 namespace {

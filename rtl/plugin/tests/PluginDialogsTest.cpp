@@ -15,14 +15,14 @@
 
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 #include "rtl/plugin/forms/Form_SelectDocumentKinds.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 #include "testing/TestSupport.h"
 

@@ -3,10 +3,10 @@
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/plugin/RT_EmbeddedMemory.h"
-#include "rtl/plugin/RT_ProcessorInterrupts.h"
-#include "rtl/plugin/Rt_RecentExpressions.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
+#include "rtl/plugin/processor/RT_EmbeddedMemory.h"
+#include "rtl/plugin/processor/RT_ProcessorInterrupts.h"
+#include "rtl/plugin/expressions/Rt_RecentExpressions.h"
+#include "rtl/plugin/todo/Rt_ToDoEdit.h"
 #include "testing/TestSupport.h"
 
 namespace {

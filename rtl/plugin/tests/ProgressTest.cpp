@@ -4,7 +4,7 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
-#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/plugin/tests/StatusBarRecorder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QImage>
 
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPThemeImages.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/base/XPThemeImages.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"

@@ -2,7 +2,7 @@
 // states, hover event, scroll methods and caption positions.
 #include <utility>
 
-#include "rtl/controls/XPButton.h"
+#include "rtl/controls/buttons/XPButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "rtl/controls/XPCheckSet.h"
+#include "rtl/controls/buttons/XPCheckSet.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"

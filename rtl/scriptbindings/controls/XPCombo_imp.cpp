@@ -3,7 +3,7 @@
 
 #include <QAbstractItemView>
 
-#include "rtl/controls/XPCombo.h"
+#include "rtl/controls/edits/XPCombo.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QImage>
 
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPControlUtils.h"
-#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/edits/XPEdits.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"

@@ -10,10 +10,10 @@
 
 #include <QUuid>
 
-#include "rtl/controls/XPControlUtils.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPExtCtrls.h"
-#include "rtl/controls/XPSpeedButton.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/widgets/XPExtCtrls.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptBitmap.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"

@@ -1,7 +1,7 @@
 // XPGroups_imp: the group boxes and radio groups; a radio group's buttons are read-only.
 #include <utility>
 
-#include "rtl/controls/XPGroups.h"
+#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 

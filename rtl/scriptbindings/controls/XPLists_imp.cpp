@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
-#include "rtl/controls/XPControlUtils.h"
-#include "rtl/controls/XPLists.h"
-#include "rtl/controls/XPPaintHelpers.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/widgets/XPLists.h"
+#include "rtl/controls/base/XPPaintHelpers.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

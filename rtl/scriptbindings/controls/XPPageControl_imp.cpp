@@ -2,7 +2,7 @@
 // tab rectangles as new record objects each call, page calls and the page properties.
 #include <utility>
 
-#include "rtl/controls/XPPageControl.h"
+#include "rtl/controls/containers/XPPageControl.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

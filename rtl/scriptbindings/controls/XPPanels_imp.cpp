@@ -2,7 +2,7 @@
 // styles and border size.
 #include <utility>
 
-#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/containers/XPPanels.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

@@ -1,7 +1,7 @@
 // XPProgress_imp: the themed progress bar's steps and its parent colour switch.
 #include <utility>
 
-#include "rtl/controls/XPProgress.h"
+#include "rtl/controls/widgets/XPProgress.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 

@@ -2,7 +2,7 @@
 // elements, and the repeat timing of its buttons.
 #include <utility>
 
-#include "rtl/controls/XPScrolls.h"
+#include "rtl/controls/widgets/XPScrolls.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"

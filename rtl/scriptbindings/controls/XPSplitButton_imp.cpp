@@ -1,7 +1,7 @@
 // XPSplitButton_imp: the split button's popup hooks, called as its own class overrides them.
 #include <utility>
 
-#include "rtl/controls/XPSplitButton.h"
+#include "rtl/controls/buttons/XPSplitButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 

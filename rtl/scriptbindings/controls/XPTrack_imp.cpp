@@ -1,7 +1,7 @@
 // XPTrack_imp: the themed track bar's change and tick calls.
 #include <utility>
 
-#include "rtl/controls/XPTrack.h"
+#include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 

@@ -1,7 +1,7 @@
 // xpstatus_imp: the themed status bar and its panels as classes scripts name.
 #include <utility>
 
-#include "rtl/controls/XPStatus.h"
+#include "rtl/controls/containers/XPStatus.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 

@@ -11,14 +11,14 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-#include "rtl/controls/WinXPButtons.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPControlUtils.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPLists.h"
-#include "rtl/controls/XPPanels.h"
-#include "rtl/controls/XPSpeedButton.h"
-#include "rtl/controls/XPThemeImages.h"
+#include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/widgets/XPLists.h"
+#include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/buttons/XPSpeedButton.h"
+#include "rtl/controls/base/XPThemeImages.h"
 #include "rtl/controls/instruments/InstrumentSliders.h"
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptUnitForms.h"

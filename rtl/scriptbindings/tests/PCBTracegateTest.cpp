@@ -5,7 +5,7 @@
 
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
 #include "testing/fakes/editors/FakeEditorServers.h"

@@ -8,12 +8,12 @@
 #include <QTest>
 
 #include "rtl/controls/instruments/InstrumentSliders.h"
-#include "rtl/controls/XPButton.h"
-#include "rtl/controls/XPButtonEdits.h"
-#include "rtl/controls/XPEdits.h"
-#include "rtl/controls/XPLabels.h"
-#include "rtl/controls/XPProgress.h"
-#include "rtl/controls/XPTrack.h"
+#include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "rtl/controls/edits/XPEdits.h"
+#include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/controls/widgets/XPProgress.h"
+#include "rtl/controls/widgets/XPTrack.h"
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"

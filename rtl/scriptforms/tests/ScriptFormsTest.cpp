@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/XPButton.h"
+#include "rtl/controls/buttons/XPButton.h"
 #include "rtl/script/DCCompFiler.h"
 #include "rtl/script/DCEvents.h"
 #include "rtl/script/DCScripter.h"

@@ -5,7 +5,7 @@
 
 #include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
-#include "rtl/controls/XPImages.h"
+#include "rtl/controls/base/XPImages.h"
 
 namespace {
 

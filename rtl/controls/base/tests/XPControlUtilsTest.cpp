@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/util/RT_Colors.h"
+
+namespace {
+
+TEST(XPControlUtils, GlyphAndCaptionLayoutTable) {
+    const QSize glyph(16, 16), text(40, 14);
+    const struct {
+        QRect Client;
+        QSize Glyph, Text;
+        TButtonLayout Layout;
+        int Margin, Spacing;
+        QPoint GlyphPos, TextPos;
+    } cases[] = {
+        {QRect(0, 0, 100, 30), glyph, text, blGlyphLeft, -1, 4, {20, 7}, {40, 8}}, // the pair centred
+        {QRect(0, 0, 100, 30), glyph, text, blGlyphRight, -1, 4, {64, 7}, {20, 8}},
+        {QRect(0, 0, 100, 30), glyph, text, blGlyphLeft, -1, -1, {14, 7}, {44, 8}},  // room shared in three
+        {QRect(0, 0, 100, 30), glyph, text, blGlyphLeft, 5, -1, {5, 7}, {40, 8}},    // spacing takes the rest
+        {QRect(10, 20, 60, 80), glyph, text, blGlyphTop, -1, 4, {32, 43}, {20, 63}}, // moved by the client
+        {QRect(0, 0, 60, 80), glyph, text, blGlyphBottom, 2, 3, {22, 62}, {10, 45}},
+        {QRect(0, 0, 100, 30), glyph, QSize(0, 0), blGlyphLeft, -1, 4, {42, 7}, {58, 15}}, // no caption, no
+                                                                                           // spacing
+    };
+    for (const auto& c : cases) {
+        const TGlyphCaptionLayout l =
+            CalcGlyphAndCaptionLayout(c.Client, c.Glyph, c.Text, c.Layout, c.Margin, c.Spacing);
+        EXPECT_EQ(l.GlyphPos, c.GlyphPos) << c.Layout << " " << c.Margin << " " << c.Spacing;
+        EXPECT_EQ(l.TextBounds, QRect(c.TextPos, c.Text)) << c.Layout << " " << c.Margin << " " << c.Spacing;
+    }
+}
+
+TEST(XPControlUtils, SystemColoredImageTakesTheSystemsColours) {
+    const QImage pattern = LoadSystemColoredImage("STDSCROLLPATTERN");
+    ASSERT_EQ(pattern.size(), QSize(8, 8));
+    EXPECT_EQ(pattern.pixel(0, 0), ColorToQColor(ColorToRGB(clBtnHighlight)).rgb());
+    EXPECT_EQ(pattern.pixel(1, 0), ColorToQColor(ColorToRGB(clBtnFace)).rgb());
+    EXPECT_EQ(pattern.pixel(1, 1), pattern.pixel(0, 0)) << "a checker";
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "rtl/controls/containers/XPStatus.h"
+
+#include <qdrawutil.h>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "rtl/controls/base/SmoothText.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/base/XPPaintHelpers.h"
+
+void TXStatusPanel::SetText(const QString& Value) {
+    FText = Value;
+    FBar->UpdatePanels(this);
+    FBar->update();
+}
+
+void TXStatusPanel::SetWidth(int Value) {
+    FWidth = qMax(0, Value);
+    FBar->UpdatePanels();
+    FBar->update();
+}
+
+void TXStatusPanel::SetInsideControl(QWidget* Value) {
+    FInsideControl = Value;
+    if (!Value || FBar->Designing) return;
+    if (!FHost) {
+        FHost = new QLabel(FBar); // a child of the bar, freed with it
+        FHost->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* layout = new QVBoxLayout(FHost);
+        layout->setContentsMargins(0, 0, 0, 0);
+        FHost->show();
+    }
+    Value->setParent(FHost);
+    FHost->layout()->addWidget(Value);
+    Value->show();
+    FBar->UpdatePanels(this);
+}
+
+TXStatusBar::TXStatusBar(QWidget* Parent)
+    : TXPCustomControl(Parent) {
+    resize(200, 19);
+}
+
+TXStatusBar::~TXStatusBar() = default;
+
+TXStatusPanel* TXStatusBar::AddPanel(int Width, const QString& Text) {
+    FPanels.push_back(std::unique_ptr<TXStatusPanel>(new TXStatusPanel(this)));
+    TXStatusPanel* panel = FPanels.back().get();
+    panel->FWidth = Width;
+    panel->FText = Text;
+    UpdatePanels();
+    update();
+    return panel;
+}
+
+void TXStatusBar::DeletePanel(int Index) {
+    if (Index < 0 || Index >= PanelCount()) return;
+    // The host goes with its panel; the control inside goes back to no parent.
+    if (QLabel* host = FPanels[size_t(Index)]->FHost) {
+        if (QWidget* inside = FPanels[size_t(Index)]->FInsideControl) inside->setParent(nullptr);
+        delete host;
+    }
+    FPanels.erase(FPanels.begin() + Index);
+    UpdatePanels();
+    update();
+}
+
+QRect TXStatusBar::PanelRect(int Index) const {
+    int left = 0;
+    for (int i = 0; i < Index; ++i)
+        left += FPanels[size_t(i)]->FWidth;
+    const int right =
+        Index == PanelCount() - 1 ? width() : qMin(width(), left + FPanels[size_t(Index)]->FWidth);
+    return QRect(QPoint(left, 2), QPoint(right - 1, height() - 1));
+}
+
+void TXStatusBar::UpdatePanels(TXStatusPanel* Item) {
+    for (int i = 0; i < PanelCount(); ++i) {
+        TXStatusPanel* panel = FPanels[size_t(i)].get();
+        if ((Item && panel != Item) || !panel->FHost) continue;
+        panel->FHost->setText(panel->FText.isEmpty() ? QString() : u' ' + panel->FText);
+        panel->FHost->setGeometry(PanelRect(i).adjusted(1, 1, -1, -1));
+        if (panel->FInsideControl) panel->FInsideControl->update();
+    }
+}
+
+void TXStatusBar::resizeEvent(QResizeEvent* Event) {
+    TXPCustomControl::resizeEvent(Event);
+    UpdatePanels();
+}
+
+void TXStatusBar::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    canvas.fillRect(rect(), XPQColor(XPColors.BtnFaceColor));
+    for (int i = 0; i < PanelCount(); ++i) {
+        const QRect r = PanelRect(i).adjusted(0, 0, -2, 0);
+        if (look == vsClassic) {
+            qDrawShadePanel(&canvas, r, ClassicLookStyle()->standardPalette(), true, 1);
+        } else {
+            canvas.setPen(XPQColor(XPColors.BtnShadowColor));
+            canvas.drawLine(r.topRight(), r.bottomRight());
+        }
+        if (FPanels[size_t(i)]->FHost) continue;
+        DrawSmoothText(canvas, {r.left() + 3, r.top(), r.right(), r.bottom() + 1}, FPanels[size_t(i)]->FText,
+                       font(), clBtnText, taLeftJustify, tlCenter, SmoothDraw() ? stSmooth : 0,
+                       epEndEllipsis);
+    }
+}

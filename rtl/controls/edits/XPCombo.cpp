@@ -1,0 +1,460 @@
+#include "rtl/controls/edits/XPCombo.h"
+
+#include <QAbstractItemView>
+#include <qdrawutil.h>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
+
+#include "rtl/controls/base/SmoothText.h"
+#include "rtl/controls/base/XPControlUtils.h"
+#include "rtl/controls/base/XPGraphics.h"
+#include "rtl/controls/base/XPPaintHelpers.h"
+
+namespace {
+
+// Owner-drawn rows of the drop-down list go to the combo box's handler.
+class TComboOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    explicit TComboOwnerDrawDelegate(TXPComboBox* Combo)
+        : QStyledItemDelegate(Combo)
+        , FCombo(Combo) {}
+    void paint(QPainter* Canvas, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        if (!FCombo->OnDrawItem) return QStyledItemDelegate::paint(Canvas, Option, Index);
+        int state = 0;
+        if (Option.state & QStyle::State_Selected) state |= odSelected;
+        if (!(Option.state & QStyle::State_Enabled)) state |= odDisabled;
+        if (Index.row() == FCombo->ItemIndex()) state |= odFocused;
+        FCombo->OnDrawItem(*Canvas, Index.row(), Option.rect, state);
+    }
+
+private:
+    TXPComboBox* FCombo;
+};
+
+} // namespace
+
+int ComboPopupWidth(const std::vector<int>& ItemWidths, int ComboWidth, bool AutoDropWidth, int DropDownCount,
+                    int ScrollBarSize, bool Themed) {
+    if (!AutoDropWidth) return ComboWidth;
+    int w = 0;
+    for (int width : ItemWidths)
+        w = qMax(w, width);
+    if (int(ItemWidths.size()) > DropDownCount) w += ScrollBarSize;
+    w += 2 * (1 + 2 + (Themed ? 1 : 0));
+    return qMax(qMin(w, 400), ComboWidth);
+}
+
+int ComboPopupRows(int ItemCount, int DropDownCount) {
+    return qMax(1, qMin(DropDownCount, ItemCount));
+}
+
+TXPComboBox::TXPComboBox(QWidget* Parent)
+    : TXPCustomControlT<QComboBox>(Parent)
+    , FButton2(new QToolButton(this)) {
+    FButton2->setText(QStringLiteral("\u2026"));
+    FButton2->setAutoRaise(true);
+    FButton2->setFocusPolicy(Qt::NoFocus);
+    FButton2->hide();
+    connect(FButton2, &QToolButton::clicked, this, [this] {
+        if (OnButton2Click)
+            OnButton2Click();
+        else
+            Button2Click();
+    });
+    setMaxVisibleItems(8);
+    setInsertPolicy(NoInsert);
+    SetStyle(csDropDown);
+    connect(this, &QComboBox::activated, this, [this] {
+        Change();
+        if (OnSelect) OnSelect();
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (FChangeLock == 0) Change();
+    });
+    ApplyLook();
+}
+
+void TXPComboBox::SetStyle(TXPComboBoxStyle Value) {
+    if (Value == csSimple) Value = csDropDown;
+    const bool first = !isEditable() && Value == csDropDown && FStyle == csDropDown;
+    if (Value == FStyle && !first) return;
+    const QString text = currentText();
+    FStyle = Value;
+    ++FChangeLock;
+    setEditable(FStyle == csDropDown);
+    if (isEditable()) {
+        // Completion is the combo box's own, with its typing rules.
+        setCompleter(nullptr);
+        lineEdit()->setReadOnly(FReadOnly);
+        setEditText(text);
+    } else {
+        setCurrentIndex(IndexOf(text));
+    }
+    --FChangeLock;
+    if (FStyle == csOwnerDrawFixed)
+        view()->setItemDelegate(new TComboOwnerDrawDelegate(this)); // owned by the combo
+    update();
+}
+
+QStringList TXPComboBox::Items() const {
+    QStringList items;
+    for (int i = 0; i < count(); ++i)
+        items << itemText(i);
+    return items;
+}
+
+void TXPComboBox::SetItems(const QStringList& Value) {
+    const QString text = currentText();
+    ++FChangeLock;
+    clear();
+    addItems(Value);
+    if (isEditable()) {
+        setCurrentIndex(IndexOf(text));
+        setEditText(text);
+    } else {
+        setCurrentIndex(-1);
+    }
+    --FChangeLock;
+}
+
+int TXPComboBox::IndexOf(const QString& Text) const {
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).compare(Text, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void TXPComboBox::SetItemIndex(int Value) {
+    Value = qBound(-1, Value, count() - 1);
+    setCurrentIndex(Value);
+    if (isEditable() && Value < 0) setEditText(QString());
+}
+
+void TXPComboBox::SetText(const QString& Value) {
+    if (FStyle == csDropDownList) {
+        SetItemIndex(IndexOf(Value));
+        return;
+    }
+    if (isEditable())
+        setEditText(Value);
+    else
+        setCurrentIndex(IndexOf(Value));
+}
+
+void TXPComboBox::SetShowButton2(bool Value) {
+    if (Value == FShowButton2) return;
+    FShowButton2 = Value;
+    FButton2->setVisible(Value);
+    PlaceButton2();
+    update();
+}
+
+void TXPComboBox::PlaceButton2() {
+    if (!FShowButton2) return;
+    const int size = XPColors.ScrollBarSize;
+    FButton2->setGeometry(width() - 2 * size - 1, 1, size, height() - 2);
+    // The text stops short of both buttons.
+    if (lineEdit()) {
+        QRect edit = lineEdit()->geometry();
+        edit.setRight(std::min(edit.right(), FButton2->x() - 2));
+        lineEdit()->setGeometry(edit);
+    }
+}
+
+void TXPComboBox::resizeEvent(QResizeEvent* Event) {
+    TXPCustomControlT<QComboBox>::resizeEvent(Event);
+    PlaceButton2();
+}
+
+void TXPComboBox::SetDropDownCount(int Value) {
+    setMaxVisibleItems(qMax(1, Value));
+}
+
+void TXPComboBox::SetReadOnly(bool Value) {
+    FReadOnly = Value;
+    if (lineEdit()) lineEdit()->setReadOnly(Value);
+    if (Value) SetDroppedDown(false);
+}
+
+void TXPComboBox::SetDroppedDown(bool Value) {
+    if (Value == FDroppedDown) return;
+    if (Value)
+        showPopup();
+    else
+        hidePopup();
+}
+
+int TXPComboBox::PopupWidth() const {
+    std::vector<int> widths;
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < count(); ++i)
+        widths.push_back(itemText(i).isEmpty() ? 0 : metrics.horizontalAdvance(itemText(i)));
+    return ComboPopupWidth(widths, width(), AutoDropWidth, DropDownCount(), XPColors.ScrollBarSize,
+                           GetCurrentVisualStyle() != vsClassic);
+}
+
+void TXPComboBox::showPopup() {
+    if (FReadOnly || FDroppedDown) return;
+    FDroppedDown = true;
+    if (OnDropDown) OnDropDown();
+    view()->setMinimumWidth(PopupWidth());
+    QComboBox::showPopup();
+}
+
+void TXPComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    if (!FDroppedDown) return;
+    FDroppedDown = false;
+    update();
+    if (OnCloseUp) OnCloseUp();
+}
+
+void TXPComboBox::Change() {
+    if (OnChange) OnChange();
+}
+
+bool TXPComboBox::AutoCompleteText(const QString& SearchText) {
+    if (SearchText.isEmpty()) {
+        SetItemIndex(-1);
+        Change();
+        return false;
+    }
+    const int previous = currentIndex();
+    // A growing prefix keeps the current item while it still matches.
+    int start = SearchText.size() > 1 ? previous - 1 : previous;
+    if (previous == 0 && count() > 0 && currentText() != itemText(0)) start = -1;
+    const int found = FindItemByPrefix(Items(), SearchText, false, start);
+    if (found < 0) return false;
+    ++FChangeLock;
+    setCurrentIndex(found);
+    if (isEditable()) {
+        const QString item = itemText(found);
+        lineEdit()->setText(SearchText + item.mid(SearchText.size()));
+        lineEdit()->setSelection(int(SearchText.size()), int(item.size() - SearchText.size()));
+    }
+    --FChangeLock;
+    if (found != previous) {
+        Change();
+        if (OnSelect) OnSelect();
+    }
+    return true;
+}
+
+void TXPComboBox::keyPressEvent(QKeyEvent* Event) {
+    const int key = Event->key();
+    const Qt::KeyboardModifiers mods = Event->modifiers();
+    if (FReadOnly) {
+        const bool allowed =
+            isEditable() && (key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Left ||
+                             key == Qt::Key_Right || key == Qt::Key_Insert);
+        if (allowed) lineEdit()->event(Event);
+        Event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::ControlModifier)) {
+        if (FShowButton2) FButton2->click();
+        return;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && (mods & Qt::AltModifier)) {
+        SetDroppedDown(!FDroppedDown);
+        return;
+    }
+    const auto step = [&](int target) {
+        target = qBound(0, target, count() - 1);
+        if (target == currentIndex()) return;
+        ++FChangeLock;
+        setCurrentIndex(target);
+        --FChangeLock;
+        if (isEditable()) lineEdit()->selectAll();
+        Change();
+        if (OnSelect) OnSelect();
+    };
+    if (IsListStyle()) {
+        switch (key) {
+        case Qt::Key_End:
+            return step(count() - 1);
+        case Qt::Key_Home:
+            return step(0);
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            return step(currentIndex() - 1);
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            return step(currentIndex() + 1);
+        default:
+            break;
+        }
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        return step(currentIndex() + (key == Qt::Key_Up ? -1 : 1));
+    }
+    const QString text = Event->text();
+    const bool typed = key == Qt::Key_Backspace || (!text.isEmpty() && text[0].isPrint());
+    if (!AutoComplete || !typed || (mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        TXPCustomControlT<QComboBox>::keyPressEvent(Event);
+        return;
+    }
+    Event->accept();
+    if (IsListStyle()) {
+        const uint32_t now = FSearch.TickCount();
+        if (now - FLastKey >= FSearch.Delay || !FTyped) FPrefix.clear();
+        FTyped = true;
+        FLastKey = now;
+        if (key == Qt::Key_Backspace) {
+            FPrefix.chop(1);
+            return;
+        }
+        if (AutoDropDown && !FDroppedDown) showPopup();
+        const QString search = FPrefix + text[0];
+        if (AutoCompleteText(search)) FPrefix = search;
+        return;
+    }
+    QLineEdit* edit = lineEdit();
+    if (key == Qt::Key_Backspace) {
+        if (edit->hasSelectedText()) {
+            const int start = edit->selectionStart();
+            const QString rest = edit->text().remove(start, edit->selectedText().size());
+            ++FChangeLock;
+            setCurrentIndex(-1);
+            edit->setText(rest);
+            edit->setCursorPosition(start);
+            --FChangeLock;
+            Change();
+            return;
+        }
+        edit->event(Event);
+        return;
+    }
+    const bool selectionToEnd = !edit->hasSelectedText() ? edit->cursorPosition() == edit->text().size()
+                                                         : edit->selectionEnd() == edit->text().size();
+    if (!selectionToEnd) {
+        edit->event(Event);
+        return;
+    }
+    if (AutoDropDown && !FDroppedDown) showPopup();
+    const QString search =
+        (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text()) + text[0];
+    if (!AutoCompleteText(search)) edit->event(Event);
+}
+
+void TXPComboBox::wheelEvent(QWheelEvent* Event) {
+    if (FReadOnly || FDroppedDown) return TXPCustomControlT<QComboBox>::wheelEvent(Event);
+    const int delta = Event->angleDelta().y();
+    if (delta == 0) return;
+    const int target = qBound(0, currentIndex() + (delta < 0 ? 1 : -1), count() - 1);
+    if (target != currentIndex()) {
+        setCurrentIndex(target);
+        if (isEditable()) lineEdit()->selectAll();
+        Change();
+        if (OnSelect) OnSelect();
+    }
+    Event->accept();
+}
+
+void TXPComboBox::mousePressEvent(QMouseEvent* Event) {
+    if (FReadOnly) return;
+    TXPCustomControlT<QComboBox>::mousePressEvent(Event);
+}
+
+void TXPComboBox::AppearanceChanged() {
+    ApplyLook();
+    update();
+}
+
+void TXPComboBox::ApplyLook() {
+    setStyle(GetCurrentVisualStyle() == vsClassic ? ClassicLookStyle() : nullptr);
+}
+
+void TXPComboBox::paintEvent(QPaintEvent* Event) {
+    if (GetCurrentVisualStyle() != vsXP) {
+        if ((GetCurrentVisualStyle() == vsClassic) != (style() == ClassicLookStyle())) ApplyLook();
+        TXPCustomControlT<QComboBox>::paintEvent(Event);
+        return;
+    }
+    // The library's own look: a flat field in the list frame colour and a gradient button.
+    QPainter canvas(this);
+    const QRect r = rect();
+    const bool enabled = isEnabled();
+    canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+    canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
+    canvas.drawRect(r.adjusted(0, 0, -1, -1));
+    const int size = XPColors.ScrollBarSize;
+    const QRect button(r.right() - size, r.top() + 1, size, r.height() - 2);
+    const bool hot = underMouse() && enabled;
+    GradientFillRect(canvas, XPTRect(button.adjusted(1, 1, -1, -1)), hot ? 0x00FFF0E0 : 0x00FFF4EC,
+                     hot ? 0x00F0C8A8 : 0x00EFD3C1, false);
+    canvas.setPen(XPQColor(enabled ? 0x00E0C8B4 : XPColors.BtnShadowColor));
+    canvas.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(QPen(XPQColor(enabled ? 0x00844D4D : XPColors.BtnShadowColor), 1.6));
+    const QPointF c = QRectF(button).center();
+    canvas.drawPolyline(QPolygonF({c + QPointF(-3.5, -1.5), c + QPointF(0, 2), c + QPointF(3.5, -1.5)}));
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    if (isEditable()) return; // the line edit draws the text
+    QRect textRect = r.adjusted(2, 2, -size - 2 - (FShowButton2 ? size : 0), -2);
+    TColor color = enabled ? QColorToColor(palette().color(QPalette::Text)) : XPColors.GrayTextColor;
+    if (hasFocus() && !FDroppedDown) {
+        canvas.fillRect(textRect, XPQColor(XPColors.HighlightColor));
+        color = XPColors.HighlightTextColor;
+    }
+    DrawSmoothText(canvas, XPTRect(textRect.adjusted(2, 0, 0, 0)), currentText(), font(), color,
+                   taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epEndEllipsis);
+}
+
+TXPDXCombobox::TXPDXCombobox(QWidget* Parent)
+    : TXPComboBox(Parent) {
+    setFrame(false);
+    setAutoFillBackground(true);
+    SetAutoCompleteDelay(500); // a pause of more than 499 ms starts a new search
+}
+
+int TXPDXCombobox::PopupWidth() const {
+    if (!AutoDropWidth) return width();
+    int w = 0;
+    const QFontMetrics metrics(view()->font());
+    for (int i = 0; i < count(); ++i)
+        if (!itemText(i).isEmpty()) w = qMax(w, metrics.horizontalAdvance(itemText(i)));
+    if (count() > DropDownCount()) w += XPColors.ScrollBarSize;
+    w += 2 * 1 + 4;
+    return qMax(qMin(w, 400), width());
+}
+
+void TXPDXCombobox::paintEvent(QPaintEvent* Event) {
+    TXPCustomControlT<QComboBox>::paintEvent(Event);
+    // The drop-down button: a classic raised (or pressed) button with a black arrow.
+    QPainter canvas(this);
+    const int size = XPColors.ScrollBarSize;
+    const QRect button(width() - size, 0, size, height());
+    qDrawWinButton(&canvas, button, ClassicLookStyle()->standardPalette(), DroppedDown(),
+                   &ClassicLookStyle()->standardPalette().button());
+    const QPoint c = button.center() + (DroppedDown() ? QPoint(1, 1) : QPoint());
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(isEnabled() ? Qt::black : Qt::gray);
+    canvas.drawPolygon(QPolygon({c + QPoint(-3, -1), c + QPoint(3, -1), c + QPoint(0, 2)}));
+}
+
+TXPDXComboDelegate::TXPDXComboDelegate(QObject* Parent)
+    : QStyledItemDelegate(Parent) {}
+
+QWidget* TXPDXComboDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem&,
+                                          const QModelIndex&) const {
+    auto* editor = new TXPDXCombobox(Parent); // the view owns its editors
+    editor->SetStyle(EditorStyle);
+    editor->SetItems(Items);
+    return editor;
+}
+
+void TXPDXComboDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+    static_cast<TXPDXCombobox*>(Editor)->SetText(Index.data(Qt::EditRole).toString());
+}
+
+void TXPDXComboDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,
+                                      const QModelIndex& Index) const {
+    auto* combo = static_cast<TXPDXCombobox*>(Editor);
+    // A pick list commits only one of its items.
+    if (combo->IsListStyle() && combo->ItemIndex() < 0) return;
+    Model->setData(Index, combo->Text(), Qt::EditRole);
+}

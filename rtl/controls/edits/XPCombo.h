@@ -1,0 +1,137 @@
+// The themed combo box: a QComboBox with the list styles of the library, type-ahead with a
+// typing delay in the list styles, completion of the typed prefix in the free-text style,
+// an automatic list width, owner-drawn items and a read-only mode.
+#pragma once
+
+#include <functional>
+
+#include <QComboBox>
+#include <QStyledItemDelegate>
+
+#include "rtl/controls/base/XPControls.h"
+#include "rtl/controls/widgets/XPLists.h"
+
+class QPainter;
+
+enum TXPComboBoxStyle : int { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed };
+
+// Width of the drop-down list: with AutoDropWidth the widest item plus the scroll-bar
+// allowance (only when not every item fits) and the borders, at most 400, and never
+// narrower than the combo box.
+int ComboPopupWidth(const std::vector<int>& ItemWidths, int ComboWidth, bool AutoDropWidth, int DropDownCount,
+                    int ScrollBarSize, bool Themed);
+// Rows of the drop-down list: min(DropDownCount, items), at least 1.
+int ComboPopupRows(int ItemCount, int DropDownCount);
+
+class TXPComboBox : public TXPCustomControlT<QComboBox> {
+public:
+    explicit TXPComboBox(QWidget* Parent = nullptr);
+
+    TXPComboBoxStyle Style() const { return FStyle; }
+    // csSimple is kept as csDropDown. In a list style the text must be an item: ItemIndex
+    // follows it, and a text that is no item is emptied.
+    void SetStyle(TXPComboBoxStyle Value);
+    bool IsListStyle() const { return FStyle == csDropDownList || FStyle == csOwnerDrawFixed; }
+
+    QStringList Items() const;
+    void SetItems(const QStringList& Value);
+    int ItemIndex() const { return currentIndex(); }
+    // Clamped to the items (-1 clears); the text follows.
+    void SetItemIndex(int Value);
+    QString Text() const { return currentText(); }
+    // In csDropDownList the index of the text among the items (-1 empties the text).
+    void SetText(const QString& Value);
+    // The first item equal to Text ignoring case.
+    int IndexOf(const QString& Text) const;
+
+    int DropDownCount() const { return maxVisibleItems(); }
+    // 0 or less becomes 1.
+    void SetDropDownCount(int Value);
+    bool AutoDropWidth = true;
+    bool AutoComplete = true;
+    bool AutoDropDown = false;
+    uint32_t AutoCompleteDelay() const { return FSearch.Delay; }
+    void SetAutoCompleteDelay(uint32_t Value) { FSearch.Delay = Value; }
+    void SetTickSource(TTickSource Source) { FSearch.TickCount = std::move(Source); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool DroppedDown() const { return FDroppedDown; }
+    void SetDroppedDown(bool Value);
+
+    // The list's width and rows as the next drop-down will show them.
+    virtual int PopupWidth() const;
+    int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
+
+    // A second button beside the drop-down button; Ctrl+Enter clicks it too.
+    bool ShowButton2() const { return FShowButton2; }
+    void SetShowButton2(bool Value);
+    class QToolButton* Button2() const {
+        return FButton2;
+    }
+    std::function<void()> OnButton2Click;
+
+    std::function<void()> OnChange;
+    std::function<void()> OnSelect;
+    std::function<void()> OnDropDown;
+    std::function<void()> OnCloseUp;
+    std::function<void(QPainter& Canvas, int Index, const QRect& Rect, int State)> OnDrawItem;
+
+    void showPopup() override;
+    void hidePopup() override;
+    void AppearanceChanged() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    // What the second button does without an OnButton2Click.
+    virtual void Button2Click() {}
+
+private:
+    void PlaceButton2();
+    // Looks for the typed text and takes the item; false when none begins with it.
+    bool AutoCompleteText(const QString& SearchText);
+    void Change();
+    void ApplyLook();
+
+    class QToolButton* FButton2; // a child of the combo box
+    bool FShowButton2 = false;
+    TXPComboBoxStyle FStyle = csDropDown;
+    bool FReadOnly = false;
+    bool FDroppedDown = false;
+    int FChangeLock = 0;
+    // The delay and the clock of type-ahead; the typed prefix of the list styles.
+    TIncrementalSearch FSearch;
+    QString FPrefix;
+    uint32_t FLastKey = 0;
+    bool FTyped = false;
+};
+
+// The same combo box as a cell editor of tree lists and grids: no frame, and it commits on
+// a choice.
+class TXPDXCombobox : public TXPComboBox {
+public:
+    explicit TXPDXCombobox(QWidget* Parent = nullptr);
+    // Borders of 2 x 1 + 4 in every look.
+    int PopupWidth() const override;
+
+protected:
+    // Always the classic button, in every look.
+    void paintEvent(QPaintEvent* Event) override;
+};
+
+// The cell editor of a tree list or table column: a drop-down (free text) or pick list
+// (items only) over the column's items, committing the cell's text.
+class TXPDXComboDelegate : public QStyledItemDelegate {
+public:
+    explicit TXPDXComboDelegate(QObject* Parent = nullptr);
+    QStringList Items;
+    TXPComboBoxStyle EditorStyle = csDropDown;
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                          const QModelIndex& Index) const override;
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+};

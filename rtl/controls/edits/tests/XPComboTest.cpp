@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "rtl/controls/edits/XPCombo.h"
+#include "rtl/controls/base/XPControlUtils.h"
+
+namespace {
+
+class XPComboTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        combo.SetTickSource([this] { return now; });
+        combo.SetItems({"alpha", "Abacus", "beta", "ABBA", "axe"});
+        combo.OnSelect = [this] { ++selects; };
+        combo.show();
+        combo.setFocus();
+    }
+    void Type(char c, uint32_t after) {
+        now += after;
+        QTest::keyClick(&combo, c);
+    }
+    uint32_t now = 10000;
+    int selects = 0;
+    TXPComboBox combo;
+};
+
+TEST_F(XPComboTest, ListStyleTypeAheadFollowsTheDelay) {
+    combo.SetStyle(csDropDownList);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    Type('a', 0);
+    EXPECT_EQ(combo.Text(), "alpha");
+    Type('b', 100);
+    EXPECT_EQ(combo.Text(), "Abacus") << "two quick letters find the first item beginning with both";
+    Type('x', 100);
+    EXPECT_EQ(combo.Text(), "Abacus") << "no item begins with 'abx': nothing changes";
+    Type('b', 100);
+    EXPECT_EQ(combo.Text(), "ABBA") << "the prefix did not grow on the miss";
+    Type('a', 500);
+    EXPECT_EQ(combo.Text(), "axe") << "after the whole delay 'a' starts again, past the current item";
+    EXPECT_EQ(selects, 4);
+    QTest::keyClick(&combo, Qt::Key_Home);
+    EXPECT_EQ(combo.ItemIndex(), 0);
+    QTest::keyClick(&combo, Qt::Key_Right);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    QTest::keyClick(&combo, Qt::Key_End);
+    EXPECT_EQ(combo.ItemIndex(), 4);
+}
+
+TEST_F(XPComboTest, DropDownStyleCompletesAndSelectsTheRest) {
+    combo.setEditText(QString());
+    Type('a', 0);
+    Type('b', 50);
+    EXPECT_EQ(combo.Text(), "abacus");
+    EXPECT_EQ(combo.lineEdit()->selectedText(), "acus");
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    QTest::keyClick(&combo, Qt::Key_Backspace);
+    EXPECT_EQ(combo.Text(), "ab") << "Backspace removes the completed part";
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    Type('q', 50);
+    EXPECT_EQ(combo.Text(), "abq") << "a key that completes nothing is typed as it is";
+}
+
+TEST_F(XPComboTest, TextsIndexesAndReadOnly) {
+    combo.SetStyle(csDropDownList);
+    combo.SetText("BETA");
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    combo.SetText("gamma");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(combo.Text(), "");
+    combo.SetItemIndex(99);
+    EXPECT_EQ(combo.ItemIndex(), 4);
+
+    combo.SetDropDownCount(0);
+    EXPECT_EQ(combo.DropDownCount(), 1);
+    combo.SetDropDownCount(-3);
+    EXPECT_EQ(combo.DropDownCount(), 1);
+
+    combo.SetReadOnly(true);
+    Type('b', 1000);
+    QTest::keyClick(&combo, Qt::Key_Home);
+    EXPECT_EQ(combo.ItemIndex(), 4) << "a read-only combo box ignores keys";
+    combo.SetDroppedDown(true);
+    EXPECT_FALSE(combo.DroppedDown());
+}
+
+TEST_F(XPComboTest, SecondButtonAndCtrlEnter) {
+    int clicks = 0;
+    combo.OnButton2Click = [&] { ++clicks; };
+    QTest::keyClick(&combo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 0) << "no second button, nothing to click";
+    combo.SetShowButton2(true);
+    EXPECT_TRUE(combo.Button2()->isVisible());
+    EXPECT_LT(combo.lineEdit()->geometry().right(), combo.Button2()->x())
+        << "the text stops before the button";
+    QTest::keyClick(&combo, Qt::Key_Return, Qt::ControlModifier);
+    QTest::mouseClick(combo.Button2(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(XPComboPopup, WidthAndRows) {
+    EXPECT_EQ(ComboPopupRows(3, 8), 3);
+    EXPECT_EQ(ComboPopupRows(0, 8), 1);
+    EXPECT_EQ(ComboPopupRows(20, 8), 8);
+    const struct {
+        std::vector<int> Widths;
+        int Combo, Want;
+    } cases[] = {
+        {{600, 20}, 120, 400},                        // capped
+        {{600}, 450, 450},                            // never narrower than the combo box
+        {{100, 50}, 60, 100 + 8},                     // borders only: every item fits
+        {std::vector<int>(9, 100), 60, 100 + 17 + 8}, // nine items, eight rows: the bar's allowance
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComboPopupWidth(c.Widths, c.Combo, true, 8, 17, true), c.Want) << c.Want;
+    EXPECT_EQ(ComboPopupWidth({600}, 120, false, 8, 17, true), 120);
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPDXCombobox, EditsTreeCellsThroughTheDelegate) {
+    QTreeWidget tree;
+    tree.setColumnCount(1);
+    auto* item = new QTreeWidgetItem(&tree, QStringList{"USB cable"});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    auto* delegate = new TXPDXComboDelegate(&tree);
+    delegate->Items = {"Parallel cable", "USB cable"};
+    delegate->EditorStyle = csDropDownList;
+    tree.setItemDelegate(delegate);
+    tree.show();
+
+    const QModelIndex index = tree.model()->index(0, 0);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(tree.viewport(), QStyleOptionViewItem(), index));
+    auto* combo = dynamic_cast<TXPDXCombobox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    delegate->setEditorData(combo, index);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    combo->SetItemIndex(0);
+    delegate->setModelData(combo, tree.model(), index);
+    EXPECT_EQ(item->text(0), "Parallel cable");
+    combo->SetItemIndex(-1);
+    delegate->setModelData(combo, tree.model(), index);
+    EXPECT_EQ(item->text(0), "Parallel cable") << "a pick list commits only its items";
+
+    combo->resize(60, 20);
+    combo->SetItems({std::string(30, 'x').c_str()});
+    const int text = QFontMetrics(combo->view()->font()).horizontalAdvance(QString(30, u'x'));
+    EXPECT_EQ(combo->PopupWidth(), std::min(400, text + 6));
+}
+
+} // namespace
