@@ -13,8 +13,9 @@
 #include "platform/Registry.h"
 #include "rackmere/client/RT_Hooks.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 
@@ -253,6 +254,19 @@ void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
     }
     SaveBounds();
     AEvent->accept(); // hides the window
+}
+
+bool TServerViewPanelForm::event(QEvent* AEvent) {
+    if (AEvent->type() == QEvent::WindowActivate && Document) {
+        try {
+            if (const InterfacePtr<IClient> client = Client())
+                client->BroadcastNotification(
+                    InterfacePtr<INotification>(new TDocumentNotification(cDocumentActivating, Document)));
+        } catch (const std::exception&) {
+            // A module failing on the notification leaves the window as it is.
+        }
+    }
+    return TRackmerePanelForm::event(AEvent);
 }
 
 void TServerViewPanelForm::InitializeWindow() {

@@ -16,7 +16,7 @@
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/controls/JKWStripedPanels.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
@@ -142,8 +142,10 @@ TEST(HostScenesChild, DISABLED_NavigationDocumentsShowTheScenesAndTheTasksPanelF
     rackmere::TServerViewPanelForm* panel = TasksPanelWindow();
     ASSERT_TRUE(panel) << "the module lends its Tasks panel to the host";
     panel->resize(420, 560);
-    Activate(libraries);
-    EXPECT_TRUE(StripedPanel(panel, QStringLiteral("Panel_Go")))
+    // The navigation document's window made the active one: the host tells the modules.
+    librariesWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(librariesWindow));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StripedPanel(panel, QStringLiteral("Panel_Go")) != nullptr; }, 5000))
         << "a navigation document's kind shows the navigation tasks";
     const InterfacePtr<IServerDocument> board =
         client->GetDocumentByPath(copy + QStringLiteral("/Board/Board.PrjPcb"));
