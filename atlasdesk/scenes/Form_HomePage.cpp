@@ -347,7 +347,8 @@ void THomePageForm::BuildForm() {
     FUpdatesInfo = new QLabel(right);
     FUpdatesInfo->setObjectName(QStringLiteral("Label_UpdatesInfo"));
     FUpdatesInfo->setWordWrap(true);
-    if (InterfacePtr<IClient> client = Client())
+    // A host that names no product and version gets no line rather than " is currently installed.".
+    if (InterfacePtr<IClient> client = Client(); client && !client->GetProductName().isEmpty())
         FUpdatesInfo->setText(QStringLiteral("%1 %2 is currently installed.")
                                   .arg(client->GetProductName(), client->GetVersion()));
     rightLayout->addWidget(FUpdatesInfo);

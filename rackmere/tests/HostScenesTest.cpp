@@ -133,8 +133,8 @@ TEST(HostScenesChild, DISABLED_NavigationDocumentsShowTheScenesAndTheTasksPanelF
     EXPECT_EQ(grid->headerItem()->text(2), QStringLiteral("Location"));
     Shot(librariesWindow, QStringLiteral("scene-library-management"));
 
-    // The Tasks panel follows the active document: a navigation document's page, then the
-    // demo board project's.
+    // The Tasks panel follows the active document: the demo board project's page, then a
+    // navigation document's.
     const InterfacePtr<IClient> client = Client();
     const InterfacePtr<IGUIManager> gui = client->GetGUIManager();
     ASSERT_TRUE(gui);
@@ -142,21 +142,26 @@ TEST(HostScenesChild, DISABLED_NavigationDocumentsShowTheScenesAndTheTasksPanelF
     rackmere::TServerViewPanelForm* panel = TasksPanelWindow();
     ASSERT_TRUE(panel) << "the module lends its Tasks panel to the host";
     panel->resize(420, 560);
-    // The navigation document's window made the active one: the host tells the modules.
-    librariesWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(librariesWindow));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return StripedPanel(panel, QStringLiteral("Panel_Go")) != nullptr; }, 5000))
-        << "a navigation document's kind shows the navigation tasks";
+    // The panel's own window active first (it shows no document), so that the navigation
+    // document's window becomes active afresh below.
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    // The demo board project (it has no window of its own: its activation is broadcast),
+    // then the navigation document's window made the active one: the host tells the modules.
     const InterfacePtr<IServerDocument> board =
         client->GetDocumentByPath(copy + QStringLiteral("/Board/Board.PrjPcb"));
     ASSERT_TRUE(board);
     Activate(board);
     TJKWContainedStripedPanel* project = StripedPanel(panel, QStringLiteral("Panel_Project"));
     ASSERT_TRUE(project) << "a board project shows the project tasks";
-    EXPECT_FALSE(StripedPanel(panel, QStringLiteral("Panel_Go"))) << "the previous page went";
     EXPECT_TRUE(project->isVisible());
     EXPECT_EQ(LinkCaptions(project).join(u'|'),
               QStringLiteral("Compile the project|Add a new document|Home"));
+    librariesWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(librariesWindow));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StripedPanel(panel, QStringLiteral("Panel_Go")) != nullptr; }, 5000))
+        << "a navigation document's kind shows the navigation tasks";
+    EXPECT_FALSE(StripedPanel(panel, QStringLiteral("Panel_Project"))) << "the previous page went";
     Shot(panel, QStringLiteral("tasks-panel"));
 
     // Closing the scenes' documents takes their windows.
