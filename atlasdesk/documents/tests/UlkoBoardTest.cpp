@@ -14,6 +14,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/idl/UlkoBoardInterfaces.h"
+#include "testing/InterfaceSlots.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/NetListText.h"
@@ -268,59 +269,44 @@ TEST_F(UlkoBoard, AFailingServerOperationEndsTheReadWithAnErrorAndNothingRead) {
 // The server is an outside module: its operations keep their slots, counted from 1 after
 // the three of IInterface.
 TEST(UlkoBoardInterfaces, OperationsSitAtTheirPositions) {
-    struct TSlot {
-        const char* const* Names;
-        int Count;
-        int Position;
-        std::string_view Name;
-    };
-#define ULKO_SLOT(I, P, N)                                                                                   \
-    TSlot {                                                                                                  \
-        I::OperationNames, I::OperationCount, P, N                                                           \
-    }
-    const TSlot positions[] = {
-        ULKO_SLOT(IUlkoPcbServer, 2, "OpenDesign"),
-        ULKO_SLOT(IUlkoPcbCollection, 1, "First"),
-        ULKO_SLOT(IUlkoPcbCollection, 2, "Next"),
-        ULKO_SLOT(IUlkoPcbBoard, 35, "GetComponents"),
-        ULKO_SLOT(IUlkoPcbBoard, 38, "GetNetByIndex"),
-        ULKO_SLOT(IUlkoPcbBoard, 40, "GetNets"),
-        ULKO_SLOT(IUlkoPcbBoard, 46, "GetRooms"),
-        ULKO_SLOT(IUlkoPcbBoard, 47, "GetNetClasses"),
-        ULKO_SLOT(IUlkoPcbBoard, 49, "GetRulesContainer"),
-        ULKO_SLOT(IUlkoPcbRules, 36, "GetRules"),
-        ULKO_SLOT(IUlkoPcbLibrary, 52, "GetLibraryComponents"),
-        ULKO_SLOT(IUlkoPcbNet, 3, "GetName"),
-        ULKO_SLOT(IUlkoPcbComponent, 2, "GetPins"),
-        ULKO_SLOT(IUlkoPcbComponent, 5, "GetRefDesAttribute"),
-        ULKO_SLOT(IUlkoPcbComponent, 7, "GetTypeAttribute"),
-        ULKO_SLOT(IUlkoPcbComponent, 8, "GetValueAttribute"),
-        ULKO_SLOT(IUlkoPcbComponent, 9, "GetPatternName"),
-        ULKO_SLOT(IUlkoPcbComponent, 10, "GetReferencePoint"),
-        ULKO_SLOT(IUlkoPcbComponent, 11, "GetRotation"),
-        ULKO_SLOT(IUlkoPcbComponent, 16, "GetAttributes"),
-        ULKO_SLOT(IUlkoPcbComponent, 24, "GetUniqueIdPath"),
-        ULKO_SLOT(IUlkoPcbAttributeText, 5, "GetValueText"),
-        ULKO_SLOT(IUlkoPcbAttribute, 15, "GetName"),
-        ULKO_SLOT(IUlkoPcbAttribute, 16, "GetValue"),
-        ULKO_SLOT(IUlkoPcbPin, 11, "GetPinNumber"),
-        ULKO_SLOT(IUlkoPcbPin, 13, "GetPinDesignator"),
-        ULKO_SLOT(IUlkoPcbPinNet, 3, "GetNetIndex"),
-        ULKO_SLOT(IUlkoPcbRoom, 2, "GetOutlineVertex"),
-        ULKO_SLOT(IUlkoPcbRoom, 8, "GetName"),
-        ULKO_SLOT(IUlkoPcbNetClass, 1, "GetName"),
-        ULKO_SLOT(IUlkoPcbNetClass, 2, "GetMemberNets"),
-        ULKO_SLOT(IUlkoPcbRule, 9, "GetScope1Expression"),
-        ULKO_SLOT(IUlkoPcbRule, 10, "GetScope2Expression"),
-        ULKO_SLOT(IUlkoPcbRule, 11, "GetParameterText"),
-        ULKO_SLOT(IUlkoPcbRule, 12, "GetUniqueId"),
-        ULKO_SLOT(IUlkoPcbRule, 14, "GetEnabled"),
-    };
-#undef ULKO_SLOT
-    for (const TSlot& slot : positions) {
-        ASSERT_LE(slot.Position, slot.Count) << slot.Name;
-        EXPECT_EQ(std::string_view(slot.Names[slot.Position - 1]), slot.Name);
-    }
+    testing_support::ExpectOperationsAtTheirSlots({
+        testing_support::SlotOf<IUlkoPcbServer>(2, "OpenDesign"),
+        testing_support::SlotOf<IUlkoPcbCollection>(1, "First"),
+        testing_support::SlotOf<IUlkoPcbCollection>(2, "Next"),
+        testing_support::SlotOf<IUlkoPcbBoard>(35, "GetComponents"),
+        testing_support::SlotOf<IUlkoPcbBoard>(38, "GetNetByIndex"),
+        testing_support::SlotOf<IUlkoPcbBoard>(40, "GetNets"),
+        testing_support::SlotOf<IUlkoPcbBoard>(46, "GetRooms"),
+        testing_support::SlotOf<IUlkoPcbBoard>(47, "GetNetClasses"),
+        testing_support::SlotOf<IUlkoPcbBoard>(49, "GetRulesContainer"),
+        testing_support::SlotOf<IUlkoPcbRules>(36, "GetRules"),
+        testing_support::SlotOf<IUlkoPcbLibrary>(52, "GetLibraryComponents"),
+        testing_support::SlotOf<IUlkoPcbNet>(3, "GetName"),
+        testing_support::SlotOf<IUlkoPcbComponent>(2, "GetPins"),
+        testing_support::SlotOf<IUlkoPcbComponent>(5, "GetRefDesAttribute"),
+        testing_support::SlotOf<IUlkoPcbComponent>(7, "GetTypeAttribute"),
+        testing_support::SlotOf<IUlkoPcbComponent>(8, "GetValueAttribute"),
+        testing_support::SlotOf<IUlkoPcbComponent>(9, "GetPatternName"),
+        testing_support::SlotOf<IUlkoPcbComponent>(10, "GetReferencePoint"),
+        testing_support::SlotOf<IUlkoPcbComponent>(11, "GetRotation"),
+        testing_support::SlotOf<IUlkoPcbComponent>(16, "GetAttributes"),
+        testing_support::SlotOf<IUlkoPcbComponent>(24, "GetUniqueIdPath"),
+        testing_support::SlotOf<IUlkoPcbAttributeText>(5, "GetValueText"),
+        testing_support::SlotOf<IUlkoPcbAttribute>(15, "GetName"),
+        testing_support::SlotOf<IUlkoPcbAttribute>(16, "GetValue"),
+        testing_support::SlotOf<IUlkoPcbPin>(11, "GetPinNumber"),
+        testing_support::SlotOf<IUlkoPcbPin>(13, "GetPinDesignator"),
+        testing_support::SlotOf<IUlkoPcbPinNet>(3, "GetNetIndex"),
+        testing_support::SlotOf<IUlkoPcbRoom>(2, "GetOutlineVertex"),
+        testing_support::SlotOf<IUlkoPcbRoom>(8, "GetName"),
+        testing_support::SlotOf<IUlkoPcbNetClass>(1, "GetName"),
+        testing_support::SlotOf<IUlkoPcbNetClass>(2, "GetMemberNets"),
+        testing_support::SlotOf<IUlkoPcbRule>(9, "GetScope1Expression"),
+        testing_support::SlotOf<IUlkoPcbRule>(10, "GetScope2Expression"),
+        testing_support::SlotOf<IUlkoPcbRule>(11, "GetParameterText"),
+        testing_support::SlotOf<IUlkoPcbRule>(12, "GetUniqueId"),
+        testing_support::SlotOf<IUlkoPcbRule>(14, "GetEnabled"),
+    });
     // The identities the server's objects are asked for.
     EXPECT_TRUE(IUlkoPcbServer::IID == TGUID::Parse("{AE73F2F8-4E95-11D2-A2E1-00C04F8EE2AF}"));
 }

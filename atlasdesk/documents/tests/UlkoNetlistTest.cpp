@@ -12,6 +12,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Modules.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
+#include "testing/InterfaceSlots.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/NetListText.h"
@@ -187,47 +188,32 @@ TEST_F(UlkoNetlist, AFailingLoaderOperationEndsTheReadWithAnErrorAndNothingRead)
 // The loader is an outside module: its operations keep their slots, counted from 1 after
 // the three of IInterface.
 TEST(UlkoLoaderInterfaces, OperationsSitAtTheirPositions) {
-    struct TSlot {
-        const char* const* Names;
-        int Count;
-        int Position;
-        std::string_view Name;
-    };
-#define ULKO_SLOT(I, P, N)                                                                                   \
-    TSlot {                                                                                                  \
-        I::OperationNames, I::OperationCount, P, N                                                           \
-    }
-    const TSlot positions[] = {
-        ULKO_SLOT(IUlkoPcbLoader, 5, "OpenNetlist"),
-        ULKO_SLOT(IUlkoPcbLoader, 10, "ReleaseNetlist"),
-        ULKO_SLOT(IUlkoNetlist, 2, "GetDesign"),
-        ULKO_SLOT(IUlkoDesign, 3, "GetComponentCount"),
-        ULKO_SLOT(IUlkoDesign, 4, "GetComponent"),
-        ULKO_SLOT(IUlkoDesign, 5, "GetNetCount"),
-        ULKO_SLOT(IUlkoDesign, 6, "GetNet"),
-        ULKO_SLOT(IUlkoDesign, 7, "GetNetClassCount"),
-        ULKO_SLOT(IUlkoDesign, 8, "GetNetClass"),
-        ULKO_SLOT(IUlkoComponent, 2, "GetLineNumber"),
-        ULKO_SLOT(IUlkoComponent, 3, "GetDesignator"),
-        ULKO_SLOT(IUlkoComponent, 4, "GetLibraryReference"),
-        ULKO_SLOT(IUlkoComponent, 5, "GetPartType"),
-        ULKO_SLOT(IUlkoComponent, 8, "GetAttributeByName"),
-        ULKO_SLOT(IUlkoAttribute, 4, "GetValue"),
-        ULKO_SLOT(IUlkoNet, 2, "GetLineNumber"),
-        ULKO_SLOT(IUlkoNet, 3, "GetName"),
-        ULKO_SLOT(IUlkoNet, 4, "GetNodeCount"),
-        ULKO_SLOT(IUlkoNet, 5, "GetNode"),
-        ULKO_SLOT(IUlkoNode, 2, "GetLineNumber"),
-        ULKO_SLOT(IUlkoNode, 3, "GetDesignator"),
-        ULKO_SLOT(IUlkoNode, 4, "GetPinText"),
-        ULKO_SLOT(IUlkoNetClass, 2, "GetLineNumber"),
-        ULKO_SLOT(IUlkoNetClass, 3, "GetName"),
-        ULKO_SLOT(IUlkoNetClass, 4, "GetMemberCount"),
-        ULKO_SLOT(IUlkoNetClass, 5, "GetMemberName"),
-    };
-#undef ULKO_SLOT
-    for (const TSlot& slot : positions) {
-        ASSERT_LE(slot.Position, slot.Count) << slot.Name;
-        EXPECT_EQ(std::string_view(slot.Names[slot.Position - 1]), slot.Name);
-    }
+    testing_support::ExpectOperationsAtTheirSlots({
+        testing_support::SlotOf<IUlkoPcbLoader>(5, "OpenNetlist"),
+        testing_support::SlotOf<IUlkoPcbLoader>(10, "ReleaseNetlist"),
+        testing_support::SlotOf<IUlkoNetlist>(2, "GetDesign"),
+        testing_support::SlotOf<IUlkoDesign>(3, "GetComponentCount"),
+        testing_support::SlotOf<IUlkoDesign>(4, "GetComponent"),
+        testing_support::SlotOf<IUlkoDesign>(5, "GetNetCount"),
+        testing_support::SlotOf<IUlkoDesign>(6, "GetNet"),
+        testing_support::SlotOf<IUlkoDesign>(7, "GetNetClassCount"),
+        testing_support::SlotOf<IUlkoDesign>(8, "GetNetClass"),
+        testing_support::SlotOf<IUlkoComponent>(2, "GetLineNumber"),
+        testing_support::SlotOf<IUlkoComponent>(3, "GetDesignator"),
+        testing_support::SlotOf<IUlkoComponent>(4, "GetLibraryReference"),
+        testing_support::SlotOf<IUlkoComponent>(5, "GetPartType"),
+        testing_support::SlotOf<IUlkoComponent>(8, "GetAttributeByName"),
+        testing_support::SlotOf<IUlkoAttribute>(4, "GetValue"),
+        testing_support::SlotOf<IUlkoNet>(2, "GetLineNumber"),
+        testing_support::SlotOf<IUlkoNet>(3, "GetName"),
+        testing_support::SlotOf<IUlkoNet>(4, "GetNodeCount"),
+        testing_support::SlotOf<IUlkoNet>(5, "GetNode"),
+        testing_support::SlotOf<IUlkoNode>(2, "GetLineNumber"),
+        testing_support::SlotOf<IUlkoNode>(3, "GetDesignator"),
+        testing_support::SlotOf<IUlkoNode>(4, "GetPinText"),
+        testing_support::SlotOf<IUlkoNetClass>(2, "GetLineNumber"),
+        testing_support::SlotOf<IUlkoNetClass>(3, "GetName"),
+        testing_support::SlotOf<IUlkoNetClass>(4, "GetMemberCount"),
+        testing_support::SlotOf<IUlkoNetClass>(5, "GetMemberName"),
+    });
 }
