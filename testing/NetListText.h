@@ -45,4 +45,20 @@ inline QString NetListText(const atlasdesk::TSourceDocument& Document) {
     return nets.join(u'|');
 }
 
+// The document's part of the logical designator, and its net of the full name (as
+// written, case and all); nil when there is none.
+inline atlasdesk::TPart* PartNamed(const atlasdesk::TSourceDocument& Document, const QString& Designator) {
+    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i)
+        if (auto* part = static_cast<atlasdesk::TPart*>(Document.Parts.GetItem(i)); part->LogicalDesignator == Designator)
+            return part;
+    return nullptr;
+}
+
+inline atlasdesk::TNet* NetNamed(const atlasdesk::TSourceDocument& Document, const QString& Name) {
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i)
+        if (auto* net = static_cast<atlasdesk::TNet*>(Document.Nets.GetItem(i)); net->GetFullNetName() == Name)
+            return net;
+    return nullptr;
+}
+
 } // namespace testing_support

@@ -14,6 +14,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "testing/NetListText.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/TestSupport.h"
 
@@ -61,13 +62,7 @@ QStringList NetTexts(const TSourceDocument& Document) {
     return nets;
 }
 
-TPart* PartNamed(TSourceDocument& Document, const QString& Designator) {
-    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i)
-        if (auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
-            part->LogicalDesignator == Designator)
-            return part;
-    return nullptr;
-}
+using testing_support::PartNamed;
 
 class EdifDocument : public ::testing::Test {
 protected:

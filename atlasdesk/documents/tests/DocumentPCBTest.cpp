@@ -16,6 +16,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/pcb/RT_PCB.h"
+#include "testing/NetListText.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeTrackwell.h"
@@ -82,11 +83,7 @@ template <class T> T* Item(TConnectiveList& List, int32_t I) {
     return static_cast<T*>(List.GetItem(I));
 }
 
-TPart* PartNamed(TSourceDocument& D, const QString& Designator) {
-    for (int32_t i = 0; i < D.Parts.GetCount(); ++i)
-        if (Item<TPart>(D.Parts, i)->LogicalDesignator == Designator) return Item<TPart>(D.Parts, i);
-    return nullptr;
-}
+using testing_support::PartNamed;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
+#include "testing/NetListText.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ModelTestEnvironment.h"
@@ -37,12 +38,7 @@ constexpr char cLibrary[] = R"({"library": [
    "pins": [{"designator": "1", "at": [0, 0]}, {"designator": "2", "at": [100, 0]}]}
 ]})";
 
-TPart* PartNamed(TSourceDocument& Document, const QString& Name) {
-    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i)
-        if (auto* part = static_cast<TPart*>(Document.Parts.GetItem(i)); part->LogicalDesignator == Name)
-            return part;
-    return nullptr;
-}
+using testing_support::PartNamed;
 
 QString ValueOf(TConnective& Object, const char* Name) {
     TParameter* parameter = Object.FindParameter(QLatin1String(Name));

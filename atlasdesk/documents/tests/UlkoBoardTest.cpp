@@ -72,13 +72,7 @@ protected:
         Document->ReadModel();
         return *Document;
     }
-    TPart* PartNamed(const QString& Designator) const {
-        for (int32_t i = 0; i < Document->Parts.GetCount(); ++i)
-            if (auto* part = static_cast<TPart*>(Document->Parts.GetItem(i));
-                part->LogicalDesignator == Designator)
-                return part;
-        return nullptr;
-    }
+    TPart* PartNamed(const QString& Designator) const { return testing_support::PartNamed(*Document, Designator); }
     QStringList Warnings() const { return Env.Lines().filter(QStringLiteral("Class=[Warning]")); }
 
     testing_support::TModelTestEnvironment Env;

@@ -68,19 +68,8 @@ protected:
         Document->ReadModel();
         return *Document;
     }
-    TPart* PartNamed(const QString& Designator) const {
-        for (int32_t i = 0; i < Document->Parts.GetCount(); ++i)
-            if (auto* part = static_cast<TPart*>(Document->Parts.GetItem(i));
-                part->LogicalDesignator == Designator)
-                return part;
-        return nullptr;
-    }
-    TNet* NetNamed(const QString& Name) const {
-        for (int32_t i = 0; i < Document->Nets.GetCount(); ++i)
-            if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i)); net->GetFullNetName() == Name)
-                return net;
-        return nullptr;
-    }
+    TPart* PartNamed(const QString& Designator) const { return testing_support::PartNamed(*Document, Designator); }
+    TNet* NetNamed(const QString& Name) const { return testing_support::NetNamed(*Document, Name); }
     QStringList Warnings() const { return Env.Lines().filter(QStringLiteral("Class=[Warning]")); }
 
     testing_support::TModelTestEnvironment Env;
