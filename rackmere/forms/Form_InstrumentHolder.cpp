@@ -377,6 +377,7 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
     auto* main = dynamic_cast<TMainForm*>(MainWindow());
     if (main) {
         menu->addSeparator();
+        if (TMainForm::HomeAvailable()) menu->addAction(main->ActionHome);
         menu->addAction(main->ActionDevices);
         main->UpdatePanelActions();
         for (QAction* panel : main->PanelActions())

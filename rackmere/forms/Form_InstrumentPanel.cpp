@@ -259,9 +259,13 @@ void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
 bool TServerViewPanelForm::event(QEvent* AEvent) {
     if (AEvent->type() == QEvent::WindowActivate && Document) {
         try {
-            if (const InterfacePtr<IClient> client = Client())
+            if (const InterfacePtr<IClient> client = Client()) {
+                // Its view is the one with the focus now: links followed inside it navigate it.
+                InterfacePtr<IServerDocumentView> documentView;
+                if (Supports(View, documentView)) client->SetCurrentView(documentView);
                 client->BroadcastNotification(
                     InterfacePtr<INotification>(new TDocumentNotification(cDocumentActivating, Document)));
+            }
         } catch (const std::exception&) {
             // A module failing on the notification leaves the window as it is.
         }

@@ -68,8 +68,9 @@ public:
 protected:
     QString GetCaptionSuffix() override { return QString(); }
     void closeEvent(QCloseEvent* AEvent) override;
-    // A document's window becoming the active one makes its document the active document
-    // for every module (the Tasks panel, for one, follows it).
+    // A document's window becoming the active one makes its view the client's current view
+    // and its document the active document for every module (the Tasks panel, for one,
+    // follows it).
     bool event(QEvent* AEvent) override;
     void InitializeWindow() override;
     InterfacePtr<IExternalForm> GetView() override;

@@ -319,19 +319,27 @@ void TMainForm::ActionDevicesExecute() {
     SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:ShowDevicesView"), QString());
 }
 
+namespace {
+const QString cHomeDocumentKind = QStringLiteral("PICKATASK");
+} // namespace
+
+bool TMainForm::HomeAvailable() {
+    const InterfacePtr<IClient> client = Client();
+    return client && client->GetWindowKindByName(cHomeDocumentKind);
+}
+
 void TMainForm::ActionHomeExecute() {
-    static const QString cKind = QStringLiteral("PICKATASK");
     const InterfacePtr<IClient> client = Client();
     if (!client) return;
-    if (!client->GetWindowKindByName(cKind)) {
-        HostLog_Write(QStringLiteral("Home: no server makes documents of the kind %1").arg(cKind));
+    if (!HomeAvailable()) {
+        HostLog_Write(QStringLiteral("Home: no server makes documents of the kind %1").arg(cHomeDocumentKind));
         return;
     }
     try {
         const InterfacePtr<IServerDocument> document =
-            CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), cKind, true);
+            CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), cHomeDocumentKind, true);
         if (!document) {
-            HostLog_Write(QStringLiteral("Home: the server of the kind %1 made no document").arg(cKind));
+            HostLog_Write(QStringLiteral("Home: the server of the kind %1 made no document").arg(cHomeDocumentKind));
             return;
         }
         InterfacePtr<INavigator> navigator;

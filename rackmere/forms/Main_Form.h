@@ -54,6 +54,8 @@ public:
     void ActionDevicesExecute();
     // Opens a new navigation document on the home page.
     void ActionHomeExecute();
+    // Whether a module makes documents of the home page's kind ("PICKATASK").
+    static bool HomeAvailable();
     void ActionAboutExecute();
     // Shows a plug-in's panel view by name ("Projects", "Files", "Messages", "To-Do", "Clipboard").
     void ShowPanelView(const QString& AViewName);

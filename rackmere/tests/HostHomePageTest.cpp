@@ -6,6 +6,8 @@
 // are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -15,7 +17,9 @@
 #include <QUrl>
 
 #include "platform/Registry.h"
+#include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -39,6 +43,10 @@ void ChooseHome() {
     ASSERT_TRUE(main->PopupMenuPopup());
     QAction* home = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Home"));
     ASSERT_TRUE(home);
+    // Without a tray the rack's pop-up menu is the way to it: the same command there.
+    ASSERT_TRUE(main->Manager && main->Manager->Rack());
+    std::unique_ptr<QMenu> rackMenu(main->Manager->Rack()->BuildPopupMenu());
+    EXPECT_TRUE(rackMenu->actions().contains(home)) << "the rack's menu offers Home too";
     home->trigger();
 }
 
