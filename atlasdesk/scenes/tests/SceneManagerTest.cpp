@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 
 #include "atlasdesk/AtlasdeskModule.h"
 #include "atlasdesk/scenes/Form_GenericPanelScene.h"
@@ -212,4 +215,29 @@ TEST(GenericScenes, AGenericSceneShowsItsFilesCaptionAsTheHostsCaption) {
     EXPECT_EQ(view->GetCaption(), u"Workspace tools"_qs);
     EXPECT_EQ(form->Page().TopGradient->EndColor, form->BackgroundColor());
     EXPECT_EQ(form->Page().TopGradient->BeginColor, ScaleColor(form->BackgroundColor(), 0.9));
+}
+
+// Every scene a shipped page links to ("JKW://<scene>" in the program's page files) is one
+// the module makes, so no link of a page it ships leads nowhere.
+TEST(SceneManager, EverySceneTheShippedPagesLinkToIsMade) {
+    TSceneModule module;
+    const QRegularExpression link(u"^Target\\d+=JKW://([A-Za-z_0-9]+)\\s*$"_qs,
+                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList linked;
+    QDirIterator pages(SpecialFolder_VarnoxSystemNavPages(), {u"*.Nav"_qs}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (pages.hasNext()) {
+        QFile file(pages.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+            if (const QRegularExpressionMatch match = link.match(line.trimmed()); match.hasMatch())
+                linked << match.captured(1);
+    }
+    linked.removeDuplicates();
+    ASSERT_GE(linked.size(), 5) << "the pages were found";
+    for (const QString& scene : linked) {
+        QString destination = u"JKW://"_qs + scene;
+        InterfacePtr<IExternalForm> view;
+        EXPECT_TRUE(module.Navigation().NavigateTo(nullptr, destination, view) && view) << scene.toStdString();
+    }
 }
