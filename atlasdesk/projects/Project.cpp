@@ -13,6 +13,7 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/FPGAProject.h"
@@ -163,6 +164,7 @@ TProject::TProject(int32_t AObjectId)
     FOutputs = std::make_unique<TProjectOutputs>(*this);
     FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);
     FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
+    FNavigationHistory = std::make_unique<TNavigationHistory>();
 }
 
 TProject::~TProject() {

@@ -46,6 +46,7 @@ class TToDoManager;
 class TProjectOutputs;
 class TLibraryUpdateProjectOptions;
 class TDatabaseUpdateProjectOptions;
+class TNavigationHistory;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -306,6 +307,8 @@ public:
     TProjectOutputs& Outputs() const { return *FOutputs; }
     TLibraryUpdateProjectOptions& LibraryUpdateOptions() const { return *FLibraryUpdateOptions; }
     TDatabaseUpdateProjectOptions& DatabaseUpdateOptions() const { return *FDatabaseUpdateOptions; }
+    // ---- navigation: the steps of the project's navigations
+    TNavigationHistory& NavigationHistory() const { return *FNavigationHistory; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -467,6 +470,7 @@ private:
     std::unique_ptr<TProjectOutputs> FOutputs;
     std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;
     std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
+    std::unique_ptr<TNavigationHistory> FNavigationHistory;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.

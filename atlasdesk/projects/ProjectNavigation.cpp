@@ -7,10 +7,10 @@
 #include <QFileInfo>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
