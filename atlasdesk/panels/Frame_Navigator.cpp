@@ -21,6 +21,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
 #include "atlasdesk/panels/Frame_ProjectTrees.h"
 #include "atlasdesk/panels/NavigatorSettings.h"
 #include "atlasdesk/projects/Project.h"
@@ -145,7 +146,6 @@ void SendWithBuffer(const QString& Process, const QString& Parameters, int32_t C
 
 constexpr int32_t cShowKinds[6] = {eIdNetLabel, eIdPin,         eIdSheetEntry,
                                    eIdPort,     eIdSheetSymbol, eIdCrossSheet};
-constexpr int32_t cRefreshNavigationPanels = 170;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "atlasdesk/panels/NavigatorSettings.h"
 
-#include "atlasdesk/documents/NavigationNotifications.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
+#include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -27,15 +28,21 @@ bool Displayed(int32_t Kind) {
     return WorkspacePreferences().FDisplayedObjects.Contains(TWorkspaceObjectId(Kind));
 }
 
-bool HistoryCanStepBack(TProject&) {
-    return false;
+bool HistoryCanStepBack(TProject& Project) {
+    return !Project.NavigationHistory().GetBackwardSteps().empty();
 }
 
-bool HistoryCanStepForward(TProject&) {
-    return false;
+bool HistoryCanStepForward(TProject& Project) {
+    return !Project.NavigationHistory().GetForwardSteps().empty();
 }
 
-void HistoryStep(TProject&, bool) {}
+void HistoryStep(TProject& Project, bool Forward) {
+    TNavigationHistory& history = Project.NavigationHistory();
+    if (Forward)
+        history.MoveForward();
+    else
+        history.MoveBackward();
+}
 
 void BroadcastObjectNavigated(const InterfacePtr<IDMObject>& Object, uint8_t Flags) {
     if (const InterfacePtr<IClient> client = Client())

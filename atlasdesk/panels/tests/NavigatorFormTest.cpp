@@ -11,7 +11,8 @@
 #include <QStandardItemModel>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/documents/NavigationNotifications.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
+#include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/panels/Form_Navigator.h"
 #include "atlasdesk/panels/Frame_Navigator.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
@@ -26,25 +27,25 @@ using namespace atlasdesk;
 
 namespace navigator_form {
 
-QStringList Rows(TXPTreeList* Tree) {
+QStringList TopRows(TXPTreeList* Tree) {
     QStringList rows;
     for (int i = 0; i < Tree->TopCount(); ++i)
         rows << Tree->Values(Tree->TopNodes(i), 0);
     return rows;
 }
 
-QString Focused(TXPTreeList* Tree) {
+QString FocusedCaption(TXPTreeList* Tree) {
     QStandardItem* node = Tree->FocusedNode();
     return node ? Tree->Values(node, 0) : QString();
 }
 
-QStandardItem* RowOf(TXPTreeList* Tree, const QString& Caption) {
+QStandardItem* TopRowOf(TXPTreeList* Tree, const QString& Caption) {
     for (int i = 0; i < Tree->TopCount(); ++i)
         if (Tree->Values(Tree->TopNodes(i), 0) == Caption) return Tree->TopNodes(i);
     return nullptr;
 }
 
-QString Header(TXPTreeList* Tree) {
+QString HeaderCaptions(TXPTreeList* Tree) {
     QStringList captions;
     for (int i = 0; i < Tree->ColumnCount(); ++i)
         captions << Tree->Model()->headerData(i, Qt::Horizontal).toString();
@@ -149,28 +150,29 @@ protected:
 using namespace navigator_form;
 
 TEST_F(NavigatorFrame, ListsFillFollowNavigationsAndAClickNavigatesWithoutRebuildingItsList) {
-    EXPECT_EQ(Header(Frame->Tree_Documents), "Documents for " + Design.Project().GetProjectFileName());
-    EXPECT_EQ(Rows(Frame->Tree_Documents), QStringList{"Main.SchDoc"});
+    EXPECT_EQ(HeaderCaptions(Frame->Tree_Documents),
+              "Documents for " + Design.Project().GetProjectFileName());
+    EXPECT_EQ(TopRows(Frame->Tree_Documents), QStringList{"Main.SchDoc"});
     // The components, each as the model describes itself, in the sheet's order.
-    EXPECT_EQ(Rows(Frame->Tree_Instances).join(u'|').toStdString(), "R1  Component|U1  Component");
-    EXPECT_EQ(Rows(Frame->Tree_Nets).size(), 2);
-    EXPECT_EQ(Header(Frame->Tree_Nodes), "Ports|Name|Type") << "a document's nodes are its ports";
-    EXPECT_EQ(Rows(Frame->Tree_Nodes).size(), 1);
+    EXPECT_EQ(TopRows(Frame->Tree_Instances).join(u'|').toStdString(), "R1  Component|U1  Component");
+    EXPECT_EQ(TopRows(Frame->Tree_Nets).size(), 2);
+    EXPECT_EQ(HeaderCaptions(Frame->Tree_Nodes), "Ports|Name|Type") << "a document's nodes are its ports";
+    EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 1);
 
     // A net navigated to elsewhere is selected in Nets and its items fill Nodes.
     Frame->HandleNotification_ObjectNavigated(Clock);
-    EXPECT_EQ(Focused(Frame->Tree_Nets), Clock->GetShortDescriptor());
-    EXPECT_EQ(Header(Frame->Tree_Nodes), "Net Pins|Electrical Type|Type");
-    EXPECT_EQ(Rows(Frame->Tree_Nodes).size(), 4) << Rows(Frame->Tree_Nodes).join(u'|').toStdString();
+    EXPECT_EQ(FocusedCaption(Frame->Tree_Nets), Clock->GetShortDescriptor());
+    EXPECT_EQ(HeaderCaptions(Frame->Tree_Nodes), "Net Pins|Electrical Type|Type");
+    EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 4) << TopRows(Frame->Tree_Nodes).join(u'|').toStdString();
     // A part of a one-part component is found as that component's row.
     Frame->HandleNotification_ObjectNavigated(U1);
-    EXPECT_EQ(Focused(Frame->Tree_Instances), "U1  Component");
-    EXPECT_EQ(Header(Frame->Tree_Nodes), "Component Pins|Designator|Type");
-    EXPECT_EQ(Rows(Frame->Tree_Nodes).size(), 2);
+    EXPECT_EQ(FocusedCaption(Frame->Tree_Instances), "U1  Component");
+    EXPECT_EQ(HeaderCaptions(Frame->Tree_Nodes), "Component Pins|Designator|Type");
+    EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 2);
 
     // A click on a net navigates to it (flags 14); the navigation that comes back leaves the
     // Nets list as it is, rows and focus.
-    QStandardItem* resetRow = RowOf(Frame->Tree_Nets, Reset->GetShortDescriptor());
+    QStandardItem* resetRow = TopRowOf(Frame->Tree_Nets, Reset->GetShortDescriptor());
     ASSERT_TRUE(resetRow);
     QStandardItem* firstRow = Frame->Tree_Nets->TopNodes(0);
     Frame->Tree_Nets->SetFocusedNode(resetRow);
@@ -178,8 +180,8 @@ TEST_F(NavigatorFrame, ListsFillFollowNavigationsAndAClickNavigatesWithoutRebuil
     EXPECT_EQ(FClient->Flags, QList<int32_t>{14});
     EXPECT_EQ(Frame->Tree_Nets->TopNodes(0), firstRow) << "not rebuilt by its own click";
     EXPECT_EQ(Frame->Tree_Nets->FocusedNode(), resetRow);
-    EXPECT_EQ(Header(Frame->Tree_Nodes), "Net Pins|Electrical Type|Type") << "the other lists follow";
-    EXPECT_EQ(Rows(Frame->Tree_Nodes).size(), 2);
+    EXPECT_EQ(HeaderCaptions(Frame->Tree_Nodes), "Net Pins|Electrical Type|Type") << "the other lists follow";
+    EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 2);
     EXPECT_EQ(Frame->ActiveList(), nullptr);
 
     // With the Pins item of the Show menu off, the next refresh lists the net's other items.
@@ -187,7 +189,7 @@ TEST_F(NavigatorFrame, ListsFillFollowNavigationsAndAClickNavigatesWithoutRebuil
     Frame->ShowItems[1]->setChecked(false);
     Frame->CustomItem_ShowObjectsClick();
     Frame->HandleNotification_ObjectNavigated(Clock);
-    EXPECT_EQ(Rows(Frame->Tree_Nodes).size(), 2) << "the port and the net label";
+    EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 2) << "the port and the net label";
     Frame->show();
     EXPECT_FALSE(SaveScreenshot(*Frame, "panel-navigator-frame").isNull());
 }
@@ -197,18 +199,18 @@ TEST_F(NavigatorFrame, RowsOfObjectsACompileFreedAreDroppedNeverRead) {
     Sheet->Nets.Add(extra.get());
     Frame->FillDocuments();
     const QString caption = extra->GetShortDescriptor();
-    QStandardItem* row = RowOf(Frame->Tree_Nets, caption);
-    ASSERT_TRUE(row) << Rows(Frame->Tree_Nets).join(u'|').toStdString();
+    QStandardItem* row = TopRowOf(Frame->Tree_Nets, caption);
+    ASSERT_TRUE(row) << TopRows(Frame->Tree_Nets).join(u'|').toStdString();
     Sheet->Nets.Remove(extra.get());
     extra.reset();
     Frame->Tree_Nets->SetFocusedNode(row);
     Frame->GridClick(Frame->Tree_Nets);
-    EXPECT_FALSE(RowOf(Frame->Tree_Nets, caption)) << "dropped";
+    EXPECT_FALSE(TopRowOf(Frame->Tree_Nets, caption)) << "dropped";
     EXPECT_TRUE(FClient->Flags.isEmpty()) << "nothing navigated";
     // The selection follows the live objects only.
     EXPECT_FALSE(Frame->SelectObjectInList(Frame->Tree_Nets, nullptr, nullptr));
     Frame->HandleNotification_ObjectNavigated(Reset);
-    EXPECT_EQ(Focused(Frame->Tree_Nets), Reset->GetShortDescriptor());
+    EXPECT_EQ(FocusedCaption(Frame->Tree_Nets), Reset->GetShortDescriptor());
 
     // A compile empties every list; its end fills them again.
     Frame->HandleNotification_ProjectCompiling();
@@ -216,10 +218,10 @@ TEST_F(NavigatorFrame, RowsOfObjectsACompileFreedAreDroppedNeverRead) {
          {Frame->Tree_Documents, Frame->Tree_Instances, Frame->Tree_Nets, Frame->Tree_Nodes})
         EXPECT_EQ(list->TopCount(), 0) << list->objectName().toStdString();
     Frame->HandleNotification_ProjectCompiled();
-    EXPECT_EQ(Rows(Frame->Tree_Instances).size(), 2);
+    EXPECT_EQ(TopRows(Frame->Tree_Instances).size(), 2);
 }
 
-TEST_F(NavigatorFrame, ButtonsFollowTheCurrentDocumentsKind) {
+TEST_F(NavigatorFrame, ButtonsFollowTheCurrentDocumentsKindAndTheHistorysSteps) {
     const struct {
         const char* Kind; // nullptr: no current view
         bool Navigate;
@@ -236,6 +238,30 @@ TEST_F(NavigatorFrame, ButtonsFollowTheCurrentDocumentsKind) {
         EXPECT_FALSE(Frame->Button_HistoryBackward->isEnabled()) << kind;
         EXPECT_FALSE(Frame->Button_HistoryForward->isEnabled()) << kind;
     }
+    // The history buttons: back needs a step before the current one, even though the history
+    // could step back from a single one; stepping broadcasts the new current step (160).
+    FClient->View = ViewOfKind("SCHLIB");
+    TNavigationHistory& history = Design.Project().NavigationHistory();
+    history.AddStep(ModelObjectInterface<IDMObject>(Clock), 14);
+    Frame->UpdateButtons();
+    EXPECT_FALSE(Frame->Button_HistoryBackward->isEnabled()) << "a single step";
+    history.AddStep(ModelObjectInterface<IDMObject>(Reset), 14);
+    Frame->UpdateButtons();
+    EXPECT_TRUE(Frame->Button_HistoryBackward->isEnabled())
+        << "a schematic library keeps the history buttons";
+    EXPECT_FALSE(Frame->Button_Navigate->isEnabled());
+    FClient->Codes.clear();
+    Frame->Button_HistoryBackward->click();
+    EXPECT_EQ(FClient->Codes, QList<int32_t>{160});
+    EXPECT_FALSE(Frame->Button_HistoryBackward->isEnabled());
+    EXPECT_TRUE(Frame->Button_HistoryForward->isEnabled());
+    Frame->Button_HistoryForward->click();
+    EXPECT_TRUE(Frame->Button_HistoryBackward->isEnabled());
+    EXPECT_FALSE(Frame->Button_HistoryForward->isEnabled());
+    FClient->View = ViewOfKind("PCB");
+    Frame->UpdateButtons();
+    EXPECT_FALSE(Frame->Button_HistoryBackward->isEnabled()) << "a PCB disables all four";
+
     // "..." opens the preferences at the Navigation page.
     Frame->Button_NavigationSettings->setEnabled(true);
     Frame->Button_NavigationSettings->click();

@@ -26,7 +26,7 @@ using namespace atlasdesk;
 
 namespace output_panels {
 
-QStringList Rows(TXPTreeList* Tree, int Column = 0) {
+QStringList AllRows(TXPTreeList* Tree, int Column = 0) {
     QStringList rows;
     std::function<void(QStandardItem*)> walk = [&](QStandardItem* Node) {
         rows << Tree->Values(Node, Column);
@@ -125,22 +125,22 @@ TEST(PropertyViewPanel, ShowsTheNavigatedObjectUntilItsDocumentClosesOrACompileF
     TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
     TPart& part = design.Part(sheet, QStringLiteral("U1"));
     TPropertyViewForm form;
-    EXPECT_EQ(Rows(form.ListView_Main), QStringList{"No Properties"});
+    EXPECT_EQ(AllRows(form.ListView_Main), QStringList{"No Properties"});
     EXPECT_EQ(form.Column_Name->Caption, "Property Name");
     EXPECT_EQ(form.Column_Value->Caption, "Value");
 
     const QStringList noProperties{"No Properties"};
     form.ShowNavigatedObject(&part);
-    EXPECT_TRUE(Rows(form.ListView_Main).contains("Owner Document"));
-    EXPECT_TRUE(Rows(form.ListView_Main, 1).contains("Main.SchDoc"));
+    EXPECT_TRUE(AllRows(form.ListView_Main).contains("Owner Document"));
+    EXPECT_TRUE(AllRows(form.ListView_Main, 1).contains("Main.SchDoc"));
     form.DocumentClosing(0, QStringLiteral("/design/Other.SchDoc"));
-    EXPECT_NE(Rows(form.ListView_Main), noProperties) << "another document closing changes nothing";
+    EXPECT_NE(AllRows(form.ListView_Main), noProperties) << "another document closing changes nothing";
     form.DocumentClosing(0, QStringLiteral("/DESIGN/main.schdoc"));
-    EXPECT_EQ(Rows(form.ListView_Main), noProperties) << "its own document, whatever the case";
+    EXPECT_EQ(AllRows(form.ListView_Main), noProperties) << "its own document, whatever the case";
 
     form.ShowObject(&part);
     form.ProjectCompiling(0);
-    EXPECT_EQ(Rows(form.ListView_Main), noProperties);
+    EXPECT_EQ(AllRows(form.ListView_Main), noProperties);
 
     // An object a compile freed is never read again: the panel answers nil and clears.
     auto freed = std::make_unique<TPart>(&sheet, QStringLiteral("U9"));
@@ -149,7 +149,7 @@ TEST(PropertyViewPanel, ShowsTheNavigatedObjectUntilItsDocumentClosesOrACompileF
     freed.reset();
     EXPECT_EQ(form.ShownObject(), nullptr);
     form.DocumentClosing(0, QStringLiteral("/design/Other.SchDoc"));
-    EXPECT_EQ(Rows(form.ListView_Main), noProperties);
+    EXPECT_EQ(AllRows(form.ListView_Main), noProperties);
 }
 
 TEST(CompileErrorsPanel, AProjectsPageListsItsViolationsAndDropsARowWhoseObjectIsGone) {
@@ -164,13 +164,13 @@ TEST(CompileErrorsPanel, AProjectsPageListsItsViolationsAndDropsARowWhoseObjectI
 
     TViolationFrame frame(nullptr, design.Project());
     EXPECT_EQ(frame.MainTreeColumn1->Caption, "Affected Objects");
-    const QStringList rows = Rows(frame.MainTree);
+    const QStringList rows = AllRows(frame.MainTree);
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_TRUE(rows.contains(net.GetLongDescriptor())) << rows.join(u'|').toStdString();
     frame.HandleNotification_ProjectCompiling();
     EXPECT_EQ(frame.MainTree->TopCount(), 0) << "a compile's violations are new ones";
     frame.HandleNotification_ProjectCompiled();
-    EXPECT_EQ(Rows(frame.MainTree), rows);
+    EXPECT_EQ(AllRows(frame.MainTree), rows);
 
     // A row of an object that went: the click removes it, nothing is read.
     auto gone = std::make_unique<TNet>(&sheet, QStringLiteral("GONE"));
@@ -178,7 +178,7 @@ TEST(CompileErrorsPanel, AProjectsPageListsItsViolationsAndDropsARowWhoseObjectI
     gone.reset();
     frame.MainTree->SetFocusedNode(row);
     frame.MainTreeClick();
-    EXPECT_FALSE(Rows(frame.MainTree).contains("GONE"));
+    EXPECT_FALSE(AllRows(frame.MainTree).contains("GONE"));
     // While the project compiles a click does nothing.
     design.Project().Compiling = true;
     frame.MainTree->SetFocusedNode(frame.MainTree->TopNodes(0));
