@@ -22,13 +22,9 @@ namespace atlasdesk {
 
 class TProject;
 
-inline constexpr int32_t cObjectNavigated = 150;
-inline constexpr int32_t cGroupNavigated = 155;
-inline constexpr int32_t cNavigationHistory = 160;
-inline constexpr int32_t cRefreshNavigationPanels = 170;
-inline constexpr int32_t cObjectCrossprobed = 180;
-inline constexpr int32_t cGroupCrossprobed = 185;
-inline constexpr int32_t cBeginRefreshNavigationPanels = 190;
+// The codes are the client's view notifications cObjectNavigated (150), cGroupNavigated
+// (155), cNavigationHistory (160), cRefreshNavigationPanels (170), cObjectCrossprobed (180),
+// cGroupCrossprobed (185) and cBeginRefreshNavigationPanels (190).
 
 // Flags of an object navigation: highlight in the editors, show in the Navigator, show in
 // the property panel. Interactive navigation sends 6 with Shift held and 14 otherwise.

@@ -13,6 +13,7 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationHighlighter.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
@@ -165,6 +166,7 @@ TProject::TProject(int32_t AObjectId)
     FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);
     FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
     FNavigationHistory = std::make_unique<TNavigationHistory>();
+    FNavigationHighlighter = std::make_unique<TNavigationHighlighter>(*this);
 }
 
 TProject::~TProject() {

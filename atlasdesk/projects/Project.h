@@ -47,6 +47,7 @@ class TProjectOutputs;
 class TLibraryUpdateProjectOptions;
 class TDatabaseUpdateProjectOptions;
 class TNavigationHistory;
+class TNavigationHighlighter;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -309,6 +310,8 @@ public:
     TDatabaseUpdateProjectOptions& DatabaseUpdateOptions() const { return *FDatabaseUpdateOptions; }
     // ---- navigation: the steps of the project's navigations
     TNavigationHistory& NavigationHistory() const { return *FNavigationHistory; }
+    // Marks navigated objects in the project's open editors.
+    TNavigationHighlighter& NavigationHighlighter() const { return *FNavigationHighlighter; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -471,6 +474,7 @@ private:
     std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;
     std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
     std::unique_ptr<TNavigationHistory> FNavigationHistory;
+    std::unique_ptr<TNavigationHighlighter> FNavigationHighlighter;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.
