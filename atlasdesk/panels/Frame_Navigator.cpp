@@ -80,17 +80,30 @@ QStandardItem* AddRow(TXPTreeList* List, TAbstractObject* Object, const QString&
     return node;
 }
 
+// A compiled object lies on the physical documents made of its sheet, so a sheet holds
+// what lies on any of them.
+bool OnDocument(const TSourceDocument* Owner, const TSourceDocument* Document) {
+    return Owner && (Owner == Document || Owner->LogicalDocument == Document);
+}
+
+bool NetLiesOn(const TNet* Net, const TSourceDocument* Document) {
+    for (const std::vector<TNetItem*>* items : {&Net->AllNetItems, &Net->RemovedNetItems})
+        for (const TNetItem* item : *items)
+            if (item && OnDocument(item->OwnerDocument, Document)) return true;
+    return OnDocument(Net->OwnerDocument, Document);
+}
+
 bool LiesOn(TAbstractObject* Object, TSourceDocument* Document) {
-    if (Object->OwnerDocument == Document) return true;
+    if (OnDocument(Object->OwnerDocument, Document)) return true;
     if (auto* component = As<TFullComponent>(Object))
         for (int32_t i = 0; i < component->SubParts.GetCount(); ++i)
             if (TAbstractObject* part = component->SubParts.GetItem(i);
-                part && part->OwnerDocument == Document)
+                part && OnDocument(part->OwnerDocument, Document))
                 return true;
-    if (auto* net = As<TNet>(Object)) return net->IsOnDocument(Document);
+    if (auto* net = As<TNet>(Object)) return NetLiesOn(net, Document);
     if (auto* bus = As<TBus>(Object))
         for (TNet* wire : bus->Wires)
-            if (wire && wire->IsOnDocument(Document)) return true;
+            if (wire && NetLiesOn(wire, Document)) return true;
     return false;
 }
 
@@ -353,7 +366,7 @@ void TNavigationFrame::FillInstances(TSourceDocument* Document) {
     if (Displayed(eIdSheetSymbol))
         for (int32_t i = 0; i < source->SheetSymbols.GetCount(); ++i)
             if (TAbstractObject* symbol = source->SheetSymbols.GetItem(i);
-                symbol && (all || symbol->OwnerDocument == Document))
+                symbol && (all || OnDocument(symbol->OwnerDocument, Document)))
                 AddRow(Tree_Instances, symbol);
     for (int32_t i = 0; i < Document->ComponentClasses.GetCount(); ++i)
         if (TAbstractObject* componentClass = Document->ComponentClasses.GetItem(i))
@@ -698,7 +711,9 @@ void TNavigationFrame::UpdateButtons() {
                            kind == QLatin1String("VERILOG") || kind == QLatin1String("C");
     Button_Navigate->setEnabled(navigable);
     Button_NavigationSettings->setEnabled(navigable);
-    if (navigable || kind == QLatin1String("SCHLIB")) {
+    // Without a document view the history still steps: the workspace shows each step's
+    // object whichever editor (if any) is in front.
+    if (navigable || kind == QLatin1String("SCHLIB") || !document) {
         UpdateHistoryButtons();
     } else {
         Button_HistoryBackward->setEnabled(false);

@@ -261,6 +261,11 @@ TEST_F(NavigatorFrame, ButtonsFollowTheCurrentDocumentsKindAndTheHistorysSteps) 
     FClient->View = ViewOfKind("PCB");
     Frame->UpdateButtons();
     EXPECT_FALSE(Frame->Button_HistoryBackward->isEnabled()) << "a PCB disables all four";
+    FClient->View = nullptr;
+    Frame->UpdateButtons();
+    EXPECT_TRUE(Frame->Button_HistoryBackward->isEnabled())
+        << "without a document view the history still steps";
+    EXPECT_FALSE(Frame->Button_Navigate->isEnabled());
 
     // "..." opens the preferences at the Navigation page.
     Frame->Button_NavigationSettings->setEnabled(true);
@@ -268,6 +273,7 @@ TEST_F(NavigatorFrame, ButtonsFollowTheCurrentDocumentsKindAndTheHistorysSteps) 
     EXPECT_EQ(FClient->Sent.join(u'\n').toStdString(),
               "Client:SetupPreferences Server=Atlasdesk|PageName=Navigation");
     // "Compile All" compiles the project of the current view.
+    FClient->View = ViewOfKind("SCH");
     FClient->Sent.clear();
     Frame->CustomItem_CompileAllClick();
     EXPECT_EQ(FClient->Sent.join(u'\n').toStdString(), "Atlasdesk:Compile Action=Compile|ObjectKind=Project");
