@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -151,7 +152,10 @@ void TOutputForm::Reload() {
         for (int32_t i = 0; i < FLines->Count(); ++i)
             lines << FLines->Line(i);
     OutputMemo->setPlainText(lines.join(u'\n'));
+    // The newest line in view, from its start.
     OutputMemo->moveCursor(QTextCursor::End);
+    OutputMemo->moveCursor(QTextCursor::StartOfLine);
+    OutputMemo->horizontalScrollBar()->setValue(0);
 }
 
 void TOutputForm::OpenFindDialog() {

@@ -475,7 +475,8 @@ void TNavigationFrame::FillNodes(TAbstractObject* Object) {
 // Selecting
 
 bool TNavigationFrame::SelectObjectInList(TXPTreeList* List, QStandardItem* StartNode,
-                                          TAbstractObject* Object) {
+                                          TAbstractObject* Object, bool* Found) {
+    if (Found) *Found = List == FActiveList;
     if (List == FActiveList) return true;
     if (!Object || List->TopCount() == 0) return false;
     TAbstractObject* target = SinglePartOf(Object);
@@ -488,6 +489,7 @@ bool TNavigationFrame::SelectObjectInList(TXPTreeList* List, QStandardItem* Star
         return rowObject && SinglePartOf(rowObject) == target;
     });
     if (!found) return false;
+    if (Found) *Found = true;
     const bool moved = List->FocusedNode() != found;
     ShowRow(List, found);
     return moved;
@@ -539,8 +541,12 @@ void TNavigationFrame::HandleNotification_ObjectNavigated(TAbstractObject* Objec
     }
     for (TXPTreeList* list : {Tree_Instances, Tree_Nets, Tree_Nodes})
         if (list != FActiveList) list->ClearSelection();
+    // The details follow whenever the object is found: a step back to the object its list
+    // shows already must not leave the Nodes of the last one.
     const auto select = [this](TXPTreeList* List, TAbstractObject* Target, bool Details) {
-        if (Target && SelectObjectInList(List, nullptr, Target) && Details) ShowObjectDetails(Target);
+        bool found = false;
+        if (Target) SelectObjectInList(List, nullptr, Target, &found);
+        if (found && Details) ShowObjectDetails(Target);
     };
     if (!Object) {
     } else if (auto* document = As<TSourceDocument>(Object)) {

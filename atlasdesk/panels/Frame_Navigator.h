@@ -63,8 +63,10 @@ public:
     // The project's compiled documents anew, the first row shown with its details.
     void FillDocuments();
     void ShowObjectDetails(TAbstractObject* Object);
-    // True when the object is found and its row was not the focused one already.
-    bool SelectObjectInList(TXPTreeList* List, QStandardItem* StartNode, TAbstractObject* Object);
+    // True when the object is found and its row was not the focused one already (or the
+    // list is the user's own, which is left alone); Found tells whether it was found at all.
+    bool SelectObjectInList(TXPTreeList* List, QStandardItem* StartNode, TAbstractObject* Object,
+                            bool* Found = nullptr);
     void UpdateButtons();
     void UpdateHistoryButtons();
 

@@ -191,6 +191,9 @@ private:
     void HandleOne(const InterfacePtr<INotification>& Notification);
     void HandlePortalNotification(const InterfacePtr<IVarnoxPortalNotification>& Notification);
     void HandleDocumentNotification(const InterfacePtr<IDocumentNotification>& Notification);
+    // Object navigations (150), history steps (160) and the panels' refreshes (170, 190):
+    // WorkspaceNavigation.cpp.
+    void HandleNavigationNotification(const InterfacePtr<IViewNotification>& Notification);
     void DocumentOpening(const QString& Path);
     void DocumentClosing(const QString& Path);
     void DocumentActivating(const QString& Path);

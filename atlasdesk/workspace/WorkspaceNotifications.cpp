@@ -78,10 +78,10 @@ void TWorkspace::HandleOne(const InterfacePtr<INotification>& Notification) {
     }
     InterfacePtr<IViewNotification> view;
     if (Supports(Notification, view)) {
-        // Start-up complete activates the Projects panel once it exists; the navigation
-        // notifications go to the Navigator, which is not built yet.
+        // Start-up complete activates the Projects panel once it exists.
         if (view->GetCode() == cApplicationStartupComplete) RefreshPanels();
         if (view->GetCode() == cApplicationShutdownStarted) FShuttingDown = true;
+        HandleNavigationNotification(view);
     }
 }
 

@@ -170,6 +170,11 @@ TEST_F(NavigatorFrame, ListsFillFollowNavigationsAndAClickNavigatesWithoutRebuil
     EXPECT_EQ(HeaderCaptions(Frame->Tree_Nodes), "Component Pins|Designator|Type");
     EXPECT_EQ(TopRows(Frame->Tree_Nodes).size(), 2);
 
+    // Back to the net, whose row Nets still focuses: Nodes shows the net's items again, not
+    // the part's pins.
+    Frame->HandleNotification_ObjectNavigated(Clock);
+    EXPECT_EQ(HeaderCaptions(Frame->Tree_Nodes), "Net Pins|Electrical Type|Type");
+
     // A click on a net navigates to it (flags 14); the navigation that comes back leaves the
     // Nets list as it is, rows and focus.
     QStandardItem* resetRow = TopRowOf(Frame->Tree_Nets, Reset->GetShortDescriptor());
