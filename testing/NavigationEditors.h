@@ -50,7 +50,9 @@ public:
     QString GetKind() override { return Kind; }
     LongBool GetIsShown() override { return Shown ? -1 : 0; }
     void SetIsShown(LongBool Value) override { Shown = Value != 0; }
-    InterfacePtr<IServerModule> GetServerModule() override { return Module; }
+    InterfacePtr<IServerModule> GetServerModule() override {
+        return OwnerModule ? InterfacePtr<IServerModule>(OwnerModule) : Module;
+    }
     LongBool DoFileLoad() override { return -1; }
     LongBool GetModified() override { return 0; }
     int32_t GetCount() override { return 1; }
@@ -104,6 +106,8 @@ public:
     }
     QString GetCurrentPhysicalViewName() override { return ShownView; }
 
+    // The module that made the document, which outlives it; nil for a document a test made.
+    IServerModule* OwnerModule = nullptr;
     bool RecognisesNothing = false;
     int32_t Objects = 0;
     InterfacePtr<INet> HighlightedNet;
@@ -167,3 +171,42 @@ private:
 };
 
 } // namespace navigation_testing
+
+// In the host's tests (where the host's client is seen), the "SCH", "PCB" or any other
+// in-process module of hosttest::TRecordingModule whose documents are these editors,
+// logging into the test's events.
+#if __has_include("rackmere/client/CommandLineClient.h")
+#include "testing/HostTestSupport.h"
+
+namespace navigation_testing {
+
+class TNavigationEditorModule : public hosttest::TRecordingModule {
+public:
+    TNavigationEditorModule(const InterfacePtr<IClient>& AClient, const QString& AName,
+                            hosttest::TEvents& AEvents)
+        : TRecordingModule(AClient, AName, AEvents)
+        , FEvents(AEvents) {}
+    // The editor of the path among the module's documents; nil when none.
+    TNavigationEditor* Editor(const QString& Path) {
+        for (int32_t i = 0; i < GetDocumentCount(); ++i) {
+            const InterfacePtr<IServerDocument> document = GetDocuments(i);
+            if (document && document->GetFileName().compare(Path, Qt::CaseInsensitive) == 0)
+                return static_cast<TNavigationEditor*>(
+                    static_cast<fake_editors::TFakeServerDocument*>(document.Get()));
+        }
+        return nullptr;
+    }
+
+protected:
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        auto* editor = new TNavigationEditor(FEvents.Lines, FileName, Kind);
+        editor->OwnerModule = static_cast<IServerModuleImpl*>(this);
+        return InterfacePtr<IServerDocument>(static_cast<fake_editors::TFakeServerDocument*>(editor));
+    }
+
+private:
+    hosttest::TEvents& FEvents;
+};
+
+} // namespace navigation_testing
+#endif

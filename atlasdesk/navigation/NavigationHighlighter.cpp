@@ -89,31 +89,27 @@ void AddEditorByFileName(const InterfacePtr<IHighlightedDocument>& Editor, THigh
     Editors.insert(at, Editor);
 }
 
-THighlightBracket::THighlightBracket(const THighlightedDocuments& Editors, uint8_t Methods)
-    : FEditors(Editors) {
+THighlightBracket::THighlightBracket(const THighlightedDocuments& Editors, uint8_t Methods) {
     try {
-        for (const InterfacePtr<IHighlightedDocument>& editor : FEditors) {
-            editor->HL_Begin();
-            ++FOpened;
-            for (int method = eHighlight_Filter; method <= eHighlight_ZoomCursor; ++method)
-                if (Has(Methods, THighlightMethod(method)))
-                    editor->HL_HighlightMethod_Add(THighlightMethod(method));
-        }
+        for (const InterfacePtr<IHighlightedDocument>& editor : Editors)
+            Open(editor, Methods);
     } catch (...) {
         Close();
         throw;
     }
 }
 
-THighlightBracket::~THighlightBracket() {
-    Close();
+void THighlightBracket::Open(const InterfacePtr<IHighlightedDocument>& Editor, uint8_t Methods) {
+    Editor->HL_Begin();
+    FOpened.push_back(Editor);
+    for (int method = eHighlight_Filter; method <= eHighlight_ZoomCursor; ++method)
+        if (Has(Methods, THighlightMethod(method))) Editor->HL_HighlightMethod_Add(THighlightMethod(method));
 }
 
 void THighlightBracket::Close() {
     // Every editor opened is closed, whatever one of them answers.
-    for (size_t i = 0; i < FOpened; ++i)
-        (void)FEditors[i]->Raw_HL_End();
-    FOpened = 0;
+    for (const InterfacePtr<IHighlightedDocument>& editor : std::exchange(FOpened, {}))
+        (void)editor->Raw_HL_End();
 }
 
 uint8_t TNavigationHighlighter::GetHighlightMethods() {

@@ -56,19 +56,20 @@ private:
     TNavigationProject FProject;
 };
 
-// Opens each editor (HL_Begin, then the methods in member order) and closes them all
-// (HL_End, in the same order) when it goes, also by an exception.
+// Opens editors (HL_Begin, then the methods in member order) and closes every one it
+// opened (HL_End, in the order opened) when it goes, also by an exception.
 class THighlightBracket {
 public:
+    THighlightBracket() = default;
     THighlightBracket(const THighlightedDocuments& Editors, uint8_t Methods);
-    ~THighlightBracket();
+    ~THighlightBracket() { Close(); }
     THighlightBracket(const THighlightBracket&) = delete;
     THighlightBracket& operator=(const THighlightBracket&) = delete;
+    void Open(const InterfacePtr<IHighlightedDocument>& Editor, uint8_t Methods);
+    void Close();
 
 private:
-    void Close();
-    const THighlightedDocuments& FEditors;
-    size_t FOpened = 0;
+    THighlightedDocuments FOpened;
 };
 
 // Adds the editor to the list sorted by file name without case, unless one of that name

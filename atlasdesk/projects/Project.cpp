@@ -13,6 +13,7 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationCrossProber.h"
 #include "atlasdesk/navigation/NavigationHighlighter.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/CoreProject.h"
@@ -167,6 +168,7 @@ TProject::TProject(int32_t AObjectId)
     FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
     FNavigationHistory = std::make_unique<TNavigationHistory>();
     FNavigationHighlighter = std::make_unique<TNavigationHighlighter>(*this);
+    FNavigationCrossProber = std::make_unique<TNavigationCrossProber>(*this);
 }
 
 TProject::~TProject() {

@@ -48,6 +48,7 @@ class TLibraryUpdateProjectOptions;
 class TDatabaseUpdateProjectOptions;
 class TNavigationHistory;
 class TNavigationHighlighter;
+class TNavigationCrossProber;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -312,6 +313,8 @@ public:
     TNavigationHistory& NavigationHistory() const { return *FNavigationHistory; }
     // Marks navigated objects in the project's open editors.
     TNavigationHighlighter& NavigationHighlighter() const { return *FNavigationHighlighter; }
+    // Carries picks to the project's open editors of the other kinds.
+    TNavigationCrossProber& NavigationCrossProber() const { return *FNavigationCrossProber; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -475,6 +478,7 @@ private:
     std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
     std::unique_ptr<TNavigationHistory> FNavigationHistory;
     std::unique_ptr<TNavigationHighlighter> FNavigationHighlighter;
+    std::unique_ptr<TNavigationCrossProber> FNavigationCrossProber;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.

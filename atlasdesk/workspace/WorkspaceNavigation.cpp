@@ -1,79 +1,162 @@
-// How the workspace follows a navigation: an object navigated to is shown in its documents,
-// the panels and the editors' highlighting, and becomes a step of its project's history; a
-// history step shows its object again without a new step; the Navigator refreshes on the
-// navigation settings' changes.
+// How the workspace follows the navigation notifications (codes 150 to 190): an object
+// navigated brings up its documents, goes to the panels, is highlighted in the editors and
+// recorded as a step of its project's history; a group likewise; a history step shows its
+// object again without a new step; a cross-probe goes to the project's cross-prober. A
+// project that starts compiling forgets its history and highlighted nets, as the compile
+// frees the objects they name.
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/model/ModelObjects.h"
-#include "atlasdesk/navigation/NavigationCalculator.h"
+#include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/navigation/NavigationCrossProber.h"
 #include "atlasdesk/navigation/NavigationHighlighter.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/panels/ProjectPanels.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_Dialogs.h"
+
 #include <QDebug>
 
 namespace atlasdesk {
 
 namespace {
 
-// The project of an object's address: the open project of that path, else the project of
-// its document; nil when neither is open.
-TProject* ProjectOfAddress(TWorkspace& Workspace, const QString& Path, TAbstractObject* Object) {
-    for (TProject* project : Workspace.ProjectList())
-        if (project->GetFullPath().compare(Path, Qt::CaseInsensitive) == 0) return project;
-    if (TSourceDocument* document = Workspace.FindDocumentByPath(Path)) return document->Project();
-    // A compiled document of its own (the flattened design) is no document of the project
-    // file: the object's document knows its project.
-    if (Object && Object->OwnerDocument) return Object->OwnerDocument->Project();
-    return nullptr;
+// A text of an object that may be gone: empty then.
+QString TextOf(const InterfacePtr<IDMObject>& Object, HRESULT (IDMObject::*Read)(QString*) noexcept) {
+    QString text;
+    return Object && Succeeded((Object.Get()->*Read)(&text)) ? text : QString();
+}
+
+TNavigationObjects GroupMembers(const InterfacePtr<IViewNotification>& Notification) {
+    TNavigationObjects members;
+    InterfacePtr<INavigationGroup> group;
+    if (!Supports(Notification, group)) return members;
+    for (int32_t i = 0, n = group->GetObjectCount(); i < n; ++i)
+        members.push_back(QueryInterfacePtr<IDMObject>(group->GetObjects(i).Get()));
+    return members;
+}
+
+// A document no editor of this program opens: the panels and the history follow all the same.
+void ShowDocumentsOfObject(TProject& Project, const InterfacePtr<IDMObject>& Object) {
+    try {
+        ShowDocumentsOfObjects(ModelObjectInterface<IProject>(&Project), {Object}, cShowObjectNavigation);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The documents of %1 could not be shown:")
+                                    .arg(TextOf(Object, &IDMObject::Raw_DM_LongDescriptorString))
+                             << e.what();
+    }
 }
 
 } // namespace
+
+int32_t TWorkspace::ProjectIndex(const TProject* Project) const {
+    for (size_t i = 0; i < FProjects.size(); ++i)
+        if (FProjects[i] == Project) return int32_t(i);
+    return -1;
+}
+
+void TWorkspace::DocumentCompiling(const QString& Path) {
+    TProject* project = ProjectOfPath(Path);
+    if (!project) return;
+    project->NavigationHistory().Clear();
+    project->NavigationHighlighter().ClearHighlightedNets();
+    panel_notifications::ProjectCompiling(*this, project);
+}
+
+void TWorkspace::UpdateNavigationPanels(TProject& Project, const InterfacePtr<IDMObject>& Object,
+                                        uint8_t Flags) {
+    panel_notifications::ObjectNavigated(*this, &Project,
+                                         ModelObjectFromInterface<TAbstractObject>(Object.Get()), Flags);
+    if (Flags & cNavigateHighlight) Project.NavigationHighlighter().HighlightObject(Object);
+}
+
+bool TWorkspace::NavigateObject(TProject& Project, const InterfacePtr<IDMObject>& Object, uint8_t Flags,
+                                bool Record) {
+    if (!IsValidForNavigation(Object)) {
+        ShowInfo(TextOf(Object, &IDMObject::Raw_DM_LongDescriptorString) +
+                 QStringLiteral(" can not be navigated due to closure of ") +
+                 TextOf(Object, &IDMObject::Raw_DM_OwnerDocumentName) + QStringLiteral(".\r") +
+                 Project.GetLongDescriptor() + QStringLiteral(" should be recompiled before proceeding"));
+        return false;
+    }
+    // Recorded first, so that the Navigator's history buttons count this step.
+    if (Record) Project.NavigationHistory().AddStep(Object, Flags);
+    ShowDocumentsOfObject(Project, Object);
+    UpdateNavigationPanels(Project, Object, Flags);
+    return true;
+}
 
 void TWorkspace::HandleNavigationNotification(const InterfacePtr<IViewNotification>& Notification) {
     const int32_t code = Notification->GetCode();
     if (code == cRefreshNavigationPanels || code == cBeginRefreshNavigationPanels) {
         if (code == cRefreshNavigationPanels)
-            panel_notifications::Refresh(*this, GetFocusedProject());
+            panel_notifications::Refresh(*this, GetCurrentProject());
         else
-            panel_notifications::BeginRefresh(*this, GetFocusedProject());
+            panel_notifications::BeginRefresh(*this, GetCurrentProject());
         return;
     }
-    if (code != cObjectNavigated && code != cNavigationHistory) return;
+    if (code != cObjectNavigated && code != cGroupNavigated && code != cNavigationHistory &&
+        code != cObjectCrossprobed && code != cGroupCrossprobed)
+        return;
     InterfacePtr<INavigationNotification> navigation;
     if (!Supports(Notification, navigation)) return;
-    InterfacePtr<IDMObject> object;
-    Supports(navigation->GetObject(), object);
-    TAbstractObject* model = object ? ModelObjectFromInterface<TAbstractObject>(object.Get()) : nullptr;
-    TProject* project = ProjectOfAddress(*this, navigation->GetDescription(), model);
-    if (!project || !IsProjectOpen(project)) return;
-    if (!IsValidForNavigation(object)) {
-        if (!object) return;
-        const InterfacePtr<IProject> projectInterface = ModelObjectInterface<IProject>(project);
-        ShowInfo(object->DM_LongDescriptorString() +
-                     QStringLiteral(" can not be navigated due to closure of ") +
-                     object->DM_OwnerDocumentName() + QStringLiteral(".\r") +
-                     (projectInterface ? projectInterface->DM_LongDescriptorString()
-                                       : project->GetProjectFileName()) +
-                     QStringLiteral(" should be recompiled before proceeding"),
-                 QStringLiteral("Information"));
-        return;
-    }
+    const QString path = navigation->GetDescription();
+    const InterfacePtr<IDMObject> object = QueryInterfacePtr<IDMObject>(navigation->GetObject().Get());
+    // A step of a net recorded while no document was focused has no address: its project is
+    // that of the net's document.
+    TProject* project =
+        ProjectOfPath(path.isEmpty() ? TextOf(object, &IDMObject::Raw_DM_OwnerDocumentFullPath) : path);
+    // The flattened design is no document of the project file: its objects' document knows
+    // the project.
+    if (!project)
+        if (TAbstractObject* model = ModelObjectFromInterface<TAbstractObject>(object.Get()))
+            if (model->OwnerDocument && IsProjectOpen(model->OwnerDocument->Project()))
+                project = model->OwnerDocument->Project();
+    if (!project) return;
     const uint8_t flags = navigation->GetFlags();
-    // Recorded first, so that the Navigator's history buttons count this step.
-    if (code == cObjectNavigated) project->NavigationHistory().AddStep(object, flags);
-    try {
-        if (const InterfacePtr<IProject> projectInterface = ModelObjectInterface<IProject>(project))
-            ShowDocumentsOfObjects(projectInterface, {object}, cShowObjectNavigation);
-    } catch (const std::exception& e) {
-        // A document no editor of this program opens: the panels follow all the same.
-        qWarning().noquote() << QStringLiteral("The documents of %1 could not be shown:")
-                                    .arg(model ? model->GetLongDescriptor() : QString())
-                             << e.what();
+    switch (code) {
+    case cObjectNavigated:
+        NavigateObject(*project, object, flags, true);
+        break;
+    case cGroupNavigated: {
+        const TNavigationObjects members = GroupMembers(Notification);
+        size_t valid = 0;
+        if (IsValidForNavigation(object)) {
+            ++valid;
+            ShowDocumentsOfObjects(ModelObjectInterface<IProject>(project), {object}, cShowObjectNavigation);
+            UpdateNavigationPanels(*project, object, flags);
+        }
+        TNavigationObjects validMembers;
+        for (const InterfacePtr<IDMObject>& member : members)
+            if (IsValidForNavigation(member)) validMembers.push_back(member);
+        valid += validMembers.size();
+        ShowDocumentsOfObjects(ModelObjectInterface<IProject>(project), validMembers, cShowGroupNavigation);
+        project->NavigationHighlighter().HighlightObjects(validMembers);
+        if (valid < members.size() + 1)
+            ShowInfo(QStringLiteral("Some Objects can not be navigated due to closure of documents.\r") +
+                     project->GetLongDescriptor() +
+                     QStringLiteral(" should be recompiled before proceeding"));
+        break;
     }
-    panel_notifications::ObjectNavigated(*this, project, model, flags);
-    if (flags & cNavigateHighlight) project->NavigationHighlighter().HighlightObject(object);
+    case cNavigationHistory:
+        if (!path.isEmpty()) OpenDocumentByPath(path, true);
+        NavigateObject(*project, object, flags, false);
+        break;
+    case cObjectCrossprobed:
+        project->NavigationCrossProber().CrossProbeObject(
+            object, TNavigationHighlighter::GetHighlightMethods(), path);
+        break;
+    case cGroupCrossprobed: {
+        TNavigationObjects all{object};
+        for (const InterfacePtr<IDMObject>& member : GroupMembers(Notification))
+            all.push_back(member);
+        project->NavigationCrossProber().CrossProbeObjects(all, TNavigationHighlighter::GetHighlightMethods(),
+                                                           path);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace atlasdesk

@@ -130,7 +130,7 @@ void TWorkspace::HandleDocumentNotification(const InterfacePtr<IDocumentNotifica
         DocumentCompiled(path);
         break;
     case cDocumentCompiling:
-        panel_notifications::ProjectCompiling(*this, ProjectOfPath(path));
+        DocumentCompiling(path);
         break;
     case cDocumentSaved:
         if (!InRecoverySave()) SelectInProjectsPanel(path);
