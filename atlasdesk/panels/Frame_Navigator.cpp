@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -350,7 +348,7 @@ void TNavigationFrame::ShowObjectDetails(TAbstractObject* Object) {
     } else {
         FillNodes(Object);
     }
-    FPointedNode = nullptr;
+    FPointedNode = QPersistentModelIndex();
 }
 
 void TNavigationFrame::FillInstances(TSourceDocument* Document) {
@@ -507,6 +505,15 @@ void TNavigationFrame::SynchroniseDocument(TSourceDocument* Document) {
     if (SelectObjectInList(Tree_Documents, FirstPhysicalDocumentRow(), Document)) ShowObjectDetails(Document);
 }
 
+QStandardItem* TNavigationFrame::PointedNode() const {
+    return FPointedList && FPointedNode.isValid() ? FPointedList->NodeOf(FPointedNode) : nullptr;
+}
+
+TAbstractObject* TNavigationFrame::PointedObject() const {
+    QStandardItem* node = PointedNode();
+    return node ? TreeRowObject(FPointedList, node) : nullptr;
+}
+
 TAbstractObject* TNavigationFrame::FocusedObject(TXPTreeList* List) const {
     QStandardItem* node = List->FocusedNode();
     if (!node) return nullptr;
@@ -573,7 +580,7 @@ void TNavigationFrame::HandleNotification_ObjectNavigated(TAbstractObject* Objec
 void TNavigationFrame::ClearAllLists() {
     for (TXPTreeList* list : {Tree_Documents, Tree_Instances, Tree_Nets, Tree_Nodes})
         list->ClearNodes();
-    FPointedNode = nullptr;
+    FPointedNode = QPersistentModelIndex();
 }
 
 void TNavigationFrame::HandleNotification_ProjectCompiling() {
@@ -656,7 +663,9 @@ void TNavigationFrame::HandleNotification_Refresh() {
 // The user's actions
 
 void TNavigationFrame::GridMouseDown(TXPTreeList* List, QStandardItem* Node) {
-    FPointedNode = Node;
+    // Held as a model index: a list refilled since leaves none, never a freed row.
+    FPointedList = Node ? List : nullptr;
+    FPointedNode = Node ? QPersistentModelIndex(Node->index()) : QPersistentModelIndex();
     if (Node && !List->IsSelected(Node)) List->SetFocusedNode(Node);
     FActiveList = List;
 }
@@ -757,11 +766,7 @@ void TNavigationFrame::Button_NavigationSettingsClick() {
 }
 
 void TNavigationFrame::PopupmenuPopup() {
-    TAbstractObject* pointed =
-        FPointedNode ? TreeRowObject(FActiveList ? FActiveList : Tree_Nodes, FPointedNode) : nullptr;
-    if (FPointedNode && !pointed)
-        for (TXPTreeList* list : {Tree_Documents, Tree_Instances, Tree_Nets, Tree_Nodes})
-            if (list->Model() == FPointedNode->model()) pointed = TreeRowObject(list, FPointedNode);
+    TAbstractObject* pointed = PointedObject();
     const bool document = As<TSourceDocument>(pointed) != nullptr;
     CustomItem_JumpTo->setVisible(pointed && !document);
     CustomItem_JumpToSeparator->setVisible(pointed != nullptr);
@@ -797,11 +802,7 @@ void TNavigationFrame::CustomItem_AnalyseClick() {
 }
 
 void TNavigationFrame::CustomItem_JumpToClick() {
-    TAbstractObject* pointed = nullptr;
-    for (TXPTreeList* list : {Tree_Documents, Tree_Instances, Tree_Nets, Tree_Nodes})
-        if (FPointedNode && list->Model() == FPointedNode->model())
-            pointed = TreeRowObject(list, FPointedNode);
-    if (pointed) {
+    if (TAbstractObject* pointed = PointedObject()) {
         const InterfacePtr<IDMObject> object = ModelObjectInterface<IDMObject>(pointed);
         if (object) BroadcastObjectNavigated(object, 6);
     }

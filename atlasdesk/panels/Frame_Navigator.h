@@ -6,6 +6,7 @@
 // whose object a compile has freed is dropped, never read.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include "rtl/plugin/forms/Form_Abstract.h"
@@ -102,7 +103,9 @@ public:
 
     TXPTreeList* ActiveList() const { return FActiveList; }
     bool FlattenedSelected() const { return FFlattenedSelected; }
-    QStandardItem* PointedNode() const { return FPointedNode; }
+    // The row under the last mouse press, while its list still holds it; "Jump to" acts on it.
+    QStandardItem* PointedNode() const;
+    TAbstractObject* PointedObject() const;
     // Whether the top panel's buttons sit on a second row.
     bool ButtonsOnSecondRow() const { return FSecondRow; }
     // Moves the buttons as the width asks.
@@ -130,7 +133,8 @@ private:
 
     TProject& FProject;
     TXPTreeList* FActiveList = nullptr;
-    QStandardItem* FPointedNode = nullptr;
+    TXPTreeList* FPointedList = nullptr;
+    QPersistentModelIndex FPointedNode;
     bool FFlattenedSelected = false;
     bool FSecondRow = false;
     int FRowHeight = 0;

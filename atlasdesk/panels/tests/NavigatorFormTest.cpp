@@ -334,6 +334,12 @@ TEST_F(NavigatorFrame, HighlightAndShowItemsWriteExactlyTheSettingsTheyShow) {
     FClient->Flags.clear();
     Frame->CustomItem_JumpToClick();
     EXPECT_EQ(FClient->Flags, QList<int32_t>{6});
+    // A list refilled since the press holds the pointed row no more: nothing to jump to.
+    Frame->GridMouseDown(Frame->Tree_Documents, Frame->Tree_Documents->TopNodes(0));
+    Frame->FillDocuments();
+    Frame->PopupmenuPopup();
+    EXPECT_FALSE(Frame->CustomItem_JumpTo->isVisible());
+    EXPECT_FALSE(Frame->PointedNode());
 }
 
 TEST_F(NavigatorFrame, ANarrowFramePutsTheButtonsOnASecondRowAndAWideOneBringsThemBack) {
