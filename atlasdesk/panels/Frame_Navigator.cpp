@@ -28,6 +28,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/widgets/XPTreeList.h"
+#include "rtl/idl/AtlasdeskDocumentInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 
 namespace atlasdesk {
@@ -153,6 +154,20 @@ void SendWithBuffer(const QString& Process, const QString& Parameters, int32_t C
     if (buffer.size() >= Capacity) return;
     buffer.resize(Capacity, '\0');
     SendProcessMessage(Process, buffer.data(), Capacity, View);
+}
+
+// An editor document that shows a sheet as one of its channel instances, and the instance
+// it showed when a compile started: the compile rebuilds the physical documents, and the
+// editor is switched back to the same instance by name afterwards.
+struct TPushedLogicalDocument {
+    InterfacePtr<IPhysicalInstanceEditor> Editor;
+    QString ViewName;
+};
+
+// One list for the whole module: it exists from a compile's start to its end.
+std::vector<TPushedLogicalDocument>& PushedLogicalDocuments() {
+    static std::vector<TPushedLogicalDocument> pushed;
+    return pushed;
 }
 
 constexpr int32_t cShowKinds[6] = {eIdNetLabel, eIdPin,         eIdSheetEntry,
@@ -584,12 +599,40 @@ void TNavigationFrame::ClearAllLists() {
 }
 
 void TNavigationFrame::HandleNotification_ProjectCompiling() {
+    PushLogicalDocuments();
     ClearAllLists();
     FFlattenedSelected = false;
 }
 
 void TNavigationFrame::HandleNotification_ProjectCompiled() {
     FillDocuments();
+    RestoreLogicalDocuments();
+}
+
+void TNavigationFrame::PushLogicalDocuments() {
+    std::vector<TPushedLogicalDocument>& pushed = PushedLogicalDocuments();
+    pushed.clear();
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    for (TSourceDocument* document : FProject.LogicalDocuments()) {
+        InterfacePtr<IPhysicalInstanceEditor> editor;
+        if (document && Supports(client->GetDocumentByPath(document->FullPath()), editor))
+            pushed.push_back({editor, editor->GetCurrentPhysicalViewName()});
+    }
+}
+
+void TNavigationFrame::RestoreLogicalDocuments() {
+    std::vector<TPushedLogicalDocument> pushed;
+    pushed.swap(PushedLogicalDocuments());
+    InterfacePtr<IServerDocument> current = CurrentViewDocument();
+    for (TPushedLogicalDocument& entry : pushed) {
+        QByteArray name = entry.ViewName.toUtf8();
+        entry.Editor->SelectPhysicalView(name.data());
+        InterfacePtr<IServerDocument> document;
+        if (current && Supports(entry.Editor, document) &&
+            document->GetFileName().compare(current->GetFileName(), Qt::CaseInsensitive) == 0)
+            HandleNotification_PhysicalDocActivated(entry.ViewName);
+    }
 }
 
 void TNavigationFrame::HandleNotification_DocumentActivating() {

@@ -123,6 +123,9 @@ private:
     void FillNodes(TAbstractObject* Object);
     void SetNodesCaptions(const QString& A, const QString& B, const QString& C);
     void ClearAllLists();
+    // The channel instance each open sheet of the project shows, kept over a compile.
+    void PushLogicalDocuments();
+    void RestoreLogicalDocuments();
     void SynchroniseDocument(TSourceDocument* Document);
     // The first row holding a physical document, else the first row.
     QStandardItem* FirstPhysicalDocumentRow() const;

@@ -15,12 +15,14 @@
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/panels/Form_Navigator.h"
 #include "atlasdesk/panels/Frame_Navigator.h"
+#include "atlasdesk/panels/Frame_ProjectTrees.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "testing/BroadcastingClient.h"
 #include "testing/DesignBuilder.h"
+#include "testing/NavigationEditors.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -93,6 +95,7 @@ public:
         }
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return View; }
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
     TNavigationFrame* Frame = nullptr;
     InterfacePtr<IServerDocumentView> View;
     QList<int32_t> Codes;
@@ -356,4 +359,43 @@ TEST_F(NavigatorFrame, ANarrowFramePutsTheButtonsOnASecondRowAndAWideOneBringsTh
     Frame->LayoutTopPanel();
     EXPECT_FALSE(Frame->ButtonsOnSecondRow());
     EXPECT_EQ(Frame->TopPanel->height(), oneRow);
+}
+
+TEST(NavigatorPhysicalViews, ASheetShownAsAChannelBeforeACompileIsShownAsThatChannelAfterIt) {
+    QStringList log;
+    const InterfacePtr<navigation_testing::TNavigationClient> client(
+        new navigation_testing::TNavigationClient(log));
+    SetClient(client.Get());
+    {
+        testing_support::TDesignBuilder design;
+        TSourceDocument& sheet = design.Sheet(QStringLiteral("Channel.SchDoc"));
+        // The compile's physical documents of the sheet: channels A and B.
+        std::vector<std::unique_ptr<TSourceDocument>> channels;
+        for (const char* room : {"A", "B"}) {
+            channels.push_back(std::make_unique<TSourceDocument>(&design.Project(), sheet.FullPath()));
+            channels.back()->IsPhysical = true;
+            channels.back()->LogicalDocument = &sheet;
+            channels.back()->PhysicalRoomName = QString::fromLatin1(room);
+            design.Project().PhysicalDocuments.push_back(channels.back().get());
+        }
+        design.Project().CompiledDocuments = {&sheet};
+        navigation_testing::TNavigationEditor& editor = client->Open(sheet.FullPath(), QStringLiteral("SCH"));
+        editor.Views = {QStringLiteral("A"), QStringLiteral("B")};
+        editor.ShownView = QStringLiteral("B");
+        client->SetCurrent(&editor);
+
+        TNavigationFrame frame(nullptr, design.Project());
+        frame.HandleNotification_ProjectCompiling();
+        editor.ShownView.clear(); // the compile shows the logical sheet
+        log.clear();
+        frame.HandleNotification_ProjectCompiled();
+        EXPECT_EQ(editor.ShownView, "B");
+        EXPECT_TRUE(log.join(u'|').contains("SelectPhysicalView B")) << log.join(u'|').toStdString();
+        QStandardItem* focused = frame.Tree_Documents->FocusedNode();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(TreeRowObject(frame.Tree_Documents, focused), channels[1].get())
+            << "the Documents list follows";
+        design.Project().PhysicalDocuments.clear();
+    }
+    SetClient(nullptr);
 }
