@@ -755,6 +755,12 @@ void TNavigationFrame::Tree_DocumentsDblClick() {
             InterfacePtr<IServerDocument> editor = client->GetDocumentByPath(document->FullPath());
             if (!editor) editor = client->OpenDocument(document->GetDocumentKind(), document->FullPath());
             if (editor) client->ShowDocument(editor);
+            // A channel's document: the editor shows that instance of the sheet.
+            InterfacePtr<IPhysicalInstanceEditor> channels;
+            if (document->IsPhysical && Supports(editor, channels)) {
+                QByteArray room = document->PhysicalRoomName.toUtf8();
+                channels->SelectPhysicalView(room.data());
+            }
         }
     }
     UpdateButtons();

@@ -395,6 +395,10 @@ TEST(NavigatorPhysicalViews, ASheetShownAsAChannelBeforeACompileIsShownAsThatCha
         ASSERT_TRUE(focused);
         EXPECT_EQ(TreeRowObject(frame.Tree_Documents, focused), channels[1].get())
             << "the Documents list follows";
+        // A double click on channel A's row shows the sheet as that instance.
+        frame.Tree_Documents->SetFocusedNode(frame.Tree_Documents->TopNodes(1));
+        frame.Tree_DocumentsDblClick();
+        EXPECT_EQ(editor.ShownView, "A");
         design.Project().PhysicalDocuments.clear();
     }
     SetClient(nullptr);
