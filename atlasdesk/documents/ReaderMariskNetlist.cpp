@@ -145,6 +145,8 @@ TNetItem* TReader_MariskNetlist::TNetlistPart::FindPin(QStringView Key, uint32_t
 }
 
 void TReader_MariskNetlist::TNetlistPart::AddPin(const QString& Key, uint32_t Hash, TNetItem* Pin) {
+    // Room for the pins of a small part at once, not grown one by one.
+    if (Pins.empty()) Pins.reserve(4);
     Pins.push_back({Hash, Key, Pin});
     const auto keyOf = [this](int32_t Number) -> QStringView { return Pins[size_t(Number)].Key; };
     if (PinIndex) {
