@@ -80,7 +80,8 @@ void MariskNetlistRead(benchmark::State& State) {
         double(nets), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The same netlists from lines already in memory: the reader's own share of the time.
+// The same netlists split into a list of lines in memory and read from it (ReadLines, as a
+// caller holding the text reads it): the reader without the file.
 void MariskNetlistParse(benchmark::State& State) {
     const int nets = int(State.range(0));
     const QString text = QString::fromLatin1(MariskNetlist(nets, uint8_t(State.range(1))));
