@@ -109,6 +109,19 @@ private:
     TEcoEditor& FEditor;
 };
 
+// A schematic editor's pin as the swap analysis reads it: its three swap ids.
+class TEcoSchPin : public TInterfacedObject<ISch_PinStub> {
+public:
+    TEcoSchPin(const QString& APin, const QString& APart, const QString& APartPin)
+        : SwapIdPin(APin)
+        , SwapIdPart(APart)
+        , SwapIdPartPin(APartPin) {}
+    QString GetState_SwapIdPin() override { return SwapIdPin; }
+    QString GetState_SwapIdPart() override { return SwapIdPart; }
+    QString GetState_SwapIdPartPin() override { return SwapIdPartPin; }
+    QString SwapIdPin, SwapIdPart, SwapIdPartPin;
+};
+
 // The model tests' documents: the fake client's, taking change orders.
 using TEcoFakeDocument = TEcoDocumentT<fake_editors::TFakeServerDocument>;
 
