@@ -126,7 +126,15 @@ public:
 using TEcoFakeDocument = TEcoDocumentT<fake_editors::TFakeServerDocument>;
 
 // A document of the path open in the fake client for Editor, as if the editor had opened it.
-InterfacePtr<TEcoFakeDocument> OpenEcoDocument(fake_editors::TFakeEditorClient& Client, TEcoEditor& Editor,
-                                               const QString& Path, const QString& Kind);
+inline InterfacePtr<TEcoFakeDocument> OpenEcoDocument(fake_editors::TFakeEditorClient& Client,
+                                                      TEcoEditor& Editor, const QString& Path,
+                                                      const QString& Kind) {
+    InterfacePtr<TEcoFakeDocument> document(new TEcoFakeDocument(Editor, Path, Kind));
+    Client.Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(document.Get()));
+    return document;
+}
+
+// Reads "<key>=<value>;<key>=<value>..." (a key as Answers and Messages take it) into Map.
+void ReadEcoRules(const QString& Text, QMap<QString, QString>& Map);
 
 } // namespace ecotest
