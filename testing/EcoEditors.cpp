@@ -21,7 +21,7 @@ QString DescribeObject(const InterfacePtr<IDMObject>& Object) {
 }
 
 void TEcoEditor::Add(const QString& Line) {
-    Lines << Line;
+    if (KeepLines) Lines << Line;
     if (Record) Record(Line);
 }
 

@@ -31,8 +31,9 @@ public:
     explicit TEcoEditor(const QString& AModuleName)
         : ModuleName(AModuleName) {}
     QString ModuleName;
-    // Every call's line, in order; Record (when set) also gets each.
+    // Every call's line, in order (unless KeepLines is off); Record (when set) also gets each.
     QStringList Lines;
+    bool KeepLines = true;
     std::function<void(const QString& Line)> Record;
     // "false" or "raise" by "<call> <mode> <first argument>", "<call> <mode>" or "<call>",
     // the first found; every other call answers true.
