@@ -27,6 +27,8 @@ void TEcoEditor::Add(const QString& Line) {
 
 void TEcoEditor::Bracket(const QString& FileName, const QString& Call) {
     Add(ModuleName + u' ' + FileName + u' ' + Call);
+    if (Answers.value(Call) == QLatin1String("raise"))
+        throw Exception(ModuleName + QStringLiteral(" cannot ") + Call + u' ' + FileName);
 }
 
 QString TEcoEditor::Lookup(const QMap<QString, QString>& Map, const QString& Call, TECO_Mode Mode,

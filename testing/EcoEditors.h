@@ -42,7 +42,8 @@ public:
     QMap<QString, QString> Messages;
     std::function<void(const QString& Text)> AddMessage;
 
-    // Records a begin or end of a change order on a document.
+    // Records a begin or end of a change order on a document; raises when Answers says
+    // "raise" for the call ("DM_Begin", "DM_End").
     void Bracket(const QString& FileName, const QString& Call);
     // Records one change call and answers it (or raises).
     bool Change(const QString& FileName, const QString& Call, TECO_Mode Mode, int32_t Kind,
