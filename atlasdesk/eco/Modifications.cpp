@@ -99,7 +99,14 @@ QString WithDesignator(const QString& Text, const TPart& Part) {
     return Text + QStringLiteral(" [") + Part.LogicalDesignator + u']';
 }
 
+// A room shows the name of the component class it belongs to, when one of its document's
+// classes has it, else its own name.
 QString RoomLabel(TRoom& Room) {
+    if (const TSourceDocument* document = Room.OwnerDocument)
+        for (int32_t i = 0; i < document->ComponentClasses.GetCount(); ++i) {
+            auto* componentClass = static_cast<TComponentClass*>(document->ComponentClasses.GetItem(i));
+            if (componentClass && componentClass->Room == &Room) return componentClass->Name;
+        }
     return Room.RoomName;
 }
 
