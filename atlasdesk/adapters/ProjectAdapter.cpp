@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
@@ -371,8 +372,7 @@ LongBool TProjectAdapter::DM_UpdateConstraints() {
 }
 
 InterfacePtr<INavigationHistory> TProjectAdapter::GetNavigationHistory() {
-    // The project keeps no navigation history yet.
-    return nullptr;
+    return InterfacePtr<INavigationHistory>(&P().NavigationHistory());
 }
 
 InterfacePtr<IOptionsStorage> TProjectAdapter::DM_OptionsStorage() {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -19,6 +18,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"

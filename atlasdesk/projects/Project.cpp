@@ -13,6 +13,9 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationCrossProber.h"
+#include "atlasdesk/navigation/NavigationHighlighter.h"
+#include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/FPGAProject.h"
@@ -163,6 +166,9 @@ TProject::TProject(int32_t AObjectId)
     FOutputs = std::make_unique<TProjectOutputs>(*this);
     FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);
     FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
+    FNavigationHistory = std::make_unique<TNavigationHistory>();
+    FNavigationHighlighter = std::make_unique<TNavigationHighlighter>(*this);
+    FNavigationCrossProber = std::make_unique<TNavigationCrossProber>(*this);
 }
 
 TProject::~TProject() {

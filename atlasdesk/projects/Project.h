@@ -46,6 +46,9 @@ class TToDoManager;
 class TProjectOutputs;
 class TLibraryUpdateProjectOptions;
 class TDatabaseUpdateProjectOptions;
+class TNavigationHistory;
+class TNavigationHighlighter;
+class TNavigationCrossProber;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -306,6 +309,12 @@ public:
     TProjectOutputs& Outputs() const { return *FOutputs; }
     TLibraryUpdateProjectOptions& LibraryUpdateOptions() const { return *FLibraryUpdateOptions; }
     TDatabaseUpdateProjectOptions& DatabaseUpdateOptions() const { return *FDatabaseUpdateOptions; }
+    // ---- navigation: the steps of the project's navigations
+    TNavigationHistory& NavigationHistory() const { return *FNavigationHistory; }
+    // Marks navigated objects in the project's open editors.
+    TNavigationHighlighter& NavigationHighlighter() const { return *FNavigationHighlighter; }
+    // Carries picks to the project's open editors of the other kinds.
+    TNavigationCrossProber& NavigationCrossProber() const { return *FNavigationCrossProber; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -467,6 +476,9 @@ private:
     std::unique_ptr<TProjectOutputs> FOutputs;
     std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;
     std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
+    std::unique_ptr<TNavigationHistory> FNavigationHistory;
+    std::unique_ptr<TNavigationHighlighter> FNavigationHighlighter;
+    std::unique_ptr<TNavigationCrossProber> FNavigationCrossProber;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.

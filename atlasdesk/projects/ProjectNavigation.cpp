@@ -7,10 +7,11 @@
 #include <QFileInfo>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
+#include "atlasdesk/navigation/NavigationCrossProber.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -23,7 +24,8 @@ namespace atlasdesk {
 
 namespace {
 
-IProjectCrossProber* GCrossProber = nullptr;
+// Each project's own unless a test installs another.
+IProjectCrossProber* GCrossProber = &ProjectsCrossProber();
 
 constexpr int32_t cSharedPartLinesShown = 25;
 

@@ -77,10 +77,10 @@ void TWorkspace::HandleOne(const InterfacePtr<INotification>& Notification) {
     }
     InterfacePtr<IViewNotification> view;
     if (Supports(Notification, view)) {
-        // Start-up complete activates the Projects panel once it exists; the navigation
-        // notifications go to the Navigator, which is not built yet.
+        // Start-up complete activates the Projects panel once it exists.
         if (view->GetCode() == cApplicationStartupComplete) RefreshPanels();
         if (view->GetCode() == cApplicationShutdownStarted) FShuttingDown = true;
+        HandleNavigationNotification(view);
     }
 }
 
@@ -127,6 +127,9 @@ void TWorkspace::HandleDocumentNotification(const InterfacePtr<IDocumentNotifica
         break;
     case cDocumentCompiled:
         DocumentCompiled(path);
+        break;
+    case cDocumentCompiling:
+        DocumentCompiling(path);
         break;
     case cDocumentSaved:
         if (!InRecoverySave()) SelectInProjectsPanel(path);

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"

@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
-#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/navigation/NavigationCalculator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectNavigation.h"
