@@ -69,10 +69,8 @@ constinit TModelPoolStatistics gStatistics = {};
 // Emptied slabs kept for the next design's objects, their pages handed back lazily
 // (MADV_FREE): the system takes them only when it needs the memory, so reading a design
 // again after one was cleared does not fault on every page of it anew. Beyond this many
-// (2 GiB, the model of a design of a million net items and its physical copies) they are
-// unmapped: fewer made a large design pay fresh zeroed pages on every compile, a small
-// one none.
-constexpr std::size_t cKeptSlabs = 1024;
+// they are unmapped.
+constexpr std::size_t cKeptSlabs = 128;
 constinit void* gKeptSlabs[cKeptSlabs] = {};
 constinit std::size_t gKeptCount = 0;
 
