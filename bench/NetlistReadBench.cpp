@@ -4,6 +4,10 @@
 // Reported: time per net of reading the file into the document's parts, pins and nets (the
 // nets kept as a counter).
 // Goal: time per net at 10^5 within 2x of that at 10^3.
+// Every case reads its file once before the timing, as every later iteration finds it: a
+// 10^3 case runs hundreds of iterations and a 10^5 case one, so without it the first large
+// case alone paid for the process's heap, the model's slabs and the file's pages that the
+// cases after it reuse, and the order of the cases decided the ratio.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -56,6 +60,11 @@ void MariskNetlistRead(benchmark::State& State) {
         const QByteArray text = MariskNetlist(nets, dialect);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) std::abort();
     }
+    {
+        TDocumentMariskNetlist once(nullptr, path);
+        once.ReadModel();
+        once.ClearModel();
+    }
     int64_t read = 0;
     for (auto _ : State) {
         TDocumentMariskNetlist document(nullptr, path);
@@ -71,17 +80,24 @@ void MariskNetlistRead(benchmark::State& State) {
         double(nets), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The same netlists from lines already in memory: the reader's own share of the time.
+// The same netlists split into a list of lines in memory and read from it (ReadLines, as a
+// caller holding the text reads it): the reader without the file.
 void MariskNetlistParse(benchmark::State& State) {
     const int nets = int(State.range(0));
     const QString text = QString::fromLatin1(MariskNetlist(nets, uint8_t(State.range(1))));
+    const auto parse = [&text](TDocumentMariskNetlist& Document) {
+        TReader_MariskNetlist reader(&Document);
+        reader.Lines.SetText(text);
+        reader.ReadLines();
+    };
+    {
+        TDocumentMariskNetlist once(nullptr, QStringLiteral("/bench/Board.NET"));
+        parse(once);
+        once.ClearModel();
+    }
     for (auto _ : State) {
         TDocumentMariskNetlist document(nullptr, QStringLiteral("/bench/Board.NET"));
-        {
-            TReader_MariskNetlist reader(&document);
-            reader.Lines.SetText(text);
-            reader.ReadLines();
-        }
+        parse(document);
         benchmark::DoNotOptimize(document.Nets.GetCount());
         State.PauseTiming();
         document.ClearModel();

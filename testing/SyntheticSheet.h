@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -198,12 +199,24 @@ inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocume
     ended("parts");
     std::vector<atlasdesk::TNetItem*> items;
     items.reserve(Sheet.Items.size());
+    // A pin belongs to its part, as a placed part's pins do, so that the part's copies in a
+    // physical document carry their pins onto the copied nets.
+    const QString sheetName = Document.FileName();
     for (size_t i = 0; i < Sheet.Items.size(); ++i) {
         const TSyntheticItem& item = Sheet.Items[i];
-        items.push_back(&Design.NewItem(Document, item.Kind, item.Id, item.Electrical,
-                                        int32_t(i % 10000) * 10, int32_t(i / 10000) * 10,
-                                        item.Part >= 0 ? parts[size_t(item.Part)] : nullptr));
+        const int32_t x = int32_t(i % 10000) * 10, y = int32_t(i / 10000) * 10;
+        if (item.Part < 0) {
+            items.push_back(&Design.NewItem(Document, item.Kind, item.Id, item.Electrical, x, y));
+            continue;
+        }
+        auto pin = std::make_unique<atlasdesk::TNetItem>(&Document, eIdPin);
+        pin->Setup(x, y, sheetName, item.Id, QString(), item.Electrical, true);
+        pin->NetIndex_SubNet = -1;
+        pin->PinNumber = pin->PinName = pin->Id;
+        items.push_back(parts[size_t(item.Part)]->AddPin(std::move(pin)));
     }
+    for (atlasdesk::TPart* part : parts)
+        part->RebuildPinsForDisplayMode();
     ended("items");
     const auto nets = GroupIntoNets(items.size(), Sheet.Wires, [&](int32_t I) {
         const atlasdesk::TNetItem& item = *items[size_t(I)];

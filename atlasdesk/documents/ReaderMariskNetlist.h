@@ -14,8 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include <QHash>
+#include <QStringView>
 
+#include "atlasdesk/documents/ForeignReaders.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "platform/StringList.h"
 
@@ -51,22 +52,25 @@ public:
     struct TNetlistPart {
         static constexpr size_t cListedPins = 16;
         TPart* Part = nullptr;
+        // The upper-cased designator.
+        QString Key;
         // Each pin with its key's hash, compared before the key itself.
         struct TListedPin {
-            size_t Hash;
+            uint32_t Hash;
             QString Key;
             TNetItem* Pin;
         };
         std::vector<TListedPin> Pins;
-        std::unique_ptr<QHash<QString, TNetItem*>> PinIndex;
-        TNetItem* FindPin(const QString& Key) const;
-        void AddPin(const QString& Key, TNetItem* Pin);
+        std::unique_ptr<TTextIndex> PinIndex;
+        TNetItem* FindPin(QStringView Key, uint32_t Hash) const;
+        void AddPin(const QString& Key, uint32_t Hash, TNetItem* Pin);
     };
 
     explicit TReader_MariskNetlist(TSourceDocument* ADocument);
     ~TReader_MariskNetlist() override;
 
-    // Reads the document's lines (the open editor's text, else the file) into its model.
+    // Reads the document's text (the open editor's, else the file) into its model, a block
+    // of lines at a time.
     void Read();
     // Reads Lines, already loaded, into the document; each line is emptied as it is read.
     void ReadLines();
@@ -74,9 +78,9 @@ public:
     // one of "-" and ",".
     static uint8_t ChooseDialect(const TStringList& Lines);
     // Where the pin text of a node starts after its separator; -1 for a node without one.
-    static qsizetype SeparatorOf(const QString& Node, uint8_t Dialect);
+    static qsizetype SeparatorOf(QStringView Node, uint8_t Dialect);
     // The electrical type a 2.0 pin-type text names (passive when it names none).
-    static int32_t PinTypeOf(const QString& PinType);
+    static int32_t PinTypeOf(QStringView PinType);
     // The value of a key in a net-attribute block: the rest of the key's first line from
     // two characters after the key; empty when the key does not occur.
     static QString AttributeValue(const QString& Block, const QString& Key);
@@ -87,23 +91,36 @@ public:
     int32_t Current = -1;
 
 private:
+    // Reads the lines of Source, in the chosen dialect.
+    void ReadFrom(TLineSource& Source);
     void ReadComponent();
     void ReadComponentV20(TPart& Part, QString& Designator, QString& Footprint, QString& PartType);
     void ReadNet();
-    void ReadNode(TNet& Net, const QString& Line);
+    void ReadNode(TNet& Net, QStringView Line);
     void ReadNetAttributes();
     std::unique_ptr<TLogicalRule> MakeRule(uint8_t Kind, const QString& NetName);
+    // A rule of the net, kept until the read ends.
     TLogicalRule* AddRule(uint8_t Kind, const QString& NetName);
-    // The text of the line after Current (moving there); empty past the end.
-    QString NextLine();
-    // The line's text, leaving it empty in Lines.
-    QString TakeLine(int32_t Index);
+    void AddRulesToDocument();
+    // The text of the line after Current (moving there); empty past the end. Valid until
+    // the next line is asked for.
+    QStringView NextLine();
+    // Whether there is a line after Current.
+    bool HasNextLine();
     void Warn(const QString& Text) const;
+    // The latest part entry of a designator; nil for none.
+    TNetlistPart* FindPart(QStringView Designator);
 
+    TLineSource* FSource = nullptr;
+    // The lines taken from FSource so far.
+    int32_t FLinesTaken = 0;
     // Entries stay where they are made: the lookups point at them.
     std::deque<TNetlistPart> FPartEntries;
-    // Upper-cased designator -> its latest part entry.
-    QHash<QString, TNetlistPart*> FParts;
+    // Upper-cased designator -> the number of its latest part entry.
+    TTextIndex FParts;
+    TTextInterner FTexts;
+    std::vector<std::unique_ptr<TLogicalRule>> FRules;
+    QString FDesignatorKey, FPinKey, FBlock;
 };
 
 // Enters the kind in the document class table (once).

@@ -505,6 +505,8 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
         Document->OwnedNetItems.push_back(std::move(copy));
         return Document->OwnedNetItems.back().get();
     };
+    // The pins and entries left behind join it later, one at a time: room for all at once.
+    clone->AllNetItems.reserve(AllNetItems.size());
     for (const TNetItem* item : AllNetItems)
         if (item->ObjectId != eIdPin && (WithSheetEntries || item->ObjectId != eIdSheetEntry))
             if (TNetItem* copy = cloneItem(*item)) clone->AddNetItem(copy);

@@ -467,7 +467,25 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
         if (logical && logical->CloneLink && logical->CloneLink->OwnerDocument == &Physical)
             logical->CloneLink->AddNetItem(&Item);
     };
-    for (int32_t i = 0; i < Logical.Parts.GetCount(); ++i) {
+    // Each pin joins the clone of its logical net, and the nets lie anywhere: for the parts
+    // ahead, in steps that each read what the step before fetched, the pins' nets, their
+    // clones, and the end of each clone's item list.
+    const int32_t partCount = Logical.Parts.GetCount();
+    const auto fetchAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
+        if (Part >= partCount) return;
+        const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(Part))->Pins;
+        for (int32_t p = 0; p < pins.GetCount(); ++p)
+            if (const TNet* net = static_cast<const TNetItem*>(pins.GetItem(p))->OwnerNetLogical) Fetch(*net);
+    };
+    for (int32_t i = 0; i < partCount; ++i) {
+        fetchAhead(i + 3, [](const TNet& Net) { __builtin_prefetch(&Net.CloneLink); });
+        fetchAhead(i + 2, [](const TNet& Net) {
+            if (const TNet* clone = Net.CloneLink) __builtin_prefetch(&clone->AllNetItems);
+        });
+        fetchAhead(i + 1, [](const TNet& Net) {
+            if (const TNet* clone = Net.CloneLink)
+                __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
+        });
         TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical).release();
         Physical.AddPart(clone);
         for (int32_t p = 0; p < clone->Pins.GetCount(); ++p)

@@ -43,6 +43,11 @@ bool IsValidForNavigation(const InterfacePtr<IDMObject>& Object) {
     return Object && Succeeded(Object->Raw_DM_ValidForNavigation(&valid)) && valid;
 }
 
+bool IsLiveObject(const InterfacePtr<IDMObject>& Object) {
+    bool valid = false;
+    return Object && Succeeded(Object->Raw_DM_ValidForNavigation(&valid));
+}
+
 QString ShownPhysicalView(const InterfacePtr<IInterface>& ServerDocument) {
     InterfacePtr<IPhysicalInstanceEditor> views;
     if (!Supports(ServerDocument, views)) return QString();

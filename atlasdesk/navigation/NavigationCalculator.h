@@ -161,6 +161,8 @@ void ShowDocumentsOfObjects(const InterfacePtr<IProject>& Project, const TNaviga
 // is not) is still valid for navigation; the view an editor of physical views shows now
 // (empty when it shows the logical sheet or cannot tell); the names of its views.
 bool IsValidForNavigation(const InterfacePtr<IDMObject>& Object);
+// Whether the object answers at all: false for nil and for one whose model object is gone.
+bool IsLiveObject(const InterfacePtr<IDMObject>& Object);
 // The object as one of the model's interfaces; nil when it is none of that kind.
 template <class T> InterfacePtr<T> ObjectAs(const InterfacePtr<IDMObject>& Object) {
     InterfacePtr<T> result;

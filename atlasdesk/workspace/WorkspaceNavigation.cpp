@@ -142,14 +142,17 @@ void TWorkspace::HandleNavigationNotification(const InterfacePtr<IViewNotificati
         if (!path.isEmpty()) OpenDocumentByPath(path, true);
         NavigateObject(*project, object, flags, false);
         break;
+    // A probe of an object that a compile freed meanwhile reaches no editor.
     case cObjectCrossprobed:
-        project->NavigationCrossProber().CrossProbeObject(
-            object, TNavigationHighlighter::GetHighlightMethods(), path);
+        if (IsLiveObject(object))
+            project->NavigationCrossProber().CrossProbeObject(
+                object, TNavigationHighlighter::GetHighlightMethods(), path);
         break;
     case cGroupCrossprobed: {
-        TNavigationObjects all{object};
+        TNavigationObjects all;
+        if (IsLiveObject(object)) all.push_back(object);
         for (const InterfacePtr<IDMObject>& member : GroupMembers(Notification))
-            all.push_back(member);
+            if (IsLiveObject(member)) all.push_back(member);
         project->NavigationCrossProber().CrossProbeObjects(all, TNavigationHighlighter::GetHighlightMethods(),
                                                            path);
         break;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "atlasdesk/documents/DocumentClasses.h"
+#include "atlasdesk/documents/ForeignReaders.h"
 #include "atlasdesk/documents/ReaderMariskNetlist.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -143,6 +145,39 @@ TEST_F(MariskNetlist, APartOfManyPinsFindsEachPinAgain) {
         EXPECT_EQ(Net(n)->AllNetItems.size(), n == 0 ? 10u : 40u) << n;
     // a node already in a net joins it once, the pin named as first written
     EXPECT_EQ(static_cast<TNetItem*>(Net(2)->AllNetItems.back())->Id.left(1), QStringLiteral("P"));
+    EXPECT_TRUE(Warnings().empty());
+}
+
+// A netlist longer than the blocks it is read in: every node finds its part whatever the
+// letter case, and the lines count on across the blocks.
+TEST_F(MariskNetlist, ANetlistOfManyBlocksReadsWhole) {
+    constexpr int cParts = 3000;
+    std::vector<TComponent> components;
+    std::vector<TNetBlock> nets;
+    for (int i = 1; i <= cParts; ++i) {
+        components.push_back({QStringLiteral("U%1").arg(i), "SO8", "LM358"});
+        nets.push_back(
+            {QStringLiteral("N%1").arg(i), {QStringLiteral("u%1-1").arg(i), QStringLiteral("U%1-a").arg(i)}});
+    }
+    const QString text = MariskText(eMariskDialect_Plain, components, nets);
+    ASSERT_GT(text.size(), 2 * TDocumentFileLines::cBlockSize);
+    Read(text);
+    ASSERT_EQ(Document->Parts.GetCount(), cParts);
+    ASSERT_EQ(Document->Nets.GetCount(), cParts);
+    for (int32_t n = 0; n < cParts; ++n) {
+        const TNet* net = Net(n);
+        const int k = net->OverrideName.mid(1).toInt();
+        ASSERT_EQ(net->AllNetItems.size(), 2u) << n;
+        EXPECT_EQ(net->LocationY, 5 * cParts + 5 * (k - 1) + 2) << "the name's line";
+        for (const TNetItem* item : net->AllNetItems) {
+            ASSERT_NE(item->Part, nullptr);
+            EXPECT_EQ(item->Part->LogicalDesignator, QStringLiteral("U%1").arg(k));
+            EXPECT_EQ(item->Part->GetFootprint(), QStringLiteral("SO8"));
+        }
+        EXPECT_EQ(net->AllNetItems[0]->Id, QStringLiteral("1"));
+        EXPECT_EQ(net->AllNetItems[1]->Id, QStringLiteral("a"));
+        EXPECT_EQ(net->AllNetItems[1]->LocationY, net->LocationY + 2);
+    }
     EXPECT_TRUE(Warnings().empty());
 }
 

@@ -3,6 +3,8 @@
 // refuses (a sheet placing itself, an oversized repeat).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -11,6 +13,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/projects/Project.h"
 #include "testing/DesignBuilder.h"
+#include "testing/SyntheticSheet.h"
 
 using namespace atlasdesk;
 
@@ -151,6 +154,43 @@ TEST_F(Hierarchy, AFormulaDesignatorIsEvaluated) {
     const auto& documents = Build();
     EXPECT_EQ(PartOf(*documents[1], part.LogicalDesignator)->GetPhysicalDesignator(), "R7")
         << "evaluated, not formatted";
+}
+
+// Each copy of a large sheet holds every pin of every part on the copy of the pin's net:
+// its parts have their pins, and its nets the items of their sources.
+TEST_F(Hierarchy, EveryCopyOfASheetCarriesThePinsOfItsPartsOntoItsNets) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(3000, 4);
+    testing_support::BuildSyntheticSheet(Design, Child, description);
+    QString error;
+    ASSERT_TRUE(
+        ExpandRepeatedSheetSymbol(Top, Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child), error));
+    const auto itemCounts = [](TSourceDocument& Document) {
+        std::vector<size_t> counts;
+        for (int32_t i = 0; i < Document.Nets.GetCount(); ++i)
+            counts.push_back(static_cast<TNet*>(Document.Nets.GetItem(i))->AllNetItems.size());
+        std::sort(counts.begin(), counts.end());
+        return counts;
+    };
+    const std::vector<size_t> logical = itemCounts(Child);
+    const std::vector<TSourceDocument*>& documents = Build();
+    ASSERT_EQ(documents.size(), 3u);
+    for (TSourceDocument* copy : {documents[1], documents[2]}) {
+        ASSERT_EQ(copy->Parts.GetCount(), Child.Parts.GetCount());
+        int64_t pins = 0;
+        for (int32_t i = 0; i < copy->Parts.GetCount(); ++i) {
+            auto* part = static_cast<TPart*>(copy->Parts.GetItem(i));
+            ASSERT_EQ(part->Pins.GetCount(), static_cast<TPart*>(Child.Parts.GetItem(i))->Pins.GetCount());
+            for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
+                auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
+                ASSERT_TRUE(pin->OwnerNetLogical);
+                EXPECT_EQ(pin->OwnerNetLogical->OwnerDocument, copy);
+                EXPECT_EQ(pin->Part, part);
+                ++pins;
+            }
+        }
+        EXPECT_GT(pins, 2000);
+        EXPECT_EQ(itemCounts(*copy), logical);
+    }
 }
 
 TEST(PhysicalNames, TokensLettersAndPolarity) {

@@ -26,6 +26,12 @@ protected:
         return methods;
     }
     TNavigationHighlighter& Highlighter() { return Project->NavigationHighlighter(); }
+    static InterfacePtr<IDMObject> Signal(TSourceDocument* Document, const QString& Name) {
+        const InterfacePtr<ISignalManager> manager = Face(Document)->DM_SignalManager();
+        for (int32_t i = 0; manager && i < manager->DM_SignalCount(); ++i)
+            if (manager->DM_Signals(i)->DM_ShortDescriptorString() == Name) return manager->DM_Signals(i);
+        return nullptr;
+    }
 
 private:
     TWorkspacePreferences FSaved;
@@ -66,6 +72,8 @@ TEST_F(NavigationHighlighter, EachKindOfObjectIsHandedAsItsOwnAndAWholeDocumentD
         {Part(sub, "R2"), "HL_Register_Part R2"},
         {Face(sub),
          "HL_Register_Component R2|HL_Register_Net GND|HL_Register_Net SIG|HL_HighlightMethod_Remove Graph"},
+        {Signal(sub, "PowerSignal_GND"), "HL_SetHighlightedNet nil|HL_Register_NetItem "
+                                         "R2-1|HL_SetHighlightedNet nil|HL_Register_NetItem GND"},
         // A logical pin of a flattened design has no physical net: the editor is told so.
         {Part(sub, "R2")->DM_Pins(1), "HL_SetHighlightedNet nil|HL_Register_NetItem R2-2"},
     };

@@ -99,6 +99,9 @@ TEST_F(WorkspaceNavigation, ACrossProbeReachesTheOtherEditorsAndACompileStartEmp
     Take();
     Send(new TCrossProbeNotification(cObjectCrossprobed, SheetPath("Sub.SchDoc"), sig));
     EXPECT_EQ(Take().filter("HL_Register").join(u'|'), "Top.SchDoc HL_Register_Net SIG");
+    Send(new TGroupNavigationNotification(cGroupCrossprobed, 0, nullptr, {sig, nullptr},
+                                          SheetPath("Sub.SchDoc")));
+    EXPECT_EQ(Take().filter("HL_Register").join(u'|'), "Top.SchDoc HL_Register_Net SIG");
 
     Held->NavigationHistory().AddStep(sig, cNavigateNavigator);
     Workspace.HandleNotification(
@@ -106,6 +109,12 @@ TEST_F(WorkspaceNavigation, ACrossProbeReachesTheOtherEditorsAndACompileStartEmp
     EXPECT_FALSE(Held->NavigationHistory().GetCurrent());
     EXPECT_EQ(Take(),
               (QStringList{"Top.SchDoc HL_SetHighlightedNet nil", "Sub.SchDoc HL_SetHighlightedNet nil"}));
+
+    // The compile frees the net: a probe of it that arrives afterwards reaches no editor.
+    ASSERT_TRUE(Held->CompileAndReport());
+    Take();
+    Send(new TCrossProbeNotification(cObjectCrossprobed, SheetPath("Sub.SchDoc"), sig));
+    EXPECT_EQ(Take(), QStringList{});
 }
 
 } // namespace workspace_navigation_test
