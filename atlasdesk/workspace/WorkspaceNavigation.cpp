@@ -49,12 +49,6 @@ void ShowDocumentsOfObject(TProject& Project, const InterfacePtr<IDMObject>& Obj
 
 } // namespace
 
-int32_t TWorkspace::ProjectIndex(const TProject* Project) const {
-    for (size_t i = 0; i < FProjects.size(); ++i)
-        if (FProjects[i] == Project) return int32_t(i);
-    return -1;
-}
-
 void TWorkspace::DocumentCompiling(const QString& Path) {
     TProject* project = ProjectOfPath(Path);
     if (!project) return;
@@ -123,7 +117,7 @@ void TWorkspace::HandleNavigationNotification(const InterfacePtr<IViewNotificati
         size_t valid = 0;
         if (IsValidForNavigation(object)) {
             ++valid;
-            ShowDocumentsOfObjects(ModelObjectInterface<IProject>(project), {object}, cShowObjectNavigation);
+            ShowDocumentsOfObject(*project, object);
             UpdateNavigationPanels(*project, object, flags);
         }
         TNavigationObjects validMembers;
