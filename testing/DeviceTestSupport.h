@@ -25,8 +25,10 @@ public:
     TModuleFolder& operator=(const TModuleFolder&) = delete;
 };
 
-// A test control exported by a fake module, loading the fake if needed.
+// A test control exported by a fake module, loading the fake if needed; the fake stays
+// loaded for the process.
 template <class Proc> Proc FakeControl(const char* AModule, const char* AName) {
+    testing_support::KeepFakeLoaded(QString::fromLatin1(AModule));
     HMODULE module = LoadLibrary(testing_support::FakesDir() + u'/' + QString::fromLatin1(AModule));
     return reinterpret_cast<Proc>(GetProcAddress(module, AName));
 }
