@@ -179,10 +179,11 @@ void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document) {
 bool AskOutsideModule(const QString& Module, const QString& Process, QString& Parameters) {
     const InterfacePtr<IClient> client = Client();
     if (!client) return false;
-    // A module the host could not start is not looked for again through the same host:
-    // every open asks the importers.
-    static std::set<std::pair<const IClient*, QString>> absent;
-    const std::pair<const IClient*, QString> key{client.Get(), Module.toUpper()};
+    // A module the host could not start is not looked for again through the same client:
+    // every open asks the importers. Kept under the client's binding, not its address, so
+    // that a later client at the same address asks its own modules.
+    static std::set<std::pair<uint64_t, QString>> absent;
+    const std::pair<uint64_t, QString> key{ClientBinding(), Module.toUpper()};
     if (absent.count(key)) return false;
     TParameterList list;
     list.SetState_FromString(Parameters);
@@ -278,8 +279,12 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     if (Path.isEmpty()) return nullptr;
     const InterfacePtr<IClient> client = Client();
     if (!client) return nullptr;
+    // Whether the file goes to an importer or another road is the module's own answer: beside
+    // the host's table it knows the files the importers and the router read (a design
+    // database is "DDB" whatever the host makes of it). What is opened opens as the kind the
+    // host's servers know it by.
+    if (HandleSpecialDocumentKind(Path, GetDocumentKindOfFile(Path), HandleSpecialKinds)) return nullptr;
     const QString kind = client->GetDocumentKindFromDocumentPath(Path);
-    if (HandleSpecialDocumentKind(Path, kind, HandleSpecialKinds)) return nullptr;
     const bool project = IsProjectFile(Path);
     if (project && PathNamesFolder(Path) && !QFileInfo::exists(Path)) return nullptr;
 
