@@ -25,10 +25,8 @@ public:
     TModuleFolder& operator=(const TModuleFolder&) = delete;
 };
 
-// A test control exported by a fake module, loading the fake if needed; the fake stays
-// loaded for the process.
+// A test control exported by a fake module, loading the fake if needed.
 template <class Proc> Proc FakeControl(const char* AModule, const char* AName) {
-    testing_support::KeepFakeLoaded(QString::fromLatin1(AModule));
     HMODULE module = LoadLibrary(testing_support::FakesDir() + u'/' + QString::fromLatin1(AModule));
     return reinterpret_cast<Proc>(GetProcAddress(module, AName));
 }

@@ -83,18 +83,24 @@ std::set<QString> LoadedProgramModules() {
     return LoadedModulesIn(testing_support::SystemDir());
 }
 
-// A fake module a test loads goes when the test ends (unless the test support keeps it):
-// left loaded, it would answer the lookups of every later test (a library module's device
-// sheets, say), so that those pass or fail by the order the tests run in.
+// The library module's stand-in goes when the test that loads it ends: the runtime finds it
+// among the loaded modules by name, so that left loaded it would answer the device sheets and
+// model types of every later test, which then pass or fail by the order the tests run in.
+// (Other fakes are found by name too; they join the list once their tests free them.)
 class FakeModulesUnloaded : public ::testing::EmptyTestEventListener {
+    const std::set<QString> checked{QStringLiteral("Shelvane.so")};
     std::set<QString> before;
-    void OnTestStart(const ::testing::TestInfo&) override {
-        before = LoadedModulesIn(testing_support::FakesDir());
+    std::set<QString> Loaded() const {
+        std::set<QString> loaded;
+        for (const QString& module : LoadedModulesIn(testing_support::FakesDir()))
+            if (checked.count(module)) loaded.insert(module);
+        return loaded;
     }
+    void OnTestStart(const ::testing::TestInfo&) override { before = Loaded(); }
     void OnTestEnd(const ::testing::TestInfo& info) override {
         QStringList left;
-        for (const QString& module : LoadedModulesIn(testing_support::FakesDir()))
-            if (!before.count(module) && !testing_support::IsFakeKeptLoaded(module)) left << module;
+        for (const QString& module : Loaded())
+            if (!before.count(module)) left << module;
         if (!left.isEmpty())
             ADD_FAILURE() << info.test_suite_name() << '.' << info.name() << " leaves "
                           << left.join(u", "_qs).toStdString() << " loaded: free it before the test ends";

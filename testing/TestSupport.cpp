@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -61,20 +60,6 @@ QString FakesDir() {
 QString FakeModule(const QString& name) {
     return FakesDir() + u'/' + name + QStringLiteral(".so");
 }
-namespace {
-std::set<QString>& FakesKeptLoaded() {
-    static std::set<QString> kept;
-    return kept;
-}
-} // namespace
-
-void KeepFakeLoaded(const QString& fileName) {
-    FakesKeptLoaded().insert(fileName);
-}
-bool IsFakeKeptLoaded(const QString& fileName) {
-    return FakesKeptLoaded().count(fileName) != 0;
-}
-
 QString BinDir() {
     return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin"));
 }

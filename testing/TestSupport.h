@@ -25,9 +25,4 @@ QString SystemDir();     // <build>/bin/System
 QString HostExecutable();  // <build>/bin/Rackmere
 QString ScreenshotsDir();  // pictures for a person to look at, <build>/screenshots
 
-// A fake module (its file name in FakesDir()) that the test support keeps loaded for the rest
-// of the process on purpose; any other fake a test loads must be freed before it ends.
-void KeepFakeLoaded(const QString& fileName);
-bool IsFakeKeptLoaded(const QString& fileName);
-
 } // namespace testing_support
