@@ -282,22 +282,29 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     // Whether the file goes to an importer or another road is the module's own answer: beside
     // the host's table it knows the files the importers and the router read (a design
     // database is "DDB" whatever the host makes of it). What is opened opens as the kind the
-    // host's servers know it by.
-    if (HandleSpecialDocumentKind(Path, GetDocumentKindOfFile(Path), HandleSpecialKinds)) return nullptr;
-    const QString kind = client->GetDocumentKindFromDocumentPath(Path);
-    const bool project = IsProjectFile(Path);
+    // host's servers know it by. The file's kind is asked once.
+    const QString fileKind = GetDocumentKindOfFile(Path);
+    if (HandleSpecialDocumentKind(Path, fileKind, HandleSpecialKinds)) return nullptr;
+    const int32_t objectId = fileKind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(fileKind);
+    const bool project = IsProjectObjectId(objectId);
     if (project && PathNamesFolder(Path) && !QFileInfo::exists(Path)) return nullptr;
 
-    InterfacePtr<IServerDocument> document = Reuse ? client->GetDocumentByPath(Path) : nullptr;
-    if (IsProjectGroupFile(Path)) {
+    if (objectId == eIdWorkspace) {
         // Never a second workspace: the file is read into the one there is.
+        const InterfacePtr<IServerDocument> open = Reuse ? client->GetDocumentByPath(Path) : nullptr;
         if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->LoadFromFile(Path);
-        return document;
+        return open;
     }
+    // The host's open that may show or hide looks for the file among the open documents
+    // itself: every open document is asked once, not twice.
+    const bool reuseInOpen = NewName.isEmpty() && Reuse;
+    InterfacePtr<IServerDocument> document =
+        Reuse && !reuseInOpen ? client->GetDocumentByPath(Path) : nullptr;
     if (!document) {
+        const QString kind = client->GetDocumentKindFromDocumentPath(Path);
         try {
-            document = NewName.isEmpty() && Reuse ? client->OpenDocumentShowOrHide(kind, Path, Show)
-                                                  : client->OpenNewDocument(kind, Path, NewName, Reuse);
+            document = reuseInOpen ? client->OpenDocumentShowOrHide(kind, Path, Show)
+                                   : client->OpenNewDocument(kind, Path, NewName, Reuse);
         } catch (const std::exception& e) {
             // The host has said why it cannot open the file; nothing was opened.
             qWarning().noquote()
