@@ -32,18 +32,18 @@ TNetItem* PinAt(const TConnectiveList& List, int32_t Index) {
 const char* const cComponentKindNames[] = {"Standard",         "Mechanical", "Graphical",
                                            "Net Tie (In BOM)", "Net Tie",    "Standard (No BOM)"};
 
-QString ComponentKindName(int32_t Kind) {
-    return Kind >= 0 && Kind < int32_t(std::size(cComponentKindNames))
-               ? QLatin1String(cComponentKindNames[Kind])
-               : QString();
-}
-
 void Report(const char* ClassName, TSourceDocument* Document, std::vector<TAbstractObject*> Kept,
             std::vector<int64_t> Numbers = {}) {
     SubmitViolationOfClass(QLatin1String(ClassName), Document, {std::move(Kept), {}, {}, std::move(Numbers)});
 }
 
 } // namespace
+
+QString ComponentKindName(int32_t Kind) {
+    return Kind >= 0 && Kind < int32_t(std::size(cComponentKindNames))
+               ? QLatin1String(cComponentKindNames[Kind])
+               : QString();
+}
 
 int ComparePinOrder(TAbstractObject* A, TAbstractObject* B) {
     if (!A || !B) return 0;

@@ -84,6 +84,10 @@ private:
 // "Normal" for 0, else "Alternate " and the mode.
 QString GetDisplayModeName(uint8_t Mode);
 
+// "Standard", "Mechanical", "Graphical", "Net Tie (In BOM)", "Net Tie", "Standard (No BOM)";
+// empty for other kinds.
+QString ComponentKindName(int32_t Kind);
+
 // The pin number as the device names it; empty when the device cannot have it (a malformed
 // number matches no device pin and the caller goes on).
 QString DevicePinNumber(const QString& PinNumber, IDeviceInformation* Information);
