@@ -94,9 +94,11 @@ public:
     void CreateEcoClick();
     void RefreshCommands();
 
+    // The Cancel button and Esc: asks before edits are thrown away.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
-    void reject() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

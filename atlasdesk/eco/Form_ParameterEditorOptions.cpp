@@ -16,7 +16,7 @@ namespace atlasdesk {
 namespace {
 
 QString OptionsKey() {
-    return SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Atlasdesk");
+    return SpecialKey_SoftwareVarnoxAppJKW();
 }
 
 // The Boolean fields with their keys, in the stored order.

@@ -7,6 +7,7 @@
 #include "atlasdesk/eco/ParameterEditor.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "testing/DesignBuilder.h"
+#include "testing/ModelTestEnvironment.h"
 
 namespace parameter_editor_test {
 
@@ -14,13 +15,13 @@ using namespace atlasdesk;
 
 // One schematic sheet: R1 (Value, Comment, a system parameter, SuppressERC and Rule) with
 // two pins and a model, R2 whose only parameter is blank, a net with a parameter, a sheet
-// symbol and a port, each with a parameter; the sheet itself has "Title".
+// symbol and a port, each with a parameter; the sheet itself has "Reviewer".
 class ParameterDesign {
 public:
     ParameterDesign() {
         TSourceDocument& s = Sheet();
         s.ObjectId = eIdDocumentSCH;
-        s.AddParameter(QStringLiteral("Title"), QStringLiteral("Main"));
+        s.AddParameter(QStringLiteral("Reviewer"), QStringLiteral("Main"));
         TPart& r1 = D.Part(s, QStringLiteral("R1"));
         r1.AddParameter(QStringLiteral("Value"), QStringLiteral("10k"));
         r1.AddParameter(QStringLiteral("Comment"), QStringLiteral("Res"));
@@ -66,15 +67,15 @@ TEST(ParameterEditorCollect, TheOptionsDecideWhichObjectsAndParametersAreListed)
     const std::vector<TCase> cases = {
         {"defaults: documents, parts, models, nets; no system, SuppressERC or Rule parameters",
          [](TParameterEditorOptions&) {},
-         {"Main.SchDoc:Title", "R1:Comment,Value", "AXIAL:ModelP", "R2:Value", QString()}},
+         {"Main.SchDoc:Reviewer", "R1:Comment,Value", "R1 AXIAL:PCBLIB:ModelP", "R2:Value", QString()}},
         {"used parameters only drop blank values", [](TParameterEditorOptions& O) { O.CriteriaForInclude = 2; },
-         {"Main.SchDoc:Title", "R1:Comment,Value", "AXIAL:ModelP", QString()}},
+         {"Main.SchDoc:Reviewer", "R1:Comment,Value", "R1 AXIAL:PCBLIB:ModelP", QString()}},
         {"pins without parts",
          [](TParameterEditorOptions& O) {
              O.OwnedByParts = false;
              O.OwnedByPins = true;
          },
-         {"Main.SchDoc:Title", "1:PinP", "2:", "AXIAL:ModelP", QString()}},
+         {"Main.SchDoc:Reviewer", "R1-1:PinP", "R1-2:", "R1 AXIAL:PCBLIB:ModelP", QString()}},
         {"system parameters included",
          [](TParameterEditorOptions& O) {
              O.ExcludeSystemParameters = false;
@@ -142,9 +143,16 @@ protected:
         for (int c = 0; c < Table->ColumnCount(); ++c) cells << Table->CellText(R, c);
         return cells;
     }
+    // The changes that become modifications.
     int CountingChanges() const {
         int count = 0;
-        for (TConnective* o : Table->Objects()) count += CountParameterChanges(*o->GetParameterChanges());
+        for (TConnective* o : Table->Objects()) {
+            const TParameterChanges* log = o->GetParameterChanges();
+            for (int i = 0; i < log->GetCount(); ++i) {
+                const TParameterChange* c = log->GetChange(i);
+                count += c->IsAddition() || c->IsRemoval() || c->IsValueChange() || c->IsRename();
+            }
+        }
         return count;
     }
     ParameterDesign Design;
