@@ -1,0 +1,67 @@
+#include "testing/EcoEditors.h"
+
+#include "platform/Exception.h"
+
+namespace ecotest {
+
+QString ModeName(TECO_Mode Mode) {
+    switch (Mode) {
+    case eECO_PerformAction:
+        return QStringLiteral("Perform");
+    case eECO_ValidateAction:
+        return QStringLiteral("Validate");
+    case eECO_CheckSupportForAction:
+        return QStringLiteral("Check");
+    }
+    return QString::number(int(Mode));
+}
+
+QString DescribeObject(const InterfacePtr<IDMObject>& Object) {
+    return Object ? Object->DM_ShortDescriptorString() : QStringLiteral("-");
+}
+
+void TEcoEditor::Add(const QString& Line) {
+    Lines << Line;
+    if (Record) Record(Line);
+}
+
+void TEcoEditor::Bracket(const QString& FileName, const QString& Call) {
+    Add(ModuleName + u' ' + FileName + u' ' + Call);
+}
+
+QString TEcoEditor::Lookup(const QMap<QString, QString>& Map, const QString& Call, TECO_Mode Mode,
+                           const QString& First) const {
+    const QString withMode = Call + u' ' + ModeName(Mode);
+    for (const QString& key : {withMode + u' ' + First, withMode, Call}) {
+        const auto found = Map.find(key);
+        if (found != Map.end()) return found.value();
+    }
+    return QString();
+}
+
+bool TEcoEditor::Change(const QString& FileName, const QString& Call, TECO_Mode Mode, int32_t Kind,
+                        std::initializer_list<const InterfacePtr<IDMObject>*> Arguments) {
+    QStringList described;
+    for (const InterfacePtr<IDMObject>* argument : Arguments)
+        described << DescribeObject(*argument);
+    QString line = ModuleName + u' ' + FileName + u' ' + Call + u' ' + ModeName(Mode);
+    if (Kind >= 0) line += QStringLiteral(" kind %1").arg(Kind);
+    Add(line + u' ' + described.join(u'|'));
+
+    const QString first = described.value(0);
+    const QString message = Lookup(Messages, Call, Mode, first);
+    if (!message.isEmpty() && AddMessage) AddMessage(message);
+    const QString answer = Lookup(Answers, Call, Mode, first);
+    if (answer == QLatin1String("raise"))
+        throw Exception(ModuleName + QStringLiteral(" cannot ") + Call + u' ' + first);
+    return answer != QLatin1String("false");
+}
+
+InterfacePtr<TEcoFakeDocument> OpenEcoDocument(fake_editors::TFakeEditorClient& Client, TEcoEditor& Editor,
+                                               const QString& Path, const QString& Kind) {
+    InterfacePtr<TEcoFakeDocument> document(new TEcoFakeDocument(Editor, Path, Kind));
+    Client.Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(document.Get()));
+    return document;
+}
+
+} // namespace ecotest
