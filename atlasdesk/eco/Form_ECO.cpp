@@ -40,7 +40,9 @@ constexpr int32_t cImageInvalid = 4;
 constexpr int32_t cGroupImage = 9;
 
 QColor Scaled(const QColor& Base, double Factor) {
-    const auto channel = [Factor](int Value) { return std::clamp(static_cast<int>(Value * Factor + 0.5), 0, 255); };
+    const auto channel = [Factor](int Value) {
+        return std::clamp(static_cast<int>(Value * Factor + 0.5), 0, 255);
+    };
     return QColor(channel(Base.red()), channel(Base.green()), channel(Base.blue()));
 }
 
@@ -52,11 +54,16 @@ const QColor cGray(128, 128, 128);
 int32_t CellImage(TModification* M, int Column) {
     if (!M) return -1;
     switch (Column) {
-    case eEcoColumn_Check: return EcoCheckImage(M->Status);
-    case eEcoColumn_Done: return EcoDoneImage(M->Status);
-    case eEcoColumn_AffectedObject: return M->GetImageIndex();
-    case eEcoColumn_AffectedDocument: return M->TargetDocument() ? M->TargetDocument()->GetImageIndex() : -1;
-    default: return -1;
+    case eEcoColumn_Check:
+        return EcoCheckImage(M->Status);
+    case eEcoColumn_Done:
+        return EcoDoneImage(M->Status);
+    case eEcoColumn_AffectedObject:
+        return M->GetImageIndex();
+    case eEcoColumn_AffectedDocument:
+        return M->TargetDocument() ? M->TargetDocument()->GetImageIndex() : -1;
+    default:
+        return -1;
     }
 }
 
@@ -66,7 +73,8 @@ public:
         : QStyledItemDelegate(Form.Grid())
         , FForm(Form) {}
 
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         TXPTreeList* grid = FForm.Grid();
         TdxTreeListNode* node = grid->NodeOf(Index);
         if (!node) return;
@@ -114,7 +122,38 @@ private:
     TChangeManagementForm& FForm;
 };
 
+// The form as the change manager drives it.
+class TChangeManagementDialog : public TChangesDialog {
+public:
+    explicit TChangeManagementDialog(TChangeManager& Manager)
+        : FForm(Manager) {}
+    bool Fill() override {
+        FForm.OnlyShowErrors()->setChecked(false);
+        FForm.FillGrid(false);
+        return FForm.Grid()->TopCount() > 0;
+    }
+    bool ShowModal() override { return FForm.ShowModal() == mrOk || FForm.ChangesExecuted(); }
+    void RefreshRow(TModification& Modification) override {
+        FForm.RefillRow(Modification);
+        if (Modification.GridNode) FForm.Grid()->scrollTo(FForm.Grid()->IndexOf(Modification.GridNode, 0));
+        FForm.Grid()->viewport()->repaint();
+    }
+    void ChangesCleared() override { FForm.ChangesCleared(); }
+
+private:
+    TChangeManagementForm FForm;
+};
+
 } // namespace
+
+void InstallChangeManagementDialog() {
+    static const bool installed = [] {
+        SetChangesDialogFactory(
+            [](TChangeManager& Manager) { return std::make_unique<TChangeManagementDialog>(Manager); });
+        return true;
+    }();
+    (void)installed;
+}
 
 int32_t EcoCheckImage(uint8_t Status) {
     if (Status == eModificationStatus_Valid || Status == eModificationStatus_Done ||
@@ -142,9 +181,8 @@ TChangeManagementForm::TChangeManagementForm(TChangeManager& Manager, QWidget* O
     FStatusBackground = Scaled(face, 1.1);
 
     FGrid->setObjectName(QStringLiteral("Grid"));
-    static const char* const captions[eEcoColumnCount] = {"",      "Enable", "Action", "Affected Object",
-                                                          "",      "Affected Document", "Check", "Done",
-                                                          "Message"};
+    static const char* const captions[eEcoColumnCount] = {
+        "", "Enable", "Action", "Affected Object", "", "Affected Document", "Check", "Done", "Message"};
     static const int widths[eEcoColumnCount] = {40, 50, 90, 220, 40, 160, 45, 45, 300};
     for (int c = 0; c < eEcoColumnCount; ++c) {
         TXPTreeListColumn* column =
@@ -166,8 +204,10 @@ TChangeManagementForm::TChangeManagementForm(TChangeManager& Manager, QWidget* O
         return button;
     };
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(addButton("Button_Validate", QStringLiteral("Validate Changes"), [this] { ValidateChangesClick(); }));
-    buttons->addWidget(addButton("Button_Execute", QStringLiteral("Execute Changes"), [this] { ExecuteChangesClick(); }));
+    buttons->addWidget(
+        addButton("Button_Validate", QStringLiteral("Validate Changes"), [this] { ValidateChangesClick(); }));
+    buttons->addWidget(
+        addButton("Button_Execute", QStringLiteral("Execute Changes"), [this] { ExecuteChangesClick(); }));
     buttons->addWidget(addButton("Button_Report", QStringLiteral("&Report Changes..."),
                                  [this] { CreateReport(FOnlyShowErrors->isChecked()); }));
     buttons->addWidget(FOnlyShowErrors);
@@ -179,7 +219,8 @@ TChangeManagementForm::TChangeManagementForm(TChangeManager& Manager, QWidget* O
 
     AddMenuAction(QStringLiteral("&Validate Changes"), [this] { ValidateChangesClick(); });
     AddMenuAction(QStringLiteral("&Execute Changes"), [this] { ExecuteChangesClick(); });
-    AddMenuAction(QStringLiteral("Create &Report..."), [this] { CreateReport(FOnlyShowErrors->isChecked()); });
+    AddMenuAction(QStringLiteral("Create &Report..."),
+                  [this] { CreateReport(FOnlyShowErrors->isChecked()); });
     FMenu->addSeparator();
     for (int i = 1; i <= 3; ++i)
         AddMenuAction(QStringLiteral("Cross Probe Object %1").arg(i), [this, i] { CrossProbe(i); });
@@ -214,7 +255,8 @@ TChangeManagementForm::~TChangeManagementForm() {
 
 QAction* TChangeManagementForm::AddMenuAction(const QString& Caption, std::function<void()> Run) {
     QAction* action = FMenu->addAction(Caption);
-    action->setObjectName(QStringLiteral("Menu_") + QString(Caption).remove(u'&').remove(QStringLiteral("...")));
+    action->setObjectName(QStringLiteral("Menu_") +
+                          QString(Caption).remove(u'&').remove(QStringLiteral("...")));
     connect(action, &QAction::triggered, this, [Run] { Run(); });
     FActions[Caption] = action;
     return action;
@@ -237,7 +279,8 @@ void TChangeManagementForm::FillGrid(bool OnlyErrors) {
     FGrid->ClearNodes();
     SetCurrentRow(nullptr, FCurrentColumn);
     const int32_t count = FManager.ModificationCount();
-    for (int32_t i = 0; i < count; ++i) FManager.Modification(i)->GridNode = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        FManager.Modification(i)->GridNode = nullptr;
     for (TModificationKind kind : EcoOrder()) {
         const int32_t kindCount = FManager.CountForKind(kind, OnlyErrors);
         if (kindCount < 1) continue;
@@ -400,7 +443,8 @@ void TChangeManagementForm::PrepareContextMenu() {
         QAction* action = Action(QStringLiteral("Cross Probe Object %1").arg(i + 1));
         action->setVisible(objects[i] != nullptr);
         if (objects[i])
-            action->setText(QStringLiteral("Cross Probe - ") + captions[i] + u' ' + objects[i]->GetShortDescriptor());
+            action->setText(QStringLiteral("Cross Probe - ") + captions[i] + u' ' +
+                            objects[i]->GetShortDescriptor());
     }
 }
 
@@ -424,18 +468,20 @@ bool TChangeManagementForm::eventFilter(QObject* Watched, QEvent* Event) {
 QString TChangeManagementForm::ProjectsText() const {
     const TProject* first = FManager.Project1();
     const TProject* second = FManager.Project2();
-    if (first && second) return first->GetProjectFileName() + QStringLiteral(" And ") + second->GetProjectFileName();
+    if (first && second)
+        return first->GetProjectFileName() + QStringLiteral(" And ") + second->GetProjectFileName();
     if (first) return first->GetProjectFileName();
     if (second) return second->GetProjectFileName();
     return QStringLiteral("Unknown Project");
 }
 
 QStringList TChangeManagementForm::ReportDataLines(bool OnlyErrors) const {
-    static const char* const fields[] = {"Project",        "Document", "DocumentKind",     "ModificationType",
-                                         "Verb",           "AffectedObject", "Direction", "AffectedDocument",
-                                         "Details",        "Status",   "CountForKind"};
+    static const char* const fields[] = {"Project", "Document",       "DocumentKind", "ModificationType",
+                                         "Verb",    "AffectedObject", "Direction",    "AffectedDocument",
+                                         "Details", "Status",         "CountForKind"};
     QStringList header;
-    for (const char* field : fields) header << QStringLiteral("Field=") + QLatin1String(field) + QStringLiteral("~String");
+    for (const char* field : fields)
+        header << QStringLiteral("Field=") + QLatin1String(field) + QStringLiteral("~String");
     QStringList lines{header.join(u'|')};
     const QString projects = ProjectsText();
     const int32_t count = FManager.ModificationCount();
@@ -445,8 +491,9 @@ QStringList TChangeManagementForm::ReportDataLines(bool OnlyErrors) const {
         for (int32_t i = 0; i < count; ++i) {
             TModification* m = FManager.Modification(i);
             if (m->Kind() != kind || !m->Enabled || (OnlyErrors && !IsErrorStatus(m->Status))) continue;
-            lines << projects + u'|' + m->DescriptionLine() + u'|' + (IsErrorStatus(m->Status) ? m->Message : QString()) +
-                         u'|' + QString::number(kindCount);
+            lines << projects + u'|' + m->DescriptionLine() + u'|' +
+                         (IsErrorStatus(m->Status) ? m->Message : QString()) + u'|' +
+                         QString::number(kindCount);
         }
     }
     return lines;
@@ -466,10 +513,13 @@ QString TChangeManagementForm::ReportProjectPath() const {
 QString TChangeManagementForm::CreateReport(bool OnlyErrors) {
     QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("ProXXXXXX.tmp")));
     temporary.setAutoRemove(false);
-    if (!temporary.open()) throw Exception(QStringLiteral("No temporary file for the ECO report could be made"));
+    if (!temporary.open())
+        throw Exception(QStringLiteral("No temporary file for the ECO report could be made"));
     const QString dataFile = temporary.fileName();
     temporary.close();
-    SaveFileAtomically(dataFile, (ReportDataLines(OnlyErrors).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    SaveFileAtomically(
+        dataFile,
+        (ReportDataLines(OnlyErrors).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     TParameterList parameters;
     parameters.SetState_AddParameterAsString(QStringLiteral("ProjectFilePath"), ReportProjectPath());
     parameters.SetState_AddParameterAsString(

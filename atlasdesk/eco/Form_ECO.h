@@ -37,6 +37,9 @@ enum TEcoGridColumn : int {
     eEcoColumnCount
 };
 
+// Makes change managers show their changes in TChangeManagementForm; idempotent.
+void InstallChangeManagementDialog();
+
 // The status image of the "Check" and "Done" columns (shared image list), -1 for none.
 int32_t EcoCheckImage(uint8_t Status);
 int32_t EcoDoneImage(uint8_t Status);
@@ -77,6 +80,8 @@ public:
     void PrepareContextMenu();
     // Toggles the current modification when the Enable column was hit.
     void ToggleEnabledAt(TdxTreeListNode* Node, int Column);
+    // Fills a modification's row again and scrolls it into view.
+    void RefillRow(TModification& M);
 
     // The report's data lines (field line first) and the report file's path.
     QStringList ReportDataLines(bool OnlyErrors) const;
@@ -97,7 +102,6 @@ private:
     QAction* AddMenuAction(const QString& Caption, std::function<void()> Run);
     QString ProjectsText() const;
     void UpdateExecuteState();
-    void RefillRow(TModification& M);
 
     TChangeManager& FManager;
     TModification* FCurrent = nullptr;

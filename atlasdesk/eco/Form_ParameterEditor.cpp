@@ -113,7 +113,8 @@ void TParameterTableModel::Reset() {
 }
 
 void TParameterTableModel::RowsChanged() {
-    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
@@ -159,7 +160,8 @@ void TParameterCellDelegate::setEditorData(QWidget* Editor, const QModelIndex& I
     static_cast<QComboBox*>(Editor)->setCurrentText(FTable.CellText(Index.row(), Index.column()));
 }
 
-void TParameterCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const {
+void TParameterCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel*,
+                                          const QModelIndex& Index) const {
     if (OnCommit) OnCommit(Index.column(), static_cast<QComboBox*>(Editor)->currentText());
 }
 
@@ -182,9 +184,12 @@ public:
         const TParameterTable& t = FForm.Table();
         const int system = t.SystemColumnCount();
         switch (Band) {
-        case 0: return {0, TParameterTable::cFirstParameterColumn};
-        case 1: return {TParameterTable::cFirstParameterColumn, TParameterTable::cFirstParameterColumn + system};
-        default: return {TParameterTable::cFirstParameterColumn + system, t.ColumnCount()};
+        case 0:
+            return {0, TParameterTable::cFirstParameterColumn};
+        case 1:
+            return {TParameterTable::cFirstParameterColumn, TParameterTable::cFirstParameterColumn + system};
+        default:
+            return {TParameterTable::cFirstParameterColumn + system, t.ColumnCount()};
         }
     }
 
@@ -262,12 +267,16 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     for (QPushButton* b :
          {addButton("Button_UpdateAll", QStringLiteral("Update All"), [this] { AcceptAllClick(true); }),
           addButton("Button_RejectAll", QStringLiteral("Reject All"), [this] { AcceptAllClick(false); }),
-          addButton("Button_UpdateSelected", QStringLiteral("Update Selected"), [this] { AcceptClick(true); }),
-          addButton("Button_RejectSelected", QStringLiteral("Reject Selected"), [this] { AcceptClick(false); }),
+          addButton("Button_UpdateSelected", QStringLiteral("Update Selected"),
+                    [this] { AcceptClick(true); }),
+          addButton("Button_RejectSelected", QStringLiteral("Reject Selected"),
+                    [this] { AcceptClick(false); }),
           addButton("Button_AddColumn", QStringLiteral("Add Column..."), [this] { AddColumnClick(); }),
-          addButton("Button_RemoveColumns", QStringLiteral("Remove Columns..."), [this] { RemoveColumnsClick(); }),
+          addButton("Button_RemoveColumns", QStringLiteral("Remove Columns..."),
+                    [this] { RemoveColumnsClick(); }),
           addButton("Button_RevertSelected", QStringLiteral("Revert Selected"), [this] { RevertClick(); }),
-          addButton("Button_CreateECO", QStringLiteral("Accept Changes (Create ECO)"), [this] { CreateEcoClick(); }),
+          addButton("Button_CreateECO", QStringLiteral("Accept Changes (Create ECO)"),
+                    [this] { CreateEcoClick(); }),
           addButton("Button_Cancel", ShowEcoButton ? QStringLiteral("Cancel") : QStringLiteral("OK"),
                     [this] { reject(); })})
         buttons->addWidget(b);
@@ -292,22 +301,31 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     AddMenuAction(QStringLiteral("Update All"), [this] { AcceptAllClick(true); });
     AddMenuAction(QStringLiteral("Reject All"), [this] { AcceptAllClick(false); });
     FMenu->addSeparator();
-    AddMenuAction(QStringLiteral("Cu&t"), [this] { CutClick(); }, QKeySequence::Cut);
-    AddMenuAction(QStringLiteral("&Copy"), [this] { CopyClick(); }, QKeySequence::Copy);
-    AddMenuAction(QStringLiteral("&Paste"), [this] { PasteClick(); }, QKeySequence::Paste);
+    AddMenuAction(
+        QStringLiteral("Cu&t"), [this] { CutClick(); }, QKeySequence::Cut);
+    AddMenuAction(
+        QStringLiteral("&Copy"), [this] { CopyClick(); }, QKeySequence::Copy);
+    AddMenuAction(
+        QStringLiteral("&Paste"), [this] { PasteClick(); }, QKeySequence::Paste);
     FMenu->addSeparator();
-    AddMenuAction(QStringLiteral("C&lear"), [this] { ClearClick(); }, QKeySequence::Delete);
+    AddMenuAction(
+        QStringLiteral("C&lear"), [this] { ClearClick(); }, QKeySequence::Delete);
     FMenu->addSeparator();
     // No report writer is built into this workspace: the report and the saves stay off.
     AddMenuAction(QStringLiteral("Report"), [this] { ReportClick(); });
     AddMenuAction(QStringLiteral("Save All..."), [this] { SaveClick(false); });
     AddMenuAction(QStringLiteral("Save Selected..."), [this] { SaveClick(true); });
     FMenu->addSeparator();
-    AddMenuAction(QStringLiteral("Select &All"), [this] {
-        FGrid->selectAll();
-        RefreshCommands();
-    }, QKeySequence::SelectAll);
-    AddMenuAction(QStringLiteral("Select Column"), [this] { SelectColumnClick(); }, QKeySequence(Qt::SHIFT | Qt::Key_A));
+    AddMenuAction(
+        QStringLiteral("Select &All"),
+        [this] {
+            FGrid->selectAll();
+            RefreshCommands();
+        },
+        QKeySequence::SelectAll);
+    AddMenuAction(
+        QStringLiteral("Select Column"), [this] { SelectColumnClick(); },
+        QKeySequence(Qt::SHIFT | Qt::Key_A));
     FMenu->addSeparator();
     AddMenuAction(QStringLiteral("Cross Probe"), [this] { CrossProbeClick(); });
 
@@ -317,8 +335,9 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     for (const char* caption : {"Update Selected", "Reject Selected", "Update All", "Reject All"})
         FButtons[QLatin1String(caption)]->setVisible(SelectMode);
     FShowAllParts->setVisible(SelectMode);
-    for (const char* caption : {"Add Column...", "Remove", "Rename Column...", "Edit", "Remove Columns...", "C&lear",
-                                "Revert", "Add", "Undo Rename", "Cross Probe", "&Copy", "Cu&t", "&Paste"})
+    for (const char* caption :
+         {"Add Column...", "Remove", "Rename Column...", "Edit", "Remove Columns...", "C&lear", "Revert",
+          "Add", "Undo Rename", "Cross Probe", "&Copy", "Cu&t", "&Paste"})
         Action(QLatin1String(caption))->setVisible(!SelectMode);
     for (const char* caption : {"Update", "Reject", "Update All", "Reject All"})
         Action(QLatin1String(caption))->setVisible(SelectMode);
@@ -329,9 +348,11 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
         FMenu->popup(FGrid->viewport()->mapToGlobal(Pos));
     });
     connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] { CrossProbeClick(); });
-    connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RefreshCommands(); });
+    connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { RefreshCommands(); });
     connect(FGrid->horizontalHeader(), &QHeaderView::sectionResized, FBands, [this] { FBands->update(); });
-    connect(FGrid->horizontalScrollBar(), &QAbstractSlider::valueChanged, FBands, [this] { FBands->update(); });
+    connect(FGrid->horizontalScrollBar(), &QAbstractSlider::valueChanged, FBands,
+            [this] { FBands->update(); });
     connect(FShowAllParts, &QCheckBox::toggled, this, [this](bool Checked) {
         if (FSettingShowAll || !FTable->SelectMode()) return;
         FTable->FillRows(Checked);
@@ -347,7 +368,8 @@ TParameterEditorForm::~TParameterEditorForm() = default;
 QAction* TParameterEditorForm::AddMenuAction(const QString& Caption, std::function<void()> Run,
                                              const QKeySequence& Key) {
     auto* action = FMenu->addAction(Caption);
-    action->setObjectName(QStringLiteral("Menu_") + QString(Caption).remove(u'&').remove(QStringLiteral("...")));
+    action->setObjectName(QStringLiteral("Menu_") +
+                          QString(Caption).remove(u'&').remove(QStringLiteral("...")));
     if (!Key.isEmpty()) {
         action->setShortcut(Key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -391,7 +413,8 @@ TCellSelection TParameterEditorForm::Selection() const {
 void TParameterEditorForm::SelectCells(const std::vector<int>& Rows, const std::vector<int>& Columns) {
     QItemSelection selection;
     for (int row : Rows)
-        for (int column : Columns) selection.select(FModel->index(row, column), FModel->index(row, column));
+        for (int column : Columns)
+            selection.select(FModel->index(row, column), FModel->index(row, column));
     if (!Rows.empty() && !Columns.empty())
         FGrid->selectionModel()->setCurrentIndex(FModel->index(Rows.front(), Columns.front()),
                                                  QItemSelectionModel::NoUpdate);
@@ -401,9 +424,12 @@ void TParameterEditorForm::SelectCells(const std::vector<int>& Rows, const std::
 
 QString TParameterEditorForm::BandCaption(int Band) const {
     switch (Band) {
-    case 0: return FTable->SourceBandCaption(static_cast<int>(Selection().Rows.size()));
-    case 1: return QStringLiteral("System Parameters");
-    default: return QStringLiteral("User Parameters");
+    case 0:
+        return FTable->SourceBandCaption(static_cast<int>(Selection().Rows.size()));
+    case 1:
+        return QStringLiteral("System Parameters");
+    default:
+        return QStringLiteral("User Parameters");
     }
 }
 
@@ -565,7 +591,8 @@ void TParameterEditorForm::SelectColumnClick() {
     const QModelIndex current = FGrid->currentIndex();
     if (!current.isValid()) return;
     std::vector<int> rows;
-    for (int r : Selection().Rows) rows.push_back(r);
+    for (int r : Selection().Rows)
+        rows.push_back(r);
     if (rows.empty()) rows.push_back(current.row());
     SelectCells(rows, {current.column()});
 }
@@ -616,27 +643,34 @@ bool TParameterEditorForm::HandleGridKey(QKeyEvent* Event) {
     if (Selection().FocusedRow < 0) return false;
     const Qt::KeyboardModifiers m = Event->modifiers();
     switch (Event->key()) {
-    case Qt::Key_Space: EditClick(); return true;
+    case Qt::Key_Space:
+        EditClick();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         RefreshCommands();
         FMenu->popup(QCursor::pos());
         return true;
     case Qt::Key_Insert:
-        if (m & Qt::ShiftModifier) PasteClick();
-        else if (m & Qt::ControlModifier) CopyClick();
-        else return false;
+        if (m & Qt::ShiftModifier)
+            PasteClick();
+        else if (m & Qt::ControlModifier)
+            CopyClick();
+        else
+            return false;
         return true;
     case Qt::Key_Delete:
         if (!(m & Qt::ShiftModifier)) return false;
         CutClick();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 bool TParameterEditorForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == FGrid && Event->type() == QEvent::KeyPress && HandleGridKey(static_cast<QKeyEvent*>(Event)))
+    if (Watched == FGrid && Event->type() == QEvent::KeyPress &&
+        HandleGridKey(static_cast<QKeyEvent*>(Event)))
         return true;
     return TServerDialog::eventFilter(Watched, Event);
 }
@@ -647,8 +681,8 @@ bool RunParameterTableEditor(TProject* Project, TSourceDocument* Document) {
     if (!EditParameterEditorOptions()) return false;
     std::vector<TConnective*> objects;
     CollectParameterObjects(Project, Document, objects, ParameterEditorOptions());
-    TParameterEditorForm form(Project, true, false, std::move(objects), ParameterEditorCaption(Project, Document),
-                              Document);
+    TParameterEditorForm form(Project, true, false, std::move(objects),
+                              ParameterEditorCaption(Project, Document), Document);
     form.Prepare();
     return form.ShowModal() == mrOk;
 }

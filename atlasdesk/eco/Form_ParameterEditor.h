@@ -42,7 +42,8 @@ private:
 class TParameterCellDelegate : public QStyledItemDelegate {
 public:
     TParameterCellDelegate(TParameterTable& Table, QObject* Parent = nullptr);
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override;
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
                           const QModelIndex& Index) const override;
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
@@ -57,8 +58,9 @@ class TParameterBandHeader;
 
 class TParameterEditorForm : public TServerDialog {
 public:
-    TParameterEditorForm(TProject* Project, bool ShowEcoButton, bool SelectMode, std::vector<TConnective*> Objects,
-                         const QString& Caption, TSourceDocument* Document, QWidget* Owner = nullptr);
+    TParameterEditorForm(TProject* Project, bool ShowEcoButton, bool SelectMode,
+                         std::vector<TConnective*> Objects, const QString& Caption, TSourceDocument* Document,
+                         QWidget* Owner = nullptr);
     ~TParameterEditorForm() override;
 
     // Before showing: ShowAll (always in edit mode), the rows, the commands.

@@ -20,8 +20,7 @@ QString OptionsKey() {
 }
 
 // The Boolean fields with their keys, in the stored order.
-template <class Options, class F>
-void ForEachFlag(Options& O, F&& Visit) {
+template <class Options, class F> void ForEachFlag(Options& O, F&& Visit) {
     Visit("OwnedByProject", O.OwnedByProject);
     Visit("OwnedByParts", O.OwnedByParts);
     Visit("OwnedBySheetSymbols", O.OwnedBySheetSymbols);
@@ -48,7 +47,9 @@ void TParameterEditorOptions::LoadFromStorage() {
     const QString section = QLatin1String(cSection);
     CriteriaForInclude = store.ReadInteger(section, QStringLiteral("CriteriaForInclude"), CriteriaForInclude);
     if (CriteriaForInclude < 0 || CriteriaForInclude > 2) CriteriaForInclude = 0;
-    ForEachFlag(*this, [&](const char* Key, bool& Flag) { Flag = store.ReadBool(section, QLatin1String(Key), Flag); });
+    ForEachFlag(*this, [&](const char* Key, bool& Flag) {
+        Flag = store.ReadBool(section, QLatin1String(Key), Flag);
+    });
 }
 
 void TParameterEditorOptions::SaveToStorage() const {
@@ -57,7 +58,9 @@ void TParameterEditorOptions::SaveToStorage() const {
     const QString section = QLatin1String(cSection);
     store.EraseSection(section);
     store.WriteInteger(section, QStringLiteral("CriteriaForInclude"), CriteriaForInclude);
-    ForEachFlag(*this, [&](const char* Key, const bool& Flag) { store.WriteBool(section, QLatin1String(Key), Flag); });
+    ForEachFlag(*this, [&](const char* Key, const bool& Flag) {
+        store.WriteBool(section, QLatin1String(Key), Flag);
+    });
 }
 
 TParameterEditorOptions& ParameterEditorOptions() {
@@ -79,7 +82,8 @@ TParameterEditorOptionsForm::TParameterEditorOptionsForm(QWidget* Owner)
     , FPorts(OptionBox(this, "CheckBox_Ports", QStringLiteral("Ports")))
     , FNets(OptionBox(this, "CheckBox_Nets", QStringLiteral("Nets (Parameters Sets)")))
     , FModels(OptionBox(this, "CheckBox_Models", QStringLiteral("Models")))
-    , FExcludeSystem(OptionBox(this, "CheckBox_ExcludeSystemParameters", QStringLiteral("Exclude System Parameters")))
+    , FExcludeSystem(
+          OptionBox(this, "CheckBox_ExcludeSystemParameters", QStringLiteral("Exclude System Parameters")))
     , FSelectedOnly(OptionBox(this, "CheckBox_SelectedOnly", QStringLiteral("Selected Objects Only"))) {
     setObjectName(QStringLiteral("ParameterEditorOptionsForm"));
     setWindowTitle(QStringLiteral("Parameter Editor Options"));

@@ -5,6 +5,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
+#include "atlasdesk/eco/Form_ECO.h"
 #include "atlasdesk/eco/Form_ParameterEditorOptions.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
@@ -28,14 +29,21 @@ bool IsDocumentId(int32_t Id) {
 // The option that decides an object by its kind; nil when no option takes that kind.
 const bool* OwnerOption(const TParameterEditorOptions& O, int32_t Id) {
     switch (Id) {
-    case eIdNet: return &O.OwnedByNets;
-    case eIdPart: return &O.OwnedByParts;
-    case eIdImplementation: return &O.OwnedByImplementations;
+    case eIdNet:
+        return &O.OwnedByNets;
+    case eIdPart:
+        return &O.OwnedByParts;
+    case eIdImplementation:
+        return &O.OwnedByImplementations;
     case eIdSheetSymbol:
-    case eIdHighLevelCodeSymbol: return &O.OwnedBySheetSymbols;
-    case eIdPin: return &O.OwnedByPins;
-    case eIdPort: return &O.OwnedByPorts;
-    default: break;
+    case eIdHighLevelCodeSymbol:
+        return &O.OwnedBySheetSymbols;
+    case eIdPin:
+        return &O.OwnedByPins;
+    case eIdPort:
+        return &O.OwnedByPorts;
+    default:
+        break;
     }
     if (IsProjectId(Id)) return &O.OwnedByProject;
     if (IsDocumentId(Id)) return &O.OwnedByDocuments;
@@ -175,11 +183,13 @@ void AddParameterChangeModifications(TParameterChange& Change, TConnective& Obje
     Change.Parameter->NewName = Change.NewName;
     Change.Parameter->NewValue = Change.NewValue;
     if (rename) {
-        Manager.ChangeObjectModification(target, eModification_ChangeParameterName, Change.Parameter, &Object);
+        Manager.ChangeObjectModification(target, eModification_ChangeParameterName, Change.Parameter,
+                                         &Object);
         ++Count;
     }
     if (value) {
-        Manager.ChangeObjectModification(target, eModification_ChangeParameterValue, Change.Parameter, &Object);
+        Manager.ChangeObjectModification(target, eModification_ChangeParameterValue, Change.Parameter,
+                                         &Object);
         ++Count;
     }
 }
@@ -196,8 +206,8 @@ void AddLibraryReferenceModification(TParameterChange& Change, TConnective& Obje
 
 // ---------------------------------------------------------------- TParameterTable
 
-TParameterTable::TParameterTable(TProject* Project, TSourceDocument* Document, std::vector<TConnective*> Objects,
-                                 bool SelectMode)
+TParameterTable::TParameterTable(TProject* Project, TSourceDocument* Document,
+                                 std::vector<TConnective*> Objects, bool SelectMode)
     : FProject(Project)
     , FDocument(Document)
     , FObjects(std::move(Objects))
@@ -227,12 +237,13 @@ void TParameterTable::InsertColumn(TParameterColumn Column) {
 }
 
 int TParameterTable::SystemColumnCount() const {
-    return static_cast<int>(std::count_if(FColumns.begin(), FColumns.end(), [](const auto& c) { return c.System; }));
+    return static_cast<int>(
+        std::count_if(FColumns.begin(), FColumns.end(), [](const auto& c) { return c.System; }));
 }
 
 QString TParameterTable::ColumnCaption(int Column) const {
-    static const QString fixed[cFirstParameterColumn] = {QStringLiteral("Object Type"), QStringLiteral("Document"),
-                                                         QStringLiteral("Identifier")};
+    static const QString fixed[cFirstParameterColumn] = {
+        QStringLiteral("Object Type"), QStringLiteral("Document"), QStringLiteral("Identifier")};
     return IsParameterColumn(Column) ? this->Column(Column).Caption : fixed[Column];
 }
 
@@ -256,10 +267,14 @@ bool TParameterTable::CellExists(int Row, int Column) const {
 QString TParameterTable::CellText(int Row, int Column) const {
     TConnective* object = FRows[Row];
     switch (Column) {
-    case 0: return object->GetObjectKindString();
-    case 1: return object->GetOwnerDocumentName();
-    case 2: return object->GetShortDescriptor();
-    default: break;
+    case 0:
+        return object->GetObjectKindString();
+    case 1:
+        return object->GetOwnerDocumentName();
+    case 2:
+        return object->GetShortDescriptor();
+    default:
+        break;
     }
     const TParameterChange* change = CellChange(Row, Column);
     return change && change->EffectiveExists() ? change->EffectiveValue() : cMissingText;
@@ -300,8 +315,7 @@ bool TParameterTable::AnySelectedCell(const TCellSelection& Selection, F&& Predi
     return false;
 }
 
-template <class F>
-bool TParameterTable::AnyChange(F&& Predicate) const {
+template <class F> bool TParameterTable::AnyChange(F&& Predicate) const {
     for (TConnective* object : FRows) {
         const TParameterChanges* log = object->GetParameterChanges();
         for (int32_t i = 0; i < log->GetCount(); ++i)
@@ -357,14 +371,16 @@ bool TParameterTable::CanEdit(const TCellSelection& Selection) const {
 }
 
 bool TParameterTable::CanAccept(const TCellSelection& Selection, bool Accepted) const {
-    return WithinParameterColumns(Selection) && AnySelectedCell(Selection, [Accepted](const TParameterChange* c) {
+    return WithinParameterColumns(Selection) &&
+           AnySelectedCell(Selection, [Accepted](const TParameterChange* c) {
                return c && c->Enabled != Accepted && !c->IsUnchanged();
            });
 }
 
 bool TParameterTable::CanAcceptAll(bool Accepted) const {
-    return FSelectMode &&
-           AnyChange([Accepted](const TParameterChange& c) { return c.Enabled != Accepted && !c.IsUnchanged(); });
+    return FSelectMode && AnyChange([Accepted](const TParameterChange& c) {
+               return c.Enabled != Accepted && !c.IsUnchanged();
+           });
 }
 
 bool TParameterTable::CanCreateEco() const {
@@ -408,7 +424,8 @@ void TParameterTable::RemoveColumns(const TCellSelection& Selection) {
     for (int c : columns) {
         const QString key = Column(c).Key;
         for (TConnective* object : FObjects)
-            if (TParameterChange* change = object->GetParameterChanges()->FindChange(key)) change->NewExists = false;
+            if (TParameterChange* change = object->GetParameterChanges()->FindChange(key))
+                change->NewExists = false;
         FColumns.erase(FColumns.begin() + (c - cFirstParameterColumn));
     }
     FModified = true;
@@ -417,10 +434,12 @@ void TParameterTable::RemoveColumns(const TCellSelection& Selection) {
 void TParameterTable::RenameColumn(int ColumnIndex, const QString& NewName) {
     TParameterColumn& c = FColumns[ColumnIndex - cFirstParameterColumn];
     if (c.System)
-        throw Exception(QStringLiteral("System Parameter: ") + c.Caption + QStringLiteral(" cannot be renamed"));
+        throw Exception(QStringLiteral("System Parameter: ") + c.Caption +
+                        QStringLiteral(" cannot be renamed"));
     c.Caption = NewName;
     for (TConnective* object : FObjects)
-        if (TParameterChange* change = object->GetParameterChanges()->FindChange(c.Key)) change->NewName = NewName;
+        if (TParameterChange* change = object->GetParameterChanges()->FindChange(c.Key))
+            change->NewName = NewName;
     FModified = true;
 }
 
@@ -449,8 +468,8 @@ void TParameterTable::AddCells(const TCellSelection& Selection) {
                 change->NewExists = true;
                 continue;
             }
-            FRows[row]->GetParameterChanges()->AddChange(Column(column).Key, Column(column).Caption, QString(), true,
-                                                         true, false);
+            FRows[row]->GetParameterChanges()->AddChange(Column(column).Key, Column(column).Caption,
+                                                         QString(), true, true, false);
         }
     FModified = true;
 }
@@ -468,7 +487,8 @@ void TParameterTable::AcceptCells(const TCellSelection& Selection, bool Accepted
 void TParameterTable::AcceptAll(bool Accepted) {
     for (TConnective* object : FRows) {
         const TParameterChanges* log = object->GetParameterChanges();
-        for (int32_t i = 0; i < log->GetCount(); ++i) log->GetChange(i)->Enabled = Accepted;
+        for (int32_t i = 0; i < log->GetCount(); ++i)
+            log->GetChange(i)->Enabled = Accepted;
     }
 }
 
@@ -497,8 +517,8 @@ void TParameterTable::SetCellText(int Row, int ColumnIndex, const QString& Text)
         change->NewValue = Text;
         return;
     }
-    FRows[Row]->GetParameterChanges()->AddChange(Column(ColumnIndex).Key, Column(ColumnIndex).Caption, Text, true,
-                                                 true, false);
+    FRows[Row]->GetParameterChanges()->AddChange(Column(ColumnIndex).Key, Column(ColumnIndex).Caption, Text,
+                                                 true, true, false);
 }
 
 QString TParameterTable::CopyText(const TCellSelection& Selection) const {
@@ -508,7 +528,8 @@ QString TParameterTable::CopyText(const TCellSelection& Selection) const {
     QStringList lines;
     for (int row : rows) {
         QStringList cells;
-        for (int column : columns) cells << CellText(row, column);
+        for (int column : columns)
+            cells << CellText(row, column);
         lines << cells.join(u'\t');
     }
     return lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -530,7 +551,8 @@ bool TParameterTable::ClearCells(const TCellSelection& Selection) {
 }
 
 bool TParameterTable::Paste(TCellSelection& Selection, const QString& Text) {
-    if (!WithinParameterColumns(Selection) || Selection.FocusedRow < 0 || Selection.FocusedColumn < 0) return false;
+    if (!WithinParameterColumns(Selection) || Selection.FocusedRow < 0 || Selection.FocusedColumn < 0)
+        return false;
     QStringList lines = Text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     TCellSelection pasted;
@@ -561,20 +583,23 @@ bool TParameterTable::Paste(TCellSelection& Selection, const QString& Text) {
 QString ParameterEditorCaption(TProject* Project, TSourceDocument* Document) {
     if (ProjectShown(Project))
         return QStringLiteral("Parameter Table Editor For Project [") + Project->GetProjectFileName() + u']';
-    return QStringLiteral("Parameter Table Editor For Document [") + (Document ? Document->FileName() : QString()) +
-           u']';
+    return QStringLiteral("Parameter Table Editor For Document [") +
+           (Document ? Document->FileName() : QString()) + u']';
 }
 
 QString NoChangesMessage(TProject* Project, TSourceDocument* Document) {
-    if (ProjectShown(Project)) return QStringLiteral("No changes were made to Project : ") + Project->GetProjectFileName();
+    if (ProjectShown(Project))
+        return QStringLiteral("No changes were made to Project : ") + Project->GetProjectFileName();
     if (Document) return QStringLiteral("No changes were made to Document : ") + Document->FileName();
     return QString();
 }
 
 bool CreateParameterChangeOrder(TParameterTable& Table, int32_t& Count) {
     Count = 0;
-    TChangeManager manager(Table.Project(), Table.Project());
+    InstallChangeManagementDialog();
+    // The modifications name the created parameters: the manager goes first.
     std::vector<std::unique_ptr<TParameter>> created;
+    TChangeManager manager(Table.Project(), Table.Project());
     for (TConnective* object : Table.Objects()) {
         const TParameterChanges* log = object->GetParameterChanges();
         for (int32_t i = 0; i < log->GetCount(); ++i)
@@ -585,10 +610,7 @@ bool CreateParameterChangeOrder(TParameterTable& Table, int32_t& Count) {
         if (!message.isEmpty()) ShowInfo(message, QStringLiteral("Information"));
         return false;
     }
-    const bool executed = manager.ShowChangesDialog();
-    // The modifications name the created parameters: they go first.
-    manager.ClearChanges();
-    return executed;
+    return manager.ShowChangesDialog();
 }
 
 } // namespace atlasdesk

@@ -152,12 +152,9 @@ public:
 
 private:
     void SetCellText(int Row, int Column, const QString& Text);
-    template <class F>
-    void ForEachSelectedChange(const TCellSelection& Selection, F&& Action) const;
-    template <class F>
-    bool AnySelectedCell(const TCellSelection& Selection, F&& Predicate) const;
-    template <class F>
-    bool AnyChange(F&& Predicate) const;
+    template <class F> void ForEachSelectedChange(const TCellSelection& Selection, F&& Action) const;
+    template <class F> bool AnySelectedCell(const TCellSelection& Selection, F&& Predicate) const;
+    template <class F> bool AnyChange(F&& Predicate) const;
     int FindColumn(const QString& Key) const;
     void InsertColumn(TParameterColumn Column);
 

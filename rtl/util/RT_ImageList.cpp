@@ -279,16 +279,20 @@ QImage DrawIcon(int32_t index) {
         p.setBrush(QColor(230, 230, 235));
         p.drawRect(QRectF(1.5, 2.5, 13, 11));
         p.setPen(QPen(QColor(30, 90, 180), 1.5));
-        for (int y = 5; y <= 11; y += 3) p.drawLine(QPointF(4, y), QPointF(12, y));
+        for (int y = 5; y <= 11; y += 3)
+            p.drawLine(QPointF(4, y), QPointF(12, y));
         break;
     case cImageIndex_ParameterRemoved:
     case cImageIndex_ParameterAdded:
     case cImageIndex_ParameterRejectedRemoval:
     case cImageIndex_ParameterRejectedAddition: {
         const bool rejected = index >= cImageIndex_ParameterRejectedRemoval;
-        const bool added = index == cImageIndex_ParameterAdded || index == cImageIndex_ParameterRejectedAddition;
+        const bool added =
+            index == cImageIndex_ParameterAdded || index == cImageIndex_ParameterRejectedAddition;
         // Square marks, so they never read as the version-control discs.
-        const QColor fill = rejected ? QColor(150, 150, 150) : added ? QColor(40, 150, 60) : QColor(210, 40, 40);
+        const QColor fill = rejected ? QColor(150, 150, 150)
+                            : added  ? QColor(40, 150, 60)
+                                     : QColor(210, 40, 40);
         p.setPen(QPen(fill.darker(140), 1));
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);

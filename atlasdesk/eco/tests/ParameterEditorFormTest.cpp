@@ -116,8 +116,8 @@ TEST(ParameterEditorForm, EditModeShowsBandsHatchedCellsAndItsCommands) {
     EXPECT_TRUE(form.BandVisible(2));
     EXPECT_FALSE(form.BandVisible(1)) << "no system column";
     EXPECT_EQ(ShownCaptions(form.findChildren<QPushButton*>()),
-              (QStringList{"Add Column...", "Remove Columns...", "Revert Selected", "Accept Changes (Create ECO)",
-                           "Cancel"}));
+              (QStringList{"Add Column...", "Remove Columns...", "Revert Selected",
+                           "Accept Changes (Create ECO)", "Cancel"}));
     EXPECT_FALSE(form.Action(QStringLiteral("Update"))->isVisible());
     EXPECT_FALSE(form.Action(QStringLiteral("Report"))->isEnabled()) << "no report writer";
 
@@ -161,8 +161,8 @@ TEST(ParameterEditorForm, SelectModeOffersUpdateAndRejectAndNoEditing) {
     TParameterChange* change = objects[1]->GetParameterChanges()->FindChange(QStringLiteral("Value"));
     change->NewValue = QStringLiteral("12k");
     change->Enabled = false;
-    TParameterEditorForm form(&design.D.Project(), false, true, objects, QStringLiteral("Select Parameter Changes"),
-                              nullptr);
+    TParameterEditorForm form(&design.D.Project(), false, true, objects,
+                              QStringLiteral("Select Parameter Changes"), nullptr);
     form.Prepare();
     EXPECT_EQ(ShownCaptions(form.findChildren<QPushButton*>()),
               (QStringList{"Update All", "Reject All", "Update Selected", "Reject Selected", "OK"}));

@@ -28,12 +28,15 @@ public:
         r1.AddParameter(QStringLiteral("ProjectName"), QStringLiteral("P"));
         r1.AddParameter(QStringLiteral("SuppressERC"), QStringLiteral("True"));
         r1.AddParameter(QStringLiteral("rule"), QStringLiteral("x"));
-        D.PlacedPin(s, QStringLiteral("R1-1"), eElectricPassive).AddParameter(QStringLiteral("PinP"), QStringLiteral("1"));
+        D.PlacedPin(s, QStringLiteral("R1-1"), eElectricPassive)
+            .AddParameter(QStringLiteral("PinP"), QStringLiteral("1"));
         D.PlacedPin(s, QStringLiteral("R1-2"), eElectricPassive);
-        D.Model(r1, QStringLiteral("AXIAL:PCBLIB")).AddParameter(QStringLiteral("ModelP"), QStringLiteral("m"));
+        D.Model(r1, QStringLiteral("AXIAL:PCBLIB"))
+            .AddParameter(QStringLiteral("ModelP"), QStringLiteral("m"));
         D.Part(s, QStringLiteral("R2")).AddParameter(QStringLiteral("Value"), QStringLiteral("  "));
         D.Wire(s, QStringLiteral("R1-1")).AddParameter(QStringLiteral("NetP"), QStringLiteral("n"));
-        D.SheetSymbol(s, QStringLiteral("S1"), QStringLiteral("Sub.SchDoc")).AddParameter(QStringLiteral("SymP"), QStringLiteral("s"));
+        D.SheetSymbol(s, QStringLiteral("S1"), QStringLiteral("Sub.SchDoc"))
+            .AddParameter(QStringLiteral("SymP"), QStringLiteral("s"));
         TNetItem& port = D.Item(s, eIdPort, QStringLiteral("P1"));
         port.AddParameter(QStringLiteral("PortP"), QStringLiteral("p"));
         s.Ports.Add(&port);
@@ -52,7 +55,8 @@ QStringList Described(const std::vector<TConnective*>& Objects) {
     for (TConnective* o : Objects) {
         QStringList names;
         const TParameterChanges* log = o->GetParameterChanges();
-        for (int i = 0; i < log->GetCount(); ++i) names << log->GetChange(i)->Name;
+        for (int i = 0; i < log->GetCount(); ++i)
+            names << log->GetChange(i)->Name;
         texts << o->GetShortDescriptor() + u':' + names.join(u',');
     }
     return texts;
@@ -68,7 +72,8 @@ TEST(ParameterEditorCollect, TheOptionsDecideWhichObjectsAndParametersAreListed)
         {"defaults: documents, parts, models, nets; no system, SuppressERC or Rule parameters",
          [](TParameterEditorOptions&) {},
          {"Main.SchDoc:Reviewer", "R1:Comment,Value", "R1 AXIAL:PCBLIB:ModelP", "R2:Value", QString()}},
-        {"used parameters only drop blank values", [](TParameterEditorOptions& O) { O.CriteriaForInclude = 2; },
+        {"used parameters only drop blank values",
+         [](TParameterEditorOptions& O) { O.CriteriaForInclude = 2; },
          {"Main.SchDoc:Reviewer", "R1:Comment,Value", "R1 AXIAL:PCBLIB:ModelP", QString()}},
         {"pins without parts",
          [](TParameterEditorOptions& O) {
@@ -122,7 +127,8 @@ protected:
     ParameterTable_() {
         TParameterEditorOptions options;
         options.OwnedByDocuments = options.OwnedByNets = options.OwnedByImplementations = false;
-        Table = std::make_unique<TParameterTable>(&Design.D.Project(), nullptr, Design.Collect(options), false);
+        Table =
+            std::make_unique<TParameterTable>(&Design.D.Project(), nullptr, Design.Collect(options), false);
         Table->FillRows(true);
     }
     int ColumnOf(const QString& Caption) const {
@@ -140,7 +146,8 @@ protected:
     }
     QStringList Row(int R) const {
         QStringList cells;
-        for (int c = 0; c < Table->ColumnCount(); ++c) cells << Table->CellText(R, c);
+        for (int c = 0; c < Table->ColumnCount(); ++c)
+            cells << Table->CellText(R, c);
         return cells;
     }
     // The changes that become modifications.
@@ -287,9 +294,12 @@ TEST(ParameterEditorCaptions, ProjectOrDocumentNamesTheWindowAndTheNoChangeMessa
     TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
     EXPECT_EQ(ParameterEditorCaption(&design.Project(), nullptr),
               QStringLiteral("Parameter Table Editor For Project [Board.PrjPcb]"));
-    EXPECT_EQ(ParameterEditorCaption(nullptr, &sheet), QStringLiteral("Parameter Table Editor For Document [Main.SchDoc]"));
-    EXPECT_EQ(NoChangesMessage(&design.Project(), &sheet), QStringLiteral("No changes were made to Project : Board.PrjPcb"));
-    EXPECT_EQ(NoChangesMessage(nullptr, &sheet), QStringLiteral("No changes were made to Document : Main.SchDoc"));
+    EXPECT_EQ(ParameterEditorCaption(nullptr, &sheet),
+              QStringLiteral("Parameter Table Editor For Document [Main.SchDoc]"));
+    EXPECT_EQ(NoChangesMessage(&design.Project(), &sheet),
+              QStringLiteral("No changes were made to Project : Board.PrjPcb"));
+    EXPECT_EQ(NoChangesMessage(nullptr, &sheet),
+              QStringLiteral("No changes were made to Document : Main.SchDoc"));
 }
 
 TEST(ParameterEditorOptions, DefaultsAndStoredValuesRoundTrip) {
