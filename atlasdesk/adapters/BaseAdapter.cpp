@@ -28,7 +28,7 @@
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
-#include "atlasdesk/projects/ChangeManager.h"
+#include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"

@@ -9,17 +9,19 @@ namespace atlasdesk {
 
 class TChangeManager;
 
-class TChangeManagerAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IChangeManagerImpl>> {
+class TChangeManagerAdapter
+    : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IChangeManagerImpl>> {
 public:
     explicit TChangeManagerAdapter(TChangeManager* AObject);
     void DM_SetProject1(const InterfacePtr<IProject>& AProject) override;
     void DM_SetProject2(const InterfacePtr<IProject>& AProject) override;
-    // Fails: no change order can be run yet.
+    // Executes silently or through the dialog, then clears the changes.
     LongBool DM_ExecuteChanges(LongBool IsSilent) override;
-    // Checks its objects and does nothing else.
+    // Adds one "Move Pins To Different Nets" modification of the pin to the new net.
     void DM_CreateECO_SwapPin(const InterfacePtr<IDocument>& TargetDocument,
-                              const InterfacePtr<IComponent>& TargetComponent, const InterfacePtr<INetItem>& TargetPin,
-                              const QString& NewPinNumber, const QString& OldPinNet, const QString& NewPinNet) override;
+                              const InterfacePtr<IComponent>& TargetComponent,
+                              const InterfacePtr<INetItem>& TargetPin, const QString& NewPinNumber,
+                              const QString& OldPinNet, const QString& NewPinNet) override;
 
 protected:
     TConnective& Model() override { return TConnectiveAdapter::Model(); }

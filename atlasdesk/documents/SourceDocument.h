@@ -230,6 +230,10 @@ public:
     // open, and lets an editor of physical instances show this one's room; true when the
     // document is open then. A failure the editor answers is raised.
     virtual bool ShowInEditor();
+    // Bracket a change order's calls to the document's editor (DM_Begin and DM_End of its
+    // IECO, when it has one; atlasdesk/eco/Modifications.cpp).
+    virtual void BeginECO();
+    virtual void EndECO();
     // Reads and compiles the model afresh. The project's navigation tree is rebuilt by the
     // project, which keeps no tree of its own yet.
     void RecompileAndRefreshTree();

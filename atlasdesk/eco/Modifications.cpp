@@ -123,14 +123,26 @@ bool TModification::Execute(TECO_Mode Mode) {
     return false;
 }
 
+InterfacePtr<IECO> DocumentECO(TSourceDocument& Document) {
+    InterfacePtr<IServerDocument> document = Document.GetServerDocument();
+    InterfacePtr<IECO> eco;
+    if (!document || !Supports(document, eco)) return nullptr;
+    return eco;
+}
+
+void TSourceDocument::BeginECO() {
+    if (InterfacePtr<IECO> eco = DocumentECO(*this)) eco->DM_Begin();
+}
+
+void TSourceDocument::EndECO() {
+    if (InterfacePtr<IECO> eco = DocumentECO(*this)) eco->DM_End();
+}
+
 InterfacePtr<IECO> TModification::EditorFor(TECO_Mode Mode) {
     if (!FTargetDocument) return nullptr;
     // What the load answers does not matter: the editor is asked for below.
     if (Mode != eECO_CheckSupportForAction) FTargetDocument->LoadDocument();
-    InterfacePtr<IServerDocument> document = FTargetDocument->GetServerDocument();
-    InterfacePtr<IECO> eco;
-    if (!document || !Supports(document, eco)) return nullptr;
-    return eco;
+    return DocumentECO(*FTargetDocument);
 }
 
 TProject* TModification::ProjectOf() const {

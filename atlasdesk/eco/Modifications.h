@@ -84,6 +84,9 @@ private:
     TModificationKind FKind;
 };
 
+// The IECO of the document's open editor; nil when it is not open or offers none.
+InterfacePtr<IECO> DocumentECO(TSourceDocument& Document);
+
 // The change manager's order: by pass, then by details in natural order (digit runs by
 // value, without case); 0 when either is missing.
 int CompareModifications(TModification* A, TModification* B);

@@ -17,7 +17,7 @@
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/ClipboardRing.h"
-#include "atlasdesk/projects/ChangeManager.h"
+#include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"

@@ -5,9 +5,9 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
-#include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
@@ -67,21 +67,40 @@ TEST_F(ReleaseManagerAdapter, ReleasesGoBesideTheProjectOrBelowTheCommonFolder) 
 
 using ChangeManagerOrders = ReleaseManagerAdapter;
 
-TEST_F(ChangeManagerOrders, APinSwapOrderOfLiveObjectsSucceedsAndChangesNothing) {
+TEST_F(ChangeManagerOrders, APinSwapOrderOfLiveObjectsAddsOneMoveOfThePinToItsNewNet) {
     const auto project = MakeProject(Folder + "/b.PrjPcb");
     TSourceDocument* sheet = project->EnsureSourceDocument(File("a.SchDoc"));
     ASSERT_TRUE(sheet);
     TFullComponent component(sheet);
-    component.Comment = "10k";
+    component.LogicalDesignator = "U1";
     TNetItem pin(sheet, eIdPin);
+    pin.Id = "1";
+    pin.Part = &component;
+    TNet a(sheet), b(sheet);
+    a.CalculatedName = "A";
+    b.CalculatedName = "B";
+    pin.OwnerNetLogical = &a;
+    sheet->Nets.Add(&a);
+    sheet->Nets.Add(&b);
     TChangeManager manager;
     const auto changes = ModelObjectInterface<IChangeManager>(&manager);
     ASSERT_TRUE(changes);
-    EXPECT_EQ(
-        static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(
-            ModelObjectInterface<IDocument>(sheet).Get(), ModelObjectInterface<IComponent>(&component).Get(),
-            ModelObjectInterface<INetItem>(&pin).Get(), "1", "A", "B")),
-        0u);
-    EXPECT_EQ(component.Comment, "10k");
-    EXPECT_EQ(project->LogicalDocuments().size(), 1u);
+    const auto document = ModelObjectInterface<IDocument>(sheet);
+    const auto part = ModelObjectInterface<IComponent>(&component);
+    const auto item = ModelObjectInterface<INetItem>(&pin);
+    EXPECT_EQ(static_cast<uint32_t>(
+                  changes->Raw_DM_CreateECO_SwapPin(document.Get(), part.Get(), item.Get(), "1", "A", "b")),
+              0u);
+    ASSERT_EQ(manager.ModificationCount(), 1);
+    EXPECT_EQ(manager.Modification(0)->Kind(), eModification_SwapPin);
+    EXPECT_EQ(manager.Modification(0)->AffectedObjectText(), "U1-1 A -> B");
+
+    // A net the document lacks, or an old net that is not the pin's, adds nothing.
+    for (const char* wrong : {"C", ""})
+        EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(
+                      document.Get(), part.Get(), item.Get(), "1", wrong[0] ? "A" : "B", wrong)),
+                  0u)
+            << wrong;
+    EXPECT_EQ(manager.ModificationCount(), 1);
+    sheet->Nets.Clear();
 }

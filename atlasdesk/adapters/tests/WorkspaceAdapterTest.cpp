@@ -144,6 +144,6 @@ TEST(WorkspaceAdapter, TheChangeManagerTakesOnlyThisModulesLiveProjectsBack) {
     EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_SetProject2(nullptr)), 0u);
     EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(nullptr, nullptr, nullptr, "1", "A", "B")), 0u);
     LongBool done = 0;
-    EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_ExecuteChanges(-1, &done)), 0u) << "no change order ran";
-    EXPECT_EQ(done, 0);
+    EXPECT_EQ(static_cast<uint32_t>(changes->Raw_DM_ExecuteChanges(-1, &done)), 0u);
+    EXPECT_EQ(done, -1) << "an empty order runs silently and succeeds";
 }
