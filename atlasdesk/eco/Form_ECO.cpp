@@ -82,6 +82,17 @@ public:
         TModification* m = FForm.ModificationOfRow(node);
         const bool selected = grid->IsSelected(node);
         const QRect r = Option.rect;
+        if (!grid->NodeParent(node)) {
+            // A group row spans the grid: its caption starts where the "Action" column does.
+            Painter->save();
+            Painter->fillRect(r, cGray);
+            Painter->setPen(Qt::white);
+            const int left = grid->header()->sectionViewportPosition(eEcoColumn_Action);
+            Painter->drawText(QRect(left + 3, r.top() + 2, r.right() - left, r.height() - 2),
+                              Qt::AlignLeft | Qt::AlignTop, grid->Values(node, eEcoColumn_Action));
+            Painter->restore();
+            return;
+        }
         Painter->save();
         Painter->fillRect(r, FForm.CellBackground(node, column, selected));
         if (column == eEcoColumn_Check) {
@@ -98,8 +109,7 @@ public:
         }
         const int32_t image = CellImage(m, column);
         if (image >= 0) MainImageList()->Draw(*Painter, r.left() + 2, r.top() + 1, image);
-        const bool group = !grid->NodeParent(node);
-        Painter->setPen(group ? Qt::white : selected && column >= eEcoColumn_Action ? Qt::white : Qt::black);
+        Painter->setPen(selected && column >= eEcoColumn_Action ? Qt::white : Qt::black);
         if (column != eEcoColumn_Check && column != eEcoColumn_Done)
             Painter->drawText(r.adjusted(image >= 0 ? 22 : 3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                               Index.data().toString());
@@ -289,6 +299,7 @@ void TChangeManagementForm::FillGrid(bool OnlyErrors) {
             ModificationKindCaption(kind) + QStringLiteral(" (") + QString::number(kindCount) + u')';
         TdxTreeListNode* group = FGrid->AddNode(nullptr, values);
         SetTreeNodeImageIndex(group, cGroupImage);
+        FGrid->setFirstColumnSpanned(FGrid->TopCount() - 1, QModelIndex(), true);
         for (int32_t i = 0; i < count; ++i) {
             TModification* m = FManager.Modification(i);
             if (m->Kind() != kind || (OnlyErrors && !IsErrorStatus(m->Status))) continue;

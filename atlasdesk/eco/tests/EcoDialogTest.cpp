@@ -12,10 +12,10 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/eco/Form_ECO.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
-#include "rtl/util/Rt_Param.h"
 #include "testing/EcoEditors.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/Screenshot.h"
@@ -25,8 +25,8 @@ namespace eco_dialog_test {
 
 using namespace atlasdesk;
 
-// R1 and R2 on one sheet of /design/Board.PrjPcb, each with a parameter "Value": two value
-// changes, one parameter removed and one added. The editor refuses to validate R2's value.
+// R1 and R2 on one sheet of /design/Board.PrjPcb: two value changes (R1's "Value", R2's
+// "Rating"), R1's "Old" removed and R2's "Tolerance" added.
 class EcoDialog : public ::testing::Test {
 public:
     testing_support::TModelTestEnvironment Env;
@@ -39,17 +39,22 @@ public:
     std::unique_ptr<TChangeManagementForm> Form;
 
     void SetUp() override {
+        Env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+        Sch.AddMessage = [this](const QString& Text) {
+            Env.Workspace->MessagesManager->AddMessage(QStringLiteral("[Info]"), Text, Sch.ModuleName,
+                                                       QString(), QString(), QString(), 0, false);
+        };
         Env.Client->DocumentKinds[QStringLiteral("SCHDOC")] = QStringLiteral("SCH");
         Project.FullPath = QStringLiteral("/design/Board.PrjPcb");
         ecotest::OpenEcoDocument(*Env.Client, Sch, Sheet.FullPath(), QStringLiteral("SCH"));
         Manager = std::make_unique<TChangeManager>(&Project, &Project);
-        for (TPart* part : {&R1, &R2}) {
-            TParameter* value = part->AddParameter(QStringLiteral("Value"), QStringLiteral("1k"));
-            value->NewName = QStringLiteral("Value");
+        for (auto [part, name] : {std::pair{&R1, "Value"}, std::pair{&R2, "Rating"}}) {
+            TParameter* value = part->AddParameter(QLatin1String(name), QStringLiteral("1k"));
+            value->NewName = value->Name;
             value->NewValue = QStringLiteral("2k");
             Manager->ChangeObjectModification(&Sheet, eModification_ChangeParameterValue, value, part);
         }
-        Manager->RemoveMemberModification(&Sheet, R1.FindParameter(QStringLiteral("Value")), &R1);
+        Manager->RemoveMemberModification(&Sheet, R1.AddParameter(QStringLiteral("Old"), QString()), &R1);
         Added.Name = QStringLiteral("Tolerance");
         Added.Value = QStringLiteral("5%");
         Manager->AddMemberModification(&Sheet, &Added, &R2, &R2);
@@ -76,10 +81,13 @@ public:
     }
     TModification* ValueChangeOf(TPart& Part) {
         for (TModification* m : Manager->Modifications())
-            if (m->Kind() == eModification_ChangeParameterValue &&
-                m->AffectedObjectText().contains(Part.GetShortDescriptor()))
+            if (auto* change = dynamic_cast<TModification_ChangeObject*>(m);
+                change && change->Reference == &Part)
                 return m;
         return nullptr;
+    }
+    static QString RatingKey(const char* Mode) {
+        return QStringLiteral("DM_ChangeObject %1 Rating=1k").arg(QLatin1String(Mode));
     }
     void ClickOnlyShowErrors(bool Checked) {
         Form->OnlyShowErrors()->setChecked(Checked);
@@ -92,8 +100,7 @@ TEST_F(EcoDialog, GroupsFollowTheEcoOrderAndOnlyShowErrorsCountsTheFailedOnes) {
     EXPECT_EQ(Groups(),
               (QStringList{"Remove Parameter (1)", "Change Parameter Value (2)", "Add Parameter (1)"}));
     EXPECT_EQ(ShownRows(), 4);
-    Sch.Answers[QStringLiteral("DM_ChangeObject Validate ") +
-                R2.FindParameter(QStringLiteral("Value"))->GetShortDescriptor()] = QStringLiteral("false");
+    Sch.Answers[RatingKey("Validate")] = QStringLiteral("false");
     Form->ValidateChangesClick();
     TModification* failed = ValueChangeOf(R2);
     ASSERT_TRUE(failed);
@@ -138,14 +145,8 @@ TEST_F(EcoDialog, EnableAllAndTheEnableCellChangeOnlyTheRowsShown) {
 }
 
 TEST_F(EcoDialog, AfterExecutionRowsAreSilverWithTheirStatusImagesAndExecutionStaysOff) {
-    const QString r2Value = R2.FindParameter(QStringLiteral("Value"))->GetShortDescriptor();
-    Sch.Answers[QStringLiteral("DM_ChangeObject Perform ") + r2Value] = QStringLiteral("false");
-    Sch.Messages[QStringLiteral("DM_ChangeObject Perform ") + r2Value] =
-        QStringLiteral("Parameter is locked");
-    Sch.AddMessage = [this](const QString& Text) {
-        Env.Workspace->Messages().AddMessage(QStringLiteral("ECO"), Text, QString(), QString(), QString(),
-                                             QString(), -1, false);
-    };
+    Sch.Answers[RatingKey("Perform")] = QStringLiteral("false");
+    Sch.Messages[RatingKey("Perform")] = QStringLiteral("Parameter is locked");
     Form->ExecuteChangesClick();
     TModification* done = ValueChangeOf(R1);
     TModification* failed = ValueChangeOf(R2);
@@ -156,6 +157,7 @@ TEST_F(EcoDialog, AfterExecutionRowsAreSilverWithTheirStatusImagesAndExecutionSt
     EXPECT_EQ(EcoDoneImage(done->Status), 3);
     EXPECT_EQ(EcoCheckImage(failed->Status), 3);
     EXPECT_EQ(EcoDoneImage(failed->Status), 4);
+    EXPECT_EQ(failed->Message, QStringLiteral("Parameter is locked"));
     EXPECT_EQ(Form->Grid()->Values(failed->GridNode, eEcoColumn_Message), failed->Message);
     for (int column : {eEcoColumn_Action, eEcoColumn_AffectedObject, eEcoColumn_Message})
         EXPECT_EQ(Form->CellBackground(done->GridNode, column, false), QColor(192, 192, 192)) << column;
@@ -202,12 +204,11 @@ TEST_F(EcoDialog, TheReportDataListsTheEnabledModificationsAndLiesBesideTheProje
     ASSERT_EQ(Env.Client->Processes.size(), 1);
     const QString sent = Env.Client->Processes[0];
     EXPECT_TRUE(sent.startsWith(QLatin1String("Inkhollow:RunReport "))) << sent.toStdString();
-    TParameterList parameters;
-    parameters.SetState_FromString(sent.section(u' ', 1));
+    // "Name=Value" entries joined by "|"; none of these values holds a "|".
     const auto parameter = [&](const char* Name) {
-        QString value;
-        parameters.GetState_ParameterAsString(QLatin1String(Name), value);
-        return value;
+        for (const QString& entry : sent.section(u' ', 1).split(u'|'))
+            if (entry.section(u'=', 0, 0) == QLatin1String(Name)) return entry.section(u'=', 1);
+        return QString();
     };
     EXPECT_EQ(parameter("ProjectFilePath"), Form->ReportProjectPath());
     EXPECT_EQ(parameter("DataFilePath"), dataFile);
