@@ -3,10 +3,15 @@
 // add and remove cells, tab-separated copy and paste), and the options' storage.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "atlasdesk/eco/ChangeManager.h"
+#include "atlasdesk/eco/Form_ECO.h"
 #include "atlasdesk/eco/Form_ParameterEditorOptions.h"
 #include "atlasdesk/eco/ParameterEditor.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "testing/DesignBuilder.h"
+#include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 
 namespace parameter_editor_test {
@@ -286,6 +291,70 @@ TEST_F(ParameterTable_, ThePickListHoldsTheColumnsDistinctTexts) {
     Table->AddCells(Cells({1}, {ColumnOf(QStringLiteral("Comment"))}));
     Table->CommitEdit(Cells({1}, {value}), value, QStringLiteral("1k"));
     EXPECT_EQ(Table->PickList(value), (QStringList{"10k", "1k"}));
+}
+
+// The change order the table's edits make, as its dialog is shown: the groups, and the
+// modifications themselves. The dialog closes without executing.
+struct TShownOrder {
+    TShownOrder() {
+        FPrevious = SetModalFormHook([this](TFormWithHelp& Form) {
+            auto* dialog = dynamic_cast<TChangeManagementForm*>(&Form);
+            if (!dialog) return int32_t(mrCancel);
+            TXPTreeList* grid = dialog->Grid();
+            for (int i = 0; i < grid->TopCount(); ++i)
+                Groups << grid->Values(grid->TopNodes(i), eEcoColumn_Action);
+            for (TModification* m : dialog->Manager().Modifications())
+                if (auto* add = dynamic_cast<TModification_AddMember*>(m))
+                    Additions.push_back({add->Member, add->SourceContainer, add->TargetContainer});
+            return int32_t(mrCancel);
+        });
+    }
+    ~TShownOrder() { SetModalFormHook(FPrevious); }
+    QStringList Groups;
+    std::vector<std::array<TConnective*, 3>> Additions;
+    TModalFormHook FPrevious;
+};
+
+TEST_F(ParameterTable_, ANameAndValueChangeGiveTwoModificationsValueFirst) {
+    const int value = ColumnOf(QStringLiteral("Value"));
+    TConnective* r1 = Table->RowObject(0);
+    Table->CommitEdit(Cells({0}, {value}), value, QStringLiteral("22k"));
+    Table->RenameColumn(value, QStringLiteral("Resistance"));
+    TShownOrder shown;
+    int32_t count = 0;
+    EXPECT_FALSE(CreateParameterChangeOrder(*Table, count)) << "closed without executing";
+    EXPECT_EQ(count, 3) << "R1's value, R1's and R2's name";
+    EXPECT_EQ(shown.Groups, (QStringList{"Change Parameter Value (1)", "Change Parameter Name (2)"}));
+    const TParameter* parameter = r1->FindParameter(QStringLiteral("Value"));
+    EXPECT_EQ(parameter->NewName, QStringLiteral("Resistance"));
+    EXPECT_EQ(parameter->NewValue, QStringLiteral("22k"));
+    EXPECT_EQ(parameter->Value, QStringLiteral("10k")) << "the document changes only through the editor";
+}
+
+TEST_F(ParameterTable_, AnAddedParameterIsANewMemberOfTheObjectOnBothSides) {
+    Table->AddColumn(QStringLiteral("Tolerance"), QStringLiteral("5%"), false);
+    Table->AddCells(Cells({1}, {ColumnOf(QStringLiteral("Tolerance"))}));
+    TShownOrder shown;
+    int32_t count = 0;
+    CreateParameterChangeOrder(*Table, count);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(shown.Additions.size(), 1u);
+    const auto [member, source, target] = shown.Additions[0];
+    EXPECT_EQ(source, Table->RowObject(1));
+    EXPECT_EQ(target, Table->RowObject(1));
+    EXPECT_EQ(static_cast<TParameter*>(member)->Name, QStringLiteral("Tolerance"));
+    EXPECT_EQ(Table->RowObject(1)->FindParameter(QStringLiteral("Tolerance")), nullptr);
+}
+
+TEST_F(ParameterTable_, WithoutChangesNoOrderIsMadeAndTheUserIsTold) {
+    Design.D.Project().FullPath = QStringLiteral("/design/Board.PrjPcb");
+    Table->AddColumn(QStringLiteral("Notes"), QString(), false);
+    testing_support::DialogAnswers answers(mrOk);
+    int32_t count = 0;
+    EXPECT_FALSE(CreateParameterChangeOrder(*Table, count));
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg, QStringLiteral("No changes were made to Project : Board.PrjPcb"));
 }
 
 TEST(ParameterEditorCaptions, ProjectOrDocumentNamesTheWindowAndTheNoChangeMessage) {
