@@ -57,11 +57,11 @@ bool TEcoEditor::Change(const QString& FileName, const QString& Call, TECO_Mode 
     return answer != QLatin1String("false");
 }
 
-InterfacePtr<TEcoFakeDocument> OpenEcoDocument(fake_editors::TFakeEditorClient& Client, TEcoEditor& Editor,
-                                               const QString& Path, const QString& Kind) {
-    InterfacePtr<TEcoFakeDocument> document(new TEcoFakeDocument(Editor, Path, Kind));
-    Client.Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(document.Get()));
-    return document;
+void ReadEcoRules(const QString& Text, QMap<QString, QString>& Map) {
+    for (const QString& rule : Text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equals = rule.lastIndexOf(u'=');
+        if (equals > 0) Map[rule.left(equals).trimmed()] = rule.mid(equals + 1).trimmed();
+    }
 }
 
 } // namespace ecotest

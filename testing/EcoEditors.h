@@ -109,11 +109,32 @@ private:
     TEcoEditor& FEditor;
 };
 
+// A schematic editor's pin as the swap analysis reads it: its three swap ids.
+class TEcoSchPin : public TInterfacedObject<ISch_PinStub> {
+public:
+    TEcoSchPin(const QString& APin, const QString& APart, const QString& APartPin)
+        : SwapIdPin(APin)
+        , SwapIdPart(APart)
+        , SwapIdPartPin(APartPin) {}
+    QString GetState_SwapIdPin() override { return SwapIdPin; }
+    QString GetState_SwapIdPart() override { return SwapIdPart; }
+    QString GetState_SwapIdPartPin() override { return SwapIdPartPin; }
+    QString SwapIdPin, SwapIdPart, SwapIdPartPin;
+};
+
 // The model tests' documents: the fake client's, taking change orders.
 using TEcoFakeDocument = TEcoDocumentT<fake_editors::TFakeServerDocument>;
 
 // A document of the path open in the fake client for Editor, as if the editor had opened it.
-InterfacePtr<TEcoFakeDocument> OpenEcoDocument(fake_editors::TFakeEditorClient& Client, TEcoEditor& Editor,
-                                               const QString& Path, const QString& Kind);
+inline InterfacePtr<TEcoFakeDocument> OpenEcoDocument(fake_editors::TFakeEditorClient& Client,
+                                                      TEcoEditor& Editor, const QString& Path,
+                                                      const QString& Kind) {
+    InterfacePtr<TEcoFakeDocument> document(new TEcoFakeDocument(Editor, Path, Kind));
+    Client.Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(document.Get()));
+    return document;
+}
+
+// Reads "<key>=<value>;<key>=<value>..." (a key as Answers and Messages take it) into Map.
+void ReadEcoRules(const QString& Text, QMap<QString, QString>& Map);
 
 } // namespace ecotest

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include <QFile>
+
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/Modifications.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -12,8 +15,10 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
+#include "platform/Modules.h"
 #include "testing/EcoEditors.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/TestSupport.h"
 
 namespace eco_modifications_test {
 
@@ -275,3 +280,51 @@ TEST_F(Modifications, WithoutAnEditorOfferingChangeOrdersEveryModeFailsAndOnlyCh
 }
 
 } // namespace eco_modifications_test
+
+namespace eco_editor_module_test {
+
+using namespace atlasdesk;
+
+// The editor module built for the running program: copied as SCH.so it serves "SCH", its
+// documents take change orders and it logs their calls.
+TEST(EcoEditorModule, ItsDocumentsTakeChangeOrdersAndLogThem) {
+    testing_support::TModelTestEnvironment env;
+    const QString folder = testing_support::MakeTempDir();
+    const QString library = folder + QStringLiteral("/SCH.so");
+    ASSERT_TRUE(QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")), library));
+    const QString log = folder + QStringLiteral("/fake.log");
+    qputenv("RACKMERE_FAKE_LOG", QFile::encodeName(log));
+    qputenv("RACKMERE_FAKE_ECO_ANSWERS", "DM_AddObject Validate=false");
+    const HMODULE handle = LoadLibrary(library);
+    ASSERT_TRUE(handle);
+    {
+        using TFactory = HRESULT (*)(IClient*, IServerModule**);
+        auto factory = reinterpret_cast<TFactory>(GetProcAddress(handle, "ServerFactory"));
+        ASSERT_TRUE(factory);
+        IServerModule* raw = nullptr;
+        ASSERT_EQ(factory(env.Client.Get(), &raw), S_OK);
+        InterfacePtr<IServerModule> module(raw);
+        module->_Release();
+        EXPECT_EQ(module->GetModuleName(), "SCH");
+        InterfacePtr<IServerDocument> document =
+            module->CreateDocument(QStringLiteral("SCH"), QStringLiteral("/design/Main.SchDoc"));
+        InterfacePtr<IECO> eco;
+        ASSERT_TRUE(Supports(document, eco));
+        TSourceDocument sheet(nullptr, QStringLiteral("/design/Main.SchDoc"));
+        TNet net(&sheet);
+        net.CalculatedName = QStringLiteral("A");
+        eco->DM_Begin();
+        EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, ModelObjectInterface<IDMObject>(&net)));
+        EXPECT_TRUE(eco->DM_AddObject(eECO_PerformAction, ModelObjectInterface<IDMObject>(&net)));
+        eco->DM_End();
+        module->DestroyDocument(document);
+    }
+    qunsetenv("RACKMERE_FAKE_LOG");
+    qunsetenv("RACKMERE_FAKE_ECO_ANSWERS");
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(log)).split(u'\n', Qt::SkipEmptyParts),
+              QStringList({"SCH: open Main.SchDoc", "SCH: Main.SchDoc DM_Begin",
+                           "SCH: Main.SchDoc DM_AddObject Validate A",
+                           "SCH: Main.SchDoc DM_AddObject Perform A", "SCH: Main.SchDoc DM_End"}));
+}
+
+} // namespace eco_editor_module_test

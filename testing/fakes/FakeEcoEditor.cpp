@@ -1,0 +1,64 @@
+// An editor module that takes change orders, for the host's tests: every document it opens
+// offers IECO and records each call (testing/EcoEditors.h) as "<module>: <line>" in the
+// file named by $RACKMERE_FAKE_LOG, besides "<module>: open <file>" when it opens one.
+// Copied under another file name it becomes that module (SCH.so serves "SCH"). Its answers
+// and the messages it adds to the workspace's message list come from
+// $RACKMERE_FAKE_ECO_ANSWERS and $RACKMERE_FAKE_ECO_MESSAGES, each
+// "<key>=<value>;..." with the keys of TEcoEditor::Answers ("DM_AddObject Validate=false").
+#include "rtl/plugin/server/RT_ServerDocument.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/EcoEditors.h"
+#include "testing/fakes/ModuleLog.h"
+
+namespace {
+
+using fake_module::OwnName;
+using fake_module::Record;
+
+class TPlainDocument : public TServerDocument {
+public:
+    TPlainDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName)
+        : TServerDocument(AModule, AKind, AFileName) {}
+
+protected:
+    void CreateViews() override {}
+};
+
+using TEcoServerDocument = ecotest::TEcoDocumentT<TPlainDocument>;
+
+class TEcoEditorModule : public TServerModule {
+public:
+    explicit TEcoEditorModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, OwnName())
+        , FEditor(OwnName()) {
+        FEditor.Record = [](const QString& Line) { Record(Line.section(u' ', 1)); };
+        ecotest::ReadEcoRules(qEnvironmentVariable("RACKMERE_FAKE_ECO_ANSWERS"), FEditor.Answers);
+        ecotest::ReadEcoRules(qEnvironmentVariable("RACKMERE_FAKE_ECO_MESSAGES"), FEditor.Messages);
+        FEditor.AddMessage = [this](const QString& Text) {
+            InterfacePtr<IWorkspace> workspace = GetWorkspace();
+            InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+            if (messages)
+                messages->AddMessage(QStringLiteral("[Info]"), Text, FEditor.ModuleName, QString(), QString(),
+                                     QString(), 0, false);
+        };
+    }
+
+protected:
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        Record(QStringLiteral("open ") + FileName.section(u'/', -1));
+        return TServerDocument::Make<TEcoServerDocument>(FEditor, InterfacePtr<IServerModule>(this), Kind,
+                                                         FileName);
+    }
+
+private:
+    ecotest::TEcoEditor FEditor;
+};
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+    if (!AServerModule) return E_POINTER;
+    *AServerModule = nullptr;
+    return ServerFactoryInvoke<TEcoEditorModule>(AClient, AServerModule);
+}
