@@ -88,8 +88,8 @@ public:
             Painter->fillRect(r, cGray);
             Painter->setPen(Qt::white);
             const int left = grid->header()->sectionViewportPosition(eEcoColumn_Action);
-            Painter->drawText(QRect(left + 3, r.top() + 2, r.right() - left, r.height() - 2),
-                              Qt::AlignLeft | Qt::AlignTop, grid->Values(node, eEcoColumn_Action));
+            Painter->drawText(QRect(left + 3, r.top(), r.right() - left, r.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, grid->Values(node, eEcoColumn_Action));
             Painter->restore();
             return;
         }
@@ -111,7 +111,7 @@ public:
         if (image >= 0) MainImageList()->Draw(*Painter, r.left() + 2, r.top() + 1, image);
         Painter->setPen(selected && column >= eEcoColumn_Action ? Qt::white : Qt::black);
         if (column != eEcoColumn_Check && column != eEcoColumn_Done)
-            Painter->drawText(r.adjusted(image >= 0 ? 22 : 3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+            Painter->drawText(r.adjusted(image >= 0 ? 22 : 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                               Index.data().toString());
         Painter->restore();
     }

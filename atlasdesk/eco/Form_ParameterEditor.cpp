@@ -608,8 +608,8 @@ void TParameterEditorForm::SaveClick(bool) {}
 
 void TParameterEditorForm::CreateEcoClick() {
     if (!FTable->CanCreateEco()) return;
-    const bool wasVisible = isVisible();
-    if (wasVisible) hide();
+    // The change order's dialog opens over this window: hiding a modal window would end
+    // its run, and the table stays open when the order is not executed.
     int32_t count = 0;
     const bool executed = CreateParameterChangeOrder(*FTable, count);
     if (executed) {
@@ -617,7 +617,6 @@ void TParameterEditorForm::CreateEcoClick() {
         done(mrOk);
         return;
     }
-    if (wasVisible) show();
     Refresh(true);
 }
 

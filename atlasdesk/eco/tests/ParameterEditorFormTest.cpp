@@ -78,14 +78,14 @@ TEST(ParameterEditorOptionsForm, ShowsTheDefaultsAndReadsTheControlsBack) {
         if (box->isChecked()) checked << box->text();
     EXPECT_EQ(checked, (QStringList{"Parts", "Documents", "Nets (Parameters Sets)", "Models",
                                     "Exclude System Parameters"}));
+    form.resize(form.sizeHint());
+    SaveScreenshot(form, QStringLiteral("parameter-editor-options"));
     form.findChild<QCheckBox*>(QStringLiteral("CheckBox_Pins"))->setChecked(true);
     criteria->setCurrentIndex(1);
     TParameterEditorOptions read;
     form.ControlsToOptions(read);
     EXPECT_TRUE(read.OwnedByPins);
     EXPECT_EQ(read.CriteriaForInclude, 1);
-    form.resize(form.sizeHint());
-    SaveScreenshot(form, QStringLiteral("parameter-editor-options"));
 }
 
 TEST(AddParameterForm, AnEmptyNameIsRefusedAndTheValueWaitsForAddToAll) {
