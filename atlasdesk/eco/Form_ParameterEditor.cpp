@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -251,7 +250,7 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     FShowAllParts->setObjectName(QStringLiteral("CheckBox_ShowAllParts"));
     FDelegate->OnCommit = [this](int Column, const QString& Text) {
         FTable->CommitEdit(Selection(), Column, Text);
-        Refresh(false);
+        Refresh();
     };
 
     auto addButton = [this](const char* Name, const QString& Caption, std::function<void()> Run) {
@@ -312,9 +311,8 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
         QStringLiteral("C&lear"), [this] { ClearClick(); }, QKeySequence::Delete);
     FMenu->addSeparator();
     // No report writer is built into this workspace: the report and the saves stay off.
-    AddMenuAction(QStringLiteral("Report"), [this] { ReportClick(); });
-    AddMenuAction(QStringLiteral("Save All..."), [this] { SaveClick(false); });
-    AddMenuAction(QStringLiteral("Save Selected..."), [this] { SaveClick(true); });
+    for (const char* caption : {"Report", "Save All...", "Save Selected..."})
+        AddMenuAction(QLatin1String(caption), [] {});
     FMenu->addSeparator();
     AddMenuAction(
         QStringLiteral("Select &All"),
@@ -447,7 +445,7 @@ void TParameterEditorForm::ColumnsChanged() {
     RefreshCommands();
 }
 
-void TParameterEditorForm::Refresh(bool) {
+void TParameterEditorForm::Refresh() {
     FModel->RowsChanged();
     RefreshCommands();
 }
@@ -516,29 +514,29 @@ void TParameterEditorForm::RenameColumnClick() {
     QString text;
     if (!RunRenameParameterDialog(text)) return;
     FTable->RenameColumn(s.FocusedColumn, text);
-    Refresh(true);
+    Refresh();
 }
 
 void TParameterEditorForm::UndoRenameClick() {
     FTable->UndoRename(Selection());
-    Refresh(true);
+    Refresh();
 }
 
 void TParameterEditorForm::RevertClick() {
     const TCellSelection s = Selection();
     if (!FTable->CanRevert(s) || !ConfirmNoYes(QStringLiteral("Undo edits for selected cells?"))) return;
     FTable->Revert(s);
-    Refresh(false);
+    Refresh();
 }
 
 void TParameterEditorForm::AddClick() {
     FTable->AddCells(Selection());
-    Refresh(false);
+    Refresh();
 }
 
 void TParameterEditorForm::RemoveClick() {
     FTable->RemoveCells(Selection());
-    Refresh(false);
+    Refresh();
 }
 
 void TParameterEditorForm::EditClick() {
@@ -551,12 +549,12 @@ void TParameterEditorForm::AcceptClick(bool Accepted) {
     const TCellSelection s = Selection();
     if (!FTable->CanAccept(s, Accepted)) return;
     FTable->AcceptCells(s, Accepted);
-    Refresh(false);
+    Refresh();
 }
 
 void TParameterEditorForm::AcceptAllClick(bool Accepted) {
     FTable->AcceptAll(Accepted);
-    Refresh(true);
+    Refresh();
 }
 
 void TParameterEditorForm::CopyClick() {
@@ -568,11 +566,11 @@ void TParameterEditorForm::CutClick() {
     const TCellSelection s = Selection();
     if (!FTable->WithinParameterColumns(s)) return;
     CopyClick();
-    if (FTable->ClearCells(s)) Refresh(false);
+    if (FTable->ClearCells(s)) Refresh();
 }
 
 void TParameterEditorForm::ClearClick() {
-    if (FTable->ClearCells(Selection())) Refresh(false);
+    if (FTable->ClearCells(Selection())) Refresh();
 }
 
 void TParameterEditorForm::PasteClick() {
@@ -584,7 +582,7 @@ void TParameterEditorForm::PasteClick() {
         return;
     if (!FTable->Paste(s, text)) return;
     SelectCells(s.Rows, s.Columns);
-    Refresh(false);
+    Refresh();
 }
 
 void TParameterEditorForm::SelectColumnClick() {
@@ -602,10 +600,6 @@ void TParameterEditorForm::CrossProbeClick() {
     if (current.isValid()) FTable->RowObject(current.row())->NavigateTo();
 }
 
-void TParameterEditorForm::ReportClick() {}
-
-void TParameterEditorForm::SaveClick(bool) {}
-
 void TParameterEditorForm::CreateEcoClick() {
     if (!FTable->CanCreateEco()) return;
     // The change order's dialog opens over this window: hiding a modal window would end
@@ -617,7 +611,7 @@ void TParameterEditorForm::CreateEcoClick() {
         done(mrOk);
         return;
     }
-    Refresh(true);
+    Refresh();
 }
 
 bool TParameterEditorForm::MayClose() {
@@ -628,14 +622,6 @@ bool TParameterEditorForm::MayClose() {
 
 void TParameterEditorForm::reject() {
     if (MayClose()) TServerDialog::reject();
-}
-
-void TParameterEditorForm::closeEvent(QCloseEvent* Event) {
-    if (!MayClose()) {
-        Event->ignore();
-        return;
-    }
-    TServerDialog::closeEvent(Event);
 }
 
 bool TParameterEditorForm::HandleGridKey(QKeyEvent* Event) {

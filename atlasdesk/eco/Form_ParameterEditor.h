@@ -91,8 +91,6 @@ public:
     void ClearClick();
     void SelectColumnClick();
     void CrossProbeClick();
-    void ReportClick();
-    void SaveClick(bool SelectionOnly);
     void CreateEcoClick();
     void RefreshCommands();
 
@@ -100,12 +98,12 @@ public:
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QAction* AddMenuAction(const QString& Caption, std::function<void()> Run, const QKeySequence& Key = {});
-    void Refresh(bool AllRows);
+    // The rows show the logs anew; the commands follow.
+    void Refresh();
     void ColumnsChanged();
     bool MayClose();
     // Space, Enter, Shift or Ctrl with Ins and Shift+Del on the grid.
