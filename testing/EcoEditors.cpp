@@ -21,12 +21,14 @@ QString DescribeObject(const InterfacePtr<IDMObject>& Object) {
 }
 
 void TEcoEditor::Add(const QString& Line) {
-    Lines << Line;
+    if (KeepLines) Lines << Line;
     if (Record) Record(Line);
 }
 
 void TEcoEditor::Bracket(const QString& FileName, const QString& Call) {
     Add(ModuleName + u' ' + FileName + u' ' + Call);
+    if (Answers.value(Call) == QLatin1String("raise"))
+        throw Exception(ModuleName + QStringLiteral(" cannot ") + Call + u' ' + FileName);
 }
 
 QString TEcoEditor::Lookup(const QMap<QString, QString>& Map, const QString& Call, TECO_Mode Mode,

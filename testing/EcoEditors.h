@@ -31,8 +31,9 @@ public:
     explicit TEcoEditor(const QString& AModuleName)
         : ModuleName(AModuleName) {}
     QString ModuleName;
-    // Every call's line, in order; Record (when set) also gets each.
+    // Every call's line, in order (unless KeepLines is off); Record (when set) also gets each.
     QStringList Lines;
+    bool KeepLines = true;
     std::function<void(const QString& Line)> Record;
     // "false" or "raise" by "<call> <mode> <first argument>", "<call> <mode>" or "<call>",
     // the first found; every other call answers true.
@@ -41,7 +42,8 @@ public:
     QMap<QString, QString> Messages;
     std::function<void(const QString& Text)> AddMessage;
 
-    // Records a begin or end of a change order on a document.
+    // Records a begin or end of a change order on a document; raises when Answers says
+    // "raise" for the call ("DM_Begin", "DM_End").
     void Bracket(const QString& FileName, const QString& Call);
     // Records one change call and answers it (or raises).
     bool Change(const QString& FileName, const QString& Call, TECO_Mode Mode, int32_t Kind,

@@ -127,7 +127,12 @@ template <class I> InterfacePtr<I> TDocumentPCB::EditorInterface(TPcbHandle Hand
 }
 
 bool TDocumentPCB::AddObjectByEco(int32_t Mode, TAbstractObject* Object) {
-    if (Mode != eECO_PerformAction || !Object) return true;
+    // The editor's answer; the components and rooms it is to add are kept for placing.
+    const bool result =
+        TSourceDocument::AddObjectByECO(TECO_Mode(Mode), Object && Object->InheritsFrom(TConnective::StaticClass())
+                                                              ? static_cast<TConnective*>(Object)
+                                                              : nullptr);
+    if (Mode != eECO_PerformAction || !Object) return result;
     if (Object->ObjectId == eIdFullComponent) {
         auto* component = static_cast<TFullComponent*>(Object);
         const QString designator = component->GetPhysicalDesignator();
@@ -144,7 +149,7 @@ bool TDocumentPCB::AddObjectByEco(int32_t Mode, TAbstractObject* Object) {
             AddedRooms.sort(Qt::CaseInsensitive);
         }
     }
-    return true;
+    return result;
 }
 
 void TDocumentPCB::ReadPlacementGrid() {
@@ -155,6 +160,7 @@ void TDocumentPCB::ReadPlacementGrid() {
 }
 
 void TDocumentPCB::BeginEco() {
+    TSourceDocument::BeginECO();
     AddedComponents.clear();
     BoardComponents.clear();
     if (!BoardHandle) EnsureOpenInEditor();
@@ -170,6 +176,7 @@ void TDocumentPCB::EndEco() {
     BoardComponents.clear();
     AddedComponents.clear();
     AddedRooms.clear();
+    TSourceDocument::EndECO();
     if (!DocumentIsLoaded()) TSourceDocument::LoadDocument();
 }
 

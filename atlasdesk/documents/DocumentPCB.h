@@ -46,6 +46,10 @@ public:
     bool AddObjectByEco(int32_t Mode, TAbstractObject* Object);
     void BeginEco();
     void EndEco();
+    // A change order's begin, additions and end on this board.
+    void BeginECO() override { BeginEco(); }
+    void EndECO() override { EndEco(); }
+    bool AddObjectByECO(TECO_Mode Mode, TConnective* Object) override { return AddObjectByEco(Mode, Object); }
 
     // A multiple of the grid below (SnapDown) or above (SnapUp) the value, negative values
     // too; a grid below one unit counts as one unit.

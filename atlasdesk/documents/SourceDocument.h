@@ -234,6 +234,9 @@ public:
     // IECO, when it has one; atlasdesk/eco/Modifications.cpp).
     virtual void BeginECO();
     virtual void EndECO();
+    // Asks the editor to add the object in the mode given (DM_AddObject); false without an
+    // IECO.
+    virtual bool AddObjectByECO(TECO_Mode Mode, TConnective* Object);
     // Reads and compiles the model afresh. The project's navigation tree is rebuilt by the
     // project, which keeps no tree of its own yet.
     void RecompileAndRefreshTree();

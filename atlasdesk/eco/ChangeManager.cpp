@@ -259,8 +259,15 @@ bool TChangeManager::ExecuteAll() {
             Manager.Executed = true;
         }
     } endAll{*this, documents};
-    for (TSourceDocument* document : documents)
-        document->BeginECO();
+    // A document whose editor cannot begin is reported; its changes are still offered and
+    // it is still ended, as the editor answers each call by itself.
+    for (TSourceDocument* document : documents) {
+        try {
+            document->BeginECO();
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()), QStringLiteral("Error"));
+        }
+    }
 
     // The list is in pass order: one walk visits pass 1 to 68, each in list order.
     for (TItem& item : FItems) {

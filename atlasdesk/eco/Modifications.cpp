@@ -99,7 +99,14 @@ QString WithDesignator(const QString& Text, const TPart& Part) {
     return Text + QStringLiteral(" [") + Part.LogicalDesignator + u']';
 }
 
+// A room shows the name of the component class it belongs to, when one of its document's
+// classes has it, else its own name.
 QString RoomLabel(TRoom& Room) {
+    if (const TSourceDocument* document = Room.OwnerDocument)
+        for (int32_t i = 0; i < document->ComponentClasses.GetCount(); ++i) {
+            auto* componentClass = static_cast<TComponentClass*>(document->ComponentClasses.GetItem(i));
+            if (componentClass && componentClass->Room == &Room) return componentClass->Name;
+        }
     return Room.RoomName;
 }
 
@@ -138,10 +145,19 @@ void TSourceDocument::EndECO() {
     if (InterfacePtr<IECO> eco = DocumentECO(*this)) eco->DM_End();
 }
 
+bool TSourceDocument::AddObjectByECO(TECO_Mode Mode, TConnective* Object) {
+    InterfacePtr<IECO> eco = DocumentECO(*this);
+    return eco && eco->DM_AddObject(Mode, AsDMObject(Object));
+}
+
+void TModification::LoadFor(TECO_Mode Mode) {
+    // What the load answers does not matter: the editor is asked for afterwards.
+    if (Mode != eECO_CheckSupportForAction && FTargetDocument) FTargetDocument->LoadDocument();
+}
+
 InterfacePtr<IECO> TModification::EditorFor(TECO_Mode Mode) {
     if (!FTargetDocument) return nullptr;
-    // What the load answers does not matter: the editor is asked for below.
-    if (Mode != eECO_CheckSupportForAction) FTargetDocument->LoadDocument();
+    LoadFor(Mode);
     return DocumentECO(*FTargetDocument);
 }
 
@@ -321,9 +337,11 @@ QString TModification_AddObject::AffectedObjectText() {
     return IsRule(Object) ? RuleText(Object) : Descriptor(Object);
 }
 
+// Through the document, which may keep what is added (a board places added components).
 bool TModification_AddObject::Execute(TECO_Mode Mode) {
-    InterfacePtr<IECO> eco = EditorFor(Mode);
-    return eco && eco->DM_AddObject(Mode, AsDMObject(Object));
+    if (!TargetDocument()) return false;
+    LoadFor(Mode);
+    return TargetDocument()->AddObjectByECO(Mode, Object);
 }
 
 QString TModification_AddObject::CrossProbeCaption1() {

@@ -75,8 +75,9 @@ public:
     void FillGridRow(TXPTreeList* Grid, TdxTreeListNode* Node);
 
 protected:
-    // Loads the target document for the modes that change or check it, and answers its
-    // editor's IECO; nil when there is none.
+    // Loads the target document for the modes that change or validate a change.
+    void LoadFor(TECO_Mode Mode);
+    // LoadFor, then the target document's editor's IECO; nil when there is none.
     InterfacePtr<IECO> EditorFor(TECO_Mode Mode);
 
 private:

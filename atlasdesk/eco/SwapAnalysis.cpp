@@ -255,17 +255,28 @@ private:
         }
     }
 
+    TChangeGroup& GroupOf(const QString& Key) {
+        const auto found = FGroupIndex.constFind(Key);
+        if (found != FGroupIndex.constEnd()) return FGroups[found.value()].second;
+        FGroupIndex.insert(Key, FGroups.size());
+        FGroups.emplace_back(Key, TChangeGroup());
+        return FGroups.back().second;
+    }
+
     // 4. Moves by component, and the additions and removals by net.
     void Group() {
         for (const auto& pair : FPairs) {
             const TNetItem* removedPin = pair->RemovedPin();
             const QString key =
                 removedPin && removedPin->Part ? removedPin->Part->LogicalDesignator : QString();
-            TChangeGroup& group = FGroups[key.toLower()];
+            TChangeGroup& group = GroupOf(key.toLower());
             group.Pairs.push_back(pair.get());
             group.NetGroups[pair->NewNetName().toLower()].Additions.push_back(pair->Add);
             group.NetGroups[pair->OldNetName().toLower()].Removals.push_back(pair->Remove);
         }
+        std::sort(FGroups.begin(), FGroups.end(),
+                  [](const auto& A, const auto& B) { return A.first < B.first; });
+        FGroupIndex.clear();
     }
 
     // 5. The gates with moves whose swap ids match, and each gate's connections before and
@@ -472,7 +483,9 @@ private:
     std::vector<TModification_RemoveMember*> FRemoveNodes;
     std::vector<std::unique_ptr<TMovePair>> FPairs;
     std::vector<TPinChangePair> FPinChanges;
-    std::map<QString, TChangeGroup> FGroups;
+    // By logical part designator without case; sorted by it once grouped.
+    std::vector<std::pair<QString, TChangeGroup>> FGroups;
+    QHash<QString, size_t> FGroupIndex;
     std::vector<TSubPart*> FGates;
     std::unordered_set<TModification*> FTaken;
     // The placeholders and the node modifications taken out of the list go with the run.

@@ -11,6 +11,8 @@
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/ReaderPCB.h"
+#include "atlasdesk/eco/ChangeManager.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
@@ -19,6 +21,7 @@
 #include "testing/NetListText.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DialogAnswers.h"
+#include "testing/EcoEditors.h"
 #include "testing/FakeTrackwell.h"
 #include "testing/ModelTestEnvironment.h"
 
@@ -425,6 +428,31 @@ TEST_F(PcbDocument, AnEcosComponentsArePlacedRightOfTheBoardAndTheirRoomFitted) 
         EXPECT_TRUE(Document->BoardComponents.empty());
         EXPECT_TRUE(Document->AddedRooms.isEmpty());
     }
+}
+
+// A change order executed on the board: its editor gets the order's calls, and the
+// component it added is placed as above.
+TEST_F(PcbDocument, AComponentAChangeOrderAddsIsPlacedOnTheBoard) {
+    Open(EcoBoard(1));
+    ASSERT_TRUE(Document->EnsureOpenInEditor());
+    TSheetComponents sheet(QStringLiteral("/p/A.SchDoc"));
+    TFullComponent* u1 = sheet.Add(*Document, QStringLiteral("U1"), 0, 0);
+    Env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+    ecotest::TEcoEditor editor(QStringLiteral("PCB"));
+    ecotest::OpenEcoDocument(*Env.Client, editor, Path, QStringLiteral("PCB"));
+    TChangeManager manager;
+    manager.AddObjectModification(Document.get(), u1);
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_TRUE(manager.ExecuteAll());
+    EXPECT_TRUE(answers.Asked.empty());
+    EXPECT_EQ(editor.Lines, QStringList({"PCB Board.PcbDoc DM_Begin", "PCB Board.PcbDoc DM_AddObject Check U1",
+                                         "PCB Board.PcbDoc DM_AddObject Validate U1",
+                                         "PCB Board.PcbDoc DM_AddObject Perform U1", "PCB Board.PcbDoc DM_End"}));
+    const QStringList moves = Fake.Journal(QStringLiteral("QueryComponent 2 U1"));
+    ASSERT_FALSE(moves.isEmpty()) << "placed";
+    EXPECT_TRUE(moves.last().startsWith(QStringLiteral("QueryComponent 2 U1 X=111000000 Y=12100000")))
+        << moves.last().toStdString();
+    EXPECT_TRUE(Document->AddedComponents.empty()) << "the order's components went with it";
 }
 
 TEST_F(PcbDocument, PlacementSnapsToTheBoardsGridBesideItsOutline) {

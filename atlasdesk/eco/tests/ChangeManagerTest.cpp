@@ -9,6 +9,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DialogAnswers.h"
 #include "testing/EcoEditors.h"
 #include "testing/ModelTestEnvironment.h"
@@ -135,15 +136,17 @@ TEST_F(ChangeManager, AParametersValueChangesBeforeItsName) {
 }
 
 // Every target document is opened for the order in the documents' natural order and
-// closed in the same order, also when an editor raises; the raising modification is
-// reported and the next one still runs. Each enabled modification is checked, validated
-// and performed in turn.
+// closed in the same order, also when an editor raises (in a change, or in its begin or
+// end); the raising modification is reported and the next one still runs. Each enabled modification is
+// checked, validated and performed in turn.
 TEST_F(ChangeManager, ExecutionIsBracketedByEveryDocumentAndSurvivesARaisingEditor) {
     AddNet(Sheet10, 1);
     AddNet(Sheet2, 2);
     AddNet(Board, 3);
     AddNet(Board, 4);
     Pcb.Answers[QStringLiteral("DM_AddObject Perform N3")] = QStringLiteral("raise");
+    Sch.Answers[QStringLiteral("DM_Begin")] = QStringLiteral("raise");
+    Sch.Answers[QStringLiteral("DM_End")] = QStringLiteral("raise");
     testing_support::DialogAnswers answers(mrOk);
     EXPECT_TRUE(Manager.ExecuteAll()) << "a raising editor is reported, not counted as a failed perform";
     const QStringList expected = {
@@ -167,10 +170,13 @@ TEST_F(ChangeManager, ExecutionIsBracketedByEveryDocumentAndSurvivesARaisingEdit
         "SCH Sheet10.SchDoc DM_End",
     };
     EXPECT_EQ(Log, expected);
-    ASSERT_EQ(answers.Asked.size(), 1u);
-    EXPECT_EQ(answers.Asked[0].Caption, "Error");
-    EXPECT_EQ(answers.Asked[0].Msg, "ECO Action Failed\r\rBoard.PcbDoc|" + Board.GetDocumentKind() +
+    // The two sheets that failed to begin and to end, and the raising modification.
+    ASSERT_EQ(answers.Asked.size(), 5u);
+    for (const TDialogRequest& asked : answers.Asked)
+        EXPECT_EQ(asked.Caption, "Error");
+    EXPECT_EQ(answers.Asked[2].Msg, "ECO Action Failed\r\rBoard.PcbDoc|" + Board.GetDocumentKind() +
                                         "|Add Nets|Add|N3|To|Board.PcbDoc|N3 to Board.PcbDoc");
+    EXPECT_TRUE(answers.Asked[4].Msg.contains(QStringLiteral("failed"))) << "the end that failed";
     const std::vector<TModification*> all = Manager.Modifications();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[2]->Status, eModificationStatus_Valid) << "the status it had reached";
@@ -237,6 +243,37 @@ TEST_F(ChangeManager, ADocumentWithoutAnEditorIsSkippedSilently) {
     EXPECT_EQ(m->Status, eModificationStatus_NotChecked);
     EXPECT_TRUE(answers.Asked.empty());
     EXPECT_TRUE(Log.isEmpty());
+}
+
+// The debugging tree groups the modifications by kind in ECO order; a grid row shows one.
+TEST_F(ChangeManager, TheTreeGroupsByKindAndARowShowsTheModification) {
+    TNetItem pin(&Sheet2, eIdPin);
+    pin.Id = QStringLiteral("7");
+    AddNet(Sheet2, 2);
+    Manager.RemoveMemberModification(&Sheet2, &pin, Net(1));
+    AddNet(Sheet2, 1)->Message = QStringLiteral("checked");
+    TXPTreeList tree;
+    for (int i = 0; i < 9; ++i)
+        tree.CreateColumn(QStringLiteral("C%1").arg(i), QString());
+    TdxTreeListNode* top = Manager.AddToTree(&tree, nullptr);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(tree.Values(top, 0), "Modifications (3)");
+    ASSERT_EQ(tree.ChildCount(top), 2);
+    EXPECT_EQ(tree.Values(tree.Child(top, 0), 0), "Remove Pins From Nets (1)");
+    TdxTreeListNode* nets = tree.Child(top, 1);
+    EXPECT_EQ(tree.Values(nets, 0), "Add Nets (2)");
+    EXPECT_FALSE(tree.Expanded(nets));
+    EXPECT_EQ(tree.Values(tree.Child(nets, 0), 0), "N1 to Sheet2.SchDoc");
+
+    TModification* first = Manager.Modification(1);
+    first->Enabled = false;
+    TdxTreeListNode* row = tree.AddNode(nullptr, {QString()});
+    first->FillGridRow(&tree, row);
+    EXPECT_EQ(first->GridNode, row);
+    EXPECT_EQ(tree.NodeData(row), first->SerialId());
+    const QStringList cells = {tree.Values(row, 1), tree.Values(row, 2), tree.Values(row, 3),
+                               tree.Values(row, 4), tree.Values(row, 5), tree.Values(row, 8)};
+    EXPECT_EQ(cells, QStringList({"False", "Add", "N1", "To", "Sheet2.SchDoc", "checked"}));
 }
 
 } // namespace eco_change_manager_test

@@ -158,6 +158,13 @@ TEST_F(Modifications, AChangeShowsTheStateBeforeAndAfterByItsKind) {
     reference.Electrical = eElectricOutput;
     reference.PinSwapId = QStringLiteral("S2");
     Pin1.PinSwapId = QStringLiteral("S1");
+    TRoom room(&Sheet), room2(&Sheet);
+    room.RoomName = QStringLiteral("RoomA");
+    room2.RoomName = QStringLiteral("RoomB");
+    TComponentClass roomClass(&Sheet);
+    roomClass.Name = QStringLiteral("Power");
+    roomClass.Room = &room;
+    Sheet.ComponentClasses.Add(&roomClass);
     TNetItem port(&Sheet, eIdPort), port2(&Sheet, eIdPort);
     port.Id = QStringLiteral("CLK");
     port2.Id = QStringLiteral("CLK2");
@@ -176,6 +183,7 @@ TEST_F(Modifications, AChangeShowsTheStateBeforeAndAfterByItsKind) {
         {eModification_ChangeParameterName, &value, &Part, "R1Name: [Tolerance -> Tol]"},
         {eModification_ChangeParameterValue, &value, &Part, "R1:Tolerance [5% -> 1%]"},
         {eModification_ChangeRule, &Rule, &wider, "Width InNet('A') -> Width All"},
+        {eModification_ChangeRoom, &room, &room2, "Power -> RoomB"},
         {eModification_ChangePinName, &Pin1, &reference, "R1-1 -> R7-1"},
         {eModification_ChangePinElectrical, &Part, &reference, "R7-1  Passive -> Output"},
         {eModification_ChangePinSwapId_Pin, &Part, &reference, "R7-1 S1 -> S2"},
@@ -213,6 +221,7 @@ TEST_F(Modifications, AChangeShowsTheStateBeforeAndAfterByItsKind) {
     EXPECT_EQ(TModification_ChangeObject(&Sheet, eModification_AnnotatePhysicalComponent, &Part, nullptr)
                   .AffectedObjectText(),
               "R1-1 (Unlocked) -> R9-2 (Locked)");
+    Sheet.ComponentClasses.Clear();
 }
 
 TEST_F(Modifications, RuleChangesAreOfferedOnlyForRulesADocumentDefines) {
