@@ -201,8 +201,10 @@ protected:
             if (!FForm.BandVisible(band)) continue;
             const auto [from, to] = Span(band);
             const QHeaderView* h = FGrid.horizontalHeader();
-            const int left = offset + h->sectionViewportPosition(from);
-            const int right = offset + h->sectionViewportPosition(to - 1) + h->sectionSize(to - 1);
+            // Columns move only inside their band, so the band's visual range is its own.
+            const int leftmost = h->logicalIndex(from), last = h->logicalIndex(to - 1);
+            const int left = offset + h->sectionViewportPosition(leftmost);
+            const int right = offset + h->sectionViewportPosition(last) + h->sectionSize(last);
             const QRect r(left, 0, right - left, height() - 1);
             QFont f = font();
             f.setBold(first);
@@ -245,6 +247,7 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     FGrid->horizontalHeader()->setDefaultSectionSize(cParameterColumnWidth);
+    FGrid->horizontalHeader()->setSectionsMovable(true);
     FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 6);
     FBands = new TParameterBandHeader(*this, *FGrid, this);
     FShowAllParts->setObjectName(QStringLiteral("CheckBox_ShowAllParts"));
@@ -349,6 +352,9 @@ TParameterEditorForm::TParameterEditorForm(TProject* Project, bool ShowEcoButton
     connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { RefreshCommands(); });
     connect(FGrid->horizontalHeader(), &QHeaderView::sectionResized, FBands, [this] { FBands->update(); });
+    connect(
+        FGrid->horizontalHeader(), &QHeaderView::sectionMoved, this,
+        [this](int Logical, int OldVisual, int NewVisual) { ColumnMoved(Logical, OldVisual, NewVisual); });
     connect(FGrid->horizontalScrollBar(), &QAbstractSlider::valueChanged, FBands,
             [this] { FBands->update(); });
     connect(FShowAllParts, &QCheckBox::toggled, this, [this](bool Checked) {
@@ -418,6 +424,27 @@ void TParameterEditorForm::SelectCells(const std::vector<int>& Rows, const std::
                                                  QItemSelectionModel::NoUpdate);
     FGrid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     RefreshCommands();
+}
+
+int TParameterEditorForm::BandOfColumn(int Column) const {
+    if (!TParameterTable::IsParameterColumn(Column)) return 0;
+    return FTable->Column(Column).System ? 1 : 2;
+}
+
+void TParameterEditorForm::ColumnMoved(int Logical, int OldVisual, int NewVisual) {
+    if (FMovingBack) return;
+    QHeaderView* header = FGrid->horizontalHeader();
+    const int left = NewVisual > 0 ? header->logicalIndex(NewVisual - 1) : -1;
+    const int right = NewVisual + 1 < header->count() ? header->logicalIndex(NewVisual + 1) : -1;
+    const int band = BandOfColumn(Logical);
+    // Inside its band a column has a neighbour of that band on at least one side.
+    if ((left >= 0 && BandOfColumn(left) == band) || (right >= 0 && BandOfColumn(right) == band)) {
+        FBands->update();
+        return;
+    }
+    FMovingBack = true;
+    header->moveSection(NewVisual, OldVisual);
+    FMovingBack = false;
 }
 
 QString TParameterEditorForm::BandCaption(int Band) const {

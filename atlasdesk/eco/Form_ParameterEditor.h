@@ -108,6 +108,9 @@ private:
     bool MayClose();
     // Space, Enter, Shift or Ctrl with Ins and Shift+Del on the grid.
     bool HandleGridKey(QKeyEvent* Event);
+    // A column dragged out of its band goes back.
+    void ColumnMoved(int Logical, int OldVisual, int NewVisual);
+    int BandOfColumn(int Column) const;
 
     std::unique_ptr<TParameterTable> FTable;
     bool FShowEcoButton;
@@ -120,6 +123,7 @@ private:
     std::map<QString, QPushButton*> FButtons;
     QCheckBox* FShowAllParts;
     bool FSettingShowAll = false;
+    bool FMovingBack = false;
 };
 
 // Options first, then the editor on the objects they collect; true when a change order

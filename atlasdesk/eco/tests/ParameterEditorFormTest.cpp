@@ -146,6 +146,14 @@ TEST(ParameterEditorForm, EditModeShowsBandsHatchedCellsAndItsCommands) {
             silver += shot.pixelColor(origin + QPoint(x, y)) == QColor(192, 192, 192);
     EXPECT_GT(silver, 10) << "the missing parameter is hatched";
 
+    // Columns move inside their band only.
+    QHeaderView* header = grid->horizontalHeader();
+    const int comment = ColumnOf(table, QStringLiteral("Comment"));
+    header->moveSection(header->visualIndex(value), 0);
+    EXPECT_EQ(header->visualIndex(value), value) << "out of the user band: back";
+    header->moveSection(header->visualIndex(value), header->visualIndex(comment));
+    EXPECT_EQ(header->visualIndex(value), comment) << "inside the user band";
+
     // Closing with edits asks first; No keeps the window.
     testing_support::DialogAnswers no(mrNo);
     form.reject();
