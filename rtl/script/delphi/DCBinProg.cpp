@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <sys/mman.h>
+
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
@@ -156,87 +158,89 @@ QString ExceptionText(const std::exception& e) {
 
 namespace {
 
-constexpr size_t cSparePages = 4;
+constexpr size_t cRegionBytes = static_cast<size_t>(TDataStack::cCapacity) * sizeof(TScriptValue);
 
-std::vector<std::unique_ptr<TScriptValue[]>>& SparePages() {
-    thread_local std::vector<std::unique_ptr<TScriptValue[]>> pages;
-    return pages;
+// Regions of stacks that ended, all slots Empty, for the thread's next stacks.
+struct TSpareRegions {
+    static constexpr size_t cKept = 2;
+    void* Regions[cKept] = {};
+    size_t Count = 0;
+    ~TSpareRegions() {
+        for (size_t k = 0; k < Count; ++k)
+            munmap(Regions[k], cRegionBytes);
+    }
+};
+
+TSpareRegions& SpareRegions() {
+    thread_local TSpareRegions spare;
+    return spare;
 }
 
 } // namespace
 
 TDataStack::TDataStack() {
+    TSpareRegions& spare = SpareRegions();
+    void* region = nullptr;
+    if (spare.Count > 0) {
+        region = spare.Regions[--spare.Count];
+    } else {
+        // Reserved, not committed: pages are given as slots are first used. A zeroed
+        // slot is an Empty value (the first alternative, which owns nothing).
+        region = mmap(nullptr, cRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+        if (region == MAP_FAILED) throw std::bad_alloc();
+    }
+    FSlots = static_cast<TScriptValue*>(region);
     Push();
 }
 
 TDataStack::~TDataStack() {
     Cut(0);
-    std::vector<std::unique_ptr<TScriptValue[]>>& spare = SparePages();
-    for (std::unique_ptr<TScriptValue[]>& page : FPages)
-        if (spare.size() < cSparePages) spare.push_back(std::move(page));
+    TSpareRegions& spare = SpareRegions();
+    if (spare.Count < TSpareRegions::cKept)
+        spare.Regions[spare.Count++] = FSlots;
+    else
+        munmap(FSlots, cRegionBytes);
 }
 
-std::unique_ptr<TScriptValue[]> TDataStack::NewPage() {
-    std::vector<std::unique_ptr<TScriptValue[]>>& spare = SparePages();
-    if (spare.empty()) return std::make_unique<TScriptValue[]>(cPageSize);
-    std::unique_ptr<TScriptValue[]> page = std::move(spare.back());
-    spare.pop_back();
-    return page;
-}
-
-TScriptValue& TDataStack::PushOnNewPage() {
-    const int32_t page = FSize >> cPageShift;
-    if (page == static_cast<int32_t>(FPages.size())) FPages.push_back(NewPage());
-    TScriptValue& slot = FPages[page][FSize & cPageMask];
-    ++FSize;
-    return slot;
-}
-
-void TDataStack::GrowPages(int32_t count) {
-    const int32_t size = FSize + count;
-    while (static_cast<int32_t>(FPages.size()) << cPageShift < size)
-        FPages.push_back(NewPage());
-    FSize = size;
+void TDataStack::Overflow() {
+    throw EScriptRunError(QStringLiteral("Stack overflow"));
 }
 
 TScriptValue TDataStack::Pop() {
     if (FSize <= 0) StackEmpty();
     --FSize;
-    TScriptValue& slot = FPages[FSize >> cPageShift][FSize & cPageMask];
+    TScriptValue& slot = FSlots[FSize];
     TScriptValue top = std::move(slot);
     slot.Clear();
     return top;
 }
 
-void TDataStack::Cut(int32_t size) {
-    if (size < 0) size = 0;
-    // Page by page, from the top down; most slots a frame leaves are Empty already (pushed
-    // arguments were popped).
-    while (FSize > size) {
-        const int32_t low = std::max(size, (FSize - 1) & ~cPageMask);
-        TScriptValue* const page = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)].get();
-        for (int32_t k = (FSize - 1) & cPageMask, end = low & cPageMask; k >= end; --k)
-            if (!page[k].IsEmpty()) page[k].Clear();
-        FSize = low;
-    }
-    // One spare page stays, so a loop that calls across a page boundary does not thrash.
-    const size_t keep = static_cast<size_t>((FSize >> cPageShift) + 2);
-    if (FPages.size() > keep) FPages.resize(keep);
+// ---------------------------------------------------------------- program
+
+TBinProg::TGlobalValues::TGlobalValues(uint32_t count)
+    : FValues(static_cast<TScriptValue*>(
+          ::operator new(std::max<size_t>(count, 1) * sizeof(TScriptValue), std::align_val_t{64})))
+    , FCount(count) {
+    std::uninitialized_default_construct_n(FValues, count);
 }
 
-// ---------------------------------------------------------------- program
+TBinProg::TGlobalValues::~TGlobalValues() {
+    std::destroy_n(FValues, FCount);
+    ::operator delete(FValues, std::align_val_t{64});
+}
 
 TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents,
                    TDelphiRunner* runner)
-    : FImage(image)
+    // Validated before anything is sized from it.
+    : FImage((image.Validate(), image))
+    , FGlobals(static_cast<uint32_t>(std::max(0, image.GlobalCount)))
     , FIdents(std::move(idents))
     , FRunner(runner) {
-    FImage.Validate();
     FCode = FImage.Code.data();
     FCount = static_cast<int32_t>(FImage.Code.size());
-    FGlobals.resize(static_cast<size_t>(std::max(0, FImage.GlobalCount)));
-    FGlobalData = FGlobals.data();
-    FGlobalCount = static_cast<uint32_t>(FGlobals.size());
+    FGlobalData = FGlobals.Data();
+    FGlobalCount = static_cast<uint32_t>(std::max(0, FImage.GlobalCount));
     FDebugMode = runner && runner->GetDebugObject();
     DecodeFastOps();
     FuseFastOps();
@@ -582,7 +586,7 @@ bool TBinProg::RunFast() {
     const TFastOp* const ops = FOps.data();
     const TScriptValue* const constants = FImage.Constants.data();
     const auto count = static_cast<uint32_t>(FCount);
-    // The running frame's page: its slots are reached by offset from the frame base.
+    // The running frame: its slots are reached by offset from the frame base.
     // Only the general executor and calls change frames or the stack, so it is taken anew
     // after them. The helpers below are macros, not lambdas: a lambda capturing these by
     // reference keeps them in memory behind pointers (a load per use, and a stack store
@@ -593,9 +597,9 @@ bool TBinProg::RunFast() {
 #define RF_ENTER_FRAME()                                                                                     \
     do {                                                                                                     \
         const int32_t rfBase_ = v.FrameBase;                                                                 \
-        frame = v.Data.At(rfBase_);                                                                          \
-        frameLo = frame ? v.Data.PageStart(rfBase_) - rfBase_ : 0;                                           \
-        frameSpan = frame ? static_cast<uint32_t>(v.Data.PageEnd(rfBase_) - v.Data.PageStart(rfBase_)) : 0;  \
+        frame = v.Data.Base() + rfBase_;                                                                     \
+        frameLo = -rfBase_;                                                                                  \
+        frameSpan = static_cast<uint32_t>(v.Data.Size());                                                    \
     } while (0)
     // Only frame offsets are this small: reference and global operands lie far above.
 #define RF_SLOT(kind_, at_)                                                                                  \

@@ -71,12 +71,16 @@ struct TFinalInfo {
     int32_t WithCount = 0;
 };
 
-// The data stack: pages of 1024 values, so a slot keeps its address while it exists.
+// The data stack: one flat run of slots in a region reserved when the stack is made, so
+// a slot keeps its address while it exists and a frame's slots lie side by side (the run
+// loop reaches them by offset from the frame base, without a page lookup). Memory is
+// taken by the system as slots are first used; a stack that would outgrow the region
+// ends the run with "Stack overflow".
 class TDataStack {
 public:
     TDataStack();
-    // Its pages, emptied, are kept for the thread's next stack: a short program would
-    // otherwise spend much of its run making and clearing a page of slots.
+    // The region, emptied, is kept for the thread's next stack, so a short program does
+    // not pay for mapping and first touching its slots again.
     ~TDataStack();
     TDataStack(const TDataStack&) = delete;
     TDataStack& operator=(const TDataStack&) = delete;
@@ -84,18 +88,18 @@ public:
     // nullptr outside 0 .. Size()-1.
     TScriptValue* At(int32_t index) {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FSize)) return nullptr;
-        return &FPages[index >> cPageShift][index & cPageMask];
+        return FSlots + index;
     }
+    // The first slot: slot k lies at Base() + k.
+    TScriptValue* Base() const { return FSlots; }
     TScriptValue& Push() {
-        if (static_cast<size_t>(FSize >> cPageShift) >= FPages.size()) return PushOnNewPage();
-        TScriptValue& slot = FPages[static_cast<size_t>(FSize >> cPageShift)][FSize & cPageMask];
-        ++FSize;
-        return slot;
+        if (__builtin_expect(FSize >= cCapacity, 0)) Overflow();
+        return FSlots[FSize++];
     }
     void Push(const TScriptValue& value) { Push() = value; }
     // Pushes count Empty slots at once (the slots above the size are always Empty).
     void Grow(int32_t count) {
-        if (static_cast<size_t>(FSize + count) > FPages.size() << cPageShift) return GrowPages(count);
+        if (__builtin_expect(count > cCapacity - FSize, 0)) Overflow();
         FSize += count;
     }
     // Raises "Stack is empty".
@@ -104,7 +108,7 @@ public:
     // when the top holds no integer or there is none.
     bool PopInteger(int64_t& value) {
         if (FSize <= 0) return false;
-        TScriptValue& slot = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)][(FSize - 1) & cPageMask];
+        TScriptValue& slot = FSlots[FSize - 1];
         const int64_t* i = slot.IntegerPtr();
         if (!i) return false;
         value = *i;
@@ -112,22 +116,19 @@ public:
         --FSize;
         return true;
     }
-    // Drops slots down to size (leaving them Empty); gives spare pages back.
-    void Cut(int32_t size);
-    // The slots in use on the page of index, as the indexes [PageStart, PageEnd): they lie
-    // at consecutive addresses.
-    int32_t PageStart(int32_t index) const { return index & ~cPageMask; }
-    int32_t PageEnd(int32_t index) const { return std::min(FSize, (index & ~cPageMask) + cPageSize); }
+    // Drops slots down to size, leaving them Empty; most of them own nothing, and those
+    // are emptied inline.
+    void Cut(int32_t size) {
+        if (size < 0) size = 0;
+        for (TScriptValue* slot = FSlots + FSize; FSize > size; --FSize)
+            if (!(--slot)->IsEmpty()) slot->Clear();
+    }
+    // The most slots a stack holds.
+    static constexpr int32_t cCapacity = 1 << 22;
 
 private:
-    static constexpr int32_t cPageShift = 10;
-    static constexpr int32_t cPageSize = 1 << cPageShift;
-    static constexpr int32_t cPageMask = cPageSize - 1;
-    // Every slot of a new page is Empty.
-    static std::unique_ptr<TScriptValue[]> NewPage();
-    TScriptValue& PushOnNewPage();
-    void GrowPages(int32_t count);
-    std::vector<std::unique_ptr<TScriptValue[]>> FPages;
+    [[noreturn]] static void Overflow();
+    TScriptValue* FSlots = nullptr;
     int32_t FSize = 0;
 };
 
@@ -202,7 +203,7 @@ public:
 
     TBinProgThreadVars& Vars() { return FVars; }
     const TDelphiProgramImage& Image() const { return FImage; }
-    TScriptValue& Global(int32_t index) { return FGlobals[static_cast<size_t>(index)]; }
+    TScriptValue& Global(int32_t index) { return FGlobalData[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
     // The running routine's name (the last call name), empty at the global level.
     QString CurrentRoutine() const { return FVars.CallNames.empty() ? QString() : *FVars.CallNames.back(); }
@@ -353,7 +354,22 @@ private:
     // Per call by name: the record after its extension records, then its argument offsets.
     std::vector<int32_t> FCallFields;
     int32_t FCount = 0;
-    std::vector<TScriptValue> FGlobals;
+    // The globals, on cache-line bounds: a value split across two lines costs the loops
+    // that use it more than the rest of the record (and only on some runs, as the heap's
+    // layout shifts).
+    class TGlobalValues {
+    public:
+        explicit TGlobalValues(uint32_t count);
+        ~TGlobalValues();
+        TGlobalValues(const TGlobalValues&) = delete;
+        TGlobalValues& operator=(const TGlobalValues&) = delete;
+        TScriptValue* Data() const { return FValues; }
+
+    private:
+        TScriptValue* FValues;
+        uint32_t FCount;
+    };
+    TGlobalValues FGlobals;
     TScriptValue* FGlobalData = nullptr;
     uint32_t FGlobalCount = 0;
     std::vector<const TIdentListItem*> FIdents;
