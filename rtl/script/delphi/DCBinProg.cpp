@@ -27,9 +27,9 @@ inline const TScriptValue& Value(const TScriptValue& v) {
     throw EScriptRunError(QStringLiteral("Stack is empty"));
 }
 
-template <class T> T PopBack(std::vector<T>& stack) {
+template <class TStack> auto PopBack(TStack& stack) {
     if (stack.empty()) StackEmpty();
-    T top = std::move(stack.back());
+    auto top = std::move(stack.back());
     stack.pop_back();
     return top;
 }
@@ -186,8 +186,8 @@ TDataStack::TDataStack() {
     } else {
         // Reserved, not committed: pages are given as slots are first used. A zeroed
         // slot is an Empty value (the first alternative, which owns nothing).
-        region = mmap(nullptr, cRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                      -1, 0);
+        region = mmap(nullptr, cRegionBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (region == MAP_FAILED) throw std::bad_alloc();
     }
     FSlots = static_cast<TScriptValue*>(region);
@@ -220,14 +220,14 @@ TScriptValue TDataStack::Pop() {
 
 TBinProg::TGlobalValues::TGlobalValues(uint32_t count)
     : FValues(static_cast<TScriptValue*>(
-          ::operator new(std::max<size_t>(count, 1) * sizeof(TScriptValue), std::align_val_t{64})))
+          ::operator new (std::max<size_t>(count, 1) * sizeof(TScriptValue), std::align_val_t{64})))
     , FCount(count) {
     std::uninitialized_default_construct_n(FValues, count);
 }
 
 TBinProg::TGlobalValues::~TGlobalValues() {
     std::destroy_n(FValues, FCount);
-    ::operator delete(FValues, std::align_val_t{64});
+    ::operator delete (FValues, std::align_val_t{64});
 }
 
 TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents,
@@ -280,6 +280,14 @@ void TBinProg::DecodeFastOps() {
         if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfLessImm) op.Invert = true;
         if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfGreaterImm) op.Imm = b;
         if (ins.Opcode == bcSkipIfGreaterEqImm || ins.Opcode == bcSkipIfLessImm) op.Imm = b - 1;
+        // A call of a script routine: the identifier of the routine whose frame its
+        // target opens (the call then opens it), -1 for none.
+        if (ins.Opcode == bcCall && ins.OperandA >= 0 && ins.OperandA < FCount) {
+            const TInstruction& entry = FCode[ins.OperandA];
+            if (entry.Opcode == bcEnter && entry.OperandA >= 0 && entry.OperandB >= 0 &&
+                entry.OperandB < static_cast<int32_t>(FIdents.size()) && FIdents[entry.OperandB])
+                op.Extra = entry.OperandB;
+        }
         // A call by name: where its extension records end and the offsets of its
         // arguments, first first (the records hold the name, then the arguments).
         const int32_t argCount = ins.OperandB;
@@ -335,6 +343,14 @@ void TBinProg::FuseFastOps() {
     for (int32_t k = 0; k < FCount; ++k) {
         TFastOp& op = FOps[static_cast<size_t>(k)];
         op.Handler = HandlerOf(op.Op);
+        // Shorter runs have joined pairs of their own, which cost less than a window.
+        if (TIntWindow window = IntWindowAt(k); window.Records >= 4 && window.Steps >= 1) {
+            window.Fallback = op.Handler;
+            op.Handler = fhIntWindow;
+            op.Extra = static_cast<int32_t>(FWindows.size());
+            FWindows.push_back(window);
+            continue;
+        }
         // An array element by one index: the extension record names the value to store
         // or the slot of the index, which takes the element.
         if ((op.Op == bcIndexPut || (op.Op == bcIndexN && op.A == 1)) && k + 1 < FCount) {
@@ -348,6 +364,201 @@ void TBinProg::FuseFastOps() {
         FOps[k].Op = 0xFFFF;
         FOps[k].Handler = fhEnd;
     }
+}
+
+TBinProg::TIntWindow TBinProg::IntWindowAt(int32_t k) const {
+    TIntWindow w;
+    // The slots the window touches, by operand, with the value each holds by now (-1:
+    // not read or set yet). Step results are numbered from cStepValue while the window
+    // grows, as the inputs are still being counted, and renumbered at the end.
+    constexpr int32_t cStepValue = 0x100;
+    struct TKnown {
+        uint8_t Kind;
+        int32_t Operand;
+        int32_t Value;
+        bool Written;
+    };
+    TKnown known[TIntWindow::cMax];
+    int32_t knownCount = 0;
+    int32_t stepA[TIntWindow::cMax], stepB[TIntWindow::cMax];
+    auto slot = [&](uint8_t kind, int32_t operand) -> TKnown* {
+        for (int32_t s = 0; s < knownCount; ++s)
+            if (known[s].Kind == kind && known[s].Operand == operand) return &known[s];
+        if (knownCount == TIntWindow::cMax) return nullptr;
+        known[knownCount] = {kind, operand, -1, false};
+        return &known[knownCount++];
+    };
+    auto isSlot = [](uint8_t kind) { return kind == okFrame || kind == okGlobal; };
+    auto place = [&](TIntWindow::TSlot& to, const TKnown& from) {
+        to.Global = from.Kind == okGlobal ? FGlobalData + (from.Operand - cGlobalBase) : nullptr;
+        to.Offset = from.Operand;
+    };
+    // The value a slot holds, read as an input the first time; -1 when the window is full.
+    auto read = [&](TKnown* s) -> int32_t {
+        if (!s) return -1;
+        if (s->Value >= 0) return s->Value;
+        if (w.Inputs == TIntWindow::cMax) return -1;
+        place(w.In[w.Inputs], *s);
+        s->Value = w.Inputs++;
+        return s->Value;
+    };
+    auto isImmTest = [](int32_t opcode) {
+        return opcode == bcSkipIfLessEqImm || opcode == bcSkipIfGreaterEqImm ||
+               opcode == bcSkipIfGreaterImm || opcode == bcSkipIfLessImm;
+    };
+    // A record the window does not take ends it; what the loop did for that record before
+    // refusing it (a slot entry, an input read) changes no result: an input is only read,
+    // and only slots that taken records set are written.
+    for (int32_t at = k; at < FCount && w.Steps < TIntWindow::cMax; ++at) {
+        const TInstruction& ins = FCode[at];
+        const TFastOp& op = FOps[static_cast<size_t>(at)];
+        const int32_t code = ins.Opcode;
+        if (!isSlot(op.KindA)) break;
+        TKnown* x = slot(op.KindA, ins.OperandA);
+        if (!x) break;
+        if (code == bcMove) {
+            const int32_t value = isSlot(op.KindB) ? read(slot(op.KindB, ins.OperandB)) : -1;
+            if (value < 0) break;
+            x->Value = value;
+        } else if (code == bcLoadInt) {
+            if (w.Inputs == TIntWindow::cMax) break;
+            TIntWindow::TSlot& in = w.In[w.Inputs];
+            in.IsImm = true;
+            in.Imm = ins.OperandB;
+            x->Value = w.Inputs++;
+        } else {
+            const bool constForm = code > bcConstForm && code <= bcConstForm + 26;
+            const bool arith =
+                (op.Sub == bcAdd || op.Sub == bcSub || op.Sub == bcMul || op.Sub == bcIntDiv ||
+                 op.Sub == bcMod) &&
+                (constForm || (code >= bcAdd && code <= bcMod) || code == bcIncBy || code == bcDecBy);
+            const bool incDec = code == bcInc || code == bcDec;
+            if (!arith && !incDec) break;
+            // An increment before a loop test is joined with the test instead.
+            if (incDec && at + 1 < FCount && isImmTest(FCode[at + 1].Opcode) &&
+                FCode[at + 1].OperandA == ins.OperandA)
+                break;
+            TIntWindow::TStep& step = w.Step[w.Steps];
+            step = TIntWindow::TStep();
+            step.Sub = static_cast<uint8_t>(incDec ? (code == bcInc ? bcAdd : bcSub) : op.Sub);
+            int32_t b = 0;
+            if (incDec) {
+                step.BImm = true;
+                step.Imm = 1;
+            } else if (constForm) {
+                const int64_t* c = FImage.Constants[static_cast<size_t>(ins.OperandB)].IntegerPtr();
+                if (!c) break;
+                step.BImm = true;
+                step.Imm = *c;
+            } else {
+                b = isSlot(op.KindB) ? read(slot(op.KindB, ins.OperandB)) : -1;
+                if (b < 0) break;
+            }
+            const int32_t a = read(x);
+            if (a < 0) break;
+            stepA[w.Steps] = a;
+            stepB[w.Steps] = b;
+            x->Value = cStepValue + w.Steps++;
+        }
+        x->Written = true;
+        w.Records = at - k + 1;
+    }
+    if (w.Records < 2) return w;
+    auto number = [&](int32_t value) {
+        return static_cast<uint8_t>(value >= cStepValue ? w.Inputs + (value - cStepValue) : value);
+    };
+    for (int32_t s = 0; s < w.Steps; ++s) {
+        w.Step[s].A = number(stepA[s]);
+        w.Step[s].B = number(stepB[s]);
+    }
+    for (int32_t s = 0; s < knownCount; ++s) {
+        if (!known[s].Written) continue;
+        // A temporary that every way on from the window sets before it reads it need not
+        // be set at all.
+        if (known[s].Kind == okFrame && FrameSlotDead(known[s].Operand, k + w.Records, 24)) continue;
+        TIntWindow::TSlot& out = w.Out[w.Outputs++];
+        place(out, known[s]);
+        out.Value = number(known[s].Value);
+    }
+    return w;
+}
+
+bool TBinProg::FrameSlotDead(int32_t offset, int32_t at, int32_t budget) const {
+    // Straight on from at, following jumps and both ways of a test, within budget records;
+    // a record not known here counts as reading the slot.
+    for (; budget > 0 && at >= 0 && at < FCount; --budget) {
+        const TInstruction& ins = FCode[at];
+        const TFastOp& op = FOps[static_cast<size_t>(at)];
+        const int32_t code = ins.Opcode;
+        const bool isA = op.KindA == okFrame && ins.OperandA == offset;
+        const bool isB = op.KindB == okFrame && ins.OperandB == offset;
+        const int32_t sub = code > bcConstForm && code <= bcConstForm + 26 ? code - bcConstForm : code;
+        const bool constForm = code > bcConstForm;
+        switch (code) {
+        case bcMove:
+        case bcMakeRef:
+            if (isB) return false;
+            if (isA) return true;
+            ++at;
+            continue;
+        case bcLoadInt:
+        case bcLoadConst:
+        case bcLoadBool:
+        case bcPop:
+            if (isA) return true;
+            ++at;
+            continue;
+        case bcNop:
+        case bcPopObject:
+            ++at;
+            continue;
+        case bcJump:
+            at = ins.OperandA;
+            continue;
+        case bcLeave:
+            return true;
+        case bcPush:
+        case bcInc:
+        case bcDec:
+            if (isA) return false;
+            ++at;
+            continue;
+        case bcJumpIfNot:
+        case bcJumpIfTrue:
+        case bcJumpIfFalse:
+            if (isA) return false;
+            return FrameSlotDead(offset, ins.OperandB, budget / 2) &&
+                   FrameSlotDead(offset, at + 1, budget / 2);
+        case bcSkipIfLessEqImm:
+        case bcSkipIfGreaterEqImm:
+        case bcSkipIfGreaterImm:
+        case bcSkipIfLessImm:
+            if (isA) return false;
+            return FrameSlotDead(offset, at + 1, budget / 2) && FrameSlotDead(offset, at + 2, budget / 2);
+        case bcCallByName:
+            // Its arguments are read, then its destination is set.
+            if (op.Extra < 0) return false;
+            for (int32_t f = 1; f <= ins.OperandB; ++f)
+                if (FCallFields[static_cast<size_t>(op.Extra + f)] == offset) return false;
+            if (isA) return true;
+            at = FCallFields[static_cast<size_t>(op.Extra)];
+            continue;
+        default:
+            break;
+        }
+        if ((sub >= bcAdd && sub <= bcMod) || (sub >= bcGreaterEq && sub <= bcLess) || code == bcIncBy ||
+            code == bcDecBy) {
+            if (isA || (!constForm && isB)) return false;
+            ++at;
+            continue;
+        }
+        if (sub >= bcSkipIfLessEq && sub <= bcSkipIfLess) {
+            if (isA || (!constForm && isB)) return false;
+            return FrameSlotDead(offset, at + 1, budget / 2) && FrameSlotDead(offset, at + 2, budget / 2);
+        }
+        return false;
+    }
+    return false;
 }
 
 uint8_t TBinProg::HandlerOf(uint16_t op) {
@@ -696,11 +907,11 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,   &&end,         &&nop,        &&jump,          &&move,          &&arith,
-        &&compareOp, &&compareJump, &&skip,       &&skipImm,       &&incTest,       &&moveArith,
-        &&arithMove, &&jumpCond,    &&loadConst,  &&loadInt,       &&incDec,        &&makeRef,
-        &&popObject, &&callByName,  &&callMember, &&moveArithMove, &&moveMoveArith, &&indexGet,
-        &&indexPut,  &&push,        &&pop,        &&call,          &&enter,         &&ret,
+        &&general,       &&end,           &&nop,       &&jump,     &&move,      &&arith,      &&compareOp,
+        &&compareJump,   &&skip,          &&skipImm,   &&incTest,  &&moveArith, &&arithMove,  &&jumpCond,
+        &&loadConst,     &&loadInt,       &&incDec,    &&makeRef,  &&popObject, &&callByName, &&callMember,
+        &&moveArithMove, &&moveMoveArith, &&indexGet,  &&indexPut, &&push,      &&pop,        &&call,
+        &&enter,         &&ret,           &&intWindow,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -790,25 +1001,50 @@ bool TBinProg::RunFast() {
         const TScriptValue& a = x->Deref();
         const TScriptValue& b = y->Deref();
         bool skipped;
-        switch (op.Sub) {
-        case bcSkipIfLessEq:
-            skipped = !Compare(bcGreater, a, b);
-            break;
-        case bcSkipIfGreaterEq:
-            skipped = !Compare(bcLess, a, b);
-            break;
-        case bcSkipIfGreater:
-            skipped = Compare(bcGreater, a, b);
-            break;
-        case bcSkipIfLess:
-            skipped = Compare(bcLess, a, b);
-            break;
-        case bcSkipIfEqual:
-            skipped = ScriptEqual(a, b);
-            break;
-        default:
-            skipped = !ScriptEqual(a, b);
-            break;
+        const int64_t* ia = a.IntegerPtr();
+        const int64_t* ib = b.IntegerPtr();
+        if (ia && ib) {
+            switch (op.Sub) {
+            case bcSkipIfLessEq:
+                skipped = *ia <= *ib;
+                break;
+            case bcSkipIfGreaterEq:
+                skipped = *ia >= *ib;
+                break;
+            case bcSkipIfGreater:
+                skipped = *ia > *ib;
+                break;
+            case bcSkipIfLess:
+                skipped = *ia < *ib;
+                break;
+            case bcSkipIfEqual:
+                skipped = *ia == *ib;
+                break;
+            default:
+                skipped = *ia != *ib;
+                break;
+            }
+        } else {
+            switch (op.Sub) {
+            case bcSkipIfLessEq:
+                skipped = !Compare(bcGreater, a, b);
+                break;
+            case bcSkipIfGreaterEq:
+                skipped = !Compare(bcLess, a, b);
+                break;
+            case bcSkipIfGreater:
+                skipped = Compare(bcGreater, a, b);
+                break;
+            case bcSkipIfLess:
+                skipped = Compare(bcLess, a, b);
+                break;
+            case bcSkipIfEqual:
+                skipped = ScriptEqual(a, b);
+                break;
+            default:
+                skipped = !ScriptEqual(a, b);
+                break;
+            }
         }
         pc += skipped ? 2 : 1;
         // An if's test is followed by its jump past the then part: take it here.
@@ -1015,7 +1251,11 @@ bool TBinProg::RunFast() {
         if (op.Op == bcPush) {
             const TScriptValue* x = RF_ADDR_A(op);
             if (!x) goto general;
-            v.Data.Push(*x);
+            // Slots above the stack's size are Empty: an integer is built in place.
+            if (const int64_t* i = x->IntegerPtr())
+                v.Data.Push().SetInteger(*i);
+            else
+                v.Data.Push(*x);
         } else {
             v.Data.Push();
         }
@@ -1039,10 +1279,35 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    call:
+    call : {
+        // A call of a script routine whose entry opens its frame: the frame is opened here,
+        // as the entry would, and the run goes on after it. Anything else (a stop request
+        // at the jump, the frame limit, the debugger's hooks) takes the entry record.
+        const TFastOp& op = ops[pc];
+        const int32_t target = op.A;
+        if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
+            const TIdentListItem* ident = FIdents[static_cast<size_t>(op.Extra)];
+            const int32_t locals = ops[target].A;
+            v.ReturnStack.push_back(pc + 1);
+            // An error opening the frame is the entry's, as when the entry runs.
+            pc = target;
+            v.FrameStack.push_back(v.FrameBase);
+            v.FrameBase = v.Data.Size();
+            v.CallNames.push_back(&ident->FullName);
+            int32_t owned = static_cast<int32_t>(ident->Params.size()) + locals;
+            if (locals > 0) {
+                v.Data.Grow(locals + 1);
+                ++owned;
+            }
+            v.FrameStack.push_back(owned);
+            ++pc;
+            RF_ENTER_FRAME();
+            RACKMERE_DISPATCH();
+        }
         v.ReturnStack.push_back(pc + 1);
-        if (RF_JUMP_STOPS(ops[pc].A)) return false;
+        if (RF_JUMP_STOPS(target)) return false;
         RACKMERE_DISPATCH();
+    }
 
     enter:
         // A routine's frame; the entry of a call between script routines.
@@ -1056,9 +1321,17 @@ bool TBinProg::RunFast() {
         // Leaves the frame, through any finally blocks the routine is inside. Outside
         // every try block the frame closes here and the caller goes on.
         FCurrent = pc;
-        if (v.TryStack.empty() && !v.ReturnStack.empty() && v.ReturnStack.back() < static_cast<int32_t>(count)) {
+        if (v.TryStack.empty() && !v.ReturnStack.empty() &&
+            v.ReturnStack.back() < static_cast<int32_t>(count) && v.FrameStack.size() >= 2 &&
+            !v.CallNames.empty()) {
             const int32_t target = v.ReturnStack.back();
-            CloseFrame();
+            // CloseFrame inline: the frame's slots, its base and its routine's name go.
+            const int32_t owned = v.FrameStack.back();
+            const int32_t base = v.FrameStack[v.FrameStack.size() - 2];
+            v.FrameStack.resize(v.FrameStack.size() - 2);
+            v.Data.Cut(v.Data.Size() - owned);
+            v.FrameBase = base;
+            v.CallNames.pop_back();
             v.ReturnStack.pop_back();
             pc = target;
             if (Stopped()) {
@@ -1078,6 +1351,50 @@ bool TBinProg::RunFast() {
         RF_ENTER_FRAME();
         if (static_cast<uint32_t>(pc) >= count) goto end;
         RACKMERE_DISPATCH();
+
+    intWindow : {
+        // Reads every input, computes every step, finds every output, and only then
+        // writes: a window that gives up has changed nothing, and its records run alone.
+        const TIntWindow& w = FWindows[static_cast<size_t>(ops[pc].Extra)];
+        int64_t values[2 * TIntWindow::cMax];
+        for (int32_t k = 0; k < w.Inputs; ++k) {
+            const TIntWindow::TSlot& in = w.In[k];
+            if (in.IsImm) {
+                values[k] = in.Imm;
+                continue;
+            }
+            const TScriptValue* x = in.Global ? in.Global : RF_SLOT(okFrame, in.Offset);
+            const int64_t* i = x ? x->IntegerPtr() : nullptr;
+            if (!i) goto windowFails;
+            values[k] = *i;
+        }
+        for (int32_t k = 0; k < w.Steps; ++k) {
+            const TIntWindow::TStep& step = w.Step[k];
+            if (!IntegerArith(step.Sub, values[step.A], step.BImm ? step.Imm : values[step.B],
+                              values[w.Inputs + k]))
+                goto windowFails;
+        }
+        TScriptValue* outputs[TIntWindow::cMax];
+        for (int32_t k = 0; k < w.Outputs; ++k) {
+            const TIntWindow::TSlot& out = w.Out[k];
+            if (!(outputs[k] = out.Global ? out.Global : RF_SLOT(okFrame, out.Offset))) goto windowFails;
+        }
+        for (int32_t k = 0; k < w.Outputs; ++k) {
+            const int64_t r = values[w.Out[k].Value];
+            if (int64_t* i = outputs[k]->IntegerPtr())
+                *i = r;
+            else
+                outputs[k]->SetInteger(r);
+        }
+        pc += w.Records;
+        RACKMERE_DISPATCH();
+    windowFails:
+        // Values of other kinds (or a result beyond 64 bits): the records run as they
+        // would without the window, from now on, so a loop over texts or arrays does not
+        // pay for the attempt on every turn.
+        FOps[static_cast<size_t>(pc)].Handler = w.Fallback;
+        goto* cHandlers[w.Fallback];
+    }
 
     popObject:
         PopBack(v.ObjectStack);
@@ -1220,8 +1537,6 @@ void TBinProg::StepOutCheck() {
 
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
-    // Runaway recursion ends as a script error, long before memory runs out.
-    constexpr int32_t cMaxFrames = 100000;
     if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
     v.FrameStack.push_back(v.FrameBase);
     v.FrameBase = v.Data.Size();

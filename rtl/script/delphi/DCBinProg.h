@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include <QString>
@@ -120,8 +123,10 @@ public:
     // are emptied inline.
     void Cut(int32_t size) {
         if (size < 0) size = 0;
-        for (TScriptValue* slot = FSlots + FSize; FSize > size; --FSize)
-            if (!(--slot)->IsEmpty()) slot->Clear();
+        // The size is kept in a local: a slot's stores could otherwise alias it.
+        for (int32_t k = FSize - 1; k >= size; --k)
+            if (!FSlots[k].IsEmpty()) FSlots[k].Clear();
+        if (size < FSize) FSize = size;
     }
     // The most slots a stack holds.
     static constexpr int32_t cCapacity = 1 << 22;
@@ -132,12 +137,67 @@ private:
     int32_t FSize = 0;
 };
 
+// A stack of plain values (return addresses, frame records, name pointers) that the run
+// loop pushes on every call: its push stays inline where a vector's would be a call.
+template <class T> class TRunStack {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    TRunStack() = default;
+    TRunStack(TRunStack&& other) noexcept { Swap(other); }
+    TRunStack& operator=(TRunStack&& other) noexcept {
+        TRunStack moved(std::move(other));
+        Swap(moved);
+        return *this;
+    }
+    TRunStack(const TRunStack&) = delete;
+    TRunStack& operator=(const TRunStack&) = delete;
+    ~TRunStack() { std::free(FItems); }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    T& back() { return FItems[FSize - 1]; }
+    const T& back() const { return FItems[FSize - 1]; }
+    T& operator[](size_t k) { return FItems[k]; }
+    const T& operator[](size_t k) const { return FItems[k]; }
+    void push_back(T value) {
+        if (__builtin_expect(FSize == FCapacity, 0)) GrowTo(FSize + 1);
+        FItems[FSize++] = value;
+    }
+    void pop_back() { --FSize; }
+    void clear() { FSize = 0; }
+    // New items are zero.
+    void resize(size_t size) {
+        if (size > FCapacity) GrowTo(size);
+        for (size_t k = FSize; k < size; ++k)
+            FItems[k] = T{};
+        FSize = size;
+    }
+
+private:
+    void Swap(TRunStack& other) noexcept {
+        std::swap(FItems, other.FItems);
+        std::swap(FSize, other.FSize);
+        std::swap(FCapacity, other.FCapacity);
+    }
+    __attribute__((noinline)) void GrowTo(size_t size) {
+        const size_t capacity = std::max<size_t>({size, FCapacity * 2, 16});
+        T* items = static_cast<T*>(std::realloc(FItems, capacity * sizeof(T)));
+        if (!items) throw std::bad_alloc();
+        FItems = items;
+        FCapacity = capacity;
+    }
+    T* FItems = nullptr;
+    size_t FSize = 0;
+    size_t FCapacity = 0;
+};
+
 // The run-time state of one program.
 struct TBinProgThreadVars {
     std::vector<TScriptObjectPtr> ObjectStack;
-    std::vector<int32_t> ReturnStack;
+    TRunStack<int32_t> ReturnStack;
     // Pairs: saved frame base, then the number of slots the frame owns.
-    std::vector<int32_t> FrameStack;
+    TRunStack<int32_t> FrameStack;
     QString LastMessage;
     int32_t OperandCursor = 0;
     int32_t ErrorIndex = -1;
@@ -149,7 +209,7 @@ struct TBinProgThreadVars {
     TDataStack Data;
     int32_t FrameBase = 0;
     // The names of the running routines, innermost last (they live in the identifier table).
-    std::vector<const QString*> CallNames;
+    TRunStack<const QString*> CallNames;
     int32_t PendingAction = 0;
     int32_t FrameCount() const { return static_cast<int32_t>(FrameStack.size() / 2); }
 };
@@ -218,7 +278,8 @@ private:
     struct TState {
         int32_t Pc, PendingTarget, PendingAction;
         std::vector<TFinalInfo> TryStack;
-        std::vector<int32_t> HandlerStack, ReturnStack;
+        std::vector<int32_t> HandlerStack;
+        TRunStack<int32_t> ReturnStack;
     };
 
     // An instruction record decoded once at load for the plain run loop: the kinds of its
@@ -240,9 +301,12 @@ private:
         // Which handler of the plain loop runs the record (a TFastHandler).
         uint8_t Handler = 0;
         // A call by name: its entry in FCallFields, -1 for none. An array element by one
-        // index: the address operand of its extension record.
+        // index: the address operand of its extension record. A call of a script routine:
+        // the identifier whose frame its target opens, -1 for none.
         int32_t Extra = -1;
     };
+    // Runaway recursion ends as a script error, long before memory runs out.
+    static constexpr int32_t cMaxFrames = 100000;
     // The most arguments a direct call takes.
     static constexpr int32_t cDirectArgs = 8;
     enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };
@@ -292,10 +356,50 @@ private:
         fhCall,
         fhEnter,
         fhReturn,
+        fhIntWindow,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();
+    // A run of integer records (moves, loads of integers, +, -, *, div, mod, increments)
+    // on frame slots and globals, decoded as one: the integers the run reads, the
+    // operations on them (the moves only rename values) and the slots it leaves set. It
+    // runs when every value read is an integer held directly and no operation leaves 64
+    // bits or divides by zero; else its records run one by one, as they would without it.
+    struct TIntWindow {
+        static constexpr int32_t cMax = 8;
+        struct TSlot {
+            // A global's value, else the frame offset.
+            TScriptValue* Global = nullptr;
+            int32_t Offset = 0;
+            // An input that is an immediate, not a slot.
+            bool IsImm = false;
+            int64_t Imm = 0;
+            // An output: the number of the value it takes.
+            uint8_t Value = 0;
+        };
+        // Value k < Inputs is input k; value Inputs + s is the result of step s.
+        struct TStep {
+            uint8_t Sub = 0;
+            uint8_t A = 0;
+            uint8_t B = 0;
+            bool BImm = false;
+            int64_t Imm = 0;
+        };
+        int32_t Records = 0;
+        // The handler the first record has without the window.
+        uint8_t Fallback = 0;
+        uint8_t Inputs = 0;
+        uint8_t Steps = 0;
+        uint8_t Outputs = 0;
+        TSlot In[cMax];
+        TSlot Out[cMax];
+        TStep Step[cMax];
+    };
+    // The window of records from k, or one of fewer than two records when there is none.
+    TIntWindow IntWindowAt(int32_t k) const;
+    // Whether every way on from record at sets the frame slot before anything reads it.
+    bool FrameSlotDead(int32_t offset, int32_t at, int32_t budget) const;
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.
     __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {
@@ -353,6 +457,7 @@ private:
     std::vector<TFastOp> FOps;
     // Per call by name: the record after its extension records, then its argument offsets.
     std::vector<int32_t> FCallFields;
+    std::vector<TIntWindow> FWindows;
     int32_t FCount = 0;
     // The globals, on cache-line bounds: a value split across two lines costs the loops
     // that use it more than the rest of the record (and only on some runs, as the heap's
