@@ -879,7 +879,7 @@ bool TBinProg::RunFast() {
             if (rfA_)                                                                                        \
                 *rfA_ = rfR_;                                                                                \
             else                                                                                             \
-                rfA_ = (*rfX_ = TScriptValue(rfR_)).IntegerPtr();                                            \
+                rfX_->SetInteger(rfR_), rfA_ = rfX_->IntegerPtr();                                           \
             result_ = rfA_;                                                                                  \
         }                                                                                                    \
         rfDone_;                                                                                             \
@@ -1127,7 +1127,7 @@ bool TBinProg::RunFast() {
         if (int64_t* e = d->IntegerPtr())
             *e = r;
         else
-            *d = TScriptValue(r);
+            d->SetInteger(r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
@@ -1177,7 +1177,7 @@ bool TBinProg::RunFast() {
         if (int64_t* a = x->IntegerPtr())
             *a = op.B;
         else
-            *x = TScriptValue(op.B);
+            x->SetInteger(op.B);
         ++pc;
         RACKMERE_DISPATCH();
     }
