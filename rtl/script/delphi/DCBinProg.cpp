@@ -343,6 +343,19 @@ void TBinProg::FuseFastOps() {
     for (int32_t k = 0; k < FCount; ++k) {
         TFastOp& op = FOps[static_cast<size_t>(k)];
         op.Handler = HandlerOf(op.Op);
+        // x := y; x := x + c (or - c) with an integer constant c: the commonest pair of
+        // all (arguments, indexes), run from the decoded constant.
+        if (op.Op == foMoveArith && k + 1 < FCount) {
+            const int32_t second = FCode[k + 1].Opcode;
+            const int64_t* c = second == bcConstForm + bcAdd || second == bcConstForm + bcSub
+                                   ? FImage.Constants[static_cast<size_t>(FCode[k + 1].OperandB)].IntegerPtr()
+                                   : nullptr;
+            if (c) {
+                op.Handler = fhMoveAddImm;
+                op.Imm = *c;
+                op.Invert = second == bcConstForm + bcSub;
+            }
+        }
         // Shorter runs have joined pairs of their own, which cost less than a window.
         if (TIntWindow window = IntWindowAt(k); window.Records >= 4 && window.Steps >= 1) {
             window.Fallback = op.Handler;
@@ -907,11 +920,11 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,       &&end,           &&nop,       &&jump,     &&move,      &&arith,      &&compareOp,
-        &&compareJump,   &&skip,          &&skipImm,   &&incTest,  &&moveArith, &&arithMove,  &&jumpCond,
-        &&loadConst,     &&loadInt,       &&incDec,    &&makeRef,  &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith, &&indexGet,  &&indexPut, &&push,      &&pop,        &&call,
-        &&enter,         &&ret,           &&intWindow,
+        &&general,       &&end,           &&nop,       &&jump,       &&move,      &&arith,      &&compareOp,
+        &&compareJump,   &&skip,          &&skipImm,   &&incTest,    &&moveArith, &&arithMove,  &&jumpCond,
+        &&loadConst,     &&loadInt,       &&incDec,    &&makeRef,    &&popObject, &&callByName, &&callMember,
+        &&moveArithMove, &&moveMoveArith, &&indexGet,  &&indexPut,   &&push,      &&pop,        &&call,
+        &&enter,         &&ret,           &&intWindow, &&moveAddImm,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -1076,6 +1089,25 @@ bool TBinProg::RunFast() {
     moveArith : {
         [[maybe_unused]] int64_t* a;
         if (!RF_MOVE_ARITH(a)) goto general;
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    moveAddImm : {
+        // x := y; x := x + Imm (x - Imm when Invert), y an integer held directly; else the pair
+        // runs as the general pair does.
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        int64_t r;
+        if (!x || !b ||
+            (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &r) : __builtin_add_overflow(*b, op.Imm, &r)))
+            goto moveArith;
+        if (int64_t* a = x->IntegerPtr())
+            *a = r;
+        else
+            x->SetInteger(r);
         pc += 2;
         RACKMERE_DISPATCH();
     }

@@ -357,6 +357,7 @@ private:
         fhEnter,
         fhReturn,
         fhIntWindow,
+        fhMoveAddImm,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
