@@ -1278,7 +1278,7 @@ bool TBinProg::RunFast() {
     }
 
     push : {
-        // An argument or a function's result slot. The frame's page may grow with it.
+        // An argument or a function's result slot: the stack grows by one, the frame stays.
         const TFastOp& op = ops[pc];
         if (op.Op == bcPush) {
             const TScriptValue* x = RF_ADDR_A(op);
@@ -1291,7 +1291,7 @@ bool TBinProg::RunFast() {
         } else {
             v.Data.Push();
         }
-        RF_ENTER_FRAME();
+        ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1299,13 +1299,13 @@ bool TBinProg::RunFast() {
     pop : {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
-            RF_ENTER_FRAME();
+            --frameSpan;
             if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) target->SetInteger(value);
             ++pc;
             RACKMERE_DISPATCH();
         }
         TScriptValue top = v.Data.Pop();
-        RF_ENTER_FRAME();
+        --frameSpan;
         if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
