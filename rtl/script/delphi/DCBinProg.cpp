@@ -356,14 +356,6 @@ void TBinProg::FuseFastOps() {
                 op.Invert = second == bcConstForm + bcSub;
             }
         }
-        // Shorter runs have joined pairs of their own, which cost less than a window.
-        if (TIntWindow window = IntWindowAt(k); window.Records >= 4 && window.Steps >= 1) {
-            window.Fallback = op.Handler;
-            op.Handler = fhIntWindow;
-            op.Extra = static_cast<int32_t>(FWindows.size());
-            FWindows.push_back(window);
-            continue;
-        }
         // An array element by one index: the extension record names the value to store
         // or the slot of the index, which takes the element.
         if ((op.Op == bcIndexPut || (op.Op == bcIndexN && op.A == 1)) && k + 1 < FCount) {
@@ -377,201 +369,6 @@ void TBinProg::FuseFastOps() {
         FOps[k].Op = 0xFFFF;
         FOps[k].Handler = fhEnd;
     }
-}
-
-TBinProg::TIntWindow TBinProg::IntWindowAt(int32_t k) const {
-    TIntWindow w;
-    // The slots the window touches, by operand, with the value each holds by now (-1:
-    // not read or set yet). Step results are numbered from cStepValue while the window
-    // grows, as the inputs are still being counted, and renumbered at the end.
-    constexpr int32_t cStepValue = 0x100;
-    struct TKnown {
-        uint8_t Kind;
-        int32_t Operand;
-        int32_t Value;
-        bool Written;
-    };
-    TKnown known[TIntWindow::cMax];
-    int32_t knownCount = 0;
-    int32_t stepA[TIntWindow::cMax], stepB[TIntWindow::cMax];
-    auto slot = [&](uint8_t kind, int32_t operand) -> TKnown* {
-        for (int32_t s = 0; s < knownCount; ++s)
-            if (known[s].Kind == kind && known[s].Operand == operand) return &known[s];
-        if (knownCount == TIntWindow::cMax) return nullptr;
-        known[knownCount] = {kind, operand, -1, false};
-        return &known[knownCount++];
-    };
-    auto isSlot = [](uint8_t kind) { return kind == okFrame || kind == okGlobal; };
-    auto place = [&](TIntWindow::TSlot& to, const TKnown& from) {
-        to.Global = from.Kind == okGlobal ? FGlobalData + (from.Operand - cGlobalBase) : nullptr;
-        to.Offset = from.Operand;
-    };
-    // The value a slot holds, read as an input the first time; -1 when the window is full.
-    auto read = [&](TKnown* s) -> int32_t {
-        if (!s) return -1;
-        if (s->Value >= 0) return s->Value;
-        if (w.Inputs == TIntWindow::cMax) return -1;
-        place(w.In[w.Inputs], *s);
-        s->Value = w.Inputs++;
-        return s->Value;
-    };
-    auto isImmTest = [](int32_t opcode) {
-        return opcode == bcSkipIfLessEqImm || opcode == bcSkipIfGreaterEqImm ||
-               opcode == bcSkipIfGreaterImm || opcode == bcSkipIfLessImm;
-    };
-    // A record the window does not take ends it; what the loop did for that record before
-    // refusing it (a slot entry, an input read) changes no result: an input is only read,
-    // and only slots that taken records set are written.
-    for (int32_t at = k; at < FCount && w.Steps < TIntWindow::cMax; ++at) {
-        const TInstruction& ins = FCode[at];
-        const TFastOp& op = FOps[static_cast<size_t>(at)];
-        const int32_t code = ins.Opcode;
-        if (!isSlot(op.KindA)) break;
-        TKnown* x = slot(op.KindA, ins.OperandA);
-        if (!x) break;
-        if (code == bcMove) {
-            const int32_t value = isSlot(op.KindB) ? read(slot(op.KindB, ins.OperandB)) : -1;
-            if (value < 0) break;
-            x->Value = value;
-        } else if (code == bcLoadInt) {
-            if (w.Inputs == TIntWindow::cMax) break;
-            TIntWindow::TSlot& in = w.In[w.Inputs];
-            in.IsImm = true;
-            in.Imm = ins.OperandB;
-            x->Value = w.Inputs++;
-        } else {
-            const bool constForm = code > bcConstForm && code <= bcConstForm + 26;
-            const bool arith =
-                (op.Sub == bcAdd || op.Sub == bcSub || op.Sub == bcMul || op.Sub == bcIntDiv ||
-                 op.Sub == bcMod) &&
-                (constForm || (code >= bcAdd && code <= bcMod) || code == bcIncBy || code == bcDecBy);
-            const bool incDec = code == bcInc || code == bcDec;
-            if (!arith && !incDec) break;
-            // An increment before a loop test is joined with the test instead.
-            if (incDec && at + 1 < FCount && isImmTest(FCode[at + 1].Opcode) &&
-                FCode[at + 1].OperandA == ins.OperandA)
-                break;
-            TIntWindow::TStep& step = w.Step[w.Steps];
-            step = TIntWindow::TStep();
-            step.Sub = static_cast<uint8_t>(incDec ? (code == bcInc ? bcAdd : bcSub) : op.Sub);
-            int32_t b = 0;
-            if (incDec) {
-                step.BImm = true;
-                step.Imm = 1;
-            } else if (constForm) {
-                const int64_t* c = FImage.Constants[static_cast<size_t>(ins.OperandB)].IntegerPtr();
-                if (!c) break;
-                step.BImm = true;
-                step.Imm = *c;
-            } else {
-                b = isSlot(op.KindB) ? read(slot(op.KindB, ins.OperandB)) : -1;
-                if (b < 0) break;
-            }
-            const int32_t a = read(x);
-            if (a < 0) break;
-            stepA[w.Steps] = a;
-            stepB[w.Steps] = b;
-            x->Value = cStepValue + w.Steps++;
-        }
-        x->Written = true;
-        w.Records = at - k + 1;
-    }
-    if (w.Records < 2) return w;
-    auto number = [&](int32_t value) {
-        return static_cast<uint8_t>(value >= cStepValue ? w.Inputs + (value - cStepValue) : value);
-    };
-    for (int32_t s = 0; s < w.Steps; ++s) {
-        w.Step[s].A = number(stepA[s]);
-        w.Step[s].B = number(stepB[s]);
-    }
-    for (int32_t s = 0; s < knownCount; ++s) {
-        if (!known[s].Written) continue;
-        // A temporary that every way on from the window sets before it reads it need not
-        // be set at all.
-        if (known[s].Kind == okFrame && FrameSlotDead(known[s].Operand, k + w.Records, 24)) continue;
-        TIntWindow::TSlot& out = w.Out[w.Outputs++];
-        place(out, known[s]);
-        out.Value = number(known[s].Value);
-    }
-    return w;
-}
-
-bool TBinProg::FrameSlotDead(int32_t offset, int32_t at, int32_t budget) const {
-    // Straight on from at, following jumps and both ways of a test, within budget records;
-    // a record not known here counts as reading the slot.
-    for (; budget > 0 && at >= 0 && at < FCount; --budget) {
-        const TInstruction& ins = FCode[at];
-        const TFastOp& op = FOps[static_cast<size_t>(at)];
-        const int32_t code = ins.Opcode;
-        const bool isA = op.KindA == okFrame && ins.OperandA == offset;
-        const bool isB = op.KindB == okFrame && ins.OperandB == offset;
-        const int32_t sub = code > bcConstForm && code <= bcConstForm + 26 ? code - bcConstForm : code;
-        const bool constForm = code > bcConstForm;
-        switch (code) {
-        case bcMove:
-        case bcMakeRef:
-            if (isB) return false;
-            if (isA) return true;
-            ++at;
-            continue;
-        case bcLoadInt:
-        case bcLoadConst:
-        case bcLoadBool:
-        case bcPop:
-            if (isA) return true;
-            ++at;
-            continue;
-        case bcNop:
-        case bcPopObject:
-            ++at;
-            continue;
-        case bcJump:
-            at = ins.OperandA;
-            continue;
-        case bcLeave:
-            return true;
-        case bcPush:
-        case bcInc:
-        case bcDec:
-            if (isA) return false;
-            ++at;
-            continue;
-        case bcJumpIfNot:
-        case bcJumpIfTrue:
-        case bcJumpIfFalse:
-            if (isA) return false;
-            return FrameSlotDead(offset, ins.OperandB, budget / 2) &&
-                   FrameSlotDead(offset, at + 1, budget / 2);
-        case bcSkipIfLessEqImm:
-        case bcSkipIfGreaterEqImm:
-        case bcSkipIfGreaterImm:
-        case bcSkipIfLessImm:
-            if (isA) return false;
-            return FrameSlotDead(offset, at + 1, budget / 2) && FrameSlotDead(offset, at + 2, budget / 2);
-        case bcCallByName:
-            // Its arguments are read, then its destination is set.
-            if (op.Extra < 0) return false;
-            for (int32_t f = 1; f <= ins.OperandB; ++f)
-                if (FCallFields[static_cast<size_t>(op.Extra + f)] == offset) return false;
-            if (isA) return true;
-            at = FCallFields[static_cast<size_t>(op.Extra)];
-            continue;
-        default:
-            break;
-        }
-        if ((sub >= bcAdd && sub <= bcMod) || (sub >= bcGreaterEq && sub <= bcLess) || code == bcIncBy ||
-            code == bcDecBy) {
-            if (isA || (!constForm && isB)) return false;
-            ++at;
-            continue;
-        }
-        if (sub >= bcSkipIfLessEq && sub <= bcSkipIfLess) {
-            if (isA || (!constForm && isB)) return false;
-            return FrameSlotDead(offset, at + 1, budget / 2) && FrameSlotDead(offset, at + 2, budget / 2);
-        }
-        return false;
-    }
-    return false;
 }
 
 uint8_t TBinProg::HandlerOf(uint16_t op) {
@@ -920,11 +717,11 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,       &&end,           &&nop,       &&jump,       &&move,      &&arith,      &&compareOp,
-        &&compareJump,   &&skip,          &&skipImm,   &&incTest,    &&moveArith, &&arithMove,  &&jumpCond,
-        &&loadConst,     &&loadInt,       &&incDec,    &&makeRef,    &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith, &&indexGet,  &&indexPut,   &&push,      &&pop,        &&call,
-        &&enter,         &&ret,           &&intWindow, &&moveAddImm,
+        &&general,       &&end,           &&nop,        &&jump,     &&move,      &&arith,      &&compareOp,
+        &&compareJump,   &&skip,          &&skipImm,    &&incTest,  &&moveArith, &&arithMove,  &&jumpCond,
+        &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,  &&popObject, &&callByName, &&callMember,
+        &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut, &&push,      &&pop,        &&call,
+        &&enter,         &&ret,           &&moveAddImm,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -1383,50 +1180,6 @@ bool TBinProg::RunFast() {
         RF_ENTER_FRAME();
         if (static_cast<uint32_t>(pc) >= count) goto end;
         RACKMERE_DISPATCH();
-
-    intWindow : {
-        // Reads every input, computes every step, finds every output, and only then
-        // writes: a window that gives up has changed nothing, and its records run alone.
-        const TIntWindow& w = FWindows[static_cast<size_t>(ops[pc].Extra)];
-        int64_t values[2 * TIntWindow::cMax];
-        for (int32_t k = 0; k < w.Inputs; ++k) {
-            const TIntWindow::TSlot& in = w.In[k];
-            if (in.IsImm) {
-                values[k] = in.Imm;
-                continue;
-            }
-            const TScriptValue* x = in.Global ? in.Global : RF_SLOT(okFrame, in.Offset);
-            const int64_t* i = x ? x->IntegerPtr() : nullptr;
-            if (!i) goto windowFails;
-            values[k] = *i;
-        }
-        for (int32_t k = 0; k < w.Steps; ++k) {
-            const TIntWindow::TStep& step = w.Step[k];
-            if (!IntegerArith(step.Sub, values[step.A], step.BImm ? step.Imm : values[step.B],
-                              values[w.Inputs + k]))
-                goto windowFails;
-        }
-        TScriptValue* outputs[TIntWindow::cMax];
-        for (int32_t k = 0; k < w.Outputs; ++k) {
-            const TIntWindow::TSlot& out = w.Out[k];
-            if (!(outputs[k] = out.Global ? out.Global : RF_SLOT(okFrame, out.Offset))) goto windowFails;
-        }
-        for (int32_t k = 0; k < w.Outputs; ++k) {
-            const int64_t r = values[w.Out[k].Value];
-            if (int64_t* i = outputs[k]->IntegerPtr())
-                *i = r;
-            else
-                outputs[k]->SetInteger(r);
-        }
-        pc += w.Records;
-        RACKMERE_DISPATCH();
-    windowFails:
-        // Values of other kinds (or a result beyond 64 bits): the records run as they
-        // would without the window, from now on, so a loop over texts or arrays does not
-        // pay for the attempt on every turn.
-        FOps[static_cast<size_t>(pc)].Handler = w.Fallback;
-        goto* cHandlers[w.Fallback];
-    }
 
     popObject:
         PopBack(v.ObjectStack);

@@ -356,51 +356,11 @@ private:
         fhCall,
         fhEnter,
         fhReturn,
-        fhIntWindow,
         fhMoveAddImm,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();
-    // A run of integer records (moves, loads of integers, +, -, *, div, mod, increments)
-    // on frame slots and globals, decoded as one: the integers the run reads, the
-    // operations on them (the moves only rename values) and the slots it leaves set. It
-    // runs when every value read is an integer held directly and no operation leaves 64
-    // bits or divides by zero; else its records run one by one, as they would without it.
-    struct TIntWindow {
-        static constexpr int32_t cMax = 8;
-        struct TSlot {
-            // A global's value, else the frame offset.
-            TScriptValue* Global = nullptr;
-            int32_t Offset = 0;
-            // An input that is an immediate, not a slot.
-            bool IsImm = false;
-            int64_t Imm = 0;
-            // An output: the number of the value it takes.
-            uint8_t Value = 0;
-        };
-        // Value k < Inputs is input k; value Inputs + s is the result of step s.
-        struct TStep {
-            uint8_t Sub = 0;
-            uint8_t A = 0;
-            uint8_t B = 0;
-            bool BImm = false;
-            int64_t Imm = 0;
-        };
-        int32_t Records = 0;
-        // The handler the first record has without the window.
-        uint8_t Fallback = 0;
-        uint8_t Inputs = 0;
-        uint8_t Steps = 0;
-        uint8_t Outputs = 0;
-        TSlot In[cMax];
-        TSlot Out[cMax];
-        TStep Step[cMax];
-    };
-    // The window of records from k, or one of fewer than two records when there is none.
-    TIntWindow IntWindowAt(int32_t k) const;
-    // Whether every way on from record at sets the frame slot before anything reads it.
-    bool FrameSlotDead(int32_t offset, int32_t at, int32_t budget) const;
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.
     __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {
@@ -458,7 +418,6 @@ private:
     std::vector<TFastOp> FOps;
     // Per call by name: the record after its extension records, then its argument offsets.
     std::vector<int32_t> FCallFields;
-    std::vector<TIntWindow> FWindows;
     int32_t FCount = 0;
     // The globals, on cache-line bounds: a value split across two lines costs the loops
     // that use it more than the rest of the record (and only on some runs, as the heap's

@@ -302,7 +302,14 @@ void RegisterDirectRoutines() {
 // general executor (debug mode, no debugger) does neither. Both give the same output and
 // the same error on values of every kind, on overflow and on odd arguments.
 TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
+    // A runaway recursion of a routine with many locals fills the data stack before it
+    // reaches the most frames a run may have.
+    std::string manyLocals = "function G(n: Integer): Integer;\nvar a0";
+    for (int k = 1; k < 60; ++k)
+        manyLocals += ", a" + std::to_string(k);
+    manyLocals += ": Integer;\nbegin\n  a0 := n;\n  Result := G(n + 1);\nend;\nbegin\n  Write(G(1));\nend.";
     const char* const sources[] = {
+        manyLocals.c_str(),
         // Integer pairs near the ends of 64 bits, division by zero inside a pair.
         "var s, i: Integer; begin s := 9223372036854775800; for i := 1 to 4 do s := s + i mod 7; Write(s); "
         "end.",
@@ -369,9 +376,9 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: "
         "Integer;\n"
         "begin\n  x := 1;\n  for i := 1 to 3 do\n    x := x + F(i);\n  Write(x);\nend.",
-        // Runs of integer records taken as one: a sum leaving 64 bits in the middle of the
-        // run, a variable that turns into a text or a real after the run was taken on
-        // integers, a zero divisor in the middle, the run's temporaries read by a call after it.
+        // Integer expressions over several records: a sum leaving 64 bits in the middle, a
+        // variable that turns into a text or a real after some turns on integers, a zero
+        // divisor in the middle, the temporaries of one expression read by a call after it.
         "var a, b, c: Integer; begin a := 9223372036854775807; b := 1; c := 0; c := c + (a + b) * 2; "
         "Write(c); "
         "end.",
@@ -382,6 +389,10 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "i;\n  Write(s);\nend.",
         "var s, i: Integer; begin s := 1; for i := 1 to 3 do Write(s * 2 + i - 1, ' ', (s + i) mod 5, ';'); "
         "end.",
+        // An argument of one plus or minus a constant, at the ends of 64 bits.
+        "function F(n: Integer): Integer; begin Result := n; end; var a: Integer; begin a := "
+        "9223372036854775807; "
+        "Write(F(a - 1), ' ', F(a + 1), ' '); a := -a; Write(F(a - 1), ' ', F(a - 2), ' ', F(a + 1)); end.",
         // Calls between script routines: arguments and results through the stack, and a
         // runaway recursion that ends in its error.
         "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + "
