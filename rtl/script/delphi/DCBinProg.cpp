@@ -343,6 +343,19 @@ void TBinProg::FuseFastOps() {
     for (int32_t k = 0; k < FCount; ++k) {
         TFastOp& op = FOps[static_cast<size_t>(k)];
         op.Handler = HandlerOf(op.Op);
+        // A test against an integer constant is a test against an immediate: the same
+        // "skip when (a > Imm) != Invert", with the constant's record left to the general
+        // executor for values of other kinds.
+        if (op.Op >= bcConstForm + bcSkipIfLessEq && op.Op <= bcConstForm + bcSkipIfLess) {
+            const int64_t* c = FImage.Constants[static_cast<size_t>(op.B)].IntegerPtr();
+            const int32_t test = op.Op - bcConstForm;
+            const bool byOne = test == bcSkipIfGreaterEq || test == bcSkipIfLess;
+            if (c && test != bcSkipIfEqual && test != bcSkipIfNotEqual && !(byOne && *c == INT64_MIN)) {
+                op.Handler = fhSkipImm;
+                op.Imm = byOne ? *c - 1 : *c;
+                op.Invert = test == bcSkipIfLessEq || test == bcSkipIfLess;
+            }
+        }
         // x := y; x := x + c (or - c) with an integer constant c: the commonest pair of
         // all (arguments, indexes), run from the decoded constant.
         if (op.Op == foMoveArith && k + 1 < FCount) {

@@ -389,6 +389,14 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "i;\n  Write(s);\nend.",
         "var s, i: Integer; begin s := 1; for i := 1 to 3 do Write(s * 2 + i - 1, ' ', (s + i) mod 5, ';'); "
         "end.",
+        // Tests against integer constants, on integers, a real and a text.
+        "var i, n: Integer; v: Variant; begin n := 0; for i := -3 to 3 do begin if i < 0 then n := n + 1; "
+        "if i >= 2 then n := n + 10; if i <= -2 then n := n + 100; if i > 1 then n := n + 1000; end; "
+        "v := 1.5; if v < 2 then n := n + 5; if v >= 2 then n := n + 50; v := '3'; if v > 2 then n := n + 7; "
+        "Write(n); end.",
+        "var i: Integer; begin i := 9223372036854775807; if i > 9223372036854775806 then Write('a'); "
+        "if i >= 9223372036854775807 then Write('b'); if i < 9223372036854775807 then Write('c'); i := -i; "
+        "if i <= -9223372036854775807 then Write('d'); if i < -9223372036854775806 then Write('e'); end.",
         // An argument of one plus or minus a constant, at the ends of 64 bits.
         "function F(n: Integer): Integer; begin Result := n; end; var a: Integer; begin a := "
         "9223372036854775807; "
