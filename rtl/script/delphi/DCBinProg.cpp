@@ -197,10 +197,15 @@ TDataStack::TDataStack() {
 TDataStack::~TDataStack() {
     Cut(0);
     TSpareRegions& spare = SpareRegions();
-    if (spare.Count < TSpareRegions::cKept)
+    if (spare.Count < TSpareRegions::cKept) {
+        // A deep recursion's memory goes back to the system; the first slots, which every
+        // program uses, stay.
+        constexpr size_t cKeptBytes = 64 * 1024;
+        madvise(reinterpret_cast<char*>(FSlots) + cKeptBytes, cRegionBytes - cKeptBytes, MADV_DONTNEED);
         spare.Regions[spare.Count++] = FSlots;
-    else
+    } else {
         munmap(FSlots, cRegionBytes);
+    }
 }
 
 void TDataStack::Overflow() {
