@@ -1,12 +1,13 @@
 // The executor of a compiled DelphiScript unit: it interprets the instruction records of a
-// program image one by one on a paged stack of script values, calls script routines
+// program image one by one on a flat stack of script values, calls script routines
 // through frames, reaches host objects by name, unwinds try..except and try..finally
 // blocks and gives the debugger its hooks. Integers and texts are worked on in place on
 // the common paths, so a loop allocates nothing per instruction.
 //
 // References: a var parameter or a by-reference slot holds a reference value that points
 // at a global or a data-stack slot. Slots keep their address while they exist (the stack
-// grows by pages), and a reference never outlives the frame of the call that made it.
+// lies in one region reserved up front), and a reference never outlives the frame of the
+// call that made it.
 #pragma once
 
 #include <algorithm>
