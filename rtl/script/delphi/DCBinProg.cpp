@@ -361,6 +361,33 @@ void TBinProg::FuseFastOps() {
                 op.Invert = test == bcSkipIfLessEq || test == bcSkipIfLess;
             }
         }
+        // d := y op (w op z) through two temporaries: t := y; u := w; u := u op z;
+        // t := t op u; d := t, with y, w and z none of the temporaries.
+        if (op.Op == foMoveMoveArith && k + 4 < FCount) {
+            const TInstruction* r = FCode + k;
+            const TFastOp* o = FOps.data() + k;
+            auto isSlot = [](uint8_t kind) { return kind == okFrame || kind == okGlobal; };
+            auto same = [&](uint8_t kindA, int32_t a, uint8_t kindB, int32_t b) {
+                return kindA == kindB && a == b;
+            };
+            auto isTemp = [&](uint8_t kind, int32_t v) {
+                return same(kind, v, o[0].KindA, r[0].OperandA) || same(kind, v, o[1].KindA, r[1].OperandA);
+            };
+            const bool constZ = r[2].Opcode > bcConstForm;
+            const bool slotsOk = isSlot(o[0].KindA) && isSlot(o[0].KindB) && isSlot(o[1].KindA) &&
+                                 isSlot(o[1].KindB) && (constZ || isSlot(o[2].KindB)) && isSlot(o[4].KindA);
+            const bool combine = ((r[3].Opcode >= bcAdd && r[3].Opcode <= bcMod) || r[3].Opcode == bcIncBy ||
+                                  r[3].Opcode == bcDecBy) &&
+                                 o[3].Sub >= bcAdd && o[3].Sub <= bcMod &&
+                                 same(o[3].KindA, r[3].OperandA, o[0].KindA, r[0].OperandA) &&
+                                 same(o[3].KindB, r[3].OperandB, o[1].KindA, r[1].OperandA);
+            const bool store =
+                r[4].Opcode == bcMove && same(o[4].KindB, r[4].OperandB, o[0].KindA, r[0].OperandA);
+            if (slotsOk && combine && store && !same(o[0].KindA, r[0].OperandA, o[1].KindA, r[1].OperandA) &&
+                !isTemp(o[0].KindB, r[0].OperandB) && !isTemp(o[1].KindB, r[1].OperandB) &&
+                (constZ || !isTemp(o[2].KindB, r[2].OperandB)))
+                op.Handler = fhSumOfPair;
+        }
         // x := y; x := x + c (or - c) with an integer constant c: the commonest pair of
         // all (arguments, indexes), run from the decoded constant.
         if (op.Op == foMoveArith && k + 1 < FCount) {
@@ -735,11 +762,11 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,       &&end,           &&nop,        &&jump,     &&move,      &&arith,      &&compareOp,
-        &&compareJump,   &&skip,          &&skipImm,    &&incTest,  &&moveArith, &&arithMove,  &&jumpCond,
-        &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,  &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut, &&push,      &&pop,        &&call,
-        &&enter,         &&ret,           &&moveAddImm,
+        &&general,       &&end,           &&nop,        &&jump,      &&move,      &&arith,      &&compareOp,
+        &&compareJump,   &&skip,          &&skipImm,    &&incTest,   &&moveArith, &&arithMove,  &&jumpCond,
+        &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
+        &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
+        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -939,6 +966,39 @@ bool TBinProg::RunFast() {
         }
         *e = *a;
         pc += 3;
+        RACKMERE_DISPATCH();
+    }
+
+    sumOfPair : {
+        // t := y; u := w; u := u op z; t := t op' u; d := t on integers held directly, in
+        // registers; anything else runs as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* t = RF_ADDR_A(r[0]);
+        TScriptValue* u = RF_ADDR_A(r[1]);
+        TScriptValue* d = RF_ADDR_A(r[4]);
+        const int64_t* iy = y ? y->IntegerPtr() : nullptr;
+        const int64_t* iw = w ? w->IntegerPtr() : nullptr;
+        const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
+        int64_t inner, outer;
+        if (!t || !u || !d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
+            !IntegerArith(r[3].Sub, *iy, inner, outer))
+            goto moveMoveArith;
+        if (int64_t* i = u->IntegerPtr())
+            *i = inner;
+        else
+            u->SetInteger(inner);
+        if (int64_t* i = t->IntegerPtr())
+            *i = outer;
+        else
+            t->SetInteger(outer);
+        if (int64_t* i = d->IntegerPtr())
+            *i = outer;
+        else
+            d->SetInteger(outer);
+        pc += 5;
         RACKMERE_DISPATCH();
     }
 

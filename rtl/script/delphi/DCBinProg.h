@@ -358,6 +358,7 @@ private:
         fhEnter,
         fhReturn,
         fhMoveAddImm,
+        fhSumOfPair,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);

@@ -397,6 +397,9 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var i: Integer; begin i := 9223372036854775807; if i > 9223372036854775806 then Write('a'); "
         "if i >= 9223372036854775807 then Write('b'); if i < 9223372036854775807 then Write('c'); i := -i; "
         "if i <= -9223372036854775807 then Write('d'); if i < -9223372036854775806 then Write('e'); end.",
+        // d := y op (w op z) with the destination among the operands.
+        "var a, b: Integer; begin a := 7; b := 3; a := b - a mod b; b := a * (b - a); a := a + (a - b); "
+        "Write(a, ' ', b); end.",
         // An argument of one plus or minus a constant, at the ends of 64 bits.
         "function F(n: Integer): Integer; begin Result := n; end; var a: Integer; begin a := "
         "9223372036854775807; "
