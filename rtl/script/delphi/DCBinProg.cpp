@@ -112,6 +112,11 @@ __attribute__((always_inline)) inline bool IntegerArith(int32_t op, int64_t a, i
 // variable that owns room enough takes the characters, so that it stays unshared and a
 // following append needs no copy of its own.
 __attribute__((noinline)) void MoveValue(TScriptValue& x, const TScriptValue& value) {
+    // A loop that takes an array into a temporary on every turn (to index it) finds it
+    // there already: the same array needs no new reference.
+    if (x.Kind() == TScriptValue::vkArray && value.Kind() == TScriptValue::vkArray &&
+        &x.AsArray() == &value.AsArray())
+        return;
     QString* s = x.TextPtr();
     const QString* t = value.TextPtr();
     if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
