@@ -9,6 +9,7 @@
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
+#include "atlasdesk/eco/Form_ECO.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
@@ -130,6 +131,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     StartAutoSaveFromPreferences();
     // The processes reach the Messages panel and the search in files through the service.
     SetMessagesService(&WorkspaceMessagesService());
+    // Change managers show their orders in the Engineering Change Order dialog.
+    InstallChangeManagementDialog();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {

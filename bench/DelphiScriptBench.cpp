@@ -40,6 +40,7 @@
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/DCListing.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace {
@@ -556,6 +557,15 @@ int RunOne(int index, bool run, bool scaled) {
     return 0;
 }
 
+// --listing N: the compiled records of program N, to read beside a profile.
+int PrintListing(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(cPrograms))) return 2;
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Compile(QString::fromUtf8(cPrograms[index].DelphiScript), QString());
+    std::printf("%s", ImageListing(runner.Program()->Image()).toUtf8().constData());
+    return 0;
+}
+
 void BM_DelphiScript(benchmark::State& state, const TProgram* program) {
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     runner.Output = [](const QString&) {};
@@ -579,6 +589,8 @@ int main(int argc, char** argv) {
     if (const qsizetype at = arguments.indexOf(u"--run-one"_qs); at > 0 && at + 1 < arguments.size())
         return RunOne(arguments[at + 1].toInt(), !arguments.contains(u"--no-run"_qs),
                       arguments.contains(u"--scaled"_qs));
+    if (const qsizetype at = arguments.indexOf(u"--listing"_qs); at > 0 && at + 1 < arguments.size())
+        return PrintListing(arguments[at + 1].toInt());
     const bool callgrind = arguments.contains(u"--callgrind"_qs);
     // --no-table: the Google benchmarks alone (to compare whole processes run after run).
     const bool table = !arguments.contains(u"--no-table"_qs);

@@ -25,6 +25,8 @@ public:
                 GetProcAddress(FModule, "FakeShelvane_SelectFootprintPins"));
             FCreatedShelvanes =
                 reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_CreatedShelvanes"));
+            FExtractedLibraries = reinterpret_cast<const char* (*)()>(
+                GetProcAddress(FModule, "FakeShelvane_ExtractedLibraries"));
         }
     }
     ~TLoadedShelvane() {
@@ -49,6 +51,11 @@ public:
         return FCreatedShelvanes ? QString::fromUtf8(FCreatedShelvanes()).split(u'\n', Qt::SkipEmptyParts)
                                  : QStringList();
     }
+    // The libraries whose sources were extracted since the last call, one a line (" -> " and
+    // the folder where one was given).
+    QString ExtractedLibraries() {
+        return FExtractedLibraries ? QString::fromUtf8(FExtractedLibraries()) : QString();
+    }
     // Pins picked in the footprint view ("," before each).
     void SelectFootprintPins(const char* APinList) {
         if (FSelectFootprintPins) FSelectFootprintPins(APinList);
@@ -60,6 +67,7 @@ private:
     const char* (*FFootprintCalls)() = nullptr;
     void (*FSelectFootprintPins)(const char*) = nullptr;
     const char* (*FCreatedShelvanes)() = nullptr;
+    const char* (*FExtractedLibraries)() = nullptr;
 };
 
 } // namespace testing_support

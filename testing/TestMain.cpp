@@ -58,25 +58,54 @@ class ShardOfThisProcessOnly : public ::testing::EmptyTestEventListener {
     }
 };
 
-// The program's own modules (bin/System) loaded in this process; fake modules live elsewhere.
+// The modules of one folder loaded in this process, by file name.
 struct TLoadedModules {
-    QByteArray SystemPrefix;
+    QByteArray Prefix;
     std::set<QString> Found;
 };
 
-std::set<QString> LoadedProgramModules() {
-    TLoadedModules modules{(testing_support::SystemDir() + u'/').toLocal8Bit(), {}};
+std::set<QString> LoadedModulesIn(const QString& Folder) {
+    TLoadedModules modules{(Folder + u'/').toLocal8Bit(), {}};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             auto* modules = static_cast<TLoadedModules*>(data);
             const QByteArray name(info->dlpi_name ? info->dlpi_name : "");
-            if (name.startsWith(modules->SystemPrefix))
-                modules->Found.insert(QString::fromLocal8Bit(name.mid(modules->SystemPrefix.size())));
+            if (name.startsWith(modules->Prefix))
+                modules->Found.insert(QString::fromLocal8Bit(name.mid(modules->Prefix.size())));
             return 0;
         },
         &modules);
     return modules.Found;
 }
+
+// The program's own modules (bin/System); fake modules live elsewhere.
+std::set<QString> LoadedProgramModules() {
+    return LoadedModulesIn(testing_support::SystemDir());
+}
+
+// The library module's stand-in goes when the test that loads it ends: the runtime finds it
+// among the loaded modules by name, so that left loaded it would answer the device sheets and
+// model types of every later test, which then pass or fail by the order the tests run in.
+// (Other fakes are found by name too; they join the list once their tests free them.)
+class FakeModulesUnloaded : public ::testing::EmptyTestEventListener {
+    const std::set<QString> checked{QStringLiteral("Shelvane.so")};
+    std::set<QString> before;
+    std::set<QString> Loaded() const {
+        std::set<QString> loaded;
+        for (const QString& module : LoadedModulesIn(testing_support::FakesDir()))
+            if (checked.count(module)) loaded.insert(module);
+        return loaded;
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { before = Loaded(); }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        QStringList left;
+        for (const QString& module : Loaded())
+            if (!before.count(module)) left << module;
+        if (!left.isEmpty())
+            ADD_FAILURE() << info.test_suite_name() << '.' << info.name() << " leaves "
+                          << left.join(u", "_qs).toStdString() << " loaded: free it before the test ends";
+    }
+};
 
 // CTest runs every case with the label it carries (RACKMERE_TEST_LABEL). A "unit" case must
 // not load the program's modules: those cases are labelled "sim" where their executable
@@ -128,5 +157,6 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new ShardOfThisProcessOnly);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsRootPerTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LabelCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FakeModulesUnloaded);
     return RUN_ALL_TESTS();
 }

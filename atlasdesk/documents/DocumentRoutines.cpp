@@ -179,10 +179,11 @@ void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document) {
 bool AskOutsideModule(const QString& Module, const QString& Process, QString& Parameters) {
     const InterfacePtr<IClient> client = Client();
     if (!client) return false;
-    // A module the host could not start is not looked for again through the same host:
-    // every open asks the importers.
-    static std::set<std::pair<const IClient*, QString>> absent;
-    const std::pair<const IClient*, QString> key{client.Get(), Module.toUpper()};
+    // A module the host could not start is not looked for again through the same client:
+    // every open asks the importers. Kept under the client's binding, not its address, so
+    // that a later client at the same address asks its own modules.
+    static std::set<std::pair<uint64_t, QString>> absent;
+    const std::pair<uint64_t, QString> key{ClientBinding(), Module.toUpper()};
     if (absent.count(key)) return false;
     TParameterList list;
     list.SetState_FromString(Parameters);
@@ -278,21 +279,32 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     if (Path.isEmpty()) return nullptr;
     const InterfacePtr<IClient> client = Client();
     if (!client) return nullptr;
-    const QString kind = client->GetDocumentKindFromDocumentPath(Path);
-    if (HandleSpecialDocumentKind(Path, kind, HandleSpecialKinds)) return nullptr;
-    const bool project = IsProjectFile(Path);
+    // Whether the file goes to an importer or another road is the module's own answer: beside
+    // the host's table it knows the files the importers and the router read (a design
+    // database is "DDB" whatever the host makes of it). What is opened opens as the kind the
+    // host's servers know it by. The file's kind is asked once.
+    const QString fileKind = GetDocumentKindOfFile(Path);
+    if (HandleSpecialDocumentKind(Path, fileKind, HandleSpecialKinds)) return nullptr;
+    const int32_t objectId = fileKind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(fileKind);
+    const bool project = IsProjectObjectId(objectId);
     if (project && PathNamesFolder(Path) && !QFileInfo::exists(Path)) return nullptr;
 
-    InterfacePtr<IServerDocument> document = Reuse ? client->GetDocumentByPath(Path) : nullptr;
-    if (IsProjectGroupFile(Path)) {
+    if (objectId == eIdWorkspace) {
         // Never a second workspace: the file is read into the one there is.
+        const InterfacePtr<IServerDocument> open = Reuse ? client->GetDocumentByPath(Path) : nullptr;
         if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->LoadFromFile(Path);
-        return document;
+        return open;
     }
+    // The host's open that may show or hide looks for the file among the open documents
+    // itself: every open document is asked once, not twice.
+    const bool reuseInOpen = NewName.isEmpty() && Reuse;
+    InterfacePtr<IServerDocument> document =
+        Reuse && !reuseInOpen ? client->GetDocumentByPath(Path) : nullptr;
     if (!document) {
+        const QString kind = client->GetDocumentKindFromDocumentPath(Path);
         try {
-            document = NewName.isEmpty() && Reuse ? client->OpenDocumentShowOrHide(kind, Path, Show)
-                                                  : client->OpenNewDocument(kind, Path, NewName, Reuse);
+            document = reuseInOpen ? client->OpenDocumentShowOrHide(kind, Path, Show)
+                                   : client->OpenNewDocument(kind, Path, NewName, Reuse);
         } catch (const std::exception& e) {
             // The host has said why it cannot open the file; nothing was opened.
             qWarning().noquote()

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/eco/Form_ParameterEditor.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
@@ -260,14 +261,15 @@ bool TProjectCommands::RunViewChannels() {
 
 bool TProjectCommands::RunParameterManagement(TSourceDocument* Document) {
     IProjectComparison* comparison = ProjectComparison();
-    if (!comparison) return false;
     if ((Document && Document->ObjectId == eIdDocumentSCHLIB) || FProject.IsFreeDocumentsProject()) {
         FProject.StartCompile(1, Document);
     } else {
         if (!CompileWholeProjectChecked()) return false;
         Document = nullptr;
     }
-    return comparison->RunParameterManager(FProject, Document);
+    // An installed comparator service runs its own; otherwise the workspace's table editor.
+    if (comparison) return comparison->RunParameterManager(FProject, Document);
+    return RunParameterTableEditor(&FProject, Document);
 }
 
 bool TProjectCommands::RunImplementationManagement(TSourceDocument* Document, const QString& Parameters) {

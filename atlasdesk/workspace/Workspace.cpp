@@ -195,7 +195,12 @@ TSourceDocument* TWorkspace::FindDocumentByPath(const QString& Path) const {
 }
 
 bool TWorkspace::IsProjectPath(const QString& Path) const {
-    return IsProjectFile(Path);
+    if (!FProjectPaths) return IsProjectFile(Path);
+    const auto known = FProjectPaths->constFind(Path);
+    if (known != FProjectPaths->constEnd()) return *known;
+    const bool project = IsProjectFile(Path);
+    FProjectPaths->insert(Path, project);
+    return project;
 }
 
 // The client's documents by folded path, first of a path first, as the client's own lookup

@@ -238,6 +238,10 @@ private:
     // those closings leave the order alone.
     bool FShuttingDown = false;
     std::deque<InterfacePtr<INotification>> FPendingNotifications;
+    // While a workspace file loads: whether each path met is a project file. A file's kind
+    // takes the host, the router and the importers to tell, and every project is asked about
+    // by the load and by its loading and opening notifications; no file changes kind meanwhile.
+    mutable std::optional<QHash<QString, bool>> FProjectPaths;
     IProjectWorkspace* FPreviousProjectWorkspace = nullptr;
     TFileOwnershipServices* FPreviousOwnershipServices = nullptr;
 };

@@ -119,6 +119,11 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
+    FProjectPaths.emplace();
+    struct TForget {
+        std::optional<QHash<QString, bool>>& Paths;
+        ~TForget() { Paths.reset(); }
+    } forgetProjectPaths{FProjectPaths};
     QString focusPath;
     // The panels are rebuilt once, after the last project, the end notification and the
     // focus.
@@ -146,7 +151,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
                 if (stored.isEmpty()) break;
                 bool exists = false;
                 const QString path = ExpandStoredPath(Path, stored, exists);
-                if (exists && IsProjectFile(path)) OpenDocumentByPath(path, true);
+                if (exists && IsProjectPath(path)) OpenDocumentByPath(path, true);
             }
         }
         ReadGenericParameters(ini);

@@ -407,6 +407,44 @@ TEST_F(HostWorkspace, ADesignDatabaseIsNeverReadAsAWorkspace) {
         << "no module serves it: nothing is opened";
 }
 
+// The importer manager is asked about a design database by the module's own kind of the
+// file ("DDB"), whichever client asks: a client that had none is no reason not to ask the
+// next one, which often takes the same address.
+TEST_F(HostWorkspace, ADesignDatabaseGoesToTheImporterManagerOfEachClient) {
+    const QString database =
+        testing_support::WriteFile(folder + "/Old.DDB", "[ProjectGroup]\r\nVersion=1.0\r\n");
+    EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), database));
+    EXPECT_FALSE(client->ClientInterface()->GetDocumentByPath(database)) << "no importer: nothing opens";
+
+    document = nullptr;
+    workspace = nullptr;
+    module = nullptr;
+    client.reset();
+    client = std::make_unique<TRealWorkspaceClient>(events, ProgramFolder);
+    client->KnownModules = {QStringLiteral("Atlasdesk"), QStringLiteral("ImporterManager")};
+    ASSERT_TRUE(client->StartServer(QStringLiteral("Atlasdesk")));
+    ASSERT_TRUE(client->StartServer(QStringLiteral("ImporterManager")));
+    QStringList asked;
+    for (const char* process : {"CanImport", "Import"})
+        client->Module(QStringLiteral("ImporterManager"))
+            ->CommandLauncher()
+            ->RegisterCommand(
+                QString::fromLatin1(process),
+                [&asked, process](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                    QString kind, file;
+                    Call.Parameters().GetState_ParameterAsString(QStringLiteral("Kind"), kind);
+                    Call.Parameters().GetState_ParameterAsString(QStringLiteral("FileName"), file);
+                    asked << QStringLiteral("%1 %2 %3")
+                                 .arg(QLatin1String(process), kind, QFileInfo(file).fileName());
+                    Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("True"));
+                });
+    module = client->ClientInterface()->GetServerModuleByName(QStringLiteral("Atlasdesk"));
+    ASSERT_TRUE(module);
+    EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), database));
+    EXPECT_EQ(J(asked), J({"CanImport DDB Old.DDB", "Import DDB Old.DDB"}));
+    EXPECT_FALSE(client->ClientInterface()->GetDocumentByPath(database)) << "imported, not opened";
+}
+
 // ---------------------------------------------------------------------------------------
 // Notifications
 

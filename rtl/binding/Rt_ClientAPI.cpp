@@ -22,6 +22,7 @@ bool gBound = false;
 IClient* gClient = nullptr;
 bool gClientFromHost = false;
 IServerModule* gServer = nullptr;
+uint64_t gClientBinding = 0;
 
 // Wrappers may run before this unit's initialisation (from another unit's); binding on
 // first use keeps their answers right all the same.
@@ -106,6 +107,10 @@ InterfacePtr<IServerModule> Server() {
 void SetClient(IClient* AClient) {
     gClient = AClient;
     gClientFromHost = false;
+    ++gClientBinding;
+}
+uint64_t ClientBinding() {
+    return gClientBinding;
 }
 void SetClientFromHost() {
     SetClient(ClientAPI_GetClientInterface().Get());

@@ -25,6 +25,9 @@ void SetClient(IClient* AClient);
 // Remembers the host's client; each use asks the host whether it still has one.
 void SetClientFromHost();
 void SetServer(IServerModule* AServer);
+// A number that changes each time the module's client is set: what a module remembers of
+// one client is kept under it, so that a later client at the same address starts afresh.
+uint64_t ClientBinding();
 
 // Preference wrappers: ClientAPI_Get<Name>() and ClientAPI_Set<Name>(Value).
 #define RT_CLIENTAPI_DECLARE_BOOL_PREF(P, Name, Default)                                                     \

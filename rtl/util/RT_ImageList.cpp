@@ -264,6 +264,45 @@ QImage DrawIcon(int32_t index) {
         p.drawPolygon(QPolygonF({QPointF(5, 0), QPointF(10, 3), QPointF(5, 6.5)}));
         break;
     }
+    // The change orders' marks: checked or done, failed, a kind's group; a parameter
+    // removed, added or changed, and the same three greyed once rejected.
+    case cImageIndex_Passed:
+        Disc(p, QColor(40, 150, 60));
+        Tick(p, Qt::white);
+        break;
+    case cImageIndex_Failed:
+        Disc(p, QColor(210, 40, 40));
+        Exclamation(p, Qt::white, 3.5, 13.5);
+        break;
+    case cImageIndex_ChangeGroup:
+        p.setPen(QPen(cOutline, 1));
+        p.setBrush(QColor(230, 230, 235));
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        p.setPen(QPen(QColor(30, 90, 180), 1.5));
+        for (int y = 5; y <= 11; y += 3)
+            p.drawLine(QPointF(4, y), QPointF(12, y));
+        break;
+    case cImageIndex_ParameterRemoved:
+    case cImageIndex_ParameterAdded:
+    case cImageIndex_ParameterRejectedRemoval:
+    case cImageIndex_ParameterRejectedAddition: {
+        const bool rejected = index >= cImageIndex_ParameterRejectedRemoval;
+        const bool added =
+            index == cImageIndex_ParameterAdded || index == cImageIndex_ParameterRejectedAddition;
+        // Square marks, so they never read as the version-control discs.
+        const QColor fill = rejected ? QColor(150, 150, 150)
+                            : added  ? QColor(40, 150, 60)
+                                     : QColor(210, 40, 40);
+        p.setPen(QPen(fill.darker(140), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+        Bar(p, added);
+        break;
+    }
+    case cImageIndex_ParameterChanged:
+    case cImageIndex_ParameterRejectedChange:
+        Pencil(p, index == cImageIndex_ParameterChanged ? QColor(30, 90, 180) : QColor(150, 150, 150));
+        break;
     default: // indexes no unit names stay empty rather than show a misleading picture
         break;
     }

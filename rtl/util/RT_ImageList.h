@@ -63,6 +63,17 @@ constexpr int32_t cImageIndex_Component = 20;
 constexpr int32_t cImageIndex_Folder = 38;
 constexpr int32_t cImageIndex_BoundaryCell = 41;
 constexpr int32_t cImageIndex_DeviceSheet = 151;
+// Change orders: a modification checked or done, one that failed, a group of one kind.
+constexpr int32_t cImageIndex_Passed = 3;
+constexpr int32_t cImageIndex_Failed = 4;
+constexpr int32_t cImageIndex_ChangeGroup = 9;
+// Pending parameter changes.
+constexpr int32_t cImageIndex_ParameterRemoved = 98;
+constexpr int32_t cImageIndex_ParameterAdded = 99;
+constexpr int32_t cImageIndex_ParameterChanged = 102;
+constexpr int32_t cImageIndex_ParameterRejectedChange = 103;
+constexpr int32_t cImageIndex_ParameterRejectedRemoval = 104;
+constexpr int32_t cImageIndex_ParameterRejectedAddition = 105;
 // Number of images of the shared list (the highest named index is 177).
 constexpr int32_t cMainImageListCount = 178;
 

@@ -5,10 +5,13 @@
 // and the messages it adds to the workspace's message list come from
 // $RACKMERE_FAKE_ECO_ANSWERS and $RACKMERE_FAKE_ECO_MESSAGES, each
 // "<key>=<value>;..." with the keys of TEcoEditor::Answers ("DM_AddObject Validate=false").
+// With $RACKMERE_FAKE_ECO_SHEETS set it is also the schematic server that reads sheets
+// described in JSON (testing/FakeSchEditor.h), so a compile finds their parts.
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/EcoEditors.h"
+#include "testing/FakeSchEditor.h"
 #include "testing/fakes/ModuleLog.h"
 
 namespace {
@@ -44,6 +47,11 @@ public:
         };
     }
 
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == ISch_ServerInterface::IID && FSheets) return FSheets->QueryInterface(iid, obj);
+        return TServerModule::QueryInterface(iid, obj);
+    }
+
 protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
         Record(QStringLiteral("open ") + FileName.section(u'/', -1));
@@ -53,6 +61,14 @@ protected:
 
 private:
     ecotest::TEcoEditor FEditor;
+    InterfacePtr<fake_editors::TFakeSchServer> FSheets = [] {
+        InterfacePtr<fake_editors::TFakeSchServer> sheets;
+        if (qEnvironmentVariableIsSet("RACKMERE_FAKE_ECO_SHEETS")) {
+            sheets = InterfacePtr<fake_editors::TFakeSchServer>(new fake_editors::TFakeSchServer);
+            fake_editors::InstallSheetFiles(*sheets);
+        }
+        return sheets;
+    }();
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "rtl/idl/WorkspaceTypes.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FakeShelvaneModule.h"
 #include "testing/QuietClient.h"
 #include "testing/TestSupport.h"
 
@@ -169,11 +170,11 @@ TEST_F(ProjectsFromFolders, SearchWritesTheWorkspaceFileAndReportsFilesWithoutEx
 }
 
 TEST_F(ProjectsFromFolders, ExtractionBesideAnOpenProjectGoesIntoLib1AndSilentNeverDeletes) {
-    const HMODULE shelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
-    ASSERT_NE(shelvane, nullptr);
-    const auto extracted =
-        reinterpret_cast<const char* (*)()>(GetProcAddress(shelvane, "FakeShelvane_ExtractedLibraries"));
-    extracted();
+    // Unloaded when the test ends, however it ends: a library module left loaded would answer
+    // the device sheets and model types of every later test.
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    shelvane.ExtractedLibraries();
     const QString library = WriteFile(Root + "/Lib.IntLib", "compiled");
     EXPECT_EQ(ExtractionFolder(library, false), Root + "/Lib");
     ASSERT_TRUE(CreateProjectForFolder(eIdProjectLibrary, Root + "/Lib/Lib")) << "a project lives in Lib";
@@ -182,7 +183,7 @@ TEST_F(ProjectsFromFolders, ExtractionBesideAnOpenProjectGoesIntoLib1AndSilentNe
     TProject* project = ExtractIntLibrary(library, false);
     ASSERT_TRUE(project);
     EXPECT_EQ(project->GetFullPath(), Root + "/Lib1/Lib.LibPkg");
-    EXPECT_EQ(QString::fromUtf8(extracted()), library + " -> " + Root + "/Lib1");
+    EXPECT_EQ(shelvane.ExtractedLibraries(), library + " -> " + Root + "/Lib1");
     QStringList sources;
     for (const TSourceDocument* document : project->LogicalDocuments())
         sources << QFileInfo(document->FullPath()).fileName();

@@ -5,6 +5,7 @@
 #include "platform/Modules.h"
 #include "rtl/schematic/Rt_SchematicTypes.h"
 #include "testing/FakeProjectWorkspace.h"
+#include "testing/FakeShelvaneModule.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;
@@ -91,15 +92,21 @@ TEST_F(DocumentLists, SheetsOfOneFileNameInTwoFoldersAndRenaming) {
 
     EXPECT_EQ(Paths(project->LogicalDocumentList().ImplicitDocuments()), QStringList{child})
         << "b/sub.SchDoc shares its name with a/Sub.SchDoc; normal sheets are not implicit";
-    EXPECT_EQ(project->FindDocumentByFileName("SUB.schdoc")->FullPath(), listed);
-    EXPECT_EQ(project->LogicalDocumentList().GetItem(2)->FullPath(), child);
+    TSourceDocument* byName = project->FindDocumentByFileName("SUB.schdoc");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->FullPath(), listed);
+    TSourceDocument* implicit = project->LogicalDocumentList().GetItem(2);
+    ASSERT_NE(implicit, nullptr);
+    EXPECT_EQ(implicit->FullPath(), child);
 
     Env.Client->DocumentNotificationCodes.clear();
     project->GetServerDocument()->SetModified(0);
     project->RenameDocument(listed.toUpper(), Folder + "/a/Renamed.SchDoc");
     EXPECT_EQ(project->FindDocumentByPath(listed), nullptr);
     ASSERT_NE(project->FindDocumentByPath(Folder + "/a/renamed.schdoc"), nullptr);
-    EXPECT_EQ(project->FindDocumentByFileName("Renamed.SchDoc")->FullPath(), Folder + "/a/Renamed.SchDoc");
+    TSourceDocument* renamed = project->FindDocumentByFileName("Renamed.SchDoc");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->FullPath(), Folder + "/a/Renamed.SchDoc");
     EXPECT_TRUE(project->GetServerDocument()->GetModified());
     EXPECT_EQ(Env.Client->DocumentNotificationCodes, std::vector<int32_t>{9});
 }
@@ -149,13 +156,8 @@ TEST_F(DocumentLists, DocumentsAreMadeOfTheirKindsClass) {
 }
 
 TEST_F(DocumentLists, AnIntegratedLibraryIsExtractedOnlyOnOk) {
-    HMODULE shelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
-    ASSERT_NE(shelvane, nullptr);
-    const auto setData =
-        reinterpret_cast<void (*)(const char*)>(GetProcAddress(shelvane, "FakeShelvane_SetLibraryData"));
-    const auto extracted =
-        reinterpret_cast<const char* (*)()>(GetProcAddress(shelvane, "FakeShelvane_ExtractedLibraries"));
-    setData("");
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
     auto project = MakeProject(Folder + "/p.PrjPcb");
     auto* library = static_cast<TDocumentIntLib*>(project->CreateDocument(File("parts.IntLib"), 2));
     {
@@ -163,17 +165,15 @@ TEST_F(DocumentLists, AnIntegratedLibraryIsExtractedOnlyOnOk) {
         EXPECT_FALSE(library->EditProperties());
         ASSERT_EQ(cancel.Asked.size(), 1u) << "only the question";
         EXPECT_EQ(cancel.Asked[0].Msg, "Extract source libraries of this integrated library?");
-        EXPECT_STREQ(extracted(), "");
+        EXPECT_EQ(shelvane.ExtractedLibraries(), "");
     }
     testing_support::DialogAnswers ok(mrOk);
     EXPECT_TRUE(library->EditProperties());
-    EXPECT_EQ(QString::fromUtf8(extracted()), library->FullPath());
-    setData("fail|1");
+    EXPECT_EQ(shelvane.ExtractedLibraries(), library->FullPath());
+    shelvane.SetLibraryData("fail|1");
     EXPECT_FALSE(library->EditProperties()) << "a failed extraction is no success";
     ASSERT_EQ(ok.Asked.size(), 3u);
     EXPECT_EQ(ok.Asked[2].Caption, "Error");
-    setData("");
-    FreeLibrary(shelvane);
 }
 
 TEST_F(DocumentLists, SearchPathsOverAFolderTree) {

@@ -361,6 +361,44 @@ TEST_F(VFSFileTest, WithoutATableEveryFileIsText) {
     EXPECT_EQ(kinds.GetFileEditorName(WriteFile(Work + "/x.bin", QByteArray(4, '\0')), true), "TEXT");
 }
 
+// A plain name finds what a pattern matching that name alone ("[a].txt") lists: the same
+// entry with the same record, or nothing, for each kind of entry and attribute mask.
+TEST_F(VFSFileTest, APlainNameFindsWhatAListingOfThatNameFinds) {
+    WriteFile(Work + "/a.txt", "abc");
+    WriteFile(Work + "/.hidden", "h");
+    QDir().mkpath(Work + "/sub");
+    ASSERT_EQ(::symlink(qPrintable(Work + "/nowhere"), qPrintable(Work + "/dead")), 0);
+    const int32_t all = 63, noFolders = 63 & ~0x10, noHidden = 63 & ~0x02;
+    struct TRow {
+        const char* Name;
+        int32_t Attr;
+        bool Found;
+    } const rows[] = {
+        {"a.txt", all, true},   {"A.TXT", all, false},        {"sub", all, true},
+        {"sub", noFolders, false}, {".hidden", all, true},    {".hidden", noHidden, false},
+        {"none", all, false},   {"dead", all, true},          {"..", all, false},
+    };
+    for (const TRow& row : rows) {
+        const QString name = QString::fromLatin1(row.Name);
+        SCOPED_TRACE(row.Name);
+        SCOPED_TRACE(row.Attr);
+        TVFS_SearchRec plain, listed;
+        const int32_t found = VFS_FindFirst(Work + u'/' + name, row.Attr, plain);
+        EXPECT_EQ(found == 0, row.Found);
+        const QString pattern = u'[' + name.left(1) + u']' + name.mid(1);
+        EXPECT_EQ(VFS_FindFirst(Work + u'/' + pattern, row.Attr, listed), found);
+        if (found == 0) {
+            EXPECT_EQ(plain.Name, listed.Name);
+            EXPECT_EQ(plain.Attr, listed.Attr);
+            EXPECT_EQ(plain.Size, listed.Size);
+            EXPECT_EQ(plain.Time.Value, listed.Time.Value);
+            EXPECT_NE(VFS_FindNext(plain), 0) << "one entry only";
+        }
+        VFS_FindClose(plain);
+        VFS_FindClose(listed);
+    }
+}
+
 TEST(FileExtensionWindowKinds, TheFirstKindOfANameCountsAndEachNeedsItsServer) {
     const QString program = testing_support::MakeTempDir();
     testing_support::WriteFile(

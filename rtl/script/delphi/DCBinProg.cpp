@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <sys/mman.h>
+
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
@@ -25,9 +27,9 @@ inline const TScriptValue& Value(const TScriptValue& v) {
     throw EScriptRunError(QStringLiteral("Stack is empty"));
 }
 
-template <class T> T PopBack(std::vector<T>& stack) {
+template <class TStack> auto PopBack(TStack& stack) {
     if (stack.empty()) StackEmpty();
-    T top = std::move(stack.back());
+    auto top = std::move(stack.back());
     stack.pop_back();
     return top;
 }
@@ -110,6 +112,11 @@ __attribute__((always_inline)) inline bool IntegerArith(int32_t op, int64_t a, i
 // variable that owns room enough takes the characters, so that it stays unshared and a
 // following append needs no copy of its own.
 __attribute__((noinline)) void MoveValue(TScriptValue& x, const TScriptValue& value) {
+    // A loop that takes an array into a temporary on every turn (to index it) finds it
+    // there already: the same array needs no new reference.
+    if (x.Kind() == TScriptValue::vkArray && value.Kind() == TScriptValue::vkArray &&
+        &x.AsArray() == &value.AsArray())
+        return;
     QString* s = x.TextPtr();
     const QString* t = value.TextPtr();
     if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
@@ -156,87 +163,94 @@ QString ExceptionText(const std::exception& e) {
 
 namespace {
 
-constexpr size_t cSparePages = 4;
+constexpr size_t cRegionBytes = static_cast<size_t>(TDataStack::cCapacity) * sizeof(TScriptValue);
 
-std::vector<std::unique_ptr<TScriptValue[]>>& SparePages() {
-    thread_local std::vector<std::unique_ptr<TScriptValue[]>> pages;
-    return pages;
+// Regions of stacks that ended, all slots Empty, for the thread's next stacks.
+struct TSpareRegions {
+    static constexpr size_t cKept = 2;
+    void* Regions[cKept] = {};
+    size_t Count = 0;
+    ~TSpareRegions() {
+        for (size_t k = 0; k < Count; ++k)
+            munmap(Regions[k], cRegionBytes);
+    }
+};
+
+TSpareRegions& SpareRegions() {
+    thread_local TSpareRegions spare;
+    return spare;
 }
 
 } // namespace
 
 TDataStack::TDataStack() {
+    TSpareRegions& spare = SpareRegions();
+    void* region = nullptr;
+    if (spare.Count > 0) {
+        region = spare.Regions[--spare.Count];
+    } else {
+        // Reserved, not committed: pages are given as slots are first used. A zeroed
+        // slot is an Empty value (the first alternative, which owns nothing).
+        region = mmap(nullptr, cRegionBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (region == MAP_FAILED) throw std::bad_alloc();
+    }
+    FSlots = static_cast<TScriptValue*>(region);
     Push();
 }
 
 TDataStack::~TDataStack() {
     Cut(0);
-    std::vector<std::unique_ptr<TScriptValue[]>>& spare = SparePages();
-    for (std::unique_ptr<TScriptValue[]>& page : FPages)
-        if (spare.size() < cSparePages) spare.push_back(std::move(page));
+    TSpareRegions& spare = SpareRegions();
+    if (spare.Count < TSpareRegions::cKept) {
+        // A deep recursion's memory goes back to the system; the first slots, which every
+        // program uses, stay.
+        constexpr size_t cKeptBytes = 64 * 1024;
+        madvise(reinterpret_cast<char*>(FSlots) + cKeptBytes, cRegionBytes - cKeptBytes, MADV_DONTNEED);
+        spare.Regions[spare.Count++] = FSlots;
+    } else {
+        munmap(FSlots, cRegionBytes);
+    }
 }
 
-std::unique_ptr<TScriptValue[]> TDataStack::NewPage() {
-    std::vector<std::unique_ptr<TScriptValue[]>>& spare = SparePages();
-    if (spare.empty()) return std::make_unique<TScriptValue[]>(cPageSize);
-    std::unique_ptr<TScriptValue[]> page = std::move(spare.back());
-    spare.pop_back();
-    return page;
-}
-
-TScriptValue& TDataStack::PushOnNewPage() {
-    const int32_t page = FSize >> cPageShift;
-    if (page == static_cast<int32_t>(FPages.size())) FPages.push_back(NewPage());
-    TScriptValue& slot = FPages[page][FSize & cPageMask];
-    ++FSize;
-    return slot;
-}
-
-void TDataStack::GrowPages(int32_t count) {
-    const int32_t size = FSize + count;
-    while (static_cast<int32_t>(FPages.size()) << cPageShift < size)
-        FPages.push_back(NewPage());
-    FSize = size;
+void TDataStack::Overflow() {
+    throw EScriptRunError(QStringLiteral("Stack overflow"));
 }
 
 TScriptValue TDataStack::Pop() {
     if (FSize <= 0) StackEmpty();
     --FSize;
-    TScriptValue& slot = FPages[FSize >> cPageShift][FSize & cPageMask];
+    TScriptValue& slot = FSlots[FSize];
     TScriptValue top = std::move(slot);
     slot.Clear();
     return top;
 }
 
-void TDataStack::Cut(int32_t size) {
-    if (size < 0) size = 0;
-    // Page by page, from the top down; most slots a frame leaves are Empty already (pushed
-    // arguments were popped).
-    while (FSize > size) {
-        const int32_t low = std::max(size, (FSize - 1) & ~cPageMask);
-        TScriptValue* const page = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)].get();
-        for (int32_t k = (FSize - 1) & cPageMask, end = low & cPageMask; k >= end; --k)
-            if (!page[k].IsEmpty()) page[k].Clear();
-        FSize = low;
-    }
-    // One spare page stays, so a loop that calls across a page boundary does not thrash.
-    const size_t keep = static_cast<size_t>((FSize >> cPageShift) + 2);
-    if (FPages.size() > keep) FPages.resize(keep);
+// ---------------------------------------------------------------- program
+
+TBinProg::TGlobalValues::TGlobalValues(uint32_t count)
+    : FValues(static_cast<TScriptValue*>(
+          ::operator new (std::max<size_t>(count, 1) * sizeof(TScriptValue), std::align_val_t{64})))
+    , FCount(count) {
+    std::uninitialized_default_construct_n(FValues, count);
 }
 
-// ---------------------------------------------------------------- program
+TBinProg::TGlobalValues::~TGlobalValues() {
+    std::destroy_n(FValues, FCount);
+    ::operator delete (FValues, std::align_val_t{64});
+}
 
 TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents,
                    TDelphiRunner* runner)
-    : FImage(image)
+    // Validated before anything is sized from it.
+    : FImage((image.Validate(), image))
+    , FGlobals(static_cast<uint32_t>(std::max(0, image.GlobalCount)))
     , FIdents(std::move(idents))
     , FRunner(runner) {
-    FImage.Validate();
     FCode = FImage.Code.data();
     FCount = static_cast<int32_t>(FImage.Code.size());
-    FGlobals.resize(static_cast<size_t>(std::max(0, FImage.GlobalCount)));
-    FGlobalData = FGlobals.data();
-    FGlobalCount = static_cast<uint32_t>(FGlobals.size());
+    FGlobalData = FGlobals.Data();
+    FGlobalCount = static_cast<uint32_t>(std::max(0, FImage.GlobalCount));
     FDebugMode = runner && runner->GetDebugObject();
     DecodeFastOps();
     FuseFastOps();
@@ -276,6 +290,14 @@ void TBinProg::DecodeFastOps() {
         if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfLessImm) op.Invert = true;
         if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfGreaterImm) op.Imm = b;
         if (ins.Opcode == bcSkipIfGreaterEqImm || ins.Opcode == bcSkipIfLessImm) op.Imm = b - 1;
+        // A call of a script routine: the identifier of the routine whose frame its
+        // target opens (the call then opens it), -1 for none.
+        if (ins.Opcode == bcCall && ins.OperandA >= 0 && ins.OperandA < FCount) {
+            const TInstruction& entry = FCode[ins.OperandA];
+            if (entry.Opcode == bcEnter && entry.OperandA >= 0 && entry.OperandB >= 0 &&
+                entry.OperandB < static_cast<int32_t>(FIdents.size()) && FIdents[entry.OperandB])
+                op.Extra = entry.OperandB;
+        }
         // A call by name: where its extension records end and the offsets of its
         // arguments, first first (the records hold the name, then the arguments).
         const int32_t argCount = ins.OperandB;
@@ -331,6 +353,59 @@ void TBinProg::FuseFastOps() {
     for (int32_t k = 0; k < FCount; ++k) {
         TFastOp& op = FOps[static_cast<size_t>(k)];
         op.Handler = HandlerOf(op.Op);
+        // A test against an integer constant is a test against an immediate: the same
+        // "skip when (a > Imm) != Invert", with the constant's record left to the general
+        // executor for values of other kinds.
+        if (op.Op >= bcConstForm + bcSkipIfLessEq && op.Op <= bcConstForm + bcSkipIfLess) {
+            const int64_t* c = FImage.Constants[static_cast<size_t>(op.B)].IntegerPtr();
+            const int32_t test = op.Op - bcConstForm;
+            const bool byOne = test == bcSkipIfGreaterEq || test == bcSkipIfLess;
+            if (c && test != bcSkipIfEqual && test != bcSkipIfNotEqual && !(byOne && *c == INT64_MIN)) {
+                op.Handler = fhSkipImm;
+                op.Imm = byOne ? *c - 1 : *c;
+                op.Invert = test == bcSkipIfLessEq || test == bcSkipIfLess;
+            }
+        }
+        // d := y op (w op z) through two temporaries: t := y; u := w; u := u op z;
+        // t := t op u; d := t, with y, w and z none of the temporaries.
+        if (op.Op == foMoveMoveArith && k + 4 < FCount) {
+            const TInstruction* r = FCode + k;
+            const TFastOp* o = FOps.data() + k;
+            auto isSlot = [](uint8_t kind) { return kind == okFrame || kind == okGlobal; };
+            auto same = [&](uint8_t kindA, int32_t a, uint8_t kindB, int32_t b) {
+                return kindA == kindB && a == b;
+            };
+            auto isTemp = [&](uint8_t kind, int32_t v) {
+                return same(kind, v, o[0].KindA, r[0].OperandA) || same(kind, v, o[1].KindA, r[1].OperandA);
+            };
+            const bool constZ = r[2].Opcode > bcConstForm;
+            const bool slotsOk = isSlot(o[0].KindA) && isSlot(o[0].KindB) && isSlot(o[1].KindA) &&
+                                 isSlot(o[1].KindB) && (constZ || isSlot(o[2].KindB)) && isSlot(o[4].KindA);
+            const bool combine = ((r[3].Opcode >= bcAdd && r[3].Opcode <= bcMod) || r[3].Opcode == bcIncBy ||
+                                  r[3].Opcode == bcDecBy) &&
+                                 o[3].Sub >= bcAdd && o[3].Sub <= bcMod &&
+                                 same(o[3].KindA, r[3].OperandA, o[0].KindA, r[0].OperandA) &&
+                                 same(o[3].KindB, r[3].OperandB, o[1].KindA, r[1].OperandA);
+            const bool store =
+                r[4].Opcode == bcMove && same(o[4].KindB, r[4].OperandB, o[0].KindA, r[0].OperandA);
+            if (slotsOk && combine && store && !same(o[0].KindA, r[0].OperandA, o[1].KindA, r[1].OperandA) &&
+                !isTemp(o[0].KindB, r[0].OperandB) && !isTemp(o[1].KindB, r[1].OperandB) &&
+                (constZ || !isTemp(o[2].KindB, r[2].OperandB)))
+                op.Handler = fhSumOfPair;
+        }
+        // x := y; x := x + c (or - c) with an integer constant c: the commonest pair of
+        // all (arguments, indexes), run from the decoded constant.
+        if (op.Op == foMoveArith && k + 1 < FCount) {
+            const int32_t second = FCode[k + 1].Opcode;
+            const int64_t* c = second == bcConstForm + bcAdd || second == bcConstForm + bcSub
+                                   ? FImage.Constants[static_cast<size_t>(FCode[k + 1].OperandB)].IntegerPtr()
+                                   : nullptr;
+            if (c) {
+                op.Handler = fhMoveAddImm;
+                op.Imm = *c;
+                op.Invert = second == bcConstForm + bcSub;
+            }
+        }
         // An array element by one index: the extension record names the value to store
         // or the slot of the index, which takes the element.
         if ((op.Op == bcIndexPut || (op.Op == bcIndexN && op.A == 1)) && k + 1 < FCount) {
@@ -582,7 +657,7 @@ bool TBinProg::RunFast() {
     const TFastOp* const ops = FOps.data();
     const TScriptValue* const constants = FImage.Constants.data();
     const auto count = static_cast<uint32_t>(FCount);
-    // The running frame's page: its slots are reached by offset from the frame base.
+    // The running frame: its slots are reached by offset from the frame base.
     // Only the general executor and calls change frames or the stack, so it is taken anew
     // after them. The helpers below are macros, not lambdas: a lambda capturing these by
     // reference keeps them in memory behind pointers (a load per use, and a stack store
@@ -593,9 +668,9 @@ bool TBinProg::RunFast() {
 #define RF_ENTER_FRAME()                                                                                     \
     do {                                                                                                     \
         const int32_t rfBase_ = v.FrameBase;                                                                 \
-        frame = v.Data.At(rfBase_);                                                                          \
-        frameLo = frame ? v.Data.PageStart(rfBase_) - rfBase_ : 0;                                           \
-        frameSpan = frame ? static_cast<uint32_t>(v.Data.PageEnd(rfBase_) - v.Data.PageStart(rfBase_)) : 0;  \
+        frame = v.Data.Base() + rfBase_;                                                                     \
+        frameLo = -rfBase_;                                                                                  \
+        frameSpan = static_cast<uint32_t>(v.Data.Size());                                                    \
     } while (0)
     // Only frame offsets are this small: reference and global operands lie far above.
 #define RF_SLOT(kind_, at_)                                                                                  \
@@ -664,7 +739,7 @@ bool TBinProg::RunFast() {
             if (rfA_)                                                                                        \
                 *rfA_ = rfR_;                                                                                \
             else                                                                                             \
-                rfA_ = (*rfX_ = TScriptValue(rfR_)).IntegerPtr();                                            \
+                rfX_->SetInteger(rfR_), rfA_ = rfX_->IntegerPtr();                                           \
             result_ = rfA_;                                                                                  \
         }                                                                                                    \
         rfDone_;                                                                                             \
@@ -692,11 +767,11 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,   &&end,         &&nop,        &&jump,          &&move,          &&arith,
-        &&compareOp, &&compareJump, &&skip,       &&skipImm,       &&incTest,       &&moveArith,
-        &&arithMove, &&jumpCond,    &&loadConst,  &&loadInt,       &&incDec,        &&makeRef,
-        &&popObject, &&callByName,  &&callMember, &&moveArithMove, &&moveMoveArith, &&indexGet,
-        &&indexPut,  &&push,        &&pop,        &&call,          &&enter,         &&ret,
+        &&general,       &&end,           &&nop,        &&jump,      &&move,      &&arith,      &&compareOp,
+        &&compareJump,   &&skip,          &&skipImm,    &&incTest,   &&moveArith, &&arithMove,  &&jumpCond,
+        &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
+        &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
+        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -786,25 +861,50 @@ bool TBinProg::RunFast() {
         const TScriptValue& a = x->Deref();
         const TScriptValue& b = y->Deref();
         bool skipped;
-        switch (op.Sub) {
-        case bcSkipIfLessEq:
-            skipped = !Compare(bcGreater, a, b);
-            break;
-        case bcSkipIfGreaterEq:
-            skipped = !Compare(bcLess, a, b);
-            break;
-        case bcSkipIfGreater:
-            skipped = Compare(bcGreater, a, b);
-            break;
-        case bcSkipIfLess:
-            skipped = Compare(bcLess, a, b);
-            break;
-        case bcSkipIfEqual:
-            skipped = ScriptEqual(a, b);
-            break;
-        default:
-            skipped = !ScriptEqual(a, b);
-            break;
+        const int64_t* ia = a.IntegerPtr();
+        const int64_t* ib = b.IntegerPtr();
+        if (ia && ib) {
+            switch (op.Sub) {
+            case bcSkipIfLessEq:
+                skipped = *ia <= *ib;
+                break;
+            case bcSkipIfGreaterEq:
+                skipped = *ia >= *ib;
+                break;
+            case bcSkipIfGreater:
+                skipped = *ia > *ib;
+                break;
+            case bcSkipIfLess:
+                skipped = *ia < *ib;
+                break;
+            case bcSkipIfEqual:
+                skipped = *ia == *ib;
+                break;
+            default:
+                skipped = *ia != *ib;
+                break;
+            }
+        } else {
+            switch (op.Sub) {
+            case bcSkipIfLessEq:
+                skipped = !Compare(bcGreater, a, b);
+                break;
+            case bcSkipIfGreaterEq:
+                skipped = !Compare(bcLess, a, b);
+                break;
+            case bcSkipIfGreater:
+                skipped = Compare(bcGreater, a, b);
+                break;
+            case bcSkipIfLess:
+                skipped = Compare(bcLess, a, b);
+                break;
+            case bcSkipIfEqual:
+                skipped = ScriptEqual(a, b);
+                break;
+            default:
+                skipped = !ScriptEqual(a, b);
+                break;
+            }
         }
         pc += skipped ? 2 : 1;
         // An if's test is followed by its jump past the then part: take it here.
@@ -840,6 +940,25 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
+    moveAddImm : {
+        // x := y; x := x + Imm (x - Imm when Invert), y an integer held directly; else the pair
+        // runs as the general pair does.
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        int64_t r;
+        if (!x || !b ||
+            (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &r) : __builtin_add_overflow(*b, op.Imm, &r)))
+            goto moveArith;
+        if (int64_t* a = x->IntegerPtr())
+            *a = r;
+        else
+            x->SetInteger(r);
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
     moveArithMove : {
         // x := y; x := x op z; d := x. When d holds no integer the move runs alone.
         int64_t* a;
@@ -852,6 +971,39 @@ bool TBinProg::RunFast() {
         }
         *e = *a;
         pc += 3;
+        RACKMERE_DISPATCH();
+    }
+
+    sumOfPair : {
+        // t := y; u := w; u := u op z; t := t op' u; d := t on integers held directly, in
+        // registers; anything else runs as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* t = RF_ADDR_A(r[0]);
+        TScriptValue* u = RF_ADDR_A(r[1]);
+        TScriptValue* d = RF_ADDR_A(r[4]);
+        const int64_t* iy = y ? y->IntegerPtr() : nullptr;
+        const int64_t* iw = w ? w->IntegerPtr() : nullptr;
+        const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
+        int64_t inner, outer;
+        if (!t || !u || !d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
+            !IntegerArith(r[3].Sub, *iy, inner, outer))
+            goto moveMoveArith;
+        if (int64_t* i = u->IntegerPtr())
+            *i = inner;
+        else
+            u->SetInteger(inner);
+        if (int64_t* i = t->IntegerPtr())
+            *i = outer;
+        else
+            t->SetInteger(outer);
+        if (int64_t* i = d->IntegerPtr())
+            *i = outer;
+        else
+            d->SetInteger(outer);
+        pc += 5;
         RACKMERE_DISPATCH();
     }
 
@@ -887,7 +1039,7 @@ bool TBinProg::RunFast() {
         if (int64_t* e = d->IntegerPtr())
             *e = r;
         else
-            *d = TScriptValue(r);
+            d->SetInteger(r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
@@ -937,7 +1089,7 @@ bool TBinProg::RunFast() {
         if (int64_t* a = x->IntegerPtr())
             *a = op.B;
         else
-            *x = TScriptValue(op.B);
+            x->SetInteger(op.B);
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1006,16 +1158,20 @@ bool TBinProg::RunFast() {
     }
 
     push : {
-        // An argument or a function's result slot. The frame's page may grow with it.
+        // An argument or a function's result slot: the stack grows by one, the frame stays.
         const TFastOp& op = ops[pc];
         if (op.Op == bcPush) {
             const TScriptValue* x = RF_ADDR_A(op);
             if (!x) goto general;
-            v.Data.Push(*x);
+            // Slots above the stack's size are Empty: an integer is built in place.
+            if (const int64_t* i = x->IntegerPtr())
+                v.Data.Push().SetInteger(*i);
+            else
+                v.Data.Push(*x);
         } else {
             v.Data.Push();
         }
-        RF_ENTER_FRAME();
+        ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1023,22 +1179,47 @@ bool TBinProg::RunFast() {
     pop : {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
-            RF_ENTER_FRAME();
+            --frameSpan;
             if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) target->SetInteger(value);
             ++pc;
             RACKMERE_DISPATCH();
         }
         TScriptValue top = v.Data.Pop();
-        RF_ENTER_FRAME();
+        --frameSpan;
         if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
     }
 
-    call:
+    call : {
+        // A call of a script routine whose entry opens its frame: the frame is opened here,
+        // as the entry would, and the run goes on after it. Anything else (a stop request
+        // at the jump, the frame limit, the debugger's hooks) takes the entry record.
+        const TFastOp& op = ops[pc];
+        const int32_t target = op.A;
+        if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
+            const TIdentListItem* ident = FIdents[static_cast<size_t>(op.Extra)];
+            const int32_t locals = ops[target].A;
+            v.ReturnStack.push_back(pc + 1);
+            // An error opening the frame is the entry's, as when the entry runs.
+            pc = target;
+            v.FrameStack.push_back(v.FrameBase);
+            v.FrameBase = v.Data.Size();
+            v.CallNames.push_back(&ident->FullName);
+            int32_t owned = static_cast<int32_t>(ident->Params.size()) + locals;
+            if (locals > 0) {
+                v.Data.Grow(locals + 1);
+                ++owned;
+            }
+            v.FrameStack.push_back(owned);
+            ++pc;
+            RF_ENTER_FRAME();
+            RACKMERE_DISPATCH();
+        }
         v.ReturnStack.push_back(pc + 1);
-        if (RF_JUMP_STOPS(ops[pc].A)) return false;
+        if (RF_JUMP_STOPS(target)) return false;
         RACKMERE_DISPATCH();
+    }
 
     enter:
         // A routine's frame; the entry of a call between script routines.
@@ -1052,9 +1233,17 @@ bool TBinProg::RunFast() {
         // Leaves the frame, through any finally blocks the routine is inside. Outside
         // every try block the frame closes here and the caller goes on.
         FCurrent = pc;
-        if (v.TryStack.empty() && !v.ReturnStack.empty() && v.ReturnStack.back() < static_cast<int32_t>(count)) {
+        if (v.TryStack.empty() && !v.ReturnStack.empty() &&
+            v.ReturnStack.back() < static_cast<int32_t>(count) && v.FrameStack.size() >= 2 &&
+            !v.CallNames.empty()) {
             const int32_t target = v.ReturnStack.back();
-            CloseFrame();
+            // CloseFrame inline: the frame's slots, its base and its routine's name go.
+            const int32_t owned = v.FrameStack.back();
+            const int32_t base = v.FrameStack[v.FrameStack.size() - 2];
+            v.FrameStack.resize(v.FrameStack.size() - 2);
+            v.Data.Cut(v.Data.Size() - owned);
+            v.FrameBase = base;
+            v.CallNames.pop_back();
             v.ReturnStack.pop_back();
             pc = target;
             if (Stopped()) {
@@ -1216,8 +1405,6 @@ void TBinProg::StepOutCheck() {
 
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
-    // Runaway recursion ends as a script error, long before memory runs out.
-    constexpr int32_t cMaxFrames = 100000;
     if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
     v.FrameStack.push_back(v.FrameBase);
     v.FrameBase = v.Data.Size();

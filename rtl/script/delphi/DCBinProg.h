@@ -1,20 +1,24 @@
 // The executor of a compiled DelphiScript unit: it interprets the instruction records of a
-// program image one by one on a paged stack of script values, calls script routines
+// program image one by one on a flat stack of script values, calls script routines
 // through frames, reaches host objects by name, unwinds try..except and try..finally
 // blocks and gives the debugger its hooks. Integers and texts are worked on in place on
 // the common paths, so a loop allocates nothing per instruction.
 //
 // References: a var parameter or a by-reference slot holds a reference value that points
 // at a global or a data-stack slot. Slots keep their address while they exist (the stack
-// grows by pages), and a reference never outlives the frame of the call that made it.
+// lies in one region reserved up front), and a reference never outlives the frame of the
+// call that made it.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include <QString>
@@ -71,12 +75,16 @@ struct TFinalInfo {
     int32_t WithCount = 0;
 };
 
-// The data stack: pages of 1024 values, so a slot keeps its address while it exists.
+// The data stack: one flat run of slots in a region reserved when the stack is made, so
+// a slot keeps its address while it exists and a frame's slots lie side by side (the run
+// loop reaches them by offset from the frame base, without a page lookup). Memory is
+// taken by the system as slots are first used; a stack that would outgrow the region
+// ends the run with "Stack overflow".
 class TDataStack {
 public:
     TDataStack();
-    // Its pages, emptied, are kept for the thread's next stack: a short program would
-    // otherwise spend much of its run making and clearing a page of slots.
+    // The region, emptied, is kept for the thread's next stack, so a short program does
+    // not pay for mapping and first touching its slots again.
     ~TDataStack();
     TDataStack(const TDataStack&) = delete;
     TDataStack& operator=(const TDataStack&) = delete;
@@ -84,18 +92,18 @@ public:
     // nullptr outside 0 .. Size()-1.
     TScriptValue* At(int32_t index) {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FSize)) return nullptr;
-        return &FPages[index >> cPageShift][index & cPageMask];
+        return FSlots + index;
     }
+    // The first slot: slot k lies at Base() + k.
+    TScriptValue* Base() const { return FSlots; }
     TScriptValue& Push() {
-        if (static_cast<size_t>(FSize >> cPageShift) >= FPages.size()) return PushOnNewPage();
-        TScriptValue& slot = FPages[static_cast<size_t>(FSize >> cPageShift)][FSize & cPageMask];
-        ++FSize;
-        return slot;
+        if (__builtin_expect(FSize >= cCapacity, 0)) Overflow();
+        return FSlots[FSize++];
     }
     void Push(const TScriptValue& value) { Push() = value; }
     // Pushes count Empty slots at once (the slots above the size are always Empty).
     void Grow(int32_t count) {
-        if (static_cast<size_t>(FSize + count) > FPages.size() << cPageShift) return GrowPages(count);
+        if (__builtin_expect(count > cCapacity - FSize, 0)) Overflow();
         FSize += count;
     }
     // Raises "Stack is empty".
@@ -104,7 +112,7 @@ public:
     // when the top holds no integer or there is none.
     bool PopInteger(int64_t& value) {
         if (FSize <= 0) return false;
-        TScriptValue& slot = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)][(FSize - 1) & cPageMask];
+        TScriptValue& slot = FSlots[FSize - 1];
         const int64_t* i = slot.IntegerPtr();
         if (!i) return false;
         value = *i;
@@ -112,31 +120,85 @@ public:
         --FSize;
         return true;
     }
-    // Drops slots down to size (leaving them Empty); gives spare pages back.
-    void Cut(int32_t size);
-    // The slots in use on the page of index, as the indexes [PageStart, PageEnd): they lie
-    // at consecutive addresses.
-    int32_t PageStart(int32_t index) const { return index & ~cPageMask; }
-    int32_t PageEnd(int32_t index) const { return std::min(FSize, (index & ~cPageMask) + cPageSize); }
+    // Drops slots down to size, leaving them Empty; most of them own nothing, and those
+    // are emptied inline.
+    void Cut(int32_t size) {
+        if (size < 0) size = 0;
+        // The size is kept in a local: a slot's stores could otherwise alias it.
+        for (int32_t k = FSize - 1; k >= size; --k)
+            if (!FSlots[k].IsEmpty()) FSlots[k].Clear();
+        if (size < FSize) FSize = size;
+    }
+    // The most slots a stack holds.
+    static constexpr int32_t cCapacity = 1 << 22;
 
 private:
-    static constexpr int32_t cPageShift = 10;
-    static constexpr int32_t cPageSize = 1 << cPageShift;
-    static constexpr int32_t cPageMask = cPageSize - 1;
-    // Every slot of a new page is Empty.
-    static std::unique_ptr<TScriptValue[]> NewPage();
-    TScriptValue& PushOnNewPage();
-    void GrowPages(int32_t count);
-    std::vector<std::unique_ptr<TScriptValue[]>> FPages;
+    [[noreturn]] static void Overflow();
+    TScriptValue* FSlots = nullptr;
     int32_t FSize = 0;
+};
+
+// A stack of plain values (return addresses, frame records, name pointers) that the run
+// loop pushes on every call: its push stays inline where a vector's would be a call.
+template <class T> class TRunStack {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    TRunStack() = default;
+    TRunStack(TRunStack&& other) noexcept { Swap(other); }
+    TRunStack& operator=(TRunStack&& other) noexcept {
+        TRunStack moved(std::move(other));
+        Swap(moved);
+        return *this;
+    }
+    TRunStack(const TRunStack&) = delete;
+    TRunStack& operator=(const TRunStack&) = delete;
+    ~TRunStack() { std::free(FItems); }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    T& back() { return FItems[FSize - 1]; }
+    const T& back() const { return FItems[FSize - 1]; }
+    T& operator[](size_t k) { return FItems[k]; }
+    const T& operator[](size_t k) const { return FItems[k]; }
+    void push_back(T value) {
+        if (__builtin_expect(FSize == FCapacity, 0)) GrowTo(FSize + 1);
+        FItems[FSize++] = value;
+    }
+    void pop_back() { --FSize; }
+    void clear() { FSize = 0; }
+    // New items are zero.
+    void resize(size_t size) {
+        if (size > FCapacity) GrowTo(size);
+        for (size_t k = FSize; k < size; ++k)
+            FItems[k] = T{};
+        FSize = size;
+    }
+
+private:
+    void Swap(TRunStack& other) noexcept {
+        std::swap(FItems, other.FItems);
+        std::swap(FSize, other.FSize);
+        std::swap(FCapacity, other.FCapacity);
+    }
+    __attribute__((noinline)) void GrowTo(size_t size) {
+        const size_t capacity = std::max<size_t>({size, FCapacity * 2, 16});
+        T* items = static_cast<T*>(std::realloc(FItems, capacity * sizeof(T)));
+        if (!items) throw std::bad_alloc();
+        FItems = items;
+        FCapacity = capacity;
+    }
+    T* FItems = nullptr;
+    size_t FSize = 0;
+    size_t FCapacity = 0;
 };
 
 // The run-time state of one program.
 struct TBinProgThreadVars {
     std::vector<TScriptObjectPtr> ObjectStack;
-    std::vector<int32_t> ReturnStack;
+    TRunStack<int32_t> ReturnStack;
     // Pairs: saved frame base, then the number of slots the frame owns.
-    std::vector<int32_t> FrameStack;
+    TRunStack<int32_t> FrameStack;
     QString LastMessage;
     int32_t OperandCursor = 0;
     int32_t ErrorIndex = -1;
@@ -148,7 +210,7 @@ struct TBinProgThreadVars {
     TDataStack Data;
     int32_t FrameBase = 0;
     // The names of the running routines, innermost last (they live in the identifier table).
-    std::vector<const QString*> CallNames;
+    TRunStack<const QString*> CallNames;
     int32_t PendingAction = 0;
     int32_t FrameCount() const { return static_cast<int32_t>(FrameStack.size() / 2); }
 };
@@ -202,7 +264,7 @@ public:
 
     TBinProgThreadVars& Vars() { return FVars; }
     const TDelphiProgramImage& Image() const { return FImage; }
-    TScriptValue& Global(int32_t index) { return FGlobals[static_cast<size_t>(index)]; }
+    TScriptValue& Global(int32_t index) { return FGlobalData[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
     // The running routine's name (the last call name), empty at the global level.
     QString CurrentRoutine() const { return FVars.CallNames.empty() ? QString() : *FVars.CallNames.back(); }
@@ -217,7 +279,8 @@ private:
     struct TState {
         int32_t Pc, PendingTarget, PendingAction;
         std::vector<TFinalInfo> TryStack;
-        std::vector<int32_t> HandlerStack, ReturnStack;
+        std::vector<int32_t> HandlerStack;
+        TRunStack<int32_t> ReturnStack;
     };
 
     // An instruction record decoded once at load for the plain run loop: the kinds of its
@@ -239,9 +302,12 @@ private:
         // Which handler of the plain loop runs the record (a TFastHandler).
         uint8_t Handler = 0;
         // A call by name: its entry in FCallFields, -1 for none. An array element by one
-        // index: the address operand of its extension record.
+        // index: the address operand of its extension record. A call of a script routine:
+        // the identifier whose frame its target opens, -1 for none.
         int32_t Extra = -1;
     };
+    // Runaway recursion ends as a script error, long before memory runs out.
+    static constexpr int32_t cMaxFrames = 100000;
     // The most arguments a direct call takes.
     static constexpr int32_t cDirectArgs = 8;
     enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };
@@ -291,6 +357,8 @@ private:
         fhCall,
         fhEnter,
         fhReturn,
+        fhMoveAddImm,
+        fhSumOfPair,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
@@ -353,7 +421,22 @@ private:
     // Per call by name: the record after its extension records, then its argument offsets.
     std::vector<int32_t> FCallFields;
     int32_t FCount = 0;
-    std::vector<TScriptValue> FGlobals;
+    // The globals, on cache-line bounds: a value split across two lines costs the loops
+    // that use it more than the rest of the record (and only on some runs, as the heap's
+    // layout shifts).
+    class TGlobalValues {
+    public:
+        explicit TGlobalValues(uint32_t count);
+        ~TGlobalValues();
+        TGlobalValues(const TGlobalValues&) = delete;
+        TGlobalValues& operator=(const TGlobalValues&) = delete;
+        TScriptValue* Data() const { return FValues; }
+
+    private:
+        TScriptValue* FValues;
+        uint32_t FCount;
+    };
+    TGlobalValues FGlobals;
     TScriptValue* FGlobalData = nullptr;
     uint32_t FGlobalCount = 0;
     std::vector<const TIdentListItem*> FIdents;

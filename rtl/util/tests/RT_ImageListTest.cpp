@@ -44,7 +44,11 @@ TEST(ImageListForm, EveryNamedIconIsDrawnAndDistinctStatesLookDifferent) {
     const TImageList* list = MainImageList();
     std::set<int32_t> named = {cImageIndex_Info,   cImageIndex_Warning,      cImageIndex_Error,
                                cImageIndex_Fatal,  cImageIndex_Pin,          cImageIndex_Component,
-                               cImageIndex_Folder, cImageIndex_BoundaryCell, cImageIndex_DeviceSheet};
+                               cImageIndex_Folder, cImageIndex_BoundaryCell, cImageIndex_DeviceSheet,
+                               cImageIndex_Passed, cImageIndex_Failed, cImageIndex_ChangeGroup,
+                               cImageIndex_ParameterRemoved, cImageIndex_ParameterAdded,
+                               cImageIndex_ParameterChanged, cImageIndex_ParameterRejectedChange,
+                               cImageIndex_ParameterRejectedRemoval, cImageIndex_ParameterRejectedAddition};
     for (const TVCSStatusString& entry : cVCSStatusStrings)
         if (entry.ImageIndex >= 0) named.insert(entry.ImageIndex);
     for (int32_t index : named) {

@@ -248,6 +248,24 @@ private:
     qsizetype FIndex = 0;
 };
 
+// Whether a name is a pattern for the folder's listing rather than one entry's name.
+bool HasWildcards(const QString& Name) {
+    return Name.contains(u'*') || Name.contains(u'?') || Name.contains(u'[');
+}
+
+// The one entry a plain name finds, under the filters a listing would apply: a file age or an
+// existence check asks for one file, and listing its folder through a compiled pattern costs
+// as much as the folder is large.
+QFileInfoList ExactEntry(const QFileInfo& Entry, QDir::Filters Filters) {
+    const QString name = Entry.fileName();
+    if (name.isEmpty() || name == u"." || name == u"..") return {};
+    // A dangling link is listed as a system entry.
+    if (!Entry.exists() && !(Entry.isSymLink() && (Filters & QDir::System))) return {};
+    if (Entry.isDir() && !(Filters & QDir::Dirs)) return {};
+    if (Entry.isHidden() && !(Filters & QDir::Hidden)) return {};
+    return {Entry};
+}
+
 int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_SearchRec* SearchRec) noexcept {
     if (!SearchRec) return cNoMoreFiles;
     SearchRec->FindHandle.Reset();
@@ -257,8 +275,10 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::CaseSensitive;
     if (Attr & cVFS_AttrFolder) filters |= QDir::Dirs;
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
-    const QFileInfoList entries =
-        QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters, QDir::Name | QDir::DirsFirst);
+    const QFileInfoList entries = HasWildcards(pattern.fileName())
+                                      ? QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters,
+                                                                           QDir::Name | QDir::DirsFirst)
+                                      : ExactEntry(pattern, filters);
     auto search = InterfacePtr<INativeSearch>(new TNativeSearch(this, entries));
     SearchRec->FindHandle = search;
     return search->Next(*SearchRec) ? 0 : cNoMoreFiles;

@@ -96,7 +96,8 @@ TEST(DCExecutor, RunTimeErrorsAtTheFailingInstruction) {
          " P;\nend.",
          "inner", 4},
         // A comparison inside a loop fails on its own line.
-        {"var i: Integer;\n    s: Variant;\nbegin\n  s := 'x';\n  for i := 1 to 3 do\n    if s > i then\n      "
+        {"var i: Integer;\n    s: Variant;\nbegin\n  s := 'x';\n  for i := 1 to 3 do\n    if s > i then\n    "
+         "  "
          "Write('b');\nend.",
          "Could not convert \"x\" to Real", 6},
     };
@@ -261,7 +262,8 @@ TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        runner.Compile(u"var i, n: Integer; begin Write('started'); "_qs + QString::fromUtf8(loop) + u" end."_qs,
+        runner.Compile(u"var i, n: Integer; begin Write('started'); "_qs + QString::fromUtf8(loop) +
+                           u" end."_qs,
                        QString());
         std::atomic<bool> started{false};
         runner.Output = [&](const QString&) { started = true; };
@@ -300,15 +302,27 @@ void RegisterDirectRoutines() {
 // general executor (debug mode, no debugger) does neither. Both give the same output and
 // the same error on values of every kind, on overflow and on odd arguments.
 TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
+    // A runaway recursion of a routine with many locals fills the data stack before it
+    // reaches the most frames a run may have.
+    std::string manyLocals = "function G(n: Integer): Integer;\nvar a0";
+    for (int k = 1; k < 60; ++k)
+        manyLocals += ", a" + std::to_string(k);
+    manyLocals += ": Integer;\nbegin\n  a0 := n;\n  Result := G(n + 1);\nend;\nbegin\n  Write(G(1));\nend.";
     const char* const sources[] = {
+        manyLocals.c_str(),
         // Integer pairs near the ends of 64 bits, division by zero inside a pair.
-        "var s, i: Integer; begin s := 9223372036854775800; for i := 1 to 4 do s := s + i mod 7; Write(s); end.",
-        "var s, i: Integer; begin s := -9223372036854775800; for i := 1 to 4 do s := s - i * 3; Write(s); end.",
-        "var a, b, i: Integer; begin a := 1; for i := -2 to 2 do begin b := 12 div i; a := a + b; end; Write(a); "
+        "var s, i: Integer; begin s := 9223372036854775800; for i := 1 to 4 do s := s + i mod 7; Write(s); "
         "end.",
-        "var i: Integer; begin i := 9223372036854775800; while i > 0 do begin Write(i mod 10); i := i + 3; end; end.",
+        "var s, i: Integer; begin s := -9223372036854775800; for i := 1 to 4 do s := s - i * 3; Write(s); "
+        "end.",
+        "var a, b, i: Integer; begin a := 1; for i := -2 to 2 do begin b := 12 div i; a := a + b; end; "
+        "Write(a); "
+        "end.",
+        "var i: Integer; begin i := 9223372036854775800; while i > 0 do begin Write(i mod 10); i := i + 3; "
+        "end; end.",
         // The same variable on both sides; a reference as the loop counter.
-        "var a, b: Integer; begin a := 5; b := a + a; a := b - a; a := a * a; b := b mod b; Write(a, ' ', b); end.",
+        "var a, b: Integer; begin a := 5; b := a + a; a := b - a; a := a * a; b := b mod b; Write(a, ' ', "
+        "b); end.",
         "procedure Q(var k: Integer); begin for k := 1 to 3 do Write(k); end; var n: Integer; begin Q(n); "
         "Write('/', n); end.",
         // Reals, texts and variants through the same records.
@@ -316,38 +330,80 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var s: String; i: Integer; begin s := ''; for i := 1 to 3 do s := s + 'ab' + s; Write(s); end.",
         "var v: Variant; i: Integer; begin v := 'x'; for i := 1 to 2 do v := v + i; Write(v); end.",
         // Comparisons and the jumps on their results, on every kind of value.
-        "var i, n: Integer; v: Variant; begin n := 0; v := 2.5; for i := 1 to 6 do begin if i > v then n := n + 1; "
-        "if 'b' < 'a' then n := n + 100; if v = 2.5 then n := n + 1000; if i <> 3 then n := n + 10; end; Write(n); "
+        "var i, n: Integer; v: Variant; begin n := 0; v := 2.5; for i := 1 to 6 do begin if i > v then n := "
+        "n + 1; "
+        "if 'b' < 'a' then n := n + 100; if v = 2.5 then n := n + 1000; if i <> 3 then n := n + 10; end; "
+        "Write(n); "
         "end.",
-        "var i: Integer; s: String; begin i := 0; s := 'a'; while i < 5 do begin i := i + 2; s := s + s; end; "
+        "var i: Integer; s: String; begin i := 0; s := 'a'; while i < 5 do begin i := i + 2; s := s + s; "
+        "end; "
         "Write(i, s); end.",
         // Direct routines on ordinary and odd arguments.
-        "begin Write(Copy('abc', 0, 2), '|', Copy('abc', 2, -1), '|', Copy('abc', 5, 1), '|', Copy('', 1, 1), '|', "
+        "begin Write(Copy('abc', 0, 2), '|', Copy('abc', 2, -1), '|', Copy('abc', 5, 1), '|', Copy('', 1, "
+        "1), '|', "
         "Copy('abcdef', 2, 100), '|', Copy('abc', 1, 0), '|', Copy('abc', 3, 1)); end.",
-        "var k: Variant; begin k := '2'; Write(Copy('abcdef', k, 2), Copy(12345, 2, 2), Length(123), Length('')); "
+        "var k: Variant; begin k := '2'; Write(Copy('abcdef', k, 2), Copy(12345, 2, 2), Length(123), "
+        "Length('')); "
         "end.",
-        "var a: array[1..4] of Integer; begin Write(Length(a), Pos('', 'abc'), Pos('c', 'abc'), Pos(3, '123')); "
+        "var a: array[1..4] of Integer; begin Write(Length(a), Pos('', 'abc'), Pos('c', 'abc'), Pos(3, "
+        "'123')); "
         "end.",
-        "var s, t: String; i: Integer; begin s := 'abcdef'; t := 'xyz'; for i := 1 to 4 do begin t := Copy(s, "
+        "var s, t: String; i: Integer; begin s := 'abcdef'; t := 'xyz'; for i := 1 to 4 do begin t := "
+        "Copy(s, "
         "i, 2); s := Copy(s, 2, 10) + t; Write(t, ',', s, ' '); end; end.",
         "var t: String; begin t := Copy('abc', 3000000000, 1); end.",
-        "var t: String; i: Integer; begin for i := 1 to 2 do t := Copy('abc', i, 9223372036854775807); Write(t); "
+        "var t: String; i: Integer; begin for i := 1 to 2 do t := Copy('abc', i, 9223372036854775807); "
+        "Write(t); "
         "end.",
         // Three records as one: d := y op z and y op (w op z), on integers near the ends,
         // a zero divisor inside the triple, reals and texts in the middle, a var
         // parameter as the destination and as the counter.
-        "var s, i: Integer; begin s := 9223372036854775000; for i := 1 to 5 do s := s + i * 100; Write(s); end.",
-        "var s, i, k: Integer; begin s := 0; k := 3; for i := 1 to 5 do s := s + 12 div (k - i); Write(s); end.",
-        "var s, i: Integer;\nbegin\n  s := 7;\n  for i := 3 downto 0 do\n    s := s + i mod (i - 0);\n  Write(s);\nend.",
-        "var s, i: Integer; v: Variant; begin s := 1; v := 2.5; for i := 1 to 3 do s := s + i * v; Write(s); end.",
+        "var s, i: Integer; begin s := 9223372036854775000; for i := 1 to 5 do s := s + i * 100; Write(s); "
+        "end.",
+        "var s, i, k: Integer; begin s := 0; k := 3; for i := 1 to 5 do s := s + 12 div (k - i); Write(s); "
+        "end.",
+        "var s, i: Integer;\nbegin\n  s := 7;\n  for i := 3 downto 0 do\n    s := s + i mod (i - 0);\n  "
+        "Write(s);\nend.",
+        "var s, i: Integer; v: Variant; begin s := 1; v := 2.5; for i := 1 to 3 do s := s + i * v; Write(s); "
+        "end.",
         "var t: String; i: Integer; begin t := 'a'; for i := 1 to 3 do t := t + 'b' + t; Write(t); end.",
         "var u, w: String; begin u := 'x'; w := u; w := w + 'y'; u := w + u; Write(u, w); end.",
-        "procedure P(var d: Integer; n: Integer); var i: Integer; begin for i := 1 to n do d := d + i * i; end; "
+        "procedure P(var d: Integer; n: Integer); var i: Integer; begin for i := 1 to n do d := d + i * i; "
+        "end; "
         "var s: Integer; begin s := 1; P(s, 4); Write(s); end.",
         "procedure Q(var k: Integer); var s: Integer; begin s := 0; for k := 1 to 4 do s := s + k mod 3; "
         "Write(s); end; var n: Integer; begin Q(n); Write('/', n); end.",
-        "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: Integer;\n"
+        "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: "
+        "Integer;\n"
         "begin\n  x := 1;\n  for i := 1 to 3 do\n    x := x + F(i);\n  Write(x);\nend.",
+        // Integer expressions over several records: a sum leaving 64 bits in the middle, a
+        // variable that turns into a text or a real after some turns on integers, a zero
+        // divisor in the middle, the temporaries of one expression read by a call after it.
+        "var a, b, c: Integer; begin a := 9223372036854775807; b := 1; c := 0; c := c + (a + b) * 2; "
+        "Write(c); "
+        "end.",
+        "var v: Variant; s, i: Integer; begin s := 0; v := 1; for i := 1 to 4 do begin s := s + v * 2 + i; "
+        "if i = 2 then v := '5'; if i = 3 then v := 0.5; end; Write(s); end.",
+        "var s, i, k: Integer;\nbegin\n  s := 0;\n  k := 2;\n  for i := 1 to 4 do\n    s := s + i * 3 + 7 "
+        "div (k - i) + "
+        "i;\n  Write(s);\nend.",
+        "var s, i: Integer; begin s := 1; for i := 1 to 3 do Write(s * 2 + i - 1, ' ', (s + i) mod 5, ';'); "
+        "end.",
+        // Tests against integer constants, on integers, a real and a text.
+        "var i, n: Integer; v: Variant; begin n := 0; for i := -3 to 3 do begin if i < 0 then n := n + 1; "
+        "if i >= 2 then n := n + 10; if i <= -2 then n := n + 100; if i > 1 then n := n + 1000; end; "
+        "v := 1.5; if v < 2 then n := n + 5; if v >= 2 then n := n + 50; v := '3'; if v > 2 then n := n + 7; "
+        "Write(n); end.",
+        "var i: Integer; begin i := 9223372036854775807; if i > 9223372036854775806 then Write('a'); "
+        "if i >= 9223372036854775807 then Write('b'); if i < 9223372036854775807 then Write('c'); i := -i; "
+        "if i <= -9223372036854775807 then Write('d'); if i < -9223372036854775806 then Write('e'); end.",
+        // d := y op (w op z) with the destination among the operands.
+        "var a, b: Integer; begin a := 7; b := 3; a := b - a mod b; b := a * (b - a); a := a + (a - b); "
+        "Write(a, ' ', b); end.",
+        // An argument of one plus or minus a constant, at the ends of 64 bits.
+        "function F(n: Integer): Integer; begin Result := n; end; var a: Integer; begin a := "
+        "9223372036854775807; "
+        "Write(F(a - 1), ' ', F(a + 1), ' '); a := -a; Write(F(a - 1), ' ', F(a - 2), ' ', F(a + 1)); end.",
         // Calls between script routines: arguments and results through the stack, and a
         // runaway recursion that ends in its error.
         "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + "
@@ -363,7 +419,8 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         // and writes past either end.
         "var a: array[1..5] of Integer; i, s: Integer; begin for i := 1 to 5 do a[i] := i * i; s := 0; "
         "for i := 1 to 5 do s := s + a[i]; Write(s); end.",
-        "var a: array[1..3] of Variant; i: Integer; begin a[1] := 'x'; a[2] := 2.5; a[3] := 7; for i := 1 to 3 do "
+        "var a: array[1..3] of Variant; i: Integer; begin a[1] := 'x'; a[2] := 2.5; a[3] := 7; for i := 1 to "
+        "3 do "
         "Write(a[i], ';'); a[1] := a[1] + a[3]; Write(a[1]); end.",
         "var a, b: array[1..3] of Integer; i: Integer; begin for i := 1 to 3 do a[i] := i; b := a; "
         "for i := 1 to 3 do b[i] := b[i] * 10; for i := 1 to 3 do Write(a[i], ',', b[i], ' '); end.",
@@ -374,7 +431,8 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var a: array[1..3] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := i;\nend.",
         "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  s := 0;\n  for i := 3 downto -1 do\n"
         "    s := s + a[i];\n  Write(s);\nend.",
-        "procedure Fill(var a: array of Integer; var i: Integer); begin for i := 0 to 2 do a[i] := i + 1; end; "
+        "procedure Fill(var a: array of Integer; var i: Integer); begin for i := 0 to 2 do a[i] := i + 1; "
+        "end; "
         "var b: array[0..2] of Integer; k: Integer; begin Fill(b, k); Write(b[0], b[1], b[2], '/', k); end.",
         // A routine's fresh local and its result take an integer result in place, also
         // when the operation leaves 64 bits or divides by zero there.
@@ -409,11 +467,13 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         // as an argument, the result into a function's fresh result.
         "var i, s: Integer; begin s := 0; for i := 1 to 5 do s := s + ExecDirectSub(i, 10); "
         "Write(s, ' ', ExecDirectSub(3, 1), ' ', ExecDirectWord(2, -9223372036854775807)); end.",
-        "var v: Variant; i: Integer; begin v := 2.5; for i := 1 to 4 do begin Write(ExecDirectSub(v, i), ' '); "
+        "var v: Variant; i: Integer; begin v := 2.5; for i := 1 to 4 do begin Write(ExecDirectSub(v, i), ' "
+        "'); "
         "if i = 2 then v := '7'; end; end.",
         "var i: Integer;\nbegin\n  for i := 65534 to 65536 do\n    Write(ExecDirectWord(i, 1), ' ');\nend.",
         "var i: Integer;\nbegin\n  for i := 1 downto -1 do\n    Write(ExecDirectWord(i, 1), ' ');\nend.",
-        "var i: Integer;\nbegin\n  for i := 2147483646 to 2147483648 do\n    Write(ExecDirectSub(i, 0), ' ');\nend.",
+        "var i: Integer;\nbegin\n  for i := 2147483646 to 2147483648 do\n    Write(ExecDirectSub(i, 0), ' "
+        "');\nend.",
         "procedure Q(var k: Integer); begin for k := 1 to 3 do Write(ExecDirectSub(k, k * 3)); end; "
         "function F(a: Integer): Integer; begin Result := ExecDirectSub(a, 1); end; "
         "var n: Integer; begin Q(n); Write('/', n, F(F(5))); end.",
@@ -448,9 +508,11 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
 // A call site remembers the routine it found; a later failing call there reports the
 // same error and position as a first call would.
 TEST(DCExecutor, RepeatedCallSiteReportsErrorsAsTheFirstCall) {
-    const QString cold = u"var k: Variant;\n    t: String;\nbegin\n  k := 'x';\n  t := Copy('abc', k, 1);\nend."_qs;
-    const QString warm = u"var i: Integer;\n    k: Variant;\n    t: String;\nbegin\n  k := 1;\n  for i := 1 to 2 do\n"
-                         u"  begin\n    t := Copy('abc', k, 1);\n    k := 'x';\n  end;\nend."_qs;
+    const QString cold =
+        u"var k: Variant;\n    t: String;\nbegin\n  k := 'x';\n  t := Copy('abc', k, 1);\nend."_qs;
+    const QString warm =
+        u"var i: Integer;\n    k: Variant;\n    t: String;\nbegin\n  k := 1;\n  for i := 1 to 2 do\n"
+        u"  begin\n    t := Copy('abc', k, 1);\n    k := 'x';\n  end;\nend."_qs;
     auto fail = [](const QString& source) {
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
         runner.Compile(source, QString());
