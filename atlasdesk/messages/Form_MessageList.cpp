@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/messages/MessagesManager.h"
+#include "atlasdesk/panels/Form_Output.h"
 #include "atlasdesk/search/FindReplInFilesImpl.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
@@ -511,8 +512,15 @@ public:
         TMessageListForm* panel = CurrentMessagesPanel();
         return panel ? panel->GetGrouping() : QStringLiteral("GroupByNone");
     }
-    // The Output panel keeps no character positions.
-    bool ShowOutputPosition(int64_t) override { return false; }
+    // The Output panel shows the line that holds the character position.
+    bool ShowOutputPosition(int64_t Position) override {
+        TWorkspace* workspace = GetCurrentWorkspace();
+        if (!workspace) return false;
+        TOutputForm* output = OutputPanel(*workspace);
+        output->show();
+        output->raise();
+        return output->ShowPosition(Position);
+    }
     void StartFindReplaceInFiles(const QString& Parameters) override { RunFindReplaceInFiles(Parameters); }
 };
 

@@ -2,6 +2,11 @@
 
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/panels/Form_Clipboard.h"
+#include "atlasdesk/panels/Form_CompileErrors.h"
+#include "atlasdesk/panels/Form_DifferencesList.h"
+#include "atlasdesk/panels/Form_Navigator.h"
+#include "atlasdesk/panels/Form_Output.h"
+#include "atlasdesk/panels/Form_PropertyView.h"
 #include "atlasdesk/panels/Form_ToDoList.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
@@ -17,6 +22,11 @@ TWorkspacePanelViews::TWorkspacePanelViews(TWorkspace& Workspace, IClient* Clien
     FViews.emplace_back(new TServerPanelView(cMessagesViewName, MessagesPanel(Workspace)));
     FViews.emplace_back(new TServerPanelView(cToDoViewName, ToDoPanel(Workspace)));
     FViews.emplace_back(new TServerPanelView(cClipboardViewName, ClipboardPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cNavigatorViewName, NavigatorPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cOutputViewName, OutputPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cCompileErrorsViewName, CompileErrorsPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cDifferencesViewName, DifferencesPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cPropertyViewViewName, PropertyViewPanel(Workspace)));
     for (const InterfacePtr<IServerView>& view : FViews)
         FClient->AddServerView(view);
 }

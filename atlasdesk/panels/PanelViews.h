@@ -1,5 +1,6 @@
-// The workspace's panels as the host's views: "Projects", "Files", "Messages", "To-Do" and
-// "Clipboard" registered with the client, which shows each in a window of its own when
+// The workspace's panels as the host's views: "Projects", "Files", "Messages", "To-Do",
+// "Clipboard", "Navigator", "Output", "Compile Errors", "Differences" and "Compiled Object
+// Debugger" registered with the client, which shows each in a window of its own when
 // asked. The workspace keeps owning the panels; the views only lend them to the host's
 // windows.
 #pragma once

@@ -201,9 +201,7 @@ private:
     void HandleNavigationNotification(const InterfacePtr<IViewNotification>& Notification);
     void DocumentCompiling(const QString& Path);
     bool NavigateObject(TProject& Project, const InterfacePtr<IDMObject>& Object, uint8_t Flags, bool Record);
-    void UpdateNavigationPanels(TProject& Project, const InterfacePtr<IDMObject>& Object, uint8_t Flags,
-                                const QString& Path);
-    int32_t ProjectIndex(const TProject* Project) const;
+    void UpdateNavigationPanels(TProject& Project, const InterfacePtr<IDMObject>& Object, uint8_t Flags);
     void BroadcastDocumentNotification(int32_t Code);
     // Whether the file lists the project: not the free documents, hidden or unnamed ones.
     bool IsProjectWritten(const TProject* Project) const;

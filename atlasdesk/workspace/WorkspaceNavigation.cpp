@@ -4,14 +4,18 @@
 // object again without a new step; a cross-probe goes to the project's cross-prober. A
 // project that starts compiling forgets its history and highlighted nets, as the compile
 // frees the objects they name.
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/navigation/NavigationCrossProber.h"
 #include "atlasdesk/navigation/NavigationHighlighter.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
-#include "atlasdesk/panels/WorkspacePanelForm.h"
+#include "atlasdesk/panels/ProjectPanels.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_Dialogs.h"
+
+#include <QDebug>
 
 namespace atlasdesk {
 
@@ -32,35 +36,31 @@ TNavigationObjects GroupMembers(const InterfacePtr<IViewNotification>& Notificat
     return members;
 }
 
-template <class TPanelCall>
-void ForEachPanel(const std::array<QWidget*, cWorkspacePanelCount>& Panels, TPanelCall Call) {
-    for (QWidget* panel : Panels)
-        if (auto* form = dynamic_cast<TWorkspacePanelForm*>(panel)) Call(*form);
+// A document no editor of this program opens: the panels and the history follow all the same.
+void ShowDocumentsOfObject(TProject& Project, const InterfacePtr<IDMObject>& Object) {
+    try {
+        ShowDocumentsOfObjects(ModelObjectInterface<IProject>(&Project), {Object}, cShowObjectNavigation);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The documents of %1 could not be shown:")
+                                    .arg(TextOf(Object, &IDMObject::Raw_DM_LongDescriptorString))
+                             << e.what();
+    }
 }
 
 } // namespace
-
-int32_t TWorkspace::ProjectIndex(const TProject* Project) const {
-    for (size_t i = 0; i < FProjects.size(); ++i)
-        if (FProjects[i] == Project) return int32_t(i);
-    return -1;
-}
 
 void TWorkspace::DocumentCompiling(const QString& Path) {
     TProject* project = ProjectOfPath(Path);
     if (!project) return;
     project->NavigationHistory().Clear();
     project->NavigationHighlighter().ClearHighlightedNets();
-    const int32_t index = ProjectIndex(project);
-    ForEachPanel(FPanels, [index](TWorkspacePanelForm& Panel) { Panel.ProjectCompiling(index); });
+    panel_notifications::ProjectCompiling(*this, project);
 }
 
 void TWorkspace::UpdateNavigationPanels(TProject& Project, const InterfacePtr<IDMObject>& Object,
-                                        uint8_t Flags, const QString& Path) {
-    if (Flags & cNavigateNavigator) {
-        const int32_t index = ProjectIndex(&Project);
-        ForEachPanel(FPanels, [&](TWorkspacePanelForm& Panel) { Panel.ObjectNavigated(index, Path); });
-    }
+                                        uint8_t Flags) {
+    panel_notifications::ObjectNavigated(*this, &Project,
+                                         ModelObjectFromInterface<TAbstractObject>(Object.Get()), Flags);
     if (Flags & cNavigateHighlight) Project.NavigationHighlighter().HighlightObject(Object);
 }
 
@@ -73,23 +73,20 @@ bool TWorkspace::NavigateObject(TProject& Project, const InterfacePtr<IDMObject>
                  Project.GetLongDescriptor() + QStringLiteral(" should be recompiled before proceeding"));
         return false;
     }
-    const InterfacePtr<IProject> project = ModelObjectInterface<IProject>(&Project);
-    ShowDocumentsOfObjects(project, {Object}, cShowObjectNavigation);
-    UpdateNavigationPanels(Project, Object, Flags, TextOf(Object, &IDMObject::Raw_DM_OwnerDocumentFullPath));
+    // Recorded first, so that the Navigator's history buttons count this step.
     if (Record) Project.NavigationHistory().AddStep(Object, Flags);
+    ShowDocumentsOfObject(Project, Object);
+    UpdateNavigationPanels(Project, Object, Flags);
     return true;
 }
 
 void TWorkspace::HandleNavigationNotification(const InterfacePtr<IViewNotification>& Notification) {
     const int32_t code = Notification->GetCode();
     if (code == cRefreshNavigationPanels || code == cBeginRefreshNavigationPanels) {
-        const int32_t index = ProjectIndex(GetCurrentProject());
-        ForEachPanel(FPanels, [&](TWorkspacePanelForm& Panel) {
-            if (code == cRefreshNavigationPanels)
-                Panel.Refresh(index);
-            else
-                Panel.BeginRefresh(index);
-        });
+        if (code == cRefreshNavigationPanels)
+            panel_notifications::Refresh(*this, GetCurrentProject());
+        else
+            panel_notifications::BeginRefresh(*this, GetCurrentProject());
         return;
     }
     if (code != cObjectNavigated && code != cGroupNavigated && code != cNavigationHistory &&
@@ -103,6 +100,12 @@ void TWorkspace::HandleNavigationNotification(const InterfacePtr<IViewNotificati
     // that of the net's document.
     TProject* project =
         ProjectOfPath(path.isEmpty() ? TextOf(object, &IDMObject::Raw_DM_OwnerDocumentFullPath) : path);
+    // The flattened design is no document of the project file: its objects' document knows
+    // the project.
+    if (!project)
+        if (TAbstractObject* model = ModelObjectFromInterface<TAbstractObject>(object.Get()))
+            if (model->OwnerDocument && IsProjectOpen(model->OwnerDocument->Project()))
+                project = model->OwnerDocument->Project();
     if (!project) return;
     const uint8_t flags = navigation->GetFlags();
     switch (code) {
@@ -114,8 +117,8 @@ void TWorkspace::HandleNavigationNotification(const InterfacePtr<IViewNotificati
         size_t valid = 0;
         if (IsValidForNavigation(object)) {
             ++valid;
-            ShowDocumentsOfObjects(ModelObjectInterface<IProject>(project), {object}, cShowObjectNavigation);
-            UpdateNavigationPanels(*project, object, flags, path);
+            ShowDocumentsOfObject(*project, object);
+            UpdateNavigationPanels(*project, object, flags);
         }
         TNavigationObjects validMembers;
         for (const InterfacePtr<IDMObject>& member : members)

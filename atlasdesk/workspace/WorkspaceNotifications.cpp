@@ -5,6 +5,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
+#include "atlasdesk/panels/ProjectPanels.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectServices.h"
@@ -180,13 +181,17 @@ void TWorkspace::DocumentClosing(const QString& Path) {
     RecordDocumentClosed(*this, Path);
     if (TSourceDocument* document = FFreeDocuments->FindDocumentByPath(Path)) {
         if (ContextDocument == document) ContextDocument = nullptr;
+        // Told before the document and its objects go.
+        panel_notifications::DocumentClosing(*this, FFreeDocuments.get(), Path);
         FFreeDocuments->RemoveDocumentWithHarness(document);
         FFreeDocuments->ReleaseOwnership(document).reset();
         FFreeDocuments->RefreshInProjectsPanel();
     } else {
         for (TProject* project : FProjects)
-            if (TSourceDocument* owned = project->FindDocumentByPath(Path))
+            if (TSourceDocument* owned = project->FindDocumentByPath(Path)) {
                 if (ContextDocument == owned) ContextDocument = nullptr;
+                panel_notifications::DocumentClosing(*this, project, Path);
+            }
     }
     RefreshPanels();
 }
@@ -198,6 +203,7 @@ void TWorkspace::DocumentActivating(const QString& Path) {
     if (!document || IsFreeControlPanel(document) || !document->Project()) return;
     TProject* project = document->Project();
     if (!IsProjectOpen(project)) return;
+    panel_notifications::DocumentActivating(*this, project, Path);
     SetFocusedProjectTo(project);
     if (IsProjectHidden(project)) ShowHiddenProject(project);
 }
@@ -216,7 +222,9 @@ void TWorkspace::DocumentNameChanging(const QString& OldPath, const QString& New
 }
 
 void TWorkspace::DocumentCompiled(const QString& Path) {
-    if (!ProjectOfPath(Path)) return;
+    TProject* compiled = ProjectOfPath(Path);
+    if (!compiled) return;
+    panel_notifications::ProjectCompiled(*this, compiled);
     if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1)))
         projects->ProjectCompiled();
     else

@@ -47,6 +47,7 @@ const std::vector<TPreferencePageRecord>& PreferencePageRecords() {
         {"Atlasdesk", "Transparency", "Transparency"},
         {"Atlasdesk", "Backup", "Backup"},
         {"Atlasdesk", "ProjectPanel", "Projects Panel"},
+        {"Atlasdesk", "Navigation", "Navigation"},
         {"Atlasdesk", "FileTypes", "File Types"},
         {"Atlasdesk", "FileTemplates", "New Document Defaults"},
         {"Atlasdesk", "FileLocking", "File Locking"},

@@ -137,6 +137,11 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionMessages = makePanelAction("ActionMessages", QStringLiteral("Messages"));
     ActionToDo = makePanelAction("ActionToDo", QStringLiteral("To-Do"));
     ActionClipboard = makePanelAction("ActionClipboard", QStringLiteral("Clipboard"));
+    ActionNavigator = makePanelAction("ActionNavigator", QStringLiteral("Navigator"));
+    ActionOutput = makePanelAction("ActionOutput", QStringLiteral("Output"));
+    ActionCompileErrors = makePanelAction("ActionCompileErrors", QStringLiteral("Compile Errors"));
+    ActionDifferences = makePanelAction("ActionDifferences", QStringLiteral("Differences"));
+    ActionObjectDebugger = makePanelAction("ActionObjectDebugger", QStringLiteral("Compiled Object Debugger"));
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -165,6 +170,11 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemMessages = item("MenuItemMessages", ActionMessages);
     MenuItemToDo = item("MenuItemToDo", ActionToDo);
     MenuItemClipboard = item("MenuItemClipboard", ActionClipboard);
+    MenuItemNavigator = item("MenuItemNavigator", ActionNavigator);
+    MenuItemOutput = item("MenuItemOutput", ActionOutput);
+    MenuItemCompileErrors = item("MenuItemCompileErrors", ActionCompileErrors);
+    MenuItemDifferences = item("MenuItemDifferences", ActionDifferences);
+    MenuItemObjectDebugger = item("MenuItemObjectDebugger", ActionObjectDebugger);
     N3 = separator("N3");
     Options1 = item("Options1", ActionOptions);
     Options1->setText(QStringLiteral("O&ptions..."));

@@ -100,6 +100,11 @@ public:
     QAction* MenuItemMessages;
     QAction* MenuItemToDo;
     QAction* MenuItemClipboard;
+    QAction* MenuItemNavigator;
+    QAction* MenuItemOutput;
+    QAction* MenuItemCompileErrors;
+    QAction* MenuItemDifferences;
+    QAction* MenuItemObjectDebugger;
     QAction* N3;
     QAction* Options1;
     QAction* N2;
@@ -116,9 +121,16 @@ public:
     QAction* ActionMessages;
     QAction* ActionToDo;
     QAction* ActionClipboard;
+    QAction* ActionNavigator;
+    QAction* ActionOutput;
+    QAction* ActionCompileErrors;
+    QAction* ActionDifferences;
+    QAction* ActionObjectDebugger;
     // The plug-ins' panel views in menu order.
     std::vector<QAction*> PanelActions() const {
-        return {ActionProjects, ActionFiles, ActionMessages, ActionToDo, ActionClipboard};
+        return {ActionProjects,  ActionFiles,         ActionMessages,    ActionToDo,
+                ActionClipboard, ActionNavigator,     ActionOutput,      ActionCompileErrors,
+                ActionDifferences, ActionObjectDebugger};
     }
     QTimer* DoubleClickTimer;
     QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray

@@ -14,25 +14,14 @@
 #include "testing/HostSchCompileClient.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
+#include "testing/TwoResistorNetlist.h"
 #include "testing/VFSTestSupport.h"
 
 using namespace hosttest;
 
 namespace host_edif_netlist {
 
-const char* const cNetlist = R"((edif board (edifVersion 2 0 0) (edifLevel 0) (keywordMap (keywordLevel 0))
- (library parts (edifLevel 0) (technology (numberDefinition))
-  (cell RES (cellType GENERIC) (view netlist (viewType NETLIST)
-   (interface (port &1 (direction INOUT)) (port &2 (direction INOUT)))))
-  (cell top (cellType GENERIC) (view netlist (viewType NETLIST)
-   (interface (port VIN (direction INPUT)))
-   (contents
-    (instance R1 (viewRef netlist (cellRef RES)) (property UniqueId (string "AAAA")))
-    (instance R2 (viewRef netlist (cellRef RES)) (property UniqueId (string "BBBB")))
-    (net IN (joined (portRef VIN) (portRef &1 (instanceRef R1))))
-    (net MID (joined (portRef &2 (instanceRef R1)) (portRef &1 (instanceRef R2))))))))
- (design board (cellRef top (libraryRef parts))))
-)";
+const char* const cNetlist = testing_support::cTwoResistorNetlist;
 
 QString WriteProject(const QString& Folder, const QByteArray& Netlist) {
     QDir().mkpath(Folder);
