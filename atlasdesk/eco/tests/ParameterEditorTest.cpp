@@ -304,14 +304,18 @@ struct TShownOrder {
             for (int i = 0; i < grid->TopCount(); ++i)
                 Groups << grid->Values(grid->TopNodes(i), eEcoColumn_Action);
             for (TModification* m : dialog->Manager().Modifications())
-                if (auto* add = dynamic_cast<TModification_AddMember*>(m))
+                if (auto* add = dynamic_cast<TModification_AddMember*>(m)) {
                     Additions.push_back({add->Member, add->SourceContainer, add->TargetContainer});
+                    // The new member goes with its modification when the order is closed.
+                    AddedNames << static_cast<TParameter*>(add->Member)->Name;
+                }
             return int32_t(mrCancel);
         });
     }
     ~TShownOrder() { SetModalFormHook(FPrevious); }
     QStringList Groups;
     std::vector<std::array<TConnective*, 3>> Additions;
+    QStringList AddedNames;
     TModalFormHook FPrevious;
 };
 
@@ -340,9 +344,10 @@ TEST_F(ParameterTable_, AnAddedParameterIsANewMemberOfTheObjectOnBothSides) {
     EXPECT_EQ(count, 1);
     ASSERT_EQ(shown.Additions.size(), 1u);
     const auto [member, source, target] = shown.Additions[0];
+    EXPECT_NE(member, nullptr);
     EXPECT_EQ(source, Table->RowObject(1));
     EXPECT_EQ(target, Table->RowObject(1));
-    EXPECT_EQ(static_cast<TParameter*>(member)->Name, QStringLiteral("Tolerance"));
+    EXPECT_EQ(shown.AddedNames, QStringList{QStringLiteral("Tolerance")});
     EXPECT_EQ(Table->RowObject(1)->FindParameter(QStringLiteral("Tolerance")), nullptr);
 }
 
