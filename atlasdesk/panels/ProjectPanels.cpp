@@ -14,9 +14,22 @@ void TProjectListForm::FollowWorkspace(TWorkspace* Workspace) {
     SynchroniseWithWorkspace();
 }
 
-void TProjectListForm::SynchroniseWithWorkspace() {
-    if (!FWorkspace) return;
+bool TProjectListForm::SynchroniseWithWorkspace() {
+    if (!FWorkspace) return false;
     const std::vector<TProject*>& projects = FWorkspace->ProjectList();
+    // A hidden panel builds no frames: a workspace load opens and refreshes every project
+    // with no event loop between, and frames made for each of them (with the events they
+    // post) cost many times the load itself. Showing the panel makes its pages afresh.
+    if (!isVisible()) {
+        FPagesStale = FPagesStale || projects != FShownProjects;
+        return false;
+    }
+    if (FPagesStale) {
+        while (ProjectPanelCount() > 0)
+            ProjectRemoved(ProjectPanelCount() - 1);
+        FShownProjects.clear();
+        FPagesStale = false;
+    }
     if (projects != FShownProjects) {
         // Pages of closed projects go; the rest keep their frames as long as the order holds.
         for (int32_t i = int32_t(FShownProjects.size()) - 1; i >= 0; --i)
@@ -37,6 +50,7 @@ void TProjectListForm::SynchroniseWithWorkspace() {
     }
     const auto focused = std::find(projects.begin(), projects.end(), FWorkspace->GetFocusedProject());
     FocusedProjectChanged(focused == projects.end() ? -1 : int32_t(focused - projects.begin()));
+    return true;
 }
 
 TProject* TProjectListForm::PageProject(int32_t Index) const {
@@ -70,7 +84,10 @@ void Tell(TWorkspace& Workspace, TProject* Project, std::initializer_list<int> S
     for (const int slot : Slots) {
         auto* panel = dynamic_cast<TWorkspacePanelForm*>(Workspace.Panel(slot));
         if (!panel) continue;
-        if (auto* following = dynamic_cast<TProjectListForm*>(panel)) following->SynchroniseWithWorkspace();
+        // A hidden project-list panel's pages are made when it is shown, from the projects
+        // as they are then.
+        if (auto* following = dynamic_cast<TProjectListForm*>(panel))
+            if (!following->SynchroniseWithWorkspace()) continue;
         Action(*panel, index);
     }
 }

@@ -29,8 +29,9 @@ public:
     explicit TProjectListForm(QWidget* Owner = nullptr);
     void FollowWorkspace(TWorkspace* Workspace);
     TWorkspace* Workspace() const { return FWorkspace; }
-    // Pages for the projects now open, the focused project's page shown.
-    void SynchroniseWithWorkspace();
+    // Pages for the projects now open, the focused project's page shown; false while the
+    // panel is hidden, when it keeps no pages current (showing it builds them).
+    bool SynchroniseWithWorkspace();
     // The project of a page; nil outside the list.
     TProject* PageProject(int32_t Index) const;
     // A navigated model object for the project's page; the base does nothing.
@@ -42,6 +43,7 @@ protected:
 private:
     TWorkspace* FWorkspace = nullptr;
     std::vector<TProject*> FShownProjects; // the project of each page
+    bool FPagesStale = false;              // projects came or went while hidden
 };
 
 // The property panel follows a navigated object as well; the base does nothing.

@@ -10,12 +10,18 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <memory>
+#include <vector>
+
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/navigation/NavigationCalculator.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/panels/Form_Navigator.h"
 #include "atlasdesk/panels/Frame_Navigator.h"
 #include "atlasdesk/panels/Frame_ProjectTrees.h"
+#include "atlasdesk/panels/ProjectPanels.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/widgets/XPTreeList.h"
@@ -402,4 +408,35 @@ TEST(NavigatorPhysicalViews, ASheetShownAsAChannelBeforeACompileIsShownAsThatCha
         design.Project().PhysicalDocuments.clear();
     }
     SetClient(nullptr);
+}
+
+// A hidden Navigator makes no frames while projects come and are refreshed (a workspace
+// load does that for every project with no event loop between); shown, it has a page for
+// every open project, and keeps them current from then on.
+TEST(NavigatorPages, AHiddenNavigatorMakesItsPagesWhenItIsShown) {
+    TWorkspace workspace{nullptr};
+    TNavigatorForm* navigator = NavigatorPanel(workspace);
+    std::vector<std::unique_ptr<TProject>> projects;
+    const auto open = [&] {
+        projects.push_back(CreateProjectOfKind(eIdProjectBoardLevel));
+        workspace.AddProject(projects.back().get());
+        panel_notifications::Refresh(workspace, projects.back().get());
+    };
+    open();
+    open();
+    EXPECT_EQ(navigator->ProjectPanelCount(), 0);
+    navigator->show();
+    EXPECT_EQ(navigator->ProjectPanelCount(), int32_t(workspace.ProjectList().size()));
+    open();
+    EXPECT_EQ(navigator->ProjectPanelCount(), int32_t(workspace.ProjectList().size()));
+
+    navigator->hide();
+    workspace.RemoveProject(projects.front().get());
+    open();
+    navigator->show();
+    ASSERT_EQ(navigator->ProjectPanelCount(), int32_t(workspace.ProjectList().size()));
+    for (int32_t i = 0; i < navigator->ProjectPanelCount(); ++i)
+        EXPECT_EQ(navigator->PageProject(i), workspace.ProjectList()[size_t(i)]) << i;
+    for (const auto& project : projects)
+        workspace.RemoveProject(project.get());
 }
