@@ -505,8 +505,8 @@ void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path) {
 }
 
 void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
-    // A path met twice would have its first entry pushed further down by the ones between:
-    // such a list is recorded one by one.
+    // With a path met twice the order of the single updates matters: such a list is recorded
+    // one by one.
     QSet<QString> distinct;
     for (const QString& path : Paths)
         distinct.insert(CaseFolded(path));
