@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "atlasdesk/model/DocumentKinds.h"
@@ -13,9 +14,11 @@
 #include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Color.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -353,12 +356,18 @@ void TNewDocumentForm::DocumentClosed(const QString& Path) {
     RefreshRecentGroups();
 }
 
-void TNewDocumentForm::DocumentOpened(const QString& Path) {
-    const QStringList before = RecentDocuments(eRecentDocuments) + RecentDocuments(eRecentProjects);
-    if (!before.contains(Path, Qt::CaseInsensitive)) return;
+bool TNewDocumentForm::ForgetOpenedDocument(const QString& Path) {
+    const TRecentDocumentsList& list = RecentDocumentsList();
+    if (!list.Contains(Path, TRecentDocumentsList::cKindRecentProject) &&
+        !list.Contains(Path, eRecentDocuments))
+        return false;
     RemoveRecentDocument(eRecentDocuments, Path);
     RemoveRecentDocument(eRecentProjects, Path);
-    RefreshRecentGroups();
+    return true;
+}
+
+void TNewDocumentForm::DocumentOpened(const QString& Path) {
+    if (ForgetOpenedDocument(Path)) RefreshRecentGroups();
 }
 
 void TNewDocumentForm::NewDocumentOfKind(const QString& Kind) {
@@ -493,6 +502,40 @@ void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path) {
         return;
     }
     RemoveRecentDocument(eRecentDocuments, Path);
+}
+
+void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
+    // With a path met twice the order of the single updates matters: such a list is recorded
+    // one by one.
+    QSet<QString> distinct;
+    for (const QString& path : Paths)
+        distinct.insert(CaseFolded(path));
+    if (distinct.size() != Paths.size()) {
+        for (const QString& path : Paths) {
+            RecordDocumentOpened(Workspace, path);
+            RecordDocumentClosed(Workspace, path);
+        }
+        return;
+    }
+    auto* files = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0));
+    // Every path leaves the lists as its opening and its entry's renewal take it out ...
+    for (const QString& path : Paths) {
+        if (files)
+            TNewDocumentForm::ForgetOpenedDocument(path);
+        else
+            RemoveRecentDocument(eRecentDocuments, path);
+        RemoveRecentDocument(eRecentProjects, path);
+    }
+    // ... and comes back in at the front, where the later ones push the earlier out: only the
+    // newest that are recorded at all stay, and only they are looked at.
+    QStringList kept;
+    for (qsizetype i = Paths.size() - 1; i >= 0 && kept.size() < TRecentDocumentsList::cMaxEntries; --i)
+        if (!TNewDocumentForm::IsScriptInstrumentDocument(Paths[i]) &&
+            TRecentDocumentsList::PathExists(Paths[i]))
+            kept.prepend(Paths[i]);
+    for (const QString& path : kept)
+        AddRecentDocument(RecentKindOf(path), path);
+    if (files) files->RefreshRecentGroups();
 }
 
 } // namespace atlasdesk

@@ -54,6 +54,9 @@ public:
     void DocumentClosed(const QString& Path);
     // A document opened or came forward: out of the recent lists.
     void DocumentOpened(const QString& Path);
+    // DocumentOpened's change of the lists, without the rebuild of the groups; true when
+    // they changed.
+    static bool ForgetOpenedDocument(const QString& Path);
     // No folder, no such file, or the client's kind "EDITSCRIPTINSTRUMENT".
     static bool IsScriptInstrumentDocument(const QString& Path);
     // Rebuilds the recent groups; while the workspace holds its panels, once at the end.
@@ -103,5 +106,9 @@ TNewDocumentForm* FilesPanel(TWorkspace& Workspace);
 // The workspace's recent-list updates, through the Files panel when there is one.
 void RecordDocumentClosed(TWorkspace& Workspace, const QString& Path);
 void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path);
+// The updates of projects that opened one after another (a workspace load), in their order:
+// each as RecordDocumentOpened and then RecordDocumentClosed, with the files checked only
+// for the newest, which are all that stay on the list.
+void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths);
 
 } // namespace atlasdesk

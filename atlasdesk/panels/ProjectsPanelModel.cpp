@@ -10,6 +10,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/TextCase.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
@@ -336,7 +337,7 @@ TProjectsTreeModel::TProjectsTreeModel(TSource Source, QObject* Parent)
 }
 
 void TProjectsTreeModel::SetVersionControlStatus(const QString& Path, const QString& Status) {
-    FVersionControlStatus.insert(Path.toCaseFolded(), Status);
+    FVersionControlStatus.insert(CaseFolded(Path), Status);
     for (const QModelIndex& index : DocumentNodes(Path)) {
         NodeOf(index)->Texts[eColumnVCSStatus] = Status;
         emit dataChanged(index.siblingAtColumn(eColumnVCSStatus), index.siblingAtColumn(eColumnVCSStatus));
@@ -434,7 +435,7 @@ bool TProjectsTreeModel::IsDocumentShown(TProject* Project, TSourceDocument* Doc
 }
 
 bool TProjectsTreeModel::IsProjectReferenced(TProject* Project, const TProjectOwners& Owners) const {
-    const auto found = Owners.constFind(Project->GetFullPath().toCaseFolded());
+    const auto found = Owners.constFind(CaseFolded(Project->GetFullPath()));
     return found != Owners.constEnd() &&
            std::any_of(found->begin(), found->end(), [&](const TProject* owner) { return owner != Project; });
 }
@@ -450,7 +451,7 @@ void TProjectsTreeModel::Rebuild() {
     if (FSettings.ShowProjectStructure)
         for (TProject* project : projects)
             for (const QString& owned : std::as_const(project->OwnedProjects))
-                owners[owned.toCaseFolded()].push_back(project);
+                owners[CaseFolded(owned)].push_back(project);
     for (TProject* project : projects) {
         if (FSettings.ShowProjectStructure && IsProjectReferenced(project, owners)) continue;
         AddProjectNode(project, FRoot.get(), projects, 0);
@@ -614,7 +615,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Texts[eColumnStatus] = status;
     node->Texts[eColumnNameSort] = caption;
     if (!FVersionControlStatus.isEmpty())
-        node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(node->Path.toCaseFolded());
+        node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(CaseFolded(node->Path));
     parent->Add(std::move(node));
 }
 
@@ -828,8 +829,17 @@ TProjectsSortProxy::TProjectsSortProxy(TProjectsTreeModel* Source, QObject* Pare
 }
 
 void TProjectsSortProxy::ApplySettings() {
-    sort(eColumnMain, FSource->Settings().Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    invalidate();
+    // A reset of the tree sorts it anew and changed rows come with their own signal: only a
+    // change of the key or the direction sorts again, as sorting a large tree twice per
+    // refresh costs as much as building it.
+    const TProjectsPanelSettings& s = FSource->Settings();
+    const bool keyChanged = FAppliedSort != int(s.Sort);
+    FAppliedSort = int(s.Sort);
+    const Qt::SortOrder order = s.Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (sortColumn() != eColumnMain || sortOrder() != order)
+        sort(eColumnMain, order);
+    else if (keyChanged)
+        invalidate();
 }
 
 bool TProjectsSortProxy::lessThan(const QModelIndex& Left, const QModelIndex& Right) const {

@@ -252,6 +252,7 @@ protected:
 
 private:
     TProjectsTreeModel* FSource;
+    int FAppliedSort = -1; // the key the rows were last sorted by
 };
 
 } // namespace atlasdesk

@@ -1,11 +1,22 @@
 #include "atlasdesk/panels/TreeStateStorage.h"
 
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QTreeView>
 
-#include "atlasdesk/messages/MessagesManager.h"
-
 namespace atlasdesk {
+
+namespace {
+
+// Keys match ignoring the case of A to Z only: those lowered, every other character kept.
+QString AsciiLowered(const QString& Text) {
+    QString lowered = Text;
+    for (QChar& c : lowered)
+        if (c >= u'A' && c <= u'Z') c = QChar(char16_t(c.unicode() + 32));
+    return lowered;
+}
+
+} // namespace
 
 TTreeStateStorage::TTreeStateStorage(int KeyColumn)
     : FKeyColumn(std::max(0, KeyColumn)) {}
@@ -27,6 +38,8 @@ void TTreeStateStorage::Save(const QTreeView& Tree, const QModelIndex& Parent,
                              std::vector<std::unique_ptr<TNodeState>>& Into,
                              const QModelIndex& TopRow) const {
     const QAbstractItemModel* model = Tree.model();
+    // A leaf is not asked for its rows: a sorting proxy would make a mapping for each.
+    if (Parent.isValid() && !model->hasChildren(Parent)) return;
     for (int row = 0; row < model->rowCount(Parent); ++row) {
         const QModelIndex index = model->index(row, 0, Parent);
         auto state = std::make_unique<TNodeState>();
@@ -50,17 +63,18 @@ void TTreeStateStorage::Restore(QTreeView& Tree, const QModelIndex& Parent,
                                 const std::vector<std::unique_ptr<TNodeState>>* States,
                                 bool ScrollOnly) const {
     QAbstractItemModel* model = Tree.model();
+    if (Parent.isValid() && !model->hasChildren(Parent)) return;
+    // The siblings' states by key, the first of a key winning: a level of a thousand projects
+    // is not searched once per row.
+    QHash<QString, const TNodeState*> byKey;
+    if (States)
+        for (const auto& candidate : *States) {
+            const QString key = AsciiLowered(candidate->Key);
+            if (!byKey.contains(key)) byKey.insert(key, candidate.get());
+        }
     for (int row = 0; row < model->rowCount(Parent); ++row) {
         const QModelIndex index = model->index(row, 0, Parent);
-        const TNodeState* state = nullptr;
-        if (States) {
-            const QString key = KeyOf(index);
-            for (const auto& candidate : *States)
-                if (SameAsciiText(candidate->Key, key)) {
-                    state = candidate.get();
-                    break;
-                }
-        }
+        const TNodeState* state = byKey.isEmpty() ? nullptr : byKey.value(AsciiLowered(KeyOf(index)));
         if (ScrollOnly) {
             if (!state) continue;
             if (state->Top) {

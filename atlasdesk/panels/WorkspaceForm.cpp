@@ -295,6 +295,11 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     auto* projectRow = new QHBoxLayout;
     FProjectList = new QComboBox(this);
     FProjectList->setObjectName(QStringLiteral("ProjectList"));
+    // Sized by a fixed number of characters, not by its items: measuring every project's
+    // name each time the list is filled costs more than the rest of a large workspace's
+    // refresh, and the row's layout gives the list its width anyway.
+    FProjectList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FProjectList->setMinimumContentsLength(12);
     FProjectLabel = new QLabel(this);
     FProjectLabel->setObjectName(QStringLiteral("ProjectLabel"));
     auto* projectButton = new QPushButton(QStringLiteral("Project"), this);

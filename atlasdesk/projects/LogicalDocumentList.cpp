@@ -4,15 +4,16 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/StoredPaths.h"
+#include "platform/TextCase.h"
 
 namespace atlasdesk {
 
 namespace {
 
+// Paths are nearly always ASCII, which the platform folds without Qt's Unicode tables.
 QString Key(const QString& Text) {
-    return Text.toCaseFolded();
+    return CaseFolded(Text);
 }
-
 
 TSourceDocument* Live(int64_t Id) {
     TAbstractObject* object = TAbstractObject::FindLiveObject(Id);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -23,6 +24,7 @@
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -139,6 +141,52 @@ bool IsOwnedFamilySection(const QString& Section) {
         return Hook(QStringLiteral("OutputGroup")) != nullptr || OutputServices() != nullptr;
     return owned.match(Section).hasMatch();
 }
+
+// The keys of one section of a memory ini, read once and looked up as its single reads look
+// them up: the first section of the name, the first line of a key, case ignored unless the
+// ini is case-sensitive. The design section is asked for dozens of keys, and each single read
+// walks the section's lines. Another kind of ini is read key by key.
+class TSectionValues {
+public:
+    TSectionValues(const TCustomIniFile& Ini, const QString& Section)
+        : FIni(Ini)
+        , FSection(Section) {
+        const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
+        if (!memory) return;
+        FIndexed = true;
+        FCaseSensitive = memory->CaseSensitive();
+        TStringList lines;
+        Ini.ReadSectionValues(Section, lines);
+        for (int i = 0; i < lines.Count(); ++i) {
+            const QString& line = lines[i];
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0) continue;
+            const QString key = Key(line.left(equals));
+            if (!FValues.contains(key)) FValues.insert(key, line.mid(equals + 1));
+        }
+    }
+    QString ReadString(const QString& Ident, const QString& Default) const {
+        if (!FIndexed) return FIni.ReadString(FSection, Ident, Default);
+        const auto found = FValues.constFind(Key(Ident));
+        return found == FValues.constEnd() ? Default : *found;
+    }
+    int32_t ReadInteger(const QString& Ident, int32_t Default) const {
+        int32_t value = 0;
+        return TCustomIniFile::TryTextToInteger(ReadString(Ident, QString()), value) ? value : Default;
+    }
+    bool ReadBool(const QString& Ident, bool Default) const {
+        return ReadInteger(Ident, Default ? 1 : 0) != 0;
+    }
+
+private:
+    QString Key(const QString& Name) const { return FCaseSensitive ? Name : CaseFolded(Name); }
+
+    const TCustomIniFile& FIni;
+    QString FSection;
+    bool FIndexed = false;
+    bool FCaseSensitive = false;
+    QHash<QString, QString> FValues;
+};
 
 void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
                           const TCustomIniFile& Ini) {
@@ -450,23 +498,23 @@ void TProject::ReadConfigurationSection(const TCustomIniFile& Ini, int32_t N) {
 
 void TProject::LoadFromIni(TCustomIniFile* Ini) {
     if (!Ini) return;
-    OutputPath = Ini->ReadString(cDesign, QStringLiteral("OutputPath"), OutputPath);
-    LogFolderPath = Ini->ReadString(cDesign, QStringLiteral("LogFolderPath"), LogFolderPath);
-    ChannelDesignatorFormatString = Ini->ReadString(cDesign, QStringLiteral("ChannelDesignatorFormatString"),
-                                                    ChannelDesignatorFormatString);
+    const TSectionValues design(*Ini, cDesign);
+    OutputPath = design.ReadString(QStringLiteral("OutputPath"), OutputPath);
+    LogFolderPath = design.ReadString(QStringLiteral("LogFolderPath"), LogFolderPath);
+    ChannelDesignatorFormatString =
+        design.ReadString(QStringLiteral("ChannelDesignatorFormatString"), ChannelDesignatorFormatString);
     ChannelRoomLevelSeperator =
-        Ini->ReadString(cDesign, QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
+        design.ReadString(QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
     for (const TDesignBool& flag : cDesignBools)
-        this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+        this->*flag.Field = design.ReadBool(QLatin1String(flag.Key), this->*flag.Field);
     for (const TDesignBool& flag : cDesignBools2)
-        this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+        this->*flag.Field = design.ReadBool(QLatin1String(flag.Key), this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
         this->*cHDLBools[i].Field =
-            Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
-    DefaultConfiguration =
-        Ini->ReadString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
-    UserID = Ini->ReadString(cDesign, QStringLiteral("UserID"), UserID);
-    DItemRevisionGUID = Ini->ReadString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
+            design.ReadBool(QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
+    DefaultConfiguration = design.ReadString(QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
+    UserID = design.ReadString(QStringLiteral("UserID"), UserID);
+    DItemRevisionGUID = design.ReadString(QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     const TCustomIniFile& ini = *Ini;
     ReadNumberedSections(
@@ -537,12 +585,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         Outputs().ReadOutputGroupSections(ini);
     Outputs().ReadSmartPdfSection(ini);
 
-    FlattenMode =
-        TFlattenMode(std::clamp(ini.ReadInteger(cDesign, QStringLiteral("HierarchyMode"), 0), 0, 3));
+    FlattenMode = TFlattenMode(std::clamp(design.ReadInteger(QStringLiteral("HierarchyMode"), 0), 0, 3));
     ChannelRoomNamingStyle = TChannelRoomNamingStyle(
-        std::clamp(ini.ReadInteger(cDesign, QStringLiteral("ChannelRoomNamingStyle"), 0), 0, 4));
-    const QString primary =
-        ini.ReadString(cDesign, QStringLiteral("PrimaryImplementationDocument"), QString());
+        std::clamp(design.ReadInteger(QStringLiteral("ChannelRoomNamingStyle"), 0), 0, 4));
+    const QString primary = design.ReadString(QStringLiteral("PrimaryImplementationDocument"), QString());
     if (!primary.isEmpty()) {
         const QString path = ToAbsolutePath(primary);
         if (StoredFileExists(path)) AddSourceDocument(path);
@@ -597,7 +643,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     DatabaseUpdateOptions().LoadFromIni(ini, QStringLiteral("DatabaseUpdateOptions"));
     ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
-    const QString version = ini.ReadString(cDesign, QStringLiteral("Version"), QString());
+    const QString version = design.ReadString(QStringLiteral("Version"), QString());
     if (version != cVersion) {
         ShowError(QStringLiteral("Unrecognized Project File Version:") + version, QStringLiteral("Error"));
         return;

@@ -1,5 +1,7 @@
 #include "atlasdesk/workspace/RecentDocuments.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "atlasdesk/model/DocumentKinds.h"
@@ -19,8 +21,17 @@ const QString cRecentSection = QStringLiteral("Recent Documents");
 const QString cCountName = QStringLiteral("RecentDocumentCount");
 const QString cEntryName = QStringLiteral("RecentDocument");
 
-bool RecentPathExists(const QString& Path) {
-    return QFileInfo::exists(Path) || VFS_FileExists(Path);
+// Whether two paths name the same file, case ignored. Entries of one folder share their
+// length and beginning, so the ends are compared first and most pairs differ at once.
+bool SameTextFromEnd(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    for (qsizetype i = A.size() - 1; i >= 0; --i) {
+        const char16_t a = A[i].unicode(), b = B[i].unicode();
+        if (a == b) continue;
+        if (a >= 0x80 || b >= 0x80) break;
+        if (QChar::toLower(a) != QChar::toLower(b)) return false;
+    }
+    return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
 QString HostDocumentKindOf(const QString& Path) {
@@ -83,7 +94,7 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
 
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
     RemoveRecentDocument(Path);
-    if (Path.isEmpty() || !RecentPathExists(Path)) return;
+    if (Path.isEmpty() || !PathExists(Path)) return;
     TList& list = ListOf(Path, ListHint);
     list.insert(list.begin(), TRecentDocument{Path, HostDocumentKindOf(Path)});
     if (int(list.size()) > cMaxEntries) list.pop_back();
@@ -91,7 +102,7 @@ void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) 
 
 void TRecentDocumentsList::AppendRecentDocument(const QString& Path) {
     RemoveRecentDocument(Path);
-    if (Path.isEmpty() || !RecentPathExists(Path)) return;
+    if (Path.isEmpty() || !PathExists(Path)) return;
     TList& list = ListOf(Path, 0);
     if (int(list.size()) >= cMaxEntries) return;
     list.push_back(TRecentDocument{Path, HostDocumentKindOf(Path)});
@@ -105,6 +116,18 @@ const TRecentDocument* TRecentDocumentsList::GetRecentDocument(int Index, int Ob
 
 int TRecentDocumentsList::Count(int ObjectKind) const {
     return int(ListOfKind(ObjectKind).size());
+}
+
+bool TRecentDocumentsList::Contains(const QString& Path, int ObjectKind) const {
+    const TList& list = ListOfKind(ObjectKind);
+    // Entries of one folder share their length and beginning: compared from the end, most
+    // differ at the first character looked at.
+    return std::any_of(list.begin(), list.end(),
+                       [&](const TRecentDocument& Entry) { return SameTextFromEnd(Entry.Path, Path); });
+}
+
+bool TRecentDocumentsList::PathExists(const QString& Path) {
+    return QFileInfo::exists(Path) || VFS_FileExists(Path);
 }
 
 void TRecentDocumentsList::Load() {

@@ -41,6 +41,10 @@ public:
     // documents. Nil outside the list.
     const TRecentDocument* GetRecentDocument(int Index, int ObjectKind) const;
     int Count(int ObjectKind) const;
+    // Whether the list of the object kind holds the path, case ignored.
+    bool Contains(const QString& Path, int ObjectKind) const;
+    // Whether a path can be an entry: the file is there, on disk or in the host's file system.
+    static bool PathExists(const QString& Path);
 
     void Load();
     // Rewrites the section in one registry batch.

@@ -19,6 +19,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -125,7 +126,7 @@ TProject* TWorkspace::FreeDocumentsProject() {
 void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
-    FProjectsByPath.insert(Project->GetFullPath().toCaseFolded(), Project);
+    FProjectsByPath.insert(CaseFolded(Project->GetFullPath()), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -168,7 +169,7 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
 
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    const QString key = Path.toCaseFolded();
+    const QString key = CaseFolded(Path);
     // The entry may name a project closed (or renamed) since: it counts only when it is still
     // open under that path.
     if (TProject* filed = FProjectsByPath.value(key);
@@ -222,7 +223,7 @@ public:
     }
     bool Complete = false;
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
-        return FDocuments.value(Path.toCaseFolded());
+        return FDocuments.value(CaseFolded(Path));
     }
     // Whether documents of the kind belong to the window-kind class, asked of the client once
     // per kind and class.
@@ -251,7 +252,7 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                const QString key = document->GetFileName().toCaseFolded();
+                const QString key = CaseFolded(document->GetFileName());
                 if (!FDocuments.contains(key)) FDocuments.insert(key, document);
             }
         }

@@ -242,6 +242,8 @@ private:
     // takes the host, the router and the importers to tell, and every project is asked about
     // by the load and by its loading and opening notifications; no file changes kind meanwhile.
     mutable std::optional<QHash<QString, bool>> FProjectPaths;
+    // While a workspace file loads: the projects opened, in order, for the recent lists.
+    std::optional<QStringList> FOpenedProjectPaths;
     IProjectWorkspace* FPreviousProjectWorkspace = nullptr;
     TFileOwnershipServices* FPreviousOwnershipServices = nullptr;
 };

@@ -12,6 +12,7 @@
 
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -128,6 +129,22 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     // The panels are rebuilt once, after the last project, the end notification and the
     // focus.
     TPanelHold panels(*this);
+    // The recent lists are renewed once, after the last project, also when one fails; the
+    // Files panel shows them when the hold ends.
+    FOpenedProjectPaths.emplace();
+    struct TRecordOpened {
+        TWorkspace& Workspace;
+        std::optional<QStringList>& Paths;
+        ~TRecordOpened() {
+            const QStringList paths = std::move(*Paths);
+            Paths.reset();
+            try {
+                RecordProjectsOpened(Workspace, paths);
+            } catch (const std::exception& e) {
+                qWarning().noquote() << QStringLiteral("The recent projects were not updated:") << e.what();
+            }
+        }
+    } recordOpened{*this, FOpenedProjectPaths};
     {
         if (FServerDocument) FServerDocument->ReleaseFileOwnership();
         BroadcastDocumentNotification(cDocumentWorkspaceLoad_Begin);

@@ -153,12 +153,19 @@ TProject* TWorkspace::ProjectOfPath(const QString& Path) const {
 }
 
 void TWorkspace::DocumentOpening(const QString& Path) {
-    RecordDocumentOpened(*this, Path);
     if (IsProjectPath(Path)) {
-        RecordDocumentClosed(*this, Path);
+        // A project comes to the front of the recent projects; a workspace load renews the
+        // list once, after its last project.
+        if (FOpenedProjectPaths) {
+            FOpenedProjectPaths->append(Path);
+        } else {
+            RecordDocumentOpened(*this, Path);
+            RecordDocumentClosed(*this, Path);
+        }
         RefreshPanels();
         return;
     }
+    RecordDocumentOpened(*this, Path);
     if (TSourceDocument* document = FindDocumentByPath(Path)) {
         if (!IsFreeControlPanel(document) && document->Project()) SetFocusedProjectTo(document->Project());
         return;

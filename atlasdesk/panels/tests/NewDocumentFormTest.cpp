@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "atlasdesk/panels/NewDocumentForm.h"
@@ -132,6 +133,70 @@ TEST_F(FilesPanel_, TheRecentGroupsShowTheNewestEntriesAndFollowOpensAndCloses) 
         EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "many25.SchDoc");
     }
     EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "doc1.SchDoc");
+}
+
+// A workspace load renews the recent lists once, after its last project: they come out as
+// they would from each project's opening recorded in turn, with or without the Files panel.
+TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
+    const auto clear = [] {
+        for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces})
+            for (const QString& path : RecentDocuments(kind))
+                RemoveRecentDocument(kind, path);
+    };
+    const auto lists = [] {
+        QStringList all;
+        for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces})
+            all << RecentDocuments(kind).join(u'|');
+        return all.join(u'\n');
+    };
+    // Old entries, one of which opens again, a document among them.
+    const QStringList seed{File("old/A.PrjPcb"), File("old/B.PrjPcb"), File("old/notes.SchDoc"),
+                           File("old/C.PrjPcb")};
+    const auto seedLists = [&] {
+        clear();
+        AddRecentDocument(eRecentDocuments, seed[2]);
+        for (const QString& path : {seed[0], seed[1], seed[3]})
+            AddRecentDocument(eRecentProjects, path);
+    };
+    struct TCase {
+        const char* Name;
+        int Projects;
+        bool FilesPanel;
+        bool Repeated;
+    } const cases[] = {
+        {"a few, no Files panel", 4, false, false},  {"a few, Files panel", 4, true, false},
+        {"more than a list holds", 30, true, false}, {"more than a list holds, no panel", 30, false, false},
+        {"one path twice", 30, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.FilesPanel)
+            Panel();
+        else
+            Workspace.SetPanel(0, nullptr);
+        QStringList paths;
+        for (int i = 1; i <= c.Projects; ++i) {
+            paths << File(QStringLiteral("P%1/P%1.PrjPcb").arg(i));
+            // A file gone meanwhile, and an old entry opened again, among them.
+            if (i == 2) paths << Folder + "/gone/Gone.PrjPcb" << seed[1];
+        }
+        if (c.Repeated) paths << paths[3];
+        seedLists();
+        for (const QString& path : paths) {
+            RecordDocumentOpened(Workspace, path);
+            RecordDocumentClosed(Workspace, path);
+        }
+        const QString oneByOne = lists();
+        seedLists();
+        RecordProjectsOpened(Workspace, paths);
+        EXPECT_EQ(lists(), oneByOne);
+        EXPECT_EQ(RecentDocuments(eRecentProjects).size(), std::min(20, c.Projects + 3));
+        if (c.FilesPanel) {
+            TNewDocumentForm* form = Panel();
+            EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenProject)).value(0),
+                      QFileInfo(paths.last()).fileName());
+        }
+    }
 }
 
 TEST_F(FilesPanel_, EachFixedItemRunsItsProcessWithItsParameterText) {

@@ -136,6 +136,18 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
                  EXPECT_TRUE(boxes.isEmpty()) << "the save wrote version 1.0";
              }
          }},
+        {"design keys are found in any case; the first of a key and of the section count",
+         {},
+         "[Design]\nversion=1.0\noutputpath=Out=1\nOpenOutputs=0\nOPENOUTPUTS=1\nHierarchyMode=2\n"
+         "[design]\nUserID=second\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList& boxes, int) {
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+             EXPECT_EQ(p.OutputPath, "Out=1");
+             EXPECT_FALSE(p.OpenOutputs);
+             EXPECT_EQ(p.FlattenMode, eFlatten_Hierarchical);
+             EXPECT_NE(p.UserID, "second") << "a second section of the name is not read";
+         }},
         {"Generic_ sections become external parameters",
          {},
          "[Design]\nVersion=1.0\n[Generic_Tool]\nMode=fast\nLevel=3\n[generic_Other]\nIgnored=1\n",
