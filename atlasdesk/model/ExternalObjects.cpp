@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "atlasdesk/model/TextCompare.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
@@ -96,6 +97,13 @@ int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive) {
     default:
         return 72;
     }
+}
+
+int CompareFirstIntegerFields(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B || !A->InheritsFrom(TExternalObject::StaticClass()) ||
+        !B->InheritsFrom(TExternalObject::StaticClass()))
+        return 0;
+    return CompareIntegers(static_cast<TExternalObject*>(A)->Hash, static_cast<TExternalObject*>(B)->Hash);
 }
 
 TExternalObject::TExternalObject(TSourceDocument* AOwner)

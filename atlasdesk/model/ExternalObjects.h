@@ -25,6 +25,10 @@ public:
     // Left, top, right, bottom.
     std::array<int32_t, 4> Bounds{};
     int32_t EditorObjectKind = 0;
+    // The kind of document the object was read from (eIdDocumentPCB for a board's
+    // primitive, eIdDocumentSCH for a sheet's object) and, for a PCB primitive, its layer.
+    uint8_t ObjectKind = 0;
+    int32_t Layer = 0;
     // The PCB editor's primitive the object stands for, when it stands for one.
     InterfacePtr<IPCB_Primitive> PCBPrimitive;
 
@@ -56,5 +60,9 @@ private:
 // object of any other kind and for none.
 int32_t SchObjectImageIndex(ISch_GraphicalObject* Object);
 int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive);
+
+// The order of the hashed primitives of a board: by the hash each keeps as its first field
+// (CompareIntegers); 0 when either is nil or no external object.
+int CompareFirstIntegerFields(TAbstractObject* A, TAbstractObject* B);
 
 } // namespace atlasdesk
