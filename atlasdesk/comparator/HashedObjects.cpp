@@ -7,6 +7,7 @@
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/schematic/Rt_SchematicCoords.h"
 #include "rtl/util/RT_Numbers.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
@@ -159,8 +160,29 @@ int32_t THashedPCBObject::OwnHash() {
     return GetHashID_ForString(ParameterText());
 }
 
+THashedPCBObject::~THashedPCBObject() = default;
+
 void THashedPCBObject::FillParameters() {
-    Parameters.SetState_FromString(ParameterText());
+    auto parameters = std::make_unique<::TParameterList>();
+    parameters->SetState_FromString(ParameterText());
+    FParameters = std::move(parameters);
+}
+
+int32_t THashedPCBObject::ParameterEntryCount() const {
+    return FParameters ? FParameters->Count() : 0;
+}
+
+QString THashedPCBObject::ParameterEntryName(int32_t Index) const {
+    return FParameters ? FParameters->GetState_ParameterByIndex(Index).Name : QString();
+}
+
+QString THashedPCBObject::ParameterEntryValue(int32_t Index) const {
+    return FParameters ? FParameters->GetState_ParameterByIndex(Index).Value : QString();
+}
+
+bool THashedPCBObject::FindParameterEntry(const QString& Name, QString& Value) const {
+    Value.clear();
+    return FParameters && FParameters->GetState_ParameterAsString(Name, Value);
 }
 
 int32_t THashedPCBObject::GetImageIndex() {

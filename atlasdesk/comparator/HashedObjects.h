@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "atlasdesk/model/ModelObjects.h"
-#include "rtl/util/Rt_Param.h"
 
 class IPCB_Primitive;
 class ISch_BasicContainer;
+// The runtime's parameter list (rtl/util/Rt_Param.h), kept out of this header: its entry
+// class shares its name with the model's parameter.
+class TParameterList;
 
 namespace atlasdesk {
 
@@ -60,14 +62,21 @@ class THashedPCBObject : public THashedObject {
     ATLASDESK_MODEL_CLASS(THashedPCBObject, THashedObject)
 public:
     THashedPCBObject(TSourceDocument* AOwner, IPCB_Primitive* Primitive);
+    ~THashedPCBObject() override;
 
     // The primitive behind the handle, asked of the PCB server; nil when it is gone or
     // there is no server.
     InterfacePtr<IPCB_Primitive> GetPcbPrimitive() const;
     // The positional checksum (GetHashID_ForString) of the primitive's ParameterText.
     int32_t OwnHash() override;
-    // Parses ParameterText into Parameters (done only before a partial match).
+    // Parses ParameterText into the object's parameter entries (done only before a partial
+    // match); until then there are none.
     void FillParameters();
+    int32_t ParameterEntryCount() const;
+    QString ParameterEntryName(int32_t Index) const;
+    QString ParameterEntryValue(int32_t Index) const;
+    // The first entry of the name (letter case ignored); false and empty when none.
+    bool FindParameterEntry(const QString& Name, QString& Value) const;
     int32_t GetImageIndex() override;
     THashedPCBObject* AddPCBChild(TSourceDocument* AOwner, IPCB_Primitive* Primitive);
 
@@ -78,7 +87,9 @@ public:
     QString ParameterText() const;
 
     void* PCBHandle = nullptr; // the editor's address: resolved through the server only
-    ::TParameterList Parameters;
+
+private:
+    std::unique_ptr<::TParameterList> FParameters;
 };
 
 class THashedSCHObject : public THashedObject {
