@@ -1,5 +1,10 @@
 #include "testing/PhysicalEditors.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace physical_editors {
 
 // ---------------------------------------------------------------- schematic
@@ -140,6 +145,16 @@ TSchLibrary::TSchLibrary(const QString& APath) {
 }
 TSchLibrary::~TSchLibrary() = default;
 
+void TSchLibrary::TransferComponentsPrimitivesBackFromEditor() {
+    ++TakenBack;
+    if (Server && Server->Note) Server->Note(GetState_DocumentName() + QStringLiteral(" back"));
+}
+
+void TSchLibrary::TransferComponentsPrimitivesToEditor() {
+    ++HandedBack;
+    if (Server && Server->Note) Server->Note(GetState_DocumentName() + QStringLiteral(" to editor"));
+}
+
 TSchComponent* TSchLibrary::AddComponent(const QString& ALibReference) {
     return Add(new TSchComponent(ALibReference));
 }
@@ -172,6 +187,7 @@ TSchSheet& TPhysicalSchServer::AddSheet(const QString& APath, bool AHeld) {
 
 TSchLibrary& TPhysicalSchServer::AddLibrary(const QString& APath, bool AHeld) {
     Libraries.push_back(InterfacePtr<TSchLibrary>(new TSchLibrary(APath)));
+    Libraries.back()->Server = this;
     if (AHeld) Held << APath;
     return *Libraries.back();
 }
@@ -256,11 +272,13 @@ TPcbFootprint::~TPcbFootprint() = default;
 void TPcbFootprint::TransferAllPrimitivesBackFromBoard() {
     ++TakenBack;
     Members = Board->Primitives;
+    if (Board->Server.Note) Board->Server.Note(Identifier + QStringLiteral(" back from board"));
 }
 
 void TPcbFootprint::TransferAllPrimitivesOntoBoard() {
     ++HandedBack;
     Board->Primitives = Members;
+    if (Board->Server.Note) Board->Server.Note(Identifier + QStringLiteral(" onto board"));
 }
 
 TPcbBoard::TPcbBoard(const QString& APath, TPhysicalPcbServer& AServer)
@@ -401,6 +419,199 @@ bool TPhysicalPcbServer::Hold(const QString& APath) {
                     [&](const auto& l) { return l->Path.compare(APath, Qt::CaseInsensitive) == 0; });
     if (known && !Held.contains(APath, Qt::CaseInsensitive)) Held << APath;
     return known;
+}
+
+// ---------------------------------------------------------------- described documents
+
+namespace {
+
+int32_t KindOf(const QJsonValue& Value, std::initializer_list<std::pair<const char*, int32_t>> Names) {
+    if (Value.isDouble()) return Value.toInt();
+    const QString name = Value.toString();
+    for (const auto& [text, kind] : Names)
+        if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return kind;
+    throw Exception(QStringLiteral("Unknown kind \"%1\" in a described document").arg(name));
+}
+
+std::array<int32_t, 4> BoundsOf(const QJsonValue& Value, std::array<int32_t, 4> Default = {}) {
+    const QJsonArray a = Value.toArray();
+    if (a.size() != 4) return Default;
+    return {a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()};
+}
+
+sch::TLocation LocationOf(const QJsonValue& Value) {
+    const QJsonArray a = Value.toArray();
+    sch::TLocation l;
+    if (a.size() == 2) l.X = a[0].toInt(), l.Y = a[1].toInt();
+    return l;
+}
+
+// Makes the object a description gives; its children are added by the caller's Add.
+ISch_BasicContainer* MakeSchObject(const QJsonObject& D, TSchState*& State) {
+    using namespace sch;
+    const int32_t kind = KindOf(D.value("kind"), {{"wire", eWire},
+                                                  {"parameter", eParameter},
+                                                  {"component", eSchComponent},
+                                                  {"pin", ePin},
+                                                  {"line", eLine},
+                                                  {"rectangle", eRectangle},
+                                                  {"label", eLabel},
+                                                  {"junction", eJunction},
+                                                  {"sheetsymbol", eSheetSymbol}});
+    if (kind == eWire) {
+        std::vector<TLocation> vertices;
+        for (const QJsonValue& v : D.value("vertices").toArray())
+            vertices.push_back(LocationOf(v));
+        auto* wire = new TSchWire(kind, std::move(vertices));
+        State = wire;
+        return wire;
+    }
+    if (kind == eParameter) {
+        auto* parameter = new TSchParameter(D.value("name").toString(), D.value("text").toString());
+        State = parameter;
+        return parameter;
+    }
+    if (kind == eSchComponent) {
+        auto* component = new TSchComponent(D.value("id").toString());
+        State = component;
+        return component;
+    }
+    if (kind == eSheetSymbol) {
+        auto* symbol = new TSchSheetSymbol(D.value("id").toString());
+        State = symbol;
+        return symbol;
+    }
+    auto* object = new TSchObject(kind);
+    State = object;
+    return object;
+}
+
+void AddSchObjects(TSchState& AOwner, ISch_BasicContainer* AOwnerObject, const QJsonArray& Objects) {
+    for (const QJsonValue& value : Objects) {
+        const QJsonObject d = value.toObject();
+        TSchState* state = nullptr;
+        ISch_BasicContainer* made = MakeSchObject(d, state);
+        // Added first, so that the object is owned whatever the rest of its description says.
+        state->Owner = AOwnerObject;
+        state->Document = AOwner.Document;
+        AOwner.Children.push_back(InterfacePtr<ISch_BasicContainer>(made));
+        if (d.contains("id")) state->Identifier = d.value("id").toString();
+        if (d.contains("description")) state->Description = d.value("description").toString();
+        if (d.contains("text")) state->Text = d.value("text").toString();
+        if (d.contains("at")) state->Location = LocationOf(d.value("at"));
+        state->Bounds = BoundsOf(d.value("bounds"), state->Bounds);
+        if (d.contains("extra"))
+            state->Extra +=
+                (state->Extra.isEmpty() ? QString() : QStringLiteral("|")) + d.value("extra").toString();
+        state->Selection = d.value("selected").toBool();
+        state->RaiseOnRead = d.value("raise").toBool();
+        AddSchObjects(*state, made, d.value("children").toArray());
+    }
+}
+
+void FillPcbPrimitive(TPcbState& P, const QJsonObject& D) {
+    P.Layer = TV6_Layer(D.value("layer").toInt());
+    P.Bounds = BoundsOf(D.value("bounds"), P.Bounds);
+    if (D.contains("id")) P.Identifier = D.value("id").toString();
+    if (D.contains("descriptor")) P.Descriptor = D.value("descriptor").toString();
+    P.Extra = D.value("extra").toString();
+    P.Selected = D.value("selected").toBool();
+    P.UnionIndex = D.value("union").toInt();
+    P.RaiseOnRead = D.value("raise").toBool();
+}
+
+TObjectId PcbKindOf(const QJsonValue& Value) {
+    return TObjectId(KindOf(Value, {{"track", eTrackObject},
+                                    {"pad", ePadObject},
+                                    {"via", eViaObject},
+                                    {"arc", eArcObject},
+                                    {"text", eTextObject},
+                                    {"fill", eFillObject},
+                                    {"net", eNetObject},
+                                    {"component", eComponentObject}}));
+}
+
+// The primitives of a board, a net's and a component's members on the board beside them.
+void AddBoardPrimitives(TPcbBoard& Board, const QJsonArray& Primitives, TPcbNet* Net,
+                        TPcbComponent* Component) {
+    for (const QJsonValue& value : Primitives) {
+        const QJsonObject d = value.toObject();
+        const TObjectId kind = PcbKindOf(d.value("kind"));
+        if (kind == eNetObject) {
+            TPcbNet* net = Board.AddNet(d.value("id").toString());
+            FillPcbPrimitive(*net, d);
+            AddBoardPrimitives(Board, d.value("members").toArray(), net, Component);
+            continue;
+        }
+        if (kind == eComponentObject) {
+            TPcbComponent* component = Board.AddComponent(d.value("id").toString(), 0, 0);
+            FillPcbPrimitive(*component, d);
+            AddBoardPrimitives(Board, d.value("members").toArray(), Net, component);
+            continue;
+        }
+        TPcbPrimitive* p = Board.AddPrimitive(kind, TV6_Layer(0), {});
+        FillPcbPrimitive(*p, d);
+        if (Net) {
+            p->InNet = true;
+            Net->Members.push_back(InterfacePtr<IPCB_Primitive>(p));
+        }
+        if (Component) {
+            p->InComponent = true;
+            Component->Members.push_back(InterfacePtr<IPCB_Primitive>(p));
+        }
+    }
+}
+
+} // namespace
+
+bool LoadDescribedDocument(const QString& Path, TPhysicalSchServer* Sch, TPhysicalPcbServer* Pcb) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        throw Exception(QStringLiteral("%1: %2 at %3").arg(Path, error.errorString()).arg(error.offset));
+    if (Sch && root.contains("sheet")) {
+        const QJsonObject d = root.value("sheet").toObject();
+        TSchSheet& sheet = Sch->AddSheet(Path);
+        sheet.Style = sch::TSheetStyle(d.value("style").toInt());
+        sheet.Orientation = sch::TSheetOrientation(d.value("orientation").toInt());
+        sheet.Unit = d.value("unit").toInt();
+        sheet.UseCustomSheet = d.contains("custom");
+        sheet.Custom = BoundsOf(d.value("custom"));
+        AddSchObjects(sheet, static_cast<ISch_Sheet*>(&sheet), d.value("objects").toArray());
+        return true;
+    }
+    if (Sch && root.contains("schlib")) {
+        TSchLibrary& library = Sch->AddLibrary(Path);
+        AddSchObjects(library, static_cast<ISch_Lib*>(&library),
+                      root.value("schlib").toObject().value("components").toArray());
+        return true;
+    }
+    if (Pcb && root.contains("board")) {
+        TPcbBoard& board = Pcb->AddBoard(Path);
+        AddBoardPrimitives(board, root.value("board").toObject().value("primitives").toArray(), nullptr,
+                           nullptr);
+        return true;
+    }
+    if (Pcb && root.contains("pcblib")) {
+        const QJsonObject d = root.value("pcblib").toObject();
+        TPcbLibrary& library = Pcb->AddLibrary(Path);
+        for (const QJsonValue& value : d.value("footprints").toArray()) {
+            const QJsonObject f = value.toObject();
+            TPcbFootprint* footprint = library.AddFootprint(f.value("pattern").toString());
+            for (const QJsonValue& p : f.value("primitives").toArray()) {
+                const QJsonObject pd = p.toObject();
+                auto* primitive =
+                    Pcb->Register(new TPcbPrimitive(PcbKindOf(pd.value("kind")), TV6_Layer(0), {}));
+                FillPcbPrimitive(*primitive, pd);
+                footprint->Members.push_back(InterfacePtr<IPCB_Primitive>(primitive));
+            }
+            if (f.value("pattern").toString() == d.value("open").toString()) library.Open(footprint);
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace physical_editors

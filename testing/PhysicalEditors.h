@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -37,6 +38,7 @@ namespace physical_editors {
 // ---------------------------------------------------------------- schematic
 
 class TSchSheet;
+class TPhysicalSchServer;
 
 // What every schematic object of these editors keeps.
 struct TSchState {
@@ -200,11 +202,12 @@ public:
     InterfacePtr<ISch_Iterator> SchLibIterator_Create() override {
         return InterfacePtr<ISch_Iterator>(new TSchIterator(Children));
     }
-    void TransferComponentsPrimitivesBackFromEditor() override { ++TakenBack; }
-    void TransferComponentsPrimitivesToEditor() override { ++HandedBack; }
+    void TransferComponentsPrimitivesBackFromEditor() override;
+    void TransferComponentsPrimitivesToEditor() override;
     TSchComponent* AddComponent(const QString& ALibReference);
     int32_t TakenBack = 0;
     int32_t HandedBack = 0;
+    TPhysicalSchServer* Server = nullptr; // the server outlives its libraries
 };
 
 // The sheet styles' sizes: X, Y, X zones, Y zones by style.
@@ -232,6 +235,8 @@ public:
     // The editor opens the document of the path; false when it has none.
     bool Hold(const QString& APath);
     InterfacePtr<TSchPreferences> Preferences{new TSchPreferences};
+    // Told "<file> back" and "<file> to editor" when a library's primitives move.
+    std::function<void(const QString&)> Note;
     std::vector<InterfacePtr<TSchSheet>> Sheets;
     std::vector<InterfacePtr<TSchLibrary>> Libraries;
     QStringList Held;
@@ -486,6 +491,8 @@ public:
     std::vector<InterfacePtr<TPcbBoard>> Boards;
     std::vector<InterfacePtr<TPcbLibrary>> Libraries;
     QStringList Held;
+    // Told "<footprint> back from board" and "<footprint> onto board" when they move.
+    std::function<void(const QString&)> Note;
     int32_t FastParamsEnabled = 0;
     int32_t FastParamsDepth = 0;
     int32_t ParameterWrites = 0;
@@ -493,5 +500,23 @@ public:
 private:
     std::map<void*, std::pair<InterfacePtr<IInterface>, TPcbState*>> FLive;
 };
+
+// Makes the document a file describes (JSON) and holds it, as the editor opening it;
+// false when the file describes none of the kinds the servers given serve. One key names
+// the kind:
+//   {"sheet": {"style": 2, "orientation": 1, "custom": [x, y, xZones, yZones], "unit": 0,
+//              "objects": [OBJECT...]}}
+//   {"schlib": {"components": [OBJECT...]}}
+//   {"board": {"primitives": [PRIMITIVE...]}}
+//   {"pcblib": {"footprints": [{"pattern": "SOIC8", "primitives": [PRIMITIVE...]}],
+//               "open": "SOIC8"}}
+// OBJECT: {"kind": "wire" | "parameter" | "component" | "pin" | "line" | "rectangle" |
+//   "label" | "junction" | "sheetsymbol" | a number, "id", "text", "description", "name"
+//   (a parameter's), "at": [x, y], "bounds": [left, top, right, bottom], "vertices":
+//   [[x, y]...], "extra", "selected", "raise", "children": [OBJECT...]}
+// PRIMITIVE: {"kind": "track" | "pad" | "via" | "arc" | "text" | "fill" | "net" |
+//   "component" | a number, "layer", "bounds", "id", "descriptor", "extra", "selected",
+//   "union", "raise", "members": [PRIMITIVE...] (of a net or component)}
+bool LoadDescribedDocument(const QString& Path, TPhysicalSchServer* Sch, TPhysicalPcbServer* Pcb);
 
 } // namespace physical_editors

@@ -6,13 +6,17 @@
 
 #include <algorithm>
 
+#include <QFile>
+
 #include "atlasdesk/comparator/HashedObjects.h"
 #include "atlasdesk/comparator/PhysicalReaders.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/ModelLists.h"
+#include "platform/Modules.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/PhysicalEditors.h"
+#include "testing/TestSupport.h"
 
 using namespace atlasdesk;
 using namespace physical_editors;
@@ -345,3 +349,94 @@ TEST_F(PhysicalReaders, APcbLibraryReadThatRaisesStillPutsThePrimitivesBackOnThe
 }
 
 } // namespace physical_readers_testing
+
+namespace physical_editor_module_testing {
+
+using namespace atlasdesk;
+
+// The editor module built for the running program (testing/fakes/FakePhysicalEditor.cpp),
+// loaded by name as SCH.so and PCB.so: documents it opens come from their described files,
+// and the log shows every library primitive handed back, also from a read that raises.
+class PhysicalEditorModule : public ::testing::Test {
+protected:
+    ~PhysicalEditorModule() override {
+        // Nothing of the modules may outlive their code.
+        Store.clear();
+        for (const auto& module : Modules)
+            Env.Client->Serve(module->GetModuleName(), nullptr);
+        Modules.clear();
+        for (HMODULE handle : Handles)
+            FreeLibrary(handle);
+        qunsetenv("RACKMERE_FAKE_LOG");
+    }
+    InterfacePtr<IServerModule> Start(const QString& Name) {
+        const QString library = Folder + u'/' + Name + QStringLiteral(".so");
+        EXPECT_TRUE(QFile::copy(testing_support::FakeModule(QStringLiteral("PhysicalEditor")), library));
+        const HMODULE handle = LoadLibrary(library);
+        EXPECT_TRUE(handle);
+        if (!handle) return nullptr;
+        Handles.push_back(handle);
+        using TFactory = HRESULT (*)(IClient*, IServerModule**);
+        auto factory = reinterpret_cast<TFactory>(GetProcAddress(handle, "ServerFactory"));
+        IServerModule* raw = nullptr;
+        EXPECT_EQ(factory(Env.Client.Get(), &raw), S_OK);
+        InterfacePtr<IServerModule> module(raw);
+        module->_Release();
+        Env.Client->Serve(Name, module.Get());
+        Modules.push_back(module);
+        return module;
+    }
+    QStringList Log() const {
+        return QString::fromUtf8(testing_support::ReadFile(Folder + QStringLiteral("/fake.log")))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    testing_support::TModelTestEnvironment Env;
+    QString Folder = testing_support::MakeTempDir();
+    std::vector<HMODULE> Handles;
+    std::vector<InterfacePtr<IServerModule>> Modules;
+    TPhysicalObjectStore Store;
+};
+
+TEST_F(PhysicalEditorModule, LibrariesOpenedFromTheirDescriptionsAreHandedBackEveryTime) {
+    qputenv("RACKMERE_FAKE_LOG", QFile::encodeName(Folder + QStringLiteral("/fake.log")));
+    InterfacePtr<IServerModule> pcb = Start(QStringLiteral("PCB"));
+    InterfacePtr<IServerModule> sch = Start(QStringLiteral("SCH"));
+    ASSERT_TRUE(pcb && sch);
+    const QString footprints =
+        testing_support::WriteFile(Folder + QStringLiteral("/Parts.PcbLib"), R"({"pcblib": {
+        "footprints": [
+          {"pattern": "SOIC8", "primitives": [{"kind": "pad", "id": "1", "bounds": [0, 0, 10, 20]},
+                                              {"kind": "pad", "id": "2", "bounds": [50, 0, 60, 20]}]},
+          {"pattern": "BAD", "primitives": [{"kind": "pad", "id": "1", "raise": true}]}],
+        "open": "SOIC8"}})");
+    const QString symbols =
+        testing_support::WriteFile(Folder + QStringLiteral("/Parts.SchLib"), R"({"schlib": {
+        "components": [{"kind": "component", "id": "RES", "children": [
+          {"kind": "pin", "id": "1", "children": [{"kind": "parameter", "name": "PinName", "text": "A"}]},
+          {"kind": "parameter", "name": "DocumentName", "text": "Parts.SchLib"}]}]}})");
+    const QString sheet = testing_support::WriteFile(Folder + QStringLiteral("/Main.SchDoc"), R"({"sheet": {
+        "style": 2, "orientation": 1,
+        "objects": [{"kind": "wire", "vertices": [[0, 0], [100, 0]]},
+                    {"kind": "parameter", "name": "CurrentDate", "text": "today"}]}})");
+    for (const auto& [module, path] :
+         {std::pair{pcb, footprints}, std::pair{sch, symbols}, std::pair{sch, sheet}})
+        ASSERT_TRUE(module->CreateDocument(QStringLiteral("X"), path)) << path.toStdString();
+
+    TSourceDocument pcbLib(nullptr, footprints), schLib(nullptr, symbols), sheetDocument(nullptr, sheet);
+    TConnectiveList pcbList(&pcbLib), schList(&schLib), sheetList(&sheetDocument);
+    EXPECT_THROW(TReaderPhysicalPCBLIB(&pcbLib).Read(pcbList, Store), Exception);
+    TReaderPhysicalSchLib(&schLib).Read(schList, Store);
+    TReaderPhysicalSchematic(&sheetDocument).Read(sheetList, Store);
+
+    EXPECT_EQ(pcbList.GetCount(), 1) << "SOIC8, before the footprint that raises";
+    ASSERT_EQ(schList.GetCount(), 1);
+    EXPECT_EQ(static_cast<THashedObject*>(schList.GetItem(0))->ChildCount(), 1)
+        << "the pin; no document name";
+    EXPECT_EQ(sheetList.GetCount(), 1) << "the wire; no date";
+    EXPECT_EQ(sheetDocument.SheetWidth, 1570) << "landscape: the style's height";
+    EXPECT_EQ(Log(), (QStringList{"PCB: open Parts.PcbLib", "SCH: open Parts.SchLib", "SCH: open Main.SchDoc",
+                                  "PCB: SOIC8 back from board", "PCB: SOIC8 onto board",
+                                  "SCH: Parts.SchLib back", "SCH: Parts.SchLib to editor"}));
+}
+
+} // namespace physical_editor_module_testing
