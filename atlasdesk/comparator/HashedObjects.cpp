@@ -1,5 +1,7 @@
 #include "atlasdesk/comparator/HashedObjects.h"
 
+#include <optional>
+
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -198,20 +200,13 @@ THashedPCBObject* THashedPCBObject::AddPCBChild(TSourceDocument* AOwner, IPCB_Pr
 
 namespace {
 
+// Vertices are written as the object's document measures (CoordPointToString).
 QString SchDescriptor(ISch_BasicContainer* Object) {
-    InterfacePtr<ISch_Parameter> parameter;
-    if (Supports(Object, parameter))
-        return parameter->GetState_Name() + u' ' + Object->GetState_DescriptionString();
-    QString description = Object->GetState_DescriptionString();
-    InterfacePtr<ISch_Polygon> polygon;
-    if (!Supports(Object, polygon)) return description;
-    const int32_t count = polygon->GetState_VerticesCount();
-    if (count <= 0) return description;
-    if (!description.isEmpty()) description += u'|';
-    const sch::TUnit unit = sch::GetSchObjectOwnerDocumentUnit(Object);
-    for (int32_t i = 1; i <= count; ++i)
-        description += sch::GetDisplayStringFromLocation(polygon->GetState_Vertex(i), unit);
-    return description;
+    std::optional<sch::TUnit> unit;
+    return SchObjectDescriptor(Object, [&](const sch::TLocation& Vertex) {
+        if (!unit) unit = sch::GetSchObjectOwnerDocumentUnit(Object);
+        return sch::GetDisplayStringFromLocation(Vertex, *unit);
+    });
 }
 
 } // namespace

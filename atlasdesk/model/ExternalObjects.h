@@ -4,12 +4,18 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "atlasdesk/model/ModelObjects.h"
 
+class ISch_BasicContainer;
 class ISch_GraphicalObject;
 class IPCB_Primitive;
+
+namespace sch {
+struct TLocation;
+}
 
 namespace atlasdesk {
 
@@ -60,6 +66,12 @@ private:
 // object of any other kind and for none.
 int32_t SchObjectImageIndex(ISch_GraphicalObject* Object);
 int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive);
+
+// A schematic object's descriptor: a parameter's name, a blank and its description; a
+// polygon's description, "|" when it has one and vertices too, then each vertex as
+// VertexText writes it; any other object's description.
+QString SchObjectDescriptor(ISch_BasicContainer* Object,
+                            const std::function<QString(const sch::TLocation& Vertex)>& VertexText);
 
 // The order of the hashed primitives of a board: by the hash each keeps as its first field
 // (CompareIntegers); 0 when either is nil or no external object.

@@ -188,6 +188,13 @@ TEST_F(PhysicalReaders, ABoardReadsGroupsWithTheirMembersInTheirHashes) {
     EXPECT_EQ(board.IteratorsMade, board.IteratorsDestroyed);
     EXPECT_EQ(drawn.Net->IteratorsMade, drawn.Net->IteratorsDestroyed);
     EXPECT_GT(drawn.Net->IteratorsMade, 0);
+
+    // The board's list pair keeps them in hash order, signed.
+    list.Sort(CompareFirstIntegerFields);
+    std::vector<int32_t> hashes;
+    for (TExternalObject* object : Objects(list))
+        hashes.push_back(object->Hash);
+    EXPECT_EQ(hashes, SortedHashes(list));
 }
 
 TEST_F(PhysicalReaders, AChangedTrackChangesItsNetAndAMovedComponentItsRectangle) {
