@@ -2,8 +2,11 @@
 
 #include <optional>
 
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
@@ -190,6 +193,33 @@ bool THashedPCBObject::FindParameterEntry(const QString& Name, QString& Value) c
 int32_t THashedPCBObject::GetImageIndex() {
     const InterfacePtr<IPCB_Primitive> primitive = GetPcbPrimitive();
     return primitive ? PcbObjectImageIndex(primitive.Get()) : TConnective::GetImageIndex();
+}
+
+InterfacePtr<IPCB_LibComponent> THashedPCBObject::OwningFootprint() const {
+    for (const THashedObject* object = this; object; object = object->Parent) {
+        if (!object->InheritsFrom(THashedPCBObject::StaticClass())) continue;
+        InterfacePtr<IPCB_LibComponent> footprint;
+        if (const InterfacePtr<IPCB_Primitive> primitive =
+                static_cast<const THashedPCBObject*>(object)->GetPcbPrimitive())
+            if (Supports(primitive, footprint)) return footprint;
+    }
+    return nullptr;
+}
+
+void THashedPCBObject::NavigateTo() {
+    const InterfacePtr<IPCB_LibComponent> footprint = OwningFootprint();
+    const InterfacePtr<IClient> client = Client();
+    if (footprint && client && OwnerDocument && !OwnerDocument->FullPath().isEmpty()) {
+        InterfacePtr<IServerDocument> document = client->GetDocumentByPath(OwnerDocument->FullPath());
+        if (!document && OwnerDocument->TSourceDocument::LoadDocument())
+            document = client->GetDocumentByPath(OwnerDocument->FullPath());
+        if (document) {
+            client->ShowDocument(document);
+            SendProcessMessageToCurrentView(QStringLiteral("PCB:GotoLibraryComponent"),
+                                            QStringLiteral("FootPrint=") + footprint->GetState_Pattern());
+        }
+    }
+    TConnective::NavigateTo();
 }
 
 THashedPCBObject* THashedPCBObject::AddPCBChild(TSourceDocument* AOwner, IPCB_Primitive* Primitive) {

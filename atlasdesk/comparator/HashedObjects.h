@@ -14,6 +14,7 @@
 
 #include "atlasdesk/model/ModelObjects.h"
 
+class IPCB_LibComponent;
 class IPCB_Primitive;
 class ISch_BasicContainer;
 // The runtime's parameter list (rtl/util/Rt_Param.h), kept out of this header: its entry
@@ -78,6 +79,11 @@ public:
     // The first entry of the name (letter case ignored); false and empty when none.
     bool FindParameterEntry(const QString& Name, QString& Value) const;
     int32_t GetImageIndex() override;
+    // A primitive of a library footprint first shows its footprint: the library's document
+    // comes up and the PCB editor goes to the footprint; then the model's own navigation.
+    void NavigateTo() override;
+    // The footprint the object is (or lies in), nil when none.
+    InterfacePtr<IPCB_LibComponent> OwningFootprint() const;
     THashedPCBObject* AddPCBChild(TSourceDocument* AOwner, IPCB_Primitive* Primitive);
 
     // The primitive's full parameter text without the entries that change with no change

@@ -249,4 +249,26 @@ TEST_F(HashedObjects, SchematicDescriptorsNameParametersAndListVertices) {
     EXPECT_EQ(read.GetLongDescriptor(), read.Descriptor);
 }
 
+TEST_F(HashedObjects, APrimitiveOfAFootprintShowsItsFootprintFirst) {
+    TPcbLibrary& library = Pcb->AddLibrary(QStringLiteral("/design/Parts.PcbLib"));
+    TPcbFootprint* footprint = library.AddFootprint(QStringLiteral("SOIC8"));
+    TPcbPrimitive* pad = library.AddPad(footprint, QStringLiteral("1"), {0, 0, 10, 10});
+    THashedPCBObject tree(&Document, footprint);
+    THashedPCBObject* child = tree.AddPCBChild(&Document, pad);
+    THashedPCBObject* grandchild = child->AddPCBChild(&Document, pad);
+    THashedPCBObject free(&Document, Board.AddPrimitive(eTrackObject, TV6_Layer(1), {0, 0, 5, 5}));
+
+    for (THashedPCBObject* object : {grandchild, &tree, &free}) {
+        Env.Client->Processes.clear();
+        Env.Client->Shown.clear();
+        object->NavigateTo();
+        const bool inFootprint = object != &free;
+        EXPECT_EQ(Env.Client->Shown, inFootprint ? QStringList{Document.FullPath()} : QStringList());
+        EXPECT_EQ(Env.Client->Processes,
+                  inFootprint ? QStringList{QStringLiteral("PCB:GotoLibraryComponent FootPrint=SOIC8")}
+                              : QStringList());
+    }
+    EXPECT_EQ(Env.Client->Navigations.size(), 3u) << "the model's own navigation each time";
+}
+
 } // namespace hashed_objects_testing
