@@ -14,6 +14,7 @@
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "platform/Modules.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/PhysicalEditors.h"
 #include "testing/TestSupport.h"
@@ -290,6 +291,15 @@ TEST_F(PhysicalReaders, ASchematicLibraryReadThatRaisesStillGivesThePrimitivesBa
 
 // ---------------------------------------------------------------- PCB libraries
 
+// The status-bar codes a read sends, "code" or "code:text".
+class TStatusCodes : public TInterfacedObject<IGUIManagerStub> {
+public:
+    void StatusBar_SetState(int32_t Index, const QString& S) override {
+        Codes << (S.isEmpty() ? QString::number(Index) : QString::number(Index) + u':' + S);
+    }
+    QStringList Codes;
+};
+
 struct TDrawnLibrary {
     TPcbLibrary* Library;
     TPcbFootprint* Closed;
@@ -343,6 +353,8 @@ TEST_F(PhysicalReaders, AMovedPadChangesItsFootprintsTotalOnly) {
 TEST_F(PhysicalReaders, APcbLibraryReadThatRaisesStillPutsThePrimitivesBackOnTheBoard) {
     const TDrawnLibrary drawn = DrawLibrary(*Pcb, QStringLiteral("/d/Parts.PcbLib"));
     static_cast<TPcbPrimitive*>(drawn.Open->Members[0].Get())->RaiseOnRead = true;
+    InterfacePtr<TStatusCodes> status(new TStatusCodes);
+    Env.Client->GUIManager = status.Get();
     TSourceDocument document(nullptr, QStringLiteral("/d/Parts.PcbLib"));
     TConnectiveList list(&document);
     EXPECT_THROW(TReaderPhysicalPCBLIB(&document).Read(list, Store), Exception);
@@ -353,6 +365,12 @@ TEST_F(PhysicalReaders, APcbLibraryReadThatRaisesStillPutsThePrimitivesBackOnThe
     EXPECT_EQ(drawn.Open->IteratorsMade, drawn.Open->IteratorsDestroyed);
     EXPECT_EQ(list.GetCount(), 1) << "the footprint read before";
     EXPECT_EQ(Store.size(), 1u);
+    // The progress ran and ended, and the status bar's updates are closed.
+    EXPECT_TRUE(status->Codes.contains(QStringLiteral("-5:Fetching PCB Library Data (Parts.PcbLib)")));
+    EXPECT_EQ(status->Codes.count(QStringLiteral("-3")), status->Codes.count(QStringLiteral("-4")));
+    EXPECT_EQ(status->Codes.count(QStringLiteral("-6")), 1);
+    EXPECT_EQ(status->Codes.value(status->Codes.size() - 1), QStringLiteral("-4"));
+    Env.Client->GUIManager = nullptr;
 }
 
 } // namespace physical_readers_testing
