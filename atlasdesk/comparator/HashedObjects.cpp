@@ -149,7 +149,10 @@ QString THashedPCBObject::ParameterText() const {
     const InterfacePtr<IPCB_ServerInterface> server = primitive ? PCBServer() : nullptr;
     if (!server) return QString();
     const int32_t space = primitive->RequiredParamterSpace();
-    if (space < 0)
+    // A primitive's parameters are a few hundred characters; a space out of all measure is
+    // refused before it becomes a buffer.
+    constexpr int32_t cMostParameterSpace = 1 << 24;
+    if (space < 0 || space > cMostParameterSpace)
         throw EParameterError(QStringLiteral("A primitive asked for %1 characters of parameters").arg(space));
     const InterfacePtr<IPCB_ParameterBuffer> buffer(new TParameterTextBuffer(space + 1));
     {

@@ -105,6 +105,11 @@ TEST_F(HashedObjects, AParameterTextLongerThanItsSpaceFailsAndLeavesTheFastMode)
     EXPECT_EQ(Pcb->FastParamsEnabled, 1);
     EXPECT_EQ(Pcb->FastParamsDepth, 0);
 
+    // A space out of all measure is refused before any buffer is made.
+    primitive->SpaceShortfall = -(1 << 25);
+    EXPECT_THROW(object.OwnHash(), Exception);
+    EXPECT_EQ(Pcb->FastParamsEnabled, 1);
+
     // A text that just fits, with room for its terminating zero.
     primitive->SpaceShortfall = 0;
     EXPECT_EQ(object.OwnHash(), GetHashID_ForString(object.ParameterText()));
