@@ -7,6 +7,23 @@
 
 namespace physical_editors {
 
+namespace {
+
+// The document of the path (letter case ignored) in a server's list; nil when none.
+template <class List> auto FindByPath(const List& Documents, const QString& Path) {
+    for (const auto& document : Documents)
+        if (document->Path.compare(Path, Qt::CaseInsensitive) == 0) return document.Get();
+    return decltype(Documents.front().Get())(nullptr);
+}
+
+// The editor holds a path it knows from now on.
+bool HoldKnown(QStringList& Held, const QString& Path, bool Known) {
+    if (Known && !Held.contains(Path, Qt::CaseInsensitive)) Held << Path;
+    return Known;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- schematic
 
 QString TSchState::Export(ISch_BasicContainer* Self) const {
@@ -172,11 +189,8 @@ TPhysicalSchServer::~TPhysicalSchServer() = default;
 
 InterfacePtr<ISch_Document> TPhysicalSchServer::GetSchDocumentByPath(const QString& APath) {
     if (!Held.contains(APath, Qt::CaseInsensitive)) return nullptr;
-    for (const auto& sheet : Sheets)
-        if (sheet->Path.compare(APath, Qt::CaseInsensitive) == 0) return sheet.Get();
-    for (const auto& library : Libraries)
-        if (library->Path.compare(APath, Qt::CaseInsensitive) == 0) return library.Get();
-    return nullptr;
+    if (TSchSheet* sheet = FindByPath(Sheets, APath)) return sheet;
+    return FindByPath(Libraries, APath);
 }
 
 TSchSheet& TPhysicalSchServer::AddSheet(const QString& APath, bool AHeld) {
@@ -193,13 +207,7 @@ TSchLibrary& TPhysicalSchServer::AddLibrary(const QString& APath, bool AHeld) {
 }
 
 bool TPhysicalSchServer::Hold(const QString& APath) {
-    const bool known =
-        std::any_of(Sheets.begin(), Sheets.end(),
-                    [&](const auto& s) { return s->Path.compare(APath, Qt::CaseInsensitive) == 0; }) ||
-        std::any_of(Libraries.begin(), Libraries.end(),
-                    [&](const auto& l) { return l->Path.compare(APath, Qt::CaseInsensitive) == 0; });
-    if (known && !Held.contains(APath, Qt::CaseInsensitive)) Held << APath;
-    return known;
+    return HoldKnown(Held, APath, FindByPath(Sheets, APath) || FindByPath(Libraries, APath));
 }
 
 // ---------------------------------------------------------------- PCB
@@ -368,17 +376,11 @@ TPhysicalPcbServer::TPhysicalPcbServer()
 TPhysicalPcbServer::~TPhysicalPcbServer() = default;
 
 InterfacePtr<IPCB_Board> TPhysicalPcbServer::GetPCBBoardByPath(const QString& APath) {
-    if (!Held.contains(APath, Qt::CaseInsensitive)) return nullptr;
-    for (const auto& board : Boards)
-        if (board->Path.compare(APath, Qt::CaseInsensitive) == 0) return board.Get();
-    return nullptr;
+    return Held.contains(APath, Qt::CaseInsensitive) ? FindByPath(Boards, APath) : nullptr;
 }
 
 InterfacePtr<IPCB_Library> TPhysicalPcbServer::GetPCBLibraryByPath(const QString& APath) {
-    if (!Held.contains(APath, Qt::CaseInsensitive)) return nullptr;
-    for (const auto& library : Libraries)
-        if (library->Path.compare(APath, Qt::CaseInsensitive) == 0) return library.Get();
-    return nullptr;
+    return Held.contains(APath, Qt::CaseInsensitive) ? FindByPath(Libraries, APath) : nullptr;
 }
 
 InterfacePtr<IInterface> TPhysicalPcbServer::ObjectSupports(void* AObject, const TGUID& IID) {
@@ -412,13 +414,7 @@ TPcbLibrary& TPhysicalPcbServer::AddLibrary(const QString& APath, bool AHeld) {
 }
 
 bool TPhysicalPcbServer::Hold(const QString& APath) {
-    const bool known =
-        std::any_of(Boards.begin(), Boards.end(),
-                    [&](const auto& b) { return b->Path.compare(APath, Qt::CaseInsensitive) == 0; }) ||
-        std::any_of(Libraries.begin(), Libraries.end(),
-                    [&](const auto& l) { return l->Path.compare(APath, Qt::CaseInsensitive) == 0; });
-    if (known && !Held.contains(APath, Qt::CaseInsensitive)) Held << APath;
-    return known;
+    return HoldKnown(Held, APath, FindByPath(Boards, APath) || FindByPath(Libraries, APath));
 }
 
 // ---------------------------------------------------------------- described documents
