@@ -14,6 +14,7 @@
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "platform/Modules.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/PhysicalEditors.h"
@@ -135,6 +136,42 @@ TEST_F(PhysicalReaders, NothingIsReadWithoutTheEditorOrFromADocumentOfAnotherKin
     Env.Client->Serve(QStringLiteral("PCB"), nullptr);
     EXPECT_EQ(Read<TReaderPhysicalPcb>(QStringLiteral("/d/Board.PcbDoc")).GetCount(), 0);
     EXPECT_TRUE(Store.empty());
+}
+
+// A client whose hidden opens reach the editors, as the host's do; its plain opens do not.
+class THiddenOpenClient : public fake_editors::TFakeEditorClient {
+public:
+    InterfacePtr<IServerDocument> OpenDocumentShowOrHide(const QString& AKind, const QString& AFileName,
+                                                         bool AShowInTree) override {
+        if (!AShowInTree && OnHiddenOpen) OnHiddenOpen(AFileName);
+        return TFakeEditorClient::OpenDocumentShowOrHide(AKind, AFileName, AShowInTree);
+    }
+    std::function<void(const QString&)> OnHiddenOpen;
+};
+
+TEST_F(PhysicalReaders, ASheetOrBoardTheEditorDoesNotHoldIsOpenedHiddenAndRead) {
+    InterfacePtr<THiddenOpenClient> client(new THiddenOpenClient);
+    client->Serve(QStringLiteral("SCH"), Sch.Get());
+    client->Serve(QStringLiteral("PCB"), Pcb.Get());
+    client->OnHiddenOpen = [this](const QString& Path) { Sch->Hold(Path) || Pcb->Hold(Path); };
+    SetClient(client.Get());
+    // The test's own client goes back in place however the case ends.
+    const struct TRestore {
+        IClient* Client;
+        ~TRestore() { SetClient(Client); }
+    } restore{Env.Client.Get()};
+    Sch->AddSheet(QStringLiteral("/d/Closed.SchDoc"), false).AddWire({{0, 0}, {10, 0}});
+    Pcb->AddBoard(QStringLiteral("/d/Closed.PcbDoc"), false).AddNet(QStringLiteral("GND"));
+    Sch->AddLibrary(QStringLiteral("/d/Closed.SchLib"), false).AddComponent(QStringLiteral("R"));
+    Pcb->AddLibrary(QStringLiteral("/d/Closed.PcbLib"), false).AddFootprint(QStringLiteral("SOIC8"));
+
+    EXPECT_EQ(Read<TReaderPhysicalSchematic>(QStringLiteral("/d/Closed.SchDoc")).GetCount(), 1);
+    EXPECT_EQ(Read<TReaderPhysicalPcb>(QStringLiteral("/d/Closed.PcbDoc")).GetCount(), 1);
+    EXPECT_EQ(Read<TReaderPhysicalSchLib>(QStringLiteral("/d/Closed.SchLib")).GetCount(), 0)
+        << "libraries are read only when open";
+    EXPECT_EQ(Read<TReaderPhysicalPCBLIB>(QStringLiteral("/d/Closed.PcbLib")).GetCount(), 0);
+    EXPECT_EQ(client->Hidden,
+              (QStringList{QStringLiteral("/d/Closed.SchDoc"), QStringLiteral("/d/Closed.PcbDoc")}));
 }
 
 // ---------------------------------------------------------------- boards
