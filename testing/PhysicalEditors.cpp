@@ -206,6 +206,32 @@ TSchLibrary& TPhysicalSchServer::AddLibrary(const QString& APath, bool AHeld) {
     return *Libraries.back();
 }
 
+int32_t TPhysicalSchServer::ReportSchObjectsDifferences(const InterfacePtr<ISch_BasicContainer>& AObject1,
+                                                        const InterfacePtr<ISch_BasicContainer>& AObject2,
+                                                        bool AIgnoreSpatialAttributes, char*) {
+    if (!dynamic_cast<TSchState*>(AObject1.Get()) || !dynamic_cast<TSchState*>(AObject2.Get())) return -1;
+    const auto entries = [&](ISch_BasicContainer& Object) {
+        std::map<QString, QString> map;
+        for (const QString& entry : Object.ExportToParameters().split(u'|')) {
+            const QString name = entry.section(u'=', 0, 0);
+            const bool spatial = name.startsWith(QLatin1String("Location")) ||
+                                 name == QLatin1String("Bounds") || name.startsWith(QLatin1String("Vertex"));
+            if (name != QLatin1String("OwnerIndex") && !(AIgnoreSpatialAttributes && spatial))
+                map[name] = entry.section(u'=', 1);
+        }
+        return map;
+    };
+    const std::map<QString, QString> a = entries(*AObject1), b = entries(*AObject2);
+    int32_t differences = 0;
+    for (const auto& [name, value] : a) {
+        const auto other = b.find(name);
+        differences += other == b.end() || other->second != value;
+    }
+    for (const auto& [name, value] : b)
+        differences += !a.count(name);
+    return differences;
+}
+
 bool TPhysicalSchServer::Hold(const QString& APath) {
     return HoldKnown(Held, APath, FindByPath(Sheets, APath) || FindByPath(Libraries, APath));
 }

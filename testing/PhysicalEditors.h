@@ -234,6 +234,13 @@ public:
     TSchLibrary& AddLibrary(const QString& APath, bool AHeld = true);
     // The editor opens the document of the path; false when it has none.
     bool Hold(const QString& APath);
+    // The number of entries of the two objects' exported parameters that differ (one that
+    // only one has counts once), their place in the owner left out, and their location,
+    // rectangle and vertices too when asked; nothing is written into the description. -1
+    // for an object of another editor.
+    int32_t ReportSchObjectsDifferences(const InterfacePtr<ISch_BasicContainer>& AObject1,
+                                        const InterfacePtr<ISch_BasicContainer>& AObject2,
+                                        bool AIgnoreSpatialAttributes, char* ADiffDescription) override;
     InterfacePtr<TSchPreferences> Preferences{new TSchPreferences};
     // Told "<file> back" and "<file> to editor" when a library's primitives move.
     std::function<void(const QString&)> Note;

@@ -231,6 +231,23 @@ TEST_F(HashedObjects, SchematicObjectsHashTheirExportWithoutTheirPlaceInTheOwner
     EXPECT_EQ(THashedSCHObject(&Document, nullptr).OwnHash(), 0) << "no object, no text";
 }
 
+// The schematic server's count of differing properties, which the schematic scores read.
+TEST_F(HashedObjects, TheSchematicEditorCountsThePropertiesTwoObjectsDifferIn) {
+    TSchSheet& sheet = Sch->AddSheet(QStringLiteral("/design/Main.SchDoc"));
+    TSchObject* a = sheet.AddObject(sch::eLabel, QStringLiteral("CLK"), {0, 0, 10, 10});
+    TSchObject* b = sheet.AddObject(sch::eLabel, QStringLiteral("CLK"), {0, 0, 10, 10});
+    const auto count = [&](bool IgnoreSpatial) {
+        return Sch->ReportSchObjectsDifferences(InterfacePtr<ISch_BasicContainer>(a),
+                                                InterfacePtr<ISch_BasicContainer>(b), IgnoreSpatial, nullptr);
+    };
+    EXPECT_EQ(count(false), 0) << "their places in the sheet differ, nothing else";
+    b->MoveByXY(5, 0);
+    EXPECT_EQ(count(false), 2) << "location and rectangle";
+    EXPECT_EQ(count(true), 0);
+    b->Extra = QStringLiteral("Color=255");
+    EXPECT_EQ(count(true), 1);
+}
+
 TEST_F(HashedObjects, SchematicDescriptorsNameParametersAndListVertices) {
     TSchSheet& sheet = Sch->AddSheet(QStringLiteral("/design/Main.SchDoc"));
     sheet.Unit = sch::eMM;
