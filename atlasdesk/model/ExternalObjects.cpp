@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "atlasdesk/model/TextCompare.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
@@ -98,6 +99,13 @@ int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive) {
     }
 }
 
+int CompareFirstIntegerFields(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B || !A->InheritsFrom(TExternalObject::StaticClass()) ||
+        !B->InheritsFrom(TExternalObject::StaticClass()))
+        return 0;
+    return CompareIntegers(static_cast<TExternalObject*>(A)->Hash, static_cast<TExternalObject*>(B)->Hash);
+}
+
 TExternalObject::TExternalObject(TSourceDocument* AOwner)
     : TConnective(AOwner) {
     ObjectId = eIdExternalObject;
@@ -130,6 +138,13 @@ void TExternalObject::ReadSchObject(ISch_GraphicalObject* Object) {
 }
 
 QString TExternalObject::ReadDescription(ISch_GraphicalObject* Object) const {
+    return SchObjectDescriptor(Object, [](const sch::TLocation& Vertex) {
+        return QStringLiteral("(%1,%2)").arg(Vertex.X).arg(Vertex.Y);
+    });
+}
+
+QString SchObjectDescriptor(ISch_BasicContainer* Object,
+                            const std::function<QString(const sch::TLocation& Vertex)>& VertexText) {
     InterfacePtr<ISch_Parameter> parameter;
     if (Supports(Object, parameter))
         return parameter->GetState_Name() + u' ' + Object->GetState_DescriptionString();
@@ -138,10 +153,8 @@ QString TExternalObject::ReadDescription(ISch_GraphicalObject* Object) const {
     if (!Supports(Object, polygon)) return description;
     const int32_t count = polygon->GetState_VerticesCount();
     if (count > 0 && !description.isEmpty()) description += u'|';
-    for (int32_t i = 1; i <= count; ++i) {
-        const sch::TLocation vertex = polygon->GetState_Vertex(i);
-        description += QStringLiteral("(%1,%2)").arg(vertex.X).arg(vertex.Y);
-    }
+    for (int32_t i = 1; i <= count; ++i)
+        description += VertexText(polygon->GetState_Vertex(i));
     return description;
 }
 

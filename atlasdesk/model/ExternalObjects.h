@@ -4,12 +4,18 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "atlasdesk/model/ModelObjects.h"
 
+class ISch_BasicContainer;
 class ISch_GraphicalObject;
 class IPCB_Primitive;
+
+namespace sch {
+struct TLocation;
+}
 
 namespace atlasdesk {
 
@@ -25,6 +31,10 @@ public:
     // Left, top, right, bottom.
     std::array<int32_t, 4> Bounds{};
     int32_t EditorObjectKind = 0;
+    // The kind of document the object was read from (eIdDocumentPCB for a board's
+    // primitive, eIdDocumentSCH for a sheet's object) and, for a PCB primitive, its layer.
+    uint8_t ObjectKind = 0;
+    int32_t Layer = 0;
     // The PCB editor's primitive the object stands for, when it stands for one.
     InterfacePtr<IPCB_Primitive> PCBPrimitive;
 
@@ -56,5 +66,15 @@ private:
 // object of any other kind and for none.
 int32_t SchObjectImageIndex(ISch_GraphicalObject* Object);
 int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive);
+
+// A schematic object's descriptor: a parameter's name, a blank and its description; a
+// polygon's description, "|" when it has one and vertices too, then each vertex as
+// VertexText writes it; any other object's description.
+QString SchObjectDescriptor(ISch_BasicContainer* Object,
+                            const std::function<QString(const sch::TLocation& Vertex)>& VertexText);
+
+// The order of the hashed primitives of a board: by the hash each keeps as its first field
+// (CompareIntegers); 0 when either is nil or no external object.
+int CompareFirstIntegerFields(TAbstractObject* A, TAbstractObject* B);
 
 } // namespace atlasdesk

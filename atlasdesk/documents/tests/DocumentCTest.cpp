@@ -33,6 +33,7 @@ namespace document_c_test {
 using namespace atlasdesk;
 
 using project_testing::StartTallowick;
+using device_testing::SetChainwardenScript;
 
 struct TEntry {
     const char* Name;
