@@ -475,11 +475,14 @@ QString TDifferenceManager::ReportFilePath() const {
 bool TDifferenceManager::Report() {
     // The report generator reads the data file: without one it would report nothing as if
     // there were no differences, so the report does not run.
-    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("DifXXXXXX.tmp")));
+    // An unusable temporary folder reads as an empty path: the file would land in whatever
+    // folder is current.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("DifXXXXXX.tmp")));
     temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        ShowError(QStringLiteral("Cannot create the differences report: no temporary file can be made in ") +
-                      QDir::toNativeSeparators(QDir::tempPath()),
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !temporary.open()) {
+        ShowError(QStringLiteral("Cannot create the differences report: no temporary file can be made in [") +
+                      QDir::toNativeSeparators(folder) + u']',
                   QStringLiteral("Error"));
         return false;
     }
