@@ -17,8 +17,11 @@
 #include "atlasdesk/eco/ECOKinds.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/ExternalObjects.h"
+#include "atlasdesk/navigation/NavigationHighlighter.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DialogAnswers.h"
+#include "testing/NavigationEditors.h"
 #include "testing/TestSupport.h"
 
 namespace comparator_difference_manager_test {
@@ -185,6 +188,44 @@ TEST_F(DifferenceManager, MessagesFindTheirDifferenceWhileItLives) {
     Manager.PostToMessages = false;
     EXPECT_TRUE(Manager.AddExtraObjectDifference(&Pcb, &Sch, &Pcb, nullptr, &PcbN1));
     EXPECT_EQ(Messages().MessagesCount(), 1);
+}
+
+// A message's difference of two placed objects highlights each in its own editor, with the
+// other side's area and the highlight methods chosen.
+TEST_F(DifferenceManager, AMessagesDifferenceHighlightsBothObjectsInTheirEditors) {
+    TExternalObject sheetObject(&Sch);
+    TExternalObject boardObject(&Pcb);
+    sheetObject.PCBObjectHandle = 1;
+    boardObject.PCBObjectHandle = 2;
+    sheetObject.Bounds = {1, 2, 3, 4};
+    boardObject.Bounds = {5, 6, 7, 8};
+    TDifference* difference = Manager.AddSchematicObjectDifference(&sheetObject, &boardObject, &Sch, &Pcb);
+    ASSERT_TRUE(difference);
+    QStringList log;
+    InterfacePtr<navigation_testing::TNavigationClient> client(
+        new navigation_testing::TNavigationClient(log));
+    client->Open(Sch.FullPath());
+    client->Open(Pcb.FullPath());
+    SetClient(client.Get());
+    const uint8_t methods = TNavigationHighlighter::GetHighlightMethods();
+    TNavigationHighlighter::SetHighlightMethods(uint8_t(1u << eHighlight_Zoom | 1u << eHighlight_Dim));
+    const bool probed = CrossProbeDifference(QString::number(difference->SerialId()));
+    TNavigationHighlighter::SetHighlightMethods(methods);
+    SetClient(Env.Client.Get());
+    EXPECT_TRUE(probed);
+    const QStringList expected{"Sheet1.SchDoc HL_Begin",
+                               "Sheet1.SchDoc HL_HighlightMethod_Add Zoom",
+                               "Sheet1.SchDoc HL_HighlightMethod_Add Dim",
+                               "Sheet1.SchDoc HL_Register_Area 5 6 7 8",
+                               "Sheet1.SchDoc HL_End",
+                               "Board.PcbDoc HL_Begin",
+                               "Board.PcbDoc HL_HighlightMethod_Add Zoom",
+                               "Board.PcbDoc HL_HighlightMethod_Add Dim",
+                               "Board.PcbDoc HL_Register_Area 1 2 3 4",
+                               "Board.PcbDoc HL_End"};
+    QStringList seen = log;
+    seen.removeIf([](const QString& Line) { return Line.contains(QLatin1String("HL_Register_DMObject")); });
+    EXPECT_EQ(seen, expected) << log.join(u'\n').toStdString();
 }
 
 // The board's editor cannot remove objects: updating document 2 leaves the net that would be
