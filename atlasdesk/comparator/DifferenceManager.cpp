@@ -184,17 +184,26 @@ QString TDifferenceManager::Document2Caption() const {
 }
 
 TDifference* TDifferenceManager::Difference(int32_t Index) const {
-    return Index >= 0 && Index < Count() ? FDifferences[size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < Count() ? Sorted()[size_t(Index)].get() : nullptr;
 }
 
 void TDifferenceManager::Clear() {
     FDifferences.clear();
+    FSortedCount = 0;
 }
 
-int TDifferenceManager::CompareDifferences(TDifference& A, TDifference& B) {
-    if (const int byText = CompareStringsNatural(A.Description(), B.Description(), false)) return byText;
-    const auto& objectsA = A.Objects();
-    const auto& objectsB = B.Objects();
+namespace {
+
+// A difference with its description, worked out once for a sort.
+struct TSortKey {
+    QString Text;
+    TDifference* Difference;
+};
+
+int CompareKeys(const TSortKey& A, const TSortKey& B) {
+    if (const int byText = CompareStringsNatural(A.Text, B.Text, false)) return byText;
+    const auto& objectsA = A.Difference->Objects();
+    const auto& objectsB = B.Difference->Objects();
     if (objectsA.size() != objectsB.size()) return objectsA.size() < objectsB.size() ? -1 : 1;
     for (size_t i = 0; i < objectsA.size(); ++i) {
         const int64_t a = IdOf(objectsA[i]);
@@ -204,15 +213,33 @@ int TDifferenceManager::CompareDifferences(TDifference& A, TDifference& B) {
     return 0;
 }
 
+} // namespace
+
+int TDifferenceManager::CompareDifferences(TDifference& A, TDifference& B) {
+    return CompareKeys({A.Description(), &A}, {B.Description(), &B});
+}
+
+const std::vector<std::unique_ptr<TDifference>>& TDifferenceManager::Sorted() const {
+    if (FSortedCount == FDifferences.size()) return FDifferences;
+    std::vector<TSortKey> keys;
+    keys.reserve(FDifferences.size());
+    for (const auto& difference : FDifferences)
+        keys.push_back({difference->Description(), difference.get()});
+    // Stable: equal differences keep their order of arrival.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TSortKey& A, const TSortKey& B) { return CompareKeys(A, B) < 0; });
+    for (auto& difference : FDifferences)
+        (void)difference.release();
+    for (size_t i = 0; i < keys.size(); ++i)
+        FDifferences[i].reset(keys[i].Difference);
+    FSortedCount = FDifferences.size();
+    return FDifferences;
+}
+
 TDifference* TDifferenceManager::AddDifference(std::unique_ptr<TDifference> Difference) {
     if (!Difference || !Difference->IsReportable()) return nullptr;
-    // After the equal ones, so that equal differences keep their order of arrival.
-    const auto place =
-        std::upper_bound(FDifferences.begin(), FDifferences.end(), Difference,
-                         [](const std::unique_ptr<TDifference>& A, const std::unique_ptr<TDifference>& B) {
-                             return CompareDifferences(*A, *B) < 0;
-                         });
-    TDifference* kept = FDifferences.insert(place, std::move(Difference))->get();
+    FDifferences.push_back(std::move(Difference));
+    TDifference* kept = FDifferences.back().get();
     if (PostToMessages) Post(*kept);
     return kept;
 }
@@ -340,21 +367,20 @@ TDifferenceManager::AddHierarchicalPcbChild(TDifference_HierarchicalObject& Pare
 // ---- decisions and the change order
 
 void TDifferenceManager::SetAllDecisions(TDifferenceDecision Decision) {
-    for (const auto& difference : FDifferences)
+    for (const auto& difference : Sorted())
         difference->Decision =
             difference->CanApplyDecision(Decision) ? Decision : eDifferenceDecision_NoAction;
 }
 
 void TDifferenceManager::ResetUnsupportedDecisions() {
-    for (const auto& difference : FDifferences)
+    for (const auto& difference : Sorted())
         if (!difference->ProcessAction(eECO_CheckSupportForAction))
             difference->Decision = eDifferenceDecision_NoAction;
 }
 
-TChangeManager* TDifferenceManager::FillChangeManager(TChangeManager& Manager) {
-    for (const auto& difference : FDifferences)
+void TDifferenceManager::FillChangeManager(TChangeManager& Manager) {
+    for (const auto& difference : Sorted())
         if (difference->ProcessAction(eECO_CheckSupportForAction)) difference->CreateModifications(Manager);
-    return &Manager;
 }
 
 bool TDifferenceManager::CreateECO() {
@@ -443,7 +469,7 @@ std::vector<TDifferenceGridGroup> TDifferenceManager::GridGroups() const {
     std::vector<TDifferenceGridGroup> groups(cDifferenceKinds);
     for (int32_t kind = 0; kind < cDifferenceKinds; ++kind)
         groups[size_t(kind)].Kind = TDifferenceKind(kind);
-    for (const auto& difference : FDifferences)
+    for (const auto& difference : Sorted())
         groups[difference->Kind()].Differences.push_back(difference.get());
     std::erase_if(groups, [](const TDifferenceGridGroup& G) { return G.Differences.empty(); });
     for (TDifferenceGridGroup& group : groups)
