@@ -74,6 +74,13 @@ TSourceDocument* OwnerOf(TConnective* Object) {
     return Object ? Object->OwnerDocument : nullptr;
 }
 
+// The kind that the object present (Object1 before Object2) makes; none without one.
+TDifferenceKind KindOfPresent(TConnective* Object1, TConnective* Object2,
+                              TDifferenceKind (*KindOf)(int32_t)) {
+    TConnective* object = Object1 ? Object1 : Object2;
+    return object ? KindOf(object->ObjectId) : eDifference_None;
+}
+
 // A hierarchical schematic or PCB difference, owned by Object1's document.
 std::unique_ptr<TDifference> Hierarchical(TDifferenceKind Kind, TConnective* O1, TConnective* O2,
                                           TSourceDocument* D1, TSourceDocument* D2) {
@@ -272,11 +279,10 @@ int32_t TDifferenceManager::CountActionable() const {
 TDifference* TDifferenceManager::AddExtraObjectDifference(TSourceDocument* Owner, TSourceDocument* ADocument1,
                                                           TSourceDocument* ADocument2, TConnective* Object1,
                                                           TConnective* Object2) {
-    TConnective* object = Object1 ? Object1 : Object2;
-    if (!object) return nullptr;
-    const TDifferenceKind kind = ExtraObjectKindOf(object->ObjectId);
+    const TDifferenceKind kind = KindOfPresent(Object1, Object2, ExtraObjectKindOf);
     if (kind == eDifference_None) return nullptr;
-    if (kind == eDifference_ExtraRule && !RuleIsCompared(ADocument1, object)) return nullptr;
+    if (kind == eDifference_ExtraRule && !RuleIsCompared(ADocument1, Object1 ? Object1 : Object2))
+        return nullptr;
     return AddDifference(CreateDifference(Owner, kind, ADocument1, ADocument2, Object1, Object2));
 }
 
@@ -284,9 +290,7 @@ TDifference* TDifferenceManager::AddExtraMemberDifference(TSourceDocument* Owner
                                                           TSourceDocument* ADocument2, TConnective* Object1,
                                                           TConnective* Object2, TConnective* Container1,
                                                           TConnective* Container2) {
-    TConnective* member = Object1 ? Object1 : Object2;
-    if (!member) return nullptr;
-    const TDifferenceKind kind = ExtraMemberKindOf(member->ObjectId);
+    const TDifferenceKind kind = KindOfPresent(Object1, Object2, ExtraMemberKindOf);
     if (kind == eDifference_None) return nullptr;
     return AddDifference(
         CreateDifference(Owner, kind, ADocument1, ADocument2, Object1, Object2, Container1, Container2));
@@ -344,8 +348,7 @@ TDifference_HierarchicalObject* TDifferenceManager::AddHierarchicalPcbDifference
 TDifference* TDifferenceManager::AddExtraObjectChild(TDifference_HierarchicalObject& Parent,
                                                      TSourceDocument* Owner, TSourceDocument* D1,
                                                      TSourceDocument* D2, TConnective* O1, TConnective* O2) {
-    TConnective* object = O1 ? O1 : O2;
-    const TDifferenceKind kind = object ? ExtraObjectKindOf(object->ObjectId) : eDifference_None;
+    const TDifferenceKind kind = KindOfPresent(O1, O2, ExtraObjectKindOf);
     if (kind == eDifference_None) return nullptr;
     return Parent.AddChild(CreateDifference(Owner, kind, D1, D2, O1, O2));
 }
