@@ -173,4 +173,32 @@ TEST_F(DesignListPairs, ClassesMatchByMembersAndMechanicalMembersAreNeverExtra) 
         << "the mechanical member is no extra member";
 }
 
+// Components compare their parameters for a document kind that asks for it.
+class TParameterComparingPair : public TListPair_Components {
+public:
+    using TListPair_Components::TListPair_Components;
+    bool ComparesParameters() override { return true; }
+};
+
+TEST_F(DesignListPairs, ParametersByNameValueAndKind) {
+    TFullComponent& r = Design.FullComponent(Sch, "U1", "A");
+    TFullComponent& t = Design.FullComponent(Pcb, "U1", "A");
+    r.AddParameter("Value", "10k");
+    t.AddParameter("value", "22k");
+    r.AddParameterOfKind("Tolerance", "1", eParameterKind_String);
+    t.AddParameterOfKind("Tolerance", "1", eParameterKind_Integer);
+    r.AddParameter("OnlyHere", "x");
+    t.AddParameter("OnlyThere", "y");
+    t.AddParameter("Comment", "system")->IsSystem = true;
+    TTestComparator comparator(Sch, Pcb);
+    TParameterComparingPair pair(&comparator, &Sch.Components, &Pcb.Components);
+    ASSERT_TRUE(pair.Run());
+    QStringList kinds;
+    for (const QString& line : comparator.Differences())
+        kinds << line.section(u' ', 0, 0);
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"12", "12", "22", "23"}))
+        << "a value and a kind changed, one extra parameter each side, none for a system parameter";
+}
+
 } // namespace design_list_pairs_test
