@@ -195,6 +195,30 @@ TEST_F(DesignListPairs, ClassesMatchByMembersAndMechanicalMembersAreNeverExtra) 
         << "the mechanical member is no extra member";
 }
 
+TEST_F(DesignListPairs, NetClassesByMemberNamesAndChannelClassesByNameOnly) {
+    Design.FullComponent(Sch, "U1", "A");
+    Design.FullComponent(Pcb, "U1", "A");
+    TNet& gnd = Design.NamedNet(Sch, "GND", "U1-1");
+    TNet& vcc = Design.NamedNet(Sch, "VCC", "U1-2");
+    TNet& pcbGnd = Design.NamedNet(Pcb, "gnd", "U1-1");
+    TNet& pcbVcc = Design.NamedNet(Pcb, "VCC", "U1-2");
+    Design.NetClass(Sch, "Power", {&gnd, &vcc});
+    Design.NetClass(Pcb, "PWR", {&pcbGnd, &pcbVcc});
+    TSourceDocument& a = Design.Sheet("A.SchDoc");
+    TSourceDocument& b = Design.Sheet("B.SchDoc");
+    Design.ChannelClass(Sch, "Channels", {&a});
+    Design.ChannelClass(Pcb, "Channels", {&a, &b});
+    Design.ChannelClass(Pcb, "Other", {&a});
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_NetClasses netClasses(&comparator, &Sch.NetClasses, &Pcb.NetClasses);
+    EXPECT_EQ(Run(netClasses, comparator), QStringList{"19 Power/PWR"}) << "all members match: 1.0";
+    EXPECT_EQ(Matches(netClasses), QStringList{"Power=PWR 1"});
+    comparator.Manager.Clear();
+    TListPair_ChannelClasses channels(&comparator, &Sch.ChannelClasses, &Pcb.ChannelClasses);
+    EXPECT_EQ(Run(channels, comparator), QStringList{"6 -/Channel Class [Other]"}) << "members are not compared";
+    EXPECT_EQ(Matches(channels), QStringList{"Channels=Channels 1"});
+}
+
 // Components compare their parameters for a document kind that asks for it.
 class TParameterComparingPair : public TListPair_Components {
 public:
