@@ -83,12 +83,13 @@ std::set<QString> LoadedProgramModules() {
     return LoadedModulesIn(testing_support::SystemDir());
 }
 
-// The library module's stand-in goes when the test that loads it ends: the runtime finds it
-// among the loaded modules by name, so that left loaded it would answer the device sheets and
-// model types of every later test, which then pass or fail by the order the tests run in.
-// (Other fakes are found by name too; they join the list once their tests free them.)
+// The library module's and the workspace module's stand-ins go when the test that loads them
+// ends: the runtime finds them among the loaded modules by name, so that left loaded they would
+// answer the device sheets, model types and workspace of every later test, which then pass or
+// fail by the order the tests run in. (Other fakes are found by name too; they join the list
+// once their tests free them.)
 class FakeModulesUnloaded : public ::testing::EmptyTestEventListener {
-    const std::set<QString> checked{QStringLiteral("Shelvane.so")};
+    const std::set<QString> checked{QStringLiteral("Shelvane.so"), QStringLiteral("Atlasdesk.so")};
     std::set<QString> before;
     std::set<QString> Loaded() const {
         std::set<QString> loaded;

@@ -105,6 +105,23 @@ bool IsComponentItem(const QString& ItemKind) {
            SameText(ItemKind, QStringLiteral("CORE_PROJECT_COMPONENT"));
 }
 
+// Each item under the files its kind is matched on when a node is built (a sheet object by
+// its "SourceDocument", a component by its "DocumentName"), in item order.
+void IndexItemsByFile(TProjectStructure& Structure, std::unordered_map<QString, std::vector<int32_t>>& Index) {
+    for (int32_t i = 0; i < Structure.GetCount(); ++i) {
+        const TProjectStructureItem& item = *Structure.GetItem(i);
+        const QString kind = item.GetKind();
+        const bool sheetObject =
+            SameText(kind, QStringLiteral("SheetSymbol")) || SameText(kind, QStringLiteral("SheetComp"));
+        const QString sheetFile =
+            sheetObject ? item.GetParameter(QStringLiteral("SourceDocument")).toCaseFolded() : QString();
+        if (sheetObject) Index[sheetFile].push_back(i);
+        if (!IsComponentItem(kind)) continue;
+        const QString componentFile = item.GetParameter(QStringLiteral("DocumentName")).toCaseFolded();
+        if (!sheetObject || componentFile != sheetFile) Index[componentFile].push_back(i);
+    }
+}
+
 void LoadComponent(TComponentStructure& Component, TProjectStructure& Structure,
                    const TProjectStructureItem& Item, int32_t Kind, QStringList& Path);
 
@@ -431,9 +448,16 @@ void TDocumentStructure::Build(TProjectStructure& Structure, TBuildWalk& Walk) {
             return;
         }
     Walk.Path.push_back(FileName);
+    if (!Walk.Indexed) IndexItemsByFile(Structure, Walk.ItemsByFile);
+    Walk.Indexed = true;
     const QString fullPath = GetFullPath();
-    for (int32_t i = 0; i < Structure.GetCount(); ++i) {
-        const TProjectStructureItem& item = *Structure.GetItem(i);
+    const auto items = Walk.ItemsByFile.find(FileName.toCaseFolded());
+    if (items == Walk.ItemsByFile.end()) {
+        Walk.Path.pop_back();
+        return;
+    }
+    for (const int32_t index : items->second) {
+        const TProjectStructureItem& item = *Structure.GetItem(index);
         const QString kind = item.GetKind();
         if (SameText(kind, QStringLiteral("SheetSymbol")) && IsFile(item, "SourceDocument", FileName)) {
             auto symbol = std::make_unique<TSheetSymbolStructure>();

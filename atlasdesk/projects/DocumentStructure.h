@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -206,10 +207,14 @@ public:
     bool ReferencesProject(const QString& Path) const { return HasSubProject(Path); }
 
 private:
-    // The files on the way down from the top, and whether a loop back was reported.
+    // The files on the way down from the top, whether a loop back was reported, and the
+    // structure's items by the (case-folded) file they lie on, made once for the whole build
+    // so that each node reads only its own items.
     struct TBuildWalk {
         std::vector<QString> Path;
         bool LoopReported = false;
+        bool Indexed = false;
+        std::unordered_map<QString, std::vector<int32_t>> ItemsByFile;
     };
     void Build(TProjectStructure& Structure, TBuildWalk& Walk);
     TDocumentStructure* AddSubStructure(TProjectStructure& Structure, const QString& FileNames,

@@ -20,6 +20,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/ClientServer.h"
 #include "testing/FakeVendorTools.h"
+#include "testing/FakeAtlasdeskModule.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/HostTestSupport.h"
 
@@ -118,12 +119,8 @@ TEST(HostCompilesAndDownloadsChild, DISABLED_CompileAndDownloadOnTheBoardsFpga) 
     workspace->Projects.push_back(InterfacePtr<IProject>(project));
     project->DM_AddConfiguration(u"Board1"_qs);
 
-    const HMODULE workspaceModule = LoadLibrary(testing_support::FakeModule(u"Atlasdesk"_qs));
-    ASSERT_TRUE(workspaceModule) << LastModuleError().toStdString();
-    const auto setWorkspace = reinterpret_cast<void (*)(IWorkspace*)>(
-        GetProcAddress(workspaceModule, "FakeAtlasdesk_SetWorkspace"));
-    ASSERT_TRUE(setWorkspace);
-    setWorkspace(workspaceRef.Get());
+    const testing_support::TLoadedFakeAtlasdesk workspaceModule(workspaceRef.Get());
+    ASSERT_TRUE(workspaceModule.Loaded());
     ASSERT_TRUE(LoadLibrary(testing_support::FakeModule(u"Pennant"_qs))) << LastModuleError().toStdString();
 
     TTrayScope tray{true};
@@ -208,7 +205,6 @@ TEST(HostCompilesAndDownloadsChild, DISABLED_CompileAndDownloadOnTheBoardsFpga) 
         ExpectShownProgrammed(u"XC3S400AN"_qs, u"HostCompilesAndDownloads_DevicesView"_qs);
         GoOffline(form);
     }
-    setWorkspace(nullptr);
 }
 
 TEST(HostCompilesAndDownloads, CompileAndDownloadProgramsTheBoardsFpgaThroughTheXilinxFlow) {

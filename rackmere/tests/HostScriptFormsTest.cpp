@@ -22,6 +22,7 @@
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPTrack.h"
 #include "sim/TessaplexSimExports.h"
+#include "testing/FakeAtlasdeskModule.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/Screenshot.h"
 #include "testing/ScriptFormAllControls.h"
@@ -39,12 +40,6 @@ constexpr int cTimeout = 60000;
 class TLiveScriptHost {
 public:
     TLiveScriptHost() {
-        const HMODULE workspace = LoadLibrary(testing_support::FakeModule(u"Atlasdesk"_qs));
-        EXPECT_TRUE(workspace) << LastModuleError().toStdString();
-        using TSetWorkspace = void (*)(IWorkspace*);
-        if (const auto set =
-                reinterpret_cast<TSetWorkspace>(GetProcAddress(workspace, "FakeAtlasdesk_SetWorkspace")))
-            set(WorkspaceRef.Get());
         for (const char* name : {"Chainwarden.so", "Pinferry.so", "Plugwright.so"})
             EXPECT_TRUE(LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(name))) << name;
         Simulator =
@@ -81,6 +76,7 @@ public:
     HMODULE Simulator = nullptr;
 
 private:
+    testing_support::TLoadedFakeAtlasdesk FWorkspaceModule{WorkspaceRef.Get()};
     std::unique_ptr<TCommandLineClient> FClient;
 };
 

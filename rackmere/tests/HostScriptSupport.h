@@ -20,6 +20,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "testing/FakeAtlasdeskModule.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
 
@@ -143,14 +144,6 @@ private:
 class THostWithScripts {
 public:
     THostWithScripts() {
-        const HMODULE workspaceModule = LoadLibrary(testing_support::FakeModule(QStringLiteral("Atlasdesk")));
-        EXPECT_TRUE(workspaceModule) << LastModuleError().toStdString();
-        using TSetWorkspace = void (*)(IWorkspace*);
-        if (const auto set = reinterpret_cast<TSetWorkspace>(
-                GetProcAddress(workspaceModule, "FakeAtlasdesk_SetWorkspace")))
-            set(WorkspaceRef.Get());
-        else
-            ADD_FAILURE() << "the stand-in workspace has no FakeAtlasdesk_SetWorkspace";
         FClient = std::make_unique<TScriptHostClient>(EditorCalls);
         SetClient(FClient->ClientInterface().Get());
     }
@@ -176,6 +169,7 @@ public:
     InterfacePtr<IWorkspace> WorkspaceRef{Workspace};
 
 private:
+    testing_support::TLoadedFakeAtlasdesk FWorkspaceModule{WorkspaceRef.Get()};
     std::unique_ptr<TScriptHostClient> FClient;
 };
 

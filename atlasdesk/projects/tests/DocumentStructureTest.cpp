@@ -117,6 +117,16 @@ TEST_F(DocumentStructure, TheTreeFollowsTheReferencesOfEachSheet) {
          {"B.SchDoc"},
          {"B.SchDoc"},
          {}},
+
+        {"a sheet's own items in item order, with other sheets' items between them",
+         {"SheetComp|SourceDocument=TOP.SCHDOC|Designator=X1|ParentDesignator=P|FileName=B.SchDoc",
+          "SheetSymbol|SourceDocument=B.SchDoc|Designator=S9|FileName=A.SchDoc",
+          "CORE_PROJECT_COMPONENT|DocumentName=A.SchDoc|BaseComponentDesignator=C9",
+          "CORE_PROJECT_COMPONENT|DocumentName=top.SchDoc|BaseComponentDesignator=C1",
+          "SheetSymbol|SourceDocument=Top.SchDoc|Designator=S1|FileName=A.SchDoc"},
+         {"B.SchDoc", "A.SchDoc"},
+         {"B.SchDoc", "A.SchDoc"},
+         {"C1:4"}},
     };
     for (const TTreeCase& c : cases) {
         Items(board, c.Items);

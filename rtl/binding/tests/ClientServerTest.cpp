@@ -159,10 +159,13 @@ TEST(SceneManager, NoneUntilTheWorkspaceModuleIsLoadedThenFound) {
     EXPECT_EQ(GetSceneManager(), nullptr);
     HMODULE fake = LoadLibrary(testing_support::FakeModule(QStringLiteral("Atlasdesk")));
     ASSERT_NE(fake, nullptr) << LastModuleError().toStdString();
-    InterfacePtr<ISceneManager> manager = GetSceneManager();
-    ASSERT_NE(manager, nullptr);
-    InterfacePtr<IExternalForm> target;
-    EXPECT_EQ(manager->NavigateTo(u"p"_qs, u"t"_qs, u""_qs, nullptr, target), 1);
-    InterfacePtr<INavigationProvider> provider;
-    EXPECT_TRUE(Supports(manager, provider));
+    {
+        InterfacePtr<ISceneManager> manager = GetSceneManager();
+        ASSERT_NE(manager, nullptr);
+        InterfacePtr<IExternalForm> target;
+        EXPECT_EQ(manager->NavigateTo(u"p"_qs, u"t"_qs, u""_qs, nullptr, target), 1);
+        InterfacePtr<INavigationProvider> provider;
+        EXPECT_TRUE(Supports(manager, provider));
+    }
+    FreeLibrary(fake);
 }
