@@ -204,7 +204,8 @@ public:
     QString GetSideName(int32_t Side) override;
     bool RunComparator(TComparatorKind Kind, bool ReportAsked) override;
     int32_t GetDifferenceCount() override { return Count(); }
-    void SetEcoDirection(int32_t Direction) override { SetAllDecisions(TDifferenceDecision(Direction)); }
+    // Direction 1 changes side B (document 2), 2 side A (document 1).
+    void SetEcoDirection(int32_t Direction) override;
     int32_t CountResolvableDifferences() override { return CountActionable(); }
     bool MakeEco() override { return CreateECO(); }
     bool ShowDifferences() override { return ShowDialog(); }
