@@ -444,26 +444,110 @@ void TListPair::FindPartialMatches() {
     std::vector<int32_t> open;
     for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
         if (Available(TargetAt(i))) open.push_back(i);
-    struct TOpenTargets {
-        std::vector<int32_t>*& Field;
-        ~TOpenTargets() { Field = nullptr; }
-    } openTargets{FOpenTargets = &open};
-    for (;;) {
-        TConnective *t = nullptr, *r = nullptr;
-        const double score = FindBestPartialPair(t, r);
-        if (score <= 0 || !t) break;
-        if (FLog.IsOpen()) {
-            QString number = GetStringFromReal(float(score));
-            if (number.size() < 2) number = number.rightJustified(2);
-            FLog.Line(QStringLiteral("Add Partial Pair (") + number + QStringLiteral(" - Ref:") +
-                      ComparisonName(r) + QStringLiteral(" Tar:") + ComparisonName(t));
-            LogMembers(QStringLiteral("   RefMember:"), r);
-            LogMembers(QStringLiteral("   TarMember:"), t);
+    std::vector<int32_t> candidates;
+    if (!open.empty() && ReferenceCandidates(TargetAt(open.front()), candidates)) {
+        FindPartialMatchesByCandidates(open);
+    } else {
+        struct TOpenTargets {
+            std::vector<int32_t>*& Field;
+            ~TOpenTargets() { Field = nullptr; }
+        } openTargets{FOpenTargets = &open};
+        for (;;) {
+            TConnective *t = nullptr, *r = nullptr;
+            const double score = FindBestPartialPair(t, r);
+            if (score <= 0 || !t) break;
+            AddPartialPair(r, t, score);
         }
-        AddMatch(r, t, score);
     }
     if (FOption && FOption->UseName) MatchByName();
     ProgressFinish();
+}
+
+void TListPair::AddPartialPair(TConnective* Reference, TConnective* Target, double Score) {
+    if (FLog.IsOpen()) {
+        QString number = GetStringFromReal(float(Score));
+        if (number.size() < 2) number = number.rightJustified(2);
+        FLog.Line(QStringLiteral("Add Partial Pair (") + number + QStringLiteral(" - Ref:") +
+                  ComparisonName(Reference) + QStringLiteral(" Tar:") + ComparisonName(Target));
+        LogMembers(QStringLiteral("   RefMember:"), Reference);
+        LogMembers(QStringLiteral("   TarMember:"), Target);
+    }
+    AddMatch(Reference, Target, Score);
+}
+
+namespace {
+
+// A target's best partners among the open references: its highest score, the first
+// reference with it, and the last with it whose name equals the target's (-1 for none).
+struct TTargetBest {
+    double Score = -1;
+    int32_t First = -1;
+    int32_t LastEqual = -1;
+};
+
+} // namespace
+
+void TListPair::FindPartialMatchesByCandidates(const std::vector<int32_t>& Open) {
+    // The same pairs in the same order as repeating FindBestPartialPair, which takes the last
+    // pair of the best score whose names are equal, else the first pair of that score (in
+    // target-major order). Scores do not change as objects are matched, so each target's
+    // best is kept and worked out again only when the reference it names is taken.
+    const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
+    std::vector<int32_t> candidates;
+    std::vector<TTargetBest> bests(Open.size());
+    std::vector<bool> done(Open.size(), false);
+    // Reference index -> the open targets whose best names it.
+    std::unordered_map<int32_t, std::vector<size_t>> namedBy;
+    const auto work = [&](size_t Slot) {
+        TConnective* t = TargetAt(Open[Slot]);
+        TTargetBest best;
+        ReferenceCandidates(t, candidates);
+        const QString name = ComparisonName(t);
+        for (const int32_t k : candidates) {
+            TConnective* r = ReferenceAt(k);
+            if (!Available(r)) continue;
+            const double score = MatchScore(t, r);
+            if (score < threshold) continue;
+            const bool equal = SameText(name, ComparisonName(r));
+            if (score > best.Score) {
+                best = {score, k, equal ? k : -1};
+            } else if (score == best.Score && equal) {
+                best.LastEqual = k;
+            }
+        }
+        bests[Slot] = best;
+        for (const int32_t k : {best.First, best.LastEqual})
+            if (k >= 0) namedBy[k].push_back(Slot);
+    };
+    for (size_t slot = 0; slot < Open.size(); ++slot)
+        work(slot);
+    for (;;) {
+        double top = -1;
+        size_t chosen = Open.size();
+        bool equal = false;
+        for (size_t slot = 0; slot < Open.size(); ++slot) {
+            const TTargetBest& best = bests[slot];
+            if (done[slot] || best.First < 0) continue;
+            if (best.Score > top) {
+                top = best.Score;
+                chosen = slot;
+                equal = best.LastEqual >= 0;
+            } else if (best.Score == top && best.LastEqual >= 0) {
+                chosen = slot;
+                equal = true;
+            }
+        }
+        if (chosen == Open.size() || top <= 0) break;
+        const int32_t taken = equal ? bests[chosen].LastEqual : bests[chosen].First;
+        done[chosen] = true;
+        AddPartialPair(ReferenceAt(taken), TargetAt(Open[chosen]), top);
+        const auto watchers = namedBy.find(taken);
+        if (watchers == namedBy.end()) continue;
+        const std::vector<size_t> watching = std::move(watchers->second);
+        namedBy.erase(watchers);
+        for (const size_t slot : watching)
+            if (!done[slot] && (bests[slot].First == taken || bests[slot].LastEqual == taken)) work(slot);
+    }
 }
 
 void TListPair::MatchByName() {

@@ -214,6 +214,10 @@ protected:
     TConnective* ReferenceAt(int32_t Index) const;
     bool Available(TConnective* Object) const { return Object && !IsMarked(Object) && IsIncluded(Object); }
     void AddMatch(TConnective* Reference, TConnective* Target, double Percentage);
+    // Logs and adds a pair of the partial pass.
+    void AddPartialPair(TConnective* Reference, TConnective* Target, double Score);
+    // The partial pass for kinds that look up their candidates.
+    void FindPartialMatchesByCandidates(const std::vector<int32_t>& Open);
     void CollectUnmatched(const TConnectiveList& Objects, TConnectiveList& Unmatched, const QString& Caption);
 
     TListPairComparator* FComparator;

@@ -3,6 +3,7 @@
 // file, and the run log's private folder.
 #include <map>
 #include <memory>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +137,68 @@ TEST_F(ListPairs, PartialPassThresholdAndTieRule) {
         if (c.withOption) pair.SetOption(&option);
         pair.FindPartialMatches();
         EXPECT_EQ(Matches(pair), c.expected) << c.why;
+    }
+}
+
+// Scores from a table by the objects' positions, with or without candidate lookups.
+class TRandomListPair : public TListPair {
+public:
+    TRandomListPair(TConnectiveList* AReference, TConnectiveList* ATarget, bool ACandidates)
+        : TListPair(nullptr, AReference, ATarget)
+        , FCandidates(ACandidates) {}
+    void ReportObjectDifferences(TMatchedPair&) override {}
+    double MatchScore(TConnective* T, TConnective* R) override {
+        return Scores[size_t(FTargetObjects->IndexOf(T))][size_t(FReferenceObjects->IndexOf(R))];
+    }
+    std::vector<std::vector<double>> Scores;
+
+protected:
+    bool ReferenceCandidates(TConnective* T, std::vector<int32_t>& Indexes) override {
+        if (!FCandidates) return false;
+        // Only those that score: as a lookup by key would give them.
+        Indexes.clear();
+        const auto& row = Scores[size_t(FTargetObjects->IndexOf(T))];
+        for (size_t k = 0; k < row.size(); ++k)
+            if (row[k] > 0) Indexes.push_back(int32_t(k));
+        return true;
+    }
+
+private:
+    bool FCandidates;
+};
+
+TEST_F(ListPairs, PartialPassWithCandidateLookupsMatchesTheFullScan) {
+    std::mt19937 random(7);
+    const double scores[] = {0, 0, 0.1, 0.3, 0.5, 0.5, 0.8, 1.0};
+    const char* names[] = {"A", "B", "C", "a"};
+    for (int round = 0; round < 300; ++round) {
+        Targets.Clear();
+        References.Clear();
+        const int targets = 1 + int(random() % 7), references = 1 + int(random() % 7);
+        for (int i = 0; i < targets; ++i)
+            Object(Targets, names[random() % 4]);
+        for (int i = 0; i < references; ++i)
+            Object(References, names[random() % 4]);
+        std::vector<std::vector<double>> table(static_cast<size_t>(targets),
+                                               std::vector<double>(static_cast<size_t>(references)));
+        for (auto& row : table)
+            for (double& score : row)
+                score = scores[random() % 8];
+        QStringList results[2];
+        for (const bool candidates : {false, true}) {
+            TRandomListPair pair(&References, &Targets, candidates);
+            pair.Scores = table;
+            pair.FindPartialMatches();
+            for (const auto& p : pair.Pairs())
+                results[candidates] << QString::number(Targets.IndexOf(p->TargetObject)) + u'=' +
+                                           QString::number(References.IndexOf(p->ReferenceObject)) + u' ' +
+                                           QString::number(p->Percentage);
+            for (int32_t i = 0; i < Targets.GetCount(); ++i)
+                TListPair::Unmark(static_cast<TConnective*>(Targets.GetItem(i)));
+            for (int32_t i = 0; i < References.GetCount(); ++i)
+                TListPair::Unmark(static_cast<TConnective*>(References.GetItem(i)));
+        }
+        ASSERT_EQ(results[1], results[0]) << "round " << round;
     }
 }
 
