@@ -314,16 +314,16 @@ void TListPair::EndCompare() {
     FLog.Close();
 }
 
-QString TListPair::MemberLogText(TConnective* Member) {
+QString TListPair::MemberLogText(TConnective* Member, bool WithKey) {
     QString text = ComparisonName(Member);
-    if (Member->ObjectId == eIdPin) text += u' ' + PinMatchKey(Member);
+    if (WithKey && Member->ObjectId == eIdPin) text += u' ' + PinMatchKey(Member);
     return text;
 }
 
-void TListPair::LogMembers(const QString& Prefix, TConnective* Object) {
+void TListPair::LogMembers(const QString& Prefix, TConnective* Object, bool WithKeys) {
     if (!FLog.IsOpen()) return;
     for (TConnective* member : MembersOf(Object))
-        FLog.Line(Prefix + MemberLogText(member));
+        FLog.Line(Prefix + MemberLogText(member, WithKeys));
 }
 
 void TListPair::AddMatch(TConnective* Reference, TConnective* Target, double Percentage) {
@@ -469,8 +469,8 @@ void TListPair::AddPartialPair(TConnective* Reference, TConnective* Target, doub
         if (number.size() < 2) number = number.rightJustified(2);
         FLog.Line(QStringLiteral("Add Partial Pair (") + number + QStringLiteral(" - Ref:") +
                   ComparisonName(Reference) + QStringLiteral(" Tar:") + ComparisonName(Target));
-        LogMembers(QStringLiteral("   RefMember:"), Reference);
-        LogMembers(QStringLiteral("   TarMember:"), Target);
+        LogMembers(QStringLiteral("   RefMember:"), Reference, true);
+        LogMembers(QStringLiteral("   TarMember:"), Target, true);
     }
     AddMatch(Reference, Target, Score);
 }

@@ -201,13 +201,14 @@ protected:
     virtual std::vector<TConnective*> MembersOf(TConnective* Object);
     // For kinds with many objects: the indexes in the reference list, ascending, of the
     // only reference objects that can score above 0 with Target or match it perfectly;
-    // false when any may (the passes then scan the whole list).
+    // false when any may (the passes then scan the whole list). A kind that answers true
+    // scores without regard to marks: its partial pass keeps the scores it worked out.
     virtual bool ReferenceCandidates(TConnective* /*Target*/, std::vector<int32_t>& /*Indexes*/) {
         return false;
     }
-    // The text a log line shows for a member (a pin adds its match key).
-    QString MemberLogText(TConnective* Member);
-    void LogMembers(const QString& Prefix, TConnective* Object);
+    // The text a log line shows for a member; the partial pass adds a pin's match key.
+    QString MemberLogText(TConnective* Member, bool WithKey);
+    void LogMembers(const QString& Prefix, TConnective* Object, bool WithKeys = false);
     static void UnmarkAll(const TConnectiveList& List);
     void UnmarkMembers(TConnective* Object);
     TConnective* TargetAt(int32_t Index) const;

@@ -2,6 +2,8 @@
 // against its PCB, each run after the component match that gives the pins their keys.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "atlasdesk/comparator/ComponentListPair.h"
 #include "atlasdesk/comparator/DesignIntentListPairs.h"
 #include "atlasdesk/comparator/NetListPairs.h"
@@ -78,6 +80,11 @@ TEST_F(DesignListPairs, NetsSharingMostPinsMatchPartially) {
     TListPair_Nets nets(&comparator, &Sch.Nets, &Pcb.Nets);
     const QStringList differences = Run(nets, comparator);
     EXPECT_EQ(Matches(nets), QStringList{"W=W2 0.75"});
+    QFile log(TComparisonLog::Folder() + "/Compare Nets.Log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains("Add Partial Pair (0.75 - Ref:W Tar:W2\n   RefMember:Pin U4-1 COMP0-1\n"))
+        << lines.toStdString();
     EXPECT_EQ(differences, (QStringList{"17 W/W2", "2 -/V2", "2 V/-", "3 -/Pin U5-1", "3 Pin U4-4/-"}));
 }
 
@@ -215,7 +222,8 @@ TEST_F(DesignListPairs, NetClassesByMemberNamesAndChannelClassesByNameOnly) {
     EXPECT_EQ(Matches(netClasses), QStringList{"Power=PWR 1"});
     comparator.Manager.Clear();
     TListPair_ChannelClasses channels(&comparator, &Sch.ChannelClasses, &Pcb.ChannelClasses);
-    EXPECT_EQ(Run(channels, comparator), QStringList{"6 -/Channel Class [Other]"}) << "members are not compared";
+    EXPECT_EQ(Run(channels, comparator), QStringList{"6 -/Channel Class [Other]"})
+        << "members are not compared";
     EXPECT_EQ(Matches(channels), QStringList{"Channels=Channels 1"});
 }
 
