@@ -51,13 +51,21 @@ bool TComparisonLog::Open(const QString& FileName) {
     const int dir =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return false;
+    struct stat folderInfo {};
+    if (::fstat(dir, &folderInfo) != 0 || folderInfo.st_uid != ::geteuid()) {
+        ::close(dir);
+        return false;
+    }
     // No link is followed and nothing but a plain file is written (a FIFO would block).
     const int handle = ::openat(dir, QFile::encodeName(FileName).constData(),
                                 O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     ::close(dir);
     if (handle < 0) return false;
     struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(handle, 0) != 0) {
+    // A second name of the file (a hard link planted while the folder was open to others)
+    // could be another file of the user's: such a file is left alone.
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        ::ftruncate(handle, 0) != 0) {
         ::close(handle);
         return false;
     }

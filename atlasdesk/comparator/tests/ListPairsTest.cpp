@@ -351,6 +351,17 @@ TEST_F(ListPairs, LogGoesToAPrivateFolderAndNeverThroughAPlantedLink) {
     EXPECT_EQ(f.readAll(), "keep me");
     EXPECT_TRUE(QFileInfo(log).isSymLink());
 
+    // Nor through a second name of the victim.
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(log).constData()), 0);
+    {
+        TTestListPair pair(nullptr, &References, &Targets);
+        TSilentComparisonScope silent;
+        EXPECT_TRUE(pair.Run());
+    }
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), "keep me");
+
     // A plain file there is emptied and written.
     ASSERT_TRUE(QFile::remove(log));
     {
