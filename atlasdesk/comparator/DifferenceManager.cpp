@@ -74,6 +74,13 @@ TSourceDocument* OwnerOf(TConnective* Object) {
     return Object ? Object->OwnerDocument : nullptr;
 }
 
+// The kind that the object present (Object1 before Object2) makes; none without one.
+TDifferenceKind KindOfPresent(TConnective* Object1, TConnective* Object2,
+                              TDifferenceKind (*KindOf)(int32_t)) {
+    TConnective* object = Object1 ? Object1 : Object2;
+    return object ? KindOf(object->ObjectId) : eDifference_None;
+}
+
 // A hierarchical schematic or PCB difference, owned by Object1's document.
 std::unique_ptr<TDifference> Hierarchical(TDifferenceKind Kind, TConnective* O1, TConnective* O2,
                                           TSourceDocument* D1, TSourceDocument* D2) {
@@ -184,17 +191,26 @@ QString TDifferenceManager::Document2Caption() const {
 }
 
 TDifference* TDifferenceManager::Difference(int32_t Index) const {
-    return Index >= 0 && Index < Count() ? FDifferences[size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < Count() ? Sorted()[size_t(Index)].get() : nullptr;
 }
 
 void TDifferenceManager::Clear() {
     FDifferences.clear();
+    FSortedCount = 0;
 }
 
-int TDifferenceManager::CompareDifferences(TDifference& A, TDifference& B) {
-    if (const int byText = CompareStringsNatural(A.Description(), B.Description(), false)) return byText;
-    const auto& objectsA = A.Objects();
-    const auto& objectsB = B.Objects();
+namespace {
+
+// A difference with its description, worked out once for a sort.
+struct TSortKey {
+    QString Text;
+    TDifference* Difference;
+};
+
+int CompareKeys(const TSortKey& A, const TSortKey& B) {
+    if (const int byText = CompareStringsNatural(A.Text, B.Text, false)) return byText;
+    const auto& objectsA = A.Difference->Objects();
+    const auto& objectsB = B.Difference->Objects();
     if (objectsA.size() != objectsB.size()) return objectsA.size() < objectsB.size() ? -1 : 1;
     for (size_t i = 0; i < objectsA.size(); ++i) {
         const int64_t a = IdOf(objectsA[i]);
@@ -204,15 +220,33 @@ int TDifferenceManager::CompareDifferences(TDifference& A, TDifference& B) {
     return 0;
 }
 
+} // namespace
+
+int TDifferenceManager::CompareDifferences(TDifference& A, TDifference& B) {
+    return CompareKeys({A.Description(), &A}, {B.Description(), &B});
+}
+
+const std::vector<std::unique_ptr<TDifference>>& TDifferenceManager::Sorted() const {
+    if (FSortedCount == FDifferences.size()) return FDifferences;
+    std::vector<TSortKey> keys;
+    keys.reserve(FDifferences.size());
+    for (const auto& difference : FDifferences)
+        keys.push_back({difference->Description(), difference.get()});
+    // Stable: equal differences keep their order of arrival.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TSortKey& A, const TSortKey& B) { return CompareKeys(A, B) < 0; });
+    for (auto& difference : FDifferences)
+        (void)difference.release();
+    for (size_t i = 0; i < keys.size(); ++i)
+        FDifferences[i].reset(keys[i].Difference);
+    FSortedCount = FDifferences.size();
+    return FDifferences;
+}
+
 TDifference* TDifferenceManager::AddDifference(std::unique_ptr<TDifference> Difference) {
     if (!Difference || !Difference->IsReportable()) return nullptr;
-    // After the equal ones, so that equal differences keep their order of arrival.
-    const auto place =
-        std::upper_bound(FDifferences.begin(), FDifferences.end(), Difference,
-                         [](const std::unique_ptr<TDifference>& A, const std::unique_ptr<TDifference>& B) {
-                             return CompareDifferences(*A, *B) < 0;
-                         });
-    TDifference* kept = FDifferences.insert(place, std::move(Difference))->get();
+    FDifferences.push_back(std::move(Difference));
+    TDifference* kept = FDifferences.back().get();
     if (PostToMessages) Post(*kept);
     return kept;
 }
@@ -245,11 +279,10 @@ int32_t TDifferenceManager::CountActionable() const {
 TDifference* TDifferenceManager::AddExtraObjectDifference(TSourceDocument* Owner, TSourceDocument* ADocument1,
                                                           TSourceDocument* ADocument2, TConnective* Object1,
                                                           TConnective* Object2) {
-    TConnective* object = Object1 ? Object1 : Object2;
-    if (!object) return nullptr;
-    const TDifferenceKind kind = ExtraObjectKindOf(object->ObjectId);
+    const TDifferenceKind kind = KindOfPresent(Object1, Object2, ExtraObjectKindOf);
     if (kind == eDifference_None) return nullptr;
-    if (kind == eDifference_ExtraRule && !RuleIsCompared(ADocument1, object)) return nullptr;
+    if (kind == eDifference_ExtraRule && !RuleIsCompared(ADocument1, Object1 ? Object1 : Object2))
+        return nullptr;
     return AddDifference(CreateDifference(Owner, kind, ADocument1, ADocument2, Object1, Object2));
 }
 
@@ -257,9 +290,7 @@ TDifference* TDifferenceManager::AddExtraMemberDifference(TSourceDocument* Owner
                                                           TSourceDocument* ADocument2, TConnective* Object1,
                                                           TConnective* Object2, TConnective* Container1,
                                                           TConnective* Container2) {
-    TConnective* member = Object1 ? Object1 : Object2;
-    if (!member) return nullptr;
-    const TDifferenceKind kind = ExtraMemberKindOf(member->ObjectId);
+    const TDifferenceKind kind = KindOfPresent(Object1, Object2, ExtraMemberKindOf);
     if (kind == eDifference_None) return nullptr;
     return AddDifference(
         CreateDifference(Owner, kind, ADocument1, ADocument2, Object1, Object2, Container1, Container2));
@@ -317,8 +348,7 @@ TDifference_HierarchicalObject* TDifferenceManager::AddHierarchicalPcbDifference
 TDifference* TDifferenceManager::AddExtraObjectChild(TDifference_HierarchicalObject& Parent,
                                                      TSourceDocument* Owner, TSourceDocument* D1,
                                                      TSourceDocument* D2, TConnective* O1, TConnective* O2) {
-    TConnective* object = O1 ? O1 : O2;
-    const TDifferenceKind kind = object ? ExtraObjectKindOf(object->ObjectId) : eDifference_None;
+    const TDifferenceKind kind = KindOfPresent(O1, O2, ExtraObjectKindOf);
     if (kind == eDifference_None) return nullptr;
     return Parent.AddChild(CreateDifference(Owner, kind, D1, D2, O1, O2));
 }
@@ -340,21 +370,20 @@ TDifferenceManager::AddHierarchicalPcbChild(TDifference_HierarchicalObject& Pare
 // ---- decisions and the change order
 
 void TDifferenceManager::SetAllDecisions(TDifferenceDecision Decision) {
-    for (const auto& difference : FDifferences)
+    for (const auto& difference : Sorted())
         difference->Decision =
             difference->CanApplyDecision(Decision) ? Decision : eDifferenceDecision_NoAction;
 }
 
 void TDifferenceManager::ResetUnsupportedDecisions() {
-    for (const auto& difference : FDifferences)
+    for (const auto& difference : Sorted())
         if (!difference->ProcessAction(eECO_CheckSupportForAction))
             difference->Decision = eDifferenceDecision_NoAction;
 }
 
-TChangeManager* TDifferenceManager::FillChangeManager(TChangeManager& Manager) {
-    for (const auto& difference : FDifferences)
+void TDifferenceManager::FillChangeManager(TChangeManager& Manager) {
+    for (const auto& difference : Sorted())
         if (difference->ProcessAction(eECO_CheckSupportForAction)) difference->CreateModifications(Manager);
-    return &Manager;
 }
 
 bool TDifferenceManager::CreateECO() {
@@ -443,7 +472,7 @@ std::vector<TDifferenceGridGroup> TDifferenceManager::GridGroups() const {
     std::vector<TDifferenceGridGroup> groups(cDifferenceKinds);
     for (int32_t kind = 0; kind < cDifferenceKinds; ++kind)
         groups[size_t(kind)].Kind = TDifferenceKind(kind);
-    for (const auto& difference : FDifferences)
+    for (const auto& difference : Sorted())
         groups[difference->Kind()].Differences.push_back(difference.get());
     std::erase_if(groups, [](const TDifferenceGridGroup& G) { return G.Differences.empty(); });
     for (TDifferenceGridGroup& group : groups)

@@ -217,11 +217,15 @@ public:
 
 private:
     void Post(TDifference& Difference);
-    TChangeManager* FillChangeManager(TChangeManager& Manager);
+    void FillChangeManager(TChangeManager& Manager);
     // The Differences panel's tree of Project1; nil without one.
     TXPTreeList* DifferencesTree(bool Show);
 
-    std::vector<std::unique_ptr<TDifference>> FDifferences;
+    // The differences in the manager's order: new ones are appended and put in their place
+    // when the list is next read, so a comparison of many differences sorts once.
+    const std::vector<std::unique_ptr<TDifference>>& Sorted() const;
+    mutable std::vector<std::unique_ptr<TDifference>> FDifferences;
+    mutable size_t FSortedCount = 0;
     int64_t FProject1 = 0;
     int64_t FProject2 = 0;
     int64_t FDocument1 = 0;

@@ -1,5 +1,7 @@
 #include "atlasdesk/comparator/Differences.h"
 
+#include <exception>
+
 #include <QFileInfo>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
@@ -526,16 +528,21 @@ void TDifference::HighlightInDocument(TSourceDocument* Document, TConnective* Th
     InterfacePtr<IHighlightedDocument> editor;
     if (!client || !Document || !Supports(client->GetDocumentByPath(Document->FullPath()), editor)) return;
     editor->HL_Begin();
-    struct TEnd {
-        IHighlightedDocument& Editor;
-        ~TEnd() { Editor.HL_End(); }
-    } end{*editor};
-    const uint8_t methods = TNavigationHighlighter::GetHighlightMethods();
-    for (int32_t method = eHighlight_Filter; method <= eHighlight_ZoomCursor; ++method)
-        if (methods & (1u << method)) editor->HL_HighlightMethod_Add(THighlightMethod(method));
-    const auto& b = external->Bounds;
-    editor->HL_Register_Area(Rect(b[0], b[1], b[2], b[3]));
-    if (ThisObject) editor->HL_Register_DMObject(AsDMObject(ThisObject));
+    // The editor's highlight is always ended, also when a call fails; the failure is raised
+    // afterwards.
+    std::exception_ptr failure;
+    try {
+        const uint8_t methods = TNavigationHighlighter::GetHighlightMethods();
+        for (int32_t method = eHighlight_Filter; method <= eHighlight_ZoomCursor; ++method)
+            if (methods & (1u << method)) editor->HL_HighlightMethod_Add(THighlightMethod(method));
+        const auto& b = external->Bounds;
+        editor->HL_Register_Area(Rect(b[0], b[1], b[2], b[3]));
+        if (ThisObject) editor->HL_Register_DMObject(AsDMObject(ThisObject));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    editor->HL_End();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // ---- the extra-object family
