@@ -6,7 +6,7 @@
 
 #include <QJsonArray>
 
-#include "atlasdesk/comparator/ComponentLinks.h"
+#include "atlasdesk/comparator/ComponentLinkData.h"
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/pcb/RT_PCB.h"
@@ -16,7 +16,7 @@
 #include "testing/NetListText.h"
 #include "testing/TestSupport.h"
 
-namespace component_links_test {
+namespace component_link_data_test {
 
 using namespace atlasdesk;
 
@@ -34,7 +34,7 @@ struct TRebindAtEnd {
     ~TRebindAtEnd() { BindPcbEditorApi(); }
 };
 
-class ComponentLinks : public ::testing::Test {
+class ComponentLinkData : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Fake.Loaded());
@@ -86,7 +86,7 @@ protected:
     TPart Reference{nullptr};
 };
 
-TEST_F(ComponentLinks, APairsLinksAreWrittenOnceAndThenUpToDate) {
+TEST_F(ComponentLinkData, APairsLinksAreWrittenOnceAndThenUpToDate) {
     Open(QJsonArray{BoardComponent("R1")});
     TPart& target = On("R1");
     EXPECT_EQ(Update({{&Reference, &target}}, {}).toStdString(),
@@ -99,7 +99,7 @@ TEST_F(ComponentLinks, APairsLinksAreWrittenOnceAndThenUpToDate) {
                                                   "SourceLink R1 4 Passives.SchLib\n"
                                                   "ChannelOffset R1 3");
     EXPECT_EQ(target.GetUniqueId(), QStringLiteral("\\SHEETAAA\\PARTBBBB")) << "the model follows";
-    EXPECT_EQ(ReadComponentLinks(uint32_t(target.PCBObjectHandle)), TComponentLinks::Of(Reference));
+    EXPECT_EQ(ReadComponentLinkData(uint32_t(target.PCBObjectHandle)), TComponentLinkData::Of(Reference));
 
     Fake.ClearJournal();
     EXPECT_EQ(Update({{&Reference, &target}}, {}).toStdString(),
@@ -107,7 +107,7 @@ TEST_F(ComponentLinks, APairsLinksAreWrittenOnceAndThenUpToDate) {
     EXPECT_TRUE(Writes().isEmpty()) << Writes().join(u'\n').toStdString();
 }
 
-TEST_F(ComponentLinks, ALongHierarchicalPathIsWrittenWhole) {
+TEST_F(ComponentLinkData, ALongHierarchicalPathIsWrittenWhole) {
     Open(QJsonArray{BoardComponent("R1")});
     TPart& target = On("R1");
     QStringList sheets;
@@ -116,7 +116,7 @@ TEST_F(ComponentLinks, ALongHierarchicalPathIsWrittenWhole) {
     Reference.PhysicalPath = sheets.join(u'/'); // 659 characters
     Reference.UniqueIdPath = QStringLiteral("\\ABCDEFGH").repeated(40);
     Update({{&Reference, &target}}, {});
-    const TComponentLinks written = ReadComponentLinks(uint32_t(target.PCBObjectHandle));
+    const TComponentLinkData written = ReadComponentLinkData(uint32_t(target.PCBObjectHandle));
     EXPECT_EQ(written.SourceHierarchicalPath, Reference.PhysicalPath);
     EXPECT_EQ(written.SourceUniqueId, Reference.GetUniqueId());
     EXPECT_EQ(Update({{&Reference, &target}}, {}).toStdString(),
@@ -124,7 +124,7 @@ TEST_F(ComponentLinks, ALongHierarchicalPathIsWrittenWhole) {
         << "a whole value compares equal next time";
 }
 
-TEST_F(ComponentLinks, UnmatchedComponentsLoseTheirLinksAndOnlyThoseWithLinksCount) {
+TEST_F(ComponentLinkData, UnmatchedComponentsLoseTheirLinksAndOnlyThoseWithLinksCount) {
     Open(QJsonArray{BoardComponent("R1"),
                     BoardComponent("R7", {{"sourceDesignator", "R7"},
                                           {"uniqueId", "\\OLDSHEET\\OLDPART"},
@@ -133,7 +133,7 @@ TEST_F(ComponentLinks, UnmatchedComponentsLoseTheirLinksAndOnlyThoseWithLinksCou
                     BoardComponent("MH1")});
     EXPECT_EQ(Update({{&Reference, &On("R1")}}, {&On("R7"), &On("MH1")}).toStdString(),
               "Information: Component Links Modified in [Board.PcbDoc]\r\r1 Links Modified\r1 Links Removed");
-    const TComponentLinks removed = ReadComponentLinks(uint32_t(On("R7").PCBObjectHandle));
+    const TComponentLinkData removed = ReadComponentLinkData(uint32_t(On("R7").PCBObjectHandle));
     EXPECT_EQ(removed.SourceDesignator + removed.SourceUniqueId + removed.SourceHierarchicalPath, QString());
     EXPECT_EQ(removed.SourceLibReference, QStringLiteral("RES")) << "only the three links go";
     EXPECT_TRUE(Fake.Journal(QStringLiteral("SourceLink MH1")).isEmpty());
@@ -144,7 +144,7 @@ TEST_F(ComponentLinks, UnmatchedComponentsLoseTheirLinksAndOnlyThoseWithLinksCou
     EXPECT_TRUE(Writes().isEmpty());
 }
 
-TEST_F(ComponentLinks, WithoutTheEditorsFunctionsTheLinksAreNotAvailable) {
+TEST_F(ComponentLinkData, WithoutTheEditorsFunctionsTheLinksAreNotAvailable) {
     Open(QJsonArray{BoardComponent("R1")});
     TPart& target = On("R1");
     TRebindAtEnd rebind;
@@ -155,7 +155,7 @@ TEST_F(ComponentLinks, WithoutTheEditorsFunctionsTheLinksAreNotAvailable) {
     EXPECT_TRUE(Writes().isEmpty());
 }
 
-TEST_F(ComponentLinks, AnEditorOfShortTextsGetsShortValuesAndRefusesALongOneWhole) {
+TEST_F(ComponentLinkData, AnEditorOfShortTextsGetsShortValuesAndRefusesALongOneWhole) {
     Open(QJsonArray{BoardComponent("R1", {{"footprintDescription", "0603 chip"}}), BoardComponent("R2")});
     TRebindAtEnd rebind;
     rt_pcb_detail::PcbApiTable().PcbApi_QueryComponentSourceLink = nullptr;
@@ -175,4 +175,4 @@ TEST_F(ComponentLinks, AnEditorOfShortTextsGetsShortValuesAndRefusesALongOneWhol
     EXPECT_TRUE(Fake.Journal(QStringLiteral("SourceLinks")).isEmpty()) << "nothing of it is written";
 }
 
-} // namespace component_links_test
+} // namespace component_link_data_test

@@ -26,7 +26,7 @@ public:
     using Exception::Exception;
 };
 
-struct TComponentLinks {
+struct TComponentLinkData {
     QString SourceDesignator;
     QString SourceUniqueId;
     QString SourceHierarchicalPath;
@@ -35,17 +35,17 @@ struct TComponentLinks {
     int32_t ChannelOffset = -1;
     QString SourceComponentLibrary;
 
-    bool operator==(const TComponentLinks&) const = default;
+    bool operator==(const TComponentLinkData&) const = default;
     // What a reference component's links are on its PCB component.
-    static TComponentLinks Of(const TPart& Reference);
+    static TComponentLinkData Of(const TPart& Reference);
 };
 
 // Whether the PCB editor's link functions are there (its module loaded).
 bool ComponentLinksAvailable();
 // The component's links; EComponentLinks when the editor or the component is not there.
-TComponentLinks ReadComponentLinks(uint32_t PcbHandle);
+TComponentLinkData ReadComponentLinkData(uint32_t PcbHandle);
 // Writes all seven values; the component's other link texts stay as they are.
-void WriteComponentLinks(uint32_t PcbHandle, const TComponentLinks& Links);
+void WriteComponentLinkData(uint32_t PcbHandle, const TComponentLinkData& Links);
 
 // Gives the target component (on Document, a PCB or Ulko PCB document) the links of the
 // reference component; true when something changed. A target without a PCB handle and a

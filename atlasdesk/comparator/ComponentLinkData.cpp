@@ -1,4 +1,4 @@
-#include "atlasdesk/comparator/ComponentLinks.h"
+#include "atlasdesk/comparator/ComponentLinkData.h"
 
 #include <array>
 
@@ -30,15 +30,15 @@ constexpr qsizetype cShortTextBytes = 255;
 
 struct TLinkText {
     TLinkField Field;
-    QString TComponentLinks::*Member;
+    QString TComponentLinkData::*Member;
 };
 constexpr std::array<TLinkText, 6> cLinkTextFields = {{
-    {eLink_Designator, &TComponentLinks::SourceDesignator},
-    {eLink_UniqueId, &TComponentLinks::SourceUniqueId},
-    {eLink_HierarchicalPath, &TComponentLinks::SourceHierarchicalPath},
-    {eLink_LibReference, &TComponentLinks::SourceLibReference},
-    {eLink_Description, &TComponentLinks::SourceDescription},
-    {eLink_ComponentLibrary, &TComponentLinks::SourceComponentLibrary},
+    {eLink_Designator, &TComponentLinkData::SourceDesignator},
+    {eLink_UniqueId, &TComponentLinkData::SourceUniqueId},
+    {eLink_HierarchicalPath, &TComponentLinkData::SourceHierarchicalPath},
+    {eLink_LibReference, &TComponentLinkData::SourceLibReference},
+    {eLink_Description, &TComponentLinkData::SourceDescription},
+    {eLink_ComponentLibrary, &TComponentLinkData::SourceComponentLibrary},
 }};
 
 const rt_pcb_detail::TPcbApiTable& Api() {
@@ -93,8 +93,8 @@ void WriteLongText(uint32_t PcbHandle, int32_t Field, const QString& Text) {
 
 } // namespace
 
-TComponentLinks TComponentLinks::Of(const TPart& Reference) {
-    TComponentLinks links;
+TComponentLinkData TComponentLinkData::Of(const TPart& Reference) {
+    TComponentLinkData links;
     links.SourceDesignator = Reference.LogicalDesignator;
     links.SourceUniqueId = Reference.GetUniqueId();
     links.SourceHierarchicalPath = Reference.GetPhysicalPath();
@@ -110,9 +110,9 @@ bool ComponentLinksAvailable() {
     return api.PcbApi_QueryComponentSourceLinks && api.PcbApi_QueryComponentChannelOffset;
 }
 
-TComponentLinks ReadComponentLinks(uint32_t PcbHandle) {
+TComponentLinkData ReadComponentLinkData(uint32_t PcbHandle) {
     RequireLinkFunctions();
-    TComponentLinks links;
+    TComponentLinkData links;
     if (LongTextsAvailable()) {
         for (const TLinkText& text : cLinkTextFields)
             links.*text.Member = ReadLongText(PcbHandle, text.Field);
@@ -126,7 +126,7 @@ TComponentLinks ReadComponentLinks(uint32_t PcbHandle) {
     return links;
 }
 
-void WriteComponentLinks(uint32_t PcbHandle, const TComponentLinks& Links) {
+void WriteComponentLinkData(uint32_t PcbHandle, const TComponentLinkData& Links) {
     RequireLinkFunctions();
     if (LongTextsAvailable()) {
         for (const TLinkText& text : cLinkTextFields)
@@ -179,9 +179,9 @@ bool UpdateLink(const TSourceDocument& Document, const TPart& Reference, TPart& 
     Target.SourceUniqueId = Reference.GetUniqueId();
     Target.SourceHierarchicalPath = Reference.GetPhysicalPath();
     Target.PhysicalPath = Target.SourceHierarchicalPath;
-    const TComponentLinks wanted = TComponentLinks::Of(Reference);
-    if (ReadComponentLinks(handle) == wanted) return false;
-    WriteComponentLinks(handle, wanted);
+    const TComponentLinkData wanted = TComponentLinkData::Of(Reference);
+    if (ReadComponentLinkData(handle) == wanted) return false;
+    WriteComponentLinkData(handle, wanted);
     return true;
 }
 
@@ -193,14 +193,14 @@ bool RemoveLink(const TSourceDocument& Document, TPart& Target) {
     Target.UniqueIdPath.clear();
     Target.SourceUniqueId.clear();
     Target.SourceHierarchicalPath.clear();
-    TComponentLinks links = ReadComponentLinks(handle);
+    TComponentLinkData links = ReadComponentLinkData(handle);
     if (links.SourceDesignator.isEmpty() && links.SourceUniqueId.isEmpty() &&
         links.SourceHierarchicalPath.isEmpty())
         return false;
     links.SourceDesignator.clear();
     links.SourceUniqueId.clear();
     links.SourceHierarchicalPath.clear();
-    WriteComponentLinks(handle, links);
+    WriteComponentLinkData(handle, links);
     return true;
 }
 
