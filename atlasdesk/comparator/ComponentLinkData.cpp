@@ -204,13 +204,13 @@ bool RemoveLink(const TSourceDocument& Document, TPart& Target) {
     return true;
 }
 
-bool UpdateComponentLinks(TSourceDocument& Document, const std::vector<TComponentLinkPair>& Pairs,
+bool UpdateComponentLinks(TSourceDocument& Document, const std::vector<TComponentLink>& Pairs,
                           const std::vector<TPart*>& UnmatchedTargets) {
     if (Document.ObjectId != eIdDocumentPCB && Document.ObjectId != eIdDocumentUlkoPcb) return true;
     int32_t modified = 0, removed = 0;
     try {
         if (Document.ObjectId == eIdDocumentPCB) RequireLinkFunctions();
-        for (const TComponentLinkPair& pair : Pairs)
+        for (const TComponentLink& pair : Pairs)
             if (UpdateLink(Document, *pair.Reference, *pair.Target)) ++modified;
         for (TPart* target : UnmatchedTargets)
             if (RemoveLink(Document, *target)) ++removed;

@@ -14,6 +14,9 @@
 
 #include "platform/Exception.h"
 
+// The pairs as the Component Links Editor hands them back (TComponentLink).
+#include "atlasdesk/comparator/ComponentLinkRules.h"
+
 namespace atlasdesk {
 
 class TPart;
@@ -55,17 +58,12 @@ bool UpdateLink(const TSourceDocument& Document, const TPart& Reference, TPart& 
 // was set.
 bool RemoveLink(const TSourceDocument& Document, TPart& Target);
 
-struct TComponentLinkPair {
-    const TPart* Reference;
-    TPart* Target;
-};
-
 // Updates the links of the pairs and removes those of the unmatched targets, then reports
 // as the user sees it: "No Links to update", "Component Links are up to date in [...]" or
 // the counts modified and removed (and the document is then marked modified). An
 // EComponentLinks failure is shown as an error ("not available" without the editor) and
 // answers false; otherwise true.
-bool UpdateComponentLinks(TSourceDocument& Document, const std::vector<TComponentLinkPair>& Pairs,
+bool UpdateComponentLinks(TSourceDocument& Document, const std::vector<TComponentLink>& Pairs,
                           const std::vector<TPart*>& UnmatchedTargets);
 
 } // namespace atlasdesk

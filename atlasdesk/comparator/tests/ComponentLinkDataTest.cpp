@@ -66,7 +66,7 @@ protected:
         return *part;
     }
     // Runs the update; the one box it showed, as "caption: text".
-    QString Update(const std::vector<TComponentLinkPair>& Pairs, const std::vector<TPart*>& Unmatched,
+    QString Update(const std::vector<TComponentLink>& Pairs, const std::vector<TPart*>& Unmatched,
                    bool Expected = true) {
         testing_support::DialogAnswers answers(mrOk);
         EXPECT_EQ(UpdateComponentLinks(*Board, Pairs, Unmatched), Expected);
