@@ -255,7 +255,7 @@ public:
         testing_support::WriteFile(data + "/resource_types.prd", "types");
         testing_support::WriteFile(data + "/spartan3.prd", "spartan3");
         testing_support::WriteFile(data + "/default_resources.prd", "default");
-        SetChainwardenScript(
+        device_testing::SetChainwardenScript(
             "Record=Device|Name=XC3S400-4PQ208C|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n"
             "Record=Device|Name=EP1C6|Vendor=Altera|Family=Cyclone|Supports=FPGA\n");
         Project->AddConfiguration("Board")->Devices << "XC3S400-4PQ208C";
@@ -271,7 +271,7 @@ public:
     ~CToHardware() override {
         qunsetenv("RACKMERE_FAKE_LOG");
         hdl_binding_testing::UseInstalledAnalyserModule();
-        SetChainwardenScript("");
+        device_testing::SetChainwardenScript("");
         Document->ClearModel();
     }
     QString Option(const QString& Section, const QString& Name) {
