@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -229,12 +230,14 @@ public:
         return net;
     }
     // The same, but the net joins the sheet's list with the others of AddNets.
-    atlasdesk::TNet& NewNet(atlasdesk::TSourceDocument& Sheet, const std::vector<atlasdesk::TNetItem*>& Items) {
+    atlasdesk::TNet& NewNet(atlasdesk::TSourceDocument& Sheet,
+                            const std::vector<atlasdesk::TNetItem*>& Items) {
         auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
         atlasdesk::TNet& net = *made;
         net.NetIndex_Flat = int32_t(FNets.Objects.size()) + 1;
         net.AllNetItems.reserve(Items.size());
-        for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
+        for (atlasdesk::TNetItem* item : Items)
+            net.AddNetItem(item);
         GiveSubNet(Sheet, net);
         net.Analyse();
         FNets.Add(made.release(), Sheet);
@@ -254,6 +257,119 @@ public:
             Sheet.Nets.Add(net);
     }
 
+    // ---- compiled designs and PCB documents for comparisons
+
+    // A PCB document of the project (not one of its logical documents), made on first use
+    // under /design/; found by Sheet afterwards.
+    atlasdesk::TSourceDocument& Pcb(const QString& FileName) {
+        for (auto& sheet : FSheets)
+            if (sheet->FileName() == FileName) return *sheet;
+        FSheets.push_back(std::make_unique<atlasdesk::TSourceDocument>(
+            FProject.get(), QStringLiteral("/design/") + FileName));
+        FSheets.back()->ObjectId = eIdDocumentPCB;
+        return *FSheets.back();
+    }
+
+    // A component of the document's component list (which owns it) made of one new part:
+    // its designator, unique id ("" for none), footprint ("" for none) with the pin map
+    // given ("(A1:1)(A2:2)"), and its pins by designator, each known as
+    // "<designator>-<pin>" for Wire and NamedNet.
+    atlasdesk::TFullComponent& FullComponent(atlasdesk::TSourceDocument& Document, const QString& Designator,
+                                             const QString& UniqueId, const QString& Footprint = QString(),
+                                             const QStringList& Pins = {QStringLiteral("1"),
+                                                                        QStringLiteral("2")},
+                                             const QString& PinMap = QString()) {
+        atlasdesk::TPart& part = NewPart(Document, Designator);
+        part.UniqueIdPath = QString();
+        part.UniqueIdName = UniqueId;
+        if (!Footprint.isEmpty()) Model(part, Footprint + QStringLiteral(":PCBLIB"), PinMap);
+        auto* component = new atlasdesk::TFullComponent(&Document);
+        Document.Components.Add(component);
+        component->SubParts.Add(&part);
+        component->LogicalDesignator = Designator;
+        component->UniqueIdPath = QString();
+        component->UniqueIdName = UniqueId;
+        for (const QString& id : Pins) {
+            atlasdesk::TNetItem& pin = NewItem(Document, eIdPin, id, eElectricPassive, 0, 0, &part);
+            part.Pins.Add(&pin);
+            component->Pins.Add(&pin);
+            FByName[{&Document, Designator + u'-' + id}] = &pin;
+        }
+        component->GatherImplementations();
+        return *component;
+    }
+
+    // A net of the items named (blank-separated, as Wire takes them) whose name is Name,
+    // in the document's net list.
+    atlasdesk::TNet& NamedNet(atlasdesk::TSourceDocument& Document, const QString& Name,
+                              const QString& Description) {
+        std::vector<atlasdesk::TNetItem*> items;
+        for (const QString& name : Description.split(u' ', Qt::SkipEmptyParts)) {
+            const auto found = FByName.find({&Document, name});
+            if (found == FByName.end()) throw std::invalid_argument("no item " + name.toStdString());
+            items.push_back(found->second);
+        }
+        atlasdesk::TNet& net = NewNet(Document, items);
+        net.OverrideName = Name;
+        Document.Nets.Add(&net);
+        return net;
+    }
+
+    // Classes and differential pairs of the members given, in the document's lists (which
+    // own them). A differential pair's first two nets are its positive and negative nets.
+    template <class TClass, class TMember>
+    TClass& Class(atlasdesk::TSourceDocument& Document, const QString& Name,
+                  std::initializer_list<TMember*> Members) {
+        auto* made = new TClass(&Document);
+        made->Name = Name;
+        for (TMember* member : Members)
+            made->AddMember(MemberName(member), member);
+        ListOf(Document, made).Add(made);
+        return *made;
+    }
+    atlasdesk::TComponentClass& ComponentClass(atlasdesk::TSourceDocument& Document, const QString& Name,
+                                               std::initializer_list<atlasdesk::TFullComponent*> Members) {
+        return Class<atlasdesk::TComponentClass>(Document, Name, Members);
+    }
+    atlasdesk::TNetClass& NetClass(atlasdesk::TSourceDocument& Document, const QString& Name,
+                                   std::initializer_list<atlasdesk::TNet*> Members) {
+        return Class<atlasdesk::TNetClass>(Document, Name, Members);
+    }
+    atlasdesk::TChannelClass& ChannelClass(atlasdesk::TSourceDocument& Document, const QString& Name,
+                                           std::initializer_list<atlasdesk::TSourceDocument*> Members) {
+        return Class<atlasdesk::TChannelClass>(Document, Name, Members);
+    }
+    atlasdesk::TDifferentialPair& DifferentialPair(atlasdesk::TSourceDocument& Document, const QString& Name,
+                                                   std::initializer_list<atlasdesk::TNet*> Nets) {
+        auto& pair = Class<atlasdesk::TDifferentialPair>(Document, Name, Nets);
+        for (atlasdesk::TNet* net : Nets)
+            pair.AddNet(net, nullptr,
+                        pair.NetCount == 0 ? atlasdesk::eDiffPairPositive : atlasdesk::eDiffPairNegative);
+        return pair;
+    }
+
+    atlasdesk::TRoom& Room(atlasdesk::TSourceDocument& Document, const QString& Name, const QString& Scope,
+                           uint8_t Layer = 1) {
+        auto* room = new atlasdesk::TRoom(&Document);
+        room->RoomName = Name;
+        room->Scope1Expression = Scope;
+        room->Layer = Layer;
+        Document.Rooms.Add(room);
+        return *room;
+    }
+
+    // A rule of the kind with its unique id and first scope (the second stays "All").
+    atlasdesk::TLogicalRule& Rule(atlasdesk::TSourceDocument& Document, uint8_t Kind, const QString& UniqueId,
+                                  const QString& Scope1 = QStringLiteral("All"),
+                                  const QString& Name = QString()) {
+        auto* rule = new atlasdesk::TLogicalRule(&Document, Kind);
+        rule->UniqueId = UniqueId;
+        rule->Scope1Expression = Scope1;
+        rule->RuleName = Name;
+        Document.Rules.Add(rule);
+        return *rule;
+    }
+
     // The nets made so far, in the order made (the sheets own them).
     const std::vector<atlasdesk::TNet*>& Nets() const { return FNets.Objects; }
 
@@ -268,6 +384,24 @@ public:
     }
 
 private:
+    static QString MemberName(atlasdesk::TFullComponent* Component) {
+        return Component->GetPhysicalDesignator();
+    }
+    static QString MemberName(atlasdesk::TNet* Net) { return Net->GetFullNetName(); }
+    static QString MemberName(atlasdesk::TSourceDocument* Document) { return Document->FileName(); }
+    static atlasdesk::TConnectiveList& ListOf(atlasdesk::TSourceDocument& D, atlasdesk::TComponentClass*) {
+        return D.ComponentClasses;
+    }
+    static atlasdesk::TConnectiveList& ListOf(atlasdesk::TSourceDocument& D, atlasdesk::TNetClass*) {
+        return D.NetClasses;
+    }
+    static atlasdesk::TConnectiveList& ListOf(atlasdesk::TSourceDocument& D, atlasdesk::TChannelClass*) {
+        return D.ChannelClasses;
+    }
+    static atlasdesk::TConnectiveList& ListOf(atlasdesk::TSourceDocument& D, atlasdesk::TDifferentialPair*) {
+        return D.DifferentialPairs;
+    }
+
     // As the spatial analysis would: the items of a wired net without a sub-net index of
     // their own get the next index of the sheet.
     void GiveSubNet(atlasdesk::TSourceDocument& Sheet, atlasdesk::TNet& Net) {

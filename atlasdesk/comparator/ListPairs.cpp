@@ -129,6 +129,33 @@ void ClearPinMatchKeys() {
     PinKeys().clear();
 }
 
+namespace {
+
+std::unordered_map<int64_t, QString>& PinDesignators() {
+    static std::unordered_map<int64_t, QString> designators;
+    return designators;
+}
+
+} // namespace
+
+QString ComparisonPinDesignator(const TConnective* Pin) {
+    if (!Pin) return QString();
+    const auto& designators = PinDesignators();
+    if (!designators.empty()) {
+        const auto found = designators.find(Pin->SerialId());
+        if (found != designators.end()) return found->second;
+    }
+    return Pin->ObjectId == eIdPin ? static_cast<const TNetItem*>(Pin)->Id : QString();
+}
+
+void SetComparisonPinDesignator(const TConnective* Pin, const QString& Designator) {
+    if (!Pin) return;
+    if (Designator.isEmpty())
+        PinDesignators().erase(Pin->SerialId());
+    else
+        PinDesignators()[Pin->SerialId()] = Designator;
+}
+
 // ---------------------------------------------------------------------------------------
 // Scores
 

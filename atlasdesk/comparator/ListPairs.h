@@ -121,6 +121,11 @@ QString PinMatchKey(const TConnective* Pin);
 void SetPinMatchKey(const TConnective* Pin, const QString& Key);
 // Forgets every key given (a component match starts afresh).
 void ClearPinMatchKeys();
+// The designator a pin is compared by: the pad it maps to, when the net comparison gave
+// one for a comparison with a PCB, else the pin's own. The model's pin is left as it is.
+QString ComparisonPinDesignator(const TConnective* Pin);
+// An empty designator takes the pin's own back.
+void SetComparisonPinDesignator(const TConnective* Pin, const QString& Designator);
 
 class TListPair {
 public:

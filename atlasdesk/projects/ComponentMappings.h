@@ -15,8 +15,12 @@ class TFullComponent;
 class TComponentMappings : public TConnective {
     ATLASDESK_MODEL_CLASS(TComponentMappings, TConnective)
 public:
-    TComponentMappings()
-        : TConnective(nullptr) {}
+    TComponentMappings();
+    // Matches the components of the two documents by unique id only (the comparator's
+    // component list pair, without a comparator) and keeps the result; the list pair goes
+    // at once, so that nothing is left marked on the documents' components.
+    TComponentMappings(TSourceDocument* Reference, TSourceDocument* Target);
+    ~TComponentMappings() override;
     std::vector<TFullComponent*> UnmatchedSource;
     std::vector<TFullComponent*> UnmatchedTarget;
     std::vector<std::pair<TFullComponent*, TFullComponent*>> Matched;

@@ -49,6 +49,11 @@ class TDatabaseUpdateProjectOptions;
 class TNavigationHistory;
 class TNavigationHighlighter;
 class TNavigationCrossProber;
+class TDifferenceManager;
+// Frees the project's difference manager (atlasdesk/comparator).
+struct TDifferenceManagerDeleter {
+    void operator()(TDifferenceManager* Manager) const;
+};
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -207,6 +212,9 @@ public:
     TViolationManager* ViolationManager() const { return FViolationManager.get(); }
     std::vector<TComparisonOptionSet> ComparisonOptionSets;
     TComparisonOptionSet* FindComparisonOption(int32_t Kind);
+    // The differences of the project's last comparison (atlasdesk/comparator), made on the
+    // first request and freed with the project.
+    TDifferenceManager& DifferenceManager();
     ::TPrjClassGenerationOptions ClassGenerationOptions;
 
     // ---- the "Design" settings
@@ -479,6 +487,7 @@ private:
     std::unique_ptr<TNavigationHistory> FNavigationHistory;
     std::unique_ptr<TNavigationHighlighter> FNavigationHighlighter;
     std::unique_ptr<TNavigationCrossProber> FNavigationCrossProber;
+    std::unique_ptr<TDifferenceManager, TDifferenceManagerDeleter> FDifferenceManager;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.
