@@ -162,18 +162,6 @@ bool TComponentLinks::BreaksInitialLinks() const {
     return false;
 }
 
-QString ManualMatchQuestion(int32_t ObjectKind) {
-    QString word;
-    if (ObjectKind == eIdNet)
-        word = QStringLiteral("nets");
-    else if (ObjectKind == eIdComponentClass)
-        word = QStringLiteral("component classes");
-    else if (ObjectKind == eIdNetClass)
-        word = QStringLiteral("net classes");
-    return QStringLiteral("Some ") + word +
-           QStringLiteral(" were not able to be matched.  Try to match these manually?");
-}
-
 TMatchObjectsCaptions MatchObjectsCaptions(int32_t ObjectKind) {
     if (ObjectKind == eIdNet) return {QStringLiteral("Match Nets"), QStringLiteral("Unmatched Nets")};
     if (ObjectKind == eIdNetClass)

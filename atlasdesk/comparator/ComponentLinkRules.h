@@ -1,7 +1,7 @@
 // How the comparator's dialogs pair objects, apart from their widgets: the lists of the
 // Component Links Editor (the unmatched components of both sides and the pairs made so
 // far) with its moves and its "Add Pairs Matched By" rules, the texts its rows show, and
-// the texts of the Match Manually and Match Objects dialogs by object kind.
+// the captions of the Match Objects dialog by object kind.
 //
 // Both unmatched lists and the pairs stay sorted by physical designator ignoring case,
 // equal designators side by side in the order they came. A component is in at most one
@@ -85,10 +85,6 @@ private:
     std::vector<TComponentLink> FInitial;
 };
 
-// The label of the Match Manually question for the object kind: "Some nets were not able
-// to be matched.  Try to match these manually?" (nets, component classes, net classes;
-// other kinds name nothing).
-QString ManualMatchQuestion(int32_t ObjectKind);
 // The Match Objects dialog's caption and group caption for the kind of its first
 // unmatched reference object; empty texts (the designed ones stay) for other kinds.
 struct TMatchObjectsCaptions {

@@ -154,20 +154,23 @@ void TChannelViewerForm::Fill() {
         QStringList values(FGrid->ColumnCount());
         values[0] = document->FileName();
         TdxTreeListNode* documentRow = FGrid->AddNode(nullptr, values);
+        // The file name reads across the grid.
+        FGrid->setFirstColumnSpanned(FGrid->TopCount() - 1, QModelIndex(), true);
         FGrid->SetNodeData(documentRow, document->SerialId());
         if (const int32_t image = document->GetImageIndex(); image >= 0)
             documentRow->setIcon(MainImageList()->Icon(image));
         for (int32_t c = 0; c < document->Components.GetCount(); ++c) {
             auto* component = static_cast<TFullComponent*>(document->Components.GetItem(c));
             // The component's physical components: those of its sheet's channels that
-            // carry its unique id, channels and components in their list order.
+            // carry its unique id (the path part names the channel), channels and
+            // components in their list order.
             component->PhysicalComponents.Clear();
-            const QString uniqueId = component->GetUniqueId();
+            const QString& uniqueId = component->UniqueIdName;
             for (TSourceDocument* instance : FProject.PhysicalDocuments) {
                 if (instance->LogicalDocument != document) continue;
                 for (int32_t p = 0; p < instance->Components.GetCount(); ++p) {
                     auto* candidate = static_cast<TFullComponent*>(instance->Components.GetItem(p));
-                    if (candidate->GetUniqueId().compare(uniqueId, Qt::CaseInsensitive) == 0)
+                    if (candidate->UniqueIdName.compare(uniqueId, Qt::CaseInsensitive) == 0)
                         component->PhysicalComponents.Add(candidate);
                 }
             }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "atlasdesk/comparator/ComponentLinkRules.h"
+#include "atlasdesk/comparator/ListPairReports.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Parts.h"
@@ -218,7 +219,7 @@ TEST(ComparatorDialogTexts, ByObjectKind) {
         {eIdRoom, "Some  were not able to be matched.  Try to match these manually?", "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ManualMatchQuestion(c.Kind), QLatin1String(c.Question));
+        EXPECT_EQ(MatchManuallyText(c.Kind), QLatin1String(c.Question));
         EXPECT_EQ(MatchObjectsCaptions(c.Kind).Caption, QLatin1String(c.Caption));
         EXPECT_EQ(MatchObjectsCaptions(c.Kind).Group, QLatin1String(c.Group));
     }
