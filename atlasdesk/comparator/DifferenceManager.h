@@ -202,7 +202,10 @@ public:
     QString GetSideName(int32_t Side) override;
     bool RunComparator(TComparatorKind Kind, bool ReportAsked) override;
     int32_t GetDifferenceCount() override { return Count(); }
-    void SetEcoDirection(int32_t Direction) override { SetAllDecisions(TDifferenceDecision(Direction)); }
+    // 1: the change order goes towards side B (Document2 is updated); 2: towards side A.
+    void SetEcoDirection(int32_t Direction) override {
+        SetAllDecisions(Direction == 1 ? eDifferenceDecision_UpdateDocument2 : eDifferenceDecision_UpdateDocument1);
+    }
     int32_t CountResolvableDifferences() override { return CountActionable(); }
     bool MakeEco() override { return CreateECO(); }
     bool ShowDifferences() override { return ShowDialog(); }
