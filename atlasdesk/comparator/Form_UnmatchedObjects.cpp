@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/comparator/ComponentLinkRules.h"
+#include "atlasdesk/comparator/Form_Differences.h"
 #include "atlasdesk/comparator/ListPairReports.h"
 #include "atlasdesk/comparator/ListPairs.h"
 #include "atlasdesk/model/Nets.h"
@@ -293,6 +294,7 @@ bool MatchObjectsManually(TListPair& ListPair) {
 void InstallComparatorDialogs() {
     static const bool installed = [] {
         SetListPairDialogs({AskManualMatch, MatchObjectsManually});
+        InstallDifferencesForm();
         return true;
     }();
     (void)installed;
