@@ -49,8 +49,8 @@ bool TComparatorService::RunParameterManager(TProject& Project, TSourceDocument*
     return RunParameterTableEditor(&Project, Document);
 }
 
-std::unique_ptr<TComponentMappings> TComparatorService::CreateComponentMappings(TProject& Project,
-                                                                                TSourceDocument* PcbDocument) {
+std::unique_ptr<TComponentMappings>
+TComparatorService::CreateComponentMappings(TProject& Project, TSourceDocument* PcbDocument) {
     return std::make_unique<TComponentMappings>(Project.FlattenedDocument(), PcbDocument);
 }
 

@@ -23,7 +23,9 @@ std::map<TComparatorKind, TDocumentComparatorFactory>& Factories() {
         {eComparator_Synchronizer,
          [](TDifferenceManager& M) { return std::make_unique<TDocumentComparator_Synchronizer>(M); }},
         {eComparator_ComponentSynchronizer,
-         [](TDifferenceManager& M) { return std::make_unique<TDocumentComparator_ComponentSynchronizer>(M); }},
+         [](TDifferenceManager& M) {
+             return std::make_unique<TDocumentComparator_ComponentSynchronizer>(M);
+         }},
     };
     return factories;
 }
@@ -37,7 +39,8 @@ const std::vector<TLogicalListPairKind>& LogicalListPairKinds() {
     return kinds;
 }
 
-TDocumentComparatorFactory SetDocumentComparatorFactory(TComparatorKind Kind, TDocumentComparatorFactory Factory) {
+TDocumentComparatorFactory SetDocumentComparatorFactory(TComparatorKind Kind,
+                                                        TDocumentComparatorFactory Factory) {
     TDocumentComparatorFactory before = std::move(Factories()[Kind]);
     if (Factory)
         Factories()[Kind] = std::move(Factory);
@@ -56,9 +59,9 @@ bool RunDocumentComparator(TDifferenceManager& Manager, TComparatorKind Kind, bo
     if (!Manager.Document1() || !Manager.Document2()) return false;
     const std::unique_ptr<TDocumentComparator_Abstract> comparator = CreateDocumentComparator(Kind, Manager);
     if (!comparator) {
-        ShowError(QStringLiteral("Cannot Compare: a physical comparison of [") + Manager.Document1()->FileName() +
-                      QStringLiteral("] and [") + Manager.Document2()->FileName() +
-                      QStringLiteral("] is not available"),
+        ShowError(QStringLiteral("Cannot Compare: a physical comparison of [") +
+                      Manager.Document1()->FileName() + QStringLiteral("] and [") +
+                      Manager.Document2()->FileName() + QStringLiteral("] is not available"),
                   QStringLiteral("Error"));
         return false;
     }

@@ -49,7 +49,8 @@ const std::vector<TLogicalListPairKind>& LogicalListPairKinds();
 using TDocumentComparatorFactory =
     std::function<std::unique_ptr<TDocumentComparator_Abstract>(TDifferenceManager& Manager)>;
 // Sets the factory of a kind (the physical comparisons set theirs); the one before.
-TDocumentComparatorFactory SetDocumentComparatorFactory(TComparatorKind Kind, TDocumentComparatorFactory Factory);
+TDocumentComparatorFactory SetDocumentComparatorFactory(TComparatorKind Kind,
+                                                        TDocumentComparatorFactory Factory);
 // The comparator of the kind over the manager's documents; nil for a kind without one.
 std::unique_ptr<TDocumentComparator_Abstract> CreateDocumentComparator(TComparatorKind Kind,
                                                                        TDifferenceManager& Manager);

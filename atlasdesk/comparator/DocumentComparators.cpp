@@ -1,10 +1,10 @@
 #include "atlasdesk/comparator/DocumentComparators.h"
 
+#include "atlasdesk/comparator/Comparators.h"
 #include "atlasdesk/comparator/ComponentLinkData.h"
 #include "atlasdesk/comparator/ComponentListPair.h"
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/Form_ComponentMatches.h"
-#include "atlasdesk/comparator/Comparators.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -49,7 +49,8 @@ std::vector<TComponentLink> PairsOf(TListPair& Components) {
     std::vector<TComponentLink> pairs;
     pairs.reserve(Components.Pairs().size());
     for (const auto& pair : Components.Pairs())
-        pairs.push_back({static_cast<TPart*>(pair->ReferenceObject), static_cast<TPart*>(pair->TargetObject)});
+        pairs.push_back(
+            {static_cast<TPart*>(pair->ReferenceObject), static_cast<TPart*>(pair->TargetObject)});
     return pairs;
 }
 

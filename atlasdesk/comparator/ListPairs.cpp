@@ -13,6 +13,7 @@
 
 #include "atlasdesk/comparator/ListPairReports.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/TextCompare.h"
@@ -172,6 +173,25 @@ double DefaultMatchScore(int32_t Matching, int32_t CountA, int32_t CountB, const
     return 0;
 }
 
+QString ComparisonName(TConnective* Object) {
+    if (!Object) return QString();
+    switch (Object->ObjectId) {
+    case eIdNet:
+        return static_cast<TNet*>(Object)->GetFullNetName();
+    case eIdNetClass:
+    case eIdComponentClass:
+    case eIdChannelClass:
+    case eIdDifferentialPair:
+        return static_cast<TLogicalClass*>(Object)->Name;
+    case eIdRoom:
+        return static_cast<TRoom*>(Object)->RoomName;
+    case eIdRule:
+        return static_cast<TLogicalRule*>(Object)->RuleName;
+    default:
+        return Object->GetLongDescriptor();
+    }
+}
+
 TComparisonOption* FindComparisonOptionOf(TSourceDocument* Document, int32_t Kind) {
     TProject* project = Document ? Document->Project() : nullptr;
     return project ? project->FindComparisonOption(Kind) : nullptr;
@@ -290,7 +310,7 @@ void TListPair::EndCompare() {
 }
 
 QString TListPair::MemberLogText(TConnective* Member) {
-    QString text = Member->GetLongDescriptor();
+    QString text = ComparisonName(Member);
     if (Member->ObjectId == eIdPin) text += u' ' + PinMatchKey(Member);
     return text;
 }
@@ -328,8 +348,8 @@ void TListPair::FindPerfectMatches() {
             TConnective* r = ReferenceAt(some ? candidates[size_t(k)] : k);
             if (!Available(r) || !IsPerfectMatch(t, r)) continue;
             if (FLog.IsOpen()) {
-                FLog.Line(QStringLiteral("Add Perfect Pair - Ref:") + r->GetLongDescriptor() +
-                          QStringLiteral(" Tar:") + t->GetLongDescriptor());
+                FLog.Line(QStringLiteral("Add Perfect Pair - Ref:") + ComparisonName(r) +
+                          QStringLiteral(" Tar:") + ComparisonName(t));
                 LogMembers(QStringLiteral("   RefMember:"), r);
                 LogMembers(QStringLiteral("   TarMember:"), t);
             }
@@ -348,13 +368,13 @@ bool TListPair::MembersMatch(TConnective*, TConnective*) {
 }
 
 QString TListPair::MatchName(TConnective* Object) {
-    return Object ? Object->GetLongDescriptor() : QString();
+    return ComparisonName(Object);
 }
 
 double TListPair::MatchScore(TConnective* Target, TConnective* Reference) {
     const int32_t n = CountMatchingMembers(Target, Reference);
     return DefaultMatchScore(n, Target->GetMemberCount(), Reference->GetMemberCount(), FOption,
-                             SameText(Target->GetLongDescriptor(), Reference->GetLongDescriptor()));
+                             SameText(ComparisonName(Target), ComparisonName(Reference)));
 }
 
 double TListPair::FindBestPartialPair(TConnective*& Target, TConnective*& Reference) {
@@ -373,7 +393,7 @@ double TListPair::FindBestPartialPair(TConnective*& Target, TConnective*& Refere
             if (!Available(r)) continue;
             const double s = MatchScore(t, r);
             if (s < threshold) continue;
-            if (s > best || (s == best && SameText(t->GetLongDescriptor(), r->GetLongDescriptor()))) {
+            if (s > best || (s == best && SameText(ComparisonName(t), ComparisonName(r)))) {
                 best = s;
                 Target = t;
                 Reference = r;
@@ -415,7 +435,7 @@ void TListPair::FindPartialMatches() {
             QString number = GetStringFromReal(float(score));
             if (number.size() < 2) number = number.rightJustified(2);
             FLog.Line(QStringLiteral("Add Partial Pair (") + number + QStringLiteral(" - Ref:") +
-                      r->GetLongDescriptor() + QStringLiteral(" Tar:") + t->GetLongDescriptor());
+                      ComparisonName(r) + QStringLiteral(" Tar:") + ComparisonName(t));
             LogMembers(QStringLiteral("   RefMember:"), r);
             LogMembers(QStringLiteral("   TarMember:"), t);
         }
@@ -446,7 +466,7 @@ void TListPair::CollectUnmatched(const TConnectiveList& Objects, TConnectiveList
         auto* object = static_cast<TConnective*>(Objects.GetItem(i));
         if (!Available(object)) continue;
         if (FLog.IsOpen()) {
-            FLog.Line(Caption + object->GetLongDescriptor());
+            FLog.Line(Caption + ComparisonName(object));
             LogMembers(QStringLiteral("   Member:"), object);
         }
         Unmatched.Add(object);
@@ -501,15 +521,15 @@ void TListPair::ReportPairDifferences() {
         MarkMatchingMembers(target, reference);
         for (TConnective* m : MembersOf(reference)) {
             if (!Available(m)) continue;
-            FLog.Line(QStringLiteral("Extra Reference Member:") + m->GetLongDescriptor() +
-                      QStringLiteral(" In ") + reference->GetLongDescriptor() + QStringLiteral(" (Count=") +
+            FLog.Line(QStringLiteral("Extra Reference Member:") + ComparisonName(m) + QStringLiteral(" In ") +
+                      ComparisonName(reference) + QStringLiteral(" (Count=") +
                       QString::number(reference->GetMemberCount()) + u')');
             ReportExtraMember(*this, m, nullptr, reference, target);
         }
         for (TConnective* m : MembersOf(target)) {
             if (!Available(m)) continue;
-            FLog.Line(QStringLiteral("Extra Target Member:") + m->GetLongDescriptor() +
-                      QStringLiteral(" In ") + target->GetLongDescriptor() + QStringLiteral(" (Count=") +
+            FLog.Line(QStringLiteral("Extra Target Member:") + ComparisonName(m) + QStringLiteral(" In ") +
+                      ComparisonName(target) + QStringLiteral(" (Count=") +
                       QString::number(target->GetMemberCount()) + u')');
             ReportExtraMember(*this, nullptr, m, reference, target);
         }
@@ -522,12 +542,12 @@ void TListPair::ReportPairDifferences() {
 void TListPair::ReportExtraObjects() {
     for (int32_t i = 0; i < FUnmatchedReferences.GetCount(); ++i) {
         auto* object = static_cast<TConnective*>(FUnmatchedReferences.GetItem(i));
-        FLog.Line(QStringLiteral("Extra Reference Object:") + object->GetLongDescriptor());
+        FLog.Line(QStringLiteral("Extra Reference Object:") + ComparisonName(object));
         ReportExtraObject(*this, object, nullptr);
     }
     for (int32_t i = 0; i < FUnmatchedTargets.GetCount(); ++i) {
         auto* object = static_cast<TConnective*>(FUnmatchedTargets.GetItem(i));
-        FLog.Line(QStringLiteral("Extra Target Object:") + object->GetLongDescriptor());
+        FLog.Line(QStringLiteral("Extra Target Object:") + ComparisonName(object));
         ReportExtraObject(*this, nullptr, object);
     }
 }

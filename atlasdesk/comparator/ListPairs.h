@@ -231,6 +231,10 @@ protected:
 double DefaultMatchScore(int32_t Matching, int32_t CountA, int32_t CountB, const TComparisonOption* Option,
                          bool NamesEqual);
 
+// The name of a compared object as the passes and the log use it: a class's or pair's
+// name, a net's full name, a room's or rule's name, else its long descriptor.
+QString ComparisonName(TConnective* Object);
+
 // The option of that kind of the project of Document, or nil.
 TComparisonOption* FindComparisonOptionOf(TSourceDocument* Document, int32_t Kind);
 
