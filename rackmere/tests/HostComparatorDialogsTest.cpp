@@ -114,11 +114,10 @@ TEST(HostComparatorDialogsChild, DISABLED_TheProjectComponentsDialogShowsTheComp
         EXPECT_EQ(user.Caption, QStringLiteral("Project Components"));
         EXPECT_EQ(user.Columns.join(u'|'), QStringLiteral("Logical Designator|Comment|Single Channel"));
         EXPECT_EQ(user.Rows.join(u'\n').toStdString(), "Board.SchDoc\n  R1||R1\n  R2||R2");
-        // Only the devices view, which this run starts without its JTAG library, says something;
-        // the report server is not part of this run.
-        notices.Shown.removeIf([](const QString& Text) {
-            return Text.contains(QLatin1String("devices view")) || Text.contains(QLatin1String("Inkhollow"));
-        });
+        // Only the devices view, which this run starts without its JTAG library, says something
+        // (the report server, not part of this run, is only logged as missing).
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
         rackmere::FreeMainForm();
     }
