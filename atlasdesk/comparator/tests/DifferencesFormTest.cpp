@@ -155,6 +155,14 @@ TEST_F(DifferencesForm, OpensWithTheDocumentsNamedAndTheChangeOrderOnlyForAction
     grid.SetFocusedNode(Comment->GridNode);
     QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(asked.join(u'|'), Designator->KindTitle() + u'|' + Comment->KindTitle());
+    // A double click on a document column cross-probes that side's object.
+    Env.Client->Navigations.clear();
+    form.GridDblClick(grid.TopNodes(0), eDifferencesColumn_Document1);
+    form.GridDblClick(Designator->GridNode, eDifferencesColumn_Decision);
+    form.GridDblClick(Extra->GridNode, eDifferencesColumn_Document2);
+    EXPECT_TRUE(Env.Client->Navigations.empty());
+    form.GridDblClick(Designator->GridNode, eDifferencesColumn_Document2);
+    EXPECT_EQ(Env.Client->Navigations.size(), 1u);
     grid.ClearSelection();
     grid.SetSelected(Extra->GridNode, true);
     form.resize(1100, 300);
