@@ -104,11 +104,8 @@ TEST(HostComparatorDialogsChild, DISABLED_TheProjectComponentsDialogShowsTheComp
             {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
         host_driver::TShownDialogs notices;
         TUser user;
-        QByteArray process("Atlasdesk:DocumentOptions");
-        QByteArray parameters(1024, '\0');
-        qstrncpy(parameters.data(), "ObjectKind=Project|Action=ViewChannels", size_t(parameters.size()));
-        client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
-                                              nullptr);
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=ViewChannels");
 
         EXPECT_TRUE(user.Shown);
         EXPECT_EQ(user.Caption, QStringLiteral("Project Components"));

@@ -174,12 +174,8 @@ TEST(HostEcoChild, DISABLED_TheParameterEditorsChangeOrderRunsThroughTheSchemati
             {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
         host_driver::TShownDialogs notices;
         TUserSteps user;
-        QByteArray process("Atlasdesk:DocumentOptions");
-        QByteArray parameters(1024, '\0');
-        qstrncpy(parameters.data(), "ObjectKind=Project|Action=ParameterManagement",
-                 size_t(parameters.size()));
-        client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
-                                              nullptr);
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=ParameterManagement");
 
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Done.join(u'|').toStdString(),

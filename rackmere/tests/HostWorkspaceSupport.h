@@ -45,13 +45,24 @@ inline QString ProgramFolderWithEcoEditors(const QStringList& ModuleNames) {
     if (!mappings.endsWith('\n')) mappings += "\r\n";
     for (const QString& name : ModuleNames) {
         // A copy, not a link: the module takes its name from its own file.
-        QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")), system + u'/' + name + QStringLiteral(".so"));
+        QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")),
+                    system + u'/' + name + QStringLiteral(".so"));
         mappings += (name + u'=' + name + QStringLiteral(".so\r\n")).toUtf8();
     }
     testing_support::WriteFile(system + QStringLiteral("/ModuleMappings.Ini"), mappings);
     for (const QFileInfo& entry : QDir(testing_support::BinDir()).entryInfoList(QDir::Files))
         QFile::link(entry.absoluteFilePath(), program + u'/' + entry.fileName());
     return program;
+}
+
+// Runs the process through the client's launcher as a menu would, with the parameters in a
+// buffer of 1024 characters that the process may write into.
+inline void SendProcess(rackmere::TCommandLineClient& Client, const char* Process, const char* Parameters) {
+    QByteArray process(Process);
+    QByteArray parameters(1024, '\0');
+    qstrncpy(parameters.data(), Parameters, size_t(parameters.size()));
+    Client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
+                                          nullptr);
 }
 
 class TWorkspaceHost {
