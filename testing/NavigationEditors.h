@@ -89,6 +89,13 @@ public:
     void HL_Register_VHDLEntity(const InterfacePtr<IVHDLEntity>& Object) override {
         Register("VHDLEntity", Object);
     }
+    void HL_Register_Area(const TRect& Area) override {
+        Log(QStringLiteral("HL_Register_Area %1 %2 %3 %4")
+                .arg(Area.Left)
+                .arg(Area.Top)
+                .arg(Area.Right)
+                .arg(Area.Bottom));
+    }
     int32_t HL_ObjectCount() override { return Objects; }
     void HL_SetHighlightedNet(const InterfacePtr<INet>& Net) override {
         HighlightedNet = Net;

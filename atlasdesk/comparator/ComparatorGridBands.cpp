@@ -76,4 +76,28 @@ void TGridBands::paintEvent(QPaintEvent*) {
     }
 }
 
+TFocusedRowDelegate::TFocusedRowDelegate(TXPTreeList* Grid, bool ByObject)
+    : QStyledItemDelegate(Grid)
+    , FGrid(Grid)
+    , FByObject(ByObject) {
+    // The highlight follows the focus.
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, Grid,
+            [Grid] { Grid->viewport()->update(); });
+}
+
+void TFocusedRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                                const QModelIndex& Index) const {
+    QStyleOptionViewItem option(Option);
+    const TdxTreeListNode* node = FGrid->NodeOf(Index);
+    const TdxTreeListNode* focused = FGrid->FocusedNode();
+    if (FByObject && focused && FGrid->NodeParent(focused)) focused = FGrid->NodeParent(focused);
+    const bool highlighted =
+        (node && node == focused) || (!FByObject && (Option.state & QStyle::State_Selected));
+    if (highlighted)
+        option.state |= QStyle::State_Selected | QStyle::State_Active;
+    else
+        option.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(Painter, option, Index);
+}
+
 } // namespace atlasdesk

@@ -38,6 +38,12 @@ TDifferencesFormRunner& DifferencesFormRunner() {
     return runner;
 }
 
+// The managers alive, so that a project's compile or end clears those that compare it.
+std::vector<TDifferenceManager*>& LiveManagers() {
+    static std::vector<TDifferenceManager*> managers;
+    return managers;
+}
+
 template <class T> T* LiveOf(int64_t Id) {
     TAbstractObject* object = Id ? TAbstractObject::FindLiveObject(Id) : nullptr;
     return object && object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(object) : nullptr;
@@ -103,6 +109,11 @@ void TDifferenceManagerDeleter::operator()(TDifferenceManager* Manager) const {
     delete Manager;
 }
 
+void TProject::ForgetDifferences() {
+    for (TDifferenceManager* manager : LiveManagers())
+        if (manager->Count() > 0 && manager->Compares(*this)) manager->Clear();
+}
+
 TDifferenceManager& TProject::DifferenceManager() {
     if (!FDifferenceManager) {
         FDifferenceManager.reset(new TDifferenceManager);
@@ -117,10 +128,20 @@ TDifferenceManager::TDifferenceManager()
     : TConnective(nullptr) {
     ObjectId = eIdDifferenceManager;
     FDifferences.reserve(50);
+    LiveManagers().push_back(this);
 }
 
 TDifferenceManager::~TDifferenceManager() {
+    std::erase(LiveManagers(), this);
     DetachAdapter();
+}
+
+bool TDifferenceManager::Compares(const TProject& Project) const {
+    for (const int64_t id : {FProject1, FProject2})
+        if (id == Project.SerialId()) return true;
+    for (TSourceDocument* document : {Document1(), Document2()})
+        if (document && document->Project() == &Project) return true;
+    return false;
 }
 
 TProject* TDifferenceManager::Project1() const {
@@ -475,11 +496,14 @@ QString TDifferenceManager::ReportFilePath() const {
 bool TDifferenceManager::Report() {
     // The report generator reads the data file: without one it would report nothing as if
     // there were no differences, so the report does not run.
-    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("DifXXXXXX.tmp")));
+    // An unusable temporary folder reads as an empty path: the file would land in whatever
+    // folder is current.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral("DifXXXXXX.tmp")));
     temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        ShowError(QStringLiteral("Cannot create the differences report: no temporary file can be made in ") +
-                      QDir::toNativeSeparators(QDir::tempPath()),
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !temporary.open()) {
+        ShowError(QStringLiteral("Cannot create the differences report: no temporary file can be made in [") +
+                      QDir::toNativeSeparators(folder) + u']',
                   QStringLiteral("Error"));
         return false;
     }

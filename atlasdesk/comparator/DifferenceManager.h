@@ -88,6 +88,8 @@ public:
     int32_t CountOfKind(int32_t Kind) const;
     // The differences whose decision gives an action.
     int32_t CountActionable() const;
+    // Whether one side is the project or a document of it.
+    bool Compares(const TProject& Project) const;
     // The manager's order of two differences: negative, 0 or positive.
     static int CompareDifferences(TDifference& A, TDifference& B);
 

@@ -498,7 +498,10 @@ TdxTreeListNode* TDifference::AddToTree(TXPTreeList* Tree, TdxTreeListNode* Pare
 }
 
 void TDifference::CrossProbe() {
-    if (Object1 && Object2 && Object1->SCHObjectHandle && Object2->SCHObjectHandle) {
+    const auto hasHandle = [](TConnective* O) {
+        return O && (O->SCHObjectHandle || O->PCBObjectHandle != 0);
+    };
+    if (hasHandle(Object1) && hasHandle(Object2)) {
         HighlightInDocument(Document1, Object1, Object2);
         HighlightInDocument(Document2, Object2, Object1);
         return;

@@ -43,9 +43,12 @@ public:
                const QModelIndex& Index) const override {
         TXPTreeList* grid = FForm.MainGrid();
         TdxTreeListNode* node = grid->NodeOf(Index);
-        // The grid paints focused and selected rows in its highlight colours.
-        if (!node || (Option.state & QStyle::State_Selected) || grid->FocusedNode() == node)
-            return QStyledItemDelegate::paint(Painter, Option, Index);
+        // Focused and selected rows in the grid's highlight colours.
+        if (!node || (Option.state & QStyle::State_Selected) || grid->FocusedNode() == node) {
+            QStyleOptionViewItem option(Option);
+            option.state |= QStyle::State_Selected | QStyle::State_Active;
+            return QStyledItemDelegate::paint(Painter, option, Index);
+        }
         const QRect r = Option.rect;
         Painter->save();
         Painter->fillRect(r, FForm.CellBackground(node, Index.column()));

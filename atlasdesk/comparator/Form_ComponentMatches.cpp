@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/comparator/ComparatorGridBands.h"
+#include "atlasdesk/comparator/ComponentListPair.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/Parts.h"
@@ -51,6 +52,7 @@ TXPTreeList* MakeGrid(QWidget* Parent, const char* Name, const QStringList& Capt
     grid->setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection
                                        : QAbstractItemView::SingleSelection);
     grid->setRootIsDecorated(false);
+    grid->setItemDelegate(new TFocusedRowDelegate(grid, false));
     return grid;
 }
 
@@ -100,9 +102,10 @@ TComfirmCompMatchesForm::TComfirmCompMatchesForm(TSourceDocument* Document1, TSo
     FByFootprint->setObjectName(QStringLiteral("CheckBox_ByFootprint"));
     FByDesignator->setChecked(true);
 
-    auto* ok =
-        CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("Perform Update"), mrOk);
+    // Closed through done() alone, so that the close query asks once.
+    auto* ok = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("Perform Update"));
     ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
     auto* cancel =
         CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
     auto* matchBy = CreateDialogButton(this, this, QStringLiteral("Button_MatchByDesignators"),
@@ -319,6 +322,36 @@ bool EditComponentLinkLists(std::vector<TPart*>& UnmatchedReference, std::vector
     UnmatchedReference = form.Links().Unmatched(eLinkSide_Reference);
     UnmatchedTarget = form.Links().Unmatched(eLinkSide_Target);
     Pairs = form.Links().Pairs();
+    return true;
+}
+
+bool EditComponentLinks(TListPair_Components& ListPair, TSourceDocument* Document1,
+                        TSourceDocument* Document2) {
+    const auto partsOf = [](const TConnectiveList& List) {
+        std::vector<TPart*> parts;
+        for (int32_t i = 0; i < List.GetCount(); ++i)
+            parts.push_back(static_cast<TPart*>(List.GetItem(i)));
+        return parts;
+    };
+    std::vector<TPart*> references = partsOf(ListPair.UnmatchedReferenceObjects());
+    std::vector<TPart*> targets = partsOf(ListPair.UnmatchedTargetObjects());
+    std::vector<TComponentLink> pairs;
+    for (const auto& pair : ListPair.Pairs())
+        pairs.push_back(
+            {static_cast<TPart*>(pair->ReferenceObject), static_cast<TPart*>(pair->TargetObject)});
+    if (!EditComponentLinkLists(references, targets, pairs, Document1, Document2)) return false;
+    ListPair.Pairs().clear();
+    for (auto [list, parts] : {std::pair{&ListPair.UnmatchedReferenceObjects(), &references},
+                               std::pair{&ListPair.UnmatchedTargetObjects(), &targets}}) {
+        list->Clear();
+        for (TPart* part : *parts) {
+            TListPair::Unmark(part);
+            list->Add(part);
+        }
+    }
+    for (const TComponentLink& pair : pairs)
+        ListPair.AddPair(
+            ListPair.CreatePair(pair.Reference, pair.Target, &ListPair, cComponentLinkPercentage));
     return true;
 }
 

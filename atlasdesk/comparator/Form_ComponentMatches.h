@@ -87,4 +87,9 @@ bool EditComponentLinkLists(std::vector<TPart*>& UnmatchedReference, std::vector
                             std::vector<TComponentLink>& Pairs, TSourceDocument* Document1,
                             TSourceDocument* Document2);
 
+// The same over the component list pair's results: on "Perform Update" its unmatched lists
+// are refilled from the editor's and its pairs replaced by the editor's (100.0 each).
+bool EditComponentLinks(TListPair_Components& ListPair, TSourceDocument* Document1,
+                        TSourceDocument* Document2);
+
 } // namespace atlasdesk

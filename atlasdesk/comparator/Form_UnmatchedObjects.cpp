@@ -6,12 +6,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStandardItem>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "atlasdesk/comparator/ComparatorGridBands.h"
 #include "atlasdesk/comparator/ComponentLinkRules.h"
+#include "atlasdesk/comparator/Form_Differences.h"
 #include "atlasdesk/comparator/ListPairReports.h"
 #include "atlasdesk/comparator/ListPairs.h"
 #include "atlasdesk/model/Nets.h"
@@ -23,34 +23,6 @@
 namespace atlasdesk {
 
 namespace {
-
-// The row of the focused object (also when one of its member rows is focused) in the
-// highlight colours, every other row in the window colours.
-class TUnmatchedListDelegate : public QStyledItemDelegate {
-public:
-    explicit TUnmatchedListDelegate(TXPTreeList* List)
-        : QStyledItemDelegate(List)
-        , FList(List) {}
-
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
-               const QModelIndex& Index) const override {
-        QStyleOptionViewItem option(Option);
-        TdxTreeListNode* node = FList->NodeOf(Index);
-        TdxTreeListNode* focused = FList->FocusedNode();
-        const auto objectRow = [this](TdxTreeListNode* Node) {
-            TdxTreeListNode* parent = Node ? FList->NodeParent(Node) : nullptr;
-            return parent ? parent : Node;
-        };
-        if (node && focused && objectRow(focused) == node)
-            option.state |= QStyle::State_Selected;
-        else
-            option.state &= ~QStyle::State_Selected;
-        QStyledItemDelegate::paint(Painter, option, Index);
-    }
-
-private:
-    TXPTreeList* FList;
-};
 
 TXPTreeList* MakeList(QWidget* Parent, const char* Name, const QStringList& Captions) {
     auto* list = new TXPTreeList(Parent);
@@ -125,11 +97,9 @@ TUnmatchedObjectsForm::TUnmatchedObjectsForm(QWidget* Owner, TListPair& ListPair
     FMatched = MakeList(matchedGroup, "listMatched",
                         {QStringLiteral("Reference Object"), QStringLiteral("Target Object")});
     FMatched->setRootIsDecorated(false);
-    for (TXPTreeList* list : {FReference, FTarget}) {
-        list->setItemDelegate(new TUnmatchedListDelegate(list));
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
-                [list] { list->viewport()->update(); });
-    }
+    // The focused object's row (also through one of its member rows) is highlighted.
+    for (TXPTreeList* list : {FReference, FTarget})
+        list->setItemDelegate(new TFocusedRowDelegate(list, true));
 
     auto* create = CreateDialogButton(this, FUnmatchedGroup, QStringLiteral("Button_CreateSoftMatch"),
                                       QStringLiteral(">"));
@@ -293,6 +263,7 @@ bool MatchObjectsManually(TListPair& ListPair) {
 void InstallComparatorDialogs() {
     static const bool installed = [] {
         SetListPairDialogs({AskManualMatch, MatchObjectsManually});
+        InstallDifferencesForm();
         return true;
     }();
     (void)installed;

@@ -77,7 +77,8 @@ private:
 // and the result is true; "Cancel" answers false.
 bool MatchObjectsManually(TListPair& ListPair);
 
-// Makes list pairs ask with these two dialogs; idempotent.
+// Makes list pairs ask with these two dialogs and difference managers show the Differences
+// form; idempotent.
 void InstallComparatorDialogs();
 
 } // namespace atlasdesk

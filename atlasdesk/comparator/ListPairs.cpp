@@ -157,6 +157,11 @@ void SetComparisonPinDesignator(const TConnective* Pin, const QString& Designato
         PinDesignators()[Pin->SerialId()] = Designator;
 }
 
+void ForgetComparisonPinDesignators(const std::vector<int64_t>& PinSerialIds) {
+    for (int64_t id : PinSerialIds)
+        PinDesignators().erase(id);
+}
+
 // ---------------------------------------------------------------------------------------
 // Scores
 

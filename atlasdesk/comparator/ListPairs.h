@@ -126,6 +126,8 @@ void ClearPinMatchKeys();
 QString ComparisonPinDesignator(const TConnective* Pin);
 // An empty designator takes the pin's own back.
 void SetComparisonPinDesignator(const TConnective* Pin, const QString& Designator);
+// Gives the pins of these serial ids their own designators back (the pins may be gone).
+void ForgetComparisonPinDesignators(const std::vector<int64_t>& PinSerialIds);
 
 class TListPair {
 public:

@@ -173,6 +173,7 @@ TProject::TProject(int32_t AObjectId)
 
 TProject::~TProject() {
     CloseProjectInWorkspace(this);
+    ForgetDifferences();
     SetDocumentStructure(this, nullptr);
     ForgetProjectServices(*this);
     // Another module may still hold the storage: from now on it stores nothing.

@@ -215,6 +215,9 @@ public:
     // The differences of the project's last comparison (atlasdesk/comparator), made on the
     // first request and freed with the project.
     TDifferenceManager& DifferenceManager();
+    // Clears every difference manager that compares this project or one of its documents:
+    // their differences name the documents a compile or the project's end frees.
+    void ForgetDifferences();
     ::TPrjClassGenerationOptions ClassGenerationOptions;
 
     // ---- the "Design" settings

@@ -249,6 +249,7 @@ bool TProject::Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled)
     ClearCompileCancel();
     TCancelWatch cancelWatch;
 
+    ForgetDifferences();
     ClearCompileResults();
     if (ICompileDifferences* differences = CompileDifferences()) differences->ClearDifferences();
     const bool result = Mode == 1 ? CompileDocument(Document, Cancelled) : CompileProject(Mode, Cancelled);

@@ -99,6 +99,13 @@ TEST_F(ChannelView, OneColumnPerChannelAndARowPerLogicalComponent) {
     EXPECT_EQ(form.AlternateColour(), QColor(std::max(window.red() - 10, 0), std::max(window.green() - 10, 0),
                                              std::max(window.blue() - 10, 0)));
 
+    // An edit of a component row cross-probes the component; a sheet's row does nothing.
+    Client->Navigations.clear();
+    form.Grid_Editing(grid.TopNodes(2));
+    EXPECT_TRUE(Client->Navigations.empty());
+    form.Grid_Editing(r3);
+    EXPECT_EQ(Client->Navigations.size(), 1u);
+
     form.resize(760, 300);
     const QImage picture = SaveScreenshot(form, QStringLiteral("project-components"));
     // Document rows are gray bands across the grid.

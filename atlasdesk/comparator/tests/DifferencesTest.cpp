@@ -8,66 +8,15 @@
 #include <QStandardItem>
 
 #include "atlasdesk/comparator/Differences.h"
-#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/comparator/tests/DifferenceTestSupport.h"
 #include "atlasdesk/eco/ChangeManager.h"
-#include "atlasdesk/model/Nets.h"
-#include "atlasdesk/model/Parts.h"
-#include "atlasdesk/projects/Project.h"
 #include "rtl/controls/widgets/XPTreeList.h"
-#include "testing/EcoEditors.h"
-#include "testing/ModelTestEnvironment.h"
 
 namespace comparator_differences_test {
 
 using namespace atlasdesk;
 
-// A schematic and a board of one project, each open in its recording editor; a component R1
-// on the sheet and R2 on the board, a net N1 on each side, and pin 1 of each component.
-class Differences : public ::testing::Test {
-protected:
-    testing_support::TModelTestEnvironment Env;
-    TProject Project{eIdProjectBoardLevel};
-    TSourceDocument Sch{&Project, QStringLiteral("/design/Sheet1.SchDoc")};
-    TSourceDocument Pcb{&Project, QStringLiteral("/design/Board.PcbDoc")};
-    ecotest::TEcoEditor SchEditor{QStringLiteral("SCH")};
-    ecotest::TEcoEditor PcbEditor{QStringLiteral("PCB")};
-    QStringList Log;
-    TFullComponent SchR1{&Sch};
-    TFullComponent PcbR1{&Pcb};
-    TNet SchN1{&Sch, QStringLiteral("N1")};
-    TNet PcbN1{&Pcb, QStringLiteral("N1")};
-    TNetItem PcbPin{&Pcb, eIdPin, QStringLiteral("1")};
-    TNetItem SchPin{&Sch, eIdPin, QStringLiteral("1")};
-
-    void SetUp() override {
-        Env.Client->DocumentKinds = {{"SCHDOC", "SCH"}, {"PCBDOC", "PCB"}};
-        for (const char* kind : {"SCH", "PCB"})
-            Env.Client->WindowKinds[kind] = InterfacePtr<fake_editors::TFakeWindowKind>(
-                new fake_editors::TFakeWindowKind(kind, QString(kind) + " Document", {}));
-        for (ecotest::TEcoEditor* editor : {&SchEditor, &PcbEditor})
-            editor->Record = [this](const QString& Line) { Log << Line; };
-        ecotest::OpenEcoDocument(*Env.Client, SchEditor, Sch.FullPath(), QStringLiteral("SCH"));
-        ecotest::OpenEcoDocument(*Env.Client, PcbEditor, Pcb.FullPath(), QStringLiteral("PCB"));
-        SchR1.LogicalDesignator = QStringLiteral("R1");
-        PcbR1.LogicalDesignator = QStringLiteral("R2");
-        PcbPin.PinNumber = QStringLiteral("1");
-        PcbPin.Part = &PcbR1;
-        SchPin.PinNumber = QStringLiteral("1");
-        SchPin.Part = &SchR1;
-        Project.DifferenceLevels.fill(2);
-    }
-    std::unique_ptr<TDifference> Make(TDifferenceKind Kind, TConnective* O1, TConnective* O2,
-                                      TConnective* C1 = nullptr, TConnective* C2 = nullptr) {
-        return CreateDifference(&Sch, Kind, &Sch, &Pcb, O1, O2, C1, C2);
-    }
-    // The log's change calls without the module.
-    QStringList Calls() const {
-        QStringList calls;
-        for (const QString& line : Log)
-            calls << line.section(u' ', 1);
-        return calls;
-    }
-};
+using Differences = comparator_testing::DifferenceTest;
 
 TEST(DifferenceKinds, TheTableGivesEachKindItsTitleGroupFamilyAndModification) {
     for (int32_t kind = 0; kind < cDifferenceKinds; ++kind) {

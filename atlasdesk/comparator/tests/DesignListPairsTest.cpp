@@ -1,0 +1,176 @@
+// Nets by pin keys, classes, differential pairs, rooms and rules of a schematic design
+// against its PCB, each run after the component match that gives the pins their keys.
+#include <gtest/gtest.h>
+
+#include "atlasdesk/comparator/ComponentListPair.h"
+#include "atlasdesk/comparator/DesignIntentListPairs.h"
+#include "atlasdesk/comparator/NetListPairs.h"
+#include "atlasdesk/comparator/tests/ListPairTestSupport.h"
+#include "testing/DialogAnswers.h"
+
+namespace design_list_pairs_test {
+
+using namespace atlasdesk;
+using list_pair_testing::TTestComparator;
+
+class DesignListPairs : public ::testing::Test {
+protected:
+    testing_support::TDesignBuilder Design;
+    TSourceDocument& Sch = Design.Sheet("Main.SchDoc");
+    TSourceDocument& Pcb = Design.Pcb("Board.PcbDoc");
+
+    // The component differences are left out of Differences: they are the components'.
+    QStringList Run(TListPair& Pair, TTestComparator& Comparator) {
+        TListPair_Components components(&Comparator, &Sch.Components, &Pcb.Components);
+        // Yes to the designator question: components that stay unmatched do so by both keys.
+        testing_support::DialogAnswers answers(mrYes);
+        EXPECT_TRUE(components.Run());
+        Comparator.Manager.Clear();
+        TSilentComparisonScope silent;
+        EXPECT_TRUE(Pair.Run());
+        return Comparator.Differences();
+    }
+    static QStringList Matches(TListPair& Pair) {
+        QStringList result;
+        for (const auto& p : Pair.Pairs())
+            result << ComparisonName(p->ReferenceObject) + u'=' + ComparisonName(p->TargetObject) + u' ' +
+                          QString::number(p->Percentage);
+        return result;
+    }
+};
+
+TEST_F(DesignListPairs, NetsMatchByPinKeysWhateverTheirNamesAndDesignators) {
+    Design.FullComponent(Sch, "U1", "A");
+    Design.FullComponent(Sch, "U2", "B");
+    Design.FullComponent(Sch, "U3", "C");
+    Design.FullComponent(Pcb, "U10", "A");
+    Design.FullComponent(Pcb, "U20", "B");
+    Design.FullComponent(Pcb, "U9", "");
+    Design.NamedNet(Sch, "CLK", "U1-1 U2-1");
+    Design.NamedNet(Pcb, "SCLK", "U10-1 U20-1");
+    // One pin of an unmatched component on each side: never perfect, too few shared pins for
+    // a partial match, so paired by name.
+    Design.NamedNet(Sch, "N2", "U1-2 U3-1");
+    Design.NamedNet(Pcb, "N2", "U10-2 U9-1");
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_Nets nets(&comparator, &Sch.Nets, &Pcb.Nets);
+    const QStringList differences = Run(nets, comparator);
+    EXPECT_EQ(Matches(nets), (QStringList{"CLK=SCLK 100", "N2=N2 0.25"}));
+    EXPECT_EQ(differences, (QStringList{"17 CLK/SCLK", "3 Pin U3-1/-", "3 -/Pin U9-1"}));
+}
+
+TEST_F(DesignListPairs, SchematicPinMeetsThePadItsFootprintMapsItTo) {
+    for (const bool mapped : {true, false}) {
+        testing_support::TDesignBuilder design;
+        TSourceDocument& sch = design.Sheet("Main.SchDoc");
+        TSourceDocument& pcb = design.Pcb("Board.PcbDoc");
+        design.FullComponent(sch, "U1", "A", "SOT23", {"A1", "A2"}, mapped ? "(A1:1)(A2:2)" : "");
+        design.FullComponent(sch, "U2", "B");
+        design.FullComponent(pcb, "U1", "A", "SOT23", {"1", "2"});
+        design.FullComponent(pcb, "U2", "B");
+        design.NamedNet(sch, "NET1", "U1-A1 U2-1");
+        design.NamedNet(pcb, "NET1", "U1-1 U2-1");
+        TTestComparator comparator(sch, pcb);
+        TNetItem* pin = static_cast<TNet*>(sch.Nets.GetItem(0))->GetPins()[0];
+        {
+            TListPair_Nets nets(&comparator, &sch.Nets, &pcb.Nets);
+            TListPair_Components components(&comparator, &sch.Components, &pcb.Components);
+            ASSERT_TRUE(components.Run());
+            EXPECT_EQ(PinMatchKey(pin), mapped ? "COMP0-1" : "COMP0-A1");
+            comparator.Manager.Clear();
+            TSilentComparisonScope silent;
+            ASSERT_TRUE(nets.Run());
+            EXPECT_EQ(Matches(nets), QStringList{mapped ? "NET1=NET1 100" : "NET1=NET1 0.25"});
+            EXPECT_EQ(comparator.Differences().size(), mapped ? 0 : 2) << "the unmapped pin is an extra node";
+        }
+        EXPECT_EQ(ComparisonPinDesignator(pin), "A1") << "the pin compares by its own designator again";
+        EXPECT_EQ(pin->Id, "A1") << "the model's pin was never changed";
+    }
+}
+
+TEST_F(DesignListPairs, RoomsScoreByNameScopeAndLayer) {
+    const struct {
+        QString name, scope;
+        uint8_t layer;
+        double score;
+    } cases[] = {
+        {"Room", "InComponentClass('A')", 1, 1.9},
+        {"Room", "InComponentClass('A')", 2, 1.8},
+        {"ROOM", "x", 1, 1.0},
+        {"Other", "incomponentclass('a')", 2, 0.9},
+        {"Other", "x", 1, 0.1},
+    };
+    TRoom& reference = Design.Room(Sch, "Room", "InComponentClass('A')", 1);
+    for (const auto& c : cases) {
+        TRoom& target = Design.Room(Pcb, c.name, c.scope, c.layer);
+        TListPair_Rooms rooms(nullptr, &Sch.Rooms, &Pcb.Rooms);
+        EXPECT_DOUBLE_EQ(rooms.MatchScore(&target, &reference), c.score) << c.name.toStdString();
+    }
+    // Only the last, which shares nothing but its layer, stays unmatched.
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_Rooms rooms(&comparator, &Sch.Rooms, &Pcb.Rooms);
+    const QStringList differences = Run(rooms, comparator);
+    EXPECT_EQ(Matches(rooms), QStringList{"Room=Room 1.9"});
+    EXPECT_EQ(rooms.UnmatchedTargetObjects().GetCount(), 4);
+    EXPECT_EQ(differences.filter("11 ").size(), 4) << differences.join('\n').toStdString();
+}
+
+TEST_F(DesignListPairs, RulesPairByUniqueIdAndReportWhatChanged) {
+    Design.Rule(Sch, 1, "R1", "All", "Width");
+    Design.Rule(Pcb, 1, "R1", "InNet('GND')", "Width");
+    Design.Rule(Sch, 2, "R2", "All", "Via");
+    Design.Rule(Pcb, 2, "r2", "All", "Renamed via");
+    Design.Rule(Sch, 3, "R3", "All", "Clearance");
+    Design.Rule(Pcb, 3, "R4", "All", "Clearance");
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_Rules rules(&comparator, &Sch.Rules, &Pcb.Rules);
+    const QStringList differences = Run(rules, comparator);
+    EXPECT_EQ(Matches(rules), (QStringList{"Via=Renamed via 100", "Width=Width 0.8"}))
+        << "the name is not compared";
+    EXPECT_EQ(differences.filter("24 ").size(), 1) << "the changed scope";
+    EXPECT_EQ(rules.UnmatchedTargetObjects().GetCount(), 1) << "different unique ids are never paired";
+    EXPECT_EQ(rules.UnmatchedReferenceObjects().GetCount(), 1);
+}
+
+TEST_F(DesignListPairs, DifferentialPairsCompareTheirNetsOnlyWhenTheyHoldTwo) {
+    Design.FullComponent(Sch, "U1", "A", "", {"1", "2", "3"});
+    Design.FullComponent(Pcb, "U1", "A", "", {"1", "2", "3"});
+    TNet& p = Design.NamedNet(Sch, "D_P", "U1-1");
+    TNet& n = Design.NamedNet(Sch, "D_N", "U1-2");
+    TNet& x = Design.NamedNet(Sch, "D_X", "U1-3");
+    TNet& pcbP = Design.NamedNet(Pcb, "D_P", "U1-1");
+    TNet& pcbN = Design.NamedNet(Pcb, "D_N", "U1-2");
+    Design.DifferentialPair(Sch, "THREE", {&p, &n, &x});
+    Design.DifferentialPair(Pcb, "THREE", {&pcbP, &pcbN});
+    Design.DifferentialPair(Sch, "SWAPPED", {&p, &n});
+    Design.DifferentialPair(Pcb, "SWAPPED", {&pcbN, &pcbP});
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_DifferentialPairs pairs(&comparator, &Sch.DifferentialPairs, &Pcb.DifferentialPairs);
+    const QStringList differences = Run(pairs, comparator);
+    EXPECT_EQ(Matches(pairs).size(), 2);
+    EXPECT_EQ(differences, (QStringList{"32 SWAPPED/SWAPPED", "33 SWAPPED/SWAPPED"}))
+        << "no net differences for three nets, no extra members for pairs";
+}
+
+TEST_F(DesignListPairs, ClassesMatchByMembersAndMechanicalMembersAreNeverExtra) {
+    TFullComponent& u1 = Design.FullComponent(Sch, "U1", "A");
+    TFullComponent& u2 = Design.FullComponent(Sch, "U2", "B");
+    TFullComponent& u3 = Design.FullComponent(Sch, "U3", "C");
+    TFullComponent& mh = Design.FullComponent(Sch, "MH1", "");
+    mh.ComponentKind = eComponentKind_Mechanical;
+    TFullComponent& t1 = Design.FullComponent(Pcb, "U1", "A");
+    TFullComponent& t2 = Design.FullComponent(Pcb, "U2", "B");
+    TFullComponent& t3 = Design.FullComponent(Pcb, "U3", "C");
+    Design.ComponentClass(Sch, "Power", {&u1, &u2, &u3, &mh});
+    Design.ComponentClass(Pcb, "POWER_RENAMED", {&t1, &t2, &t3});
+    Design.ComponentClass(Sch, "Small", {&u1});
+    Design.ComponentClass(Pcb, "Small", {&t1, &t2});
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_ComponentClasses classes(&comparator, &Sch.ComponentClasses, &Pcb.ComponentClasses);
+    const QStringList differences = Run(classes, comparator);
+    EXPECT_EQ(Matches(classes), (QStringList{"Power=POWER_RENAMED 0.866025", "Small=Small 0.25"}));
+    EXPECT_EQ(differences, (QStringList{"18 Power/POWER_RENAMED", "7 -/Component U2"}))
+        << "the mechanical member is no extra member";
+}
+
+} // namespace design_list_pairs_test
