@@ -7,8 +7,6 @@
 #include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsComparison.h"
-#include "atlasdesk/projects/ProjectCompileServices.h"
-#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 
 namespace atlasdesk {
@@ -19,7 +17,6 @@ struct TReplaced {
     bool Installed = false;
     IComparatorService* Comparator = nullptr;
     IProjectComparison* Comparison = nullptr;
-    ICompileDifferences* CompileDifferences = nullptr;
 };
 
 TReplaced& Replaced() {
@@ -54,13 +51,6 @@ TComparatorService::CreateComponentMappings(TProject& Project, TSourceDocument* 
     return std::make_unique<TComponentMappings>(Project.FlattenedDocument(), PcbDocument);
 }
 
-void TComparatorService::ClearDifferences() {
-    IProjectWorkspace* workspace = ProjectWorkspace();
-    if (!workspace) return;
-    for (TProject* project : workspace->OpenProjects())
-        if (project) project->DifferenceManager().Clear();
-}
-
 TComparatorService& ComparatorServiceInstance() {
     static TComparatorService service;
     return service;
@@ -72,7 +62,6 @@ void InstallComparatorService() {
     TComparatorService& service = ComparatorServiceInstance();
     replaced.Comparator = SetComparatorService(&service);
     replaced.Comparison = SetProjectComparison(&service);
-    replaced.CompileDifferences = SetCompileDifferences(&service);
     replaced.Installed = true;
     InstallDocumentComparators();
 }
@@ -83,7 +72,6 @@ void UninstallComparatorService() {
     UninstallDocumentComparators();
     SetComparatorService(replaced.Comparator);
     SetProjectComparison(replaced.Comparison);
-    SetCompileDifferences(replaced.CompileDifferences);
     replaced = TReplaced();
 }
 

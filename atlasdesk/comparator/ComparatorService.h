@@ -2,8 +2,9 @@
 // messages' differences found again by their handles ("View" with "ShowDifference="), each
 // project's difference manager with the comparators behind it ("Compare", "Difference",
 // "Synchronize", the component links), the project components view, the parameter
-// manager and the component mappings, and the compile's clearing of stale differences.
-// The module's start-up installs it; its tear-down puts back what was there before.
+// manager and the component mappings. (A project's compile clears the managers that
+// compare it by itself.) The module's start-up installs it; its tear-down puts back what
+// was there before.
 #pragma once
 
 #include "rtl/idl/AtlasdeskProjectInterfaces.h"
@@ -11,8 +12,7 @@
 
 namespace atlasdesk {
 
-class TComparatorService
-    : public TNonRefCountedObject<IComparatorService, IProjectComparison, ICompileDifferences> {
+class TComparatorService : public TNonRefCountedObject<IComparatorService, IProjectComparison> {
 public:
     // ---- IComparatorService
     bool IsLiveDifference(int64_t Number) override;
@@ -25,11 +25,6 @@ public:
     bool RunParameterManager(TProject& Project, TSourceDocument* Document) override;
     std::unique_ptr<TComponentMappings> CreateComponentMappings(TProject& Project,
                                                                 TSourceDocument* PcbDocument) override;
-
-    // ---- ICompileDifferences
-    // Every open project's differences go: a compile frees the model objects they name,
-    // and a comparison may name the objects of two projects.
-    void ClearDifferences() override;
 };
 
 TComparatorService& ComparatorServiceInstance();

@@ -3,8 +3,10 @@
 #include <map>
 
 #include "atlasdesk/comparator/ComponentListPair.h"
+#include "atlasdesk/comparator/DesignIntentListPairs.h"
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
+#include "atlasdesk/comparator/NetListPairs.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
@@ -35,6 +37,15 @@ std::map<TComparatorKind, TDocumentComparatorFactory>& Factories() {
 const std::vector<TLogicalListPairKind>& LogicalListPairKinds() {
     static const std::vector<TLogicalListPairKind> kinds = {
         {eLogicalListPair_Components, &TSourceDocument::Components, Make<TListPair_Components>},
+        {eLogicalListPair_ComponentClasses, &TSourceDocument::ComponentClasses,
+         Make<TListPair_ComponentClasses>},
+        {eLogicalListPair_Nets, &TSourceDocument::Nets, Make<TListPair_Nets>},
+        {eLogicalListPair_NetClasses, &TSourceDocument::NetClasses, Make<TListPair_NetClasses>},
+        {eLogicalListPair_DifferentialPairs, &TSourceDocument::DifferentialPairs,
+         Make<TListPair_DifferentialPairs>},
+        {eLogicalListPair_Rooms, &TSourceDocument::Rooms, Make<TListPair_Rooms>},
+        {eLogicalListPair_ChannelClasses, &TSourceDocument::ChannelClasses, Make<TListPair_ChannelClasses>},
+        {eLogicalListPair_Rules, &TSourceDocument::Rules, Make<TListPair_Rules>},
     };
     return kinds;
 }

@@ -206,7 +206,8 @@ public:
     int32_t GetDifferenceCount() override { return Count(); }
     // 1: the change order goes towards side B (Document2 is updated); 2: towards side A.
     void SetEcoDirection(int32_t Direction) override {
-        SetAllDecisions(Direction == 1 ? eDifferenceDecision_UpdateDocument2 : eDifferenceDecision_UpdateDocument1);
+        SetAllDecisions(Direction == 1 ? eDifferenceDecision_UpdateDocument2
+                                       : eDifferenceDecision_UpdateDocument1);
     }
     int32_t CountResolvableDifferences() override { return CountActionable(); }
     bool MakeEco() override { return CreateECO(); }

@@ -243,7 +243,8 @@ TEST_F(DifferenceManager, SetAllDecisionsLeavesUnsupportedActionsUndecided) {
     EXPECT_EQ(Manager.CountActionable(), 2);
     EXPECT_EQ(Manager.CountResolvableDifferences(), 2);
 
-    Manager.SetEcoDirection(1);
+    // Towards side A (the schematic).
+    Manager.SetEcoDirection(2);
     EXPECT_EQ(Manager.CountActionable(), 3);
     // An editor that stops supporting an action sends its difference back to no action.
     SchEditor.Answers[QStringLiteral("DM_ChangeObject Check")] = QStringLiteral("false");

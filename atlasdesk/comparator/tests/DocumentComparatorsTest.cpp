@@ -13,10 +13,12 @@
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/comparator/Form_ComponentMatches.h"
 #include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DialogAnswers.h"
+#include "testing/EcoEditors.h"
 #include "testing/FakeTrackwell.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
@@ -188,6 +190,91 @@ TEST_F(DocumentComparators, TheServiceFindsALiveDifferenceAndNotOneFreedSince) {
     testing_support::DialogAnswers boxes(mrOk);
     service.CrossProbeDifference(handle);
     EXPECT_EQ(Boxes(boxes).toStdString(), "Error: Cannot locate difference object in Project");
+}
+
+// Nets of a board brought in line with the schematic: both designs have R1 and R2 linked by
+// unique id; the schematic's net N2 is called GND on the board.
+class NetSynchronizer : public ::testing::Test {
+protected:
+    NetSynchronizer() {
+        // The change order's execution reports to the message list.
+        Env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+        Env.Client->DocumentKinds = {{"SCHDOC", "SCH"}, {"PCBDOC", "PCB"}};
+        for (const char* kind : {"SCH", "PCB"})
+            Env.Client->WindowKinds[kind] = InterfacePtr<fake_editors::TFakeWindowKind>(
+                new fake_editors::TFakeWindowKind(kind, QString(kind) + " Document", {}));
+        Schematic = &Design.Sheet(QStringLiteral("Top.SchDoc"));
+        Board = &Design.Pcb(QStringLiteral("Board.PcbDoc"));
+        for (TSourceDocument* document : {Schematic, Board})
+            for (const char* designator : {"R1", "R2"})
+                Design.FullComponent(*document, QLatin1String(designator),
+                                     QLatin1String(designator) + QStringLiteral("ID"),
+                                     QStringLiteral("0603"));
+        Design.NamedNet(*Schematic, QStringLiteral("N1"), QStringLiteral("R1-1 R2-1"));
+        Design.NamedNet(*Schematic, QStringLiteral("N2"), QStringLiteral("R1-2 R2-2"));
+        Design.NamedNet(*Board, QStringLiteral("N1"), QStringLiteral("R1-1 R2-1"));
+        ecotest::OpenEcoDocument(*Env.Client, PcbEditor, Board->FullPath(), QStringLiteral("PCB"));
+        Manager.PostToMessages = false;
+        Manager.SetDesigns(Schematic, Board, &Design.Project(), &Design.Project());
+    }
+    void BoardNet(const char* Name) {
+        Design.NamedNet(*Board, QLatin1String(Name), QStringLiteral("R1-2 R2-2"));
+    }
+    bool Run(uint8_t Mode, testing_support::DialogAnswers& Boxes) {
+        TDocumentComparator_NetSynchronizer comparator(Manager, Mode);
+        const bool result = comparator.Compare();
+        for (const TDialogRequest& request : Boxes.Asked)
+            Shown << request.Caption + QStringLiteral(": ") + request.Msg;
+        return result;
+    }
+    QStringList Performed() const { return PcbEditor.Lines.filter(QStringLiteral(" Perform ")); }
+
+    testing_support::TModelTestEnvironment Env;
+    testing_support::TDesignBuilder Design;
+    ecotest::TEcoEditor PcbEditor{QStringLiteral("PCB")};
+    TSourceDocument* Schematic = nullptr;
+    TSourceDocument* Board = nullptr;
+    TDifferenceManager Manager;
+    QStringList Shown;
+};
+
+TEST_F(NetSynchronizer, ModeZeroAsksNothingAndAnswersWhetherNetsDiffer) {
+    BoardNet("GND");
+    testing_support::DialogAnswers boxes(mrOk);
+    EXPECT_TRUE(Run(0, boxes));
+    EXPECT_EQ(Shown, QStringList());
+    ASSERT_EQ(Manager.Count(), 1);
+    EXPECT_EQ(Manager.Difference(0)->Kind(), eDifference_NetName);
+    EXPECT_EQ(Manager.Difference(0)->Decision, eDifferenceDecision_UpdateDocument2)
+        << "the board is to change";
+    EXPECT_TRUE(PcbEditor.Lines.isEmpty()) << "no change order in mode 0";
+    EXPECT_FALSE(SilentComparison) << "the flag is put back";
+}
+
+TEST_F(NetSynchronizer, ModeOneExecutesTheChangeOrderOnTheBoardSilently) {
+    BoardNet("GND");
+    testing_support::DialogAnswers boxes(mrOk);
+    EXPECT_TRUE(Run(1, boxes));
+    EXPECT_EQ(Shown, QStringList());
+    EXPECT_EQ(Performed().size(), 1) << PcbEditor.Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Performed().value(0).contains(QLatin1String("GND"))) << Performed().join(u'\n').toStdString();
+}
+
+TEST_F(NetSynchronizer, ModeTwoWithEqualNetsSaysNoChangesAreRequired) {
+    BoardNet("N2");
+    testing_support::DialogAnswers boxes(mrOk);
+    EXPECT_FALSE(Run(2, boxes));
+    EXPECT_EQ(Shown.join(u'\n').toStdString(), "Information: No changes required.");
+    EXPECT_TRUE(PcbEditor.Lines.isEmpty());
+}
+
+TEST_F(NetSynchronizer, ModeTwoAsksAboutUnmatchedComponentsAndNoStops) {
+    BoardNet("GND");
+    Design.FullComponent(*Board, QStringLiteral("R9"), QStringLiteral("R9ID"), QStringLiteral("0603"));
+    testing_support::DialogAnswers boxes(mrNo);
+    EXPECT_FALSE(Run(2, boxes));
+    EXPECT_EQ(Shown.join(u'\n').toStdString(), "Confirm: Unmatched components exist.  Continue?");
+    EXPECT_EQ(Manager.Count(), 0) << "the nets were not compared";
 }
 
 } // namespace document_comparators_test
