@@ -34,6 +34,8 @@
 namespace host_compare_test {
 
 constexpr const char* cLogVariable = "RACKMERE_FAKE_LOG";
+// The room of the sheet's component class, as the editors name it.
+#define HOST_COMPARE_ROOM "Room Board (Scope=InComponentClass('Board')) TopLayer"
 
 // R1 and R2 on the sheet, pins 1 and 2 each.
 QString BoardSheet() {
@@ -59,28 +61,12 @@ QByteArray Board() {
          "pads": [{"name": "1"}, {"name": "2"}]}]})j";
 }
 
-// The build's System folder, plus the change-order editor as "SCH" and "PCB" with the fake
+// The build's System folder with the change-order editor as "SCH" and "PCB", and the fake
 // PCB editor beside them.
 QString ProgramFolderWithEditors() {
-    const QString program = testing_support::MakeTempDir(QStringLiteral("program"));
-    const QString system = program + QStringLiteral("/System");
-    QDir().mkpath(system);
-    for (const QFileInfo& entry :
-         QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.fileName() != QLatin1String("ModuleMappings.Ini"))
-            QFile::link(entry.absoluteFilePath(), system + u'/' + entry.fileName());
-    // Copies, not links: the module takes its name from its own file.
-    for (const char* name : {"SCH", "PCB"})
-        QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")),
-                    system + u'/' + QLatin1String(name) + QStringLiteral(".so"));
-    QFile::link(testing_support::TrackwellModulePath(), system + QStringLiteral("/Trackwell.so"));
-    QByteArray mappings =
-        testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"));
-    if (!mappings.endsWith('\n')) mappings += "\r\n";
-    testing_support::WriteFile(system + QStringLiteral("/ModuleMappings.Ini"),
-                               mappings + "SCH=SCH.so\r\nPCB=PCB.so\r\n");
-    for (const QFileInfo& entry : QDir(testing_support::BinDir()).entryInfoList(QDir::Files))
-        QFile::link(entry.absoluteFilePath(), program + u'/' + entry.fileName());
+    const QString program =
+        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("PCB")});
+    QFile::link(testing_support::TrackwellModulePath(), program + QStringLiteral("/System/Trackwell.so"));
     return program;
 }
 
@@ -175,16 +161,8 @@ std::string DesignatorQuestion() {
            "PCB to update the links).";
 }
 
-void RunProcess(rackmere::TCommandLineClient& Client, const char* Name, const char* Parameters) {
-    QByteArray process(Name);
-    QByteArray parameters(1024, '\0');
-    qstrncpy(parameters.data(), Parameters, size_t(parameters.size()));
-    Client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
-                                          nullptr);
-}
-
 void RunCompare(rackmere::TCommandLineClient& Client, const char* Parameters) {
-    RunProcess(Client, "Atlasdesk:Compare", Parameters);
+    host_driver::SendProcess(Client, "Atlasdesk:Compare", Parameters);
 }
 
 // The editors' calls on the document since the log's line From, without the support checks.
@@ -197,10 +175,6 @@ QStringList EditorCalls(const QString& Log, const QString& Prefix, qsizetype& Fr
     From = lines.size() - 1;
     return calls;
 }
-
-} // namespace host_compare_test
-
-using namespace host_compare_test;
 
 TEST(HostCompareChild, DISABLED_TheCompareProcessPostsTheDifferencesAndItsChangeOrdersRunInTheEditors) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
@@ -263,20 +237,27 @@ TEST(HostCompareChild, DISABLED_TheCompareProcessPostsTheDifferencesAndItsChange
         EXPECT_EQ(rows.join(u'\n').toStdString(),
                   "[Different Comments]  [R1] in Board.SchDoc <=> 1k [R1] in Board.PcbDoc\n"
                   "[Extra Components] [R2] in Board.SchDoc\n"
-                  "[Extra Components] [R3] in Board.PcbDoc");
+                  "[Extra Components] [R3] in Board.PcbDoc\n"
+                  "[Extra Component Classes] [Board] in Board.SchDoc\n"
+                  "[Extra Room Definitions] [Room Board (Scope=InComponentClass('Board')) TopLayer] in "
+                  "Board.SchDoc")
+            << "the sheet's component class and room are not on the board yet";
         const QString firstDifference = tree->model()->index(0, 9).data().toString();
         EXPECT_TRUE(firstDifference.startsWith(QLatin1String("ShowDifference=")))
             << firstDifference.toStdString();
         messages->resize(820, 240);
         gui_fakes::SaveShot(messages, QStringLiteral("compare-messages"));
         const QStringList pcbCalls = EditorCalls(log, QStringLiteral("PCB: Board.PcbDoc "), logLine);
-        // Pass order inside the board's begin and end: removals, changes, additions.
+        // Pass order inside the board's begin and end: components removed, changed, added, then
+        // the class and its room.
         EXPECT_EQ(pcbCalls.join(u'\n').toStdString(),
                   "DM_Begin\n"
                   "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
                   "DM_ChangeObject Validate kind 9 R1|R1\n"
                   "DM_ChangeObject Perform kind 9 R1|R1\n"
                   "DM_AddObject Validate R2\nDM_AddObject Perform R2\n"
+                  "DM_AddObject Validate Board\nDM_AddObject Perform Board\n"
+                  "DM_AddObject Validate " HOST_COMPARE_ROOM "\nDM_AddObject Perform " HOST_COMPARE_ROOM "\n"
                   "DM_End")
             << testing_support::ReadFile(log).toStdString();
 
@@ -293,17 +274,20 @@ TEST(HostCompareChild, DISABLED_TheCompareProcessPostsTheDifferencesAndItsChange
                   "DM_ChangeObject Validate kind 9 R1|R1\n"
                   "DM_ChangeObject Perform kind 9 R1|R1\n"
                   "DM_AddObject Validate R3\nDM_AddObject Perform R3\n"
+                  "DM_RemoveObject Validate Board\nDM_RemoveObject Perform Board\n"
+                  "DM_RemoveObject Validate " HOST_COMPARE_ROOM "\nDM_RemoveObject Perform " HOST_COMPARE_ROOM
+                  "\n"
                   "DM_End")
             << testing_support::ReadFile(log).toStdString();
 
         // A message of the first comparison names a difference freed since; one of this
         // comparison is cross-probed.
         user.Shown.clear();
-        RunProcess(client, "Atlasdesk:View", firstDifference.toUtf8().constData());
+        host_driver::SendProcess(client, "Atlasdesk:View", firstDifference.toUtf8().constData());
         EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "Error: Cannot locate difference object in Project");
         user.Shown.clear();
-        RunProcess(client, "Atlasdesk:View",
-                   tree->model()->index(0, 9).data().toString().toUtf8().constData());
+        host_driver::SendProcess(client, "Atlasdesk:View",
+                                 tree->model()->index(0, 9).data().toString().toUtf8().constData());
         EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "");
         rackmere::FreeMainForm();
         client.SetCurrentView(nullptr);
@@ -318,3 +302,6 @@ TEST(HostCompareRun, TheCompareProcessRunsOnTheDemoBoardInTheRunningProgram) {
                        "TheCompareProcessPostsTheDifferencesAndItsChangeOrdersRunInTheEditors"),
         QString());
 }
+
+} // namespace host_compare_test
+#undef HOST_COMPARE_ROOM
