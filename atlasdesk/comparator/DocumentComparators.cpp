@@ -153,9 +153,10 @@ bool TDocumentComparator_ComponentSynchronizer::Compare() {
     std::vector<TComponentLink> pairs = PairsOf(components);
     if (!EditComponentLinkLists(unmatchedReferences, unmatchedTargets, pairs, GetDocument1(), GetDocument2()))
         return false;
-    UpdateComponentLinks(*GetDocument2(), pairs, unmatchedTargets);
+    // A failure to write is said and answered as such; the board is shown either way.
+    const bool updated = UpdateComponentLinks(*GetDocument2(), pairs, unmatchedTargets);
     GetDocument2()->ShowInEditor();
-    return true;
+    return updated;
 }
 
 bool TDocumentComparator_ComponentLinker::Compare() {

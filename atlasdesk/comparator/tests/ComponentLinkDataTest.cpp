@@ -8,6 +8,8 @@
 
 #include "atlasdesk/comparator/ComponentLinkData.h"
 #include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/pcb/RT_PCB.h"
 #include "testing/DialogAnswers.h"
@@ -173,6 +175,19 @@ TEST_F(ComponentLinkData, AnEditorOfShortTextsGetsShortValuesAndRefusesALongOneW
               "Error: The PCB editor cannot hold the 360 bytes of the link [" +
                   second.PhysicalPath.toStdString() + "]");
     EXPECT_TRUE(Fake.Journal(QStringLiteral("SourceLinks")).isEmpty()) << "nothing of it is written";
+}
+
+TEST_F(ComponentLinkData, AnUlkoBoardWithoutItsServerIsNotAvailable) {
+    TSourceDocument ulko(nullptr, QStringLiteral("/design/Board.PCB"));
+    ulko.ObjectId = eIdDocumentUlkoPcb;
+    TPart target(&ulko);
+    target.LogicalDesignator = QStringLiteral("R1");
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_FALSE(UpdateComponentLinks(ulko, {{&Reference, &target}}, {}));
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
+              "Component links not available: the Ulko PCB design of [Board.PCB] cannot be reached");
+    EXPECT_EQ(target.UniqueIdName, QStringLiteral("$$$")) << "nothing changed";
 }
 
 } // namespace component_link_data_test
