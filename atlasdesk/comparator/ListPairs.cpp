@@ -386,11 +386,20 @@ double TListPair::FindBestPartialPair(TConnective*& Target, TConnective*& Refere
     Target = Reference = nullptr;
     const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
     double best = -1;
-    const int32_t targets = FTargetObjects->GetCount(), references = FReferenceObjects->GetCount();
+    const int32_t references = FReferenceObjects->GetCount();
+    // During the partial pass only the targets still open are walked, and the list of them
+    // shrinks as they are matched; otherwise the whole list.
+    std::vector<int32_t> all;
+    if (!FOpenTargets) {
+        all.resize(size_t(FTargetObjects->GetCount()));
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = int32_t(i);
+    }
+    std::vector<int32_t>& open = FOpenTargets ? *FOpenTargets : all;
+    std::erase_if(open, [this](int32_t Index) { return !Available(TargetAt(Index)); });
     std::vector<int32_t> candidates;
-    for (int32_t i = 0; i < targets; ++i) {
+    for (const int32_t i : open) {
         TConnective* t = TargetAt(i);
-        if (!Available(t)) continue;
         const bool some = ReferenceCandidates(t, candidates);
         const int32_t count = some ? int32_t(candidates.size()) : references;
         for (int32_t k = 0; k < count; ++k) {
@@ -432,6 +441,13 @@ void TListPair::FindPartialMatches() {
         steps = std::min<int64_t>(average * sum, INT32_MAX);
     }
     ProgressInit(QStringLiteral("Finding partial matches..."), int(steps));
+    std::vector<int32_t> open;
+    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
+        if (Available(TargetAt(i))) open.push_back(i);
+    struct TOpenTargets {
+        std::vector<int32_t>*& Field;
+        ~TOpenTargets() { Field = nullptr; }
+    } openTargets{FOpenTargets = &open};
     for (;;) {
         TConnective *t = nullptr, *r = nullptr;
         const double score = FindBestPartialPair(t, r);

@@ -224,6 +224,10 @@ protected:
     TConnectiveList FUnmatchedReferences{nullptr};
     TConnectiveList FUnmatchedTargets{nullptr};
     std::vector<std::unique_ptr<TMatchedPair>> FPairs;
+
+private:
+    // The target indexes still open while the partial pass runs; nil outside it.
+    std::vector<int32_t>* FOpenTargets = nullptr;
 };
 
 // The default score of two objects from their matching members (n of |A| and |B|): with

@@ -131,7 +131,7 @@ TEST_F(ComponentListPair, PropertyDifferences) {
     } cases[] = {
         {"", "DIP8", "c", "c", "", "", {}, "a footprint from empty is not reported"},
         {"DIP8", "", "c", "c", "", "", {"14"}, "a footprint to empty is"},
-        {"DIP8", "SO8", "c", "d", "*", "", {"15", "14"}, "comment, then footprint"},
+        {"DIP8", "SO8", "c", "d", "*", "", {"14", "15"}, "footprint and comment"},
         {"DIP8", "dip8", "c", "C", "", "", {}, "case-only changes are left to the project's levels"},
         {"DIP8", "DIP8", "c", "c", "Lib", "LIB", {}, "library names without case"},
         {"DIP8", "DIP8", "c", "c", "*", "Lib", {"35"}, "a library named on one side only"},
@@ -152,6 +152,7 @@ TEST_F(ComponentListPair, PropertyDifferences) {
         QStringList kinds;
         for (const QString& line : comparator.Differences())
             kinds << line.section(u' ', 0, 0);
+        kinds.sort();
         EXPECT_EQ(kinds, c.expected) << c.why;
     }
 }

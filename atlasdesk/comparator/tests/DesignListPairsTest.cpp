@@ -19,7 +19,8 @@ protected:
     TSourceDocument& Sch = Design.Sheet("Main.SchDoc");
     TSourceDocument& Pcb = Design.Pcb("Board.PcbDoc");
 
-    // The component differences are left out of Differences: they are the components'.
+    // The differences of the pair under test, after a component match whose differences
+    // are dropped.
     QStringList Run(TListPair& Pair, TTestComparator& Comparator) {
         TListPair_Components components(&Comparator, &Sch.Components, &Pcb.Components);
         // Yes to the designator question: components that stay unmatched do so by both keys.
@@ -28,7 +29,10 @@ protected:
         Comparator.Manager.Clear();
         TSilentComparisonScope silent;
         EXPECT_TRUE(Pair.Run());
-        return Comparator.Differences();
+        // In text order: the manager keeps its own order.
+        QStringList differences = Comparator.Differences();
+        differences.sort();
+        return differences;
     }
     static QStringList Matches(TListPair& Pair) {
         QStringList result;
@@ -56,7 +60,25 @@ TEST_F(DesignListPairs, NetsMatchByPinKeysWhateverTheirNamesAndDesignators) {
     TListPair_Nets nets(&comparator, &Sch.Nets, &Pcb.Nets);
     const QStringList differences = Run(nets, comparator);
     EXPECT_EQ(Matches(nets), (QStringList{"CLK=SCLK 100", "N2=N2 0.25"}));
-    EXPECT_EQ(differences, (QStringList{"17 CLK/SCLK", "3 Pin U3-1/-", "3 -/Pin U9-1"}));
+    EXPECT_EQ(differences, (QStringList{"17 CLK/SCLK", "3 -/Pin U9-1", "3 Pin U3-1/-"}));
+}
+
+TEST_F(DesignListPairs, NetsSharingMostPinsMatchPartially) {
+    const QStringList pins{"1", "2", "3", "4"};
+    Design.FullComponent(Sch, "U4", "A", "", pins);
+    Design.FullComponent(Sch, "U6", "C", "", pins);
+    Design.FullComponent(Pcb, "U4", "A", "", pins);
+    Design.FullComponent(Pcb, "U5", "", "", pins);
+    Design.NamedNet(Sch, "W", "U4-1 U4-2 U4-3 U4-4");
+    Design.NamedNet(Pcb, "W2", "U4-1 U4-2 U4-3 U5-1");
+    // Two of three pins shared: sqrt(2/3 * 2/2) = 0.82, but below MinMatch 3 and not all.
+    Design.NamedNet(Sch, "V", "U6-1 U6-2");
+    Design.NamedNet(Pcb, "V2", "U5-2 U5-3");
+    TTestComparator comparator(Sch, Pcb);
+    TListPair_Nets nets(&comparator, &Sch.Nets, &Pcb.Nets);
+    const QStringList differences = Run(nets, comparator);
+    EXPECT_EQ(Matches(nets), QStringList{"W=W2 0.75"});
+    EXPECT_EQ(differences, (QStringList{"17 W/W2", "2 -/V2", "2 V/-", "3 -/Pin U5-1", "3 Pin U4-4/-"}));
 }
 
 TEST_F(DesignListPairs, SchematicPinMeetsThePadItsFootprintMapsItTo) {
@@ -171,6 +193,34 @@ TEST_F(DesignListPairs, ClassesMatchByMembersAndMechanicalMembersAreNeverExtra) 
     EXPECT_EQ(Matches(classes), (QStringList{"Power=POWER_RENAMED 0.866025", "Small=Small 0.25"}));
     EXPECT_EQ(differences, (QStringList{"18 Power/POWER_RENAMED", "7 -/Component U2"}))
         << "the mechanical member is no extra member";
+}
+
+// Components compare their parameters for a document kind that asks for it.
+class TParameterComparingPair : public TListPair_Components {
+public:
+    using TListPair_Components::TListPair_Components;
+    bool ComparesParameters() override { return true; }
+};
+
+TEST_F(DesignListPairs, ParametersByNameValueAndKind) {
+    TFullComponent& r = Design.FullComponent(Sch, "U1", "A");
+    TFullComponent& t = Design.FullComponent(Pcb, "U1", "A");
+    r.AddParameter("Value", "10k");
+    t.AddParameter("value", "22k");
+    r.AddParameterOfKind("Tolerance", "1", eParameterKind_String);
+    t.AddParameterOfKind("Tolerance", "1", eParameterKind_Integer);
+    r.AddParameter("OnlyHere", "x");
+    t.AddParameter("OnlyThere", "y");
+    t.AddParameter("Comment", "system")->IsSystem = true;
+    TTestComparator comparator(Sch, Pcb);
+    TParameterComparingPair pair(&comparator, &Sch.Components, &Pcb.Components);
+    ASSERT_TRUE(pair.Run());
+    QStringList kinds;
+    for (const QString& line : comparator.Differences())
+        kinds << line.section(u' ', 0, 0);
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"12", "12", "22", "23"}))
+        << "a value and a kind changed, one extra parameter each side, none for a system parameter";
 }
 
 } // namespace design_list_pairs_test
