@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/comparator/Form_UnmatchedObjects.h"
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
@@ -133,6 +134,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     SetMessagesService(&WorkspaceMessagesService());
     // Change managers show their orders in the Engineering Change Order dialog.
     InstallChangeManagementDialog();
+    // List pairs ask their manual pass through the comparator's dialogs.
+    InstallComparatorDialogs();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {

@@ -7,6 +7,7 @@
 
 #include "platform/Exception.h"
 
+#include "atlasdesk/comparator/ComparatorService.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
@@ -92,6 +93,8 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"JKWProcessProvider", RegisterJKWProcessProvider, UnregisterJKWProcessProvider},
         {"HomePage", RegisterHomePage, UnregisterHomePage},
         {"ImporterControllers", MakeImporterControllers, nullptr},
+        // The comparator behind the compare processes and the project commands.
+        {"Comparator", InstallComparatorService, UninstallComparatorService},
     };
     return steps;
 }

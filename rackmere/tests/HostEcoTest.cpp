@@ -51,27 +51,6 @@ QString BoardSheet() {
     return QStringLiteral(R"j({"objects": [%1]})j").arg(parts.join(u','));
 }
 
-// A program folder whose System folder is the build's, plus the change-order editor as the
-// "SCH" module.
-QString ProgramFolderWithEcoEditor() {
-    const QString program = testing_support::MakeTempDir(QStringLiteral("program"));
-    const QString system = program + QStringLiteral("/System");
-    QDir().mkpath(system);
-    for (const QFileInfo& entry :
-         QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.fileName() != QLatin1String("ModuleMappings.Ini"))
-            QFile::link(entry.absoluteFilePath(), system + u'/' + entry.fileName());
-    // A copy, not a link: the module takes its name from its own file.
-    QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")), system + QStringLiteral("/SCH.so"));
-    QByteArray mappings =
-        testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"));
-    if (!mappings.endsWith('\n')) mappings += "\r\n";
-    testing_support::WriteFile(system + QStringLiteral("/ModuleMappings.Ini"), mappings + "SCH=SCH.so\r\n");
-    for (const QFileInfo& entry : QDir(testing_support::BinDir()).entryInfoList(QDir::Files))
-        QFile::link(entry.absoluteFilePath(), program + u'/' + entry.fileName());
-    return program;
-}
-
 QWidget* VisibleWindow(const char* Name) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
@@ -182,7 +161,7 @@ TEST(HostEcoChild, DISABLED_TheParameterEditorsChangeOrderRunsThroughTheSchemati
     const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
     qputenv(cLogVariable, log.toUtf8());
     qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    const QString program = ProgramFolderWithEcoEditor();
+    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
     rackmere::FileExtensions_Create(program);
     {
         // The workspace alone: the devices view has no part in change orders.
@@ -195,12 +174,8 @@ TEST(HostEcoChild, DISABLED_TheParameterEditorsChangeOrderRunsThroughTheSchemati
             {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
         host_driver::TShownDialogs notices;
         TUserSteps user;
-        QByteArray process("Atlasdesk:DocumentOptions");
-        QByteArray parameters(1024, '\0');
-        qstrncpy(parameters.data(), "ObjectKind=Project|Action=ParameterManagement",
-                 size_t(parameters.size()));
-        client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
-                                              nullptr);
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=ParameterManagement");
 
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Done.join(u'|').toStdString(),

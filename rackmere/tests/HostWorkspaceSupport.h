@@ -6,6 +6,8 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -25,6 +27,42 @@ inline QString CopyOfDemoWorkspace(const QString& Folder = QString()) {
                                                     QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}) == 0
                ? copy
                : QString();
+}
+
+// A program folder whose System folder is the build's, plus the recording change-order
+// editor (the fake module "EcoEditor") copied under each module name given ("SCH", "PCB")
+// and mapped in ModuleMappings.Ini; the folder's path.
+inline QString ProgramFolderWithEcoEditors(const QStringList& ModuleNames) {
+    const QString program = testing_support::MakeTempDir(QStringLiteral("program"));
+    const QString system = program + QStringLiteral("/System");
+    QDir().mkpath(system);
+    for (const QFileInfo& entry :
+         QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.fileName() != QLatin1String("ModuleMappings.Ini"))
+            QFile::link(entry.absoluteFilePath(), system + u'/' + entry.fileName());
+    QByteArray mappings =
+        testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"));
+    if (!mappings.endsWith('\n')) mappings += "\r\n";
+    for (const QString& name : ModuleNames) {
+        // A copy, not a link: the module takes its name from its own file.
+        QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")),
+                    system + u'/' + name + QStringLiteral(".so"));
+        mappings += (name + u'=' + name + QStringLiteral(".so\r\n")).toUtf8();
+    }
+    testing_support::WriteFile(system + QStringLiteral("/ModuleMappings.Ini"), mappings);
+    for (const QFileInfo& entry : QDir(testing_support::BinDir()).entryInfoList(QDir::Files))
+        QFile::link(entry.absoluteFilePath(), program + u'/' + entry.fileName());
+    return program;
+}
+
+// Runs the process through the client's launcher as a menu would, with the parameters in a
+// buffer of 1024 characters that the process may write into.
+inline void SendProcess(rackmere::TCommandLineClient& Client, const char* Process, const char* Parameters) {
+    QByteArray process(Process);
+    QByteArray parameters(1024, '\0');
+    qstrncpy(parameters.data(), Parameters, size_t(parameters.size()));
+    Client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
+                                          nullptr);
 }
 
 class TWorkspaceHost {

@@ -9,6 +9,13 @@
 // travel as 32-bit layer ids, or as legacy ordinals (a byte of TV6_Layer) where the
 // argument's name says Ordinal. Coordinates are 1/10000 mil; angles degrees.
 //
+// PcbApi_QueryComponentSourceLink carries one of the eight link texts of
+// PcbApi_QueryComponentSourceLinks (Field 0 to 7, in its order) whole, as UTF-8 without a
+// length byte, so that a long hierarchical path travels uncut: reading (mode 1) fills Text
+// with at most Capacity - 1 bytes and a terminating zero and sets Length to the text's whole
+// length in bytes (a Length of Capacity or more asks for a larger buffer); writing takes
+// Length bytes of Text. It answers 0 on success, 1 for an unknown handle or field.
+//
 // Records of values this system only carries between a read and a write are packed
 // structures below; their fields follow the editor's order.
 #pragma once
@@ -266,6 +273,9 @@ inline constexpr int cPcbParameterBufferSize = 8193;
        uint8_t * SourceLibReference, uint8_t * SourceDescription, uint8_t * FootprintDescription),           \
       0, PLAIN)                                                                                              \
     X(PcbApi_QueryDefaultPCB3DModel, int32_t, (uint8_t Mode, TPcbHandle Handle, uint8_t * Model), 0, OWN)    \
+    X(PcbApi_QueryComponentSourceLink, int32_t,                                                              \
+      (uint8_t Mode, TPcbHandle Handle, int32_t Field, char* Text, int32_t Capacity, int32_t* Length), -1,   \
+      PLAIN)                                                                                                 \
     X(PcbApi_QueryComponentChannelOffset, int32_t, (uint8_t Mode, TPcbHandle Handle, int32_t * Value), 0,    \
       PLAIN)                                                                                                 \
     X(PcbApi_QueryComponentKind, int32_t, (uint8_t Mode, TPcbHandle Handle, int32_t * Value), 0, PLAIN)      \

@@ -6,13 +6,19 @@
 // $RACKMERE_FAKE_ECO_ANSWERS and $RACKMERE_FAKE_ECO_MESSAGES, each
 // "<key>=<value>;..." with the keys of TEcoEditor::Answers ("DM_AddObject Validate=false").
 // With $RACKMERE_FAKE_ECO_SHEETS set it is also the schematic server that reads sheets
-// described in JSON (testing/FakeSchEditor.h), so a compile finds their parts.
+// described in JSON (testing/FakeSchEditor.h), so a compile finds their parts. With
+// $RACKMERE_FAKE_ECO_BOARDS set the "PCB" copy is also the PCB editor's board server: the
+// fake Trackwell.so beside it, loaded from this module's folder (where the workspace looks
+// for the editor's flat functions), answers the objects of the boards it holds open.
+#include <QFileInfo>
+
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/EcoEditors.h"
-#include "testing/FakeSchEditor.h"
 #include "testing/fakes/ModuleLog.h"
+#include "testing/FakeSchEditor.h"
 
 namespace {
 
@@ -49,6 +55,8 @@ public:
 
     HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
         if (iid == ISch_ServerInterface::IID && FSheets) return FSheets->QueryInterface(iid, obj);
+        if (iid == IPCB_ServerInterface::IID && FBoards.Server)
+            return FBoards.Server->QueryInterface(iid, obj);
         return TServerModule::QueryInterface(iid, obj);
     }
 
@@ -68,6 +76,23 @@ private:
             fake_editors::InstallSheetFiles(*sheets);
         }
         return sheets;
+    }();
+    struct TBoards {
+        IServerModule* Server = nullptr;
+    };
+    TBoards FBoards = [] {
+        TBoards boards;
+        if (!qEnvironmentVariableIsSet("RACKMERE_FAKE_ECO_BOARDS") || OwnName() != QLatin1String("PCB"))
+            return boards;
+        const QString folder =
+            QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&fake_module::ModuleAnchor)))
+                .absolutePath();
+        // Kept for the process, as the editor's module is.
+        if (HMODULE trackwell = LoadLibrary(folder + QStringLiteral("/Trackwell.so")))
+            if (auto* server =
+                    reinterpret_cast<IServerModule* (*)()>(GetProcAddress(trackwell, "FakeTrackwell_Server")))
+                boards.Server = server();
+        return boards;
     }();
 };
 

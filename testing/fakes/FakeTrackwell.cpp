@@ -163,6 +163,11 @@ template <class T, class U> void Exchange(uint8_t Mode, T* Ref, U& Value) {
         Value = U(*Ref);
 }
 
+// A component's eight link texts as written, '|' between them.
+void RecordSourceLinks(const TObj& o) {
+    Record(QStringLiteral("SourceLinks %1 %2").arg(o.Name, o.SourceLinks.join(u'|')));
+}
+
 constexpr uint8_t cBoardKind = 25;
 
 void Bounds(const TObj& o, int32_t& L, int32_t& B, int32_t& R, int32_t& T) {
@@ -1246,10 +1251,35 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLinks(uint8_t Mode, TPcbHandl
                                                          uint8_t* T1, uint8_t* T2, uint8_t* T3, uint8_t* T4,
                                                          uint8_t* T5, uint8_t* T6, uint8_t* T7) {
     FAKE_OBJECT(Handle);
-    if (Mode != 1) return 0;
     uint8_t* texts[] = {T0, T1, T2, T3, T4, T5, T6, T7};
+    if (Mode != 1) {
+        for (int i = 0; i < 8; ++i)
+            if (texts[i]) o->SourceLinks[i] = Text(texts[i]);
+        RecordSourceLinks(*o);
+        return 0;
+    }
     for (int i = 0; i < 8; ++i)
         PutText(texts[i], o->SourceLinks.value(i));
+    return 0;
+}
+// One link text whole, in UTF-8 (RT_PCBApiProcs.h).
+RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLink(uint8_t Mode, TPcbHandle Handle, int32_t Field,
+                                                        char* Text, int32_t Capacity, int32_t* Length) {
+    FAKE_OBJECT(Handle);
+    if (Field < 0 || Field >= o->SourceLinks.size() || !Length) return 1;
+    if (Mode != 1) {
+        if (!Text || *Length < 0) return 1;
+        o->SourceLinks[Field] = QString::fromUtf8(Text, *Length);
+        Record(QStringLiteral("SourceLink %1 %2 %3").arg(o->Name).arg(Field).arg(o->SourceLinks[Field]));
+        return 0;
+    }
+    const QByteArray bytes = o->SourceLinks[Field].toUtf8();
+    *Length = int32_t(bytes.size());
+    if (Text && Capacity > 0) {
+        const int32_t copied = std::min(Capacity - 1, *Length);
+        std::memcpy(Text, bytes.constData(), size_t(copied));
+        Text[copied] = 0;
+    }
     return 0;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryDefaultPCB3DModel(uint8_t, TPcbHandle, uint8_t*) {
@@ -1258,6 +1288,7 @@ RACKMERE_EXPORT int32_t PcbApi_QueryDefaultPCB3DModel(uint8_t, TPcbHandle, uint8
 RACKMERE_EXPORT int32_t PcbApi_QueryComponentChannelOffset(uint8_t Mode, TPcbHandle Handle, int32_t* Value) {
     FAKE_OBJECT(Handle);
     Exchange(Mode, Value, o->ChannelOffset);
+    if (Mode != 1 && Value) Record(QStringLiteral("ChannelOffset %1 %2").arg(o->Name).arg(o->ChannelOffset));
     return 0;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryComponentKind(uint8_t Mode, TPcbHandle Handle, int32_t* Value) {

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 
 #include "atlasdesk/AtlasdeskModule.h"
+#include "atlasdesk/comparator/ComparatorService.h"
+#include "atlasdesk/projects/ProjectCommandsComparison.h"
 #include "atlasdesk/scenes/Form_GenericScene.h"
 #include "atlasdesk/scenes/Form_HelpAndInformation.h"
 #include "atlasdesk/scenes/Form_LibraryManagement.h"
@@ -16,6 +18,7 @@
 #include "atlasdesk/scenes/Form_WizardMain.h"
 #include "atlasdesk/scenes/ModuleStartup.h"
 #include "atlasdesk/scenes/SceneProvider.h"
+#include "atlasdesk/services/WorkspaceServices.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -349,14 +352,21 @@ TEST(WorkspaceScenes, TheLibraryGridFollowsOpeningAndClosingButNotActivating) {
 
 TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
     const qsizetype before = atlasdesk::ModuleStartupLog().size();
-    { TSceneModule module; }
+    {
+        TSceneModule module;
+        EXPECT_EQ(atlasdesk::ComparatorService(), &atlasdesk::ComparatorServiceInstance())
+            << "the compare processes reach the comparator";
+        EXPECT_EQ(atlasdesk::ProjectComparison(), &atlasdesk::ComparatorServiceInstance());
+    }
+    EXPECT_EQ(atlasdesk::ComparatorService(), nullptr);
+    EXPECT_EQ(atlasdesk::ProjectComparison(), nullptr);
     const QStringList log = atlasdesk::ModuleStartupLog().mid(before);
     EXPECT_EQ(log.join(u'\n').toStdString(),
               "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up PluginOptionsFrame\n"
               "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
               "start-up LibraryManagement\nstart-up NewProject\nstart-up HelpAndInformation\n"
               "start-up HTMLProvider\nstart-up JKWProcessProvider\nstart-up HomePage\n"
-              "start-up ImporterControllers\n"
+              "start-up ImporterControllers\nstart-up Comparator\ntear-down Comparator\n"
               "tear-down HomePage\ntear-down JKWProcessProvider\ntear-down HTMLProvider\n"
               "tear-down HelpAndInformation\ntear-down NewProject\ntear-down LibraryManagement\n"
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"

@@ -1,0 +1,307 @@
+// The comparison of the demo board's schematic with its PCB in the running program: the
+// project gets a board (Board.PcbDoc, read by the PCB editor's module) on which R2 is
+// missing and R3 is left over, and R1's footprint differs. The real "Compare" process runs
+// from the board: its differences reach the Messages panel, the change order made from
+// them is executed in the Engineering Change Order dialog, and the editors' calls come in
+// pass order inside the document's begin and end, first into the board, then into the
+// sheet. The editors are one module that records every change-order call, copied as "SCH"
+// (which also reads the sheet) and "PCB" (with the fake PCB editor beside it reading the
+// board). Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "testing/FakeTrackwell.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_compare_test {
+
+constexpr const char* cLogVariable = "RACKMERE_FAKE_LOG";
+// The room of the sheet's component class, as the editors name it.
+#define HOST_COMPARE_ROOM "Room Board (Scope=InComponentClass('Board')) TopLayer"
+
+// R1 and R2 on the sheet, pins 1 and 2 each.
+QString BoardSheet() {
+    QStringList parts;
+    for (const auto& [designator, x] : {std::pair{"R1", 0}, std::pair{"R2", 100}})
+        parts << QStringLiteral(R"j({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "%1",
+            "at": [%2, 0], "bounds": [%3, -5, %4, 5], "parameters": {"Value": "1k"},
+            "pins": [{"designator": "1", "name": "A", "at": [%3, 0], "length": 10, "orientation": 2},
+                     {"designator": "2", "name": "B", "at": [%4, 0], "length": 10, "orientation": 0}]})j")
+                     .arg(QLatin1String(designator))
+                     .arg(x)
+                     .arg(x - 10)
+                     .arg(x + 10);
+    return QStringLiteral(R"j({"objects": [%1]})j").arg(parts.join(u','));
+}
+
+// R1 linked to the sheet's R1, R3 linked to nothing there.
+QByteArray Board() {
+    return R"j({"components": [
+        {"designator": "R1", "comment": "1k", "pattern": "0805", "uniqueId": "\\R1", "sourceDesignator": "R1",
+         "pads": [{"name": "1"}, {"name": "2"}]},
+        {"designator": "R3", "comment": "1k", "pattern": "0603", "uniqueId": "\\R3", "sourceDesignator": "R3",
+         "pads": [{"name": "1"}, {"name": "2"}]}]})j";
+}
+
+// The build's System folder with the change-order editor as "SCH" and "PCB", and the fake
+// PCB editor beside them.
+QString ProgramFolderWithEditors() {
+    const QString program =
+        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("PCB")});
+    QFile::link(testing_support::TrackwellModulePath(), program + QStringLiteral("/System/Trackwell.so"));
+    return program;
+}
+
+// The host's client, with the boards opened in the "PCB" editor.
+class TCompareClient : public rackmere::TCommandLineClient {
+public:
+    using TCommandLineClient::TCommandLineClient;
+    QString ServerNameForDocumentKind(const QString& Kind) override {
+        if (Kind.compare(QLatin1String("PCB"), Qt::CaseInsensitive) == 0) return QStringLiteral("PCB");
+        return TCommandLineClient::ServerNameForDocumentKind(Kind);
+    }
+};
+
+QWidget* VisibleWindow(const char* Name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
+    return nullptr;
+}
+
+// Answers the message boxes (Yes to a question) and executes the change order in its
+// dialog, as a user would; remembers what was shown. The boxes are the modules' own (each
+// module has its runtime's dialog routines), so they are answered on the screen.
+class TUser {
+public:
+    TUser() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    QStringList Shown;
+
+private:
+    void Step() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                if (yes)
+                    yes->click();
+                else
+                    box->done(QMessageBox::Ok);
+                return;
+            }
+        // The execution may show a box of its own: the click is queued, so that this timer
+        // goes on serving the windows it opens.
+        QWidget* eco = VisibleWindow("ChangeManagementForm");
+        if (!eco) return;
+        const int stage = eco->property("hostCompareStage").toInt();
+        eco->setProperty("hostCompareStage", stage + 1);
+        if (stage == 0) {
+            Shown << QStringLiteral("ECO dialog");
+            QTimer::singleShot(0, eco->findChild<QPushButton*>(QStringLiteral("Button_Execute")),
+                               &QPushButton::click);
+        } else if (stage == 1) {
+            SaveScreenshot(*eco, QStringLiteral("compare-eco-executed"));
+            QTimer::singleShot(0, eco->findChild<QPushButton*>(QStringLiteral("Button_Close")),
+                               &QPushButton::click);
+        }
+    }
+    QTimer FTimer;
+};
+
+// A document's view as the host's current view, so that the workspace takes the document
+// as the focused one (the recording editor makes no views of its own).
+class TFocusedDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    explicit TFocusedDocument(const QString& APath)
+        : FPath(APath) {}
+    QString GetFileName() override { return FPath; }
+    QString GetKind() override {
+        return FPath.endsWith(QLatin1String(".PcbDoc")) ? QStringLiteral("PCB") : QStringLiteral("SCH");
+    }
+
+private:
+    QString FPath;
+};
+class TDocumentView : public TInterfacedObject<IServerDocumentViewStub> {
+public:
+    explicit TDocumentView(const QString& Path)
+        : FDocument(new TFocusedDocument(Path)) {}
+    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument; }
+    void UpdateStatusBar() override {}
+
+private:
+    InterfacePtr<IServerDocument> FDocument;
+};
+
+std::string DesignatorQuestion() {
+    return "Failed to Match 1 of 2 Components using Unique Identifiers.: Do you want to try and match the "
+           "remaining components using their designators?\r\rChoose yes to match remaining components by "
+           "designator.\rChoose no to abort the process. \r\r(Use the \"Project:Component Links\" command "
+           "from "
+           "PCB to update the links).";
+}
+
+void RunCompare(rackmere::TCommandLineClient& Client, const char* Parameters) {
+    host_driver::SendProcess(Client, "Atlasdesk:Compare", Parameters);
+}
+
+// The editors' calls on the document since the log's line From, without the support checks.
+QStringList EditorCalls(const QString& Log, const QString& Prefix, qsizetype& From) {
+    const QStringList lines = QString::fromUtf8(testing_support::ReadFile(Log)).split(u'\n');
+    QStringList calls;
+    for (qsizetype i = From; i < lines.size(); ++i)
+        if (lines[i].startsWith(Prefix) && !lines[i].contains(QLatin1String(" Check ")))
+            calls << lines[i].mid(Prefix.size());
+    From = lines.size() - 1;
+    return calls;
+}
+
+TEST(HostCompareChild, DISABLED_TheCompareProcessPostsTheDifferencesAndItsChangeOrdersRunInTheEditors) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PcbDoc"), Board());
+    QByteArray project = testing_support::ReadFile(copy + QStringLiteral("/Board/Board.PrjPcb"));
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PrjPcb"),
+                               project + "\r\n[Document2]\r\nDocumentPath=Board.PcbDoc\r\n");
+    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
+    qputenv(cLogVariable, log.toUtf8());
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    qputenv("RACKMERE_FAKE_ECO_BOARDS", "1");
+    const QString program = ProgramFolderWithEditors();
+    rackmere::FileExtensions_Create(program);
+    qsizetype logLine = 0;
+    {
+        TCompareClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        ASSERT_TRUE(client.StartServer(QStringLiteral("PCB")));
+        // The board open in the PCB editor, the workspace and the sheet in front.
+        testing_support::TFakeTrackwell boards;
+        ASSERT_TRUE(boards.Loaded());
+        ASSERT_NE(boards.Open(QString(copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()),
+                  0u);
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"),
+                                   copy + QStringLiteral("/Board/Board.SchDoc"),
+                                   copy + QStringLiteral("/Board/Board.PcbDoc")});
+        const auto focus = [&](const char* Name) {
+            client.SetCurrentView(InterfacePtr<IServerDocumentView>(
+                new TDocumentView(copy + QStringLiteral("/Board/") + QLatin1String(Name))));
+        };
+        TUser user;
+
+        // From the board, "Update" the other side against the project: the board takes the
+        // schematic's side.
+        focus("Board.PcbDoc");
+        RunCompare(client, "Action=UpdateOther");
+        // Only the devices view, which this run starts without its JTAG library, says more.
+        user.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        // R2 and R3 have no partner by unique id, nor by designator; the fake board places
+        // no component it is asked to add.
+        EXPECT_EQ(user.Shown.join(u'\n').toStdString(),
+                  DesignatorQuestion() + "\nECO dialog\n"
+                                         "Error: Failed To Add 1 Components\rComponent R2\r");
+        rackmere::TMainForm* main = rackmere::MainForm();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(main->PopupMenuPopup());
+        gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Messages"))->trigger();
+        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages);
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        QStringList rows;
+        for (int r = 0; r < tree->model()->rowCount(); ++r)
+            rows << tree->model()->index(r, 0).data().toString() + u' ' +
+                        tree->model()->index(r, 3).data().toString();
+        EXPECT_EQ(rows.join(u'\n').toStdString(),
+                  "[Different Comments]  [R1] in Board.SchDoc <=> 1k [R1] in Board.PcbDoc\n"
+                  "[Extra Components] [R2] in Board.SchDoc\n"
+                  "[Extra Components] [R3] in Board.PcbDoc\n"
+                  "[Extra Component Classes] [Board] in Board.SchDoc\n"
+                  "[Extra Room Definitions] [Room Board (Scope=InComponentClass('Board')) TopLayer] in "
+                  "Board.SchDoc")
+            << "the sheet's component class and room are not on the board yet";
+        const QString firstDifference = tree->model()->index(0, 9).data().toString();
+        EXPECT_TRUE(firstDifference.startsWith(QLatin1String("ShowDifference=")))
+            << firstDifference.toStdString();
+        messages->resize(820, 240);
+        gui_fakes::SaveShot(messages, QStringLiteral("compare-messages"));
+        const QStringList pcbCalls = EditorCalls(log, QStringLiteral("PCB: Board.PcbDoc "), logLine);
+        // Pass order inside the board's begin and end: components removed, changed, added, then
+        // the class and its room.
+        EXPECT_EQ(pcbCalls.join(u'\n').toStdString(),
+                  "DM_Begin\n"
+                  "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
+                  "DM_ChangeObject Validate kind 9 R1|R1\n"
+                  "DM_ChangeObject Perform kind 9 R1|R1\n"
+                  "DM_AddObject Validate R2\nDM_AddObject Perform R2\n"
+                  "DM_AddObject Validate Board\nDM_AddObject Perform Board\n"
+                  "DM_AddObject Validate " HOST_COMPARE_ROOM "\nDM_AddObject Perform " HOST_COMPARE_ROOM "\n"
+                  "DM_End")
+            << testing_support::ReadFile(log).toStdString();
+
+        // From the sheet, the project is updated from its first board: the sheet takes the
+        // board's side.
+        focus("Board.SchDoc");
+        user.Shown.clear();
+        RunCompare(client, "Action=UpdateMe|Index=1");
+        EXPECT_EQ(user.Shown.join(u'\n').toStdString(), DesignatorQuestion() + "\nECO dialog");
+        const QStringList schCalls = EditorCalls(log, QStringLiteral("SCH: Board.SchDoc "), logLine);
+        EXPECT_EQ(schCalls.join(u'\n').toStdString(),
+                  "DM_Begin\n"
+                  "DM_RemoveObject Validate R2\nDM_RemoveObject Perform R2\n"
+                  "DM_ChangeObject Validate kind 9 R1|R1\n"
+                  "DM_ChangeObject Perform kind 9 R1|R1\n"
+                  "DM_AddObject Validate R3\nDM_AddObject Perform R3\n"
+                  "DM_RemoveObject Validate Board\nDM_RemoveObject Perform Board\n"
+                  "DM_RemoveObject Validate " HOST_COMPARE_ROOM "\nDM_RemoveObject Perform " HOST_COMPARE_ROOM
+                  "\n"
+                  "DM_End")
+            << testing_support::ReadFile(log).toStdString();
+
+        // A message of the first comparison names a difference freed since; one of this
+        // comparison is cross-probed.
+        user.Shown.clear();
+        host_driver::SendProcess(client, "Atlasdesk:View", firstDifference.toUtf8().constData());
+        EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "Error: Cannot locate difference object in Project");
+        user.Shown.clear();
+        host_driver::SendProcess(client, "Atlasdesk:View",
+                                 tree->model()->index(0, 9).data().toString().toUtf8().constData());
+        EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "");
+        rackmere::FreeMainForm();
+        client.SetCurrentView(nullptr);
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostCompareRun, TheCompareProcessRunsOnTheDemoBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_"
+                       "TheCompareProcessPostsTheDifferencesAndItsChangeOrdersRunInTheEditors"),
+        QString());
+}
+
+} // namespace host_compare_test
+#undef HOST_COMPARE_ROOM
