@@ -18,21 +18,14 @@
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/EcoEditors.h"
 #include "testing/fakes/ModuleLog.h"
+#include "testing/fakes/PlainDocument.h"
 #include "testing/FakeSchEditor.h"
 
 namespace {
 
 using fake_module::OwnName;
 using fake_module::Record;
-
-class TPlainDocument : public TServerDocument {
-public:
-    TPlainDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName)
-        : TServerDocument(AModule, AKind, AFileName) {}
-
-protected:
-    void CreateViews() override {}
-};
+using fake_module::TPlainDocument;
 
 using TEcoServerDocument = ecotest::TEcoDocumentT<TPlainDocument>;
 

@@ -7,21 +7,14 @@
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/fakes/ModuleLog.h"
+#include "testing/fakes/PlainDocument.h"
 #include "testing/PhysicalEditors.h"
 
 namespace {
 
 using fake_module::OwnName;
 using fake_module::Record;
-
-class TPlainDocument : public TServerDocument {
-public:
-    TPlainDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName)
-        : TServerDocument(AModule, AKind, AFileName) {}
-
-protected:
-    void CreateViews() override {}
-};
+using fake_module::TPlainDocument;
 
 class TPhysicalEditorModule : public TServerModule {
 public:
