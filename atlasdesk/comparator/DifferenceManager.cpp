@@ -74,6 +74,12 @@ TSourceDocument* OwnerOf(TConnective* Object) {
     return Object ? Object->OwnerDocument : nullptr;
 }
 
+// A hierarchical schematic or PCB difference, owned by Object1's document.
+std::unique_ptr<TDifference> Hierarchical(TDifferenceKind Kind, TConnective* O1, TConnective* O2,
+                                          TSourceDocument* D1, TSourceDocument* D2) {
+    return CreateDifference(OwnerOf(O1), Kind, D1, D2, O1, O2, nullptr, nullptr, true);
+}
+
 const char* const cReportFields[] = {"Project",          "Document1",      "Document2",      "DocumentKind1",
                                      "DocumentKind2",    "DifferenceType", "Object1",        "Object2",
                                      "Decision",         "Verb",           "AffectedObject", "Direction",
@@ -296,16 +302,16 @@ TDifference_HierarchicalObject* TDifferenceManager::AddHierarchicalSchematicDiff
                                                                                        TConnective* O2,
                                                                                        TSourceDocument* D1,
                                                                                        TSourceDocument* D2) {
-    return static_cast<TDifference_HierarchicalObject*>(AddDifference(
-        CreateDifference(OwnerOf(O1), eDifference_SchematicObject, D1, D2, O1, O2, nullptr, nullptr, true)));
+    return static_cast<TDifference_HierarchicalObject*>(
+        AddDifference(Hierarchical(eDifference_SchematicObject, O1, O2, D1, D2)));
 }
 
 TDifference_HierarchicalObject* TDifferenceManager::AddHierarchicalPcbDifference(TConnective* O1,
                                                                                  TConnective* O2,
                                                                                  TSourceDocument* D1,
                                                                                  TSourceDocument* D2) {
-    return static_cast<TDifference_HierarchicalObject*>(AddDifference(
-        CreateDifference(OwnerOf(O1), eDifference_PcbObject, D1, D2, O1, O2, nullptr, nullptr, true)));
+    return static_cast<TDifference_HierarchicalObject*>(
+        AddDifference(Hierarchical(eDifference_PcbObject, O1, O2, D1, D2)));
 }
 
 TDifference* TDifferenceManager::AddExtraObjectChild(TDifference_HierarchicalObject& Parent,
@@ -320,15 +326,15 @@ TDifference* TDifferenceManager::AddExtraObjectChild(TDifference_HierarchicalObj
 TDifference_HierarchicalObject*
 TDifferenceManager::AddHierarchicalSchematicChild(TDifference_HierarchicalObject& Parent, TConnective* O1,
                                                   TConnective* O2, TSourceDocument* D1, TSourceDocument* D2) {
-    return static_cast<TDifference_HierarchicalObject*>(Parent.AddChild(
-        CreateDifference(OwnerOf(O1), eDifference_SchematicObject, D1, D2, O1, O2, nullptr, nullptr, true)));
+    return static_cast<TDifference_HierarchicalObject*>(
+        Parent.AddChild(Hierarchical(eDifference_SchematicObject, O1, O2, D1, D2)));
 }
 
 TDifference_HierarchicalObject*
 TDifferenceManager::AddHierarchicalPcbChild(TDifference_HierarchicalObject& Parent, TConnective* O1,
                                             TConnective* O2, TSourceDocument* D1, TSourceDocument* D2) {
-    return static_cast<TDifference_HierarchicalObject*>(Parent.AddChild(
-        CreateDifference(OwnerOf(O1), eDifference_PcbObject, D1, D2, O1, O2, nullptr, nullptr, true)));
+    return static_cast<TDifference_HierarchicalObject*>(
+        Parent.AddChild(Hierarchical(eDifference_PcbObject, O1, O2, D1, D2)));
 }
 
 // ---- decisions and the change order
@@ -536,6 +542,12 @@ void TDifferenceManager::SetDesigns(TSourceDocument* DocumentA, TSourceDocument*
     SetDocument2(DocumentB);
     SetProject1(ProjectA);
     SetProject2(ProjectB);
+}
+
+void TDifferenceManager::SetEcoDirection(int32_t Direction) {
+    SetAllDecisions(Direction == 1   ? eDifferenceDecision_UpdateDocument2
+                    : Direction == 2 ? eDifferenceDecision_UpdateDocument1
+                                     : eDifferenceDecision_NoAction);
 }
 
 QString TDifferenceManager::GetSideName(int32_t Side) {

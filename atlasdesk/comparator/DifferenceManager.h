@@ -204,11 +204,8 @@ public:
     QString GetSideName(int32_t Side) override;
     bool RunComparator(TComparatorKind Kind, bool ReportAsked) override;
     int32_t GetDifferenceCount() override { return Count(); }
-    // 1: the change order goes towards side B (Document2 is updated); 2: towards side A.
-    void SetEcoDirection(int32_t Direction) override {
-        SetAllDecisions(Direction == 1 ? eDifferenceDecision_UpdateDocument2
-                                       : eDifferenceDecision_UpdateDocument1);
-    }
+    // Direction 1 changes side B (document 2), 2 side A (document 1).
+    void SetEcoDirection(int32_t Direction) override;
     int32_t CountResolvableDifferences() override { return CountActionable(); }
     bool MakeEco() override { return CreateECO(); }
     bool ShowDifferences() override { return ShowDialog(); }

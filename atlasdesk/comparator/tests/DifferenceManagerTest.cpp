@@ -19,6 +19,8 @@
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/navigation/NavigationHighlighter.h"
+#include "atlasdesk/panels/Form_DifferencesList.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DialogAnswers.h"
 #include "testing/NavigationEditors.h"
@@ -228,6 +230,53 @@ TEST_F(DifferenceManager, AMessagesDifferenceHighlightsBothObjectsInTheirEditors
     EXPECT_EQ(seen, expected) << log.join(u'\n').toStdString();
 }
 
+// Explore shows the Differences panel with the project's page filled; the form's other
+// answers make the report or the change order.
+TEST_F(DifferenceManager, ExploreFillsTheProjectsPageOfTheDifferencesPanel) {
+    TWorkspace workspace{nullptr};
+    SetCurrentWorkspace(&workspace);
+    workspace.AddProject(&Project);
+    TDifferenceManager& own = Project.DifferenceManager();
+    own.SetDesigns(&Sch, &Pcb, &Project, &Project);
+    own.AddExtraObjectDifference(&Sch, &Sch, &Pcb, &SchN2, nullptr);
+    own.AddDesignatorDifference(&SchR1, &PcbR1, &Sch, &Pcb);
+    int32_t answer = 1;
+    TDifferencesFormRunner before = SetDifferencesFormRunner([&](TDifferenceManager&) { return answer; });
+    EXPECT_TRUE(own.ShowDifferences());
+    TDifferencesListForm* panel = DifferencesPanel(workspace);
+    EXPECT_TRUE(panel->isVisible());
+    int32_t page = 0;
+    while (panel->PageProject(page) && panel->PageProject(page) != &Project)
+        ++page;
+    TXPTreeList* tree = panel->Tree(page);
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->TopCount(), 1);
+    EXPECT_EQ(tree->Values(tree->TopNodes(0), 0), "Differences Detected(2)");
+    EXPECT_EQ(tree->ChildCount(tree->TopNodes(0)), 2);
+    own.ClearDifferencesTree();
+    EXPECT_EQ(tree->TopCount(), 0);
+    EXPECT_FALSE(own.ShowComparison()) << "exploring makes no change order";
+    EXPECT_EQ(tree->TopCount(), 1);
+
+    answer = 3;
+    QStringList shown;
+    TChangesDialogFactory dialogs = SetChangesDialogFactory([&shown](TChangeManager&) {
+        shown << QStringLiteral("dialog");
+        return std::unique_ptr<TChangesDialog>();
+    });
+    {
+        testing_support::DialogAnswers answers(mrOk);
+        EXPECT_TRUE(own.ShowDifferences()) << "the change order was asked for";
+        ASSERT_EQ(answers.Asked.size(), 1u) << "nothing was decided";
+        EXPECT_EQ(answers.Asked[0].Caption, "Information");
+    }
+    SetChangesDialogFactory(dialogs);
+    SetDifferencesFormRunner(before);
+    own.Clear();
+    workspace.RemoveProject(&Project);
+    SetCurrentWorkspace(nullptr);
+}
+
 // The board's editor cannot remove objects: updating document 2 leaves the net that would be
 // removed from the board without a decision.
 TEST_F(DifferenceManager, SetAllDecisionsLeavesUnsupportedActionsUndecided) {
@@ -243,9 +292,12 @@ TEST_F(DifferenceManager, SetAllDecisionsLeavesUnsupportedActionsUndecided) {
     EXPECT_EQ(Manager.CountActionable(), 2);
     EXPECT_EQ(Manager.CountResolvableDifferences(), 2);
 
-    // Towards side A (the schematic).
+    // The project commands' direction 2 changes side A, document 1, whose editor does all.
     Manager.SetEcoDirection(2);
     EXPECT_EQ(Manager.CountActionable(), 3);
+    Manager.SetEcoDirection(1);
+    EXPECT_EQ(Manager.CountActionable(), 2) << "direction 1 changes side B, the board";
+    Manager.SetEcoDirection(2);
     // An editor that stops supporting an action sends its difference back to no action.
     SchEditor.Answers[QStringLiteral("DM_ChangeObject Check")] = QStringLiteral("false");
     Manager.ResetUnsupportedDecisions();
