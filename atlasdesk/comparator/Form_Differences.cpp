@@ -431,11 +431,7 @@ int32_t ShowDifferencesForm(TDifferenceManager& Manager) {
 }
 
 void InstallDifferencesForm() {
-    static const bool installed = [] {
-        SetDifferencesFormRunner(ShowDifferencesForm);
-        return true;
-    }();
-    (void)installed;
+    SetDifferencesFormRunner(ShowDifferencesForm);
 }
 
 } // namespace atlasdesk

@@ -124,7 +124,7 @@ private:
 
 // Creates the form for the manager, shows it modally and answers its result.
 int32_t ShowDifferencesForm(TDifferenceManager& Manager);
-// Makes difference managers show this form; idempotent.
+// Makes difference managers show this form.
 void InstallDifferencesForm();
 
 } // namespace atlasdesk

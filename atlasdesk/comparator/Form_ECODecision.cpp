@@ -7,6 +7,7 @@
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
+#include "rtl/controls/containers/XPThemeForm.h"
 #include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {
@@ -74,6 +75,12 @@ TECO_Decision::TECO_Decision(TDifference& Difference, const QPoint& Position, QW
     // A captionless popup with a thin border at the point given, belonging to the host's
     // main window: settled now, so the modal run keeps it.
     CreateWindow();
+    // No caption: the themed frame, which would draw one, goes.
+    if (TThemeForm* frame = FindThemeForm(this)) {
+        frame->hide();
+        setContentsMargins(1, 1, 1, 1);
+        adjustSize();
+    }
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("TECO_Decision { border: 1px solid gray; }"));
     move(Position);

@@ -11,6 +11,7 @@
 
 #include "atlasdesk/comparator/ComparatorGridBands.h"
 #include "atlasdesk/comparator/ComponentLinkRules.h"
+#include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/Form_Differences.h"
 #include "atlasdesk/comparator/ListPairReports.h"
 #include "atlasdesk/comparator/ListPairs.h"
@@ -261,12 +262,13 @@ bool MatchObjectsManually(TListPair& ListPair) {
 }
 
 void InstallComparatorDialogs() {
-    static const bool installed = [] {
-        SetListPairDialogs({AskManualMatch, MatchObjectsManually});
-        InstallDifferencesForm();
-        return true;
-    }();
-    (void)installed;
+    SetListPairDialogs({AskManualMatch, MatchObjectsManually});
+    InstallDifferencesForm();
+}
+
+void RemoveComparatorDialogs() {
+    SetListPairDialogs({});
+    SetDifferencesFormRunner(nullptr);
 }
 
 } // namespace atlasdesk

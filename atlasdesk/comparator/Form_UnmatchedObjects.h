@@ -78,7 +78,9 @@ private:
 bool MatchObjectsManually(TListPair& ListPair);
 
 // Makes list pairs ask with these two dialogs and difference managers show the Differences
-// form; idempotent.
+// form, for the life of the workspace module (which removes them as it goes, so that no
+// modal form outlives the module that shows it).
 void InstallComparatorDialogs();
+void RemoveComparatorDialogs();
 
 } // namespace atlasdesk

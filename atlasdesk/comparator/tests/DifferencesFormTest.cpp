@@ -302,6 +302,7 @@ TEST_F(DifferencesForm, ThePopupChoosesOnlyWhatTheTargetEditorSupports) {
                    updates2 =
                        Popup.findChild<QPushButton*>(QStringLiteral("Button_UpdateDocument2"))->isEnabled();
                    EXPECT_EQ(Popup.pos(), QPoint(10, 20));
+                   SaveScreenshot(Popup, QStringLiteral("differences-decision-popup"));
                    // The board's label answers nothing for it.
                    QTest::mouseClick(Popup.Document2Choices()[0], Qt::LeftButton);
                    EXPECT_EQ(Popup.result(), 0);

@@ -46,14 +46,19 @@ public:
             if (act != FActs.end()) act->second(Form);
             return Form.result();
         });
-        InstallComparatorDialogs();
+        // For this test only: the module installs them for good.
+        FPreviousDialogs = SetListPairDialogs({AskManualMatch, MatchObjectsManually});
     }
-    ~Steps() { SetModalFormHook(FPrevious); }
+    ~Steps() {
+        SetListPairDialogs(FPreviousDialogs);
+        SetModalFormHook(FPrevious);
+    }
     QStringList Shown;
 
 private:
     std::map<QString, std::function<void(TFormWithHelp&)>> FActs;
     TModalFormHook FPrevious;
+    TListPairDialogs FPreviousDialogs;
 };
 
 void Click(QWidget& Form, const char* Name) {
