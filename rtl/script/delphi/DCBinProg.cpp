@@ -295,8 +295,17 @@ void TBinProg::DecodeFastOps() {
         if (ins.Opcode == bcCall && ins.OperandA >= 0 && ins.OperandA < FCount) {
             const TInstruction& entry = FCode[ins.OperandA];
             if (entry.Opcode == bcEnter && entry.OperandA >= 0 && entry.OperandB >= 0 &&
-                entry.OperandB < static_cast<int32_t>(FIdents.size()) && FIdents[entry.OperandB])
-                op.Extra = entry.OperandB;
+                entry.OperandB < static_cast<int32_t>(FIdents.size()) && FIdents[entry.OperandB]) {
+                const int32_t locals = entry.OperandA;
+                const auto params = static_cast<int64_t>(FIdents[entry.OperandB]->Params.size());
+                const int64_t added = locals > 0 ? int64_t{locals} + 1 : 0;
+                // Frames larger than the stack could hold take the entry record.
+                if (added <= TDataStack::cCapacity && params <= TDataStack::cCapacity) {
+                    op.Extra = entry.OperandB;
+                    op.Imm = added;
+                    op.B = static_cast<int32_t>(params + added);
+                }
+            }
         }
         // A call by name: where its extension records end and the offsets of its
         // arguments, first first (the records hold the name, then the arguments).
@@ -413,11 +422,162 @@ void TBinProg::FuseFastOps() {
             op.Extra = FCode[k + 1].Opcode;
         }
     }
+    FuseDeadTemps();
     // Two end records after the code: a skip from the last record lands on the second.
     FOps.resize(static_cast<size_t>(FCount) + 2);
     for (size_t k = static_cast<size_t>(FCount); k < FOps.size(); ++k) {
         FOps[k].Op = 0xFFFF;
         FOps[k].Handler = fhEnd;
+    }
+}
+
+TBinProg::TRoutineFacts TBinProg::RoutineFacts() const {
+    TRoutineFacts facts;
+    facts.EntryOf.assign(static_cast<size_t>(FCount), -1);
+    facts.Plain.assign(static_cast<size_t>(FCount), 0);
+    facts.Referenced.resize(static_cast<size_t>(FCount));
+    int32_t entry = -1;
+    for (int32_t k = 0; k < FCount;) {
+        const TInstruction& ins = FCode[k];
+        if (ins.Opcode == bcEnter) {
+            entry = k;
+            facts.Plain[static_cast<size_t>(k)] = 1;
+        }
+        facts.EntryOf[static_cast<size_t>(k)] = entry;
+        if (entry >= 0) {
+            if (ins.Opcode == bcTry) facts.Plain[static_cast<size_t>(entry)] = 0;
+            if (ins.Opcode == bcMakeRef || ins.Opcode == bcPushRef)
+                facts.Referenced[static_cast<size_t>(entry)].push_back(ins.Opcode == bcMakeRef ? ins.OperandB
+                                                                                                : ins.OperandA);
+        }
+        // Extension records hold operands, not instructions.
+        k += 1 + ExtensionRecords(FImage.Code, k);
+    }
+    return facts;
+}
+
+bool TBinProg::SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t slot) const {
+    if (slot < 0 || slot >= cRefBase || from < 0 || from >= FCount) return false;
+    const int32_t entry = facts.EntryOf[static_cast<size_t>(from)];
+    if (entry < 0 || !facts.Plain[static_cast<size_t>(entry)]) return false;
+    const std::vector<int32_t>& referenced = facts.Referenced[static_cast<size_t>(entry)];
+    if (std::find(referenced.begin(), referenced.end(), slot) != referenced.end()) return false;
+    // Paths are followed a few dozen records at most; anything not understood is a read.
+    constexpr int32_t cMaxSteps = 64;
+    int32_t work[cMaxSteps + 2];
+    int32_t visited[cMaxSteps];
+    int32_t pending = 0, seen = 0;
+    work[pending++] = from;
+    while (pending > 0) {
+        const int32_t q = work[--pending];
+        if (q < 0 || q >= FCount || facts.EntryOf[static_cast<size_t>(q)] != entry) return false;
+        if (std::find(visited, visited + seen, q) != visited + seen) continue;
+        if (seen == cMaxSteps) return false;
+        visited[seen++] = q;
+        const TInstruction& ins = FCode[q];
+        const int32_t a = ins.OperandA;
+        const int32_t b = ins.OperandB;
+        const int32_t op = ins.Opcode;
+        int32_t next = q + 1, other = -1;
+        if (op == bcMove || op == bcMakeRef) {
+            if (b == slot) return false;
+            if (a == slot) continue;
+        } else if (op == bcLoadInt || op == bcLoadConst || op == bcLoadBool || op == bcPop) {
+            if (a == slot) continue;
+        } else if ((op >= bcAdd && op <= bcMod) || op == bcIncBy || op == bcDecBy ||
+                   (op >= bcGreaterEq && op <= bcLess)) {
+            if (a == slot || b == slot) return false;
+        } else if ((op > bcConstForm && op <= bcConstForm + bcMod) ||
+                   (op >= bcConstForm + bcGreaterEq && op <= bcConstForm + bcLess) || op == bcInc ||
+                   op == bcDec || op == bcPush) {
+            if (a == slot) return false;
+        } else if (op >= bcSkipIfLessEq && op <= bcSkipIfLess) {
+            if (a == slot || b == slot) return false;
+            other = q + 2;
+        } else if ((op >= bcConstForm + bcSkipIfLessEq && op <= bcConstForm + bcSkipIfLess) ||
+                   op == bcSkipIfLessEqImm || op == bcSkipIfGreaterEqImm || op == bcSkipIfGreaterImm ||
+                   op == bcSkipIfLessImm) {
+            if (a == slot) return false;
+            other = q + 2;
+        } else if (op == bcJump || op == bcGoto) {
+            // Outside try blocks a goto is a jump.
+            next = a;
+        } else if (op == bcJumpIfNot || op == bcJumpIfTrue || op == bcJumpIfFalse) {
+            if (a == slot) return false;
+            other = b;
+        } else if (op == bcReturn || op == bcLeave) {
+            // The frame closes with its locals (no try block runs code on the way out).
+            continue;
+        } else if (op == bcIndexN || op == bcIndexPut || op == bcCallByName) {
+            // The call's destination and the index slot are written last: every operand is
+            // taken as read.
+            if (a == slot || b == slot) return false;
+            const int32_t records = ExtensionRecords(FImage.Code, q);
+            for (int32_t r = 1; r <= records; ++r) {
+                const TInstruction& e = FCode[q + r];
+                if (e.Opcode == slot || e.OperandA == slot || e.OperandB == slot) return false;
+            }
+            next = q + 1 + records;
+        } else if (op != bcPushEmpty && op != bcNop && op != bcPopObject && op != bcCall) {
+            // A call's target runs in a frame of its own and comes back to the next record.
+            return false;
+        }
+        if (pending + 2 > cMaxSteps + 2) return false;
+        work[pending++] = next;
+        if (other >= 0) work[pending++] = other;
+    }
+    return true;
+}
+
+void TBinProg::FuseDeadTemps() {
+    const TRoutineFacts facts = RoutineFacts();
+    // A temporary of the routine's frame (an offset at or above its base).
+    auto local = [](int32_t v) { return v >= 0 && v < cRefBase; };
+    for (int32_t k = 0; k < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const TInstruction* r = FCode + k;
+        const int32_t left = FCount - k;
+        // d := y op (w op z): only d needs its value when t and u are not read again.
+        if (op.Handler == fhSumOfPair) {
+            const int32_t t = r[0].OperandA, u = r[1].OperandA, d = r[4].OperandA;
+            op.DeadTemps = local(t) && local(u) && d != t && d != u && SlotDeadFrom(facts, k + 5, t) &&
+                           SlotDeadFrom(facts, k + 5, u);
+            continue;
+        }
+        // t := c; i := x; i := t[i] with t not read again: i := c[x].
+        if (left >= 4 && r[0].Opcode == bcMove && r[1].Opcode == bcMove && r[2].Opcode == bcIndexN &&
+            r[2].OperandA == 1) {
+            const int32_t t = r[0].OperandA, i = r[1].OperandA;
+            if (local(t) && local(i) && t != i && r[2].OperandB == t && r[3].Opcode == i &&
+                r[1].OperandB != t && op.KindB != okNone && FOps[static_cast<size_t>(k + 1)].KindB != okNone &&
+                SlotDeadFrom(facts, k + 4, t)) {
+                op.Handler = fhIndexGetFused;
+                op.DeadTemps = true;
+            }
+            continue;
+        }
+        // i := x; v := w; v := v op z; c[i] := v with i and v not read again: c[x] := w op z.
+        if (left >= 5 && op.Op == foMoveMoveArith && r[3].Opcode == bcIndexPut) {
+            const TFastOp& arith = FOps[static_cast<size_t>(k + 2)];
+            const bool constZ = r[2].Opcode > bcConstForm;
+            const int32_t i = r[0].OperandA, v = r[1].OperandA, c = r[3].OperandB;
+            const bool operands = op.KindB != okNone && FOps[static_cast<size_t>(k + 1)].KindB != okNone &&
+                                  (constZ || arith.KindB != okNone) && FOps[static_cast<size_t>(k + 3)].KindB != okNone;
+            const bool sub = arith.Sub >= bcAdd && arith.Sub <= bcMod && r[2].OperandA == v;
+            if (operands && sub && local(i) && local(v) && i != v && r[3].OperandA == i && r[4].Opcode == v &&
+                r[0].OperandB != v && r[1].OperandB != i && (constZ || (r[2].OperandB != i && r[2].OperandB != v)) &&
+                c != i && c != v && SlotDeadFrom(facts, k + 5, i) && SlotDeadFrom(facts, k + 5, v)) {
+                op.Handler = fhIndexPutFused;
+                op.DeadTemps = true;
+            }
+            continue;
+        }
+        // t := y; t := t + c; push t with t not read again: push y + c (an argument).
+        if (left >= 3 && op.Handler == fhMoveAddImm && r[2].Opcode == bcPush && r[2].OperandA == r[0].OperandA &&
+            local(r[0].OperandA) && SlotDeadFrom(facts, k + 3, r[0].OperandA)) {
+            op.Handler = fhPushAddImm;
+            op.DeadTemps = true;
+        }
     }
 }
 
@@ -771,7 +931,8 @@ bool TBinProg::RunFast() {
         &&compareJump,   &&skip,          &&skipImm,    &&incTest,   &&moveArith, &&arithMove,  &&jumpCond,
         &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
         &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
-        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair,
+        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair, &&indexGetFused, &&indexPutFused,
+        &&pushAddImm,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -981,6 +1142,23 @@ bool TBinProg::RunFast() {
         const TScriptValue* y = RF_ADDR_B(r[0]);
         const TScriptValue* w = RF_ADDR_B(r[1]);
         const TScriptValue* z = RF_ADDR_B(r[2]);
+        if (r[0].DeadTemps) {
+            // t and u are written again before any read: only d takes the result.
+            TScriptValue* d = RF_ADDR_A(r[4]);
+            const int64_t* iy = y ? y->IntegerPtr() : nullptr;
+            const int64_t* iw = w ? w->IntegerPtr() : nullptr;
+            const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
+            int64_t inner, outer;
+            if (!d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
+                !IntegerArith(r[3].Sub, *iy, inner, outer))
+                goto moveMoveArith;
+            if (int64_t* i = d->IntegerPtr())
+                *i = outer;
+            else
+                d->SetInteger(outer);
+            pc += 5;
+            RACKMERE_DISPATCH();
+        }
         TScriptValue* t = RF_ADDR_A(r[0]);
         TScriptValue* u = RF_ADDR_A(r[1]);
         TScriptValue* d = RF_ADDR_A(r[4]);
@@ -1004,6 +1182,70 @@ bool TBinProg::RunFast() {
         else
             d->SetInteger(outer);
         pc += 5;
+        RACKMERE_DISPATCH();
+    }
+
+    indexGetFused : {
+        // t := c; i := x; i := t[i] with t never read again: i := c[x]; anything else runs
+        // as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* c = RF_ADDR_B(r[0]);
+        const TScriptValue* x = RF_ADDR_B(r[1]);
+        TScriptValue* i = RF_ADDR_A(r[1]);
+        const int64_t* index = x ? x->IntegerPtr() : nullptr;
+        const TScriptValue* item = c && i && index ? element(c->Deref(), *index) : nullptr;
+        if (!item) goto move;
+        const TScriptValue& value = item->Deref();
+        const int64_t* n = value.IntegerPtr();
+        int64_t* to = i->IntegerPtr();
+        if (to && n)
+            *to = *n;
+        else if (n)
+            i->SetInteger(*n);
+        else
+            *i = TScriptValue(value);
+        pc += 4;
+        RACKMERE_DISPATCH();
+    }
+
+    indexPutFused : {
+        // i := x; v := w; v := v op z; c[i] := v with i and v never read again: c[x] := w op z
+        // on integers; anything else runs as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* x = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* c =
+            r[3].KindB == okGlobal ? FGlobalData + (r[3].B - cGlobalBase) : RF_SLOT(r[3].KindB, r[3].B);
+        const int64_t* index = x ? x->IntegerPtr() : nullptr;
+        const int64_t* iw = w ? w->IntegerPtr() : nullptr;
+        const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
+        int64_t value;
+        if (!c || !index || !iw || !iz || !element(c->Deref(), *index) || !IntegerArith(r[2].Sub, *iw, *iz, value))
+            goto moveMoveArith;
+        TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref();
+        if (int64_t* t = target.IntegerPtr())
+            *t = value;
+        else
+            target.SetInteger(value);
+        pc += 5;
+        RACKMERE_DISPATCH();
+    }
+
+    pushAddImm : {
+        // t := y; t := t + Imm (- Imm when Invert); push t with t never read again: the
+        // argument is pushed straight from y; anything else runs as the records would.
+        const TFastOp& op = ops[pc];
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        int64_t value;
+        if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+            goto moveAddImm;
+        // A full stack is the push's error.
+        pc += 2;
+        v.Data.Push().SetInteger(value);
+        ++frameSpan;
+        ++pc;
         RACKMERE_DISPATCH();
     }
 
@@ -1199,19 +1441,16 @@ bool TBinProg::RunFast() {
         const int32_t target = op.A;
         if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
             const TIdentListItem* ident = FIdents[static_cast<size_t>(op.Extra)];
-            const int32_t locals = ops[target].A;
             v.ReturnStack.push_back(pc + 1);
             // An error opening the frame is the entry's, as when the entry runs.
             pc = target;
             v.FrameStack.push_back(v.FrameBase);
             v.FrameBase = v.Data.Size();
             v.CallNames.push_back(&ident->FullName);
-            int32_t owned = static_cast<int32_t>(ident->Params.size()) + locals;
-            if (locals > 0) {
-                v.Data.Grow(locals + 1);
-                ++owned;
-            }
-            v.FrameStack.push_back(owned);
+            // The decoder took the slots the frame owns (its parameters, its locals and the
+            // slot after them) and how many of them it adds.
+            v.Data.Grow(static_cast<int32_t>(op.Imm));
+            v.FrameStack.push_back(op.B);
             ++pc;
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
@@ -1240,7 +1479,8 @@ bool TBinProg::RunFast() {
             // CloseFrame inline: the frame's slots, its base and its routine's name go.
             const int32_t owned = v.FrameStack.back();
             const int32_t base = v.FrameStack[v.FrameStack.size() - 2];
-            v.FrameStack.resize(v.FrameStack.size() - 2);
+            v.FrameStack.pop_back();
+            v.FrameStack.pop_back();
             v.Data.Cut(v.Data.Size() - owned);
             v.FrameBase = base;
             v.CallNames.pop_back();
