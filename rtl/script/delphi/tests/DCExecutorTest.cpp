@@ -477,6 +477,33 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "procedure Q(var k: Integer); begin for k := 1 to 3 do Write(ExecDirectSub(k, k * 3)); end; "
         "function F(a: Integer): Integer; begin Result := ExecDirectSub(a, 1); end; "
         "var n: Integer; begin Q(n); Write('/', n, F(F(5))); end.",
+        // Joined records that leave their temporaries alone: an element got and set by an
+        // index that turns into a text, runs past the end or divides by zero in the value;
+        // a var parameter as the index; an element of another kind; a sum in a routine
+        // with a try block (whose temporaries are always written); an argument y - 1
+        // pushed at the ends of 64 bits and in a recursion that ends in its error.
+        "var a: array[1..4] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 5 do\n    a[i] := i mod 3;\n"
+        "end.",
+        "var a: array[1..4] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := 12 div (3 - i);"
+        "\nend.",
+        "var a: array[0..3] of Integer; i: Integer; begin for i := 0 to 3 do a[i] := i * 4611686018427387904; "
+        "Write(a[1], ' ', a[3]); end.",
+        "var a: array[1..3] of Variant; i, s: Integer; v: Variant; begin for i := 1 to 3 do a[i] := i + 1; "
+        "a[2] := 'x'; s := 0; for i := 1 to 3 do begin v := a[i]; Write(v, ';'); end; v := 2; Write(a[v]); end.",
+        "procedure Sum(var a: array of Integer; var k: Integer); var s: Integer; begin s := 0; "
+        "for k := 0 to 2 do s := s + a[k]; Write(s); end; var b: array[0..2] of Integer; n: Integer; "
+        "begin b[0] := 4; b[1] := 5; b[2] := 6; Sum(b, n); Write('/', n); end.",
+        "function T(n: Integer): Integer; var s, i: Integer; begin s := 0; try for i := 1 to n do "
+        "s := s + i mod 7; if n = 3 then raise('three'); Result := s; except Result := -s; end; end; "
+        "begin Write(T(4), ' ', T(3)); end.",
+        "var a: array[1..3] of String; i: Integer; t: String; begin for i := 1 to 3 do a[i] := 'x'; t := a[2]; "
+        "a[2] := t + 'y'; for i := 1 to 3 do Write(a[i]); Write(t); end.",
+        "function F(n: Integer): Integer; begin if n < -9223372036854775806 then Result := n else "
+        "Result := F(n - 1); end; begin Write(F(-9223372036854775805)); Write(F(-9223372036854775807)); end.",
+        "function D(n: Integer): Integer;\nbegin\n  Result := D(n - 1) + 1;\nend;\nbegin\n  Write(D(5));\nend.",
+        "function F(n: Integer): Integer;\nbegin\n  if n = 0 then\n    raise('none left')\n  else\n"
+        "    Result := F(n - 1) + 1;\nend;\nvar r: Integer;\nbegin\n  try\n    r := F(3);\n  except\n"
+        "    Write(ExceptionMessage);\n  end;\n  Write(F(2) div (r - r));\nend.",
     };
     RegisterDirectRoutines();
     // The error text carries its position, so both runs must name the same record.
