@@ -572,11 +572,27 @@ void TBinProg::FuseDeadTemps() {
             }
             continue;
         }
+        // u := pop; t := t op u; d := t with t and u not read again: d := t op pop (the sum
+        // of two calls' results).
+        if (left >= 3 && r[0].Opcode == bcPop && op.Handler == fhPop && FOps[static_cast<size_t>(k + 1)].Op == foArithMove) {
+            const TFastOp& arith = FOps[static_cast<size_t>(k + 1)];
+            const int32_t u = r[0].OperandA, t = r[1].OperandA, d = r[2].OperandA;
+            if (local(u) && local(t) && u != t && r[1].OperandB == u && arith.KindB == okFrame && arith.KindA == okFrame &&
+                arith.Sub >= bcAdd && arith.Sub <= bcMod && d != u && d != t && d < cRefBase &&
+                SlotDeadFrom(facts, k + 3, u) && SlotDeadFrom(facts, k + 3, t)) {
+                op.Handler = fhPopArithMove;
+                op.DeadTemps = true;
+            }
+            continue;
+        }
         // t := y; t := t + c; push t with t not read again: push y + c (an argument).
         if (left >= 3 && op.Handler == fhMoveAddImm && r[2].Opcode == bcPush && r[2].OperandA == r[0].OperandA &&
             local(r[0].OperandA) && SlotDeadFrom(facts, k + 3, r[0].OperandA)) {
             op.Handler = fhPushAddImm;
             op.DeadTemps = true;
+            // A function's result slot pushed just before.
+            if (k > 0 && FCode[k - 1].Opcode == bcPushEmpty && FOps[static_cast<size_t>(k - 1)].Handler == fhPush)
+                FOps[static_cast<size_t>(k - 1)].Handler = fhPushEmptyAddImm;
         }
     }
 }
@@ -932,7 +948,7 @@ bool TBinProg::RunFast() {
         &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
         &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
         &&enter,         &&ret,           &&moveAddImm, &&sumOfPair, &&indexGetFused, &&indexPutFused,
-        &&pushAddImm,
+        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -966,6 +982,9 @@ bool TBinProg::RunFast() {
         const int64_t* b = y->IntegerPtr();
         if (a && b)
             *a = *b;
+        else if (b && x->IsPlain())
+            // A fresh result or local takes the integer over what it held.
+            ::new (x) TScriptValue(*b);
         else
             MoveValue(*x, y->Deref());
         ++pc;
@@ -1246,6 +1265,47 @@ bool TBinProg::RunFast() {
         v.Data.Push().SetInteger(value);
         ++frameSpan;
         ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    pushEmptyAddImm : {
+        // A function's result slot, then its argument y + Imm as pushAddImm pushes it.
+        const TFastOp& op = ops[pc + 1];
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        int64_t value;
+        if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+            goto push;
+        v.Data.Push();
+        ++frameSpan;
+        pc += 3;
+        v.Data.Push().SetInteger(value);
+        ++frameSpan;
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    popArithMove : {
+        // u := pop; t := t op u; d := t with t and u never read again: d := t op pop on
+        // integers; anything else runs as the records would, from the pop.
+        const TFastOp* r = ops + pc;
+        const int32_t size = v.Data.Size();
+        const TScriptValue* top = size > 0 ? v.Data.Base() + (size - 1) : nullptr;
+        const int64_t* u = top ? top->IntegerPtr() : nullptr;
+        const TScriptValue* x = RF_ADDR_A(r[1]);
+        const int64_t* t = x ? x->IntegerPtr() : nullptr;
+        // Neither t nor d may be the slot that the pop frees.
+        TScriptValue* d = RF_ANY_ADDR(r[2].A);
+        int64_t value;
+        if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
+        int64_t popped;
+        v.Data.PopInteger(popped);
+        --frameSpan;
+        if (int64_t* e = d->IntegerPtr())
+            *e = value;
+        else
+            d->SetInteger(value);
+        pc += 3;
         RACKMERE_DISPATCH();
     }
 

@@ -130,7 +130,7 @@ public:
             TScriptValue& slot = first[k];
             // A plain value has nothing to release: the slot is made Empty over it.
             if (__builtin_expect(slot.IsPlain(), 1))
-                ::new (&slot) TScriptValue();
+                ::new (&slot) TScriptValue;
             else
                 ClearOwner(slot);
         }
@@ -374,6 +374,8 @@ private:
         fhIndexGetFused,
         fhIndexPutFused,
         fhPushAddImm,
+        fhPushEmptyAddImm,
+        fhPopArithMove,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
