@@ -354,8 +354,12 @@ void TBinProg::FuseFastOps() {
         else if (isArith(op) && second.Opcode == bcMove && next.KindB == op.KindA &&
                  second.OperandB == first.OperandA)
             op.Op = foArithMove;
-        else if (first.Opcode == bcInc && isImmTest(second.Opcode) && sameA)
+        else if (first.Opcode == bcInc && isImmTest(second.Opcode) && sameA) {
             op.Op = foIncTest;
+            // A jump back after the test: the loop's; the test record keeps its target.
+            if (third && third->Opcode == bcJump && third->OperandA <= k + 2 && third->OperandA >= 0)
+                FOps[static_cast<size_t>(k + 1)].Extra = third->OperandA;
+        }
         else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
             op.Op = foCompareJump;
     }
@@ -593,6 +597,24 @@ void TBinProg::FuseDeadTemps() {
             // A function's result slot pushed just before.
             if (k > 0 && FCode[k - 1].Opcode == bcPushEmpty && FOps[static_cast<size_t>(k - 1)].Handler == fhPush)
                 FOps[static_cast<size_t>(k - 1)].Handler = fhPushEmptyAddImm;
+        }
+    }
+    // t := y; [i := c[x]]; t := t op i; d := t with t and i not read again: d := y op c[x].
+    for (int32_t k = 0; k + 7 <= FCount; ++k) {
+        const TInstruction* r = FCode + k;
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        if (r[0].Opcode != bcMove || FOps[static_cast<size_t>(k + 1)].Handler != fhIndexGetFused) continue;
+        const TFastOp& arith = FOps[static_cast<size_t>(k + 5)];
+        const int32_t t = r[0].OperandA, c = r[1].OperandA, i = r[2].OperandA, d = r[6].OperandA;
+        const bool shape = op.KindB != okNone && ((r[5].Opcode >= bcAdd && r[5].Opcode <= bcMod) ||
+                                                  r[5].Opcode == bcIncBy || r[5].Opcode == bcDecBy);
+        if (shape && arith.Sub >= bcAdd && arith.Sub <= bcMod && r[5].OperandA == t && r[5].OperandB == i &&
+            r[6].Opcode == bcMove && r[6].OperandB == t && local(t) && t != c && t != i &&
+            r[0].OperandB != c && r[0].OperandB != i && d != t && d != c && d != i &&
+            FOps[static_cast<size_t>(k + 6)].KindA != okNone && SlotDeadFrom(facts, k + 7, t) &&
+            SlotDeadFrom(facts, k + 7, i) && SlotDeadFrom(facts, k + 7, c)) {
+            op.Handler = fhSumOfIndex;
+            op.DeadTemps = true;
         }
     }
 }
@@ -948,7 +970,7 @@ bool TBinProg::RunFast() {
         &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
         &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
         &&enter,         &&ret,           &&moveAddImm, &&sumOfPair, &&indexGetFused, &&indexPutFused,
-        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove,
+        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove, &&sumOfIndex,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -1108,6 +1130,20 @@ bool TBinProg::RunFast() {
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         if (!a || *a == INT64_MAX) goto general;
         ++*a;
+        const TFastOp& test = ops[pc + 1];
+        // A for loop's test and its jump back: the decoder took the jump's target.
+        if (test.Extra >= 0) {
+            if ((*a > test.Imm) != test.Invert) {
+                pc += 3;
+                RACKMERE_DISPATCH();
+            }
+            if (Stopped()) {
+                v.Pc = test.Extra;
+                return false;
+            }
+            pc = test.Extra;
+            RACKMERE_DISPATCH();
+        }
         ++pc;
         if (RF_TEST_IMM(ops[pc], *a)) return false;
         RACKMERE_DISPATCH();
@@ -1282,6 +1318,28 @@ bool TBinProg::RunFast() {
         v.Data.Push().SetInteger(value);
         ++frameSpan;
         ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    sumOfIndex : {
+        // t := y; [i := c[x]]; t := t op i; d := t with t and i never read again: d := y op
+        // c[x] on integers; anything else runs as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* c = RF_ADDR_B(r[1]);
+        const TScriptValue* x = RF_ADDR_B(r[2]);
+        TScriptValue* d = RF_ADDR_A(r[6]);
+        const int64_t* iy = y ? y->IntegerPtr() : nullptr;
+        const int64_t* index = x ? x->IntegerPtr() : nullptr;
+        const TScriptValue* item = c && index ? element(c->Deref(), *index) : nullptr;
+        const int64_t* n = item ? item->Deref().IntegerPtr() : nullptr;
+        int64_t value;
+        if (!d || !iy || !n || !IntegerArith(r[5].Sub, *iy, *n, value)) goto move;
+        if (int64_t* e = d->IntegerPtr())
+            *e = value;
+        else
+            d->SetInteger(value);
+        pc += 7;
         RACKMERE_DISPATCH();
     }
 
@@ -1504,13 +1562,19 @@ bool TBinProg::RunFast() {
             v.ReturnStack.push_back(pc + 1);
             // An error opening the frame is the entry's, as when the entry runs.
             pc = target;
-            v.FrameStack.push_back(v.FrameBase);
+            // Room for the most frames a run may have, taken once (the pages are touched
+            // as frames come): every frame pushes two items and at most one name.
+            if (__builtin_expect(v.FrameStack.capacity() < 2 * static_cast<size_t>(cMaxFrames), 0)) {
+                v.FrameStack.reserve(2 * static_cast<size_t>(cMaxFrames));
+                v.CallNames.reserve(cMaxFrames);
+            }
+            v.FrameStack.push_reserved(v.FrameBase);
             v.FrameBase = v.Data.Size();
-            v.CallNames.push_back(&ident->FullName);
+            v.CallNames.push_reserved(&ident->FullName);
             // The decoder took the slots the frame owns (its parameters, its locals and the
             // slot after them) and how many of them it adds.
             v.Data.Grow(static_cast<int32_t>(op.Imm));
-            v.FrameStack.push_back(op.B);
+            v.FrameStack.push_reserved(op.B);
             ++pc;
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();

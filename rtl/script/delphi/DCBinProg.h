@@ -174,6 +174,12 @@ public:
         if (__builtin_expect(FSize == FCapacity, 0)) GrowTo(FSize + 1);
         FItems[FSize++] = value;
     }
+    // A push into room that reserve made.
+    void push_reserved(T value) { FItems[FSize++] = value; }
+    size_t capacity() const { return FCapacity; }
+    void reserve(size_t capacity) {
+        if (capacity > FCapacity) GrowTo(capacity);
+    }
     void pop_back() { --FSize; }
     void clear() { FSize = 0; }
     // New items are zero.
@@ -376,6 +382,7 @@ private:
         fhPushAddImm,
         fhPushEmptyAddImm,
         fhPopArithMove,
+        fhSumOfIndex,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
