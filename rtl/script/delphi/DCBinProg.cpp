@@ -1,5 +1,6 @@
 #include "rtl/script/delphi/DCBinProg.h"
 
+#include <array>
 #include <cmath>
 
 #include <sys/mman.h>
@@ -151,6 +152,120 @@ __attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x
     *a = r;
     return true;
 }
+
+// The run loop's for loops whose body is one joined record, run turn after turn out of
+// line (the loop's values stay in registers here) with the operations fixed per copy.
+// Each turn reads its operands where they lie, so a body whose operands are the counter or
+// its own destination sees them as the records would.
+enum TLoopEnd {
+    // The test ended the loop.
+    leDone,
+    // A stop request at the jump back.
+    leStopped,
+    // The body's records must run one by one (values of other kinds, an error to report).
+    leBody,
+    // The increment must run as a record of its own.
+    leIncrement
+};
+
+// What a loop needs besides its body: the counter, the test's immediate and sense, and
+// the stop flag read at every jump back.
+struct TLoopTail {
+    TScriptValue* Counter;
+    int64_t Imm;
+    bool Invert;
+    const std::atomic<bool>* Stop;
+};
+
+__attribute__((always_inline)) inline int32_t LoopTurnEnd(const TLoopTail& tail) {
+    int64_t* count = tail.Counter->IntegerPtr();
+    if (!count || *count == INT64_MAX) return leIncrement;
+    ++*count;
+    if ((*count > tail.Imm) != tail.Invert) return leDone;
+    if (tail.Stop->load(std::memory_order_relaxed)) return leStopped;
+    return -1;
+}
+
+__attribute__((always_inline)) inline void PutInteger(TScriptValue& x, int64_t value) {
+    if (int64_t* i = x.IntegerPtr())
+        *i = value;
+    else
+        x.SetInteger(value);
+}
+
+// d := y op (w op' z).
+template <int32_t Inner, int32_t Outer>
+TLoopEnd SumOfPairLoop(const TScriptValue* y, const TScriptValue* w, const TScriptValue* z, TScriptValue* d,
+                       TLoopTail tail) {
+    for (;;) {
+        const int64_t* iy = y->IntegerPtr();
+        const int64_t* iw = w->IntegerPtr();
+        const int64_t* iz = z->Deref().IntegerPtr();
+        int64_t inner, value;
+        if (!iy || !iw || !iz || !IntegerArith(Inner, *iw, *iz, inner) || !IntegerArith(Outer, *iy, inner, value))
+            return leBody;
+        PutInteger(*d, value);
+        if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
+    }
+}
+
+// The element i of an array held directly or through references, nullptr when the value
+// is no array or i lies outside it (the general executor then decides).
+__attribute__((always_inline)) inline const TScriptValue* ArrayElement(const TScriptValue& container, int64_t i) {
+    const TScriptArray* items = container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
+    return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)] : nullptr;
+}
+
+// c[x] := w op z.
+template <int32_t Op>
+TLoopEnd IndexPutLoop(const TScriptValue* x, const TScriptValue* w, const TScriptValue* z, TScriptValue* c,
+                      TLoopTail tail) {
+    for (;;) {
+        const int64_t* index = x->IntegerPtr();
+        const int64_t* iw = w->IntegerPtr();
+        const int64_t* iz = z->Deref().IntegerPtr();
+        int64_t value;
+        if (!index || !iw || !iz || !ArrayElement(c->Deref(), *index) || !IntegerArith(Op, *iw, *iz, value))
+            return leBody;
+        PutInteger((*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref(), value);
+        if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
+    }
+}
+
+// d := y op c[x].
+template <int32_t Op>
+TLoopEnd SumOfIndexLoop(const TScriptValue* y, const TScriptValue* c, const TScriptValue* x, TScriptValue* d,
+                        TLoopTail tail) {
+    for (;;) {
+        const int64_t* iy = y->IntegerPtr();
+        const int64_t* index = x->IntegerPtr();
+        const TScriptValue* item = index ? ArrayElement(c->Deref(), *index) : nullptr;
+        const int64_t* n = item ? item->Deref().IntegerPtr() : nullptr;
+        int64_t value;
+        if (!iy || !n || !IntegerArith(Op, *iy, *n, value)) return leBody;
+        PutInteger(*d, value);
+        if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
+    }
+}
+
+// One copy per operation: +, -, *, div and mod (bcAdd .. bcMod).
+using TSumOfPairLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*, TScriptValue*,
+                                    TLoopTail);
+using TIndexLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*, TScriptValue*,
+                                TLoopTail);
+template <int32_t Inner> constexpr std::array<TSumOfPairLoop, 5> SumOfPairLoopsOf() {
+    return {&SumOfPairLoop<Inner, bcAdd>, &SumOfPairLoop<Inner, bcSub>, &SumOfPairLoop<Inner, bcMul>,
+            &SumOfPairLoop<Inner, bcIntDiv>, &SumOfPairLoop<Inner, bcMod>};
+}
+constexpr std::array<std::array<TSumOfPairLoop, 5>, 5> cSumOfPairLoops = {
+    SumOfPairLoopsOf<bcAdd>(), SumOfPairLoopsOf<bcSub>(), SumOfPairLoopsOf<bcMul>(), SumOfPairLoopsOf<bcIntDiv>(),
+    SumOfPairLoopsOf<bcMod>()};
+constexpr std::array<TIndexLoop, 5> cIndexPutLoops = {&IndexPutLoop<bcAdd>, &IndexPutLoop<bcSub>,
+                                                      &IndexPutLoop<bcMul>, &IndexPutLoop<bcIntDiv>,
+                                                      &IndexPutLoop<bcMod>};
+constexpr std::array<TIndexLoop, 5> cSumOfIndexLoops = {&SumOfIndexLoop<bcAdd>, &SumOfIndexLoop<bcSub>,
+                                                        &SumOfIndexLoop<bcMul>, &SumOfIndexLoop<bcIntDiv>,
+                                                        &SumOfIndexLoop<bcMod>};
 
 } // namespace
 
@@ -617,6 +732,22 @@ void TBinProg::FuseDeadTemps() {
             op.DeadTemps = true;
         }
     }
+    // A for loop whose body is one of these records: the increment and test right after
+    // it, whose jump goes back to it.
+    for (int32_t k = 0; k < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const int32_t body = op.Handler == fhSumOfPair && op.DeadTemps ? 5
+                             : op.Handler == fhIndexPutFused             ? 5
+                             : op.Handler == fhSumOfIndex                ? 7
+                                                                         : 0;
+        if (body == 0 || k + body + 2 >= FCount) continue;
+        const TFastOp& inc = FOps[static_cast<size_t>(k + body)];
+        const TFastOp& test = FOps[static_cast<size_t>(k + body + 1)];
+        if (inc.Op != foIncTest || test.Extra != k) continue;
+        op.Handler = op.Handler == fhSumOfPair ? fhLoopSumOfPair
+                     : op.Handler == fhIndexPutFused ? fhLoopIndexPut
+                                                     : fhLoopSumOfIndex;
+    }
 }
 
 uint8_t TBinProg::HandlerOf(uint16_t op) {
@@ -948,14 +1079,6 @@ bool TBinProg::RunFast() {
         const int32_t rfAny_ = (at_);                                                                        \
         rfAny_ < cRefBase ? RF_SLOT(okFrame, rfAny_) : OperandAddr(rfAny_);                                  \
     })
-    // The element i of an array held directly or through references, nullptr when the
-    // value is no array or i lies outside it (the general executor then decides).
-    auto element = [](const TScriptValue& container, int64_t i) __attribute__((always_inline)) {
-        const TScriptArray* items =
-            container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
-        return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)]
-                                                                          : nullptr;
-    };
     auto compare =
         [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
         return sub == bcEqual      ? ScriptEqual(a, b)
@@ -970,7 +1093,8 @@ bool TBinProg::RunFast() {
         &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
         &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
         &&enter,         &&ret,           &&moveAddImm, &&sumOfPair, &&indexGetFused, &&indexPutFused,
-        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove, &&sumOfIndex,
+        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove, &&sumOfIndex, &&loopSumOfPair, &&loopIndexPut,
+        &&loopSumOfIndex,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -1248,7 +1372,7 @@ bool TBinProg::RunFast() {
         const TScriptValue* x = RF_ADDR_B(r[1]);
         TScriptValue* i = RF_ADDR_A(r[1]);
         const int64_t* index = x ? x->IntegerPtr() : nullptr;
-        const TScriptValue* item = c && i && index ? element(c->Deref(), *index) : nullptr;
+        const TScriptValue* item = c && i && index ? ArrayElement(c->Deref(), *index) : nullptr;
         if (!item) goto move;
         const TScriptValue& value = item->Deref();
         const int64_t* n = value.IntegerPtr();
@@ -1276,7 +1400,7 @@ bool TBinProg::RunFast() {
         const int64_t* iw = w ? w->IntegerPtr() : nullptr;
         const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
         int64_t value;
-        if (!c || !index || !iw || !iz || !element(c->Deref(), *index) || !IntegerArith(r[2].Sub, *iw, *iz, value))
+        if (!c || !index || !iw || !iz || !ArrayElement(c->Deref(), *index) || !IntegerArith(r[2].Sub, *iw, *iz, value))
             goto moveMoveArith;
         TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref();
         if (int64_t* t = target.IntegerPtr())
@@ -1321,6 +1445,72 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
+    // A for loop whose body is one joined record, run out of line turn after turn: the
+    // body's operands and the counter stay where they are while the loop runs (nothing in
+    // it calls or moves the frame), so they are found once. A turn that the body's handler
+    // would not take, an increment past 64 bits, the end of the loop or a stop request
+    // leave the run exactly where the records one by one would.
+#define RF_LOOP_END(end_, body_, bodyLabel_)                                                                 \
+    do {                                                                                                     \
+        switch (end_) {                                                                                      \
+        case leDone:                                                                                         \
+            pc += (body_) + 3;                                                                               \
+            RACKMERE_DISPATCH();                                                                             \
+        case leStopped:                                                                                      \
+            v.Pc = pc;                                                                                       \
+            return false;                                                                                    \
+        case leBody:                                                                                         \
+            goto bodyLabel_;                                                                                 \
+        default:                                                                                             \
+            pc += (body_);                                                                                   \
+            goto general;                                                                                    \
+        }                                                                                                    \
+    } while (0)
+#define RF_LOOP_TAIL(body_)                                                                                  \
+    ({                                                                                                       \
+        const TFastOp& rfTest_ = ops[pc + (body_) + 1];                                                      \
+        TLoopTail{RF_ADDR_A(ops[pc + (body_)]), rfTest_.Imm, rfTest_.Invert, &FStop};                        \
+    })
+
+    loopSumOfPair : {
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* d = RF_ADDR_A(r[4]);
+        const TLoopTail tail = RF_LOOP_TAIL(5);
+        if (!y || !w || !z || !d || !tail.Counter) goto sumOfPair;
+        const TLoopEnd end = cSumOfPairLoops[r[2].Sub - bcAdd][r[3].Sub - bcAdd](y, w, z, d, tail);
+        RF_LOOP_END(end, 5, moveMoveArith);
+    }
+
+    loopIndexPut : {
+        const TFastOp* r = ops + pc;
+        const TScriptValue* x = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* c =
+            r[3].KindB == okGlobal ? FGlobalData + (r[3].B - cGlobalBase) : RF_SLOT(r[3].KindB, r[3].B);
+        const TLoopTail tail = RF_LOOP_TAIL(5);
+        if (!x || !w || !z || !c || !tail.Counter) goto indexPutFused;
+        const TLoopEnd end = cIndexPutLoops[r[2].Sub - bcAdd](x, w, z, c, tail);
+        RF_LOOP_END(end, 5, moveMoveArith);
+    }
+
+    loopSumOfIndex : {
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* c = RF_ADDR_B(r[1]);
+        const TScriptValue* x = RF_ADDR_B(r[2]);
+        TScriptValue* d = RF_ADDR_A(r[6]);
+        const TLoopTail tail = RF_LOOP_TAIL(7);
+        if (!y || !c || !x || !d || !tail.Counter) goto sumOfIndex;
+        const TLoopEnd end = cSumOfIndexLoops[r[5].Sub - bcAdd](y, c, x, d, tail);
+        RF_LOOP_END(end, 7, move);
+    }
+#undef RF_LOOP_END
+#undef RF_LOOP_TAIL
+
     sumOfIndex : {
         // t := y; [i := c[x]]; t := t op i; d := t with t and i never read again: d := y op
         // c[x] on integers; anything else runs as the records would, from the first.
@@ -1331,7 +1521,7 @@ bool TBinProg::RunFast() {
         TScriptValue* d = RF_ADDR_A(r[6]);
         const int64_t* iy = y ? y->IntegerPtr() : nullptr;
         const int64_t* index = x ? x->IntegerPtr() : nullptr;
-        const TScriptValue* item = c && index ? element(c->Deref(), *index) : nullptr;
+        const TScriptValue* item = c && index ? ArrayElement(c->Deref(), *index) : nullptr;
         const int64_t* n = item ? item->Deref().IntegerPtr() : nullptr;
         int64_t value;
         if (!d || !iy || !n || !IntegerArith(r[5].Sub, *iy, *n, value)) goto move;
@@ -1485,7 +1675,7 @@ bool TBinProg::RunFast() {
         const TScriptValue* y = RF_ADDR_B(op);
         TScriptValue* a = RF_ANY_ADDR(op.Extra);
         const int64_t* i = a ? a->Deref().IntegerPtr() : nullptr;
-        const TScriptValue* item = y && i ? element(y->Deref(), *i) : nullptr;
+        const TScriptValue* item = y && i ? ArrayElement(y->Deref(), *i) : nullptr;
         if (!item) goto general;
         const TScriptValue& value = item->Deref();
         int64_t* t = a->IntegerPtr();
@@ -1505,7 +1695,7 @@ bool TBinProg::RunFast() {
         TScriptValue* c = op.KindB == okGlobal ? FGlobalData + (op.B - cGlobalBase) : RF_SLOT(op.KindB, op.B);
         const TScriptValue* value = RF_ANY_ADDR(op.Extra);
         const int64_t* i = x ? x->Deref().IntegerPtr() : nullptr;
-        if (!c || !value || !i || !element(c->Deref(), *i)) goto general;
+        if (!c || !value || !i || !ArrayElement(c->Deref(), *i)) goto general;
         TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*i)].Deref();
         const TScriptValue& from = value->Deref();
         int64_t* t = target.IntegerPtr();

@@ -383,6 +383,9 @@ private:
         fhPushEmptyAddImm,
         fhPopArithMove,
         fhSumOfIndex,
+        fhLoopSumOfPair,
+        fhLoopIndexPut,
+        fhLoopSumOfIndex,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
