@@ -258,11 +258,16 @@ TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
         "while True do i := i + 1;",
         "repeat i := i + 1; until False;",
         "for i := 1 to 2000000000 do n := n + 1;",
+        // For loops whose body is one joined record.
+        "for i := 1 to 2000000000 do n := n + i mod 7;",
+        "k := 2; for i := 1 to 2000000000 do a[k] := i mod 3;",
+        "k := 2; a[2] := 1; for i := 1 to 2000000000 do n := n + a[k];",
     };
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        runner.Compile(u"var i, n: Integer; begin Write('started'); "_qs + QString::fromUtf8(loop) +
+        runner.Compile(u"var i, n, k: Integer; a: array[1..3] of Integer; begin Write('started'); "_qs +
+                           QString::fromUtf8(loop) +
                            u" end."_qs,
                        QString());
         std::atomic<bool> started{false};
@@ -504,6 +509,24 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "function F(n: Integer): Integer;\nbegin\n  if n = 0 then\n    raise('none left')\n  else\n"
         "    Result := F(n - 1) + 1;\nend;\nvar r: Integer;\nbegin\n  try\n    r := F(3);\n  except\n"
         "    Write(ExceptionMessage);\n  end;\n  Write(F(2) div (r - r));\nend.",
+        // For loops whose body is one joined record: a turn whose value leaves 64 bits, a
+        // zero divisor, an element past the end or of another kind, a var parameter as the
+        // counter, a loop ending at the end of 32 bits, operands that are the counter.
+        "var s, i: Integer; begin s := 0; for i := 2147483640 to 2147483647 do s := s + i mod 1000; Write(s, ' ', "
+        "i); end.",
+        "var a: array[1..3] of Integer;\n    i, k: Integer;\nbegin\n  k := 0;\n  for i := 1 to 3 do\n"
+        "    a[i] := i div k;\nend.",
+        "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 3 do\n    a[i] := i * 7;\n"
+        "  s := 0;\n  for i := 1 to 5 do\n    s := s + a[i];\n  Write(s);\nend.",
+        "var a: array[1..3] of Variant; i, s: Integer; begin for i := 1 to 3 do a[i] := i + 0; a[2] := 2.5; "
+        "s := 0; for i := 1 to 3 do s := s + a[i]; Write(s); a[2] := 'x'; for i := 1 to 3 do s := s + a[i]; end.",
+        "procedure Q(var k: Integer; var a: array of Integer); var s: Integer; begin s := 0; for k := 0 to 2 do "
+        "a[k] := k * 5; for k := 0 to 2 do s := s + a[k]; Write(s); end; var n: Integer; b: array[0..2] of "
+        "Integer; begin Q(n, b); Write('/', n, b[2]); end.",
+        "var i, s: Integer; begin s := 1; for i := 1 to 6 do s := i + i * i; Write(s); for i := 1 to 70 do s := "
+        "s * 2 + i mod 2; Write(' ', s); end.",
+        "var a: array[0..4] of Integer; i: Integer; begin for i := 0 to 4 do a[i] := i - 9223372036854775807; "
+        "for i := 1 to 4 do a[i] := a[i] - i; Write(a[0], ' ', a[4]); end.",
     };
     RegisterDirectRoutines();
     // The error text carries its position, so both runs must name the same record.
