@@ -186,9 +186,13 @@ __attribute__((always_inline)) inline int32_t LoopTurnEnd(const TLoopTail& tail)
     return -1;
 }
 
+// x := value in place: over an integer, over another value that owns nothing, or through
+// the general assignment.
 __attribute__((always_inline)) inline void PutInteger(TScriptValue& x, int64_t value) {
     if (int64_t* i = x.IntegerPtr())
         *i = value;
+    else if (x.IsPlain())
+        ::new (&x) TScriptValue(value);
     else
         x.SetInteger(value);
 }
@@ -1291,10 +1295,7 @@ bool TBinProg::RunFast() {
         if (!x || !b ||
             (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &r) : __builtin_add_overflow(*b, op.Imm, &r)))
             goto moveArith;
-        if (int64_t* a = x->IntegerPtr())
-            *a = r;
-        else
-            x->SetInteger(r);
+        PutInteger(*x, r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
@@ -1331,10 +1332,7 @@ bool TBinProg::RunFast() {
             if (!d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
                 !IntegerArith(r[3].Sub, *iy, inner, outer))
                 goto moveMoveArith;
-            if (int64_t* i = d->IntegerPtr())
-                *i = outer;
-            else
-                d->SetInteger(outer);
+            PutInteger(*d, outer);
             pc += 5;
             RACKMERE_DISPATCH();
         }
@@ -1348,18 +1346,9 @@ bool TBinProg::RunFast() {
         if (!t || !u || !d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
             !IntegerArith(r[3].Sub, *iy, inner, outer))
             goto moveMoveArith;
-        if (int64_t* i = u->IntegerPtr())
-            *i = inner;
-        else
-            u->SetInteger(inner);
-        if (int64_t* i = t->IntegerPtr())
-            *i = outer;
-        else
-            t->SetInteger(outer);
-        if (int64_t* i = d->IntegerPtr())
-            *i = outer;
-        else
-            d->SetInteger(outer);
+        PutInteger(*u, inner);
+        PutInteger(*t, outer);
+        PutInteger(*d, outer);
         pc += 5;
         RACKMERE_DISPATCH();
     }
@@ -1403,10 +1392,7 @@ bool TBinProg::RunFast() {
         if (!c || !index || !iw || !iz || !ArrayElement(c->Deref(), *index) || !IntegerArith(r[2].Sub, *iw, *iz, value))
             goto moveMoveArith;
         TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref();
-        if (int64_t* t = target.IntegerPtr())
-            *t = value;
-        else
-            target.SetInteger(value);
+        PutInteger(target, value);
         pc += 5;
         RACKMERE_DISPATCH();
     }
@@ -1422,7 +1408,7 @@ bool TBinProg::RunFast() {
             goto moveAddImm;
         // A full stack is the push's error.
         pc += 2;
-        v.Data.Push().SetInteger(value);
+        PutInteger(v.Data.Push(), value);
         ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
@@ -1439,7 +1425,7 @@ bool TBinProg::RunFast() {
         v.Data.Push();
         ++frameSpan;
         pc += 3;
-        v.Data.Push().SetInteger(value);
+        PutInteger(v.Data.Push(), value);
         ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
@@ -1525,10 +1511,7 @@ bool TBinProg::RunFast() {
         const int64_t* n = item ? item->Deref().IntegerPtr() : nullptr;
         int64_t value;
         if (!d || !iy || !n || !IntegerArith(r[5].Sub, *iy, *n, value)) goto move;
-        if (int64_t* e = d->IntegerPtr())
-            *e = value;
-        else
-            d->SetInteger(value);
+        PutInteger(*d, value);
         pc += 7;
         RACKMERE_DISPATCH();
     }
@@ -1549,10 +1532,7 @@ bool TBinProg::RunFast() {
         int64_t popped;
         v.Data.PopInteger(popped);
         --frameSpan;
-        if (int64_t* e = d->IntegerPtr())
-            *e = value;
-        else
-            d->SetInteger(value);
+        PutInteger(*d, value);
         pc += 3;
         RACKMERE_DISPATCH();
     }
@@ -1586,10 +1566,7 @@ bool TBinProg::RunFast() {
         if (!a || !b || !d || !IntegerArith(op.Sub, *a, *b, r)) goto general;
         *a = r;
         // A destination of another kind (a function's fresh result) takes the integer.
-        if (int64_t* e = d->IntegerPtr())
-            *e = r;
-        else
-            d->SetInteger(r);
+        PutInteger(*d, r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
@@ -1636,10 +1613,7 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         TScriptValue* x = RF_ADDR_A(op);
         if (!x) goto general;
-        if (int64_t* a = x->IntegerPtr())
-            *a = op.B;
-        else
-            x->SetInteger(op.B);
+        PutInteger(*x, op.B);
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1715,7 +1689,7 @@ bool TBinProg::RunFast() {
             if (!x) goto general;
             // Slots above the stack's size are Empty: an integer is built in place.
             if (const int64_t* i = x->IntegerPtr())
-                v.Data.Push().SetInteger(*i);
+                PutInteger(v.Data.Push(), *i);
             else
                 v.Data.Push(*x);
         } else {
@@ -1730,7 +1704,7 @@ bool TBinProg::RunFast() {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
             --frameSpan;
-            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) target->SetInteger(value);
+            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) PutInteger(*target, value);
             ++pc;
             RACKMERE_DISPATCH();
         }

@@ -124,15 +124,15 @@ public:
     // are emptied inline with one store each (a routine's return drops its whole frame).
     __attribute__((always_inline)) void Cut(int32_t size) {
         if (size < 0) size = 0;
-        // The size is kept in a local: a slot's stores could otherwise alias it.
-        TScriptValue* const first = FSlots;
-        for (int32_t k = FSize - 1; k >= size; --k) {
-            TScriptValue& slot = first[k];
+        // The bounds are kept in locals: a slot's stores could otherwise alias them.
+        TScriptValue* const end = FSlots + size;
+        for (TScriptValue* slot = FSlots + FSize; slot > end;) {
+            --slot;
             // A plain value has nothing to release: the slot is made Empty over it.
-            if (__builtin_expect(slot.IsPlain(), 1))
-                ::new (&slot) TScriptValue;
+            if (__builtin_expect(slot->IsPlain(), 1))
+                ::new (slot) TScriptValue;
             else
-                ClearOwner(slot);
+                ClearOwner(*slot);
         }
         if (size < FSize) FSize = size;
     }
