@@ -1422,11 +1422,11 @@ bool TBinProg::RunFast() {
         int64_t value;
         if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
             goto push;
-        v.Data.Push();
-        ++frameSpan;
+        // A full stack is the push's error; both slots above the size are Empty.
         pc += 3;
-        PutInteger(v.Data.Push(), value);
-        ++frameSpan;
+        v.Data.Grow(2);
+        frameSpan += 2;
+        PutInteger(v.Data.Base()[v.Data.Size() - 1], value);
         ++pc;
         RACKMERE_DISPATCH();
     }

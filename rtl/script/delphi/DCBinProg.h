@@ -8,6 +8,15 @@
 // at a global or a data-stack slot. Slots keep their address while they exist (the stack
 // lies in one region reserved up front), and a reference never outlives the frame of the
 // call that made it.
+//
+// Joined records: the plain loop (no debugger) runs some runs of records as one handler.
+// A joined record may leave its temporaries unwritten when a walk of its routine finds
+// each written again before any read on every path (routines without try blocks, slots
+// that no reference is made to); anything the walk does not understand counts as a read.
+// A for loop whose body is one such record runs turn after turn out of line. Whatever a
+// joined handler does not take (values of other kinds, an error, a stop request) runs as
+// the records one by one would, from the first record, so values, errors and their
+// positions are the same on both paths.
 #pragma once
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/DCSavedCode.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 
 namespace {
@@ -553,6 +554,43 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         EXPECT_EQ(fast.Output, general.Output);
         EXPECT_EQ(fast.Error, general.Error);
     }
+}
+
+// Saved code may read a temporary that the compiler's own code would set again first: a
+// joined record whose temporaries are read later must still write them, on both paths.
+TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
+    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
+    compiled.Compile(u"var a, b, c, d: Integer; begin a := 5; b := 3; c := a + b mod 2; d := c; Write(d); end."_qs,
+                     QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    compiled.SaveCompiledCode(saved);
+    TSavedCode code = TSavedCode::Load(saved.data());
+    // t := a; u := b; u := u mod 2; t := t + u; c := t; d := c becomes d := t.
+    std::vector<TInstruction>& records = code.Image.Code;
+    size_t at = 0;
+    while (at + 6 < records.size() &&
+           !(records[at].Opcode == bcMove && records[at + 1].Opcode == bcMove &&
+             records[at + 2].Opcode == bcConstForm + bcMod && records[at + 3].Opcode == bcAdd &&
+             records[at + 4].Opcode == bcMove && records[at + 5].Opcode == bcMove))
+        ++at;
+    ASSERT_LT(at + 6, records.size());
+    records[at + 5].OperandB = records[at].OperandA;
+    if (code.Instructions.size() == records.size()) code.Instructions = records;
+    auto run = [&](bool general) {
+        QBuffer patched;
+        patched.setData(code.Save());
+        patched.open(QIODevice::ReadOnly);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.LoadCompiledCode(patched);
+        runner.Program()->SetDebugMode(general);
+        runner.RunMain();
+        return output;
+    };
+    EXPECT_EQ(run(true), u"6"_qs);
+    EXPECT_EQ(run(false), u"6"_qs);
 }
 
 // A call site remembers the routine it found; a later failing call there reports the
