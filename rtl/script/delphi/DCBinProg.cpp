@@ -1420,9 +1420,11 @@ bool TBinProg::RunFast() {
         const TScriptValue* y = RF_ADDR_B(op);
         const int64_t* b = y ? y->IntegerPtr() : nullptr;
         int64_t value;
-        if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+        // A stack without room for both leaves the records to report which push fails.
+        if (!b || v.Data.Size() > TDataStack::cCapacity - 2 ||
+            (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
             goto push;
-        // A full stack is the push's error; both slots above the size are Empty.
+        // Both slots above the size are Empty.
         pc += 3;
         v.Data.Grow(2);
         frameSpan += 2;
