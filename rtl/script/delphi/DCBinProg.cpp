@@ -1728,11 +1728,12 @@ bool TBinProg::RunFast() {
             v.ReturnStack.push_back(pc + 1);
             // An error opening the frame is the entry's, as when the entry runs.
             pc = target;
-            // Room for the most frames a run may have, taken once (the pages are touched
-            // as frames come): every frame pushes two items and at most one name.
-            if (__builtin_expect(v.FrameStack.capacity() < 2 * static_cast<size_t>(cMaxFrames), 0)) {
-                v.FrameStack.reserve(2 * static_cast<size_t>(cMaxFrames));
-                v.CallNames.reserve(cMaxFrames);
+            // Room for the frame's two items and its name, checked once for both stacks.
+            if (__builtin_expect(v.FrameStack.capacity() - v.FrameStack.size() < 2 ||
+                                     v.CallNames.capacity() == v.CallNames.size(),
+                                 0)) {
+                v.FrameStack.reserve(2 * v.FrameStack.size() + 16);
+                v.CallNames.reserve(2 * v.CallNames.size() + 8);
             }
             v.FrameStack.push_reserved(v.FrameBase);
             v.FrameBase = v.Data.Size();
