@@ -641,8 +641,11 @@ bool TBinProg::SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t sl
                 if (e.Opcode == slot || e.OperandA == slot || e.OperandB == slot) return false;
             }
             next = q + 1 + records;
-        } else if (op != bcPushEmpty && op != bcNop && op != bcPopObject && op != bcCall) {
-            // A call's target runs in a frame of its own and comes back to the next record.
+        } else if (op == bcCall) {
+            // A routine's entry opens a frame of its own, and the call comes back to the next
+            // record; a call of any other record runs in this frame.
+            if (a < 0 || a >= FCount || FCode[a].Opcode != bcEnter) return false;
+        } else if (op != bcPushEmpty && op != bcNop && op != bcPopObject) {
             return false;
         }
         if (pending + 2 > cMaxSteps + 2) return false;
