@@ -528,6 +528,11 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "s * 2 + i mod 2; Write(' ', s); end.",
         "var a: array[0..4] of Integer; i: Integer; begin for i := 0 to 4 do a[i] := i - 9223372036854775807; "
         "for i := 1 to 4 do a[i] := a[i] - i; Write(a[0], ' ', a[4]); end.",
+        // The sum of two calls' results popped into place: texts, and a sum leaving 64 bits.
+        "function S(n: Integer): String; begin if n < 2 then Result := 'x' else Result := S(n - 1) + S(n - 2); "
+        "end; begin Write(S(5)); end.",
+        "function F(n: Integer): Integer; begin if n < 1 then Result := 9223372036854775807 else "
+        "Result := F(n - 1) + F(n - 1); end; begin Write(F(0), ' ', F(1)); end.",
     };
     RegisterDirectRoutines();
     // The error text carries its position, so both runs must name the same record.
