@@ -632,14 +632,18 @@ bool TBinProg::SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t sl
             // The frame closes with its locals (no try block runs code on the way out).
             continue;
         } else if (op == bcIndexN || op == bcIndexPut || op == bcCallByName) {
-            // The call's destination and the index slot are written last: every operand is
-            // taken as read.
-            if (a == slot || b == slot) return false;
+            // Every address operand counts as read, the call's destination and the index
+            // slot too (they are written last, and not always); an element count, an
+            // argument count and a member name are no addresses.
+            if ((op != bcIndexN && a == slot) || (op == bcIndexPut && b == slot) || (op == bcIndexN && b == slot))
+                return false;
+            // The operands in the extension records: the indexes, the value to store, or the
+            // name and then the arguments.
             const int32_t records = ExtensionRecords(FImage.Code, q);
-            for (int32_t r = 1; r <= records; ++r) {
-                const TInstruction& e = FCode[q + r];
-                if (e.Opcode == slot || e.OperandA == slot || e.OperandB == slot) return false;
-            }
+            const int32_t first = op == bcCallByName ? 1 : 0;
+            const int32_t last = op == bcIndexN ? a : op == bcIndexPut ? 1 : b + 1;
+            for (int32_t f = first; f < last && f < 3 * records; ++f)
+                if (ExtensionOperand(FImage.Code, q, f) == slot) return false;
             next = q + 1 + records;
         } else if (op == bcCall) {
             // A routine's entry opens a frame of its own, and the call comes back to the next
