@@ -1,5 +1,6 @@
 #include "rtl/script/delphi/DCBinProg.h"
 
+#include <array>
 #include <cmath>
 
 #include <sys/mman.h>
@@ -152,6 +153,124 @@ __attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x
     return true;
 }
 
+// The run loop's for loops whose body is one joined record, run turn after turn out of
+// line (the loop's values stay in registers here) with the operations fixed per copy.
+// Each turn reads its operands where they lie, so a body whose operands are the counter or
+// its own destination sees them as the records would.
+enum TLoopEnd {
+    // The test ended the loop.
+    leDone,
+    // A stop request at the jump back.
+    leStopped,
+    // The body's records must run one by one (values of other kinds, an error to report).
+    leBody,
+    // The increment must run as a record of its own.
+    leIncrement
+};
+
+// What a loop needs besides its body: the counter, the test's immediate and sense, and
+// the stop flag read at every jump back.
+struct TLoopTail {
+    TScriptValue* Counter;
+    int64_t Imm;
+    bool Invert;
+    const std::atomic<bool>* Stop;
+};
+
+__attribute__((always_inline)) inline int32_t LoopTurnEnd(const TLoopTail& tail) {
+    int64_t* count = tail.Counter->IntegerPtr();
+    if (!count || *count == INT64_MAX) return leIncrement;
+    ++*count;
+    if ((*count > tail.Imm) != tail.Invert) return leDone;
+    if (tail.Stop->load(std::memory_order_relaxed)) return leStopped;
+    return -1;
+}
+
+// x := value in place: over an integer, over another value that owns nothing, or through
+// the general assignment.
+__attribute__((always_inline)) inline void PutInteger(TScriptValue& x, int64_t value) {
+    if (int64_t* i = x.IntegerPtr())
+        *i = value;
+    else if (x.IsPlain())
+        ::new (&x) TScriptValue(value);
+    else
+        x.SetInteger(value);
+}
+
+// d := y op (w op' z).
+template <int32_t Inner, int32_t Outer>
+TLoopEnd SumOfPairLoop(const TScriptValue* y, const TScriptValue* w, const TScriptValue* z, TScriptValue* d,
+                       TLoopTail tail) {
+    for (;;) {
+        const int64_t* iy = y->IntegerPtr();
+        const int64_t* iw = w->IntegerPtr();
+        const int64_t* iz = z->Deref().IntegerPtr();
+        int64_t inner, value;
+        if (!iy || !iw || !iz || !IntegerArith(Inner, *iw, *iz, inner) || !IntegerArith(Outer, *iy, inner, value))
+            return leBody;
+        PutInteger(*d, value);
+        if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
+    }
+}
+
+// The element i of an array held directly or through references, nullptr when the value
+// is no array or i lies outside it (the general executor then decides).
+__attribute__((always_inline)) inline const TScriptValue* ArrayElement(const TScriptValue& container, int64_t i) {
+    const TScriptArray* items = container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
+    return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)] : nullptr;
+}
+
+// c[x] := w op z.
+template <int32_t Op>
+TLoopEnd IndexPutLoop(const TScriptValue* x, const TScriptValue* w, const TScriptValue* z, TScriptValue* c,
+                      TLoopTail tail) {
+    for (;;) {
+        const int64_t* index = x->IntegerPtr();
+        const int64_t* iw = w->IntegerPtr();
+        const int64_t* iz = z->Deref().IntegerPtr();
+        int64_t value;
+        if (!index || !iw || !iz || !ArrayElement(c->Deref(), *index) || !IntegerArith(Op, *iw, *iz, value))
+            return leBody;
+        PutInteger((*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref(), value);
+        if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
+    }
+}
+
+// d := y op c[x].
+template <int32_t Op>
+TLoopEnd SumOfIndexLoop(const TScriptValue* y, const TScriptValue* c, const TScriptValue* x, TScriptValue* d,
+                        TLoopTail tail) {
+    for (;;) {
+        const int64_t* iy = y->IntegerPtr();
+        const int64_t* index = x->IntegerPtr();
+        const TScriptValue* item = index ? ArrayElement(c->Deref(), *index) : nullptr;
+        const int64_t* n = item ? item->Deref().IntegerPtr() : nullptr;
+        int64_t value;
+        if (!iy || !n || !IntegerArith(Op, *iy, *n, value)) return leBody;
+        PutInteger(*d, value);
+        if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
+    }
+}
+
+// One copy per operation: +, -, *, div and mod (bcAdd .. bcMod).
+using TSumOfPairLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*, TScriptValue*,
+                                    TLoopTail);
+using TIndexLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*, TScriptValue*,
+                                TLoopTail);
+template <int32_t Inner> constexpr std::array<TSumOfPairLoop, 5> SumOfPairLoopsOf() {
+    return {&SumOfPairLoop<Inner, bcAdd>, &SumOfPairLoop<Inner, bcSub>, &SumOfPairLoop<Inner, bcMul>,
+            &SumOfPairLoop<Inner, bcIntDiv>, &SumOfPairLoop<Inner, bcMod>};
+}
+constexpr std::array<std::array<TSumOfPairLoop, 5>, 5> cSumOfPairLoops = {
+    SumOfPairLoopsOf<bcAdd>(), SumOfPairLoopsOf<bcSub>(), SumOfPairLoopsOf<bcMul>(), SumOfPairLoopsOf<bcIntDiv>(),
+    SumOfPairLoopsOf<bcMod>()};
+constexpr std::array<TIndexLoop, 5> cIndexPutLoops = {&IndexPutLoop<bcAdd>, &IndexPutLoop<bcSub>,
+                                                      &IndexPutLoop<bcMul>, &IndexPutLoop<bcIntDiv>,
+                                                      &IndexPutLoop<bcMod>};
+constexpr std::array<TIndexLoop, 5> cSumOfIndexLoops = {&SumOfIndexLoop<bcAdd>, &SumOfIndexLoop<bcSub>,
+                                                        &SumOfIndexLoop<bcMul>, &SumOfIndexLoop<bcIntDiv>,
+                                                        &SumOfIndexLoop<bcMod>};
+
 } // namespace
 
 QString ExceptionText(const std::exception& e) {
@@ -295,8 +414,17 @@ void TBinProg::DecodeFastOps() {
         if (ins.Opcode == bcCall && ins.OperandA >= 0 && ins.OperandA < FCount) {
             const TInstruction& entry = FCode[ins.OperandA];
             if (entry.Opcode == bcEnter && entry.OperandA >= 0 && entry.OperandB >= 0 &&
-                entry.OperandB < static_cast<int32_t>(FIdents.size()) && FIdents[entry.OperandB])
-                op.Extra = entry.OperandB;
+                entry.OperandB < static_cast<int32_t>(FIdents.size()) && FIdents[entry.OperandB]) {
+                const int32_t locals = entry.OperandA;
+                const auto params = static_cast<int64_t>(FIdents[entry.OperandB]->Params.size());
+                const int64_t added = locals > 0 ? int64_t{locals} + 1 : 0;
+                // Frames larger than the stack could hold take the entry record.
+                if (added <= TDataStack::cCapacity && params <= TDataStack::cCapacity) {
+                    op.Extra = entry.OperandB;
+                    op.Imm = added;
+                    op.B = static_cast<int32_t>(params + added);
+                }
+            }
         }
         // A call by name: where its extension records end and the offsets of its
         // arguments, first first (the records hold the name, then the arguments).
@@ -345,8 +473,12 @@ void TBinProg::FuseFastOps() {
         else if (isArith(op) && second.Opcode == bcMove && next.KindB == op.KindA &&
                  second.OperandB == first.OperandA)
             op.Op = foArithMove;
-        else if (first.Opcode == bcInc && isImmTest(second.Opcode) && sameA)
+        else if (first.Opcode == bcInc && isImmTest(second.Opcode) && sameA) {
             op.Op = foIncTest;
+            // A jump back after the test: the loop's; the test record keeps its target.
+            if (third && third->Opcode == bcJump && third->OperandA <= k + 2 && third->OperandA >= 0)
+                FOps[static_cast<size_t>(k + 1)].Extra = third->OperandA;
+        }
         else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
             op.Op = foCompareJump;
     }
@@ -413,11 +545,219 @@ void TBinProg::FuseFastOps() {
             op.Extra = FCode[k + 1].Opcode;
         }
     }
+    FuseDeadTemps();
     // Two end records after the code: a skip from the last record lands on the second.
     FOps.resize(static_cast<size_t>(FCount) + 2);
     for (size_t k = static_cast<size_t>(FCount); k < FOps.size(); ++k) {
         FOps[k].Op = 0xFFFF;
         FOps[k].Handler = fhEnd;
+    }
+}
+
+TBinProg::TRoutineFacts TBinProg::RoutineFacts() const {
+    TRoutineFacts facts;
+    facts.EntryOf.assign(static_cast<size_t>(FCount), -1);
+    facts.Plain.assign(static_cast<size_t>(FCount), 0);
+    facts.Referenced.resize(static_cast<size_t>(FCount));
+    int32_t entry = -1;
+    for (int32_t k = 0; k < FCount;) {
+        const TInstruction& ins = FCode[k];
+        if (ins.Opcode == bcEnter) {
+            entry = k;
+            facts.Plain[static_cast<size_t>(k)] = 1;
+        }
+        facts.EntryOf[static_cast<size_t>(k)] = entry;
+        if (entry >= 0) {
+            if (ins.Opcode == bcTry) facts.Plain[static_cast<size_t>(entry)] = 0;
+            if (ins.Opcode == bcMakeRef || ins.Opcode == bcPushRef)
+                facts.Referenced[static_cast<size_t>(entry)].push_back(ins.Opcode == bcMakeRef ? ins.OperandB
+                                                                                                : ins.OperandA);
+        }
+        // Extension records hold operands, not instructions.
+        k += 1 + ExtensionRecords(FImage.Code, k);
+    }
+    return facts;
+}
+
+bool TBinProg::SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t slot) const {
+    if (slot < 0 || slot >= cRefBase || from < 0 || from >= FCount) return false;
+    const int32_t entry = facts.EntryOf[static_cast<size_t>(from)];
+    if (entry < 0 || !facts.Plain[static_cast<size_t>(entry)]) return false;
+    const std::vector<int32_t>& referenced = facts.Referenced[static_cast<size_t>(entry)];
+    if (std::find(referenced.begin(), referenced.end(), slot) != referenced.end()) return false;
+    // Paths are followed a few dozen records at most; anything not understood is a read.
+    constexpr int32_t cMaxSteps = 64;
+    int32_t work[cMaxSteps + 2];
+    int32_t visited[cMaxSteps];
+    int32_t pending = 0, seen = 0;
+    work[pending++] = from;
+    while (pending > 0) {
+        const int32_t q = work[--pending];
+        if (q < 0 || q >= FCount || facts.EntryOf[static_cast<size_t>(q)] != entry) return false;
+        if (std::find(visited, visited + seen, q) != visited + seen) continue;
+        if (seen == cMaxSteps) return false;
+        visited[seen++] = q;
+        const TInstruction& ins = FCode[q];
+        const int32_t a = ins.OperandA;
+        const int32_t b = ins.OperandB;
+        const int32_t op = ins.Opcode;
+        int32_t next = q + 1, other = -1;
+        if (op == bcMove || op == bcMakeRef) {
+            if (b == slot) return false;
+            if (a == slot) continue;
+        } else if (op == bcLoadInt || op == bcLoadConst || op == bcLoadBool || op == bcPop) {
+            if (a == slot) continue;
+        } else if ((op >= bcAdd && op <= bcMod) || op == bcIncBy || op == bcDecBy ||
+                   (op >= bcGreaterEq && op <= bcLess)) {
+            if (a == slot || b == slot) return false;
+        } else if ((op > bcConstForm && op <= bcConstForm + bcMod) ||
+                   (op >= bcConstForm + bcGreaterEq && op <= bcConstForm + bcLess) || op == bcInc ||
+                   op == bcDec || op == bcPush) {
+            if (a == slot) return false;
+        } else if (op >= bcSkipIfLessEq && op <= bcSkipIfLess) {
+            if (a == slot || b == slot) return false;
+            other = q + 2;
+        } else if ((op >= bcConstForm + bcSkipIfLessEq && op <= bcConstForm + bcSkipIfLess) ||
+                   op == bcSkipIfLessEqImm || op == bcSkipIfGreaterEqImm || op == bcSkipIfGreaterImm ||
+                   op == bcSkipIfLessImm) {
+            if (a == slot) return false;
+            other = q + 2;
+        } else if (op == bcJump || op == bcGoto) {
+            // Outside try blocks a goto is a jump.
+            next = a;
+        } else if (op == bcJumpIfNot || op == bcJumpIfTrue || op == bcJumpIfFalse) {
+            if (a == slot) return false;
+            other = b;
+        } else if (op == bcReturn || op == bcLeave) {
+            // The frame closes with its locals (no try block runs code on the way out).
+            continue;
+        } else if (op == bcIndexN || op == bcIndexPut || op == bcCallByName) {
+            // Every address operand counts as read, the call's destination and the index
+            // slot too (they are written last, and not always); an element count, an
+            // argument count and a member name are no addresses.
+            if ((op != bcIndexN && a == slot) || (op == bcIndexPut && b == slot) || (op == bcIndexN && b == slot))
+                return false;
+            // The operands in the extension records: the indexes, the value to store, or the
+            // name and then the arguments.
+            const int32_t records = ExtensionRecords(FImage.Code, q);
+            const int32_t first = op == bcCallByName ? 1 : 0;
+            const int32_t last = op == bcIndexN ? a : op == bcIndexPut ? 1 : b + 1;
+            for (int32_t f = first; f < last && f < 3 * records; ++f)
+                if (ExtensionOperand(FImage.Code, q, f) == slot) return false;
+            next = q + 1 + records;
+        } else if (op == bcCall) {
+            // A routine's entry opens a frame of its own, and the call comes back to the next
+            // record; a call of any other record runs in this frame.
+            if (a < 0 || a >= FCount || FCode[a].Opcode != bcEnter) return false;
+        } else if (op != bcPushEmpty && op != bcNop && op != bcPopObject) {
+            return false;
+        }
+        if (pending + 2 > cMaxSteps + 2) return false;
+        work[pending++] = next;
+        if (other >= 0) work[pending++] = other;
+    }
+    return true;
+}
+
+void TBinProg::FuseDeadTemps() {
+    const TRoutineFacts facts = RoutineFacts();
+    // A temporary of the routine's frame (an offset at or above its base).
+    auto local = [](int32_t v) { return v >= 0 && v < cRefBase; };
+    for (int32_t k = 0; k < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const TInstruction* r = FCode + k;
+        const int32_t left = FCount - k;
+        // d := y op (w op z): only d needs its value when t and u are not read again.
+        if (op.Handler == fhSumOfPair) {
+            const int32_t t = r[0].OperandA, u = r[1].OperandA, d = r[4].OperandA;
+            op.DeadTemps = local(t) && local(u) && d != t && d != u && SlotDeadFrom(facts, k + 5, t) &&
+                           SlotDeadFrom(facts, k + 5, u);
+            continue;
+        }
+        // t := c; i := x; i := t[i] with t not read again: i := c[x].
+        if (left >= 4 && r[0].Opcode == bcMove && r[1].Opcode == bcMove && r[2].Opcode == bcIndexN &&
+            r[2].OperandA == 1) {
+            const int32_t t = r[0].OperandA, i = r[1].OperandA;
+            if (local(t) && local(i) && t != i && r[2].OperandB == t && r[3].Opcode == i &&
+                r[1].OperandB != t && op.KindB != okNone && FOps[static_cast<size_t>(k + 1)].KindB != okNone &&
+                SlotDeadFrom(facts, k + 4, t)) {
+                op.Handler = fhIndexGetFused;
+                op.DeadTemps = true;
+            }
+            continue;
+        }
+        // i := x; v := w; v := v op z; c[i] := v with i and v not read again: c[x] := w op z.
+        if (left >= 5 && op.Op == foMoveMoveArith && r[3].Opcode == bcIndexPut) {
+            const TFastOp& arith = FOps[static_cast<size_t>(k + 2)];
+            const bool constZ = r[2].Opcode > bcConstForm;
+            const int32_t i = r[0].OperandA, v = r[1].OperandA, c = r[3].OperandB;
+            const bool operands = op.KindB != okNone && FOps[static_cast<size_t>(k + 1)].KindB != okNone &&
+                                  (constZ || arith.KindB != okNone) && FOps[static_cast<size_t>(k + 3)].KindB != okNone;
+            const bool sub = arith.Sub >= bcAdd && arith.Sub <= bcMod && r[2].OperandA == v;
+            if (operands && sub && local(i) && local(v) && i != v && r[3].OperandA == i && r[4].Opcode == v &&
+                r[0].OperandB != v && r[1].OperandB != i && (constZ || (r[2].OperandB != i && r[2].OperandB != v)) &&
+                c != i && c != v && SlotDeadFrom(facts, k + 5, i) && SlotDeadFrom(facts, k + 5, v)) {
+                op.Handler = fhIndexPutFused;
+                op.DeadTemps = true;
+            }
+            continue;
+        }
+        // u := pop; t := t op u; d := t with t and u not read again: d := t op pop (the sum
+        // of two calls' results).
+        if (left >= 3 && r[0].Opcode == bcPop && op.Handler == fhPop && FOps[static_cast<size_t>(k + 1)].Op == foArithMove) {
+            const TFastOp& arith = FOps[static_cast<size_t>(k + 1)];
+            const int32_t u = r[0].OperandA, t = r[1].OperandA, d = r[2].OperandA;
+            if (local(u) && local(t) && u != t && r[1].OperandB == u && arith.KindB == okFrame && arith.KindA == okFrame &&
+                arith.Sub >= bcAdd && arith.Sub <= bcMod && d != u && d != t && d < cRefBase &&
+                SlotDeadFrom(facts, k + 3, u) && SlotDeadFrom(facts, k + 3, t)) {
+                op.Handler = fhPopArithMove;
+                op.DeadTemps = true;
+            }
+            continue;
+        }
+        // t := y; t := t + c; push t with t not read again: push y + c (an argument).
+        if (left >= 3 && op.Handler == fhMoveAddImm && r[2].Opcode == bcPush && r[2].OperandA == r[0].OperandA &&
+            local(r[0].OperandA) && SlotDeadFrom(facts, k + 3, r[0].OperandA)) {
+            op.Handler = fhPushAddImm;
+            op.DeadTemps = true;
+            // A function's result slot pushed just before.
+            if (k > 0 && FCode[k - 1].Opcode == bcPushEmpty && FOps[static_cast<size_t>(k - 1)].Handler == fhPush)
+                FOps[static_cast<size_t>(k - 1)].Handler = fhPushEmptyAddImm;
+        }
+    }
+    // t := y; [i := c[x]]; t := t op i; d := t with t and i not read again: d := y op c[x].
+    for (int32_t k = 0; k + 7 <= FCount; ++k) {
+        const TInstruction* r = FCode + k;
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        if (r[0].Opcode != bcMove || FOps[static_cast<size_t>(k + 1)].Handler != fhIndexGetFused) continue;
+        const TFastOp& arith = FOps[static_cast<size_t>(k + 5)];
+        const int32_t t = r[0].OperandA, c = r[1].OperandA, i = r[2].OperandA, d = r[6].OperandA;
+        const bool shape = op.KindB != okNone && ((r[5].Opcode >= bcAdd && r[5].Opcode <= bcMod) ||
+                                                  r[5].Opcode == bcIncBy || r[5].Opcode == bcDecBy);
+        if (shape && arith.Sub >= bcAdd && arith.Sub <= bcMod && r[5].OperandA == t && r[5].OperandB == i &&
+            r[6].Opcode == bcMove && r[6].OperandB == t && local(t) && t != c && t != i &&
+            r[0].OperandB != c && r[0].OperandB != i && d != t && d != c && d != i &&
+            FOps[static_cast<size_t>(k + 6)].KindA != okNone && SlotDeadFrom(facts, k + 7, t) &&
+            SlotDeadFrom(facts, k + 7, i) && SlotDeadFrom(facts, k + 7, c)) {
+            op.Handler = fhSumOfIndex;
+            op.DeadTemps = true;
+        }
+    }
+    // A for loop whose body is one of these records: the increment and test right after
+    // it, whose jump goes back to it.
+    for (int32_t k = 0; k < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const int32_t body = op.Handler == fhSumOfPair && op.DeadTemps ? 5
+                             : op.Handler == fhIndexPutFused             ? 5
+                             : op.Handler == fhSumOfIndex                ? 7
+                                                                         : 0;
+        if (body == 0 || k + body + 2 >= FCount) continue;
+        const TFastOp& inc = FOps[static_cast<size_t>(k + body)];
+        const TFastOp& test = FOps[static_cast<size_t>(k + body + 1)];
+        if (inc.Op != foIncTest || test.Extra != k) continue;
+        op.Handler = op.Handler == fhSumOfPair ? fhLoopSumOfPair
+                     : op.Handler == fhIndexPutFused ? fhLoopIndexPut
+                                                     : fhLoopSumOfIndex;
     }
 }
 
@@ -750,14 +1090,6 @@ bool TBinProg::RunFast() {
         const int32_t rfAny_ = (at_);                                                                        \
         rfAny_ < cRefBase ? RF_SLOT(okFrame, rfAny_) : OperandAddr(rfAny_);                                  \
     })
-    // The element i of an array held directly or through references, nullptr when the
-    // value is no array or i lies outside it (the general executor then decides).
-    auto element = [](const TScriptValue& container, int64_t i) __attribute__((always_inline)) {
-        const TScriptArray* items =
-            container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
-        return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)]
-                                                                          : nullptr;
-    };
     auto compare =
         [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
         return sub == bcEqual      ? ScriptEqual(a, b)
@@ -771,7 +1103,9 @@ bool TBinProg::RunFast() {
         &&compareJump,   &&skip,          &&skipImm,    &&incTest,   &&moveArith, &&arithMove,  &&jumpCond,
         &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
         &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
-        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair,
+        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair, &&indexGetFused, &&indexPutFused,
+        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove, &&sumOfIndex, &&loopSumOfPair, &&loopIndexPut,
+        &&loopSumOfIndex,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -805,6 +1139,9 @@ bool TBinProg::RunFast() {
         const int64_t* b = y->IntegerPtr();
         if (a && b)
             *a = *b;
+        else if (b && x->IsPlain())
+            // A fresh result or local takes the integer over what it held.
+            ::new (x) TScriptValue(*b);
         else
             MoveValue(*x, y->Deref());
         ++pc;
@@ -928,6 +1265,20 @@ bool TBinProg::RunFast() {
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         if (!a || *a == INT64_MAX) goto general;
         ++*a;
+        const TFastOp& test = ops[pc + 1];
+        // A for loop's test and its jump back: the decoder took the jump's target.
+        if (test.Extra >= 0) {
+            if ((*a > test.Imm) != test.Invert) {
+                pc += 3;
+                RACKMERE_DISPATCH();
+            }
+            if (Stopped()) {
+                v.Pc = test.Extra;
+                return false;
+            }
+            pc = test.Extra;
+            RACKMERE_DISPATCH();
+        }
         ++pc;
         if (RF_TEST_IMM(ops[pc], *a)) return false;
         RACKMERE_DISPATCH();
@@ -951,10 +1302,7 @@ bool TBinProg::RunFast() {
         if (!x || !b ||
             (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &r) : __builtin_add_overflow(*b, op.Imm, &r)))
             goto moveArith;
-        if (int64_t* a = x->IntegerPtr())
-            *a = r;
-        else
-            x->SetInteger(r);
+        PutInteger(*x, r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
@@ -981,6 +1329,20 @@ bool TBinProg::RunFast() {
         const TScriptValue* y = RF_ADDR_B(r[0]);
         const TScriptValue* w = RF_ADDR_B(r[1]);
         const TScriptValue* z = RF_ADDR_B(r[2]);
+        if (r[0].DeadTemps) {
+            // t and u are written again before any read: only d takes the result.
+            TScriptValue* d = RF_ADDR_A(r[4]);
+            const int64_t* iy = y ? y->IntegerPtr() : nullptr;
+            const int64_t* iw = w ? w->IntegerPtr() : nullptr;
+            const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
+            int64_t inner, outer;
+            if (!d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
+                !IntegerArith(r[3].Sub, *iy, inner, outer))
+                goto moveMoveArith;
+            PutInteger(*d, outer);
+            pc += 5;
+            RACKMERE_DISPATCH();
+        }
         TScriptValue* t = RF_ADDR_A(r[0]);
         TScriptValue* u = RF_ADDR_A(r[1]);
         TScriptValue* d = RF_ADDR_A(r[4]);
@@ -991,19 +1353,196 @@ bool TBinProg::RunFast() {
         if (!t || !u || !d || !iy || !iw || !iz || !IntegerArith(r[2].Sub, *iw, *iz, inner) ||
             !IntegerArith(r[3].Sub, *iy, inner, outer))
             goto moveMoveArith;
-        if (int64_t* i = u->IntegerPtr())
-            *i = inner;
-        else
-            u->SetInteger(inner);
-        if (int64_t* i = t->IntegerPtr())
-            *i = outer;
-        else
-            t->SetInteger(outer);
-        if (int64_t* i = d->IntegerPtr())
-            *i = outer;
-        else
-            d->SetInteger(outer);
+        PutInteger(*u, inner);
+        PutInteger(*t, outer);
+        PutInteger(*d, outer);
         pc += 5;
+        RACKMERE_DISPATCH();
+    }
+
+    indexGetFused : {
+        // t := c; i := x; i := t[i] with t never read again: i := c[x]; anything else runs
+        // as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* c = RF_ADDR_B(r[0]);
+        const TScriptValue* x = RF_ADDR_B(r[1]);
+        TScriptValue* i = RF_ADDR_A(r[1]);
+        const int64_t* index = x ? x->IntegerPtr() : nullptr;
+        const TScriptValue* item = c && i && index ? ArrayElement(c->Deref(), *index) : nullptr;
+        if (!item) goto move;
+        const TScriptValue& value = item->Deref();
+        const int64_t* n = value.IntegerPtr();
+        int64_t* to = i->IntegerPtr();
+        if (to && n)
+            *to = *n;
+        else if (n)
+            i->SetInteger(*n);
+        else
+            *i = TScriptValue(value);
+        pc += 4;
+        RACKMERE_DISPATCH();
+    }
+
+    indexPutFused : {
+        // i := x; v := w; v := v op z; c[i] := v with i and v never read again: c[x] := w op z
+        // on integers; anything else runs as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* x = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* c =
+            r[3].KindB == okGlobal ? FGlobalData + (r[3].B - cGlobalBase) : RF_SLOT(r[3].KindB, r[3].B);
+        const int64_t* index = x ? x->IntegerPtr() : nullptr;
+        const int64_t* iw = w ? w->IntegerPtr() : nullptr;
+        const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
+        int64_t value;
+        if (!c || !index || !iw || !iz || !ArrayElement(c->Deref(), *index) || !IntegerArith(r[2].Sub, *iw, *iz, value))
+            goto moveMoveArith;
+        TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref();
+        PutInteger(target, value);
+        pc += 5;
+        RACKMERE_DISPATCH();
+    }
+
+    pushAddImm : {
+        // t := y; t := t + Imm (- Imm when Invert); push t with t never read again: the
+        // argument is pushed straight from y; anything else runs as the records would.
+        const TFastOp& op = ops[pc];
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        int64_t value;
+        if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+            goto moveAddImm;
+        // A full stack is the push's error.
+        pc += 2;
+        PutInteger(v.Data.Push(), value);
+        ++frameSpan;
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    pushEmptyAddImm : {
+        // A function's result slot, then its argument y + Imm as pushAddImm pushes it.
+        const TFastOp& op = ops[pc + 1];
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        int64_t value;
+        // A stack without room for both leaves the records to report which push fails.
+        if (!b || v.Data.Size() > TDataStack::cCapacity - 2 ||
+            (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+            goto push;
+        // Both slots above the size are Empty.
+        pc += 3;
+        v.Data.Grow(2);
+        frameSpan += 2;
+        PutInteger(v.Data.Base()[v.Data.Size() - 1], value);
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    // A for loop whose body is one joined record, run out of line turn after turn: the
+    // body's operands and the counter stay where they are while the loop runs (nothing in
+    // it calls or moves the frame), so they are found once. A turn that the body's handler
+    // would not take, an increment past 64 bits, the end of the loop or a stop request
+    // leave the run exactly where the records one by one would.
+#define RF_LOOP_END(end_, body_, bodyLabel_)                                                                 \
+    do {                                                                                                     \
+        switch (end_) {                                                                                      \
+        case leDone:                                                                                         \
+            pc += (body_) + 3;                                                                               \
+            RACKMERE_DISPATCH();                                                                             \
+        case leStopped:                                                                                      \
+            v.Pc = pc;                                                                                       \
+            return false;                                                                                    \
+        case leBody:                                                                                         \
+            goto bodyLabel_;                                                                                 \
+        default:                                                                                             \
+            pc += (body_);                                                                                   \
+            goto general;                                                                                    \
+        }                                                                                                    \
+    } while (0)
+#define RF_LOOP_TAIL(body_)                                                                                  \
+    ({                                                                                                       \
+        const TFastOp& rfTest_ = ops[pc + (body_) + 1];                                                      \
+        TLoopTail{RF_ADDR_A(ops[pc + (body_)]), rfTest_.Imm, rfTest_.Invert, &FStop};                        \
+    })
+
+    loopSumOfPair : {
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* d = RF_ADDR_A(r[4]);
+        const TLoopTail tail = RF_LOOP_TAIL(5);
+        if (!y || !w || !z || !d || !tail.Counter) goto sumOfPair;
+        const TLoopEnd end = cSumOfPairLoops[r[2].Sub - bcAdd][r[3].Sub - bcAdd](y, w, z, d, tail);
+        RF_LOOP_END(end, 5, moveMoveArith);
+    }
+
+    loopIndexPut : {
+        const TFastOp* r = ops + pc;
+        const TScriptValue* x = RF_ADDR_B(r[0]);
+        const TScriptValue* w = RF_ADDR_B(r[1]);
+        const TScriptValue* z = RF_ADDR_B(r[2]);
+        TScriptValue* c =
+            r[3].KindB == okGlobal ? FGlobalData + (r[3].B - cGlobalBase) : RF_SLOT(r[3].KindB, r[3].B);
+        const TLoopTail tail = RF_LOOP_TAIL(5);
+        if (!x || !w || !z || !c || !tail.Counter) goto indexPutFused;
+        const TLoopEnd end = cIndexPutLoops[r[2].Sub - bcAdd](x, w, z, c, tail);
+        RF_LOOP_END(end, 5, moveMoveArith);
+    }
+
+    loopSumOfIndex : {
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* c = RF_ADDR_B(r[1]);
+        const TScriptValue* x = RF_ADDR_B(r[2]);
+        TScriptValue* d = RF_ADDR_A(r[6]);
+        const TLoopTail tail = RF_LOOP_TAIL(7);
+        if (!y || !c || !x || !d || !tail.Counter) goto sumOfIndex;
+        const TLoopEnd end = cSumOfIndexLoops[r[5].Sub - bcAdd](y, c, x, d, tail);
+        RF_LOOP_END(end, 7, move);
+    }
+#undef RF_LOOP_END
+#undef RF_LOOP_TAIL
+
+    sumOfIndex : {
+        // t := y; [i := c[x]]; t := t op i; d := t with t and i never read again: d := y op
+        // c[x] on integers; anything else runs as the records would, from the first.
+        const TFastOp* r = ops + pc;
+        const TScriptValue* y = RF_ADDR_B(r[0]);
+        const TScriptValue* c = RF_ADDR_B(r[1]);
+        const TScriptValue* x = RF_ADDR_B(r[2]);
+        TScriptValue* d = RF_ADDR_A(r[6]);
+        const int64_t* iy = y ? y->IntegerPtr() : nullptr;
+        const int64_t* index = x ? x->IntegerPtr() : nullptr;
+        const TScriptValue* item = c && index ? ArrayElement(c->Deref(), *index) : nullptr;
+        const int64_t* n = item ? item->Deref().IntegerPtr() : nullptr;
+        int64_t value;
+        if (!d || !iy || !n || !IntegerArith(r[5].Sub, *iy, *n, value)) goto move;
+        PutInteger(*d, value);
+        pc += 7;
+        RACKMERE_DISPATCH();
+    }
+
+    popArithMove : {
+        // u := pop; t := t op u; d := t with t and u never read again: d := t op pop on
+        // integers; anything else runs as the records would, from the pop.
+        const TFastOp* r = ops + pc;
+        const int32_t size = v.Data.Size();
+        const TScriptValue* top = size > 0 ? v.Data.Base() + (size - 1) : nullptr;
+        const int64_t* u = top ? top->IntegerPtr() : nullptr;
+        const TScriptValue* x = RF_ADDR_A(r[1]);
+        const int64_t* t = x ? x->IntegerPtr() : nullptr;
+        // Neither t nor d may be the slot that the pop frees.
+        TScriptValue* d = RF_ANY_ADDR(r[2].A);
+        int64_t value;
+        if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
+        int64_t popped;
+        v.Data.PopInteger(popped);
+        --frameSpan;
+        PutInteger(*d, value);
+        pc += 3;
         RACKMERE_DISPATCH();
     }
 
@@ -1036,10 +1575,7 @@ bool TBinProg::RunFast() {
         if (!a || !b || !d || !IntegerArith(op.Sub, *a, *b, r)) goto general;
         *a = r;
         // A destination of another kind (a function's fresh result) takes the integer.
-        if (int64_t* e = d->IntegerPtr())
-            *e = r;
-        else
-            d->SetInteger(r);
+        PutInteger(*d, r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
@@ -1086,10 +1622,7 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         TScriptValue* x = RF_ADDR_A(op);
         if (!x) goto general;
-        if (int64_t* a = x->IntegerPtr())
-            *a = op.B;
-        else
-            x->SetInteger(op.B);
+        PutInteger(*x, op.B);
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1125,7 +1658,7 @@ bool TBinProg::RunFast() {
         const TScriptValue* y = RF_ADDR_B(op);
         TScriptValue* a = RF_ANY_ADDR(op.Extra);
         const int64_t* i = a ? a->Deref().IntegerPtr() : nullptr;
-        const TScriptValue* item = y && i ? element(y->Deref(), *i) : nullptr;
+        const TScriptValue* item = y && i ? ArrayElement(y->Deref(), *i) : nullptr;
         if (!item) goto general;
         const TScriptValue& value = item->Deref();
         int64_t* t = a->IntegerPtr();
@@ -1145,7 +1678,7 @@ bool TBinProg::RunFast() {
         TScriptValue* c = op.KindB == okGlobal ? FGlobalData + (op.B - cGlobalBase) : RF_SLOT(op.KindB, op.B);
         const TScriptValue* value = RF_ANY_ADDR(op.Extra);
         const int64_t* i = x ? x->Deref().IntegerPtr() : nullptr;
-        if (!c || !value || !i || !element(c->Deref(), *i)) goto general;
+        if (!c || !value || !i || !ArrayElement(c->Deref(), *i)) goto general;
         TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*i)].Deref();
         const TScriptValue& from = value->Deref();
         int64_t* t = target.IntegerPtr();
@@ -1165,7 +1698,7 @@ bool TBinProg::RunFast() {
             if (!x) goto general;
             // Slots above the stack's size are Empty: an integer is built in place.
             if (const int64_t* i = x->IntegerPtr())
-                v.Data.Push().SetInteger(*i);
+                PutInteger(v.Data.Push(), *i);
             else
                 v.Data.Push(*x);
         } else {
@@ -1180,7 +1713,7 @@ bool TBinProg::RunFast() {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
             --frameSpan;
-            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) target->SetInteger(value);
+            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) PutInteger(*target, value);
             ++pc;
             RACKMERE_DISPATCH();
         }
@@ -1199,19 +1732,23 @@ bool TBinProg::RunFast() {
         const int32_t target = op.A;
         if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
             const TIdentListItem* ident = FIdents[static_cast<size_t>(op.Extra)];
-            const int32_t locals = ops[target].A;
             v.ReturnStack.push_back(pc + 1);
             // An error opening the frame is the entry's, as when the entry runs.
             pc = target;
-            v.FrameStack.push_back(v.FrameBase);
-            v.FrameBase = v.Data.Size();
-            v.CallNames.push_back(&ident->FullName);
-            int32_t owned = static_cast<int32_t>(ident->Params.size()) + locals;
-            if (locals > 0) {
-                v.Data.Grow(locals + 1);
-                ++owned;
+            // Room for the frame's two items and its name, checked once for both stacks.
+            if (__builtin_expect(v.FrameStack.capacity() - v.FrameStack.size() < 2 ||
+                                     v.CallNames.capacity() == v.CallNames.size(),
+                                 0)) {
+                v.FrameStack.reserve(2 * v.FrameStack.size() + 16);
+                v.CallNames.reserve(2 * v.CallNames.size() + 8);
             }
-            v.FrameStack.push_back(owned);
+            v.FrameStack.push_reserved(v.FrameBase);
+            v.FrameBase = v.Data.Size();
+            v.CallNames.push_reserved(&ident->FullName);
+            // The decoder took the slots the frame owns (its parameters, its locals and the
+            // slot after them) and how many of them it adds.
+            v.Data.Grow(static_cast<int32_t>(op.Imm));
+            v.FrameStack.push_reserved(op.B);
             ++pc;
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
@@ -1240,7 +1777,8 @@ bool TBinProg::RunFast() {
             // CloseFrame inline: the frame's slots, its base and its routine's name go.
             const int32_t owned = v.FrameStack.back();
             const int32_t base = v.FrameStack[v.FrameStack.size() - 2];
-            v.FrameStack.resize(v.FrameStack.size() - 2);
+            v.FrameStack.pop_back();
+            v.FrameStack.pop_back();
             v.Data.Cut(v.Data.Size() - owned);
             v.FrameBase = base;
             v.CallNames.pop_back();

@@ -8,6 +8,15 @@
 // at a global or a data-stack slot. Slots keep their address while they exist (the stack
 // lies in one region reserved up front), and a reference never outlives the frame of the
 // call that made it.
+//
+// Joined records: the plain loop (no debugger) runs some runs of records as one handler.
+// A joined record may leave its temporaries unwritten when a walk of its routine finds
+// each written again before any read on every path (routines without try blocks, slots
+// that no reference is made to); anything the walk does not understand counts as a read.
+// A for loop whose body is one such record runs turn after turn out of line. Whatever a
+// joined handler does not take (values of other kinds, an error, a stop request) runs as
+// the records one by one would, from the first record, so values, errors and their
+// positions are the same on both paths.
 #pragma once
 
 #include <algorithm>
@@ -121,12 +130,19 @@ public:
         return true;
     }
     // Drops slots down to size, leaving them Empty; most of them own nothing, and those
-    // are emptied inline.
-    void Cut(int32_t size) {
+    // are emptied inline with one store each (a routine's return drops its whole frame).
+    __attribute__((always_inline)) void Cut(int32_t size) {
         if (size < 0) size = 0;
-        // The size is kept in a local: a slot's stores could otherwise alias it.
-        for (int32_t k = FSize - 1; k >= size; --k)
-            if (!FSlots[k].IsEmpty()) FSlots[k].Clear();
+        // The bounds are kept in locals: a slot's stores could otherwise alias them.
+        TScriptValue* const end = FSlots + size;
+        for (TScriptValue* slot = FSlots + FSize; slot > end;) {
+            --slot;
+            // A plain value has nothing to release: the slot is made Empty over it.
+            if (__builtin_expect(slot->IsPlain(), 1))
+                ::new (slot) TScriptValue;
+            else
+                ClearOwner(*slot);
+        }
         if (size < FSize) FSize = size;
     }
     // The most slots a stack holds.
@@ -134,6 +150,8 @@ public:
 
 private:
     [[noreturn]] static void Overflow();
+    // Clear of a slot that owns a text, an object, an array or a reference, out of line.
+    __attribute__((noinline)) static void ClearOwner(TScriptValue& slot) { slot.Clear(); }
     TScriptValue* FSlots = nullptr;
     int32_t FSize = 0;
 };
@@ -164,6 +182,12 @@ public:
     void push_back(T value) {
         if (__builtin_expect(FSize == FCapacity, 0)) GrowTo(FSize + 1);
         FItems[FSize++] = value;
+    }
+    // A push into room that reserve made.
+    void push_reserved(T value) { FItems[FSize++] = value; }
+    size_t capacity() const { return FCapacity; }
+    void reserve(size_t capacity) {
+        if (capacity > FCapacity) GrowTo(capacity);
     }
     void pop_back() { --FSize; }
     void clear() { FSize = 0; }
@@ -305,6 +329,9 @@ private:
         // index: the address operand of its extension record. A call of a script routine:
         // the identifier whose frame its target opens, -1 for none.
         int32_t Extra = -1;
+        // A fused record whose temporaries are written again before any read (they need
+        // not be written at all).
+        bool DeadTemps = false;
     };
     // Runaway recursion ends as a script error, long before memory runs out.
     static constexpr int32_t cMaxFrames = 100000;
@@ -359,10 +386,35 @@ private:
         fhReturn,
         fhMoveAddImm,
         fhSumOfPair,
+        fhIndexGetFused,
+        fhIndexPutFused,
+        fhPushAddImm,
+        fhPushEmptyAddImm,
+        fhPopArithMove,
+        fhSumOfIndex,
+        fhLoopSumOfPair,
+        fhLoopIndexPut,
+        fhLoopSumOfIndex,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();
+    // Where each record's routine starts (its entry record), -1 outside routines and on
+    // extension records; and per routine entry, whether its locals may be reasoned about
+    // (no try blocks) and which of them have references made to them.
+    struct TRoutineFacts {
+        std::vector<int32_t> EntryOf;
+        std::vector<uint8_t> Plain;
+        std::vector<std::vector<int32_t>> Referenced;
+    };
+    TRoutineFacts RoutineFacts() const;
+    // Joins records whose temporaries are never read again into handlers that leave them
+    // alone (array elements, arguments, expressions over two operations).
+    void FuseDeadTemps();
+    // True when the local or temporary slot of the routine is written again before any
+    // read on every path from the record at from (a bounded walk; false when unsure), so
+    // a value left there is never seen.
+    bool SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t slot) const;
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.
     __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {

@@ -11,6 +11,7 @@
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/DCSavedCode.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 
 namespace {
@@ -258,11 +259,16 @@ TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
         "while True do i := i + 1;",
         "repeat i := i + 1; until False;",
         "for i := 1 to 2000000000 do n := n + 1;",
+        // For loops whose body is one joined record.
+        "for i := 1 to 2000000000 do n := n + i mod 7;",
+        "k := 2; for i := 1 to 2000000000 do a[k] := i mod 3;",
+        "k := 2; a[2] := 1; for i := 1 to 2000000000 do n := n + a[k];",
     };
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        runner.Compile(u"var i, n: Integer; begin Write('started'); "_qs + QString::fromUtf8(loop) +
+        runner.Compile(u"var i, n, k: Integer; a: array[1..3] of Integer; begin Write('started'); "_qs +
+                           QString::fromUtf8(loop) +
                            u" end."_qs,
                        QString());
         std::atomic<bool> started{false};
@@ -477,6 +483,56 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "procedure Q(var k: Integer); begin for k := 1 to 3 do Write(ExecDirectSub(k, k * 3)); end; "
         "function F(a: Integer): Integer; begin Result := ExecDirectSub(a, 1); end; "
         "var n: Integer; begin Q(n); Write('/', n, F(F(5))); end.",
+        // Joined records that leave their temporaries alone: an element got and set by an
+        // index that turns into a text, runs past the end or divides by zero in the value;
+        // a var parameter as the index; an element of another kind; a sum in a routine
+        // with a try block (whose temporaries are always written); an argument y - 1
+        // pushed at the ends of 64 bits and in a recursion that ends in its error.
+        "var a: array[1..4] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 5 do\n    a[i] := i mod 3;\n"
+        "end.",
+        "var a: array[1..4] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := 12 div (3 - i);"
+        "\nend.",
+        "var a: array[0..3] of Integer; i: Integer; begin for i := 0 to 3 do a[i] := i * 4611686018427387904; "
+        "Write(a[1], ' ', a[3]); end.",
+        "var a: array[1..3] of Variant; i, s: Integer; v: Variant; begin for i := 1 to 3 do a[i] := i + 1; "
+        "a[2] := 'x'; s := 0; for i := 1 to 3 do begin v := a[i]; Write(v, ';'); end; v := 2; Write(a[v]); end.",
+        "procedure Sum(var a: array of Integer; var k: Integer); var s: Integer; begin s := 0; "
+        "for k := 0 to 2 do s := s + a[k]; Write(s); end; var b: array[0..2] of Integer; n: Integer; "
+        "begin b[0] := 4; b[1] := 5; b[2] := 6; Sum(b, n); Write('/', n); end.",
+        "function T(n: Integer): Integer; var s, i: Integer; begin s := 0; try for i := 1 to n do "
+        "s := s + i mod 7; if n = 3 then raise('three'); Result := s; except Result := -s; end; end; "
+        "begin Write(T(4), ' ', T(3)); end.",
+        "var a: array[1..3] of String; i: Integer; t: String; begin for i := 1 to 3 do a[i] := 'x'; t := a[2]; "
+        "a[2] := t + 'y'; for i := 1 to 3 do Write(a[i]); Write(t); end.",
+        "function F(n: Integer): Integer; begin if n < -9223372036854775806 then Result := n else "
+        "Result := F(n - 1); end; begin Write(F(-9223372036854775805)); Write(F(-9223372036854775807)); end.",
+        "function D(n: Integer): Integer;\nbegin\n  Result := D(n - 1) + 1;\nend;\nbegin\n  Write(D(5));\nend.",
+        "function F(n: Integer): Integer;\nbegin\n  if n = 0 then\n    raise('none left')\n  else\n"
+        "    Result := F(n - 1) + 1;\nend;\nvar r: Integer;\nbegin\n  try\n    r := F(3);\n  except\n"
+        "    Write(ExceptionMessage);\n  end;\n  Write(F(2) div (r - r));\nend.",
+        // For loops whose body is one joined record: a turn whose value leaves 64 bits, a
+        // zero divisor, an element past the end or of another kind, a var parameter as the
+        // counter, a loop ending at the end of 32 bits, operands that are the counter.
+        "var s, i: Integer; begin s := 0; for i := 2147483640 to 2147483647 do s := s + i mod 1000; Write(s, ' ', "
+        "i); end.",
+        "var a: array[1..3] of Integer;\n    i, k: Integer;\nbegin\n  k := 0;\n  for i := 1 to 3 do\n"
+        "    a[i] := i div k;\nend.",
+        "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 3 do\n    a[i] := i * 7;\n"
+        "  s := 0;\n  for i := 1 to 5 do\n    s := s + a[i];\n  Write(s);\nend.",
+        "var a: array[1..3] of Variant; i, s: Integer; begin for i := 1 to 3 do a[i] := i + 0; a[2] := 2.5; "
+        "s := 0; for i := 1 to 3 do s := s + a[i]; Write(s); a[2] := 'x'; for i := 1 to 3 do s := s + a[i]; end.",
+        "procedure Q(var k: Integer; var a: array of Integer); var s: Integer; begin s := 0; for k := 0 to 2 do "
+        "a[k] := k * 5; for k := 0 to 2 do s := s + a[k]; Write(s); end; var n: Integer; b: array[0..2] of "
+        "Integer; begin Q(n, b); Write('/', n, b[2]); end.",
+        "var i, s: Integer; begin s := 1; for i := 1 to 6 do s := i + i * i; Write(s); for i := 1 to 70 do s := "
+        "s * 2 + i mod 2; Write(' ', s); end.",
+        "var a: array[0..4] of Integer; i: Integer; begin for i := 0 to 4 do a[i] := i - 9223372036854775807; "
+        "for i := 1 to 4 do a[i] := a[i] - i; Write(a[0], ' ', a[4]); end.",
+        // The sum of two calls' results popped into place: texts, and a sum leaving 64 bits.
+        "function S(n: Integer): String; begin if n < 2 then Result := 'x' else Result := S(n - 1) + S(n - 2); "
+        "end; begin Write(S(5)); end.",
+        "function F(n: Integer): Integer; begin if n < 1 then Result := 9223372036854775807 else "
+        "Result := F(n - 1) + F(n - 1); end; begin Write(F(0), ' ', F(1)); end.",
     };
     RegisterDirectRoutines();
     // The error text carries its position, so both runs must name the same record.
@@ -503,6 +559,43 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         EXPECT_EQ(fast.Output, general.Output);
         EXPECT_EQ(fast.Error, general.Error);
     }
+}
+
+// Saved code may read a temporary that the compiler's own code would set again first: a
+// joined record whose temporaries are read later must still write them, on both paths.
+TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
+    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
+    compiled.Compile(u"var a, b, c, d: Integer; begin a := 5; b := 3; c := a + b mod 2; d := c; Write(d); end."_qs,
+                     QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    compiled.SaveCompiledCode(saved);
+    TSavedCode code = TSavedCode::Load(saved.data());
+    // t := a; u := b; u := u mod 2; t := t + u; c := t; d := c becomes d := t.
+    std::vector<TInstruction>& records = code.Image.Code;
+    size_t at = 0;
+    while (at + 6 < records.size() &&
+           !(records[at].Opcode == bcMove && records[at + 1].Opcode == bcMove &&
+             records[at + 2].Opcode == bcConstForm + bcMod && records[at + 3].Opcode == bcAdd &&
+             records[at + 4].Opcode == bcMove && records[at + 5].Opcode == bcMove))
+        ++at;
+    ASSERT_LT(at + 6, records.size());
+    records[at + 5].OperandB = records[at].OperandA;
+    if (code.Instructions.size() == records.size()) code.Instructions = records;
+    auto run = [&](bool general) {
+        QBuffer patched;
+        patched.setData(code.Save());
+        patched.open(QIODevice::ReadOnly);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.LoadCompiledCode(patched);
+        runner.Program()->SetDebugMode(general);
+        runner.RunMain();
+        return output;
+    };
+    EXPECT_EQ(run(true), u"6"_qs);
+    EXPECT_EQ(run(false), u"6"_qs);
 }
 
 // A call site remembers the routine it found; a later failing call there reports the
