@@ -1,15 +1,19 @@
 // The comparison of the demo board's schematic with its PCB in the running program: the
 // project gets a board (Board.PcbDoc, read by the PCB editor's module) on which R2 is
-// missing and R3 is left over, and R1's footprint differs. The real "Compare" process runs
+// missing and R3 is left over, and R1's comment differs. The real "Compare" process runs
 // from the board: its differences reach the Messages panel, the change order made from
 // them is executed in the Engineering Change Order dialog, and the editors' calls come in
 // pass order inside the document's begin and end, first into the board, then into the
-// sheet. The editors are one module that records every change-order call, copied as "SCH"
+// sheet. When the board's editor cannot add, the user is asked whether the change order may
+// go ahead without those differences; answered No, the Differences form shows them all and
+// makes the change order of those it can. The editors are one module that records every change-order call, copied as "SCH"
 // (which also reads the sheet) and "PCB" (with the fake PCB editor beside it reading the
 // board). Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -96,6 +100,10 @@ public:
         FTimer.start(50);
     }
     QStringList Shown;
+    // A question whose text holds this is answered No.
+    QString AnswerNoTo;
+    // The Differences form's rows, group by group, as it was shown.
+    QStringList DifferenceRows;
 
 private:
     void Step() {
@@ -103,12 +111,41 @@ private:
             if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
                 Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
                 QAbstractButton* yes = box->button(QMessageBox::Yes);
-                if (yes)
+                QAbstractButton* no = box->button(QMessageBox::No);
+                if (no && !AnswerNoTo.isEmpty() && box->text().contains(AnswerNoTo))
+                    no->click();
+                else if (yes)
                     yes->click();
                 else
                     box->done(QMessageBox::Ok);
                 return;
             }
+        if (QWidget* differences = VisibleWindow("DifferenceManagementForm");
+            differences && !differences->property("hostCompareSeen").toBool()) {
+            differences->setProperty("hostCompareSeen", true);
+            Shown << QStringLiteral("Differences form");
+            if (auto* grid = differences->findChild<QTreeView*>(QStringLiteral("Grid"))) {
+                grid->expandAll();
+                for (int g = 0; g < grid->model()->rowCount(); ++g) {
+                    const QModelIndex group = grid->model()->index(g, 0);
+                    QStringList caption;
+                    for (int c = 0; c < grid->model()->columnCount(); ++c)
+                        if (const QString text = grid->model()->index(g, c).data().toString(); !text.isEmpty())
+                            caption << text;
+                    DifferenceRows << caption.join(u' ');
+                    for (int r = 0; r < grid->model()->rowCount(group); ++r) {
+                        QStringList cells;
+                        for (int c = 0; c < grid->model()->columnCount(group); ++c)
+                            cells << grid->model()->index(r, c, group).data().toString().trimmed();
+                        DifferenceRows << QStringLiteral("  ") + cells.join(QStringLiteral(" | "));
+                    }
+                }
+            }
+            SaveScreenshot(*differences, QStringLiteral("compare-differences-form"));
+            QTimer::singleShot(0, differences->findChild<QPushButton*>(QStringLiteral("Button_CreateECO")),
+                               &QPushButton::click);
+            return;
+        }
         // The execution may show a box of its own: the click is queued, so that this timer
         // goes on serving the windows it opens.
         QWidget* eco = VisibleWindow("ChangeManagementForm");
@@ -176,39 +213,66 @@ QStringList EditorCalls(const QString& Log, const QString& Prefix, qsizetype& Fr
     return calls;
 }
 
+// The demo workspace with the sheet and the board of this file, the editors loaded by name
+// and the host's main form, as the program starts; torn down as it quits.
+class TCompareSession {
+public:
+    explicit TCompareSession(const QByteArray& AEditorAnswers = {}) {
+        Copy = host_driver::CopyOfDemoWorkspace();
+        EXPECT_FALSE(Copy.isEmpty());
+        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
+        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.PcbDoc"), Board());
+        const QByteArray project = testing_support::ReadFile(Copy + QStringLiteral("/Board/Board.PrjPcb"));
+        testing_support::WriteFile(Copy + QStringLiteral("/Board/Board.PrjPcb"),
+                                   project + "\r\n[Document2]\r\nDocumentPath=Board.PcbDoc\r\n");
+        Log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
+        qputenv(cLogVariable, Log.toUtf8());
+        qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+        qputenv("RACKMERE_FAKE_ECO_BOARDS", "1");
+        qputenv("RACKMERE_FAKE_ECO_ANSWERS", AEditorAnswers);
+        const QString program = ProgramFolderWithEditors();
+        rackmere::FileExtensions_Create(program);
+        Client = std::make_unique<TCompareClient>(program, QStringList{QStringLiteral("Atlasdesk")});
+        SetClient(Client->ClientInterface().Get());
+        rackmere::CreateMainForm();
+        EXPECT_TRUE(Client->StartServer(QStringLiteral("SCH")));
+        EXPECT_TRUE(Client->StartServer(QStringLiteral("PCB")));
+        // The board open in the PCB editor, the workspace and the sheet in front.
+        Boards.emplace();
+        EXPECT_TRUE(Boards->Loaded());
+        EXPECT_NE(Boards->Open(QString(Copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()), 0u);
+        Client->OpenDocumentsNamed({Copy + QStringLiteral("/Demo.DsnWrk"),
+                                    Copy + QStringLiteral("/Board/Board.SchDoc"),
+                                    Copy + QStringLiteral("/Board/Board.PcbDoc")});
+    }
+    ~TCompareSession() {
+        Boards.reset();
+        rackmere::FreeMainForm();
+        Client->SetCurrentView(nullptr);
+        Client.reset();
+        SetClient(nullptr);
+        rackmere::FileExtensions_Free();
+        qunsetenv("RACKMERE_FAKE_ECO_ANSWERS");
+    }
+    void Focus(const char* Name) {
+        Client->SetCurrentView(InterfacePtr<IServerDocumentView>(
+            new TDocumentView(Copy + QStringLiteral("/Board/") + QLatin1String(Name))));
+    }
+
+    QString Copy;
+    QString Log;
+    std::unique_ptr<TCompareClient> Client;
+    std::optional<testing_support::TFakeTrackwell> Boards;
+};
+
 TEST(HostCompareChild, DISABLED_TheCompareProcessPostsTheDifferencesAndItsChangeOrdersRunInTheEditors) {
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PcbDoc"), Board());
-    QByteArray project = testing_support::ReadFile(copy + QStringLiteral("/Board/Board.PrjPcb"));
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PrjPcb"),
-                               project + "\r\n[Document2]\r\nDocumentPath=Board.PcbDoc\r\n");
-    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
-    qputenv(cLogVariable, log.toUtf8());
-    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    qputenv("RACKMERE_FAKE_ECO_BOARDS", "1");
-    const QString program = ProgramFolderWithEditors();
-    rackmere::FileExtensions_Create(program);
     qsizetype logLine = 0;
     {
-        TCompareClient client(program, {QStringLiteral("Atlasdesk")});
-        SetClient(client.ClientInterface().Get());
-        rackmere::CreateMainForm();
-        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
-        ASSERT_TRUE(client.StartServer(QStringLiteral("PCB")));
-        // The board open in the PCB editor, the workspace and the sheet in front.
-        testing_support::TFakeTrackwell boards;
-        ASSERT_TRUE(boards.Loaded());
-        ASSERT_NE(boards.Open(QString(copy + QStringLiteral("/Board/Board.PcbDoc")).toUtf8().constData()),
-                  0u);
-        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"),
-                                   copy + QStringLiteral("/Board/Board.SchDoc"),
-                                   copy + QStringLiteral("/Board/Board.PcbDoc")});
-        const auto focus = [&](const char* Name) {
-            client.SetCurrentView(InterfacePtr<IServerDocumentView>(
-                new TDocumentView(copy + QStringLiteral("/Board/") + QLatin1String(Name))));
-        };
+        TCompareSession session;
+        if (::testing::Test::HasFailure()) return;
+        rackmere::TCommandLineClient& client = *session.Client;
+        const QString& log = session.Log;
+        const auto focus = [&](const char* Name) { session.Focus(Name); };
         TUser user;
 
         // From the board, "Update" the other side against the project: the board takes the
@@ -289,17 +353,57 @@ TEST(HostCompareChild, DISABLED_TheCompareProcessPostsTheDifferencesAndItsChange
         host_driver::SendProcess(client, "Atlasdesk:View",
                                  tree->model()->index(0, 9).data().toString().toUtf8().constData());
         EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "");
-        rackmere::FreeMainForm();
-        client.SetCurrentView(nullptr);
     }
-    SetClient(nullptr);
-    rackmere::FileExtensions_Free();
+}
+
+TEST(HostCompareChild, DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEditorCanDo) {
+    // The board's editor takes no additions: of the five differences, two (R3 removed, R1's
+    // comment) can be carried to the board.
+    TCompareSession session("DM_AddObject Check=false");
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    user.AnswerNoTo = QStringLiteral("Continue and create ECO?");
+    session.Focus("Board.PcbDoc");
+    RunCompare(*session.Client, "Action=UpdateOther");
+    user.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    ASSERT_EQ(user.Shown.size(), 4) << user.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(user.Shown[0].toStdString(), DesignatorQuestion());
+    EXPECT_TRUE(user.Shown[1].contains(QLatin1String("2 of the 5 differences detected can be resolved")))
+        << user.Shown[1].toStdString();
+    EXPECT_EQ(user.Shown[2], QStringLiteral("Differences form"));
+    EXPECT_EQ(user.Shown[3], QStringLiteral("ECO dialog"));
+    // Group by group: the sheet's object, the board's, the decision, its action, the object
+    // and document it changes; what the board cannot take stays without action.
+    EXPECT_EQ(user.DifferenceRows.join(u'\n').toStdString(),
+              "Extra Components(2)\n"
+              "   | [R2] |  | 0 | No Action |  |  | \n"
+              "   |  | [R3] | 2 | Remove | [R3] | From | Board.PcbDoc\n"
+              "Extra Component Classes(1)\n"
+              "   | [Board] |  | 0 | No Action |  |  | \n"
+              "Extra Room Definitions(1)\n"
+              "   | [" HOST_COMPARE_ROOM "] |  | 0 | No Action |  |  | \n"
+              "Different Comments(1)\n"
+              "   | [R1] | 1k [R1] | 2 | Update | 1k [R1] | In | Board.PcbDoc");
+    qsizetype logLine = 0;
+    EXPECT_EQ(EditorCalls(session.Log, QStringLiteral("PCB: Board.PcbDoc "), logLine).join(u'\n').toStdString(),
+              "DM_Begin\n"
+              "DM_RemoveObject Validate R3\nDM_RemoveObject Perform R3\n"
+              "DM_ChangeObject Validate kind 9 R1|R1\n"
+              "DM_ChangeObject Perform kind 9 R1|R1\n"
+              "DM_End")
+        << testing_support::ReadFile(session.Log).toStdString();
 }
 
 TEST(HostCompareRun, TheCompareProcessRunsOnTheDemoBoardInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostCompareChild.DISABLED_"
                        "TheCompareProcessPostsTheDifferencesAndItsChangeOrdersRunInTheEditors"),
+        QString());
+}
+
+TEST(HostCompareRun, TheDifferencesFormMakesTheChangeOrderInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEditorCanDo"),
         QString());
 }
 
