@@ -6,7 +6,9 @@
 // pass order inside the document's begin and end, first into the board, then into the
 // sheet. When the board's editor cannot add, the user is asked whether the change order may
 // go ahead without those differences; answered No, the Differences form shows them all and
-// makes the change order of those it can. The editors are one module that records every change-order call, copied as "SCH"
+// makes the change order of those it can. In the Component Links Editor the sheet's R2 is
+// paired with the board's R3 by hand; the links are written into the board, and the next run
+// finds them up to date. The editors are one module that records every change-order call, copied as "SCH"
 // (which also reads the sheet) and "PCB" (with the fake PCB editor beside it reading the
 // board). Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
 
@@ -104,6 +107,8 @@ public:
     QString AnswerNoTo;
     // The Differences form's rows, group by group, as it was shown.
     QStringList DifferenceRows;
+    // Serves another window (answering true when it did something this step).
+    std::function<bool()> OnWindow;
 
 private:
     void Step() {
@@ -120,6 +125,7 @@ private:
                     box->done(QMessageBox::Ok);
                 return;
             }
+        if (OnWindow && OnWindow()) return;
         if (QWidget* differences = VisibleWindow("DifferenceManagementForm");
             differences && !differences->property("hostCompareSeen").toBool()) {
             differences->setProperty("hostCompareSeen", true);
@@ -394,6 +400,76 @@ TEST(HostCompareChild, DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEd
         << testing_support::ReadFile(session.Log).toStdString();
 }
 
+// The rows of one of the Component Links Editor's grids, cells joined by " ".
+QStringList GridRows(QWidget& Editor, const char* Name) {
+    QStringList rows;
+    if (auto* grid = Editor.findChild<QTreeView*>(QLatin1String(Name)))
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                cells << grid->model()->index(r, c).data().toString();
+            rows << cells.join(u' ').trimmed();
+        }
+    return rows;
+}
+
+void SelectFirstRow(QWidget& Editor, const char* Name) {
+    if (auto* grid = Editor.findChild<QTreeView*>(QLatin1String(Name)))
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+}
+
+TEST(HostCompareChild, DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoard) {
+    TCompareSession session;
+    if (::testing::Test::HasFailure()) return;
+    TUser user;
+    // Each time the editor shows, its lists are kept; the first time the sheet's R2 is paired
+    // with the board's R3 by hand.
+    std::vector<QStringList> shown;
+    user.OnWindow = [&] {
+        QWidget* editor = VisibleWindow("ComfirmCompMatchesForm");
+        if (!editor || editor->property("hostCompareSeen").toBool()) return false;
+        editor->setProperty("hostCompareSeen", true);
+        if (shown.empty()) {
+            SelectFirstRow(*editor, "Grid_UnMatchedReferenceComponents");
+            SelectFirstRow(*editor, "Grid_UnMatchedTargetComponents");
+            editor->findChild<QPushButton*>(QStringLiteral("Button_CreateSoftMatch"))->click();
+            SaveScreenshot(*editor, QStringLiteral("compare-component-links"));
+        }
+        shown.push_back(GridRows(*editor, "Grid_UnMatchedReferenceComponents") + QStringList{QStringLiteral("|")} +
+                        GridRows(*editor, "Grid_UnMatchedTargetComponents") + QStringList{QStringLiteral("|")} +
+                        GridRows(*editor, "Grid_MatchedComponents"));
+        QTimer::singleShot(0, editor->findChild<QPushButton*>(QStringLiteral("Button_OK")), &QPushButton::click);
+        return true;
+    };
+    session.Focus("Board.PcbDoc");
+    const auto link = [&] {
+        host_driver::SendProcess(*session.Client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=ComponentLinking");
+    };
+    link();
+    user.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    ASSERT_EQ(shown.size(), 1u);
+    // Unmatched on the sheet, "|", unmatched on the board, "|", the pairs (the sheet's R1 has
+    // no comment or footprint) once R2 and R3 are paired.
+    const char* const paired = "|\n|\nR1 ( - ) R1 (0805 - 1k)\nR2 ( - ) R3 (0603 - 1k)";
+    EXPECT_EQ(shown[0].join(u'\n').toStdString(), paired);
+    // R1's link is renewed with the sheet's path; R3 takes R2's.
+    EXPECT_EQ(user.Shown.join(u'\n').toStdString(),
+              "Information: Component Links Modified in [Board.PcbDoc]\r\r2 Links Modified\r");
+    EXPECT_EQ(session.Boards->Journal().filter(QRegularExpression(QStringLiteral("^\\w+ R3 "))).join(u'\n').toStdString(),
+              "SourceLink R3 0 R2\nSourceLink R3 1 \\R2\nSourceLink R3 2 Board\nSourceLink R3 5 \n"
+              "SourceLink R3 6 \nSourceLink R3 4 \nChannelOffset R3 1")
+        << session.Boards->Journal().join(u'\n').toStdString();
+    // The links as written: nothing is left to pair or to write.
+    user.Shown.clear();
+    // The dialog's closing took the host's current view back from the stand-in view.
+    session.Focus("Board.PcbDoc");
+    link();
+    EXPECT_EQ(user.Shown.join(u'\n').toStdString(), "Information: Component Links are up to date in [Board.PcbDoc]");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].join(u'\n').toStdString(), paired);
+}
+
 TEST(HostCompareRun, TheCompareProcessRunsOnTheDemoBoardInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostCompareChild.DISABLED_"
@@ -405,6 +481,11 @@ TEST(HostCompareRun, TheDifferencesFormMakesTheChangeOrderInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostCompareChild.DISABLED_TheDifferencesFormMakesTheChangeOrderOfWhatTheEditorCanDo"),
         QString());
+}
+
+TEST(HostCompareRun, TheComponentLinksEditorWritesTheLinksIntoTheBoardInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostCompareChild.DISABLED_TheComponentLinksEditorWritesTheLinksIntoTheBoard"), QString());
 }
 
 } // namespace host_compare_test
