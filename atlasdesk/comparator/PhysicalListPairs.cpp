@@ -116,6 +116,32 @@ void TListPair_PhysicalObjects::ReportPairDifferences() {
         ReportObjectDifferences(*pair);
 }
 
+void TListPair_PhysicalObjects::FindPartialMatches() {
+    std::map<int32_t, std::vector<int32_t>> byKey;
+    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i)
+        if (TConnective* r = ReferenceAt(i); Available(r)) byKey[CandidateKey(r)].push_back(i);
+    FOpenByKey.assign(byKey.begin(), byKey.end());
+    FCandidatesReady = true;
+    struct TReset {
+        TListPair_PhysicalObjects& Self;
+        ~TReset() {
+            Self.FCandidatesReady = false;
+            Self.FOpenByKey.clear();
+        }
+    } reset{*this};
+    TListPair::FindPartialMatches();
+}
+
+bool TListPair_PhysicalObjects::ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) {
+    if (!FCandidatesReady) return false;
+    Indexes.clear();
+    const int32_t key = CandidateKey(Target);
+    const auto found = std::lower_bound(FOpenByKey.begin(), FOpenByKey.end(), key,
+                                        [](const auto& Entry, int32_t Key) { return Entry.first < Key; });
+    if (found != FOpenByKey.end() && found->first == key) Indexes = found->second;
+    return true;
+}
+
 void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare) {
     std::vector<TAbstractObject*> objects;
     Read.CopyToList(objects);
@@ -162,34 +188,9 @@ void TListPair_PCBObjects::ReportObjectDifferences(TMatchedPair& Pair) {
                                         TargetDocument());
 }
 
-void TListPair_PCBObjects::FindPartialMatches() {
-    // After the perfect pass only a few references are open; grouping them by kind keeps
-    // the partial pass proportional to what changed rather than to the board.
-    std::map<int32_t, std::vector<int32_t>> byKind;
-    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i)
-        if (TExternalObject* r = ExternalOf(ReferenceAt(i)); r && Available(r))
-            byKind[r->EditorObjectKind].push_back(i);
-    FOpenByKind.assign(byKind.begin(), byKind.end());
-    FCandidatesReady = true;
-    struct TReset {
-        TListPair_PCBObjects& Self;
-        ~TReset() {
-            Self.FCandidatesReady = false;
-            Self.FOpenByKind.clear();
-        }
-    } reset{*this};
-    TListPair_PhysicalObjects::FindPartialMatches();
-}
-
-bool TListPair_PCBObjects::ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) {
-    if (!FCandidatesReady) return false;
-    Indexes.clear();
-    TExternalObject* t = ExternalOf(Target);
-    if (!t) return true;
-    const auto found = std::lower_bound(FOpenByKind.begin(), FOpenByKind.end(), t->EditorObjectKind,
-                                        [](const auto& Entry, int32_t Kind) { return Entry.first < Kind; });
-    if (found != FOpenByKind.end() && found->first == t->EditorObjectKind) Indexes = found->second;
-    return true;
+int32_t TListPair_PCBObjects::CandidateKey(TConnective* Object) {
+    TExternalObject* external = ExternalOf(Object);
+    return external ? external->EditorObjectKind : -1;
 }
 
 // ---------------------------------------------------------------- sheets
@@ -413,6 +414,12 @@ int32_t TListPair_SchematicObjects::FindMovedBlocks() {
         ++rounds;
     }
     return rounds;
+}
+
+int32_t TListPair_SchematicObjects::CandidateKey(TConnective* Object) {
+    if (IsBlock(Object)) return -1;
+    TExternalObject* external = ExternalOf(Object);
+    return external ? external->EditorObjectKind : -2;
 }
 
 double TListPair_SchematicObjects::MatchScore(TConnective* Target, TConnective* Reference) {

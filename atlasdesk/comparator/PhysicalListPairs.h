@@ -43,7 +43,15 @@ public:
     // The engine of the run in progress; nil outside BeginCompare .. EndCompare.
     TDiff* DiffEngine() const { return FDiff.get(); }
 
+    // Scores only objects of one kind against each other: the references the perfect
+    // passes left are grouped by kind first, which keeps the partial pass proportional to
+    // what changed rather than to the document.
+    void FindPartialMatches() override;
+
 protected:
+    // The kind an object scores within: only objects of equal keys can score above 0.
+    virtual int32_t CandidateKey(TConnective* Object) = 0;
+    bool ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) override;
     // Puts the objects into List in hash order (equal hashes in reading order), so that
     // a large read is sorted once rather than inserted one by one.
     static void FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare);
@@ -51,6 +59,11 @@ protected:
     std::unique_ptr<TDiff> FDiff;
     // The two lists the pair compares, its own.
     std::unique_ptr<TConnectiveList> FOwnReferences, FOwnTargets;
+
+private:
+    // Key -> indexes of the open references with it (ascending); for the partial pass only.
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> FOpenByKey;
+    bool FCandidatesReady = false;
 };
 
 class TListPair_PCBObjects : public TListPair_PhysicalObjects {
@@ -65,18 +78,9 @@ public:
     // identifier and 200 for the same rectangle.
     double MatchScore(TConnective* Target, TConnective* Reference) override;
     void ReportObjectDifferences(TMatchedPair& Pair) override;
-    void FindPartialMatches() override;
 
 protected:
-    // Only references of the target's kind can score; they are looked up by kind among
-    // those the perfect pass left.
-    bool ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) override;
-
-private:
-    // Kind -> indexes of the open references of that kind (ascending); filled for the
-    // partial pass only.
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> FOpenByKind;
-    bool FCandidatesReady = false;
+    int32_t CandidateKey(TConnective* Object) override;
 };
 
 // The order of two sheet objects: editor kind, rectangle left, top, right, bottom,
@@ -115,6 +119,10 @@ public:
     int32_t UnmatchedCount();
 
     static constexpr int32_t cMovedBlockThreshold = 40;
+
+protected:
+    // A block scores only against blocks, any other object against objects of its kind.
+    int32_t CandidateKey(TConnective* Object) override;
 
 private:
     // Moves every open reference by the displacement, reads it so, and moves it back.
