@@ -6,6 +6,7 @@
 // editor and run, per primitive. Goal: time per primitive at 10^5 within 1.5x of 10^4.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -144,6 +145,6 @@ void WholeComparison(benchmark::State& state) {
 
 BENCHMARK(PerfectPass)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond);
 BENCHMARK(DiffTool)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(WholeComparison)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WholeComparison)->Arg(10000)->Arg(30000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

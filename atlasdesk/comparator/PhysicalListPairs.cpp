@@ -116,30 +116,89 @@ void TListPair_PhysicalObjects::ReportPairDifferences() {
         ReportObjectDifferences(*pair);
 }
 
-void TListPair_PhysicalObjects::FindPartialMatches() {
-    std::map<int32_t, std::vector<int32_t>> byKey;
-    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i)
-        if (TConnective* r = ReferenceAt(i); Available(r)) byKey[CandidateKey(r)].push_back(i);
-    FOpenByKey.assign(byKey.begin(), byKey.end());
-    FCandidatesReady = true;
-    struct TReset {
-        TListPair_PhysicalObjects& Self;
-        ~TReset() {
-            Self.FCandidatesReady = false;
-            Self.FOpenByKey.clear();
-        }
-    } reset{*this};
-    TListPair::FindPartialMatches();
-}
+namespace {
 
-bool TListPair_PhysicalObjects::ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) {
-    if (!FCandidatesReady) return false;
-    Indexes.clear();
-    const int32_t key = CandidateKey(Target);
-    const auto found = std::lower_bound(FOpenByKey.begin(), FOpenByKey.end(), key,
-                                        [](const auto& Entry, int32_t Key) { return Entry.first < Key; });
-    if (found != FOpenByKey.end() && found->first == key) Indexes = found->second;
-    return true;
+struct TCandidate {
+    double Score;
+    int32_t Reference;
+};
+
+// One open target's scored references: by score, then index, for its first best; those of
+// an equal name by score, then index backwards, for its last best of an equal name. Taken
+// references are skipped as they come up, so each list is walked once.
+struct TTargetCandidates {
+    std::vector<TCandidate> ByScore, EqualNames;
+    size_t First = 0, LastEqual = 0;
+
+    bool Best(const std::vector<bool>& Taken, double& Score, int32_t& Reference, bool& Equal) {
+        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)]) ++First;
+        if (First == ByScore.size()) return false;
+        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)]) ++LastEqual;
+        Score = ByScore[First].Score;
+        Equal = LastEqual < EqualNames.size() && EqualNames[LastEqual].Score == Score;
+        Reference = Equal ? EqualNames[LastEqual].Reference : ByScore[First].Reference;
+        return true;
+    }
+};
+
+} // namespace
+
+void TListPair_PhysicalObjects::FindPartialMatches() {
+    const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
+    const int32_t referenceCount = FReferenceObjects->GetCount();
+    std::map<int32_t, std::vector<int32_t>> byKey;
+    std::vector<QString> names(static_cast<size_t>(referenceCount));
+    for (int32_t i = 0; i < referenceCount; ++i)
+        if (TConnective* r = ReferenceAt(i); Available(r)) {
+            byKey[CandidateKey(r)].push_back(i);
+            names[size_t(i)] = ComparisonName(r);
+        }
+    std::vector<int32_t> open;
+    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
+        if (Available(TargetAt(i))) open.push_back(i);
+
+    std::vector<TTargetCandidates> candidates(open.size());
+    for (size_t slot = 0; slot < open.size(); ++slot) {
+        TConnective* t = TargetAt(open[slot]);
+        const auto group = byKey.find(CandidateKey(t));
+        if (group == byKey.end()) continue;
+        const QString name = ComparisonName(t);
+        TTargetCandidates& c = candidates[slot];
+        for (const int32_t k : group->second) {
+            const double score = MatchScore(t, ReferenceAt(k));
+            if (score < threshold) continue;
+            c.ByScore.push_back({score, k});
+            if (SameText(name, names[size_t(k)])) c.EqualNames.push_back({score, k});
+        }
+        std::stable_sort(c.ByScore.begin(), c.ByScore.end(),
+                         [](const TCandidate& A, const TCandidate& B) { return A.Score > B.Score; });
+        std::sort(c.EqualNames.begin(), c.EqualNames.end(), [](const TCandidate& A, const TCandidate& B) {
+            return A.Score != B.Score ? A.Score > B.Score : A.Reference > B.Reference;
+        });
+    }
+    // Each round takes the best pair: the highest score, of equal scores the later target
+    // only when its names are equal, as the generic pass does.
+    std::vector<bool> taken(static_cast<size_t>(referenceCount), false), done(open.size(), false);
+    for (;;) {
+        double top = -1;
+        size_t chosen = open.size();
+        int32_t reference = -1;
+        for (size_t slot = 0; slot < open.size(); ++slot) {
+            double score = 0;
+            int32_t k = -1;
+            bool equal = false;
+            if (done[slot] || !candidates[slot].Best(taken, score, k, equal)) continue;
+            if (score > top || (score == top && equal)) {
+                top = score;
+                chosen = slot;
+                reference = k;
+            }
+        }
+        if (chosen == open.size() || top <= 0) break;
+        done[chosen] = true;
+        taken[size_t(reference)] = true;
+        AddPartialPair(ReferenceAt(reference), TargetAt(open[chosen]), top);
+    }
 }
 
 void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare) {
