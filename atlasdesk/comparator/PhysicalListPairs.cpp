@@ -176,29 +176,56 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
             return A.Score != B.Score ? A.Score > B.Score : A.Reference > B.Reference;
         });
     }
-    // Each round takes the best pair: the highest score, of equal scores the later target
-    // only when its names are equal, as the generic pass does.
-    std::vector<bool> taken(static_cast<size_t>(referenceCount), false), done(open.size(), false);
-    for (;;) {
-        double top = -1;
-        size_t chosen = open.size();
-        int32_t reference = -1;
-        for (size_t slot = 0; slot < open.size(); ++slot) {
-            double score = 0;
-            int32_t k = -1;
-            bool equal = false;
-            if (done[slot] || !candidates[slot].Best(taken, score, k, equal)) continue;
-            if (score > top || (score == top && equal)) {
-                top = score;
-                chosen = slot;
-                reference = k;
-            }
+    // Each round takes the best pair: the highest score, of equal scores the last target
+    // whose names are equal, else the first target, as the generic pass does. A target's
+    // best only gets worse as references are taken, so the heap holds each target's last
+    // known best and a stale top is worked out again and put back.
+    struct TEntry {
+        double Score;
+        bool Equal;
+        size_t Slot;
+        int32_t Reference;
+    };
+    const auto before = [](const TEntry& A, const TEntry& B) { // true when A ranks below B
+        if (A.Score != B.Score) return A.Score < B.Score;
+        if (A.Equal != B.Equal) return !A.Equal;
+        return A.Equal ? A.Slot < B.Slot : A.Slot > B.Slot;
+    };
+    std::vector<bool> taken(static_cast<size_t>(referenceCount), false);
+    std::vector<TEntry> heap;
+    const auto best = [&](size_t Slot, TEntry& Entry) {
+        Entry.Slot = Slot;
+        return candidates[Slot].Best(taken, Entry.Score, Entry.Reference, Entry.Equal);
+    };
+    for (size_t slot = 0; slot < open.size(); ++slot)
+        if (TEntry entry{}; best(slot, entry)) heap.push_back(entry);
+    std::make_heap(heap.begin(), heap.end(), before);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), before);
+        const TEntry top = heap.back();
+        heap.pop_back();
+        TEntry now{};
+        if (!best(top.Slot, now)) continue;
+        if (now.Score != top.Score || now.Equal != top.Equal || now.Reference != top.Reference) {
+            heap.push_back(now);
+            std::push_heap(heap.begin(), heap.end(), before);
+            continue;
         }
-        if (chosen == open.size() || top <= 0) break;
-        done[chosen] = true;
-        taken[size_t(reference)] = true;
-        AddPartialPair(ReferenceAt(reference), TargetAt(open[chosen]), top);
+        if (top.Score <= 0) break;
+        taken[size_t(top.Reference)] = true;
+        AddPartialPair(ReferenceAt(top.Reference), TargetAt(open[top.Slot]), top.Score);
     }
+}
+
+void TListPair_PhysicalObjects::FillSortedByHash(TConnectiveList& List, TConnectiveList& Read) {
+    std::vector<std::pair<int32_t, TAbstractObject*>> objects;
+    objects.reserve(size_t(Read.GetCount()));
+    for (int32_t i = 0; i < Read.GetCount(); ++i)
+        objects.emplace_back(PhysicalHashOf(static_cast<TConnective*>(Read.GetItem(i))), Read.GetItem(i));
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& entry : objects)
+        List.Append(entry.second);
 }
 
 void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare) {
@@ -221,8 +248,8 @@ TListPair_PCBObjects::TListPair_PCBObjects(TListPairComparator* AComparator, TPh
     TConnectiveList readReferences(reference), readTargets(target);
     ReadInto<TReaderPhysicalPcb>(reference, readReferences, Store);
     ReadInto<TReaderPhysicalPcb>(target, readTargets, Store);
-    FillSorted(*FOwnReferences, readReferences, CompareFirstIntegerFields);
-    FillSorted(*FOwnTargets, readTargets, CompareFirstIntegerFields);
+    FillSortedByHash(*FOwnReferences, readReferences);
+    FillSortedByHash(*FOwnTargets, readTargets);
     FReferenceObjects = FOwnReferences.get();
     FTargetObjects = FOwnTargets.get();
 }

@@ -55,6 +55,8 @@ protected:
     // Puts the objects into List in hash order (equal hashes in reading order), so that
     // a large read is sorted once rather than inserted one by one.
     static void FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare);
+    // The same in the lists' hash order, each hash read once.
+    static void FillSortedByHash(TConnectiveList& List, TConnectiveList& Read);
 
     std::unique_ptr<TDiff> FDiff;
     // The two lists the pair compares, its own.
