@@ -124,7 +124,7 @@ void WholeComparison(benchmark::State& state) {
     }
     TSourceDocument reference(nullptr, QStringLiteral("/b/A.PcbDoc"));
     TSourceDocument target(nullptr, QStringLiteral("/b/B.PcbDoc"));
-    double seconds = 0;
+    double seconds = 0, reading = 0, matching = 0;
     int32_t differences = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();
@@ -133,13 +133,20 @@ void WholeComparison(benchmark::State& state) {
             TPhysicalObjectStore store;
             TSilentComparisonScope silent;
             TListPair_PCBObjects pair(&comparator, store);
+            const double read = ThreadSeconds();
             if (!pair.Run()) state.SkipWithError("the comparison stopped");
+            matching += ThreadSeconds() - read;
+            reading += read - start;
             differences = comparator.Manager.Count();
             comparator.Manager.Clear();
         }
         seconds += ThreadSeconds() - start;
     }
-    state.counters["us_per_primitive"] = seconds * 1e6 / double(state.iterations()) / count;
+    const double perPrimitive = 1e6 / double(state.iterations()) / count;
+    state.counters["us_per_primitive"] = seconds * perPrimitive;
+    // The two parts: the read from the editor (with the sort), and the matching and report.
+    state.counters["read_us"] = reading * perPrimitive;
+    state.counters["match_us"] = matching * perPrimitive;
     state.counters["differences"] = differences;
 }
 

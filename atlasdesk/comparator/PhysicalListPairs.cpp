@@ -23,6 +23,8 @@ namespace atlasdesk {
 namespace {
 
 TExternalObject* ExternalOf(TAbstractObject* Object) {
+    // Only an external object has that id: the common case without walking the classes.
+    if (Object && Object->ObjectId == eIdExternalObject) return static_cast<TExternalObject*>(Object);
     return Object && Object->InheritsFrom(TExternalObject::StaticClass()) ? static_cast<TExternalObject*>(Object)
                                                                            : nullptr;
 }
@@ -148,10 +150,13 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
     const int32_t referenceCount = FReferenceObjects->GetCount();
     std::map<int32_t, std::vector<int32_t>> byKey;
     std::vector<QString> names(static_cast<size_t>(referenceCount));
+    std::vector<TConnective*> references(static_cast<size_t>(referenceCount), nullptr);
     for (int32_t i = 0; i < referenceCount; ++i)
         if (TConnective* r = ReferenceAt(i); Available(r)) {
+            references[size_t(i)] = r;
             byKey[CandidateKey(r)].push_back(i);
-            names[size_t(i)] = ComparisonName(r);
+            // Folded once: equal ignoring case is then a plain comparison per candidate.
+            names[size_t(i)] = ComparisonName(r).toCaseFolded();
         }
     std::vector<int32_t> open;
     for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
@@ -162,13 +167,13 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
         TConnective* t = TargetAt(open[slot]);
         const auto group = byKey.find(CandidateKey(t));
         if (group == byKey.end()) continue;
-        const QString name = ComparisonName(t);
+        const QString name = ComparisonName(t).toCaseFolded();
         TTargetCandidates& c = candidates[slot];
         for (const int32_t k : group->second) {
-            const double score = MatchScore(t, ReferenceAt(k));
+            const double score = MatchScore(t, references[size_t(k)]);
             if (score < threshold) continue;
             c.ByScore.push_back({score, k});
-            if (SameText(name, names[size_t(k)])) c.EqualNames.push_back({score, k});
+            if (name == names[size_t(k)]) c.EqualNames.push_back({score, k});
         }
         std::stable_sort(c.ByScore.begin(), c.ByScore.end(),
                          [](const TCandidate& A, const TCandidate& B) { return A.Score > B.Score; });
