@@ -43,19 +43,19 @@ public:
     // The engine of the run in progress; nil outside BeginCompare .. EndCompare.
     TDiff* DiffEngine() const { return FDiff.get(); }
 
-    // The pairs the generic partial pass makes, in its order, but each object is scored
-    // only against the open objects of its kind, once, and each name is read once: many
-    // moved primitives score alike, and the generic pass would score them again each time
-    // a reference that several targets want is taken.
+    // The pairs the generic partial pass makes, in its order, but each target is scored
+    // once against the open references of its kind, and each name is read once: many
+    // moved primitives score alike, and the generic pass would score them all again each
+    // time a reference that several targets want is taken.
     void FindPartialMatches() override;
 
 protected:
     // The kind an object scores within: only objects of equal keys can score above 0.
     virtual int32_t CandidateKey(TConnective* Object) = 0;
-    // Puts the objects into List in hash order (equal hashes in reading order), so that
-    // a large read is sorted once rather than inserted one by one.
+    // Puts the objects into List in the order of Compare (equal ones in reading order), so
+    // that a large read is sorted once rather than inserted one by one.
     static void FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare);
-    // The same in the lists' hash order, each hash read once.
+    // The same in hash order, each hash read once.
     static void FillSortedByHash(TConnectiveList& List, TConnectiveList& Read);
 
     std::unique_ptr<TDiff> FDiff;
