@@ -13,6 +13,7 @@
 #include "atlasdesk/eco/SwapAnalysis.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/panels/Form_DifferencesList.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -78,7 +79,12 @@ TSourceDocument* OwnerOf(TConnective* Object) {
 TDifferenceKind KindOfPresent(TConnective* Object1, TConnective* Object2,
                               TDifferenceKind (*KindOf)(int32_t)) {
     TConnective* object = Object1 ? Object1 : Object2;
-    return object ? KindOf(object->ObjectId) : eDifference_None;
+    if (!object) return eDifference_None;
+    // A board's primitive read as an external object is a PCB object, not a sheet's.
+    if (object->InheritsFrom(TExternalObject::StaticClass()) &&
+        static_cast<TExternalObject*>(object)->ObjectKind == eIdDocumentPCB)
+        return KindOf(eIdDocumentPCB);
+    return KindOf(object->ObjectId);
 }
 
 // A hierarchical schematic or PCB difference, owned by Object1's document.

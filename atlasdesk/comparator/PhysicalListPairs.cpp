@@ -1,0 +1,556 @@
+#include "atlasdesk/comparator/PhysicalListPairs.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "atlasdesk/comparator/DifferenceManager.h"
+#include "atlasdesk/comparator/HashedObjects.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ExternalObjects.h"
+#include "atlasdesk/model/ModelLists.h"
+#include "atlasdesk/model/ModelSchServer.h"
+#include "atlasdesk/model/TextCompare.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/schematic/Rt_SchematicTypes.h"
+#include "rtl/workspace/Rt_StrUtils.h"
+
+namespace atlasdesk {
+
+namespace {
+
+TExternalObject* ExternalOf(TAbstractObject* Object) {
+    // Only an external object has that id: the common case without walking the classes.
+    if (Object && Object->ObjectId == eIdExternalObject) return static_cast<TExternalObject*>(Object);
+    return Object && Object->InheritsFrom(TExternalObject::StaticClass()) ? static_cast<TExternalObject*>(Object)
+                                                                           : nullptr;
+}
+
+InterfacePtr<ISch_GraphicalObject> SchGraphicalOf(const TConnective* Object) {
+    InterfacePtr<ISch_GraphicalObject> graphical;
+    if (Object && Object->SCHObjectHandle) Supports(Object->SCHObjectHandle.Get(), graphical);
+    return graphical;
+}
+
+// Reads a document with the reader into a list of the document.
+template <class Reader> void ReadInto(TSourceDocument* Document, TConnectiveList& Read, TPhysicalObjectStore& Store) {
+    if (Document) Reader(Document).Read(Read, Store);
+}
+
+// The stand-in of a block that moved: grouped objects and no editor object of its own.
+bool IsBlock(TAbstractObject* Object) {
+    TExternalObject* external = ExternalOf(Object);
+    return external && !external->SCHObjectHandle && external->GroupedObjectCount() > 0;
+}
+
+} // namespace
+
+int32_t PhysicalHashOf(TConnective* Object) {
+    if (TExternalObject* external = ExternalOf(Object)) return external->Hash;
+    if (Object && Object->InheritsFrom(THashedObject::StaticClass())) return static_cast<THashedObject*>(Object)->Total;
+    return 0;
+}
+
+// ---------------------------------------------------------------- the common base
+
+TListPair_PhysicalObjects::~TListPair_PhysicalObjects() {
+    // The pairs refer to the lists' objects: free them while the lists are there.
+    ClearResults();
+}
+
+void TListPair_PhysicalObjects::BeginCompare() {
+    TListPair::BeginCompare();
+    FDiff = std::make_unique<TDiff>();
+}
+
+void TListPair_PhysicalObjects::EndCompare() {
+    FDiff.reset();
+    TListPair::EndCompare();
+}
+
+bool TListPair_PhysicalObjects::IsPerfectMatch(TConnective* Target, TConnective* Reference) {
+    return PhysicalHashOf(Target) == PhysicalHashOf(Reference);
+}
+
+void TListPair_PhysicalObjects::FindPerfectMatches() {
+    const int32_t references = FReferenceObjects->GetCount(), targets = FTargetObjects->GetCount();
+    if (references == 0 || targets == 0) return;
+    std::vector<int32_t> referenceHashes(static_cast<size_t>(references)), targetHashes(static_cast<size_t>(targets));
+    for (int32_t i = 0; i < references; ++i)
+        referenceHashes[size_t(i)] = PhysicalHashOf(ReferenceAt(i));
+    for (int32_t i = 0; i < targets; ++i)
+        targetHashes[size_t(i)] = PhysicalHashOf(TargetAt(i));
+    // A run of its own when the pair is used outside BeginCompare .. EndCompare.
+    TDiff local;
+    TDiff& diff = FDiff ? *FDiff : local;
+    if (!diff.Execute(referenceHashes.data(), targetHashes.data(), references, targets)) return;
+
+    ClearResults();
+    int32_t r = 0, t = 0;
+    const auto pairUpTo = [&](int32_t ReferenceEnd) {
+        for (; r < ReferenceEnd && r < references && t < targets; ++r, ++t)
+            AddMatch(ReferenceAt(r), TargetAt(t), 100.0);
+    };
+    for (const TDiffChange& change : diff.Changes()) {
+        pairUpTo(change.X);
+        switch (change.Kind) {
+        case eDiffAdd:
+            r = change.X;
+            t = change.Y + change.Range;
+            break;
+        case eDiffDelete:
+            r = change.X + change.Range;
+            break;
+        default:
+            r = change.X + change.Range;
+            t = change.Y + change.Range;
+            break;
+        }
+    }
+    pairUpTo(references);
+}
+
+void TListPair_PhysicalObjects::ReportPairDifferences() {
+    for (const auto& pair : FPairs)
+        ReportObjectDifferences(*pair);
+}
+
+namespace {
+
+struct TCandidate {
+    double Score;
+    int32_t Reference;
+};
+
+// One open target's scored references: by score, then index, for its first best; those of
+// an equal name by score, then index backwards, for its last best of an equal name. Taken
+// references are skipped as they come up, so each list is walked once.
+struct TTargetCandidates {
+    std::vector<TCandidate> ByScore, EqualNames;
+    size_t First = 0, LastEqual = 0;
+
+    bool Best(const std::vector<bool>& Taken, double& Score, int32_t& Reference, bool& Equal) {
+        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)]) ++First;
+        if (First == ByScore.size()) return false;
+        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)]) ++LastEqual;
+        Score = ByScore[First].Score;
+        Equal = LastEqual < EqualNames.size() && EqualNames[LastEqual].Score == Score;
+        Reference = Equal ? EqualNames[LastEqual].Reference : ByScore[First].Reference;
+        return true;
+    }
+};
+
+} // namespace
+
+void TListPair_PhysicalObjects::FindPartialMatches() {
+    const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
+    const int32_t referenceCount = FReferenceObjects->GetCount();
+    std::map<int32_t, std::vector<int32_t>> byKey;
+    std::vector<QString> names(static_cast<size_t>(referenceCount));
+    std::vector<TConnective*> references(static_cast<size_t>(referenceCount), nullptr);
+    for (int32_t i = 0; i < referenceCount; ++i)
+        if (TConnective* r = ReferenceAt(i); Available(r)) {
+            references[size_t(i)] = r;
+            byKey[CandidateKey(r)].push_back(i);
+            // Folded once: equal ignoring case is then a plain comparison per candidate.
+            names[size_t(i)] = ComparisonName(r).toCaseFolded();
+        }
+    std::vector<int32_t> open;
+    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
+        if (Available(TargetAt(i))) open.push_back(i);
+
+    std::vector<TTargetCandidates> candidates(open.size());
+    for (size_t slot = 0; slot < open.size(); ++slot) {
+        TConnective* t = TargetAt(open[slot]);
+        const auto group = byKey.find(CandidateKey(t));
+        if (group == byKey.end()) continue;
+        const QString name = ComparisonName(t).toCaseFolded();
+        TTargetCandidates& c = candidates[slot];
+        for (const int32_t k : group->second) {
+            const double score = MatchScore(t, references[size_t(k)]);
+            if (score < threshold) continue;
+            c.ByScore.push_back({score, k});
+            if (name == names[size_t(k)]) c.EqualNames.push_back({score, k});
+        }
+        std::stable_sort(c.ByScore.begin(), c.ByScore.end(),
+                         [](const TCandidate& A, const TCandidate& B) { return A.Score > B.Score; });
+        std::sort(c.EqualNames.begin(), c.EqualNames.end(), [](const TCandidate& A, const TCandidate& B) {
+            return A.Score != B.Score ? A.Score > B.Score : A.Reference > B.Reference;
+        });
+    }
+    // Each round takes the best pair: the highest score, of equal scores the last target
+    // whose names are equal, else the first target, as the generic pass does. A target's
+    // best only gets worse as references are taken, so the heap holds each target's last
+    // known best and a stale top is worked out again and put back.
+    struct TEntry {
+        double Score;
+        bool Equal;
+        size_t Slot;
+        int32_t Reference;
+    };
+    const auto before = [](const TEntry& A, const TEntry& B) { // true when A ranks below B
+        if (A.Score != B.Score) return A.Score < B.Score;
+        if (A.Equal != B.Equal) return !A.Equal;
+        return A.Equal ? A.Slot < B.Slot : A.Slot > B.Slot;
+    };
+    std::vector<bool> taken(static_cast<size_t>(referenceCount), false);
+    std::vector<TEntry> heap;
+    const auto best = [&](size_t Slot, TEntry& Entry) {
+        Entry.Slot = Slot;
+        return candidates[Slot].Best(taken, Entry.Score, Entry.Reference, Entry.Equal);
+    };
+    for (size_t slot = 0; slot < open.size(); ++slot)
+        if (TEntry entry{}; best(slot, entry)) heap.push_back(entry);
+    std::make_heap(heap.begin(), heap.end(), before);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), before);
+        const TEntry top = heap.back();
+        heap.pop_back();
+        TEntry now{};
+        if (!best(top.Slot, now)) continue;
+        if (now.Score != top.Score || now.Equal != top.Equal || now.Reference != top.Reference) {
+            heap.push_back(now);
+            std::push_heap(heap.begin(), heap.end(), before);
+            continue;
+        }
+        if (top.Score <= 0) break;
+        taken[size_t(top.Reference)] = true;
+        AddPartialPair(ReferenceAt(top.Reference), TargetAt(open[top.Slot]), top.Score);
+    }
+}
+
+void TListPair_PhysicalObjects::FillSortedByHash(TConnectiveList& List, TConnectiveList& Read) {
+    std::vector<std::pair<int32_t, TAbstractObject*>> objects;
+    objects.reserve(size_t(Read.GetCount()));
+    for (int32_t i = 0; i < Read.GetCount(); ++i)
+        objects.emplace_back(PhysicalHashOf(static_cast<TConnective*>(Read.GetItem(i))), Read.GetItem(i));
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& entry : objects)
+        List.Append(entry.second);
+}
+
+void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare) {
+    std::vector<TAbstractObject*> objects;
+    Read.CopyToList(objects);
+    std::stable_sort(objects.begin(), objects.end(),
+                     [&](TAbstractObject* A, TAbstractObject* B) { return Compare(A, B) < 0; });
+    for (TAbstractObject* object : objects)
+        List.Append(object);
+}
+
+// ---------------------------------------------------------------- boards
+
+TListPair_PCBObjects::TListPair_PCBObjects(TListPairComparator* AComparator, TPhysicalObjectStore& Store)
+    : TListPair_PhysicalObjects(AComparator, nullptr, nullptr) {
+    TSourceDocument* reference = AComparator->GetDocument1();
+    TSourceDocument* target = AComparator->GetDocument2();
+    FOwnReferences = std::make_unique<TConnectiveList>(reference, CompareFirstIntegerFields, 1, 50, 10);
+    FOwnTargets = std::make_unique<TConnectiveList>(target, CompareFirstIntegerFields, 1, 50, 10);
+    TConnectiveList readReferences(reference), readTargets(target);
+    ReadInto<TReaderPhysicalPcb>(reference, readReferences, Store);
+    ReadInto<TReaderPhysicalPcb>(target, readTargets, Store);
+    FillSortedByHash(*FOwnReferences, readReferences);
+    FillSortedByHash(*FOwnTargets, readTargets);
+    FReferenceObjects = FOwnReferences.get();
+    FTargetObjects = FOwnTargets.get();
+}
+
+TListPair_PCBObjects::~TListPair_PCBObjects() = default;
+
+double TListPair_PCBObjects::MatchScore(TConnective* Target, TConnective* Reference) {
+    TExternalObject* t = ExternalOf(Target);
+    TExternalObject* r = ExternalOf(Reference);
+    if (!t || !r || t->EditorObjectKind != r->EditorObjectKind) return 0;
+    double score = 0;
+    if (t->Layer == r->Layer) score += 50;
+    if (t->Identifier == r->Identifier) score += 100;
+    if (t->Bounds == r->Bounds) score += 200;
+    return score;
+}
+
+void TListPair_PCBObjects::ReportObjectDifferences(TMatchedPair& Pair) {
+    if (PhysicalHashOf(Pair.ReferenceObject) == PhysicalHashOf(Pair.TargetObject)) return;
+    if (TDifferenceManager* manager = DifferenceManager())
+        manager->AddPcbObjectDifference(Pair.ReferenceObject, Pair.TargetObject, ReferenceDocument(),
+                                        TargetDocument());
+}
+
+int32_t TListPair_PCBObjects::CandidateKey(TConnective* Object) {
+    TExternalObject* external = ExternalOf(Object);
+    return external ? external->EditorObjectKind : -1;
+}
+
+// ---------------------------------------------------------------- sheets
+
+int CompareSchematicObjects(TAbstractObject* A, TAbstractObject* B) {
+    TExternalObject* a = ExternalOf(A);
+    TExternalObject* b = ExternalOf(B);
+    if (!a || !b) return 0;
+    if (int c = CompareIntegers(a->EditorObjectKind, b->EditorObjectKind)) return c;
+    for (size_t i = 0; i < 4; ++i)
+        if (int c = CompareIntegers(a->Bounds[i], b->Bounds[i])) return c;
+    if (int c = CompareStringsNatural(a->Identifier, b->Identifier, true)) return c;
+    if (int c = CompareStringsNatural(a->DescriptionText, b->DescriptionText, true)) return c;
+    return CompareIntegers(a->Hash, b->Hash);
+}
+
+TListPair_SchematicObjects::TListPair_SchematicObjects(TListPairComparator* AComparator, TPhysicalObjectStore& Store)
+    : TListPair_PhysicalObjects(AComparator, nullptr, nullptr)
+    , FStore(Store) {
+    TSourceDocument* reference = AComparator->GetDocument1();
+    TSourceDocument* target = AComparator->GetDocument2();
+    FOwnReferences = std::make_unique<TConnectiveList>(reference, CompareSchematicObjects, 1, 50, 10);
+    FOwnTargets = std::make_unique<TConnectiveList>(target, CompareSchematicObjects, 1, 50, 10);
+    TConnectiveList readReferences(reference), readTargets(target);
+    ReadInto<TReaderPhysicalSchematic>(reference, readReferences, Store);
+    ReadInto<TReaderPhysicalSchematic>(target, readTargets, Store);
+    FillSorted(*FOwnReferences, readReferences, CompareSchematicObjects);
+    FillSorted(*FOwnTargets, readTargets, CompareSchematicObjects);
+    FReferenceObjects = FOwnReferences.get();
+    FTargetObjects = FOwnTargets.get();
+}
+
+TListPair_SchematicObjects::~TListPair_SchematicObjects() = default;
+
+int32_t TListPair_SchematicObjects::UnmatchedCount() {
+    int32_t matched = 0;
+    for (const auto& pair : FPairs)
+        if (pair->Percentage >= 100 && IsMarked(pair->ReferenceObject) && IsMarked(pair->TargetObject)) ++matched;
+    return FReferenceObjects->GetCount() - matched;
+}
+
+bool TListPair_SchematicObjects::Run() {
+    BeginCompare();
+    ClearResults();
+    FindPerfectMatches();
+    try {
+        if (UnmatchedCount() > cMovedBlockThreshold) FindMovedBlocks();
+    } catch (...) {
+        // The search put the sheet back; the marks and the log go as at any end.
+        EndCompare();
+        throw;
+    }
+    if (UnmatchedCount() > cMovedBlockThreshold && !SilentComparison) {
+        const int32_t references = FReferenceObjects->GetCount(), targets = FTargetObjects->GetCount();
+        const int32_t upTo = references + std::abs(references - targets) - (references - UnmatchedCount());
+        if (!ConfirmNoYes(QStringLiteral("There are up to ") + QString::number(upTo) +
+                          QStringLiteral(" differences.\rWould you like to continue with the comparison?"))) {
+            EndCompare();
+            return false;
+        }
+    }
+    FindPartialMatches();
+    CollectUnmatchedTargets();
+    CollectUnmatchedReferences();
+    MatchManually();
+    ReportPairDifferences();
+    ReportExtraObjects();
+    EndCompare();
+    return true;
+}
+
+void TListPair_SchematicObjects::FindPerfectMatches() {
+    const auto open = [this](const TConnectiveList& List) {
+        std::vector<TAbstractObject*> objects;
+        for (int32_t i = 0; i < List.GetCount(); ++i)
+            // Blocks of earlier rounds are paired by the partial pass, by their sizes.
+            if (auto* object = static_cast<TConnective*>(List.GetItem(i));
+                object && !IsMarked(object) && !IsBlock(object))
+                objects.push_back(object);
+        const auto less = [](TAbstractObject* A, TAbstractObject* B) { return CompareSchematicObjects(A, B) < 0; };
+        std::stable_sort(objects.begin(), objects.end(), less);
+        // Of several equal objects on one side only the first takes part.
+        objects.erase(std::unique(objects.begin(), objects.end(),
+                                  [](TAbstractObject* A, TAbstractObject* B) {
+                                      return CompareSchematicObjects(A, B) == 0;
+                                  }),
+                      objects.end());
+        return objects;
+    };
+    const std::vector<TAbstractObject*> references = open(*FReferenceObjects);
+    const std::vector<TAbstractObject*> targets = open(*FTargetObjects);
+    TExternalObject *referenceBlock = nullptr, *targetBlock = nullptr;
+    for (TAbstractObject* object : references) {
+        const auto found = std::lower_bound(targets.begin(), targets.end(), object, [](TAbstractObject* A, TAbstractObject* B) {
+            return CompareSchematicObjects(A, B) < 0;
+        });
+        if (found == targets.end() || CompareSchematicObjects(*found, object) != 0) continue;
+        auto* r = static_cast<TConnective*>(object);
+        auto* t = static_cast<TConnective*>(*found);
+        if (IsMarked(t)) continue;
+        AddMatch(r, t, 100.0);
+        if (!FAggregate) continue;
+        // A block: one object per side that stands for every primitive matched this round.
+        const auto block = [this](TExternalObject*& Block, TConnective* Member) {
+            if (!Block) {
+                auto made = std::make_unique<TExternalObject>(Member->OwnerDocument);
+                made->ObjectKind = eIdDocumentSCH;
+                Block = made.get();
+                FStore.push_back(std::move(made));
+            }
+            Block->AddGroupedObject(Member);
+        };
+        block(referenceBlock, r);
+        block(targetBlock, t);
+    }
+    if (FAggregate && referenceBlock && targetBlock) {
+        FReferenceObjects->Append(referenceBlock);
+        FTargetObjects->Append(targetBlock);
+    }
+}
+
+std::vector<TDeltaXYCount> TListPair_SchematicObjects::Displacements() {
+    // Identifier -> the first open object of the kind with it, per side.
+    using TByIdentifier = std::map<QString, TConnective*>;
+    const auto collect = [this](const TConnectiveList& List, int32_t Kind) {
+        TByIdentifier found;
+        for (int32_t i = 0; i < List.GetCount(); ++i) {
+            TExternalObject* object = ExternalOf(List.GetItem(i));
+            if (object && !IsMarked(object) && object->SCHObjectHandle && object->EditorObjectKind == Kind)
+                found.emplace(object->Identifier, object);
+        }
+        return found;
+    };
+    std::map<std::pair<int32_t, int32_t>, int32_t> histogram; // DX then DY
+    for (const int32_t kind : {int32_t(sch::eSchComponent), int32_t(sch::eSheetSymbol)}) {
+        const TByIdentifier references = collect(*FReferenceObjects, kind);
+        const TByIdentifier targets = collect(*FTargetObjects, kind);
+        for (const auto& [identifier, reference] : references) {
+            const auto target = targets.find(identifier);
+            if (target == targets.end()) continue;
+            const InterfacePtr<ISch_GraphicalObject> r = SchGraphicalOf(reference);
+            const InterfacePtr<ISch_GraphicalObject> t = SchGraphicalOf(target->second);
+            if (!r || !t) continue;
+            const sch::TLocation a = r->GetState_Location(), b = t->GetState_Location();
+            ++histogram[{b.X - a.X, b.Y - a.Y}];
+        }
+    }
+    std::vector<TDeltaXYCount> ordered;
+    for (const auto& [delta, count] : histogram)
+        ordered.push_back({delta.first, delta.second, count});
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count > B.Count; });
+    ordered.erase(std::unique(ordered.begin(), ordered.end(),
+                              [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count == B.Count; }),
+                  ordered.end());
+    return ordered;
+}
+
+namespace {
+
+// Moves objects of the user's sheet for a read and puts every one back, and the document's
+// modified flag with them, however the round ends: a read that raises leaves the sheet as
+// it was.
+class TDisplacedRead {
+public:
+    TDisplacedRead(TSourceDocument* Document, int32_t ADX, int32_t ADY)
+        : FDX(ADX)
+        , FDY(ADY) {
+        if (Document) FServerDocument = Document->GetServerDocument();
+        if (FServerDocument) FWasModified = FServerDocument->GetModified() != 0;
+    }
+    ~TDisplacedRead() {
+        if (FMoved) MoveBack();
+        if (FServerDocument) FServerDocument->SetModified(FWasModified);
+    }
+    TDisplacedRead(const TDisplacedRead&) = delete;
+    TDisplacedRead& operator=(const TDisplacedRead&) = delete;
+
+    void Read(TExternalObject& Object, ISch_GraphicalObject& Editor) {
+        FMoved = &Editor;
+        Editor.MoveByXY(FDX, FDY);
+        Editor.SetState_xSizeySize();
+        Object.ReadSchObject(&Editor);
+        MoveBack();
+    }
+
+private:
+    void MoveBack() {
+        ISch_GraphicalObject* moved = std::exchange(FMoved, nullptr);
+        moved->MoveByXY(-FDX, -FDY);
+        moved->SetState_xSizeySize();
+    }
+    int32_t FDX, FDY;
+    ISch_GraphicalObject* FMoved = nullptr;
+    InterfacePtr<IServerDocument> FServerDocument;
+    bool FWasModified = false;
+};
+
+} // namespace
+
+void TListPair_SchematicObjects::ReadDisplaced(int32_t DX, int32_t DY) {
+    TDisplacedRead round(ReferenceDocument(), DX, DY);
+    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i) {
+        TExternalObject* object = ExternalOf(ReferenceAt(i));
+        if (!object || IsMarked(object)) continue;
+        if (const InterfacePtr<ISch_GraphicalObject> editor = SchGraphicalOf(object)) round.Read(*object, *editor);
+    }
+}
+
+int32_t TListPair_SchematicObjects::FindMovedBlocks() {
+    int32_t rounds = 0;
+    for (const TDeltaXYCount& delta : Displacements()) {
+        if (UnmatchedCount() <= cMovedBlockThreshold) break;
+        ReadDisplaced(delta.DX, delta.DY);
+        FAggregate = true;
+        struct TClear {
+            bool& Flag;
+            ~TClear() { Flag = false; }
+        } clear{FAggregate};
+        FindPerfectMatches();
+        ++rounds;
+    }
+    return rounds;
+}
+
+int32_t TListPair_SchematicObjects::CandidateKey(TConnective* Object) {
+    if (IsBlock(Object)) return -1;
+    TExternalObject* external = ExternalOf(Object);
+    return external ? external->EditorObjectKind : -2;
+}
+
+double TListPair_SchematicObjects::MatchScore(TConnective* Target, TConnective* Reference) {
+    TExternalObject* t = ExternalOf(Target);
+    TExternalObject* r = ExternalOf(Reference);
+    if (!t || !r) return 0;
+    if (t->GroupedObjectCount() > 0 && t->GroupedObjectCount() == r->GroupedObjectCount()) return 50;
+    const InterfacePtr<ISch_GraphicalObject> a = SchGraphicalOf(t), b = SchGraphicalOf(r);
+    if (!a || !b || a->GetState_ObjectId() != b->GetState_ObjectId()) return 0;
+    double score = 0;
+    if (!t->Identifier.isEmpty() && t->Identifier == r->Identifier) score += 50;
+    InterfacePtr<ISch_Polygon> polygonT, polygonR;
+    const bool polygons = Supports(a.Get(), polygonT) && Supports(b.Get(), polygonR);
+    if (!polygonT) {
+        const sch::TLocation p = a->GetState_Location(), q = b->GetState_Location();
+        if (p.X == q.X && p.Y == q.Y) score += 100;
+    }
+    if (polygons) {
+        const int32_t count = polygonT->GetState_VerticesCount(), other = polygonR->GetState_VerticesCount();
+        for (int32_t i = 1; i <= count && i <= other; ++i) {
+            const sch::TLocation p = polygonT->GetState_Vertex(i), q = polygonR->GetState_Vertex(i);
+            if (p.X == q.X && p.Y == q.Y) score += 10;
+        }
+    }
+    int32_t differences = 0;
+    if (const InterfacePtr<ISch_ServerInterface> server = SchServer())
+        differences = std::max(0, server->ReportSchObjectsDifferences(InterfacePtr<ISch_BasicContainer>(a.Get()),
+                                                                      InterfacePtr<ISch_BasicContainer>(b.Get()),
+                                                                      false, nullptr));
+    return score + 100 - differences;
+}
+
+void TListPair_SchematicObjects::ReportObjectDifferences(TMatchedPair& Pair) {
+    TExternalObject* target = ExternalOf(Pair.TargetObject);
+    if (CompareSchematicObjects(Pair.ReferenceObject, Pair.TargetObject) == 0 && target &&
+        target->GroupedObjectCount() == 0)
+        return;
+    if (TDifferenceManager* manager = DifferenceManager())
+        manager->AddSchematicObjectDifference(Pair.ReferenceObject, Pair.TargetObject, ReferenceDocument(),
+                                              TargetDocument());
+}
+
+} // namespace atlasdesk
