@@ -235,12 +235,16 @@ void TListPair_HierarchicalObjects::MatchTree() {
     FindPartialMatches();
     CollectUnmatchedTargets();
     CollectUnmatchedReferences();
+    // A nested pair of this class writes a log of the same name: this one is complete now
+    // and is closed first, so that the two never write into one file at once.
+    FLog.Close();
     for (const auto& pair : FPairs) {
         auto* hierarchical = dynamic_cast<THierarchicalMatchedPair*>(pair.get());
         if (!hierarchical || hierarchical->Percentage >= 100 || hierarchical->ChildListPair) continue;
         THashedObject* reference = HashedOf(pair->ReferenceObject);
         THashedObject* target = HashedOf(pair->TargetObject);
-        if (!reference || !target) continue;
+        // Two leaves have nothing to match (and a run would only empty the log of its class).
+        if (!reference || !target || reference->ChildCount() + target->ChildCount() == 0) continue;
         const std::unique_ptr<TConnectiveList> references = ChildrenOf(*reference, ReferenceDocument());
         const std::unique_ptr<TConnectiveList> targets = ChildrenOf(*target, TargetDocument());
         std::unique_ptr<TListPair_HierarchicalObjects> children =

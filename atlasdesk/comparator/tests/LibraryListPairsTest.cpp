@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QFile>
 #include <QStringList>
 
 #include "atlasdesk/comparator/DifferenceManager.h"
@@ -300,6 +301,21 @@ TEST_F(LibraryListPairs, AComponentDifferenceHoldsTheTreeDownToTheChangedParamet
         << "the component, its pin, the pin's parameter; the empty component is equal";
     EXPECT_EQ(a.HandedBack, 1);
     EXPECT_EQ(b.HandedBack, 1);
+}
+
+TEST_F(LibraryListPairs, ANestedRunsLogIsWholeAndNotOverwrittenByItsParent) {
+    DrawResistor(Sch->AddLibrary(QStringLiteral("/d/A.SchLib")), QStringLiteral("A"));
+    DrawResistor(Sch->AddLibrary(QStringLiteral("/d/B.SchLib")), QStringLiteral("B"));
+    auto pair = Make<TListPair_SchLibObjects>(QStringLiteral("/d/A.SchLib"), QStringLiteral("/d/B.SchLib"));
+    ASSERT_TRUE(pair->Run());
+    // The component's children and then the pin's children are matched by pairs of one
+    // class: the file holds the last of them whole.
+    QFile log(TComparisonLog::Folder() + QStringLiteral("/Compare HierarchicalSCHObjects.Log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Add Partial Pair"))) << Text(lines);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Tar:PinName B"))) << Text(lines);
 }
 
 TEST_F(LibraryListPairs, TheSchematicScoreWeighsLocationVerticesPropertiesAndChildren) {
