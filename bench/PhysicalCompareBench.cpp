@@ -6,6 +6,7 @@
 // editor and run, per primitive. Goal: time per primitive at 10^5 within 1.5x of 10^4.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void WholeComparison(benchmark::State& state) {
     }
     TSourceDocument reference(nullptr, QStringLiteral("/b/A.PcbDoc"));
     TSourceDocument target(nullptr, QStringLiteral("/b/B.PcbDoc"));
-    double seconds = 0;
+    double seconds = 0, reading = 0, matching = 0;
     int32_t differences = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();
@@ -132,18 +133,25 @@ void WholeComparison(benchmark::State& state) {
             TPhysicalObjectStore store;
             TSilentComparisonScope silent;
             TListPair_PCBObjects pair(&comparator, store);
+            const double read = ThreadSeconds();
             if (!pair.Run()) state.SkipWithError("the comparison stopped");
+            matching += ThreadSeconds() - read;
+            reading += read - start;
             differences = comparator.Manager.Count();
             comparator.Manager.Clear();
         }
         seconds += ThreadSeconds() - start;
     }
-    state.counters["us_per_primitive"] = seconds * 1e6 / double(state.iterations()) / count;
+    const double perPrimitive = 1e6 / double(state.iterations()) / count;
+    state.counters["us_per_primitive"] = seconds * perPrimitive;
+    // The two parts: the read from the editor (with the sort), and the matching and report.
+    state.counters["read_us"] = reading * perPrimitive;
+    state.counters["match_us"] = matching * perPrimitive;
     state.counters["differences"] = differences;
 }
 
 BENCHMARK(PerfectPass)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond);
 BENCHMARK(DiffTool)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(WholeComparison)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WholeComparison)->Arg(10000)->Arg(30000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

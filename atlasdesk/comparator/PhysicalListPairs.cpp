@@ -23,6 +23,8 @@ namespace atlasdesk {
 namespace {
 
 TExternalObject* ExternalOf(TAbstractObject* Object) {
+    // Only an external object has that id: the common case without walking the classes.
+    if (Object && Object->ObjectId == eIdExternalObject) return static_cast<TExternalObject*>(Object);
     return Object && Object->InheritsFrom(TExternalObject::StaticClass()) ? static_cast<TExternalObject*>(Object)
                                                                            : nullptr;
 }
@@ -116,30 +118,119 @@ void TListPair_PhysicalObjects::ReportPairDifferences() {
         ReportObjectDifferences(*pair);
 }
 
+namespace {
+
+struct TCandidate {
+    double Score;
+    int32_t Reference;
+};
+
+// One open target's scored references: by score, then index, for its first best; those of
+// an equal name by score, then index backwards, for its last best of an equal name. Taken
+// references are skipped as they come up, so each list is walked once.
+struct TTargetCandidates {
+    std::vector<TCandidate> ByScore, EqualNames;
+    size_t First = 0, LastEqual = 0;
+
+    bool Best(const std::vector<bool>& Taken, double& Score, int32_t& Reference, bool& Equal) {
+        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)]) ++First;
+        if (First == ByScore.size()) return false;
+        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)]) ++LastEqual;
+        Score = ByScore[First].Score;
+        Equal = LastEqual < EqualNames.size() && EqualNames[LastEqual].Score == Score;
+        Reference = Equal ? EqualNames[LastEqual].Reference : ByScore[First].Reference;
+        return true;
+    }
+};
+
+} // namespace
+
 void TListPair_PhysicalObjects::FindPartialMatches() {
+    const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
+    const int32_t referenceCount = FReferenceObjects->GetCount();
     std::map<int32_t, std::vector<int32_t>> byKey;
-    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i)
-        if (TConnective* r = ReferenceAt(i); Available(r)) byKey[CandidateKey(r)].push_back(i);
-    FOpenByKey.assign(byKey.begin(), byKey.end());
-    FCandidatesReady = true;
-    struct TReset {
-        TListPair_PhysicalObjects& Self;
-        ~TReset() {
-            Self.FCandidatesReady = false;
-            Self.FOpenByKey.clear();
+    std::vector<QString> names(static_cast<size_t>(referenceCount));
+    std::vector<TConnective*> references(static_cast<size_t>(referenceCount), nullptr);
+    for (int32_t i = 0; i < referenceCount; ++i)
+        if (TConnective* r = ReferenceAt(i); Available(r)) {
+            references[size_t(i)] = r;
+            byKey[CandidateKey(r)].push_back(i);
+            // Folded once: equal ignoring case is then a plain comparison per candidate.
+            names[size_t(i)] = ComparisonName(r).toCaseFolded();
         }
-    } reset{*this};
-    TListPair::FindPartialMatches();
+    std::vector<int32_t> open;
+    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
+        if (Available(TargetAt(i))) open.push_back(i);
+
+    std::vector<TTargetCandidates> candidates(open.size());
+    for (size_t slot = 0; slot < open.size(); ++slot) {
+        TConnective* t = TargetAt(open[slot]);
+        const auto group = byKey.find(CandidateKey(t));
+        if (group == byKey.end()) continue;
+        const QString name = ComparisonName(t).toCaseFolded();
+        TTargetCandidates& c = candidates[slot];
+        for (const int32_t k : group->second) {
+            const double score = MatchScore(t, references[size_t(k)]);
+            if (score < threshold) continue;
+            c.ByScore.push_back({score, k});
+            if (name == names[size_t(k)]) c.EqualNames.push_back({score, k});
+        }
+        std::stable_sort(c.ByScore.begin(), c.ByScore.end(),
+                         [](const TCandidate& A, const TCandidate& B) { return A.Score > B.Score; });
+        std::sort(c.EqualNames.begin(), c.EqualNames.end(), [](const TCandidate& A, const TCandidate& B) {
+            return A.Score != B.Score ? A.Score > B.Score : A.Reference > B.Reference;
+        });
+    }
+    // Each round takes the best pair: the highest score, of equal scores the last target
+    // whose names are equal, else the first target, as the generic pass does. A target's
+    // best only gets worse as references are taken, so the heap holds each target's last
+    // known best and a stale top is worked out again and put back.
+    struct TEntry {
+        double Score;
+        bool Equal;
+        size_t Slot;
+        int32_t Reference;
+    };
+    const auto before = [](const TEntry& A, const TEntry& B) { // true when A ranks below B
+        if (A.Score != B.Score) return A.Score < B.Score;
+        if (A.Equal != B.Equal) return !A.Equal;
+        return A.Equal ? A.Slot < B.Slot : A.Slot > B.Slot;
+    };
+    std::vector<bool> taken(static_cast<size_t>(referenceCount), false);
+    std::vector<TEntry> heap;
+    const auto best = [&](size_t Slot, TEntry& Entry) {
+        Entry.Slot = Slot;
+        return candidates[Slot].Best(taken, Entry.Score, Entry.Reference, Entry.Equal);
+    };
+    for (size_t slot = 0; slot < open.size(); ++slot)
+        if (TEntry entry{}; best(slot, entry)) heap.push_back(entry);
+    std::make_heap(heap.begin(), heap.end(), before);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), before);
+        const TEntry top = heap.back();
+        heap.pop_back();
+        TEntry now{};
+        if (!best(top.Slot, now)) continue;
+        if (now.Score != top.Score || now.Equal != top.Equal || now.Reference != top.Reference) {
+            heap.push_back(now);
+            std::push_heap(heap.begin(), heap.end(), before);
+            continue;
+        }
+        if (top.Score <= 0) break;
+        taken[size_t(top.Reference)] = true;
+        AddPartialPair(ReferenceAt(top.Reference), TargetAt(open[top.Slot]), top.Score);
+    }
 }
 
-bool TListPair_PhysicalObjects::ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) {
-    if (!FCandidatesReady) return false;
-    Indexes.clear();
-    const int32_t key = CandidateKey(Target);
-    const auto found = std::lower_bound(FOpenByKey.begin(), FOpenByKey.end(), key,
-                                        [](const auto& Entry, int32_t Key) { return Entry.first < Key; });
-    if (found != FOpenByKey.end() && found->first == key) Indexes = found->second;
-    return true;
+void TListPair_PhysicalObjects::FillSortedByHash(TConnectiveList& List, TConnectiveList& Read) {
+    std::vector<std::pair<int32_t, TAbstractObject*>> objects;
+    objects.reserve(size_t(Read.GetCount()));
+    for (int32_t i = 0; i < Read.GetCount(); ++i)
+        objects.emplace_back(PhysicalHashOf(static_cast<TConnective*>(Read.GetItem(i))), Read.GetItem(i));
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& entry : objects)
+        List.Append(entry.second);
 }
 
 void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare) {
@@ -162,8 +253,8 @@ TListPair_PCBObjects::TListPair_PCBObjects(TListPairComparator* AComparator, TPh
     TConnectiveList readReferences(reference), readTargets(target);
     ReadInto<TReaderPhysicalPcb>(reference, readReferences, Store);
     ReadInto<TReaderPhysicalPcb>(target, readTargets, Store);
-    FillSorted(*FOwnReferences, readReferences, CompareFirstIntegerFields);
-    FillSorted(*FOwnTargets, readTargets, CompareFirstIntegerFields);
+    FillSortedByHash(*FOwnReferences, readReferences);
+    FillSortedByHash(*FOwnTargets, readTargets);
     FReferenceObjects = FOwnReferences.get();
     FTargetObjects = FOwnTargets.get();
 }

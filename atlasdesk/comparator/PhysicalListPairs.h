@@ -43,27 +43,24 @@ public:
     // The engine of the run in progress; nil outside BeginCompare .. EndCompare.
     TDiff* DiffEngine() const { return FDiff.get(); }
 
-    // Scores only objects of one kind against each other: the references the perfect
-    // passes left are grouped by kind first, which keeps the partial pass proportional to
-    // what changed rather than to the document.
+    // The pairs the generic partial pass makes, in its order, but each object is scored
+    // only against the open objects of its kind, once, and each name is read once: many
+    // moved primitives score alike, and the generic pass would score them again each time
+    // a reference that several targets want is taken.
     void FindPartialMatches() override;
 
 protected:
     // The kind an object scores within: only objects of equal keys can score above 0.
     virtual int32_t CandidateKey(TConnective* Object) = 0;
-    bool ReferenceCandidates(TConnective* Target, std::vector<int32_t>& Indexes) override;
     // Puts the objects into List in hash order (equal hashes in reading order), so that
     // a large read is sorted once rather than inserted one by one.
     static void FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare);
+    // The same in the lists' hash order, each hash read once.
+    static void FillSortedByHash(TConnectiveList& List, TConnectiveList& Read);
 
     std::unique_ptr<TDiff> FDiff;
     // The two lists the pair compares, its own.
     std::unique_ptr<TConnectiveList> FOwnReferences, FOwnTargets;
-
-private:
-    // Key -> indexes of the open references with it (ascending); for the partial pass only.
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> FOpenByKey;
-    bool FCandidatesReady = false;
 };
 
 class TListPair_PCBObjects : public TListPair_PhysicalObjects {

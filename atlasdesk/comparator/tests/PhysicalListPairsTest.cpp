@@ -122,6 +122,48 @@ TEST_F(PhysicalListPairs, AFailedDifferenceRunLeavesEveryPrimitiveToThePartialPa
     EXPECT_EQ(pair->DiffEngine(), nullptr);
 }
 
+// The generic partial pass of every list pair, for comparison.
+class TGenericPCBObjects : public TListPair_PCBObjects {
+public:
+    using TListPair_PCBObjects::TListPair_PCBObjects;
+    void FindPartialMatches() override { TListPair::FindPartialMatches(); }
+};
+
+TEST_F(PhysicalListPairs, ThePartialPassByKindMakesTheGenericPassPairsInItsOrder) {
+    // Moved tracks that all score alike, named fills of which some share names, vias.
+    TPcbBoard& a = Pcb->AddBoard(QStringLiteral("/d/A.PcbDoc"));
+    TPcbBoard& b = Pcb->AddBoard(QStringLiteral("/d/B.PcbDoc"));
+    for (int32_t i = 0; i < 12; ++i) {
+        a.AddTrack(TV6_Layer(1 + i % 2), {i * 100, 0, i * 100 + 50, 10});
+        b.AddTrack(TV6_Layer(1 + i % 3), {i * 100, 70, i * 100 + 50, 80});
+        a.AddPrimitive(eFillObject, TV6_Layer(1), {i, 500, i + 9, 600})->Identifier = QString::number(i % 4);
+        b.AddPrimitive(eFillObject, TV6_Layer(1 + i % 2), {i % 5, 500, i % 5 + 9, 600})->Identifier =
+            QString::number(i % 3);
+        if (i % 2) b.AddPrimitive(eViaObject, TV6_Layer(1), {i, 0, i + 5, 5});
+        if (i % 3) a.AddPrimitive(eViaObject, TV6_Layer(1), {i, 0, i + 5, 5});
+    }
+    // By the objects' places in the pair's lists, which both read alike.
+    const auto pairs = [](TListPair& Pair) {
+        std::vector<std::array<int32_t, 3>> made;
+        for (const auto& p : Pair.Pairs())
+            made.push_back({Pair.ReferenceObjects()->IndexOf(p->ReferenceObject),
+                            Pair.TargetObjects()->IndexOf(p->TargetObject), int32_t(p->Percentage)});
+        return made;
+    };
+    auto fast = Make<TListPair_PCBObjects>(QStringLiteral("/d/A.PcbDoc"), QStringLiteral("/d/B.PcbDoc"));
+    auto generic = Make<TGenericPCBObjects>(QStringLiteral("/d/A.PcbDoc"), QStringLiteral("/d/B.PcbDoc"));
+    for (TListPair* pair : {static_cast<TListPair*>(fast.get()), static_cast<TListPair*>(generic.get())}) {
+        pair->BeginCompare();
+        pair->FindPerfectMatches();
+        pair->FindPartialMatches();
+    }
+    const std::vector<std::array<int32_t, 3>> expected = pairs(*generic);
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_EQ(pairs(*fast), expected);
+    fast->EndCompare();
+    generic->EndCompare();
+}
+
 // ---------------------------------------------------------------- sheets
 
 // Components, wires and labels: Count objects of each, from X.
