@@ -58,8 +58,8 @@ public:
     virtual TDifference_HierarchicalObject* CreatePairDifference(TDifference_HierarchicalObject* Parent,
                                                                  TMatchedPair& Pair);
 
-    // Perfect, then partial matches, the unmatched objects, and every changed pair's
-    // children matched by a nested list pair.
+    // Perfect, then partial matches, the unmatched objects, and the children of every
+    // changed pair with children matched by a nested list pair (two leaves get none).
     void MatchTree();
     // The changed pairs as hierarchical differences (with their children's differences
     // below), then the objects of one side only as extra objects; under Parent, or at the
@@ -72,9 +72,10 @@ protected:
     bool RunTree(bool Report);
     // Only objects of the same editor kind score above 0.
     int32_t CandidateKey(TConnective* Object) override;
-    // Reads with the reader of the library kind: the target (Document2) first, then the
-    // reference (Document1), into Store; the lists then go to the construction.
+    // The two lists a library read gives, for the construction to copy.
     struct TLibraryRead;
+    // Reads with the reader of the library kind into Store: the target (Document2) first,
+    // then the reference (Document1).
     template <class Reader> static TLibraryRead ReadLibraries(TListPairComparator* AComparator,
                                                              TPhysicalObjectStore& Store);
 };
