@@ -42,6 +42,9 @@ public:
         return made;
     }
     ~Sides() {
+        // A component frees only what its sub-parts hold; the models were added to it here.
+        for (const auto& component : FOwned)
+            component->Implementations.FreeAndClear();
         while (!FOwned.empty())
             FOwned.pop_back();
     }

@@ -41,6 +41,9 @@ public:
                 new fake_editors::TFakeWindowKind(kind, QString(kind) + " Document", {}));
     }
     void TearDown() override {
+        // A component frees only what its sub-parts hold; the models were added to it here.
+        for (const auto& component : Owned)
+            component->Implementations.FreeAndClear();
         while (!Owned.empty())
             Owned.pop_back();
     }

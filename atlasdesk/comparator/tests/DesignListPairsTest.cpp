@@ -237,13 +237,18 @@ public:
 TEST_F(DesignListPairs, ParametersByNameValueAndKind) {
     TFullComponent& r = Design.FullComponent(Sch, "U1", "A");
     TFullComponent& t = Design.FullComponent(Pcb, "U1", "A");
-    r.AddParameter("Value", "10k");
-    t.AddParameter("value", "22k");
-    r.AddParameterOfKind("Tolerance", "1", eParameterKind_String);
-    t.AddParameterOfKind("Tolerance", "1", eParameterKind_Integer);
-    r.AddParameter("OnlyHere", "x");
-    t.AddParameter("OnlyThere", "y");
-    t.AddParameter("Comment", "system")->IsSystem = true;
+    // A component shows the parameters of its part (which owns them).
+    TPart& rp = *r.SubPart(0);
+    TPart& tp = *t.SubPart(0);
+    rp.AddParameter("Value", "10k");
+    tp.AddParameter("value", "22k");
+    rp.AddParameterOfKind("Tolerance", "1", eParameterKind_String);
+    tp.AddParameterOfKind("Tolerance", "1", eParameterKind_Integer);
+    rp.AddParameter("OnlyHere", "x");
+    tp.AddParameter("OnlyThere", "y");
+    tp.AddParameter("Comment", "system")->IsSystem = true;
+    r.GatherParameters();
+    t.GatherParameters();
     TTestComparator comparator(Sch, Pcb);
     TParameterComparingPair pair(&comparator, &Sch.Components, &Pcb.Components);
     ASSERT_TRUE(pair.Run());
