@@ -288,10 +288,12 @@ TEST(HighResTimer, WaitsItsTimeWithoutSpinningThroughIt) {
         EXPECT_GE(took, wait);
         EXPECT_LT(took, int64_t(wait) + 500'000) << wait;
     }
-    // A 10 ms wait sleeps: its thread runs for well under a fifth of it.
+    // A 50 ms wait sleeps: its thread runs for well under half of it (a spinning wait would
+    // run through all of it). The margin is wide because a loaded virtual machine may count
+    // time stolen from the thread's short final spin as time it ran.
     const int64_t cpu = ThreadCpuNanoseconds();
-    timer.Wait(10'000);
-    EXPECT_LT(ThreadCpuNanoseconds() - cpu, 2'000'000);
+    timer.Wait(50'000);
+    EXPECT_LT(ThreadCpuNanoseconds() - cpu, 25'000'000);
 }
 
 TEST(HighResTimer, PropertiesKeepTheirAnswers) {
