@@ -15,6 +15,7 @@
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/NetListPairs.h"
 #include "ModelMeasures.h"
+#include "testing/QuietComparator.h"
 #include "testing/DesignBuilder.h"
 
 namespace {
@@ -31,22 +32,7 @@ const bool cSettingsRootSet = [] {
     return true;
 }();
 
-class TBenchComparator : public TListPairComparator {
-public:
-    TBenchComparator(TSourceDocument& Reference, TSourceDocument& Target) {
-        Manager.PostToMessages = false;
-        Manager.SetProject1(Reference.Project());
-        Manager.SetProject2(Target.Project());
-        Manager.SetDocument1(&Reference);
-        Manager.SetDocument2(&Target);
-    }
-    TDifferenceManager* GetDifferenceManager() const override {
-        return const_cast<TDifferenceManager*>(&Manager);
-    }
-    TSourceDocument* GetDocument1() const override { return Manager.Document1(); }
-    TSourceDocument* GetDocument2() const override { return Manager.Document2(); }
-    TDifferenceManager Manager;
-};
+using TBenchComparator = testing_support::TQuietComparator;
 
 void BuildDesign(testing_support::TDesignBuilder& Design, TSourceDocument& Document, int32_t Components,
                  bool Renamed) {

@@ -23,6 +23,7 @@
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/projects/SequenceDiff.h"
 #include "ModelMeasures.h"
+#include "testing/QuietComparator.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/PhysicalEditors.h"
 
@@ -42,18 +43,7 @@ const bool cSettingsRootSet = [] {
     return true;
 }();
 
-class TBenchComparator : public TListPairComparator {
-public:
-    TBenchComparator(TSourceDocument& Reference, TSourceDocument& Target) {
-        Manager.PostToMessages = false;
-        Manager.SetDocument1(&Reference);
-        Manager.SetDocument2(&Target);
-    }
-    TDifferenceManager* GetDifferenceManager() const override { return const_cast<TDifferenceManager*>(&Manager); }
-    TSourceDocument* GetDocument1() const override { return Manager.Document1(); }
-    TSourceDocument* GetDocument2() const override { return Manager.Document2(); }
-    TDifferenceManager Manager;
-};
+using TBenchComparator = testing_support::TQuietComparator;
 
 // Track i of a board; on the changed board every hundredth lies elsewhere.
 std::array<int32_t, 4> TrackBounds(int32_t I, bool Changed) {

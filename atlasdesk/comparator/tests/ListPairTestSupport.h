@@ -1,43 +1,12 @@
 // What the list pair tests share: a comparator over a difference manager that posts no
-// messages, with the two documents of a design builder, and the differences it holds as
-// "<kind> <Object1>/<Object2>" lines.
+// messages, with the two documents of a design builder (testing/QuietComparator.h).
 #pragma once
 
-#include <QStringList>
-
-#include "atlasdesk/comparator/DifferenceManager.h"
-#include "atlasdesk/comparator/Differences.h"
-#include "atlasdesk/comparator/ListPairs.h"
 #include "testing/DesignBuilder.h"
+#include "testing/QuietComparator.h"
 
 namespace list_pair_testing {
 
-class TTestComparator : public atlasdesk::TListPairComparator {
-public:
-    TTestComparator(atlasdesk::TSourceDocument& Reference, atlasdesk::TSourceDocument& Target) {
-        Manager.PostToMessages = false;
-        Manager.SetProject1(Reference.Project());
-        Manager.SetProject2(Target.Project());
-        Manager.SetDocument1(&Reference);
-        Manager.SetDocument2(&Target);
-    }
-    atlasdesk::TDifferenceManager* GetDifferenceManager() const override {
-        return const_cast<atlasdesk::TDifferenceManager*>(&Manager);
-    }
-    atlasdesk::TSourceDocument* GetDocument1() const override { return Manager.Document1(); }
-    atlasdesk::TSourceDocument* GetDocument2() const override { return Manager.Document2(); }
-
-    static QString Name(atlasdesk::TConnective* Object) { return Object ? Object->GetLongDescriptor() : "-"; }
-    QStringList Differences() const {
-        QStringList lines;
-        for (int32_t i = 0; i < Manager.Count(); ++i) {
-            atlasdesk::TDifference* d = Manager.Difference(i);
-            lines << QString::number(int(d->Kind())) + u' ' + Name(d->Object1) + u'/' + Name(d->Object2);
-        }
-        return lines;
-    }
-
-    atlasdesk::TDifferenceManager Manager;
-};
+using TTestComparator = testing_support::TQuietComparator;
 
 } // namespace list_pair_testing
