@@ -15,6 +15,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -114,10 +115,10 @@ void IndexItemsByFile(TProjectStructure& Structure, std::unordered_map<QString, 
         const bool sheetObject =
             SameText(kind, QStringLiteral("SheetSymbol")) || SameText(kind, QStringLiteral("SheetComp"));
         const QString sheetFile =
-            sheetObject ? item.GetParameter(QStringLiteral("SourceDocument")).toCaseFolded() : QString();
+            sheetObject ? CaseFolded(item.GetParameter(QStringLiteral("SourceDocument"))) : QString();
         if (sheetObject) Index[sheetFile].push_back(i);
         if (!IsComponentItem(kind)) continue;
-        const QString componentFile = item.GetParameter(QStringLiteral("DocumentName")).toCaseFolded();
+        const QString componentFile = CaseFolded(item.GetParameter(QStringLiteral("DocumentName")));
         if (!sheetObject || componentFile != sheetFile) Index[componentFile].push_back(i);
     }
 }
@@ -451,7 +452,7 @@ void TDocumentStructure::Build(TProjectStructure& Structure, TBuildWalk& Walk) {
     if (!Walk.Indexed) IndexItemsByFile(Structure, Walk.ItemsByFile);
     Walk.Indexed = true;
     const QString fullPath = GetFullPath();
-    const auto items = Walk.ItemsByFile.find(FileName.toCaseFolded());
+    const auto items = Walk.ItemsByFile.find(CaseFolded(FileName));
     if (items == Walk.ItemsByFile.end()) {
         Walk.Path.pop_back();
         return;
