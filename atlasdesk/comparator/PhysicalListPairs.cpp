@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
+
+#include <QHashFunctions>
 
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/HashedObjects.h"
@@ -25,8 +28,9 @@ namespace {
 TExternalObject* ExternalOf(TAbstractObject* Object) {
     // Only an external object has that id: the common case without walking the classes.
     if (Object && Object->ObjectId == eIdExternalObject) return static_cast<TExternalObject*>(Object);
-    return Object && Object->InheritsFrom(TExternalObject::StaticClass()) ? static_cast<TExternalObject*>(Object)
-                                                                           : nullptr;
+    return Object && Object->InheritsFrom(TExternalObject::StaticClass())
+               ? static_cast<TExternalObject*>(Object)
+               : nullptr;
 }
 
 InterfacePtr<ISch_GraphicalObject> SchGraphicalOf(const TConnective* Object) {
@@ -36,7 +40,8 @@ InterfacePtr<ISch_GraphicalObject> SchGraphicalOf(const TConnective* Object) {
 }
 
 // Reads a document with the reader into a list of the document.
-template <class Reader> void ReadInto(TSourceDocument* Document, TConnectiveList& Read, TPhysicalObjectStore& Store) {
+template <class Reader>
+void ReadInto(TSourceDocument* Document, TConnectiveList& Read, TPhysicalObjectStore& Store) {
     if (Document) Reader(Document).Read(Read, Store);
 }
 
@@ -50,7 +55,8 @@ bool IsBlock(TAbstractObject* Object) {
 
 int32_t PhysicalHashOf(TConnective* Object) {
     if (TExternalObject* external = ExternalOf(Object)) return external->Hash;
-    if (Object && Object->InheritsFrom(THashedObject::StaticClass())) return static_cast<THashedObject*>(Object)->Total;
+    if (Object && Object->InheritsFrom(THashedObject::StaticClass()))
+        return static_cast<THashedObject*>(Object)->Total;
     return 0;
 }
 
@@ -78,7 +84,8 @@ bool TListPair_PhysicalObjects::IsPerfectMatch(TConnective* Target, TConnective*
 void TListPair_PhysicalObjects::FindPerfectMatches() {
     const int32_t references = FReferenceObjects->GetCount(), targets = FTargetObjects->GetCount();
     if (references == 0 || targets == 0) return;
-    std::vector<int32_t> referenceHashes(static_cast<size_t>(references)), targetHashes(static_cast<size_t>(targets));
+    std::vector<int32_t> referenceHashes(static_cast<size_t>(references)),
+        targetHashes(static_cast<size_t>(targets));
     for (int32_t i = 0; i < references; ++i)
         referenceHashes[size_t(i)] = PhysicalHashOf(ReferenceAt(i));
     for (int32_t i = 0; i < targets; ++i)
@@ -120,6 +127,11 @@ void TListPair_PhysicalObjects::ReportPairDifferences() {
 
 namespace {
 
+// Folded once: equal ignoring case is then a plain comparison.
+QString FoldedName(TConnective* Object) {
+    return ComparisonName(Object).toCaseFolded();
+}
+
 struct TCandidate {
     double Score;
     int32_t Reference;
@@ -133,9 +145,11 @@ struct TTargetCandidates {
     size_t First = 0, LastEqual = 0;
 
     bool Best(const std::vector<bool>& Taken, double& Score, int32_t& Reference, bool& Equal) {
-        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)]) ++First;
+        while (First < ByScore.size() && Taken[size_t(ByScore[First].Reference)])
+            ++First;
         if (First == ByScore.size()) return false;
-        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)]) ++LastEqual;
+        while (LastEqual < EqualNames.size() && Taken[size_t(EqualNames[LastEqual].Reference)])
+            ++LastEqual;
         Score = ByScore[First].Score;
         Equal = LastEqual < EqualNames.size() && EqualNames[LastEqual].Score == Score;
         Reference = Equal ? EqualNames[LastEqual].Reference : ByScore[First].Reference;
@@ -143,35 +157,41 @@ struct TTargetCandidates {
     }
 };
 
+// Every open target scored once against the open references of its candidate key.
+class TScoredPartnerSearch : public TListPair_PhysicalObjects::TPartnerSearch {
+public:
+    explicit TScoredPartnerSearch(std::vector<TTargetCandidates> ACandidates)
+        : FCandidates(std::move(ACandidates)) {}
+    bool Best(size_t Slot, const std::vector<bool>& Taken, double& Score, int32_t& Reference,
+              bool& Equal) override {
+        return FCandidates[Slot].Best(Taken, Score, Reference, Equal);
+    }
+
+private:
+    std::vector<TTargetCandidates> FCandidates;
+};
+
 } // namespace
 
-void TListPair_PhysicalObjects::FindPartialMatches() {
-    const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
-    const int32_t referenceCount = FReferenceObjects->GetCount();
+std::unique_ptr<TListPair_PhysicalObjects::TPartnerSearch>
+TListPair_PhysicalObjects::MakePartnerSearch(const std::vector<int32_t>& Targets,
+                                             const std::vector<int32_t>& References, double Threshold) {
     std::map<int32_t, std::vector<int32_t>> byKey;
-    std::vector<QString> names(static_cast<size_t>(referenceCount));
-    std::vector<TConnective*> references(static_cast<size_t>(referenceCount), nullptr);
-    for (int32_t i = 0; i < referenceCount; ++i)
-        if (TConnective* r = ReferenceAt(i); Available(r)) {
-            references[size_t(i)] = r;
-            byKey[CandidateKey(r)].push_back(i);
-            // Folded once: equal ignoring case is then a plain comparison per candidate.
-            names[size_t(i)] = ComparisonName(r).toCaseFolded();
-        }
-    std::vector<int32_t> open;
-    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
-        if (Available(TargetAt(i))) open.push_back(i);
-
-    std::vector<TTargetCandidates> candidates(open.size());
-    for (size_t slot = 0; slot < open.size(); ++slot) {
-        TConnective* t = TargetAt(open[slot]);
+    std::vector<QString> names(static_cast<size_t>(FReferenceObjects->GetCount()));
+    for (const int32_t i : References) {
+        byKey[CandidateKey(ReferenceAt(i))].push_back(i);
+        names[size_t(i)] = FoldedName(ReferenceAt(i));
+    }
+    std::vector<TTargetCandidates> candidates(Targets.size());
+    for (size_t slot = 0; slot < Targets.size(); ++slot) {
+        TConnective* t = TargetAt(Targets[slot]);
         const auto group = byKey.find(CandidateKey(t));
         if (group == byKey.end()) continue;
-        const QString name = ComparisonName(t).toCaseFolded();
+        const QString name = FoldedName(t);
         TTargetCandidates& c = candidates[slot];
         for (const int32_t k : group->second) {
-            const double score = MatchScore(t, references[size_t(k)]);
-            if (score < threshold) continue;
+            const double score = MatchScore(t, ReferenceAt(k));
+            if (score < Threshold) continue;
             c.ByScore.push_back({score, k});
             if (name == names[size_t(k)]) c.EqualNames.push_back({score, k});
         }
@@ -181,6 +201,18 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
             return A.Score != B.Score ? A.Score > B.Score : A.Reference > B.Reference;
         });
     }
+    return std::make_unique<TScoredPartnerSearch>(std::move(candidates));
+}
+
+void TListPair_PhysicalObjects::FindPartialMatches() {
+    const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
+    std::vector<int32_t> references, open;
+    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i)
+        if (Available(ReferenceAt(i))) references.push_back(i);
+    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
+        if (Available(TargetAt(i))) open.push_back(i);
+    const std::unique_ptr<TPartnerSearch> search = MakePartnerSearch(open, references, threshold);
+
     // Each round takes the best pair: the highest score, of equal scores the last target
     // whose names are equal, else the first target, as the generic pass does. A target's
     // best only gets worse as references are taken, so the heap holds each target's last
@@ -196,11 +228,11 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
         if (A.Equal != B.Equal) return !A.Equal;
         return A.Equal ? A.Slot < B.Slot : A.Slot > B.Slot;
     };
-    std::vector<bool> taken(static_cast<size_t>(referenceCount), false);
+    std::vector<bool> taken(static_cast<size_t>(FReferenceObjects->GetCount()), false);
     std::vector<TEntry> heap;
     const auto best = [&](size_t Slot, TEntry& Entry) {
         Entry.Slot = Slot;
-        return candidates[Slot].Best(taken, Entry.Score, Entry.Reference, Entry.Equal);
+        return search->Best(Slot, taken, Entry.Score, Entry.Reference, Entry.Equal);
     };
     for (size_t slot = 0; slot < open.size(); ++slot)
         if (TEntry entry{}; best(slot, entry)) heap.push_back(entry);
@@ -233,7 +265,8 @@ void TListPair_PhysicalObjects::FillSortedByHash(TConnectiveList& List, TConnect
         List.Append(entry.second);
 }
 
-void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare) {
+void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read,
+                                           const TModelCompare& Compare) {
     std::vector<TAbstractObject*> objects;
     Read.CopyToList(objects);
     std::stable_sort(objects.begin(), objects.end(),
@@ -261,15 +294,142 @@ TListPair_PCBObjects::TListPair_PCBObjects(TListPairComparator* AComparator, TPh
 
 TListPair_PCBObjects::~TListPair_PCBObjects() = default;
 
+namespace {
+
+// The fields of two primitives of one kind that the score counts, as bits; each set of
+// them has a score of its own (the terms are 50, 100 and 200).
+enum : int32_t { cSameLayer = 1, cSameIdentifier = 2, cSameRectangle = 4, cAllFields = 7, cSameName = 8 };
+
+int32_t AgreeingFields(const TExternalObject& A, const TExternalObject& B) {
+    return (A.Layer == B.Layer ? cSameLayer : 0) | (A.Identifier == B.Identifier ? cSameIdentifier : 0) |
+           (A.Bounds == B.Bounds ? cSameRectangle : 0);
+}
+
+double AgreementScore(int32_t Fields) {
+    return (Fields & cSameLayer ? 50 : 0) + (Fields & cSameIdentifier ? 100 : 0) +
+           (Fields & cSameRectangle ? 200 : 0);
+}
+
+// A primitive's kind and the fields of one set (and, with cSameName, its folded name); the
+// fields outside the set stay empty.
+struct TAgreementKey {
+    int32_t Fields = 0;
+    int32_t Kind = 0;
+    int32_t Layer = 0;
+    std::array<int32_t, 4> Bounds{};
+    QString Identifier, Name;
+    bool operator==(const TAgreementKey&) const = default;
+};
+
+TAgreementKey AgreementKey(const TExternalObject& Object, int32_t Fields, const QString& Name) {
+    TAgreementKey key;
+    key.Fields = Fields;
+    key.Kind = Object.EditorObjectKind;
+    if (Fields & cSameLayer) key.Layer = Object.Layer;
+    if (Fields & cSameIdentifier) key.Identifier = Object.Identifier;
+    if (Fields & cSameRectangle) key.Bounds = Object.Bounds;
+    if (Fields & cSameName) key.Name = Name;
+    return key;
+}
+
+struct TAgreementKeyHash {
+    size_t operator()(const TAgreementKey& Key) const noexcept {
+        return qHashMulti(0, Key.Fields, Key.Kind, Key.Layer, Key.Bounds[0], Key.Bounds[1], Key.Bounds[2],
+                          Key.Bounds[3], Key.Identifier, Key.Name);
+    }
+};
+
+// The open references of one key in list order; the first and the last not taken are
+// found by cursors that only move inwards, as references are only ever taken.
+struct TAgreeing {
+    std::vector<int32_t> References;
+    size_t Front = 0, Back = 0;
+
+    int32_t First(const std::vector<bool>& Taken) {
+        while (Front < References.size() && Taken[size_t(References[Front])])
+            ++Front;
+        return Front < References.size() ? References[Front] : -1;
+    }
+    int32_t Last(const std::vector<bool>& Taken) {
+        while (Back < References.size() && Taken[size_t(References[References.size() - 1 - Back])])
+            ++Back;
+        return Back < References.size() ? References[References.size() - 1 - Back] : -1;
+    }
+};
+
+// The references that score S with a target are those that agree with it on the fields of
+// S and on no more, since agreeing on more scores more. So from the highest set down, the
+// first set whose key holds an open reference gives the target's score, and every open
+// reference of that key has it: its first one, or the last one of the same name, is the
+// target's best.
+class TAgreementPartnerSearch : public TListPair_PhysicalObjects::TPartnerSearch {
+public:
+    struct TLevel {
+        double Score;
+        TAgreeing* All;
+        TAgreeing* Named;
+    };
+    std::unordered_map<TAgreementKey, TAgreeing, TAgreementKeyHash> Keys;
+    // Per target slot, the sets its fields have references for, best first.
+    std::vector<std::vector<TLevel>> Levels;
+
+    bool Best(size_t Slot, const std::vector<bool>& Taken, double& Score, int32_t& Reference,
+              bool& Equal) override {
+        for (const TLevel& level : Levels[Slot]) {
+            const int32_t first = level.All->First(Taken);
+            if (first < 0) continue;
+            const int32_t last = level.Named ? level.Named->Last(Taken) : -1;
+            Score = level.Score;
+            Equal = last >= 0;
+            Reference = Equal ? last : first;
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 double TListPair_PCBObjects::MatchScore(TConnective* Target, TConnective* Reference) {
     TExternalObject* t = ExternalOf(Target);
     TExternalObject* r = ExternalOf(Reference);
     if (!t || !r || t->EditorObjectKind != r->EditorObjectKind) return 0;
-    double score = 0;
-    if (t->Layer == r->Layer) score += 50;
-    if (t->Identifier == r->Identifier) score += 100;
-    if (t->Bounds == r->Bounds) score += 200;
-    return score;
+    return AgreementScore(AgreeingFields(*t, *r));
+}
+
+std::unique_ptr<TListPair_PhysicalObjects::TPartnerSearch>
+TListPair_PCBObjects::MakePartnerSearch(const std::vector<int32_t>& Targets,
+                                        const std::vector<int32_t>& References, double Threshold) {
+    // The sets that can pair, best first; nothing pairs at 0.
+    std::vector<int32_t> sets;
+    for (int32_t fields = 1; fields <= cAllFields; ++fields)
+        if (AgreementScore(fields) >= Threshold) sets.push_back(fields);
+    std::sort(sets.begin(), sets.end(),
+              [](int32_t A, int32_t B) { return AgreementScore(A) > AgreementScore(B); });
+    auto search = std::make_unique<TAgreementPartnerSearch>();
+    for (const int32_t i : References) {
+        const TExternalObject* r = ExternalOf(ReferenceAt(i));
+        if (!r) continue;
+        const QString name = FoldedName(ReferenceAt(i));
+        for (const int32_t fields : sets) {
+            search->Keys[AgreementKey(*r, fields, {})].References.push_back(i);
+            search->Keys[AgreementKey(*r, fields | cSameName, name)].References.push_back(i);
+        }
+    }
+    search->Levels.resize(Targets.size());
+    for (size_t slot = 0; slot < Targets.size(); ++slot) {
+        const TExternalObject* t = ExternalOf(TargetAt(Targets[slot]));
+        if (!t) continue;
+        const QString name = FoldedName(TargetAt(Targets[slot]));
+        for (const int32_t fields : sets) {
+            const auto all = search->Keys.find(AgreementKey(*t, fields, {}));
+            if (all == search->Keys.end()) continue;
+            const auto named = search->Keys.find(AgreementKey(*t, fields | cSameName, name));
+            search->Levels[slot].push_back({AgreementScore(fields), &all->second,
+                                            named == search->Keys.end() ? nullptr : &named->second});
+        }
+    }
+    return search;
 }
 
 void TListPair_PCBObjects::ReportObjectDifferences(TMatchedPair& Pair) {
@@ -298,7 +458,8 @@ int CompareSchematicObjects(TAbstractObject* A, TAbstractObject* B) {
     return CompareIntegers(a->Hash, b->Hash);
 }
 
-TListPair_SchematicObjects::TListPair_SchematicObjects(TListPairComparator* AComparator, TPhysicalObjectStore& Store)
+TListPair_SchematicObjects::TListPair_SchematicObjects(TListPairComparator* AComparator,
+                                                       TPhysicalObjectStore& Store)
     : TListPair_PhysicalObjects(AComparator, nullptr, nullptr)
     , FStore(Store) {
     TSourceDocument* reference = AComparator->GetDocument1();
@@ -319,7 +480,8 @@ TListPair_SchematicObjects::~TListPair_SchematicObjects() = default;
 int32_t TListPair_SchematicObjects::UnmatchedCount() {
     int32_t matched = 0;
     for (const auto& pair : FPairs)
-        if (pair->Percentage >= 100 && IsMarked(pair->ReferenceObject) && IsMarked(pair->TargetObject)) ++matched;
+        if (pair->Percentage >= 100 && IsMarked(pair->ReferenceObject) && IsMarked(pair->TargetObject))
+            ++matched;
     return FReferenceObjects->GetCount() - matched;
 }
 
@@ -361,7 +523,9 @@ void TListPair_SchematicObjects::FindPerfectMatches() {
             if (auto* object = static_cast<TConnective*>(List.GetItem(i));
                 object && !IsMarked(object) && !IsBlock(object))
                 objects.push_back(object);
-        const auto less = [](TAbstractObject* A, TAbstractObject* B) { return CompareSchematicObjects(A, B) < 0; };
+        const auto less = [](TAbstractObject* A, TAbstractObject* B) {
+            return CompareSchematicObjects(A, B) < 0;
+        };
         std::stable_sort(objects.begin(), objects.end(), less);
         // Of several equal objects on one side only the first takes part.
         objects.erase(std::unique(objects.begin(), objects.end(),
@@ -375,9 +539,9 @@ void TListPair_SchematicObjects::FindPerfectMatches() {
     const std::vector<TAbstractObject*> targets = open(*FTargetObjects);
     TExternalObject *referenceBlock = nullptr, *targetBlock = nullptr;
     for (TAbstractObject* object : references) {
-        const auto found = std::lower_bound(targets.begin(), targets.end(), object, [](TAbstractObject* A, TAbstractObject* B) {
-            return CompareSchematicObjects(A, B) < 0;
-        });
+        const auto found = std::lower_bound(
+            targets.begin(), targets.end(), object,
+            [](TAbstractObject* A, TAbstractObject* B) { return CompareSchematicObjects(A, B) < 0; });
         if (found == targets.end() || CompareSchematicObjects(*found, object) != 0) continue;
         auto* r = static_cast<TConnective*>(object);
         auto* t = static_cast<TConnective*>(*found);
@@ -434,9 +598,10 @@ std::vector<TDeltaXYCount> TListPair_SchematicObjects::Displacements() {
         ordered.push_back({delta.first, delta.second, count});
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count > B.Count; });
-    ordered.erase(std::unique(ordered.begin(), ordered.end(),
-                              [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count == B.Count; }),
-                  ordered.end());
+    ordered.erase(
+        std::unique(ordered.begin(), ordered.end(),
+                    [](const TDeltaXYCount& A, const TDeltaXYCount& B) { return A.Count == B.Count; }),
+        ordered.end());
     return ordered;
 }
 
@@ -487,7 +652,8 @@ void TListPair_SchematicObjects::ReadDisplaced(int32_t DX, int32_t DY) {
     for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i) {
         TExternalObject* object = ExternalOf(ReferenceAt(i));
         if (!object || IsMarked(object)) continue;
-        if (const InterfacePtr<ISch_GraphicalObject> editor = SchGraphicalOf(object)) round.Read(*object, *editor);
+        if (const InterfacePtr<ISch_GraphicalObject> editor = SchGraphicalOf(object))
+            round.Read(*object, *editor);
     }
 }
 
@@ -537,9 +703,9 @@ double TListPair_SchematicObjects::MatchScore(TConnective* Target, TConnective* 
     }
     int32_t differences = 0;
     if (const InterfacePtr<ISch_ServerInterface> server = SchServer())
-        differences = std::max(0, server->ReportSchObjectsDifferences(InterfacePtr<ISch_BasicContainer>(a.Get()),
-                                                                      InterfacePtr<ISch_BasicContainer>(b.Get()),
-                                                                      false, nullptr));
+        differences = std::max(0, server->ReportSchObjectsDifferences(
+                                      InterfacePtr<ISch_BasicContainer>(a.Get()),
+                                      InterfacePtr<ISch_BasicContainer>(b.Get()), false, nullptr));
     return score + 100 - differences;
 }
 

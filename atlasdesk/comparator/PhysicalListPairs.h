@@ -49,9 +49,26 @@ public:
     // time a reference that several targets want is taken.
     void FindPartialMatches() override;
 
+    // Where the partial pass asks for an open target's best open reference.
+    class TPartnerSearch {
+    public:
+        virtual ~TPartnerSearch() = default;
+        // The best reference not yet taken for the target in Slot: its highest score, of
+        // those the last reference whose name equals the target's (Equal), else the first;
+        // false when none reaches the threshold.
+        virtual bool Best(size_t Slot, const std::vector<bool>& Taken, double& Score, int32_t& Reference,
+                          bool& Equal) = 0;
+    };
+
 protected:
     // The kind an object scores within: only objects of equal keys can score above 0.
     virtual int32_t CandidateKey(TConnective* Object) = 0;
+    // The search over the open targets and references (places in the lists, in list
+    // order); slots are places in Targets. Here each target is scored against every open
+    // reference of its candidate key.
+    virtual std::unique_ptr<TPartnerSearch> MakePartnerSearch(const std::vector<int32_t>& Targets,
+                                                              const std::vector<int32_t>& References,
+                                                              double Threshold);
     // Puts the objects into List in the order of Compare (equal ones in reading order), so
     // that a large read is sorted once rather than inserted one by one.
     static void FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare);
@@ -78,6 +95,11 @@ public:
 
 protected:
     int32_t CandidateKey(TConnective* Object) override;
+    // The score is one of eight sets of agreeing fields, so a target's best partners are
+    // looked up by its fields rather than scored one by one.
+    std::unique_ptr<TPartnerSearch> MakePartnerSearch(const std::vector<int32_t>& Targets,
+                                                      const std::vector<int32_t>& References,
+                                                      double Threshold) override;
 };
 
 // The order of two sheet objects: editor kind, rectangle left, top, right, bottom,

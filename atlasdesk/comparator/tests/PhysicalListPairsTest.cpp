@@ -3,6 +3,8 @@
 // was however a search round ends.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QStringList>
 
 #include "atlasdesk/comparator/PhysicalListPairs.h"
@@ -29,7 +31,7 @@ protected:
         Documents.push_back(std::make_unique<TSourceDocument>(nullptr, Reference));
         Documents.push_back(std::make_unique<TSourceDocument>(nullptr, Target));
         Comparator = std::make_unique<list_pair_testing::TTestComparator>(*Documents[Documents.size() - 2],
-                                                                         *Documents.back());
+                                                                          *Documents.back());
         return std::make_unique<Pair>(Comparator.get(), Store);
     }
     QStringList Differences() const {
@@ -97,9 +99,12 @@ TEST_F(PhysicalListPairs, ABoardPairsItsUnchangedPrimitivesByHashAndScoresTheRes
     EXPECT_EQ(percentages[30], 150) << "the moved track: layer and identifier";
     EXPECT_EQ(percentages[31], 250) << "the renamed fill: layer and rectangle";
     const QStringList differences = Differences();
-    EXPECT_EQ(differences.count(QStringLiteral("Changed PCB Objects:Fill F1")), 1) << differences.join('\n').toStdString();
-    EXPECT_EQ(differences.filter(QStringLiteral("Changed PCB Objects:")).size(), 2) << differences.join('\n').toStdString();
-    EXPECT_TRUE(differences.contains(QStringLiteral("Extra PCB Objects:Text"))) << differences.join('\n').toStdString();
+    EXPECT_EQ(differences.count(QStringLiteral("Changed PCB Objects:Fill F1")), 1)
+        << differences.join('\n').toStdString();
+    EXPECT_EQ(differences.filter(QStringLiteral("Changed PCB Objects:")).size(), 2)
+        << differences.join('\n').toStdString();
+    EXPECT_TRUE(differences.contains(QStringLiteral("Extra PCB Objects:Text")))
+        << differences.join('\n').toStdString();
     EXPECT_EQ(differences.size(), 3);
 }
 
@@ -129,6 +134,16 @@ public:
     void FindPartialMatches() override { TListPair::FindPartialMatches(); }
 };
 
+// The pairs by the objects' places in the pair's lists (which two pairs over the same
+// documents read alike), with their scores, in the order made.
+std::vector<std::array<int32_t, 3>> PlacedPairs(TListPair& Pair) {
+    std::vector<std::array<int32_t, 3>> made;
+    for (const auto& p : Pair.Pairs())
+        made.push_back({Pair.ReferenceObjects()->IndexOf(p->ReferenceObject),
+                        Pair.TargetObjects()->IndexOf(p->TargetObject), int32_t(p->Percentage)});
+    return made;
+}
+
 TEST_F(PhysicalListPairs, ThePartialPassByKindMakesTheGenericPassPairsInItsOrder) {
     // Moved tracks that all score alike, named fills of which some share names, vias.
     TPcbBoard& a = Pcb->AddBoard(QStringLiteral("/d/A.PcbDoc"));
@@ -142,14 +157,7 @@ TEST_F(PhysicalListPairs, ThePartialPassByKindMakesTheGenericPassPairsInItsOrder
         if (i % 2) b.AddPrimitive(eViaObject, TV6_Layer(1), {i, 0, i + 5, 5});
         if (i % 3) a.AddPrimitive(eViaObject, TV6_Layer(1), {i, 0, i + 5, 5});
     }
-    // By the objects' places in the pair's lists, which both read alike.
-    const auto pairs = [](TListPair& Pair) {
-        std::vector<std::array<int32_t, 3>> made;
-        for (const auto& p : Pair.Pairs())
-            made.push_back({Pair.ReferenceObjects()->IndexOf(p->ReferenceObject),
-                            Pair.TargetObjects()->IndexOf(p->TargetObject), int32_t(p->Percentage)});
-        return made;
-    };
+    const auto pairs = PlacedPairs;
     auto fast = Make<TListPair_PCBObjects>(QStringLiteral("/d/A.PcbDoc"), QStringLiteral("/d/B.PcbDoc"));
     auto generic = Make<TGenericPCBObjects>(QStringLiteral("/d/A.PcbDoc"), QStringLiteral("/d/B.PcbDoc"));
     for (TListPair* pair : {static_cast<TListPair*>(fast.get()), static_cast<TListPair*>(generic.get())}) {
@@ -162,6 +170,78 @@ TEST_F(PhysicalListPairs, ThePartialPassByKindMakesTheGenericPassPairsInItsOrder
     EXPECT_EQ(pairs(*fast), expected);
     fast->EndCompare();
     generic->EndCompare();
+}
+
+TEST_F(PhysicalListPairs, ThePartialPassByAgreeingFieldsMakesTheGenericPassPairsOnRandomBoards) {
+    // Few kinds, layers, identifiers, names (equal ignoring case too) and rectangles, so
+    // that many pairs score alike, names break ties, and a target's best partner is often
+    // taken by another first. Half the runs leave the perfect pass out, so every object
+    // takes part.
+    const TObjectId kinds[] = {eTrackObject, eFillObject, eViaObject};
+    const QString identifiers[] = {QString(), QStringLiteral("A"), QStringLiteral("a")};
+    const QString descriptors[] = {QString(), QStringLiteral("N1"), QStringLiteral("n1"),
+                                   QStringLiteral("N2")};
+    int32_t ties = 0, takenFirst = 0;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int32_t Count) { return int32_t(random() % uint32_t(Count)); };
+        const QString reference = QStringLiteral("/r/A%1.PcbDoc").arg(seed);
+        const QString target = QStringLiteral("/r/B%1.PcbDoc").arg(seed);
+        for (const QString& path : {reference, target}) {
+            TPcbBoard& board = Pcb->AddBoard(path);
+            for (int32_t i = 0, count = 20 + pick(40); i < count; ++i) {
+                const int32_t at = pick(3) * 100;
+                TPcbPrimitive* p =
+                    board.AddPrimitive(kinds[pick(3)], TV6_Layer(1 + pick(2)), {at, 0, at + 50, 10});
+                p->Identifier = identifiers[pick(3)];
+                p->Descriptor = descriptors[pick(4)];
+            }
+        }
+        auto fast = Make<TListPair_PCBObjects>(reference, target);
+        auto generic = Make<TGenericPCBObjects>(reference, target);
+        const bool perfectPass = seed % 2 == 0;
+        for (TListPair* pair :
+             {static_cast<TListPair*>(fast.get()), static_cast<TListPair*>(generic.get())}) {
+            pair->BeginCompare();
+            if (perfectPass) pair->FindPerfectMatches();
+        }
+        // What the run is to show: targets with several best partners, and targets whose
+        // first best partner goes to another target.
+        std::vector<std::vector<int32_t>> bestOf(size_t(generic->TargetObjects()->GetCount()));
+        for (int32_t t = 0; t < generic->TargetObjects()->GetCount(); ++t) {
+            auto* target = static_cast<TConnective*>(generic->TargetObjects()->GetItem(t));
+            if (target->Matched) continue;
+            double best = 0;
+            for (int32_t r = 0; r < generic->ReferenceObjects()->GetCount(); ++r) {
+                auto* reference = static_cast<TConnective*>(generic->ReferenceObjects()->GetItem(r));
+                if (reference->Matched) continue;
+                const double score = generic->MatchScore(target, reference);
+                if (score > best) bestOf[size_t(t)].clear();
+                if (score >= best && score > 0) {
+                    best = score;
+                    bestOf[size_t(t)].push_back(r);
+                }
+            }
+            ties += bestOf[size_t(t)].size() > 1;
+        }
+        fast->FindPartialMatches();
+        generic->FindPartialMatches();
+        const std::vector<std::array<int32_t, 3>> expected = PlacedPairs(*generic);
+        std::vector<int32_t> partnerOf(size_t(generic->TargetObjects()->GetCount()), -1);
+        for (const auto& [r, t, score] : expected)
+            partnerOf[size_t(t)] = r;
+        for (const auto& [r, t, score] : expected)
+            if (score < 100 || !perfectPass)
+                for (const int32_t wanted : bestOf[size_t(t)])
+                    takenFirst += wanted != r &&
+                                  std::find(partnerOf.begin(), partnerOf.end(), wanted) != partnerOf.end() &&
+                                  bestOf[size_t(t)].size() == 1;
+        EXPECT_EQ(PlacedPairs(*fast), expected) << "seed " << seed;
+        fast->EndCompare();
+        generic->EndCompare();
+    }
+    EXPECT_GT(ties, 50);
+    EXPECT_GT(takenFirst, 10);
 }
 
 // ---------------------------------------------------------------- sheets
@@ -183,7 +263,8 @@ TEST_F(PhysicalListPairs, ASheetShiftedAsAWholeIsOneMovedBlockAndTheSheetStaysAs
     TSchSheet& a = *Sch->Sheets[0];
     const QStringList before = Exports(a);
 
-    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair =
+        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     const std::vector<TDeltaXYCount> deltas = pair->Displacements();
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_EQ((std::array<int32_t, 3>{deltas[0].DX, deltas[0].DY, deltas[0].Count}),
@@ -199,7 +280,8 @@ TEST_F(PhysicalListPairs, ASheetShiftedAsAWholeIsOneMovedBlockAndTheSheetStaysAs
 TEST_F(PhysicalListPairs, WithFewUnmatchedNoSearchRunsAndTheMovedObjectsArePairedPartially) {
     DrawBlock(Sch->AddSheet(QStringLiteral("/d/A.SchDoc")), 13, 0); // 39 objects
     DrawBlock(Sch->AddSheet(QStringLiteral("/d/B.SchDoc")), 13, 1000);
-    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair =
+        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     ASSERT_TRUE(pair->Run());
     for (const auto& child : Sch->Sheets[0]->Children)
         EXPECT_EQ(dynamic_cast<TSchState*>(child.Get())->Moves, 0);
@@ -219,9 +301,11 @@ TEST_F(PhysicalListPairs, OfTwoDisplacementsWithEqualCountsOnlyTheSmallerDXThenD
     for (const auto& s : shifts) {
         const QString name = QStringLiteral("U%1").arg(++n);
         a.AddComponent(name, {0, n * 1000}, {0, n * 1000, 10, n * 1000 + 10});
-        b.AddComponent(name, {s.DX, n * 1000 + s.DY}, {s.DX, n * 1000 + s.DY, s.DX + 10, n * 1000 + s.DY + 10});
+        b.AddComponent(name, {s.DX, n * 1000 + s.DY},
+                       {s.DX, n * 1000 + s.DY, s.DX + 10, n * 1000 + s.DY + 10});
     }
-    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair =
+        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     std::vector<std::array<int32_t, 3>> deltas;
     for (const TDeltaXYCount& d : pair->Displacements())
         deltas.push_back({d.DX, d.DY, d.Count});
@@ -233,7 +317,8 @@ TEST_F(PhysicalListPairs, OfTwoIdenticalWiresAgainstOneOnlyOneIsPairedPerfectly)
     a.AddWire({{0, 0}, {100, 0}});
     a.AddWire({{0, 0}, {100, 0}});
     Sch->AddSheet(QStringLiteral("/d/B.SchDoc")).AddWire({{0, 0}, {100, 0}});
-    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair =
+        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     pair->BeginCompare();
     pair->FindPerfectMatches();
     EXPECT_EQ(Percentages(*pair), std::vector<double>{100.0});
@@ -254,11 +339,13 @@ TEST_F(PhysicalListPairs, ManyDifferencesAskAndNoEndsTheComparison) {
     for (const int32_t answer : {int32_t(mrNo), int32_t(mrYes)}) {
         testing_support::DialogAnswers answers(answer);
         Comparator.reset();
-        auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+        auto pair =
+            Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
         EXPECT_EQ(pair->Run(), answer == mrYes);
         ASSERT_EQ(answers.Asked.size(), 1u);
         EXPECT_EQ(answers.Asked[0].Msg,
-                  QStringLiteral("There are up to 46 differences.\rWould you like to continue with the comparison?"));
+                  QStringLiteral(
+                      "There are up to 46 differences.\rWould you like to continue with the comparison?"));
         EXPECT_EQ(Differences().isEmpty(), answer == mrNo);
         EXPECT_EQ(pair->Pairs().empty(), answer == mrNo);
     }
@@ -273,7 +360,8 @@ public:
         , FPath(APath) {}
     void MoveByXY(int32_t DX, int32_t DY) override {
         TSchObject::MoveByXY(DX, DY);
-        if (InterfacePtr<IServerDocument> document = FClient.GetDocumentByPath(FPath)) document->SetModified(true);
+        if (InterfacePtr<IServerDocument> document = FClient.GetDocumentByPath(FPath))
+            document->SetModified(true);
     }
 
 private:
@@ -288,7 +376,8 @@ TEST_F(PhysicalListPairs, ASearchRoundThatFailsPartWayLeavesTheSheetAndItsModifi
     TMarkingLabel* failing = a.Add(new TMarkingLabel(*Env.Client, QStringLiteral("/d/A.SchDoc")));
     failing->Identifier = QStringLiteral("X");
     failing->Bounds = {0, 2000, 10, 2010};
-    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair =
+        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     const QStringList before = Exports(a);
     InterfacePtr<IServerDocument> document = Env.Client->GetDocumentByPath(QStringLiteral("/d/A.SchDoc"));
     ASSERT_TRUE(document);
@@ -302,7 +391,8 @@ TEST_F(PhysicalListPairs, ASearchRoundThatFailsPartWayLeavesTheSheetAndItsModifi
 
     failing->RaiseOnRead = false;
     document->SetModified(true);
-    auto again = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto again =
+        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     ASSERT_TRUE(again->Run());
     EXPECT_EQ(Exports(a), before);
     EXPECT_TRUE(document->GetModified()) << "a flag that was set stays set";
