@@ -45,6 +45,18 @@ void ReadInto(TSourceDocument* Document, TConnectiveList& Read, TPhysicalObjectS
     if (Document) Reader(Document).Read(Read, Store);
 }
 
+// The list's objects in its order, read block by block: a walk by index would look up
+// each place anew.
+std::vector<TConnective*> ObjectsOf(const TConnectiveList& List) {
+    std::vector<TAbstractObject*> objects;
+    List.CopyToList(objects);
+    std::vector<TConnective*> connectives;
+    connectives.reserve(objects.size());
+    for (TAbstractObject* object : objects)
+        connectives.push_back(static_cast<TConnective*>(object));
+    return connectives;
+}
+
 // The stand-in of a block that moved: grouped objects and no editor object of its own.
 bool IsBlock(TAbstractObject* Object) {
     TExternalObject* external = ExternalOf(Object);
@@ -82,14 +94,16 @@ bool TListPair_PhysicalObjects::IsPerfectMatch(TConnective* Target, TConnective*
 }
 
 void TListPair_PhysicalObjects::FindPerfectMatches() {
-    const int32_t references = FReferenceObjects->GetCount(), targets = FTargetObjects->GetCount();
+    const std::vector<TConnective*> referenceObjects = ObjectsOf(*FReferenceObjects);
+    const std::vector<TConnective*> targetObjects = ObjectsOf(*FTargetObjects);
+    const int32_t references = int32_t(referenceObjects.size()), targets = int32_t(targetObjects.size());
     if (references == 0 || targets == 0) return;
     std::vector<int32_t> referenceHashes(static_cast<size_t>(references)),
         targetHashes(static_cast<size_t>(targets));
     for (int32_t i = 0; i < references; ++i)
-        referenceHashes[size_t(i)] = PhysicalHashOf(ReferenceAt(i));
+        referenceHashes[size_t(i)] = PhysicalHashOf(referenceObjects[size_t(i)]);
     for (int32_t i = 0; i < targets; ++i)
-        targetHashes[size_t(i)] = PhysicalHashOf(TargetAt(i));
+        targetHashes[size_t(i)] = PhysicalHashOf(targetObjects[size_t(i)]);
     // A run of its own when the pair is used outside BeginCompare .. EndCompare.
     TDiff local;
     TDiff& diff = FDiff ? *FDiff : local;
@@ -99,7 +113,7 @@ void TListPair_PhysicalObjects::FindPerfectMatches() {
     int32_t r = 0, t = 0;
     const auto pairUpTo = [&](int32_t ReferenceEnd) {
         for (; r < ReferenceEnd && r < references && t < targets; ++r, ++t)
-            AddMatch(ReferenceAt(r), TargetAt(t), 100.0);
+            AddMatch(referenceObjects[size_t(r)], targetObjects[size_t(t)], 100.0);
     };
     for (const TDiffChange& change : diff.Changes()) {
         pairUpTo(change.X);
@@ -207,10 +221,12 @@ TListPair_PhysicalObjects::MakePartnerSearch(const std::vector<int32_t>& Targets
 void TListPair_PhysicalObjects::FindPartialMatches() {
     const double threshold = FOption ? FOption->MinPercent / 100.0 : 0.2;
     std::vector<int32_t> references, open;
-    for (int32_t i = 0; i < FReferenceObjects->GetCount(); ++i)
-        if (Available(ReferenceAt(i))) references.push_back(i);
-    for (int32_t i = 0; i < FTargetObjects->GetCount(); ++i)
-        if (Available(TargetAt(i))) open.push_back(i);
+    const std::vector<TConnective*> referenceObjects = ObjectsOf(*FReferenceObjects);
+    for (size_t i = 0; i < referenceObjects.size(); ++i)
+        if (Available(referenceObjects[i])) references.push_back(int32_t(i));
+    const std::vector<TConnective*> targetObjects = ObjectsOf(*FTargetObjects);
+    for (size_t i = 0; i < targetObjects.size(); ++i)
+        if (Available(targetObjects[i])) open.push_back(int32_t(i));
     const std::unique_ptr<TPartnerSearch> search = MakePartnerSearch(open, references, threshold);
 
     // Each round takes the best pair: the highest score, of equal scores the last target
@@ -228,7 +244,7 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
         if (A.Equal != B.Equal) return !A.Equal;
         return A.Equal ? A.Slot < B.Slot : A.Slot > B.Slot;
     };
-    std::vector<bool> taken(static_cast<size_t>(FReferenceObjects->GetCount()), false);
+    std::vector<bool> taken(referenceObjects.size(), false);
     std::vector<TEntry> heap;
     const auto best = [&](size_t Slot, TEntry& Entry) {
         Entry.Slot = Slot;
@@ -250,19 +266,9 @@ void TListPair_PhysicalObjects::FindPartialMatches() {
         }
         if (top.Score <= 0) break;
         taken[size_t(top.Reference)] = true;
-        AddPartialPair(ReferenceAt(top.Reference), TargetAt(open[top.Slot]), top.Score);
+        AddPartialPair(referenceObjects[size_t(top.Reference)], targetObjects[size_t(open[top.Slot])],
+                       top.Score);
     }
-}
-
-void TListPair_PhysicalObjects::FillSortedByHash(TConnectiveList& List, TConnectiveList& Read) {
-    std::vector<std::pair<int32_t, TAbstractObject*>> objects;
-    objects.reserve(size_t(Read.GetCount()));
-    for (int32_t i = 0; i < Read.GetCount(); ++i)
-        objects.emplace_back(PhysicalHashOf(static_cast<TConnective*>(Read.GetItem(i))), Read.GetItem(i));
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (const auto& entry : objects)
-        List.Append(entry.second);
 }
 
 void TListPair_PhysicalObjects::FillSorted(TConnectiveList& List, TConnectiveList& Read,
@@ -283,11 +289,8 @@ TListPair_PCBObjects::TListPair_PCBObjects(TListPairComparator* AComparator, TPh
     TSourceDocument* target = AComparator->GetDocument2();
     FOwnReferences = std::make_unique<TConnectiveList>(reference, CompareFirstIntegerFields, 1, 50, 10);
     FOwnTargets = std::make_unique<TConnectiveList>(target, CompareFirstIntegerFields, 1, 50, 10);
-    TConnectiveList readReferences(reference), readTargets(target);
-    ReadInto<TReaderPhysicalPcb>(reference, readReferences, Store);
-    ReadInto<TReaderPhysicalPcb>(target, readTargets, Store);
-    FillSortedByHash(*FOwnReferences, readReferences);
-    FillSortedByHash(*FOwnTargets, readTargets);
+    if (reference) TReaderPhysicalPcb(reference).ReadInHashOrder(*FOwnReferences, Store);
+    if (target) TReaderPhysicalPcb(target).ReadInHashOrder(*FOwnTargets, Store);
     FReferenceObjects = FOwnReferences.get();
     FTargetObjects = FOwnTargets.get();
 }

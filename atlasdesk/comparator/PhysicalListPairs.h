@@ -72,8 +72,6 @@ protected:
     // Puts the objects into List in the order of Compare (equal ones in reading order), so
     // that a large read is sorted once rather than inserted one by one.
     static void FillSorted(TConnectiveList& List, TConnectiveList& Read, const TModelCompare& Compare);
-    // The same in hash order, each hash read once.
-    static void FillSortedByHash(TConnectiveList& List, TConnectiveList& Read);
 
     std::unique_ptr<TDiff> FDiff;
     // The two lists the pair compares, its own.

@@ -1,5 +1,8 @@
 #include "atlasdesk/comparator/PhysicalReaders.h"
 
+#include <array>
+#include <functional>
+
 #include "atlasdesk/comparator/HashedObjects.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -324,7 +327,7 @@ void TReaderPhysicalPcb::ReadPrimitive(TExternalObject& Object, IPCB_Primitive& 
     Object.Hash = int32_t(hash);
 }
 
-void TReaderPhysicalPcb::Read(TConnectiveList& List, TPhysicalObjectStore& Store) {
+void TReaderPhysicalPcb::ForEachPrimitive(const std::function<void(IPCB_Primitive& Primitive)>& Visit) {
     if (!OpenInEditor()) return;
     const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
     if (!server) return;
@@ -339,11 +342,79 @@ void TReaderPhysicalPcb::Read(TConnectiveList& List, TPhysicalObjectStore& Store
     if (!iterator) return;
     TFinally destroy([&] { board->BoardIterator_Destroy(iterator); });
     iterator->SetState_FilterAll();
-    for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject()) {
-        if (!IsReadAlone(*p)) continue;
+    for (InterfacePtr<IPCB_Primitive> p = iterator->FirstPCBObject(); p; p = iterator->NextPCBObject())
+        if (IsReadAlone(*p)) Visit(*p);
+}
+
+void TReaderPhysicalPcb::Read(TConnectiveList& List, TPhysicalObjectStore& Store) {
+    ForEachPrimitive([&](IPCB_Primitive& p) {
         auto made = std::make_unique<TExternalObject>(&Document());
-        ReadPrimitive(*made, *p);
+        ReadPrimitive(*made, p);
         Keep(std::move(made), List, Store);
+    });
+}
+
+namespace {
+
+// Places 0 .. n-1 in the signed order of Keys, equal keys in their order: four counting
+// passes of a byte each, so a large board sorts in linear time.
+std::vector<uint32_t> StableOrderOf(const std::vector<int32_t>& Keys) {
+    std::vector<uint32_t> order(Keys.size()), next(Keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    for (int shift = 0; shift < 32; shift += 8) {
+        // The sign bit flipped: signed order as unsigned.
+        const auto digit = [&](uint32_t I) { return ((uint32_t(Keys[I]) ^ 0x80000000u) >> shift) & 0xFFu; };
+        std::array<size_t, 257> start{};
+        for (const uint32_t i : order)
+            ++start[digit(i) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const uint32_t i : order)
+            next[start[digit(i)]++] = i;
+        order.swap(next);
+    }
+    return order;
+}
+
+} // namespace
+
+void TReaderPhysicalPcb::ReadInHashOrder(TConnectiveList& List, TPhysicalObjectStore& Store) {
+    // The fields are taken first and the objects made in the end in hash order: the model
+    // carves its objects in the order they are made, so the comparison's walks of the
+    // sorted lists then go through memory in order rather than across all of it.
+    struct TFields {
+        InterfacePtr<IPCB_Primitive> Primitive;
+        QString Identifier, Descriptor;
+        std::array<int32_t, 4> Bounds;
+        int32_t Kind, Layer;
+        bool Selected;
+    };
+    std::vector<TFields> read;
+    std::vector<int32_t> hashes;
+    TExternalObject scratch(&Document());
+    ForEachPrimitive([&](IPCB_Primitive& p) {
+        ReadPrimitive(scratch, p);
+        read.push_back({std::move(scratch.PCBPrimitive), std::move(scratch.Identifier),
+                        std::move(scratch.DescriptionText), scratch.Bounds, scratch.EditorObjectKind,
+                        scratch.Layer, scratch.Selected});
+        hashes.push_back(scratch.Hash);
+    });
+    Store.reserve(Store.size() + read.size());
+    for (const uint32_t i : StableOrderOf(hashes)) {
+        TFields& fields = read[i];
+        auto made = std::make_unique<TExternalObject>(&Document());
+        made->ObjectKind = eIdDocumentPCB;
+        made->PCBPrimitive = std::move(fields.Primitive);
+        made->Selected = fields.Selected;
+        made->Bounds = fields.Bounds;
+        made->EditorObjectKind = fields.Kind;
+        made->Identifier = std::move(fields.Identifier);
+        made->DescriptionText = std::move(fields.Descriptor);
+        made->Layer = fields.Layer;
+        made->Hash = hashes[i];
+        List.Append(made.get());
+        Store.push_back(std::move(made));
     }
 }
 

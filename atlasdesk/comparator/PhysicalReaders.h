@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,10 +75,18 @@ class TReaderPhysicalPcb : public TPhysicalReader {
 public:
     explicit TReaderPhysicalPcb(TSourceDocument* ADocument);
     void Read(TConnectiveList& List, TPhysicalObjectStore& Store) override;
+    // The same objects, appended in hash order (signed; equal hashes in reading order) and
+    // made in that order, so that a list sorted by hash lies in memory as it is walked.
+    // List may be one sorted by hash: the objects go to its end unsorted.
+    void ReadInHashOrder(TConnectiveList& List, TPhysicalObjectStore& Store);
     // Whether the board reader reads the primitive as an object of its own.
     static bool IsReadAlone(IPCB_Primitive& Primitive);
     // Fills the external object from the primitive and hashes it (with a group's members).
     static void ReadPrimitive(TExternalObject& Object, IPCB_Primitive& Primitive);
+
+private:
+    // Every primitive of the board that is read alone, in the board's order.
+    void ForEachPrimitive(const std::function<void(IPCB_Primitive& Primitive)>& Visit);
 };
 
 // One hashed tree per component of the library.

@@ -235,6 +235,44 @@ TEST_F(PhysicalReaders, ABoardReadsGroupsWithTheirMembersInTheirHashes) {
     EXPECT_EQ(hashes, SortedHashes(list));
 }
 
+TEST_F(PhysicalReaders, ABoardReadInHashOrderGivesTheSameObjectsSortedStablyBySignedHash) {
+    TPcbBoard& board = Pcb->AddBoard(QStringLiteral("/d/Main.PcbDoc"));
+    DrawBoard(board);
+    // Equal primitives (equal hashes, told apart by their editor objects) and hashes on
+    // both sides of 0.
+    for (int32_t i = 0; i < 40; ++i) {
+        const int32_t at = (i % 7) * 400000000;
+        board.AddTrack(TV6_Layer(1 + i % 3), {at, 0, at + 50, 10})->Descriptor = QString::number(i % 5);
+    }
+    const std::vector<TExternalObject*> asRead =
+        Objects(Read<TReaderPhysicalPcb>(QStringLiteral("/d/Main.PcbDoc")));
+    Documents.push_back(std::make_unique<TSourceDocument>(nullptr, QStringLiteral("/d/Main.PcbDoc")));
+    TConnectiveList sorted(Documents.back().get(), CompareFirstIntegerFields, 1, 50, 10);
+    TReaderPhysicalPcb(Documents.back().get()).ReadInHashOrder(sorted, Store);
+
+    std::vector<TExternalObject*> expected = asRead;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](TExternalObject* A, TExternalObject* B) { return A->Hash < B->Hash; });
+    const auto fields = [](const std::vector<TExternalObject*>& Objects) {
+        QStringList lines;
+        for (TExternalObject* o : Objects)
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                         .arg(o->Hash)
+                         .arg(quintptr(o->PCBPrimitive.Get()))
+                         .arg(o->EditorObjectKind)
+                         .arg(o->Layer)
+                         .arg(o->Identifier, o->DescriptionText)
+                         .arg(o->Bounds[0])
+                         .arg(o->Bounds[3])
+                         .arg(int(o->ObjectKind) * 10 + int(o->Selected));
+        return lines;
+    };
+    EXPECT_EQ(fields(Objects(sorted)), fields(expected));
+    EXPECT_LT(expected.front()->Hash, 0);
+    EXPECT_GT(expected.back()->Hash, 0);
+    EXPECT_EQ(board.IteratorsMade, board.IteratorsDestroyed);
+}
+
 TEST_F(PhysicalReaders, AChangedTrackChangesItsNetAndAMovedComponentItsRectangle) {
     struct Case {
         const char* What;
