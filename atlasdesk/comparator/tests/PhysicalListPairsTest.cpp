@@ -31,7 +31,7 @@ protected:
         Documents.push_back(std::make_unique<TSourceDocument>(nullptr, Reference));
         Documents.push_back(std::make_unique<TSourceDocument>(nullptr, Target));
         Comparator = std::make_unique<list_pair_testing::TTestComparator>(*Documents[Documents.size() - 2],
-                                                                          *Documents.back());
+                                                                         *Documents.back());
         return std::make_unique<Pair>(Comparator.get(), Store);
     }
     QStringList Differences() const {
@@ -99,12 +99,9 @@ TEST_F(PhysicalListPairs, ABoardPairsItsUnchangedPrimitivesByHashAndScoresTheRes
     EXPECT_EQ(percentages[30], 150) << "the moved track: layer and identifier";
     EXPECT_EQ(percentages[31], 250) << "the renamed fill: layer and rectangle";
     const QStringList differences = Differences();
-    EXPECT_EQ(differences.count(QStringLiteral("Changed PCB Objects:Fill F1")), 1)
-        << differences.join('\n').toStdString();
-    EXPECT_EQ(differences.filter(QStringLiteral("Changed PCB Objects:")).size(), 2)
-        << differences.join('\n').toStdString();
-    EXPECT_TRUE(differences.contains(QStringLiteral("Extra PCB Objects:Text")))
-        << differences.join('\n').toStdString();
+    EXPECT_EQ(differences.count(QStringLiteral("Changed PCB Objects:Fill F1")), 1) << differences.join('\n').toStdString();
+    EXPECT_EQ(differences.filter(QStringLiteral("Changed PCB Objects:")).size(), 2) << differences.join('\n').toStdString();
+    EXPECT_TRUE(differences.contains(QStringLiteral("Extra PCB Objects:Text"))) << differences.join('\n').toStdString();
     EXPECT_EQ(differences.size(), 3);
 }
 
@@ -230,12 +227,11 @@ TEST_F(PhysicalListPairs, ThePartialPassByAgreeingFieldsMakesTheGenericPassPairs
         std::vector<int32_t> partnerOf(size_t(generic->TargetObjects()->GetCount()), -1);
         for (const auto& [r, t, score] : expected)
             partnerOf[size_t(t)] = r;
-        for (const auto& [r, t, score] : expected)
-            if (score < 100 || !perfectPass)
-                for (const int32_t wanted : bestOf[size_t(t)])
-                    takenFirst += wanted != r &&
-                                  std::find(partnerOf.begin(), partnerOf.end(), wanted) != partnerOf.end() &&
-                                  bestOf[size_t(t)].size() == 1;
+        for (const auto& [r, t, score] : expected) {
+            const std::vector<int32_t>& wanted = bestOf[size_t(t)];
+            takenFirst += wanted.size() == 1 && wanted.front() != r &&
+                          std::find(partnerOf.begin(), partnerOf.end(), wanted.front()) != partnerOf.end();
+        }
         EXPECT_EQ(PlacedPairs(*fast), expected) << "seed " << seed;
         fast->EndCompare();
         generic->EndCompare();
@@ -263,8 +259,7 @@ TEST_F(PhysicalListPairs, ASheetShiftedAsAWholeIsOneMovedBlockAndTheSheetStaysAs
     TSchSheet& a = *Sch->Sheets[0];
     const QStringList before = Exports(a);
 
-    auto pair =
-        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     const std::vector<TDeltaXYCount> deltas = pair->Displacements();
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_EQ((std::array<int32_t, 3>{deltas[0].DX, deltas[0].DY, deltas[0].Count}),
@@ -280,8 +275,7 @@ TEST_F(PhysicalListPairs, ASheetShiftedAsAWholeIsOneMovedBlockAndTheSheetStaysAs
 TEST_F(PhysicalListPairs, WithFewUnmatchedNoSearchRunsAndTheMovedObjectsArePairedPartially) {
     DrawBlock(Sch->AddSheet(QStringLiteral("/d/A.SchDoc")), 13, 0); // 39 objects
     DrawBlock(Sch->AddSheet(QStringLiteral("/d/B.SchDoc")), 13, 1000);
-    auto pair =
-        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     ASSERT_TRUE(pair->Run());
     for (const auto& child : Sch->Sheets[0]->Children)
         EXPECT_EQ(dynamic_cast<TSchState*>(child.Get())->Moves, 0);
@@ -301,11 +295,9 @@ TEST_F(PhysicalListPairs, OfTwoDisplacementsWithEqualCountsOnlyTheSmallerDXThenD
     for (const auto& s : shifts) {
         const QString name = QStringLiteral("U%1").arg(++n);
         a.AddComponent(name, {0, n * 1000}, {0, n * 1000, 10, n * 1000 + 10});
-        b.AddComponent(name, {s.DX, n * 1000 + s.DY},
-                       {s.DX, n * 1000 + s.DY, s.DX + 10, n * 1000 + s.DY + 10});
+        b.AddComponent(name, {s.DX, n * 1000 + s.DY}, {s.DX, n * 1000 + s.DY, s.DX + 10, n * 1000 + s.DY + 10});
     }
-    auto pair =
-        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     std::vector<std::array<int32_t, 3>> deltas;
     for (const TDeltaXYCount& d : pair->Displacements())
         deltas.push_back({d.DX, d.DY, d.Count});
@@ -317,8 +309,7 @@ TEST_F(PhysicalListPairs, OfTwoIdenticalWiresAgainstOneOnlyOneIsPairedPerfectly)
     a.AddWire({{0, 0}, {100, 0}});
     a.AddWire({{0, 0}, {100, 0}});
     Sch->AddSheet(QStringLiteral("/d/B.SchDoc")).AddWire({{0, 0}, {100, 0}});
-    auto pair =
-        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     pair->BeginCompare();
     pair->FindPerfectMatches();
     EXPECT_EQ(Percentages(*pair), std::vector<double>{100.0});
@@ -339,13 +330,11 @@ TEST_F(PhysicalListPairs, ManyDifferencesAskAndNoEndsTheComparison) {
     for (const int32_t answer : {int32_t(mrNo), int32_t(mrYes)}) {
         testing_support::DialogAnswers answers(answer);
         Comparator.reset();
-        auto pair =
-            Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+        auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
         EXPECT_EQ(pair->Run(), answer == mrYes);
         ASSERT_EQ(answers.Asked.size(), 1u);
         EXPECT_EQ(answers.Asked[0].Msg,
-                  QStringLiteral(
-                      "There are up to 46 differences.\rWould you like to continue with the comparison?"));
+                  QStringLiteral("There are up to 46 differences.\rWould you like to continue with the comparison?"));
         EXPECT_EQ(Differences().isEmpty(), answer == mrNo);
         EXPECT_EQ(pair->Pairs().empty(), answer == mrNo);
     }
@@ -360,8 +349,7 @@ public:
         , FPath(APath) {}
     void MoveByXY(int32_t DX, int32_t DY) override {
         TSchObject::MoveByXY(DX, DY);
-        if (InterfacePtr<IServerDocument> document = FClient.GetDocumentByPath(FPath))
-            document->SetModified(true);
+        if (InterfacePtr<IServerDocument> document = FClient.GetDocumentByPath(FPath)) document->SetModified(true);
     }
 
 private:
@@ -376,8 +364,7 @@ TEST_F(PhysicalListPairs, ASearchRoundThatFailsPartWayLeavesTheSheetAndItsModifi
     TMarkingLabel* failing = a.Add(new TMarkingLabel(*Env.Client, QStringLiteral("/d/A.SchDoc")));
     failing->Identifier = QStringLiteral("X");
     failing->Bounds = {0, 2000, 10, 2010};
-    auto pair =
-        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto pair = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     const QStringList before = Exports(a);
     InterfacePtr<IServerDocument> document = Env.Client->GetDocumentByPath(QStringLiteral("/d/A.SchDoc"));
     ASSERT_TRUE(document);
@@ -391,8 +378,7 @@ TEST_F(PhysicalListPairs, ASearchRoundThatFailsPartWayLeavesTheSheetAndItsModifi
 
     failing->RaiseOnRead = false;
     document->SetModified(true);
-    auto again =
-        Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
+    auto again = Make<TListPair_SchematicObjects>(QStringLiteral("/d/A.SchDoc"), QStringLiteral("/d/B.SchDoc"));
     ASSERT_TRUE(again->Run());
     EXPECT_EQ(Exports(a), before);
     EXPECT_TRUE(document->GetModified()) << "a flag that was set stays set";
