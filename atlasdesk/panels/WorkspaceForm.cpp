@@ -878,6 +878,9 @@ TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace) {
 }
 
 void ShowProjectsPanel() {
+    // A workspace load opens every project under one hold: the panel is shown once.
+    if (TWorkspace* workspace = GetCurrentWorkspace(); workspace && workspace->DeferShowProjectsPanel())
+        return;
     InterfacePtr<IClient> client = Client();
     if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
         gui->SetPanelVisibleInCurrentForm(cProjectsViewName, -1);
