@@ -1,7 +1,10 @@
 #include "atlasdesk/projects/StoredPaths.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
@@ -16,6 +19,22 @@ QString Slashed(const QString& Path) {
 
 bool IsAbsoluteText(const QString& Text) {
     return Text.startsWith(u'/') || Text.startsWith(u'\\') || (Text.size() > 1 && Text[1] == u':');
+}
+
+// The files found while the outermost TStoredFileScope lives; none outside one.
+std::optional<QSet<QString>>& FoundFiles() {
+    static std::optional<QSet<QString>> found;
+    return found;
+}
+
+bool AskFileExists(const QString& Path) {
+    if (VfsApiProcedureBound("VFSAPI_VFS_FileExists")) {
+        VFS_IOResult();
+        const bool exists = VFS_FileExists(Path);
+        VFS_IOResult();
+        return exists;
+    }
+    return QFileInfo(Path).isFile();
 }
 
 } // namespace
@@ -33,13 +52,22 @@ QString StoredFileName(const QString& Path) {
 
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
-    if (VfsApiProcedureBound("VFSAPI_VFS_FileExists")) {
-        VFS_IOResult();
-        const bool exists = VFS_FileExists(Path);
-        VFS_IOResult();
-        return exists;
-    }
-    return QFileInfo(Path).isFile();
+    std::optional<QSet<QString>>& found = FoundFiles();
+    if (found && found->contains(Path)) return true;
+    const bool exists = AskFileExists(Path);
+    if (exists && found) found->insert(Path);
+    return exists;
+}
+
+TStoredFileScope::TStoredFileScope() {
+    std::optional<QSet<QString>>& found = FoundFiles();
+    if (found) return;
+    found.emplace();
+    FOuter = true;
+}
+
+TStoredFileScope::~TStoredFileScope() {
+    if (FOuter) FoundFiles().reset();
 }
 
 QString ExpandStoredPath(const QString& BaseFile, const QString& Text) {

@@ -7,6 +7,7 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/KillDuringSave.h"
@@ -387,3 +388,28 @@ TEST(ProjectDocument, AForeignFormatIsExportedBesideTheProjectFileNeverOverIt) {
     EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBPROJECT")));
     EXPECT_TRUE(ReadAll(path).contains("[Electrical Rules Check]"));
 }
+
+namespace project_stored_files {
+
+// Within a scope a file found is not asked after again; one missing is asked again, so a
+// file made meanwhile is seen; the next scope asks afresh, so a file removed between two
+// scopes is missing in the second.
+TEST_F(ProjectTest, FilesFoundInAScopeAreRememberedOnlyForItsLife) {
+    const QString path = Folder + QStringLiteral("/later.vhd");
+    {
+        TStoredFileScope scope;
+        EXPECT_FALSE(StoredFileExists(path));
+        File("later.vhd", "x");
+        EXPECT_TRUE(StoredFileExists(path)) << "a file made meanwhile is seen";
+        { TStoredFileScope inner; }
+        QFile::remove(path);
+        EXPECT_TRUE(StoredFileExists(path)) << "the outer scope still remembers it";
+    }
+    EXPECT_FALSE(StoredFileExists(path)) << "outside a scope the file system answers";
+    {
+        TStoredFileScope scope;
+        EXPECT_FALSE(StoredFileExists(path)) << "a new scope asks afresh";
+    }
+}
+
+} // namespace project_stored_files
