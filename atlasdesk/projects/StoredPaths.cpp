@@ -21,14 +21,29 @@ bool IsAbsoluteText(const QString& Text) {
     return Text.startsWith(u'/') || Text.startsWith(u'\\') || (Text.size() > 1 && Text[1] == u':');
 }
 
-// The files found while the outermost TStoredFileScope lives; none outside one.
-std::optional<QSet<QString>>& FoundFiles() {
-    static std::optional<QSet<QString>> found;
-    return found;
+// What the outermost TStoredFileScope has learnt: the files found, and which of the host's
+// file-system routines are bound (the binding stays as it is while projects are read).
+struct TStoredFileMemory {
+    QSet<QString> Found;
+    std::optional<bool> ExistsBound, ExpandBound;
+};
+
+// None outside a scope.
+std::optional<TStoredFileMemory>& Memory() {
+    static std::optional<TStoredFileMemory> memory;
+    return memory;
+}
+
+bool Bound(const char* Name, std::optional<bool> TStoredFileMemory::*Known) {
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (!memory) return VfsApiProcedureBound(Name);
+    std::optional<bool>& known = (*memory).*Known;
+    if (!known) known = VfsApiProcedureBound(Name);
+    return *known;
 }
 
 bool AskFileExists(const QString& Path) {
-    if (VfsApiProcedureBound("VFSAPI_VFS_FileExists")) {
+    if (Bound("VFSAPI_VFS_FileExists", &TStoredFileMemory::ExistsBound)) {
         VFS_IOResult();
         const bool exists = VFS_FileExists(Path);
         VFS_IOResult();
@@ -52,22 +67,22 @@ QString StoredFileName(const QString& Path) {
 
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
-    std::optional<QSet<QString>>& found = FoundFiles();
-    if (found && found->contains(Path)) return true;
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (memory && memory->Found.contains(Path)) return true;
     const bool exists = AskFileExists(Path);
-    if (exists && found) found->insert(Path);
+    if (exists && memory) memory->Found.insert(Path);
     return exists;
 }
 
 TStoredFileScope::TStoredFileScope() {
-    std::optional<QSet<QString>>& found = FoundFiles();
-    if (found) return;
-    found.emplace();
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (memory) return;
+    memory.emplace();
     FOuter = true;
 }
 
 TStoredFileScope::~TStoredFileScope() {
-    if (FOuter) FoundFiles().reset();
+    if (FOuter) Memory().reset();
 }
 
 QString ExpandStoredPath(const QString& BaseFile, const QString& Text) {
@@ -83,7 +98,8 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exi
         return Text;
     }
     QString path;
-    if (VfsApiProcedureBound("VFSAPI_VFS_ExpandRelativePath")) path = VFS_ExpandRelativePath(BaseFile, Text);
+    if (Bound("VFSAPI_VFS_ExpandRelativePath", &TStoredFileMemory::ExpandBound))
+        path = VFS_ExpandRelativePath(BaseFile, Text);
     if (path.isEmpty()) {
         const QString text = Slashed(Text);
         path =

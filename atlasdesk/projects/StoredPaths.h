@@ -26,8 +26,9 @@ bool StoredFileExists(const QString& Path);
 // While one lives, StoredFileExists answers a file found once without asking again: a
 // workspace load asks after each project file several times over, each time through the
 // host's file system. Only files found are remembered (one made meanwhile is still seen),
-// and only for the scope's life, so the next load asks afresh. Scopes nest; the outermost
-// one decides. Used on the thread that reads projects.
+// and only for the scope's life, so the next load asks afresh; whether the host's file
+// system is bound is asked once in the scope. Scopes nest; the outermost one decides. Used
+// on the thread that reads projects.
 class TStoredFileScope {
 public:
     TStoredFileScope();
