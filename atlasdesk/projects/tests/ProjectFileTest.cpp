@@ -11,6 +11,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/KillDuringSave.h"
+#include "testing/WithoutRoot.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;
@@ -289,6 +290,22 @@ TEST_F(ProjectTest, AnEmptyOrMissingFileGivesTheDefaultsOnly) {
         EXPECT_EQ(project->GetDefaultConfigurationName(), cDefaultAllConstraints);
         EXPECT_TRUE(Boxes().isEmpty());
     }
+}
+
+// A project file that is there but cannot be read is an error, never an empty project.
+TEST_F(ProjectTest, AProjectFileThatCannotBeReadIsAnError) {
+    const QString path = File("locked.PrjPcb", "[Design]\r\nVersion=1.0\r\n");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    const int result = testing_support::RunWithoutRoot(Folder, [&] {
+        try {
+            Load(path);
+        } catch (const EFileError&) {
+            return 1;
+        }
+        return 0;
+    });
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(result, 1) << "the failure is raised";
 }
 
 TEST_F(ProjectTest, AKillDuringSaveLeavesTheOldOrTheNewProjectFile) {
