@@ -508,8 +508,11 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // With a path met twice the order of the single updates matters: such a list is recorded
     // one by one.
     QSet<QString> distinct;
-    for (const QString& path : Paths)
-        distinct.insert(CaseFolded(path));
+    QStringList folded;
+    for (const QString& path : Paths) {
+        folded << CaseFolded(path);
+        distinct.insert(folded.back());
+    }
     if (distinct.size() != Paths.size()) {
         for (const QString& path : Paths) {
             RecordDocumentOpened(Workspace, path);
@@ -518,8 +521,12 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
         return;
     }
     auto* files = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0));
-    // Every path leaves the lists as its opening and its entry's renewal take it out ...
-    for (const QString& path : Paths) {
+    // Every path leaves the lists as its opening and its entry's renewal take it out (a path
+    // on none of them has no entry to lose) ...
+    const QSet<QString> listed = RecentDocumentsList().FoldedPaths();
+    for (qsizetype i = 0; i < Paths.size(); ++i) {
+        const QString& path = Paths[i];
+        if (!listed.contains(folded[i])) continue;
         if (files)
             TNewDocumentForm::ForgetOpenedDocument(path);
         else

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -567,9 +568,21 @@ void TWorkspaceForm::RefreshProjectSelector() {
     if (!FWorkspace) return;
     FSettingProjectList = true;
     FProjectList->clear();
+    // Added in one step: an item at a time tells the list of each row.
+    QList<QStandardItem*> items;
     for (TProject* project : FWorkspace->ProjectList())
-        if (!project->IsFreeDocumentsProject() && !project->Hidden)
-            FProjectList->addItem(project->GetProjectFileName(), project->GetFullPath());
+        if (!project->IsFreeDocumentsProject() && !project->Hidden) {
+            auto* item = new QStandardItem(project->GetProjectFileName());
+            item->setData(project->GetFullPath(), Qt::UserRole);
+            items << item;
+        }
+    if (auto* rows = qobject_cast<QStandardItemModel*>(FProjectList->model()))
+        rows->invisibleRootItem()->appendRows(items);
+    else
+        for (QStandardItem* item : std::as_const(items)) {
+            FProjectList->addItem(item->text(), item->data(Qt::UserRole));
+            delete item;
+        }
     TProject* focused = FWorkspace->GetFocusedProject();
     FProjectList->setCurrentIndex(focused ? FProjectList->findData(focused->GetFullPath()) : -1);
     FProjectLabel->setText(FProjectList->currentText());
@@ -865,6 +878,9 @@ TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace) {
 }
 
 void ShowProjectsPanel() {
+    // A workspace load opens every project under one hold: the panel is shown once.
+    if (TWorkspace* workspace = GetCurrentWorkspace(); workspace && workspace->DeferShowProjectsPanel())
+        return;
     InterfacePtr<IClient> client = Client();
     if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
         gui->SetPanelVisibleInCurrentForm(cProjectsViewName, -1);

@@ -153,7 +153,13 @@ TProject::TProject(int32_t AObjectId)
     , ModifiedTime(TDateTime::Now().Value) {
     ObjectId = AObjectId;
     ResetErrorLevels();
-    LoadDefaultConnectionMatrix(ConnectionMatrix);
+    // The default matrix is a constant table: read once, copied into each project.
+    static const TConnectionMatrix cDefaultMatrix = [] {
+        TConnectionMatrix matrix{};
+        LoadDefaultConnectionMatrix(matrix);
+        return matrix;
+    }();
+    ConnectionMatrix = cDefaultMatrix;
     ModificationLevels.fill(1);
     DifferenceLevels.fill(1);
     for (int32_t kind : {eIdNet, eIdNetClass, eIdComponentClass, eIdRule, eIdDifferentialPair})

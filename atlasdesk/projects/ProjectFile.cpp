@@ -662,18 +662,37 @@ void TProject::LoadFromFile(const QString& Path) {
         EnsureDefaults();
         return;
     }
-    if (!StoredFileExists(Path) || GetFileSizeByName(Path) == 0) {
+    if (!StoredFileExists(Path)) {
         EnsureDefaults();
         return;
     }
     VFS_IOResult();
-    // A file that is there but cannot be read is an error, not an empty project.
-    if (QFile file(GetFullPath()); !file.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QStringLiteral("The project file %1 cannot be read: %2").arg(GetFullPath(), file.errorString()));
+    // Read once: the bytes that are checked are the bytes that are parsed. A file that is
+    // there but cannot be read is an error, not an empty project; an empty one is a new one.
+    QByteArray bytes;
+    {
+        QFile file(GetFullPath());
+        const bool opened = file.open(QIODevice::ReadOnly);
+        if (opened) bytes = file.readAll();
+        if (!opened || file.error() != QFileDevice::NoError) {
+            if (GetFileSizeByName(Path) == 0) {
+                EnsureDefaults();
+                return;
+            }
+            throw EFileError(QStringLiteral("The project file %1 cannot be read: %2")
+                                 .arg(GetFullPath(), file.errorString()));
+        }
+    }
+    if (bytes.isEmpty()) {
+        EnsureDefaults();
+        return;
+    }
     BeginRefreshHold();
     try {
-        TMemIniFile ini(GetFullPath());
+        TStringList lines;
+        lines.SetText(DecodeTextFileBytes(bytes));
+        TMemIniFile ini(QString{});
+        ini.SetStrings(lines);
         LoadFromIni(&ini);
         ProjectStructure().Load();
         RebuildDocumentStructure(*this);

@@ -1,7 +1,10 @@
 #include "atlasdesk/projects/StoredPaths.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
@@ -16,6 +19,37 @@ QString Slashed(const QString& Path) {
 
 bool IsAbsoluteText(const QString& Text) {
     return Text.startsWith(u'/') || Text.startsWith(u'\\') || (Text.size() > 1 && Text[1] == u':');
+}
+
+// What the outermost TStoredFileScope has learnt: the files found, and which of the host's
+// file-system routines are bound (the binding stays as it is while projects are read).
+struct TStoredFileMemory {
+    QSet<QString> Found;
+    std::optional<bool> ExistsBound, ExpandBound;
+};
+
+// None outside a scope.
+std::optional<TStoredFileMemory>& Memory() {
+    static std::optional<TStoredFileMemory> memory;
+    return memory;
+}
+
+bool Bound(const char* Name, std::optional<bool> TStoredFileMemory::*Known) {
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (!memory) return VfsApiProcedureBound(Name);
+    std::optional<bool>& known = (*memory).*Known;
+    if (!known) known = VfsApiProcedureBound(Name);
+    return *known;
+}
+
+bool AskFileExists(const QString& Path) {
+    if (Bound("VFSAPI_VFS_FileExists", &TStoredFileMemory::ExistsBound)) {
+        VFS_IOResult();
+        const bool exists = VFS_FileExists(Path);
+        VFS_IOResult();
+        return exists;
+    }
+    return QFileInfo(Path).isFile();
 }
 
 } // namespace
@@ -33,13 +67,22 @@ QString StoredFileName(const QString& Path) {
 
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
-    if (VfsApiProcedureBound("VFSAPI_VFS_FileExists")) {
-        VFS_IOResult();
-        const bool exists = VFS_FileExists(Path);
-        VFS_IOResult();
-        return exists;
-    }
-    return QFileInfo(Path).isFile();
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (memory && memory->Found.contains(Path)) return true;
+    const bool exists = AskFileExists(Path);
+    if (exists && memory) memory->Found.insert(Path);
+    return exists;
+}
+
+TStoredFileScope::TStoredFileScope() {
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (memory) return;
+    memory.emplace();
+    FOuter = true;
+}
+
+TStoredFileScope::~TStoredFileScope() {
+    if (FOuter) Memory().reset();
 }
 
 QString ExpandStoredPath(const QString& BaseFile, const QString& Text) {
@@ -55,7 +98,8 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exi
         return Text;
     }
     QString path;
-    if (VfsApiProcedureBound("VFSAPI_VFS_ExpandRelativePath")) path = VFS_ExpandRelativePath(BaseFile, Text);
+    if (Bound("VFSAPI_VFS_ExpandRelativePath", &TStoredFileMemory::ExpandBound))
+        path = VFS_ExpandRelativePath(BaseFile, Text);
     if (path.isEmpty()) {
         const QString text = Slashed(Text);
         path =

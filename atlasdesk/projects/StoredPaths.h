@@ -22,6 +22,23 @@ QString MakeStoredPath(const QString& BaseFile, const QString& Path);
 QString StoredFileName(const QString& Path);
 // Whether the file exists: through the host's file system when it is bound, else on disk.
 bool StoredFileExists(const QString& Path);
+
+// While one lives, StoredFileExists answers a file found once without asking again: a
+// workspace load asks after each project file several times over, each time through the
+// host's file system. Only files found are remembered (one made meanwhile is still seen),
+// and only for the scope's life, so the next load asks afresh; whether the host's file
+// system is bound is asked once in the scope. Scopes nest; the outermost one decides. Used
+// on the thread that reads projects.
+class TStoredFileScope {
+public:
+    TStoredFileScope();
+    ~TStoredFileScope();
+    TStoredFileScope(const TStoredFileScope&) = delete;
+    TStoredFileScope& operator=(const TStoredFileScope&) = delete;
+
+private:
+    bool FOuter = false;
+};
 // The host's folder of BaseFile (with a trailing "/"); empty for an empty BaseFile.
 QString StoredPathFolder(const QString& BaseFile);
 

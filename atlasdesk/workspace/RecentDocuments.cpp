@@ -7,6 +7,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -124,6 +125,14 @@ bool TRecentDocumentsList::Contains(const QString& Path, int ObjectKind) const {
     // differ at the first character looked at.
     return std::any_of(list.begin(), list.end(),
                        [&](const TRecentDocument& Entry) { return SameTextFromEnd(Entry.Path, Path); });
+}
+
+QSet<QString> TRecentDocumentsList::FoldedPaths() const {
+    QSet<QString> paths;
+    for (const TList* list : {&FGroups, &FProjects, &FDocuments})
+        for (const TRecentDocument& entry : *list)
+            paths.insert(CaseFolded(entry.Path));
+    return paths;
 }
 
 bool TRecentDocumentsList::PathExists(const QString& Path) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <QSet>
 #include <QString>
 
 namespace atlasdesk {
@@ -43,6 +44,8 @@ public:
     int Count(int ObjectKind) const;
     // Whether the list of the object kind holds the path, case ignored.
     bool Contains(const QString& Path, int ObjectKind) const;
+    // Every entry's path of the three lists, case-folded: a path not among them is on no list.
+    QSet<QString> FoldedPaths() const;
     // Whether a path can be an entry: the file is there, on disk or in the host's file system.
     static bool PathExists(const QString& Path);
 

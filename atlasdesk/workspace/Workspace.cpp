@@ -527,9 +527,25 @@ void TWorkspace::RefreshProjectNode(TProject* Project) {
         RefreshProjectsPanel([projects, Project] { projects->RefreshProject(Project); });
 }
 
+bool TWorkspace::DeferShowProjectsPanel() {
+    if (FPanelHold == 0) return false;
+    FShowProjectsPanelPending = true;
+    return true;
+}
+
 void TWorkspace::EndPanelHold() {
     if (FPanelHold > 0) --FPanelHold;
     if (FPanelHold > 0) return;
+    // Shown before it is refreshed, as when each open showed it.
+    if (FShowProjectsPanelPending) {
+        FShowProjectsPanelPending = false;
+        try {
+            ShowProjectsPanel();
+        } catch (const std::exception& e) {
+            // The hold ends in a guard's destructor: the panel stays as it is.
+            qWarning().noquote() << QStringLiteral("The Projects panel was not shown:") << e.what();
+        }
+    }
     if (FPanelRefreshPending) {
         FPanelRefreshPending = false;
         RefreshPanels();

@@ -129,6 +129,9 @@ public:
     void BeginPanelHold() { ++FPanelHold; }
     void EndPanelHold();
     int32_t PanelHoldCount() const { return FPanelHold; }
+    // Asked to show the Projects panel during a hold: shown once, when the hold ends. True
+    // when the request was taken.
+    bool DeferShowProjectsPanel();
 
     // ---- the update hold: renames are not processed while it is above zero; held through
     // TWorkspaceUpdateHold
@@ -227,6 +230,7 @@ private:
     int32_t FUpdateHoldCount = 0;
     int32_t FPanelHold = 0;
     bool FPanelRefreshPending = false;
+    bool FShowProjectsPanelPending = false;
     int32_t FPanelRefreshCount = 0;
     // Set for the length of a panel refresh.
     const TOpenDocumentsSnapshot* FOpenDocuments = nullptr;

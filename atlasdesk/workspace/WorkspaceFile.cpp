@@ -120,6 +120,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
+    // The project files are asked after while each one opens; found once is enough.
+    TStoredFileScope foundFiles;
     FProjectPaths.emplace();
     struct TForget {
         std::optional<QHash<QString, bool>>& Paths;

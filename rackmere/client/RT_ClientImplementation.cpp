@@ -143,6 +143,7 @@ bool TClient::StartServer(const QString& AModuleName) {
         InterfacePtr<IServerModule> module = CreateServerModule(AModuleName);
         if (!module) return false;
         FServerModules.push_back(module);
+        FOpenDocuments.Invalidate();
         const QString moduleName = module->GetModuleName();
         BroadcastNotification(
             InterfacePtr<IModuleNotification>(new TModuleNotification(moduleName, cModuleLoaded)));
@@ -171,6 +172,7 @@ bool TClient::StopServer(const QString& AModuleName, bool UnloadDLL) {
             FServerModules.erase(it);
             break;
         }
+    FOpenDocuments.Invalidate();
     module.Reset();
     if (UnloadDLL) UnloadServerLibrary(AModuleName);
     return true;
@@ -228,6 +230,7 @@ void TClient::BroadcastNotification(const InterfacePtr<INotification>& ANotifica
 
 void TClient::DispatchNotification(const InterfacePtr<IServerModule>& AServerModule,
                                    const InterfacePtr<INotification>& ANotification) {
+    NoteRename(ANotification);
     auto deliver = [&](const InterfacePtr<IServerModule>& module) {
         try {
             module->ReceiveNotification(ANotification);
@@ -255,6 +258,12 @@ void TClient::DispatchNotification(const InterfacePtr<IServerModule>& AServerMod
         if (stillRegistered)
             InterfacePtr<INotificationHandler>(it->Handler)->HandleNotification(ANotification);
     }
+}
+
+void TClient::NoteRename(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IDocumentNotification> document;
+    if (ANotification && Supports(ANotification, document) && document->GetCode() == cDocumentNameChanging)
+        FOpenDocuments.Invalidate();
 }
 
 void TClient::RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) {
@@ -288,37 +297,8 @@ void TClient::EndDocumentLoad(LongBool AShow) {
     }
 }
 
-namespace {
-
-// Whether two document paths name the same file, case ignored. The documents of a workspace
-// mostly share a long folder and differ near the end, so the comparison starts there and
-// rejects at the first pair of ASCII characters that differ in more than case; anything else
-// is left to the full comparison. Case folding keeps a text's length.
-bool SameDocumentPath(const QString& A, const QString& B) {
-    if (A.size() != B.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = A.size() - 1; i >= 0; --i) {
-        const char16_t a = A[i].unicode(), b = B[i].unicode();
-        if (a == b) continue;
-        if (a >= 0x80 || b >= 0x80) break;
-        if (lower(a) != lower(b)) return false;
-    }
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 InterfacePtr<IServerDocument> TClient::GetDocumentByPath(const QString& AFilePath) {
-    for (size_t m = 0; m < FServerModules.size(); ++m) {
-        const InterfacePtr<IServerModule> module = FServerModules[m];
-        if (!module) continue;
-        const int32_t count = module->GetDocumentCount();
-        for (int32_t d = 0; d < count; ++d) {
-            InterfacePtr<IServerDocument> document = module->GetDocuments(d);
-            if (document && SameDocumentPath(document->GetFileName(), AFilePath)) return document;
-        }
-    }
-    return nullptr;
+    return FOpenDocuments.Find(FServerModules, AFilePath);
 }
 
 InterfacePtr<IServerDocument> TClient::LastActiveDocumentOfType(const QString& AType) {
@@ -365,6 +345,7 @@ InterfacePtr<IServerDocument> TClient::DoOpenDocument(const QString& AKind, cons
     if (!ANewName.isEmpty() && ANewName != document->GetFileName()) {
         document->ReleaseFileOwnership();
         document->SetFileName(ANewName);
+        FOpenDocuments.Invalidate();
     }
     BroadcastNotification(
         InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentLoading, document)));

@@ -13,6 +13,7 @@
 
 #include "platform/Modules.h"
 #include "platform/StringList.h"
+#include "rackmere/client/OpenDocumentIndex.h"
 #include "rtl/binding/ClientServer.h"
 
 namespace rackmere {
@@ -174,6 +175,8 @@ protected:
 
 private:
     void StopAllServers();
+    // A document renamed: the index of open documents is read anew at the next lookup.
+    void NoteRename(const InterfacePtr<INotification>& ANotification);
     // Runs the process through the launcher: as a process call when the launcher takes
     // one, else on the caller's buffer. Answers the launch's status.
     HRESULT LaunchProcess(const InterfacePtr<ICommandLauncher>& ALauncher, const QString& AProcessName,
@@ -188,6 +191,7 @@ private:
     std::vector<std::unique_ptr<TMessageHolder>> FPostedMessages;
     std::unique_ptr<std::vector<InterfacePtr<IServerDocument>>> FLoadingDocuments;
     std::vector<InterfacePtr<IServerModule>> FServerModules;
+    TOpenDocumentIndex FOpenDocuments;
     TStringList FStartingServers;
     InterfacePtr<INavigationSystem> FNavigationSystem;
     InterfacePtr<ITimerManager> FTimerManager;

@@ -333,6 +333,21 @@ TEST_F(HostWorkspace, ThreeHundredProjectsAllOpenAndAreAllSavedAgain) {
     EXPECT_EQ(saved.last(), "ProjectPath=P300.PrjFpg");
 }
 
+// A load remembers the project files it found only while it runs: one removed or made
+// between two loads naming the same projects is seen by the second.
+TEST_F(HostWorkspace, AProjectFileRemovedOrMadeBetweenTwoLoadsIsSeenByTheSecond) {
+    const QString first = Project(QStringLiteral("First.PrjFpg"), {QStringLiteral("first.vhd")});
+    const QString text =
+        QStringLiteral("[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=First.PrjFpg\r\n"
+                       "[Project2]\r\nProjectPath=Second.PrjFpg\r\n");
+    ASSERT_TRUE(Load(text, QStringLiteral("First.DsnWrk")));
+    EXPECT_EQ(ProjectPaths(), QStringList({"Free Documents", "First.PrjFpg"}));
+    ASSERT_TRUE(QFile::remove(first));
+    Project(QStringLiteral("Second.PrjFpg"), {QStringLiteral("second.vhd")});
+    ASSERT_TRUE(Load(text, QStringLiteral("Again.DsnWrk")));
+    EXPECT_EQ(ProjectPaths(), QStringList({"Free Documents", "Second.PrjFpg"}));
+}
+
 TEST_F(HostWorkspace, AHiddenProjectIsNotWritten) {
     const QString path = Project("Hidden.PrjFpg");
     document->SetFileName(folder + "/Hidden.DsnWrk");

@@ -178,6 +178,28 @@ TEST_F(ProjectsPanelForm, TheWorkspacesRefreshesRebuildThePanelOnceAfterAHold) {
     EXPECT_FALSE(Node(*form, "Second.PrjPcb").isValid());
 }
 
+TEST_F(ProjectsPanelForm, TheProjectListNamesTheShownProjectsInOrderWithTheFocusedOneCurrent) {
+    TProject* first = Open("First.PrjPcb", {});
+    TProject* hidden = Open("Hidden.PrjPcb", {});
+    TProject* third = Open("Third.PrjPcb", {});
+    hidden->Hidden = true;
+    Workspace.SetFocusedProjectTo(third);
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->RefreshWorkspace();
+    auto* list = form->findChild<QComboBox*>(QStringLiteral("ProjectList"));
+    ASSERT_NE(list, nullptr);
+    QStringList names, paths;
+    for (int i = 0; i < list->count(); ++i) {
+        names << list->itemText(i);
+        paths << list->itemData(i).toString();
+    }
+    EXPECT_EQ(names, QStringList({"First.PrjPcb", "Third.PrjPcb"}));
+    EXPECT_EQ(paths, QStringList({first->GetFullPath(), third->GetFullPath()}));
+    EXPECT_EQ(list->currentText(), "Third.PrjPcb");
+    list->activated(0);
+    EXPECT_EQ(Workspace.GetFocusedProject(), first);
+}
+
 TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
     TProject* first = Open("First.PrjPcb", {"a.SchDoc", "b.SchDoc"});
     TProject* second = Open("Second.PrjPcb", {"c.SchDoc"});

@@ -7,9 +7,11 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/KillDuringSave.h"
+#include "testing/WithoutRoot.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;
@@ -290,6 +292,22 @@ TEST_F(ProjectTest, AnEmptyOrMissingFileGivesTheDefaultsOnly) {
     }
 }
 
+// A project file that is there but cannot be read is an error, never an empty project.
+TEST_F(ProjectTest, AProjectFileThatCannotBeReadIsAnError) {
+    const QString path = File("locked.PrjPcb", "[Design]\r\nVersion=1.0\r\n");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    const int result = testing_support::RunWithoutRoot(Folder, [&] {
+        try {
+            Load(path);
+        } catch (const EFileError&) {
+            return 1;
+        }
+        return 0;
+    });
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(result, 1) << "the failure is raised";
+}
+
 TEST_F(ProjectTest, AKillDuringSaveLeavesTheOldOrTheNewProjectFile) {
     const QString path = File("p.PrjPcb", "");
     auto project = MakeProject(path);
@@ -387,3 +405,28 @@ TEST(ProjectDocument, AForeignFormatIsExportedBesideTheProjectFileNeverOverIt) {
     EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBPROJECT")));
     EXPECT_TRUE(ReadAll(path).contains("[Electrical Rules Check]"));
 }
+
+namespace project_stored_files {
+
+// Within a scope a file found is not asked after again; one missing is asked again, so a
+// file made meanwhile is seen; the next scope asks afresh, so a file removed between two
+// scopes is missing in the second.
+TEST_F(ProjectTest, FilesFoundInAScopeAreRememberedOnlyForItsLife) {
+    const QString path = Folder + QStringLiteral("/later.vhd");
+    {
+        TStoredFileScope scope;
+        EXPECT_FALSE(StoredFileExists(path));
+        File("later.vhd", "x");
+        EXPECT_TRUE(StoredFileExists(path)) << "a file made meanwhile is seen";
+        { TStoredFileScope inner; }
+        QFile::remove(path);
+        EXPECT_TRUE(StoredFileExists(path)) << "the outer scope still remembers it";
+    }
+    EXPECT_FALSE(StoredFileExists(path)) << "outside a scope the file system answers";
+    {
+        TStoredFileScope scope;
+        EXPECT_FALSE(StoredFileExists(path)) << "a new scope asks afresh";
+    }
+}
+
+} // namespace project_stored_files

@@ -8,6 +8,7 @@
 
 #include "atlasdesk/AtlasdeskModule.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectServices.h"
@@ -15,6 +16,10 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "testing/BroadcastingClient.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -274,3 +279,42 @@ TEST_F(WorkspaceModel, OnlyTheDesignItemCacheLoadingResolvesThePendingDeviceShee
     portal(cCacheLoaded, "ZUD");
     EXPECT_EQ(lookup.Lookups, 1) << "nothing is pending any more";
 }
+
+namespace workspace_panel_show {
+
+// Counts the host's requests to show a panel.
+class TPanelShowingGUIManager : public TInterfacedObject<IGUIManagerStub> {
+public:
+    void SetPanelVisibleInCurrentForm(const QString& AViewName, LongBool IsVisible) override {
+        Shown << AViewName + (IsVisible ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+    }
+    QStringList Shown;
+};
+
+class TPanelShowingClient : public testing_support::TBroadcastingClient {
+public:
+    InterfacePtr<IGUIManager> GetGUIManager() override { return GUI; }
+    InterfacePtr<TPanelShowingGUIManager> GUI{new TPanelShowingGUIManager};
+};
+
+// Every project a load opens asks for the Projects panel; under the load's hold it is shown
+// once, when the hold ends, and at once outside a hold.
+TEST_F(WorkspaceModel, TheProjectsPanelAskedForDuringAHoldIsShownOnceAtItsEnd) {
+    const InterfacePtr<TPanelShowingClient> client(new TPanelShowingClient);
+    SetClient(client.Get());
+    {
+        TPanelHold outer(Workspace);
+        TPanelHold inner(Workspace);
+        ShowProjectsPanel();
+        ShowProjectsPanel();
+        EXPECT_TRUE(client->GUI->Shown.isEmpty());
+    }
+    EXPECT_EQ(client->GUI->Shown, QStringList({"Projects shown"}));
+    ShowProjectsPanel();
+    EXPECT_EQ(client->GUI->Shown.size(), 2);
+    { TPanelHold hold(Workspace); }
+    EXPECT_EQ(client->GUI->Shown.size(), 2) << "a hold in which nothing asked shows nothing";
+    SetClient(nullptr);
+}
+
+} // namespace workspace_panel_show

@@ -351,3 +351,61 @@ TEST_F(ClientCore, TheEventLoopRunsTheIdlePassWhenItIsAboutToWait) {
     EXPECT_TRUE(events.Lines.contains(QStringLiteral("Beta Echo idle")));
     EXPECT_EQ(client->PostedMessageCount(), 0);
 }
+
+namespace clientcore_index {
+
+// The lookup answers what a walk over every module would, however the lists change between
+// two lookups: documents opened through the client or by a module itself, closed, one closed
+// and another opened (the same count), renamed with the notice, a module started later.
+TEST_F(ClientCore, DocumentLookupFollowsEveryChangeOfTheOpenDocuments) {
+    StartWithWorkspace();
+    const auto open = [&](const QString& Path) { return client->OpenDocument(QStringLiteral("Text"), Path); };
+    const auto found = [&](const QString& Path) { return Intf().GetDocumentByPath(Path).Get(); };
+    const InterfacePtr<IServerDocument> a = open(QStringLiteral("/w/A.txt"));
+    const InterfacePtr<IServerDocument> b = open(QStringLiteral("/w/B.txt"));
+    EXPECT_EQ(found(QStringLiteral("/W/a.TXT")), a.Get());
+    EXPECT_EQ(found(QStringLiteral("/w/B.txt")), b.Get());
+    EXPECT_EQ(found(QStringLiteral("/w/C.txt")), nullptr);
+
+    // Opened by the module without the client: the lookup still sees it.
+    const InterfacePtr<IServerModule> atlasdesk = client->GetServerModuleByName(QStringLiteral("Atlasdesk"));
+    const InterfacePtr<IServerDocument> c =
+        atlasdesk->CreateDocument(QStringLiteral("Text"), QStringLiteral("/w/C.txt"));
+    EXPECT_EQ(found(QStringLiteral("/w/C.txt")), c.Get());
+
+    // The last one closed and another opened: the count is as it was.
+    Intf().CloseDocument(c);
+    const InterfacePtr<IServerDocument> d = open(QStringLiteral("/w/D.txt"));
+    EXPECT_EQ(found(QStringLiteral("/w/C.txt")), nullptr);
+    EXPECT_EQ(found(QStringLiteral("/w/D.txt")), d.Get());
+
+    // One in the middle closed: the later ones moved up.
+    Intf().CloseDocument(b);
+    EXPECT_EQ(found(QStringLiteral("/w/B.txt")), nullptr);
+    EXPECT_EQ(found(QStringLiteral("/w/D.txt")), d.Get());
+
+    // Renamed with the notice the documents send.
+    const QString old = a->SetFileName(QStringLiteral("/w/E.txt"));
+    Intf().BroadcastNotification(TDocumentNotification::CreateForRename(cDocumentNameChanging, a, old));
+    EXPECT_EQ(found(QStringLiteral("/w/A.txt")), nullptr);
+    EXPECT_EQ(found(QStringLiteral("/w/E.txt")), a.Get());
+
+    // Renamed without a notice, as a save's temporary name is: the old name is no longer found.
+    a->SetFileName(QStringLiteral("/w/E.txt.$$$"));
+    EXPECT_EQ(found(QStringLiteral("/w/E.txt")), nullptr);
+    a->SetFileName(QStringLiteral("/w/E.txt"));
+    EXPECT_EQ(found(QStringLiteral("/w/E.txt")), a.Get());
+
+    // The same file open in two modules: the earlier module's document, as the walk finds it.
+    const InterfacePtr<IServerModule> beta = client->GetServerModuleByName(QStringLiteral("Beta"));
+    const InterfacePtr<IServerDocument> inBeta =
+        beta->CreateDocument(QStringLiteral("Text"), QStringLiteral("/w/D.txt"));
+    EXPECT_EQ(found(QStringLiteral("/w/D.txt")), d.Get());
+    Intf().CloseDocument(d);
+    EXPECT_EQ(found(QStringLiteral("/w/D.txt")), inBeta.Get());
+    Intf().CloseDocument(inBeta);
+    Intf().CloseDocument(a);
+    EXPECT_EQ(found(QStringLiteral("/w/E.txt")), nullptr);
+}
+
+} // namespace clientcore_index

@@ -1,0 +1,122 @@
+#include "rackmere/client/OpenDocumentIndex.h"
+
+#include "platform/TextCase.h"
+
+namespace rackmere {
+
+namespace {
+
+// Whether two document paths name the same file, case ignored. The documents of a workspace
+// mostly share a long folder and differ near the end, so the comparison starts there and
+// rejects at the first pair of ASCII characters that differ in more than case; anything else
+// is left to the full comparison. Case folding keeps a text's length.
+bool SameDocumentPath(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = A.size() - 1; i >= 0; --i) {
+        const char16_t a = A[i].unicode(), b = B[i].unicode();
+        if (a == b) continue;
+        if (a >= 0x80 || b >= 0x80) break;
+        if (lower(a) != lower(b)) return false;
+    }
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+InterfacePtr<IServerDocument>
+TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
+    for (size_t m = 0; m < Modules.size(); ++m) {
+        const InterfacePtr<IServerModule> module = Modules[m];
+        if (!module) continue;
+        const int32_t count = module->GetDocumentCount();
+        for (int32_t d = 0; d < count; ++d) {
+            InterfacePtr<IServerDocument> document = module->GetDocuments(d);
+            if (document && SameDocumentPath(document->GetFileName(), Path)) return document;
+        }
+    }
+    return nullptr;
+}
+
+InterfacePtr<IServerDocument>
+TOpenDocumentIndex::Find(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
+    if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
+    const auto found = FByPath.constFind(CaseFolded(Path));
+    if (found == FByPath.constEnd()) return nullptr;
+    const TEntry entry = *found;
+    if (entry.Module < Modules.size() && Modules[entry.Module]) {
+        const InterfacePtr<IServerModule>& module = Modules[entry.Module];
+        if (entry.Position < module->GetDocumentCount()) {
+            InterfacePtr<IServerDocument> document = module->GetDocuments(entry.Position);
+            if (document.Get() == entry.Document && SameDocumentPath(document->GetFileName(), Path))
+                return document;
+        }
+    }
+    // The document moved or was renamed unannounced: the walk answers, the index is made anew.
+    FValid = false;
+    return Walk(Modules, Path);
+}
+
+bool TOpenDocumentIndex::CatchUp(const std::vector<InterfacePtr<IServerModule>>& Modules) {
+    if (Modules.size() != FModules.size()) return false;
+    for (uint32_t m = 0; m < Modules.size(); ++m) {
+        const InterfacePtr<IServerModule>& module = Modules[m];
+        TModuleState& state = FModules[m];
+        if (module.Get() != state.Module) return false;
+        if (!module) continue;
+        const int32_t count = module->GetDocumentCount();
+        if (count == state.Count && count == 0) continue;
+        if (count < state.Count) return false;
+        // The tail is checked even when the count is the same: one document closed and
+        // another opened leave the count as it was.
+        if (state.Count > 0) {
+            const InterfacePtr<IServerDocument> last = module->GetDocuments(state.Count - 1);
+            if (last.Get() != state.Last || !last || last->GetFileName() != state.LastName) return false;
+        }
+        if (count > state.Count) Read(m, module, state.Count);
+    }
+    return true;
+}
+
+void TOpenDocumentIndex::Rebuild(const std::vector<InterfacePtr<IServerModule>>& Modules) {
+    FByPath.clear();
+    FModules.assign(Modules.size(), TModuleState{});
+    for (uint32_t m = 0; m < Modules.size(); ++m) {
+        FModules[m].Module = Modules[m].Get();
+        if (Modules[m]) Read(m, Modules[m], 0);
+    }
+    FValid = true;
+}
+
+void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>& Source, int32_t First) {
+    TModuleState& state = FModules[Module];
+    const int32_t count = Source->GetDocumentCount();
+    for (int32_t d = First; d < count; ++d) {
+        const InterfacePtr<IServerDocument> document = Source->GetDocuments(d);
+        if (!document) continue;
+        const QString name = document->GetFileName();
+        Add(name, TEntry{Module, d, document.Get()});
+        if (d == count - 1) state.LastName = name;
+    }
+    state.Count = count;
+    state.Last = nullptr;
+    if (count > 0) {
+        const InterfacePtr<IServerDocument> last = Source->GetDocuments(count - 1);
+        state.Last = last.Get();
+        if (!last) state.LastName.clear();
+    }
+}
+
+void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
+    const QString key = CaseFolded(Name);
+    const auto at = FByPath.find(key);
+    if (at == FByPath.end()) {
+        FByPath.insert(key, Entry);
+        return;
+    }
+    // The walk meets the earlier module, then the earlier document, first.
+    if (Entry.Module < at->Module || (Entry.Module == at->Module && Entry.Position < at->Position))
+        *at = Entry;
+}
+
+} // namespace rackmere
