@@ -234,7 +234,8 @@ void THalCompiler::ReadToken() {
             return;
         }
         bool ok = false;
-        const qulonglong v = raw.startsWith('$') ? raw.sliced(1).toULongLong(&ok, 16) : raw.toULongLong(&ok, 10);
+        const qulonglong v =
+            raw.startsWith('$') ? raw.sliced(1).toULongLong(&ok, 16) : raw.toULongLong(&ok, 10);
         // Literals keep their whole value: up to 64 bits, never cut to fewer.
         if (!ok || v > static_cast<qulonglong>(INT64_MAX)) Fail(u"Invalid constant"_qs);
         FTok.Code = tcInteger;
@@ -793,7 +794,7 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
             if (FTok.Code != tcWord && !IsSym(')') && !IsSym(',') && !IsSym(':') && !IsSym(';'))
                 FailExpectedFound(u"':', ')' or ','"_qs);
             lastName = name;
-            TIdentListItem* existing = FTables.Idents.Find(FTables.Scope + name);
+            TIdentListItem* existing = FTables.Idents.Find(TScopedName{FTables.Scope, name});
             if (isNew) {
                 routine->Params.push_back({name, mode});
                 entries.push_back(existing ? nullptr : FTables.DeclareLocal(name, 0, line, col));

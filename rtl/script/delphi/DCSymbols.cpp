@@ -4,18 +4,48 @@
 
 namespace {
 
-// ASCII case-insensitive key.
-QString Key(const QString& name) {
-    QString k = name;
-    for (QChar& c : k)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-    return k;
+char16_t Folded(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+// The scope of a scope: "P.Q." gives "P.", "P." gives "".
+QStringView StrippedScope(QStringView scope) {
+    if (scope.isEmpty()) return scope;
+    const qsizetype dot = scope.lastIndexOf(u'.', scope.size() - 2);
+    return dot < 0 ? QStringView() : scope.left(dot + 1);
 }
 
 } // namespace
 
-TIdentListItem* TIdentList::Find(const QString& fullName) const {
-    auto it = FItems.find(Key(fullName));
+bool TAsciiCaseLess::Less(const TScopedName& a, const TScopedName& b) {
+    // Both names walked as scope then name, one unit at a time.
+    QStringView pa = a.Scope, pb = b.Scope;
+    QStringView restA = a.Name, restB = b.Name;
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        if (i == pa.size() && !restA.isNull()) {
+            pa = restA;
+            restA = QStringView();
+            i = 0;
+            continue;
+        }
+        if (j == pb.size() && !restB.isNull()) {
+            pb = restB;
+            restB = QStringView();
+            j = 0;
+            continue;
+        }
+        const bool endA = i == pa.size(), endB = j == pb.size();
+        if (endA || endB) return endA && !endB;
+        const char16_t ca = Folded(pa[i].unicode()), cb = Folded(pb[j].unicode());
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+}
+
+TIdentListItem* TIdentList::Find(const TScopedName& name) const {
+    auto it = FItems.find(name);
     return it == FItems.end() ? nullptr : it->second.get();
 }
 
@@ -26,17 +56,16 @@ bool TIdentList::FindSlot(const QString& fullName, int32_t& slot) const {
 }
 
 TIdentListItem* TIdentList::AddIdent(const QString& fullName, int32_t slot) {
-    auto& entry = FItems[Key(fullName)];
-    if (!entry) {
-        entry = std::make_unique<TIdentListItem>();
-        entry->FullName = fullName;
-        entry->Slot = slot;
-    }
-    return entry.get();
+    auto it = FItems.lower_bound(fullName);
+    if (it != FItems.end() && !FItems.key_comp()(fullName, it->first)) return it->second.get();
+    auto entry = std::make_unique<TIdentListItem>();
+    entry->FullName = fullName;
+    entry->Slot = slot;
+    return FItems.emplace_hint(it, fullName, std::move(entry))->second.get();
 }
 
 int32_t TIdentList::IndexOf(const QString& fullName) const {
-    auto it = FItems.find(Key(fullName));
+    auto it = FItems.find(fullName);
     return it == FItems.end() ? -1 : static_cast<int32_t>(std::distance(FItems.begin(), it));
 }
 
@@ -77,20 +106,20 @@ TIDLabelItem& TIDLabelList::At(int32_t index) {
 }
 
 TDeclConstList::TDeclConstList() {
-    FItems.emplace(Key(u"pi"_qs), TScriptValue(3.1415926535897932385));
+    FItems.emplace(u"pi"_qs, TScriptValue(3.1415926535897932385));
 }
 
 void TDeclConstList::DeclareConst(const QString& fullName, const TScriptValue& value) {
-    FItems.try_emplace(Key(fullName), value.Deref());
+    FItems.try_emplace(fullName, value.Deref());
 }
 
 bool TDeclConstList::IsDeclared(const QString& fullName) const {
-    return FItems.count(Key(fullName)) != 0;
+    return FItems.count(fullName) != 0;
 }
 
 bool TDeclConstList::LookupScoped(const QString& scope, const QString& name, TScriptValue& value) const {
-    for (QString s = scope;; s = StripScope(s)) {
-        auto it = FItems.find(Key(s + name));
+    for (QStringView s = scope;; s = StrippedScope(s)) {
+        auto it = FItems.find(TScopedName{s, name});
         if (it != FItems.end()) {
             value = it->second;
             return true;
@@ -100,17 +129,15 @@ bool TDeclConstList::LookupScoped(const QString& scope, const QString& name, TSc
 }
 
 TScriptValue TDeclConstList::GetValue(const QString& fullName) const {
-    auto it = FItems.find(Key(fullName));
+    auto it = FItems.find(fullName);
     return it == FItems.end() ? TScriptValue() : it->second;
 }
 
 QString StripScope(const QString& scope) {
-    if (scope.isEmpty()) return scope;
-    const qsizetype dot = scope.lastIndexOf(u'.', scope.size() - 2);
-    return dot < 0 ? QString() : scope.left(dot + 1);
+    return StrippedScope(scope).toString();
 }
 
-int32_t ScopeDepth(const QString& scope) {
+int32_t ScopeDepth(QStringView scope) {
     return static_cast<int32_t>(scope.mid(1).count(u'.'));
 }
 
@@ -126,35 +153,33 @@ int32_t TSymbolTables::NameIndex(const QString& text) {
 }
 
 TIdentListItem* TSymbolTables::Declare(const QString& name, int32_t slot, int32_t line, int32_t column) {
-    if (Idents.Find(Scope + name))
+    if (Idents.Find(TScopedName{Scope, name}))
         throw ECompileError(QStringLiteral("Identifier redeclared: '%1'").arg(name), line, column);
     return DeclareLocal(name, slot, line, column);
 }
 
 TIdentListItem* TSymbolTables::DeclareLocal(const QString& name, int32_t slot, int32_t line, int32_t column) {
-    const bool isNew = !Idents.Find(Scope + name);
+    if (TIdentListItem* item = Idents.Find(TScopedName{Scope, name})) return item;
     TIdentListItem* item = Idents.AddIdent(Scope + name, slot);
-    if (isNew) {
-        item->DeclLine = line;
-        item->DeclChar = column;
-    }
+    item->DeclLine = line;
+    item->DeclChar = column;
     return item;
 }
 
 TIdentListItem* TSymbolTables::Lookup(const QString& name, int32_t line, int32_t column) const {
     const int32_t depth = ScopeDepth(Scope);
-    for (QString s = Scope;; s = StripScope(s)) {
-        TIdentListItem* found = Idents.Find(s + name);
+    for (QStringView s = Scope;; s = StrippedScope(s)) {
+        TIdentListItem* found = Idents.Find(TScopedName{s, name});
         if (s.isEmpty()) return found;
         if (found) {
-            if (ScopeDepth(s) == depth || FClassScopes.count(Key(s))) return found;
+            if (ScopeDepth(s) == depth || FClassScopes.count(TScopedName{s, {}})) return found;
             throw ECompileError(QStringLiteral("Can't access top level variable"), line, column);
         }
     }
 }
 
 void TSymbolTables::AddClassScope(const QString& scope) {
-    FClassScopes.insert(Key(scope));
+    FClassScopes.insert(scope);
 }
 
 int32_t TSymbolTables::NewVariableSlot() {

@@ -13,8 +13,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include "rtl/script/delphi/DCSavedCode.h"
+
+// A full name given as its scope and its own name ("P." and "Count"), so a lookup needs no
+// joined copy.
+struct TScopedName {
+    QStringView Scope;
+    QStringView Name;
+};
+
+// Orders names as their ASCII upper-cased spellings would order, without making them: the
+// tables find "count" under "Count" and keep the order saved code and dispatch numbers
+// rely on.
+struct TAsciiCaseLess {
+    using is_transparent = void;
+    bool operator()(const QString& a, const QString& b) const { return Less({{}, a}, {{}, b}); }
+    bool operator()(const QString& a, const TScopedName& b) const { return Less({{}, a}, b); }
+    bool operator()(const TScopedName& a, const QString& b) const { return Less(a, {{}, b}); }
+    static bool Less(const TScopedName& a, const TScopedName& b);
+};
 
 // A compile error with its position in the source.
 class ECompileError : public Exception {
@@ -53,7 +72,8 @@ struct TIdentListItem {
 // Sorted by name, ignoring case; adding a name that is there gives the existing entry.
 class TIdentList {
 public:
-    TIdentListItem* Find(const QString& fullName) const;
+    TIdentListItem* Find(const QString& fullName) const { return Find(TScopedName{{}, fullName}); }
+    TIdentListItem* Find(const TScopedName& name) const;
     bool FindSlot(const QString& fullName, int32_t& slot) const;
     TIdentListItem* AddIdent(const QString& fullName, int32_t slot);
     // Position of the name in sorted order, or -1.
@@ -64,7 +84,7 @@ public:
     std::vector<TIdentListItem*> Items();
 
 private:
-    std::map<QString, std::unique_ptr<TIdentListItem>> FItems;
+    std::map<QString, std::unique_ptr<TIdentListItem>, TAsciiCaseLess> FItems;
 };
 
 struct TIDLabelItem {
@@ -100,13 +120,13 @@ public:
     TScriptValue GetValue(const QString& fullName) const;
 
 private:
-    std::map<QString, TScriptValue> FItems;
+    std::map<QString, TScriptValue, TAsciiCaseLess> FItems;
 };
 
 // Scope helpers: "P.Q." becomes "P.", "P." becomes "".
 QString StripScope(const QString& scope);
 // The "." characters from the second character on.
-int32_t ScopeDepth(const QString& scope);
+int32_t ScopeDepth(QStringView scope);
 
 class TSymbolTables {
 public:
@@ -145,5 +165,5 @@ public:
 
 private:
     std::map<QString, int32_t> FNameIndex;
-    std::set<QString> FClassScopes;
+    std::set<QString, TAsciiCaseLess> FClassScopes;
 };
