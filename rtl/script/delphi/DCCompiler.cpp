@@ -179,7 +179,7 @@ void THalCompiler::FailExpected(const QString& what) {
 }
 
 void THalCompiler::FailExpectedFound(const QString& what) {
-    Fail(QStringLiteral("%1 expected but %2 found").arg(what, AtEnd() ? u"end of file"_qs : FTok.Text));
+    Fail(QStringLiteral("%1 expected but %2 found").arg(what, AtEnd() ? u"end of file"_qs : TokText()));
 }
 
 THalCompiler::TNesting::TNesting(THalCompiler& compiler)
@@ -201,7 +201,7 @@ void THalCompiler::ReadToken() {
     FTok.ScanChar = FParser->SourceLinePos();
     if (kind == tkEof) return;
     const QByteArrayView raw = FParser->TokenView();
-    FTok.Text = QString::fromUtf8(raw);
+    FTok.Raw = raw;
     switch (kind) {
     case tkResWord: {
         const int32_t id = FParser->ResWordID();
@@ -244,7 +244,7 @@ void THalCompiler::ReadToken() {
     }
     case tkReal:
         try {
-            FTok.Value = TScriptValue(TCustomDCParser::StrToFloatDot(FTok.Text));
+            FTok.Value = TScriptValue(TCustomDCParser::StrToFloatDot(TokText()));
         } catch (const Exception&) {
             Fail(u"Invalid constant"_qs);
         }
@@ -252,19 +252,24 @@ void THalCompiler::ReadToken() {
         break;
     default:
         FTok.Code = tcSymbol;
-        FTok.Symbol = FTok.Text.isEmpty() ? QChar() : FTok.Text[0];
+        if (!raw.isEmpty() && static_cast<uchar>(raw[0]) < 0x80)
+            FTok.Symbol = QLatin1Char(raw[0]);
+        else
+            FTok.Symbol = TokText().isEmpty() ? QChar() : TokText()[0];
         return;
     }
     // A number may carry a suffix that the host gives a meaning (10k, 5ns).
     if (!FHost.CheckConstantSuffix) return;
     FParser->SaveToken();
     const int32_t nextKind = FParser->NextSignificantToken();
-    const QString suffix = nextKind == tkEof ? QString() : QString::fromUtf8(FParser->TokenBytes());
+    const QString suffix = nextKind == tkEof ? QString() : QString::fromUtf8(FParser->TokenView());
     FParser->RestoreSavedTokens();
     if (suffix.isEmpty()) return;
     const double literal = FTok.Value.AsReal();
     double value = literal;
     if (!FHost.CheckConstantSuffix(suffix, value)) return;
+    // The suffix may end an included file whose text goes with it.
+    TokText();
     FParser->NextSignificantToken();
     if (value != literal) {
         FTok.Code = tcReal;
@@ -272,8 +277,22 @@ void THalCompiler::ReadToken() {
     }
 }
 
+const QString& THalCompiler::TokText() {
+    if (!FTok.HasText) {
+        FTok.Text = QString::fromUtf8(FTok.Raw);
+        FTok.HasText = true;
+    }
+    return FTok.Text;
+}
+
 bool THalCompiler::IsIdent(const char* name) const {
-    return FTok.Code == tcIdent && FTok.Text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    if (FTok.Code != tcIdent) return false;
+    if (FTok.HasText) return FTok.Text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    // ASCII bytes compare as they are; other text is decoded so that case folding is the same.
+    const QByteArrayView raw = FTok.Raw;
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
+        return QLatin1String(raw.data(), raw.size()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(raw).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 void THalCompiler::ExpectSym(char c, const QString& what) {
@@ -288,7 +307,7 @@ void THalCompiler::ExpectWord(int32_t word, const QString& what) {
 
 QString THalCompiler::ExpectIdent(const QString& what) {
     if (!IsIdent()) FailExpected(what);
-    const QString name = FTok.Text;
+    const QString name = TokText();
     Next();
     return name;
 }
@@ -538,7 +557,7 @@ int32_t THalCompiler::OrdinalConstant() {
 void THalCompiler::ConstSection() {
     Next();
     while (IsIdent()) {
-        const QString name = FTok.Text;
+        const QString name = TokText();
         Next();
         if (IsSym(':')) Fail(u"Typed constants aren't supported"_qs);
         ExpectSym('=', u"="_qs);
@@ -553,7 +572,7 @@ void THalCompiler::LabelSection() {
     for (;;) {
         const int32_t line = FTok.Line, col = FTok.Col;
         if (!IsIdent()) FailExpected(u"Label name"_qs);
-        const QString name = FTok.Text;
+        const QString name = TokText();
         if (FTables.UserLabels.Find(name)) Fail(QStringLiteral("Label <%1> already defined").arg(name));
         Next();
         TIdentListItem* item = FTables.UserLabels.AddIdent(name, FTables.Labels.NewUserLabel());
@@ -599,7 +618,7 @@ void THalCompiler::VarSection(bool declare) {
         std::vector<TIdentListItem*> group;
         while (!IsSym(':') && !IsSym(';')) {
             if (IsIdent()) {
-                const QString name = FTok.Text;
+                const QString name = TokText();
                 const int32_t line = FTok.Line, col = FTok.Col;
                 // The name is entered once read: a redeclaration is reported where reading stands.
                 Next();
@@ -650,7 +669,7 @@ void THalCompiler::VarSection(bool declare) {
             }
         } else {
             for (TIdentListItem* item : group)
-                item->TypeName = FTok.Text;
+                item->TypeName = TokText();
             Next();
         }
         if (IsWord(wOf)) {
@@ -665,7 +684,7 @@ void THalCompiler::TypeSection() {
     Next();
     if (!IsIdent()) FailExpectedFound(u"Identifier"_qs);
     while (IsIdent()) {
-        const QString name = FTok.Text;
+        const QString name = TokText();
         Next();
         if (!IsSym('=')) Fail(QStringLiteral("%1 declaration  error").arg(name));
         Next();
@@ -733,7 +752,7 @@ TIdentListItem* THalCompiler::RoutineHeading(bool isFunction) {
         if (isFunction) {
             if (IsSym(':')) {
                 Next();
-                routine->TypeName = FTok.Text;
+                routine->TypeName = TokText();
                 Next();
             }
             routine->Kind = ikFunction;
@@ -788,7 +807,7 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
             groupDefault = false;
             Next();
         } else if (IsIdent()) {
-            const QString name = FTok.Text;
+            const QString name = TokText();
             const int32_t line = FTok.Line, col = FTok.Col;
             Next();
             if (FTok.Code != tcWord && !IsSym(')') && !IsSym(',') && !IsSym(':') && !IsSym(';'))
@@ -809,7 +828,7 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
         } else if (IsSym(':')) {
             Next();
             for (size_t i : group)
-                if (entries[i]) entries[i]->TypeName = FTok.Text;
+                if (entries[i]) entries[i]->TypeName = TokText();
             Next();
             if (IsWord(wOf)) { // array of T
                 Next();
@@ -858,7 +877,7 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
     while (IsSym(';'))
         Next();
     if (AtEnd()) Fail(u"Unexpected end of file"_qs);
-    if (FTok.Code != tcWord) Fail(u"Unknown directive : "_qs + FTok.Text);
+    if (FTok.Code != tcWord) Fail(u"Unknown directive : "_qs + TokText());
     Declarations();
     FDeclGlobal = true;
 
@@ -1185,7 +1204,7 @@ THalCompiler::TOperand THalCompiler::Factor() {
             // "$ 1F": the digits after the blank are hexadecimal.
             Next();
             bool ok = false;
-            const qulonglong v = FTok.Code == tcInteger ? FTok.Text.toULongLong(&ok, 16) : 0;
+            const qulonglong v = FTok.Code == tcInteger ? TokText().toULongLong(&ok, 16) : 0;
             if (!ok || v > static_cast<qulonglong>(INT64_MAX)) Fail(u"Hex constant declaration error"_qs);
             Next();
             return Constant(TScriptValue(static_cast<int64_t>(v)));
@@ -1239,7 +1258,7 @@ THalCompiler::TOperand THalCompiler::Intrinsic(int32_t opcode, double (*fold)(do
 }
 
 THalCompiler::TOperand THalCompiler::IdentFactor() {
-    const QString name = FTok.Text;
+    const QString name = TokText();
     if (IsIdent("True") || IsIdent("False")) {
         Next();
         return Constant(TScriptValue(name.compare(u"True"_qs, Qt::CaseInsensitive) == 0));
@@ -1405,7 +1424,7 @@ std::optional<THalCompiler::TOperand> THalCompiler::RunTimeName(const QString& n
 std::optional<THalCompiler::TOperand> THalCompiler::MemberChain(bool statement) {
     for (;;) {
         if (!IsIdent() && FTok.Code != tcWord) FailExpected(u"Identifier"_qs);
-        const int32_t nameIndex = FTables.NameIndex(FTok.Text);
+        const int32_t nameIndex = FTables.NameIndex(TokText());
         Next();
         const std::optional<TOperand> value = ByName(nameIndex, true, statement);
         // Each further member works on the previous one's result.
@@ -1435,9 +1454,9 @@ THalCompiler::TOperand THalCompiler::CallRoutine(TIdentListItem* routine) {
             }
             if (routine->Params[i].Mode == pmVar) {
                 if (!IsIdent()) FailExpected(u"Variable name"_qs);
-                const TIdentListItem* v = LookupHere(FTok.Text);
+                const TIdentListItem* v = LookupHere(TokText());
                 if (!v || v->Kind != ikVariable)
-                    Fail(QStringLiteral("Variable <%1> not defined").arg(FTok.Text));
+                    Fail(QStringLiteral("Variable <%1> not defined").arg(TokText()));
                 Next();
                 Emit(bcPushRef, v->Slot);
             } else {
@@ -1565,19 +1584,19 @@ bool THalCompiler::Statement() {
     default:
         break;
     }
-    Fail(QStringLiteral("Unknown identifier: %1").arg(AtEnd() ? u"end of file"_qs : FTok.Text));
+    Fail(QStringLiteral("Unknown identifier: %1").arg(AtEnd() ? u"end of file"_qs : TokText()));
 }
 
 int32_t THalCompiler::VariableSlot() {
     if (!IsIdent()) FailExpected(u"Variable name"_qs);
-    const TIdentListItem* v = LookupHere(FTok.Text);
-    if (!v || v->Kind != ikVariable) Fail(QStringLiteral("Variable <%1> not defined").arg(FTok.Text));
+    const TIdentListItem* v = LookupHere(TokText());
+    if (!v || v->Kind != ikVariable) Fail(QStringLiteral("Variable <%1> not defined").arg(TokText()));
     Next();
     return v->Slot;
 }
 
 bool THalCompiler::IdentStatement() {
-    const QString name = FTok.Text;
+    const QString name = TokText();
     struct TUnary {
         const char* Name;
         int32_t Opcode;
@@ -1934,8 +1953,8 @@ void THalCompiler::LoopJump(bool isBreak) {
 void THalCompiler::GotoStatement() {
     Next();
     if (!IsIdent()) FailExpected(u"Label name"_qs);
-    const TIdentListItem* label = FTables.UserLabels.Find(FTok.Text);
-    if (!label) Fail(QStringLiteral("Label <%1> not defined").arg(FTok.Text));
+    const TIdentListItem* label = FTables.UserLabels.Find(TokText());
+    if (!label) Fail(QStringLiteral("Label <%1> not defined").arg(TokText()));
     Next();
     FTables.Labels.ReferenceLabel(label->Slot);
     JumpTo(label->Slot);
