@@ -126,7 +126,20 @@ TClass FindScriptRunnerByExtension(const QString& extension) {
 }
 
 TClass FindScriptRunnerByLanguage(const QString& language) {
-    return FindRegisteredClass(&TScriptRunner_Class, {cDescription}, pmIgnoreCase, {language});
+    // A scripter asks for its language at every check and compile: the last answer is kept
+    // while the registry stays as it was.
+    struct TLast {
+        QString Language;
+        uint32_t Changes = 0;
+        TClass Class = nullptr;
+        bool Valid = false;
+    };
+    thread_local TLast last;
+    const uint32_t changes = RegisteredClassChanges();
+    if (last.Valid && last.Changes == changes && last.Language == language) return last.Class;
+    const TClass cls = FindRegisteredClass(&TScriptRunner_Class, {cDescription}, pmIgnoreCase, {language});
+    last = {language, changes, cls, true};
+    return cls;
 }
 
 std::unique_ptr<TScriptRunner> CreateScriptRunner(TClass runnerClass, TDCScripter* scripter,
