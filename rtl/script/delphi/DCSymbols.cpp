@@ -1,11 +1,13 @@
 #include "rtl/script/delphi/DCSymbols.h"
 
+#include <algorithm>
+
 #include "platform/TextCase.h"
 
 namespace {
 
-char16_t Folded(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+inline char16_t Folded(char16_t c) {
+    return static_cast<char16_t>(c - (static_cast<char16_t>(c - u'a') < 26 ? 32 : 0));
 }
 
 // The scope of a scope: "P.Q." gives "P.", "P." gives "".
@@ -18,29 +20,34 @@ QStringView StrippedScope(QStringView scope) {
 } // namespace
 
 bool TAsciiCaseLess::Less(const TScopedName& a, const TScopedName& b) {
-    // Both names walked as scope then name, one unit at a time.
-    QStringView pa = a.Scope, pb = b.Scope;
-    QStringView restA = a.Name, restB = b.Name;
-    qsizetype i = 0, j = 0;
+    // Both names walked as scope then name, in runs that lie within one part of each.
+    const char16_t* pa = a.Scope.utf16();
+    const char16_t* ea = pa + a.Scope.size();
+    const char16_t* pb = b.Scope.utf16();
+    const char16_t* eb = pb + b.Scope.size();
+    bool aInName = false, bInName = false;
     for (;;) {
-        if (i == pa.size() && !restA.isNull()) {
-            pa = restA;
-            restA = QStringView();
-            i = 0;
-            continue;
+        if (pa == ea && !aInName) {
+            pa = a.Name.utf16();
+            ea = pa + a.Name.size();
+            aInName = true;
         }
-        if (j == pb.size() && !restB.isNull()) {
-            pb = restB;
-            restB = QStringView();
-            j = 0;
-            continue;
+        if (pb == eb && !bInName) {
+            pb = b.Name.utf16();
+            eb = pb + b.Name.size();
+            bInName = true;
         }
-        const bool endA = i == pa.size(), endB = j == pb.size();
+        const bool endA = pa == ea && aInName, endB = pb == eb && bInName;
         if (endA || endB) return endA && !endB;
-        const char16_t ca = Folded(pa[i].unicode()), cb = Folded(pb[j].unicode());
-        if (ca != cb) return ca < cb;
-        ++i;
-        ++j;
+        const qsizetype run = std::min(ea - pa, eb - pb);
+        for (qsizetype k = 0; k < run; ++k) {
+            // Names are mostly spelt alike: equal units need no folding.
+            if (pa[k] == pb[k]) continue;
+            const char16_t ca = Folded(pa[k]), cb = Folded(pb[k]);
+            if (ca != cb) return ca < cb;
+        }
+        pa += run;
+        pb += run;
     }
 }
 
