@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -208,6 +209,7 @@ void THalCompiler::ReadToken() {
         // These words are ordinary names in scripts.
         if (id == wRead || id == wWrite || id == wIndex || id == wDispid || id == wDefault) {
             FTok.Code = tcIdent;
+            FTok.Ascii = true;
         } else {
             FTok.Code = tcWord;
             FTok.Word = id;
@@ -216,6 +218,7 @@ void THalCompiler::ReadToken() {
     }
     case tkIdentifier:
         FTok.Code = tcIdent;
+        FTok.Ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<uchar>(c) < 0x80; });
         return;
     case tkString:
         if (FParser->Unterminated()) Fail(u"Unterminated string"_qs);
@@ -287,12 +290,15 @@ const QString& THalCompiler::TokText() {
 
 bool THalCompiler::IsIdent(const char* name) const {
     if (FTok.Code != tcIdent) return false;
-    if (FTok.HasText) return FTok.Text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-    // ASCII bytes compare as they are; other text is decoded so that case folding is the same.
-    const QByteArrayView raw = FTok.Raw;
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
-        return QLatin1String(raw.data(), raw.size()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-    return QString::fromUtf8(raw).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    if (FTok.Ascii) {
+        // ASCII bytes are the name's characters: a length apart is no match.
+        const QByteArrayView raw = FTok.Raw;
+        return raw.size() == static_cast<qsizetype>(std::strlen(name)) &&
+               qstrnicmp(raw.data(), name, raw.size()) == 0;
+    }
+    // Other text is decoded, so that case folding treats it as it treats any name.
+    const QString text = FTok.HasText ? FTok.Text : QString::fromUtf8(FTok.Raw);
+    return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 void THalCompiler::ExpectSym(char c, const QString& what) {

@@ -94,6 +94,8 @@ private:
         QByteArrayView Raw;
         QString Text;
         bool HasText = false;
+        // An identifier of ASCII letters only.
+        bool Ascii = false;
         // 1-based line and column of the token; the scan position just behind it.
         int32_t Line = 0;
         int32_t Col = 0;
