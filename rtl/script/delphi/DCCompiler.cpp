@@ -263,10 +263,16 @@ void THalCompiler::ReadToken() {
     }
     // A number may carry a suffix that the host gives a meaning (10k, 5ns).
     if (!FHost.CheckConstantSuffix) return;
-    FParser->SaveToken();
-    const int32_t nextKind = FParser->NextSignificantToken();
-    const QString suffix = nextKind == tkEof ? QString() : QString::fromUtf8(FParser->TokenView());
-    FParser->RestoreSavedTokens();
+    QString suffix;
+    if (const char symbol = FParser->PlainSymbolAhead()) {
+        // Most numbers are followed by an operator or a bracket: no need to read ahead.
+        suffix = QString(QLatin1Char(symbol));
+    } else {
+        FParser->SaveToken();
+        const int32_t nextKind = FParser->NextSignificantToken();
+        if (nextKind != tkEof) suffix = QString::fromUtf8(FParser->TokenView());
+        FParser->RestoreSavedTokens();
+    }
     if (suffix.isEmpty()) return;
     const double literal = FTok.Value.AsReal();
     double value = literal;
