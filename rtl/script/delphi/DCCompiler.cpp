@@ -1,9 +1,10 @@
 #include "rtl/script/delphi/DCCompiler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <stdexcept>
 #include <string_view>
 
 #include "rtl/script/DCModuleParser.h"
@@ -433,7 +434,14 @@ void THalCompiler::Compile() {
     FParser = std::make_unique<TDCIncludeParser>();
     FParser->MainFileName = FScriptName;
     FParser->SearchPaths.AddStrings(SearchPaths);
-    FParser->DefinedSymbols().Add(u"DCPASCAL"_qs);
+    // The parser's own symbols and the compiler's, put together once.
+    static const TStringList cDefines = [] {
+        TModuleParser parser;
+        TStringList defines = parser.DefinedSymbols();
+        defines.Add(u"DCPASCAL"_qs);
+        return defines;
+    }();
+    FParser->DefinedSymbols() = cDefines;
     FParser->SetSource(FText.constData(), FText.constData() + FText.size());
     try {
         CompileProgram();
@@ -933,16 +941,23 @@ void THalCompiler::CheckRoutineBodies() {
 
 void THalCompiler::FixUp() {
     // Entries know their routine by its place in the final, sorted table.
-    std::map<const TIdentListItem*, int32_t> indexOf;
-    for (const TIdentListItem* item : std::as_const(FTables.Idents).Items())
-        indexOf.emplace(item, static_cast<int32_t>(indexOf.size()));
-    for (const auto& [routine, record] : FRoutineEntries)
-        FCode[record].OperandB = indexOf.at(routine);
+    const std::vector<TIdentListItem*> items = FTables.Idents.Items();
+    std::vector<std::pair<const TIdentListItem*, int32_t>> indexOf;
+    indexOf.reserve(items.size());
+    for (const TIdentListItem* item : items)
+        indexOf.emplace_back(item, static_cast<int32_t>(indexOf.size()));
+    std::sort(indexOf.begin(), indexOf.end());
+    for (const auto& [routine, record] : FRoutineEntries) {
+        const auto at = std::lower_bound(indexOf.begin(), indexOf.end(), std::make_pair(routine, INT32_MIN));
+        if (at == indexOf.end() || at->first != routine)
+            throw std::out_of_range("routine entry without an ident");
+        FCode[record].OperandB = at->second;
+    }
     for (const auto& [record, fieldB] : FLabelFields) {
         int32_t& field = fieldB ? FCode[record].OperandB : FCode[record].OperandA;
         field = FTables.Labels.At(field).Target;
     }
-    for (TIdentListItem* item : FTables.Idents.Items())
+    for (TIdentListItem* item : items)
         if (item->Kind != ikVariable) item->Slot = FTables.Labels.At(item->Slot).Target;
 }
 
