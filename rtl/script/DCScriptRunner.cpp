@@ -31,10 +31,15 @@ void TScriptRunner::ReleaseNamedObject(const QString& name) {
 
 void TScriptRunner::AddNamedObject(const QString& name, bool global, TScriptObjectPtr object) {
     if (!object) return;
-    auto [it, added] = FNamedObjects.try_emplace(UpperCased(name), TNamed{name, object});
-    if (!added) return;
+    QString key = UpperCased(name);
+    const auto at = FNamedObjects.lower_bound(key);
+    if (at != FNamedObjects.end() && at->first == key) return;
+    FNamedObjects.emplace_hint(at, std::move(key), TNamed{name, std::move(object)});
     ++FNamesGeneration;
-    if (global) FGlobalObjects.append(name);
+    if (!global) return;
+    // A runner gets a few global objects at once: room for them in one allocation.
+    if (FGlobalObjects.isEmpty()) FGlobalObjects.reserve(8);
+    FGlobalObjects.append(name);
 }
 
 void TScriptRunner::SaveCompiledCode(QIODevice&) {
