@@ -78,6 +78,7 @@ int32_t TIdentList::IndexOf(const QString& fullName) const {
 
 std::vector<const TIdentListItem*> TIdentList::Items() const {
     std::vector<const TIdentListItem*> out;
+    out.reserve(FItems.size());
     for (const auto& [k, v] : FItems)
         out.push_back(v.get());
     return out;
@@ -85,6 +86,7 @@ std::vector<const TIdentListItem*> TIdentList::Items() const {
 
 std::vector<TIdentListItem*> TIdentList::Items() {
     std::vector<TIdentListItem*> out;
+    out.reserve(FItems.size());
     for (auto& [k, v] : FItems)
         out.push_back(v.get());
     return out;
