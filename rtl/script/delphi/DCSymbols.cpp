@@ -71,6 +71,17 @@ TIdentListItem* TIdentList::AddIdent(const QString& fullName, int32_t slot) {
     return FItems.emplace_hint(it, fullName, std::move(entry))->second.get();
 }
 
+TIdentListItem* TIdentList::AddIdent(const TScopedName& name, int32_t slot, bool& added) {
+    auto it = FItems.lower_bound(name);
+    added = it == FItems.end() || FItems.key_comp()(name, it->first);
+    if (!added) return it->second.get();
+    auto entry = std::make_unique<TIdentListItem>();
+    entry->FullName.reserve(name.Scope.size() + name.Name.size());
+    entry->FullName.append(name.Scope).append(name.Name);
+    entry->Slot = slot;
+    return FItems.emplace_hint(it, entry->FullName, std::move(entry))->second.get();
+}
+
 int32_t TIdentList::IndexOf(const QString& fullName) const {
     auto it = FItems.find(fullName);
     return it == FItems.end() ? -1 : static_cast<int32_t>(std::distance(FItems.begin(), it));
@@ -168,10 +179,12 @@ TIdentListItem* TSymbolTables::Declare(const QString& name, int32_t slot, int32_
 }
 
 TIdentListItem* TSymbolTables::DeclareLocal(const QString& name, int32_t slot, int32_t line, int32_t column) {
-    if (TIdentListItem* item = Idents.Find(TScopedName{Scope, name})) return item;
-    TIdentListItem* item = Idents.AddIdent(Scope + name, slot);
-    item->DeclLine = line;
-    item->DeclChar = column;
+    bool added = false;
+    TIdentListItem* item = Idents.AddIdent(TScopedName{Scope, name}, slot, added);
+    if (added) {
+        item->DeclLine = line;
+        item->DeclChar = column;
+    }
     return item;
 }
 

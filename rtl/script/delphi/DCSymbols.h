@@ -76,6 +76,8 @@ public:
     TIdentListItem* Find(const TScopedName& name) const;
     bool FindSlot(const QString& fullName, int32_t& slot) const;
     TIdentListItem* AddIdent(const QString& fullName, int32_t slot);
+    // The entry of the scoped name, made with the slot when it is new (then Added is set).
+    TIdentListItem* AddIdent(const TScopedName& name, int32_t slot, bool& added);
     // Position of the name in sorted order, or -1.
     int32_t IndexOf(const QString& fullName) const;
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
