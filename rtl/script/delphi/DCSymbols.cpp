@@ -1,6 +1,7 @@
 #include "rtl/script/delphi/DCSymbols.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/TextCase.h"
 
@@ -40,7 +41,14 @@ bool TAsciiCaseLess::Less(const TScopedName& a, const TScopedName& b) {
         const bool endA = pa == ea && aInName, endB = pb == eb && bInName;
         if (endA || endB) return endA && !endB;
         const qsizetype run = std::min(ea - pa, eb - pb);
-        for (qsizetype k = 0; k < run; ++k) {
+        qsizetype k = 0;
+        // Alike spellings share long heads ("Unit.Routine."): four units are passed at once.
+        for (uint64_t x, y; k + 4 <= run; k += 4) {
+            std::memcpy(&x, pa + k, sizeof x);
+            std::memcpy(&y, pb + k, sizeof y);
+            if (x != y) break;
+        }
+        for (; k < run; ++k) {
             // Names are mostly spelt alike: equal units need no folding.
             if (pa[k] == pb[k]) continue;
             const char16_t ca = Folded(pa[k]), cb = Folded(pb[k]);
