@@ -1,6 +1,7 @@
 #include "rtl/script/delphi/DCCompiler.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -115,6 +116,17 @@ bool IsNumberValue(const TScriptValue& v) {
 
 QString Expected(const QString& what) {
     return QStringLiteral("%1 expected").arg(what);
+}
+
+// One shared text for each ASCII symbol: asking the host about a symbol makes no string.
+const QString& SymbolText(char c) {
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> t;
+        for (int i = 0; i < 128; ++i)
+            t[static_cast<size_t>(i)] = QString(QLatin1Char(static_cast<char>(i)));
+        return t;
+    }();
+    return texts[static_cast<uint8_t>(c) & 0x7F];
 }
 
 // Restores a value when the scope ends, also when an error leaves it.
@@ -267,7 +279,7 @@ void THalCompiler::ReadToken() {
     QString suffix;
     if (const char symbol = FParser->PlainSymbolAhead()) {
         // Most numbers are followed by an operator or a bracket: no need to read ahead.
-        suffix = QString(QLatin1Char(symbol));
+        suffix = SymbolText(symbol);
     } else {
         FParser->SaveToken();
         const int32_t nextKind = FParser->NextSignificantToken();
