@@ -14,12 +14,23 @@ bool TMetaClass::InheritsFrom(const TMetaClass* c) const {
     return false;
 }
 
+namespace {
+
+// Counts every change of the registered classes and their parameters.
+uint32_t& ChangeCount() {
+    static uint32_t count = 0;
+    return count;
+}
+
+} // namespace
+
 TObjectParamListItem::TObjectParamListItem(TClass cls)
     : FClass(cls) {
     FNames.SetSorted(true);
 }
 
 void TObjectParamListItem::SetParam(const QString& name, const QVariant& value) {
+    ++ChangeCount();
     int index = 0;
     if (FNames.Find(name, index)) {
         FValues[TStringList::ObjectToInt(FNames.Objects(index))] = value;
@@ -91,6 +102,7 @@ TObjectParamListItem* RegisterClassWithParams(TClass cls, const QStringList& nam
     for (qsizetype i = 0; i < values.size() && i < names.size(); ++i)
         item->SetParam(names[i], values[i]);
     Registry().Items.push_back(std::move(item));
+    ++ChangeCount();
     return Registry().Items.back().get();
 }
 
@@ -107,6 +119,7 @@ void UnregisterClassParams(TClass cls) {
     items.erase(
         std::remove_if(items.begin(), items.end(), [cls](const auto& i) { return i->ItemClass() == cls; }),
         items.end());
+    ++ChangeCount();
 }
 
 TObjectParamListItem* FindRegisteredItem(TClass base, const QStringList& names, TParamMatch match,
@@ -132,6 +145,11 @@ TObjectParamListItem* FindItemExact(TClass cls, const QStringList& names, TParam
 
 int32_t RegisteredClassCount() {
     return static_cast<int32_t>(Registry().Items.size());
+}
+
+uint32_t RegisteredClassChanges() {
+    Registry();
+    return ChangeCount();
 }
 
 void RegisterCodeDesigner(TClass cls, const QString& extension, bool forUnit) {

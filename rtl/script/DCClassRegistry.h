@@ -77,6 +77,9 @@ TObjectParamListItem* FindItemForClass(TClass cls, const QStringList& names, TPa
 TObjectParamListItem* FindItemExact(TClass cls, const QStringList& names, TParamMatch match,
                                     const QVariantList& values);
 int32_t RegisteredClassCount();
+// Grows with every registration, removal or parameter change, so an answer found in the
+// registry can be kept until it moves.
+uint32_t RegisteredClassChanges();
 
 // Code designers: classes that read a script's source.
 extern const TMetaClass TCodeDesignerClass;

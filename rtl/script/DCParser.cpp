@@ -129,6 +129,20 @@ int32_t TCustomDCParser::ScanToken() {
     }
 }
 
+char TCustomDCParser::PlainSymbolAhead() const {
+    if (FLexState < 0 || FLexState >= static_cast<int32_t>(FCharTables.size()) || !FCharTables[FLexState])
+        return 0;
+    const TCharTable& table = *FCharTables[FLexState];
+    // The same skip as ScanToken's.
+    const char* p = FScanPos;
+    while (!table[static_cast<uint8_t>(*p)]) {
+        if (*p == 0 && p >= FTextEnd) return 0;
+        ++p;
+    }
+    const auto c = static_cast<uint8_t>(*p);
+    return c < 0x80 && table[c] == &TCustomDCParser::ScanSymbol ? static_cast<char>(c) : 0;
+}
+
 int32_t TCustomDCParser::NextToken() {
     return ScanToken();
 }

@@ -165,6 +165,11 @@ public:
     QByteArray TokenBytes() const { return QByteArray(FTokenStart, FScanPos - FTokenStart); }
     // The token's bytes where they lie, valid until the scan moves on.
     QByteArrayView TokenView() const { return QByteArrayView(FTokenStart, FScanPos - FTokenStart); }
+    // The one-character symbol the next token certainly is, seen without scanning: only
+    // characters the scan skips stand before it, and it has no routine but the plain
+    // symbol's. 0 when only a scan can tell (a name, a number, a comment, a directive, a
+    // line break, the end of the text, a character outside ASCII).
+    char PlainSymbolAhead() const;
     // 1-based column (X) and line (Y).
     virtual void GetTokenPos(int32_t& x, int32_t& y);
     // 0-based UTF-16 column of the token and of the scan position.

@@ -150,7 +150,7 @@ bool CheckPureScriptText(const QString& Text, bool Expression, TClass RunnerClas
                 afterOperand = upper == u"END"_qs;
                 continue;
             }
-            const bool allowed = (IsAllowedName && IsAllowedName(word)) || IsPureScriptRoutine(word);
+            const bool allowed = (IsAllowedName && IsAllowedName(word)) || PureRoutines().contains(upper);
             qsizetype after = i;
             while (after < n && Text[after].isSpace())
                 ++after;

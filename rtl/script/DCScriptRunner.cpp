@@ -31,10 +31,15 @@ void TScriptRunner::ReleaseNamedObject(const QString& name) {
 
 void TScriptRunner::AddNamedObject(const QString& name, bool global, TScriptObjectPtr object) {
     if (!object) return;
-    auto [it, added] = FNamedObjects.try_emplace(UpperCased(name), TNamed{name, object});
-    if (!added) return;
+    QString key = UpperCased(name);
+    const auto at = FNamedObjects.lower_bound(key);
+    if (at != FNamedObjects.end() && at->first == key) return;
+    FNamedObjects.emplace_hint(at, std::move(key), TNamed{name, std::move(object)});
     ++FNamesGeneration;
-    if (global) FGlobalObjects.append(name);
+    if (!global) return;
+    // A runner gets a few global objects at once: room for them in one allocation.
+    if (FGlobalObjects.isEmpty()) FGlobalObjects.reserve(8);
+    FGlobalObjects.append(name);
 }
 
 void TScriptRunner::SaveCompiledCode(QIODevice&) {
@@ -126,7 +131,20 @@ TClass FindScriptRunnerByExtension(const QString& extension) {
 }
 
 TClass FindScriptRunnerByLanguage(const QString& language) {
-    return FindRegisteredClass(&TScriptRunner_Class, {cDescription}, pmIgnoreCase, {language});
+    // A scripter asks for its language at every check and compile: the last answer is kept
+    // while the registry stays as it was.
+    struct TLast {
+        QString Language;
+        uint32_t Changes = 0;
+        TClass Class = nullptr;
+        bool Valid = false;
+    };
+    thread_local TLast last;
+    const uint32_t changes = RegisteredClassChanges();
+    if (last.Valid && last.Changes == changes && last.Language == language) return last.Class;
+    const TClass cls = FindRegisteredClass(&TScriptRunner_Class, {cDescription}, pmIgnoreCase, {language});
+    last = {language, changes, cls, true};
+    return cls;
 }
 
 std::unique_ptr<TScriptRunner> CreateScriptRunner(TClass runnerClass, TDCScripter* scripter,

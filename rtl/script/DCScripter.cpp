@@ -168,6 +168,11 @@ struct TDCScripter::TRunInfo {
     std::shared_ptr<TDCompWrapper> RunnerWrapper;
     QPointer<QObject> ModuleComponent;
     bool ModalRun = false;
+    // What the runner was made with, and its names' generation once they were added.
+    TClass RunnerClass = nullptr;
+    QString RunnerName;
+    bool UserFunctions = false;
+    uint32_t NamesGeneration = 0;
 };
 
 TDCScripter::TDCScripter()
@@ -343,6 +348,10 @@ void TDCScripter::CreateRunState(TClass runnerClass, QObject* moduleComponent) {
             if (!self.isEmpty()) runner.AddNamedObject(self, false, dispatch);
         }
         if (FUnitClass) runner.AddNamedObject(FFormClassName, false, GetClassWrapper(FUnitClass->Class()));
+        FRun->RunnerClass = runnerClass;
+        FRun->RunnerName = runnerName;
+        FRun->UserFunctions = UserFunctionsEnabled;
+        FRun->NamesGeneration = runner.NamesGeneration();
         const QString sourceName = FScriptFile.isEmpty() ? ScriptName : FScriptFile;
         bool compiled = false;
         try {
@@ -943,10 +952,63 @@ void EndScriptLoading() {
             s->FireModuleCreate();
 }
 
+bool TDCScripter::RecompileInPlace(bool& prepared) {
+    // Only a pure script of its own: no module, form class, file, used units, instances or
+    // debugger, not a unit of another script, not running, and its runner with nothing
+    // added or held from outside (its dispatch and wrapper referenced by itself alone).
+    if (!FRun || !FRun->Runner || !PureRoutinesOnly || FModule || FRun->ModuleComponent || FUnitClass ||
+        !FScriptFile.isEmpty() || !FUsedUnits.empty() || !FUsedUnitNames.isEmpty() || FRoot ||
+        FUseCount != 1 || GetDebugger() || !Instances().empty())
+        return false;
+    auto* runner = dynamic_cast<TDelphiRunner*>(FRun->Runner.get());
+    if (!runner || runner->CallDepth() != 0 || TDelphiRunner::Current() == runner ||
+        runner->GetDebugObject() || runner->Output || !runner->SearchPaths.isEmpty() ||
+        runner->NamesGeneration() != FRun->NamesGeneration || FRun->UserFunctions != UserFunctionsEnabled ||
+        FRun->RunnerWrapper.use_count() != 2 || runner->GetDispatch().use_count() != 2 ||
+        FRun->RunnerName != (ScriptName.isEmpty() ? FScriptFile : ScriptName))
+        return false;
+    try {
+        if (GetRunnerClass() != FRun->RunnerClass) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    // What preparing does around a compile, as for a new runner.
+    BeginScriptLoading();
+    struct TEnd {
+        ~TEnd() { EndScriptLoading(); }
+    } end;
+    FUserVars.clear();
+    FUserVarIds.clear();
+    FRun->ModalRun = ModalRun;
+    FUnitsLoaded = false;
+    bool compiled = false;
+    try {
+        compiled = runner->Compile(ScriptText(), ScriptName);
+    } catch (const EScriptAbort&) {
+    } catch (const ECompilerError&) {
+    } catch (...) {
+        FreeRunState();
+        throw;
+    }
+    if (!compiled) {
+        FreeRunState();
+        prepared = false;
+        return true;
+    }
+    FModified = false;
+    LoadUsedUnits();
+    prepared = true;
+    return true;
+}
+
 TScriptValue TDCScripter::CallFunctionCached(const QString& name, int32_t& cachedIndex,
                                              bool recompileIfModified) {
-    if (recompileIfModified && FModified) FreeRunState();
-    if (!CheckPrepared() || !FRun || !FRun->Runner)
+    bool prepared = false;
+    if (!(recompileIfModified && FModified && RecompileInPlace(prepared))) {
+        if (recompileIfModified && FModified) FreeRunState();
+        prepared = CheckPrepared();
+    }
+    if (!prepared || !FRun || !FRun->Runner)
         throw EScripterError(QStringLiteral("The script is not prepared"));
     auto* runner = dynamic_cast<TDelphiRunner*>(FRun->Runner.get());
     if (!runner) throw EScripterError(QStringLiteral("%1 runs no routines by index").arg(Language));

@@ -233,6 +233,9 @@ private:
     struct TRunInfo;
     void CreateRunState(TClass runnerClass, QObject* moduleComponent);
     void FreeRunState();
+    // Compiles a changed script again with the runner it has, where a new runner would get
+    // the very same objects; false when it is not such a script (nothing is changed then).
+    bool RecompileInPlace(bool& prepared);
     void PublishUnit(TDCScripter* unit);
     void UnpublishUnit(TDCScripter* unit);
     void ModuleGone();

@@ -9,8 +9,23 @@
 
 namespace {
 
-const QString cFunctionItem = QStringLiteral("Function %1 ; Begin Result := %2; End;");
-const QString cProcedureItem = QStringLiteral("Procedure %1 ; Begin %2; End;");
+// A script item made in one piece: Head, Name, Middle, Body, "; End;". Nothing in a name or
+// a body is read as a pattern.
+QString ScriptItem(QLatin1String Head, const QString& Name, QLatin1String Middle, const QString& Body) {
+    const QLatin1String tail("; End;");
+    QString item;
+    item.reserve(Head.size() + Name.size() + Middle.size() + Body.size() + tail.size());
+    item.append(Head).append(Name).append(Middle).append(Body).append(tail);
+    return item;
+}
+
+QString FunctionItem(const QString& Name, const QString& Expression) {
+    return ScriptItem(QLatin1String("Function "), Name, QLatin1String(" ; Begin Result := "), Expression);
+}
+
+QString ProcedureItem(const QString& Name, const QString& Statements) {
+    return ScriptItem(QLatin1String("Procedure "), Name, QLatin1String(" ; Begin "), Statements);
+}
 
 [[noreturn]] void InvalidOperation(const char* name) {
     throw EExpressionEngine(
@@ -255,20 +270,28 @@ void TDCExpressionEngine::CheckText(const QString& Text, bool Expression) {
 }
 
 void TDCExpressionEngine::AppendItem(const QString& Item) {
-    FScripter->SetScriptText(FScripter->ScriptText() + QStringLiteral("\r\n") + Item);
+    // The item's lines follow the script's lines after a line break; an empty script is
+    // one empty line. The script's own lines are taken as they are, not joined and split.
+    QStringList lines = FScripter->Script();
+    if (lines.isEmpty()) lines.append(QString());
+    for (QStringView line : QStringView(Item).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        lines.append(line.toString());
+    }
+    FScripter->SetScript(lines);
 }
 
 void TDCExpressionEngine::AddFunction(const QString& Name, const QString& Expression) {
     CheckText(Name, true);
     CheckText(Expression, true);
-    AppendItem(cFunctionItem.arg(Name, Expression));
+    AppendItem(FunctionItem(Name, Expression));
     FScriptFunctions.append(Name);
 }
 
 void TDCExpressionEngine::AddProcedure(const QString& Name, const QString& Statements) {
     CheckText(Name, true);
     CheckText(Statements, false);
-    AppendItem(cProcedureItem.arg(Name, Statements));
+    AppendItem(ProcedureItem(Name, Statements));
     FScriptFunctions.append(Name);
 }
 
@@ -291,8 +314,7 @@ void TDCExpressionEngine::EvaluateFunction(const QString& Name, TScriptValue& Va
 bool TDCExpressionEngine::CheckExpression(const QStringList& Lines, int32_t& Line, int32_t& Column,
                                           QString& ErrorText) {
     const QString text = Lines.join(QStringLiteral("\r\n"));
-    const QString head =
-        cFunctionItem.arg(cCheckFunctionName, QString()).section(QStringLiteral("; End;"), 0, 0);
+    const QString head = FunctionItem(cCheckFunctionName, QString()).section(QStringLiteral("; End;"), 0, 0);
     ClearScript();
     try {
         int32_t line = 0, column = 0;
@@ -303,7 +325,7 @@ bool TDCExpressionEngine::CheckExpression(const QStringList& Lines, int32_t& Lin
             ErrorText = cExpressionNameError + QStringLiteral(" ") + message;
             return false;
         }
-        FScripter->SetScriptText(QStringLiteral("\r\n") + cFunctionItem.arg(cCheckFunctionName, text));
+        FScripter->SetScriptText(QStringLiteral("\r\n") + FunctionItem(cCheckFunctionName, text));
         if (FScripter->CheckSyntax(Line, Column, false, ErrorText)) return true;
         // Back to the expression's own lines; the head stands only before its first line.
         Line -= 2;

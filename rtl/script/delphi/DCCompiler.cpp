@@ -1,8 +1,11 @@
 #include "rtl/script/delphi/DCCompiler.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "rtl/script/DCModuleParser.h"
@@ -115,6 +118,17 @@ QString Expected(const QString& what) {
     return QStringLiteral("%1 expected").arg(what);
 }
 
+// One shared text for each ASCII symbol: asking the host about a symbol makes no string.
+const QString& SymbolText(char c) {
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> t;
+        for (int i = 0; i < 128; ++i)
+            t[static_cast<size_t>(i)] = QString(QLatin1Char(static_cast<char>(i)));
+        return t;
+    }();
+    return texts[static_cast<uint8_t>(c) & 0x7F];
+}
+
 // Restores a value when the scope ends, also when an error leaves it.
 template <class T> class TRestore {
 public:
@@ -179,7 +193,7 @@ void THalCompiler::FailExpected(const QString& what) {
 }
 
 void THalCompiler::FailExpectedFound(const QString& what) {
-    Fail(QStringLiteral("%1 expected but %2 found").arg(what, AtEnd() ? u"end of file"_qs : FTok.Text));
+    Fail(QStringLiteral("%1 expected but %2 found").arg(what, AtEnd() ? u"end of file"_qs : TokText()));
 }
 
 THalCompiler::TNesting::TNesting(THalCompiler& compiler)
@@ -201,13 +215,14 @@ void THalCompiler::ReadToken() {
     FTok.ScanChar = FParser->SourceLinePos();
     if (kind == tkEof) return;
     const QByteArrayView raw = FParser->TokenView();
-    FTok.Text = QString::fromUtf8(raw);
+    FTok.Raw = raw;
     switch (kind) {
     case tkResWord: {
         const int32_t id = FParser->ResWordID();
         // These words are ordinary names in scripts.
         if (id == wRead || id == wWrite || id == wIndex || id == wDispid || id == wDefault) {
             FTok.Code = tcIdent;
+            FTok.Ascii = true;
         } else {
             FTok.Code = tcWord;
             FTok.Word = id;
@@ -216,6 +231,7 @@ void THalCompiler::ReadToken() {
     }
     case tkIdentifier:
         FTok.Code = tcIdent;
+        FTok.Ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<uchar>(c) < 0x80; });
         return;
     case tkString:
         if (FParser->Unterminated()) Fail(u"Unterminated string"_qs);
@@ -234,7 +250,8 @@ void THalCompiler::ReadToken() {
             return;
         }
         bool ok = false;
-        const qulonglong v = raw.startsWith('$') ? raw.sliced(1).toULongLong(&ok, 16) : raw.toULongLong(&ok, 10);
+        const qulonglong v =
+            raw.startsWith('$') ? raw.sliced(1).toULongLong(&ok, 16) : raw.toULongLong(&ok, 10);
         // Literals keep their whole value: up to 64 bits, never cut to fewer.
         if (!ok || v > static_cast<qulonglong>(INT64_MAX)) Fail(u"Invalid constant"_qs);
         FTok.Code = tcInteger;
@@ -243,7 +260,7 @@ void THalCompiler::ReadToken() {
     }
     case tkReal:
         try {
-            FTok.Value = TScriptValue(TCustomDCParser::StrToFloatDot(FTok.Text));
+            FTok.Value = TScriptValue(TCustomDCParser::StrToFloatDot(TokText()));
         } catch (const Exception&) {
             Fail(u"Invalid constant"_qs);
         }
@@ -251,19 +268,30 @@ void THalCompiler::ReadToken() {
         break;
     default:
         FTok.Code = tcSymbol;
-        FTok.Symbol = FTok.Text.isEmpty() ? QChar() : FTok.Text[0];
+        if (!raw.isEmpty() && static_cast<uchar>(raw[0]) < 0x80)
+            FTok.Symbol = QLatin1Char(raw[0]);
+        else
+            FTok.Symbol = TokText().isEmpty() ? QChar() : TokText()[0];
         return;
     }
     // A number may carry a suffix that the host gives a meaning (10k, 5ns).
     if (!FHost.CheckConstantSuffix) return;
-    FParser->SaveToken();
-    const int32_t nextKind = FParser->NextSignificantToken();
-    const QString suffix = nextKind == tkEof ? QString() : QString::fromUtf8(FParser->TokenBytes());
-    FParser->RestoreSavedTokens();
+    QString suffix;
+    if (const char symbol = FParser->PlainSymbolAhead()) {
+        // Most numbers are followed by an operator or a bracket: no need to read ahead.
+        suffix = SymbolText(symbol);
+    } else {
+        FParser->SaveToken();
+        const int32_t nextKind = FParser->NextSignificantToken();
+        if (nextKind != tkEof) suffix = QString::fromUtf8(FParser->TokenView());
+        FParser->RestoreSavedTokens();
+    }
     if (suffix.isEmpty()) return;
     const double literal = FTok.Value.AsReal();
     double value = literal;
     if (!FHost.CheckConstantSuffix(suffix, value)) return;
+    // The suffix may end an included file whose text goes with it.
+    TokText();
     FParser->NextSignificantToken();
     if (value != literal) {
         FTok.Code = tcReal;
@@ -271,8 +299,25 @@ void THalCompiler::ReadToken() {
     }
 }
 
+const QString& THalCompiler::TokText() {
+    if (!FTok.HasText) {
+        FTok.Text = QString::fromUtf8(FTok.Raw);
+        FTok.HasText = true;
+    }
+    return FTok.Text;
+}
+
 bool THalCompiler::IsIdent(const char* name) const {
-    return FTok.Code == tcIdent && FTok.Text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    if (FTok.Code != tcIdent) return false;
+    if (FTok.Ascii) {
+        // ASCII bytes are the name's characters: a length apart is no match.
+        const QByteArrayView raw = FTok.Raw;
+        return raw.size() == static_cast<qsizetype>(std::strlen(name)) &&
+               qstrnicmp(raw.data(), name, raw.size()) == 0;
+    }
+    // Other text is decoded, so that case folding treats it as it treats any name.
+    const QString text = FTok.HasText ? FTok.Text : QString::fromUtf8(FTok.Raw);
+    return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 void THalCompiler::ExpectSym(char c, const QString& what) {
@@ -287,7 +332,7 @@ void THalCompiler::ExpectWord(int32_t word, const QString& what) {
 
 QString THalCompiler::ExpectIdent(const QString& what) {
     if (!IsIdent()) FailExpected(what);
-    const QString name = FTok.Text;
+    const QString name = TokText();
     Next();
     return name;
 }
@@ -401,7 +446,14 @@ void THalCompiler::Compile() {
     FParser = std::make_unique<TDCIncludeParser>();
     FParser->MainFileName = FScriptName;
     FParser->SearchPaths.AddStrings(SearchPaths);
-    FParser->DefinedSymbols().Add(u"DCPASCAL"_qs);
+    // The parser's own symbols and the compiler's, put together once.
+    static const TStringList cDefines = [] {
+        TModuleParser parser;
+        TStringList defines = parser.DefinedSymbols();
+        defines.Add(u"DCPASCAL"_qs);
+        return defines;
+    }();
+    FParser->DefinedSymbols() = cDefines;
     FParser->SetSource(FText.constData(), FText.constData() + FText.size());
     try {
         CompileProgram();
@@ -537,7 +589,7 @@ int32_t THalCompiler::OrdinalConstant() {
 void THalCompiler::ConstSection() {
     Next();
     while (IsIdent()) {
-        const QString name = FTok.Text;
+        const QString name = TokText();
         Next();
         if (IsSym(':')) Fail(u"Typed constants aren't supported"_qs);
         ExpectSym('=', u"="_qs);
@@ -552,7 +604,7 @@ void THalCompiler::LabelSection() {
     for (;;) {
         const int32_t line = FTok.Line, col = FTok.Col;
         if (!IsIdent()) FailExpected(u"Label name"_qs);
-        const QString name = FTok.Text;
+        const QString name = TokText();
         if (FTables.UserLabels.Find(name)) Fail(QStringLiteral("Label <%1> already defined").arg(name));
         Next();
         TIdentListItem* item = FTables.UserLabels.AddIdent(name, FTables.Labels.NewUserLabel());
@@ -598,7 +650,7 @@ void THalCompiler::VarSection(bool declare) {
         std::vector<TIdentListItem*> group;
         while (!IsSym(':') && !IsSym(';')) {
             if (IsIdent()) {
-                const QString name = FTok.Text;
+                const QString name = TokText();
                 const int32_t line = FTok.Line, col = FTok.Col;
                 // The name is entered once read: a redeclaration is reported where reading stands.
                 Next();
@@ -649,7 +701,7 @@ void THalCompiler::VarSection(bool declare) {
             }
         } else {
             for (TIdentListItem* item : group)
-                item->TypeName = FTok.Text;
+                item->TypeName = TokText();
             Next();
         }
         if (IsWord(wOf)) {
@@ -664,7 +716,7 @@ void THalCompiler::TypeSection() {
     Next();
     if (!IsIdent()) FailExpectedFound(u"Identifier"_qs);
     while (IsIdent()) {
-        const QString name = FTok.Text;
+        const QString name = TokText();
         Next();
         if (!IsSym('=')) Fail(QStringLiteral("%1 declaration  error").arg(name));
         Next();
@@ -732,7 +784,7 @@ TIdentListItem* THalCompiler::RoutineHeading(bool isFunction) {
         if (isFunction) {
             if (IsSym(':')) {
                 Next();
-                routine->TypeName = FTok.Text;
+                routine->TypeName = TokText();
                 Next();
             }
             routine->Kind = ikFunction;
@@ -787,13 +839,13 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
             groupDefault = false;
             Next();
         } else if (IsIdent()) {
-            const QString name = FTok.Text;
+            const QString name = TokText();
             const int32_t line = FTok.Line, col = FTok.Col;
             Next();
             if (FTok.Code != tcWord && !IsSym(')') && !IsSym(',') && !IsSym(':') && !IsSym(';'))
                 FailExpectedFound(u"':', ')' or ','"_qs);
             lastName = name;
-            TIdentListItem* existing = FTables.Idents.Find(FTables.Scope + name);
+            TIdentListItem* existing = FTables.Idents.Find(TScopedName{FTables.Scope, name});
             if (isNew) {
                 routine->Params.push_back({name, mode});
                 entries.push_back(existing ? nullptr : FTables.DeclareLocal(name, 0, line, col));
@@ -808,7 +860,7 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
         } else if (IsSym(':')) {
             Next();
             for (size_t i : group)
-                if (entries[i]) entries[i]->TypeName = FTok.Text;
+                if (entries[i]) entries[i]->TypeName = TokText();
             Next();
             if (IsWord(wOf)) { // array of T
                 Next();
@@ -857,7 +909,7 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
     while (IsSym(';'))
         Next();
     if (AtEnd()) Fail(u"Unexpected end of file"_qs);
-    if (FTok.Code != tcWord) Fail(u"Unknown directive : "_qs + FTok.Text);
+    if (FTok.Code != tcWord) Fail(u"Unknown directive : "_qs + TokText());
     Declarations();
     FDeclGlobal = true;
 
@@ -901,16 +953,23 @@ void THalCompiler::CheckRoutineBodies() {
 
 void THalCompiler::FixUp() {
     // Entries know their routine by its place in the final, sorted table.
-    std::map<const TIdentListItem*, int32_t> indexOf;
-    for (const TIdentListItem* item : std::as_const(FTables.Idents).Items())
-        indexOf.emplace(item, static_cast<int32_t>(indexOf.size()));
-    for (const auto& [routine, record] : FRoutineEntries)
-        FCode[record].OperandB = indexOf.at(routine);
+    const std::vector<TIdentListItem*> items = FTables.Idents.Items();
+    std::vector<std::pair<const TIdentListItem*, int32_t>> indexOf;
+    indexOf.reserve(items.size());
+    for (const TIdentListItem* item : items)
+        indexOf.emplace_back(item, static_cast<int32_t>(indexOf.size()));
+    std::sort(indexOf.begin(), indexOf.end());
+    for (const auto& [routine, record] : FRoutineEntries) {
+        const auto at = std::lower_bound(indexOf.begin(), indexOf.end(), std::make_pair(routine, INT32_MIN));
+        if (at == indexOf.end() || at->first != routine)
+            throw std::out_of_range("routine entry without an ident");
+        FCode[record].OperandB = at->second;
+    }
     for (const auto& [record, fieldB] : FLabelFields) {
         int32_t& field = fieldB ? FCode[record].OperandB : FCode[record].OperandA;
         field = FTables.Labels.At(field).Target;
     }
-    for (TIdentListItem* item : FTables.Idents.Items())
+    for (TIdentListItem* item : items)
         if (item->Kind != ikVariable) item->Slot = FTables.Labels.At(item->Slot).Target;
 }
 
@@ -1184,7 +1243,7 @@ THalCompiler::TOperand THalCompiler::Factor() {
             // "$ 1F": the digits after the blank are hexadecimal.
             Next();
             bool ok = false;
-            const qulonglong v = FTok.Code == tcInteger ? FTok.Text.toULongLong(&ok, 16) : 0;
+            const qulonglong v = FTok.Code == tcInteger ? TokText().toULongLong(&ok, 16) : 0;
             if (!ok || v > static_cast<qulonglong>(INT64_MAX)) Fail(u"Hex constant declaration error"_qs);
             Next();
             return Constant(TScriptValue(static_cast<int64_t>(v)));
@@ -1238,7 +1297,7 @@ THalCompiler::TOperand THalCompiler::Intrinsic(int32_t opcode, double (*fold)(do
 }
 
 THalCompiler::TOperand THalCompiler::IdentFactor() {
-    const QString name = FTok.Text;
+    const QString name = TokText();
     if (IsIdent("True") || IsIdent("False")) {
         Next();
         return Constant(TScriptValue(name.compare(u"True"_qs, Qt::CaseInsensitive) == 0));
@@ -1404,7 +1463,7 @@ std::optional<THalCompiler::TOperand> THalCompiler::RunTimeName(const QString& n
 std::optional<THalCompiler::TOperand> THalCompiler::MemberChain(bool statement) {
     for (;;) {
         if (!IsIdent() && FTok.Code != tcWord) FailExpected(u"Identifier"_qs);
-        const int32_t nameIndex = FTables.NameIndex(FTok.Text);
+        const int32_t nameIndex = FTables.NameIndex(TokText());
         Next();
         const std::optional<TOperand> value = ByName(nameIndex, true, statement);
         // Each further member works on the previous one's result.
@@ -1434,9 +1493,9 @@ THalCompiler::TOperand THalCompiler::CallRoutine(TIdentListItem* routine) {
             }
             if (routine->Params[i].Mode == pmVar) {
                 if (!IsIdent()) FailExpected(u"Variable name"_qs);
-                const TIdentListItem* v = LookupHere(FTok.Text);
+                const TIdentListItem* v = LookupHere(TokText());
                 if (!v || v->Kind != ikVariable)
-                    Fail(QStringLiteral("Variable <%1> not defined").arg(FTok.Text));
+                    Fail(QStringLiteral("Variable <%1> not defined").arg(TokText()));
                 Next();
                 Emit(bcPushRef, v->Slot);
             } else {
@@ -1564,19 +1623,19 @@ bool THalCompiler::Statement() {
     default:
         break;
     }
-    Fail(QStringLiteral("Unknown identifier: %1").arg(AtEnd() ? u"end of file"_qs : FTok.Text));
+    Fail(QStringLiteral("Unknown identifier: %1").arg(AtEnd() ? u"end of file"_qs : TokText()));
 }
 
 int32_t THalCompiler::VariableSlot() {
     if (!IsIdent()) FailExpected(u"Variable name"_qs);
-    const TIdentListItem* v = LookupHere(FTok.Text);
-    if (!v || v->Kind != ikVariable) Fail(QStringLiteral("Variable <%1> not defined").arg(FTok.Text));
+    const TIdentListItem* v = LookupHere(TokText());
+    if (!v || v->Kind != ikVariable) Fail(QStringLiteral("Variable <%1> not defined").arg(TokText()));
     Next();
     return v->Slot;
 }
 
 bool THalCompiler::IdentStatement() {
-    const QString name = FTok.Text;
+    const QString name = TokText();
     struct TUnary {
         const char* Name;
         int32_t Opcode;
@@ -1933,8 +1992,8 @@ void THalCompiler::LoopJump(bool isBreak) {
 void THalCompiler::GotoStatement() {
     Next();
     if (!IsIdent()) FailExpected(u"Label name"_qs);
-    const TIdentListItem* label = FTables.UserLabels.Find(FTok.Text);
-    if (!label) Fail(QStringLiteral("Label <%1> not defined").arg(FTok.Text));
+    const TIdentListItem* label = FTables.UserLabels.Find(TokText());
+    if (!label) Fail(QStringLiteral("Label <%1> not defined").arg(TokText()));
     Next();
     FTables.Labels.ReferenceLabel(label->Slot);
     JumpTo(label->Slot);

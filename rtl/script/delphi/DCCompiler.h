@@ -90,7 +90,12 @@ private:
         int32_t Word = -1;
         QChar Symbol;
         TScriptValue Value;
+        // The token's bytes in the source being read; its text is made from them when asked.
+        QByteArrayView Raw;
         QString Text;
+        bool HasText = false;
+        // An identifier of ASCII letters only.
+        bool Ascii = false;
         // 1-based line and column of the token; the scan position just behind it.
         int32_t Line = 0;
         int32_t Col = 0;
@@ -129,6 +134,8 @@ private:
     bool IsSym(char c) const { return FTok.Code == tcSymbol && FTok.Symbol == QLatin1Char(c); }
     bool IsIdent() const { return FTok.Code == tcIdent; }
     bool IsIdent(const char* name) const;
+    // The current token's text; most tokens are never asked for it, so it is made on demand.
+    const QString& TokText();
     bool AtEnd() const { return FTok.Code == tcEof; }
     void ExpectSym(char c, const QString& what);
     void ExpectWord(int32_t word, const QString& what);

@@ -1,21 +1,66 @@
 #include "rtl/script/delphi/DCSymbols.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/TextCase.h"
 
 namespace {
 
-// ASCII case-insensitive key.
-QString Key(const QString& name) {
-    QString k = name;
-    for (QChar& c : k)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-    return k;
+inline char16_t Folded(char16_t c) {
+    return static_cast<char16_t>(c - (static_cast<char16_t>(c - u'a') < 26 ? 32 : 0));
+}
+
+// The scope of a scope: "P.Q." gives "P.", "P." gives "".
+QStringView StrippedScope(QStringView scope) {
+    if (scope.isEmpty()) return scope;
+    const qsizetype dot = scope.lastIndexOf(u'.', scope.size() - 2);
+    return dot < 0 ? QStringView() : scope.left(dot + 1);
 }
 
 } // namespace
 
-TIdentListItem* TIdentList::Find(const QString& fullName) const {
-    auto it = FItems.find(Key(fullName));
+bool TAsciiCaseLess::Less(const TScopedName& a, const TScopedName& b) {
+    // Both names walked as scope then name, in runs that lie within one part of each.
+    const char16_t* pa = a.Scope.utf16();
+    const char16_t* ea = pa + a.Scope.size();
+    const char16_t* pb = b.Scope.utf16();
+    const char16_t* eb = pb + b.Scope.size();
+    bool aInName = false, bInName = false;
+    for (;;) {
+        if (pa == ea && !aInName) {
+            pa = a.Name.utf16();
+            ea = pa + a.Name.size();
+            aInName = true;
+        }
+        if (pb == eb && !bInName) {
+            pb = b.Name.utf16();
+            eb = pb + b.Name.size();
+            bInName = true;
+        }
+        const bool endA = pa == ea && aInName, endB = pb == eb && bInName;
+        if (endA || endB) return endA && !endB;
+        const qsizetype run = std::min(ea - pa, eb - pb);
+        qsizetype k = 0;
+        // Alike spellings share long heads ("Unit.Routine."): four units are passed at once.
+        for (uint64_t x, y; k + 4 <= run; k += 4) {
+            std::memcpy(&x, pa + k, sizeof x);
+            std::memcpy(&y, pb + k, sizeof y);
+            if (x != y) break;
+        }
+        for (; k < run; ++k) {
+            // Names are mostly spelt alike: equal units need no folding.
+            if (pa[k] == pb[k]) continue;
+            const char16_t ca = Folded(pa[k]), cb = Folded(pb[k]);
+            if (ca != cb) return ca < cb;
+        }
+        pa += run;
+        pb += run;
+    }
+}
+
+TIdentListItem* TIdentList::Find(const TScopedName& name) const {
+    auto it = FItems.find(name);
     return it == FItems.end() ? nullptr : it->second.get();
 }
 
@@ -26,22 +71,33 @@ bool TIdentList::FindSlot(const QString& fullName, int32_t& slot) const {
 }
 
 TIdentListItem* TIdentList::AddIdent(const QString& fullName, int32_t slot) {
-    auto& entry = FItems[Key(fullName)];
-    if (!entry) {
-        entry = std::make_unique<TIdentListItem>();
-        entry->FullName = fullName;
-        entry->Slot = slot;
-    }
-    return entry.get();
+    auto it = FItems.lower_bound(fullName);
+    if (it != FItems.end() && !FItems.key_comp()(fullName, it->first)) return it->second.get();
+    auto entry = std::make_unique<TIdentListItem>();
+    entry->FullName = fullName;
+    entry->Slot = slot;
+    return FItems.emplace_hint(it, fullName, std::move(entry))->second.get();
+}
+
+TIdentListItem* TIdentList::AddIdent(const TScopedName& name, int32_t slot, bool& added) {
+    auto it = FItems.lower_bound(name);
+    added = it == FItems.end() || FItems.key_comp()(name, it->first);
+    if (!added) return it->second.get();
+    auto entry = std::make_unique<TIdentListItem>();
+    entry->FullName.reserve(name.Scope.size() + name.Name.size());
+    entry->FullName.append(name.Scope).append(name.Name);
+    entry->Slot = slot;
+    return FItems.emplace_hint(it, entry->FullName, std::move(entry))->second.get();
 }
 
 int32_t TIdentList::IndexOf(const QString& fullName) const {
-    auto it = FItems.find(Key(fullName));
+    auto it = FItems.find(fullName);
     return it == FItems.end() ? -1 : static_cast<int32_t>(std::distance(FItems.begin(), it));
 }
 
 std::vector<const TIdentListItem*> TIdentList::Items() const {
     std::vector<const TIdentListItem*> out;
+    out.reserve(FItems.size());
     for (const auto& [k, v] : FItems)
         out.push_back(v.get());
     return out;
@@ -49,6 +105,7 @@ std::vector<const TIdentListItem*> TIdentList::Items() const {
 
 std::vector<TIdentListItem*> TIdentList::Items() {
     std::vector<TIdentListItem*> out;
+    out.reserve(FItems.size());
     for (auto& [k, v] : FItems)
         out.push_back(v.get());
     return out;
@@ -77,20 +134,20 @@ TIDLabelItem& TIDLabelList::At(int32_t index) {
 }
 
 TDeclConstList::TDeclConstList() {
-    FItems.emplace(Key(u"pi"_qs), TScriptValue(3.1415926535897932385));
+    FItems.emplace(u"pi"_qs, TScriptValue(3.1415926535897932385));
 }
 
 void TDeclConstList::DeclareConst(const QString& fullName, const TScriptValue& value) {
-    FItems.try_emplace(Key(fullName), value.Deref());
+    FItems.try_emplace(fullName, value.Deref());
 }
 
 bool TDeclConstList::IsDeclared(const QString& fullName) const {
-    return FItems.count(Key(fullName)) != 0;
+    return FItems.count(fullName) != 0;
 }
 
 bool TDeclConstList::LookupScoped(const QString& scope, const QString& name, TScriptValue& value) const {
-    for (QString s = scope;; s = StripScope(s)) {
-        auto it = FItems.find(Key(s + name));
+    for (QStringView s = scope;; s = StrippedScope(s)) {
+        auto it = FItems.find(TScopedName{s, name});
         if (it != FItems.end()) {
             value = it->second;
             return true;
@@ -100,17 +157,15 @@ bool TDeclConstList::LookupScoped(const QString& scope, const QString& name, TSc
 }
 
 TScriptValue TDeclConstList::GetValue(const QString& fullName) const {
-    auto it = FItems.find(Key(fullName));
+    auto it = FItems.find(fullName);
     return it == FItems.end() ? TScriptValue() : it->second;
 }
 
 QString StripScope(const QString& scope) {
-    if (scope.isEmpty()) return scope;
-    const qsizetype dot = scope.lastIndexOf(u'.', scope.size() - 2);
-    return dot < 0 ? QString() : scope.left(dot + 1);
+    return StrippedScope(scope).toString();
 }
 
-int32_t ScopeDepth(const QString& scope) {
+int32_t ScopeDepth(QStringView scope) {
     return static_cast<int32_t>(scope.mid(1).count(u'.'));
 }
 
@@ -126,15 +181,15 @@ int32_t TSymbolTables::NameIndex(const QString& text) {
 }
 
 TIdentListItem* TSymbolTables::Declare(const QString& name, int32_t slot, int32_t line, int32_t column) {
-    if (Idents.Find(Scope + name))
+    if (Idents.Find(TScopedName{Scope, name}))
         throw ECompileError(QStringLiteral("Identifier redeclared: '%1'").arg(name), line, column);
     return DeclareLocal(name, slot, line, column);
 }
 
 TIdentListItem* TSymbolTables::DeclareLocal(const QString& name, int32_t slot, int32_t line, int32_t column) {
-    const bool isNew = !Idents.Find(Scope + name);
-    TIdentListItem* item = Idents.AddIdent(Scope + name, slot);
-    if (isNew) {
+    bool added = false;
+    TIdentListItem* item = Idents.AddIdent(TScopedName{Scope, name}, slot, added);
+    if (added) {
         item->DeclLine = line;
         item->DeclChar = column;
     }
@@ -143,18 +198,18 @@ TIdentListItem* TSymbolTables::DeclareLocal(const QString& name, int32_t slot, i
 
 TIdentListItem* TSymbolTables::Lookup(const QString& name, int32_t line, int32_t column) const {
     const int32_t depth = ScopeDepth(Scope);
-    for (QString s = Scope;; s = StripScope(s)) {
-        TIdentListItem* found = Idents.Find(s + name);
+    for (QStringView s = Scope;; s = StrippedScope(s)) {
+        TIdentListItem* found = Idents.Find(TScopedName{s, name});
         if (s.isEmpty()) return found;
         if (found) {
-            if (ScopeDepth(s) == depth || FClassScopes.count(Key(s))) return found;
+            if (ScopeDepth(s) == depth || FClassScopes.count(TScopedName{s, {}})) return found;
             throw ECompileError(QStringLiteral("Can't access top level variable"), line, column);
         }
     }
 }
 
 void TSymbolTables::AddClassScope(const QString& scope) {
-    FClassScopes.insert(Key(scope));
+    FClassScopes.insert(scope);
 }
 
 int32_t TSymbolTables::NewVariableSlot() {

@@ -13,8 +13,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include "rtl/script/delphi/DCSavedCode.h"
+
+// A full name given as its scope and its own name ("P." and "Count"), so a lookup needs no
+// joined copy.
+struct TScopedName {
+    QStringView Scope;
+    QStringView Name;
+};
+
+// Orders names as their ASCII upper-cased spellings would order, without making them: the
+// tables find "count" under "Count" and keep the order saved code and dispatch numbers
+// rely on.
+struct TAsciiCaseLess {
+    using is_transparent = void;
+    bool operator()(const QString& a, const QString& b) const { return Less({{}, a}, {{}, b}); }
+    bool operator()(const QString& a, const TScopedName& b) const { return Less({{}, a}, b); }
+    bool operator()(const TScopedName& a, const QString& b) const { return Less(a, {{}, b}); }
+    static bool Less(const TScopedName& a, const TScopedName& b);
+};
 
 // A compile error with its position in the source.
 class ECompileError : public Exception {
@@ -53,9 +72,12 @@ struct TIdentListItem {
 // Sorted by name, ignoring case; adding a name that is there gives the existing entry.
 class TIdentList {
 public:
-    TIdentListItem* Find(const QString& fullName) const;
+    TIdentListItem* Find(const QString& fullName) const { return Find(TScopedName{{}, fullName}); }
+    TIdentListItem* Find(const TScopedName& name) const;
     bool FindSlot(const QString& fullName, int32_t& slot) const;
     TIdentListItem* AddIdent(const QString& fullName, int32_t slot);
+    // The entry of the scoped name, made with the slot when it is new (then Added is set).
+    TIdentListItem* AddIdent(const TScopedName& name, int32_t slot, bool& added);
     // Position of the name in sorted order, or -1.
     int32_t IndexOf(const QString& fullName) const;
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
@@ -64,7 +86,7 @@ public:
     std::vector<TIdentListItem*> Items();
 
 private:
-    std::map<QString, std::unique_ptr<TIdentListItem>> FItems;
+    std::map<QString, std::unique_ptr<TIdentListItem>, TAsciiCaseLess> FItems;
 };
 
 struct TIDLabelItem {
@@ -100,13 +122,13 @@ public:
     TScriptValue GetValue(const QString& fullName) const;
 
 private:
-    std::map<QString, TScriptValue> FItems;
+    std::map<QString, TScriptValue, TAsciiCaseLess> FItems;
 };
 
 // Scope helpers: "P.Q." becomes "P.", "P." becomes "".
 QString StripScope(const QString& scope);
 // The "." characters from the second character on.
-int32_t ScopeDepth(const QString& scope);
+int32_t ScopeDepth(QStringView scope);
 
 class TSymbolTables {
 public:
@@ -145,5 +167,5 @@ public:
 
 private:
     std::map<QString, int32_t> FNameIndex;
-    std::set<QString> FClassScopes;
+    std::set<QString, TAsciiCaseLess> FClassScopes;
 };

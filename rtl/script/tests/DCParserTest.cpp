@@ -292,3 +292,28 @@ TEST(DCParser, FloatsReadWithADot) {
     EXPECT_DOUBLE_EQ(TCustomDCParser::StrToFloatDot(u"2.5E-3"_qs), 0.0025);
     EXPECT_THROW(TCustomDCParser::StrToFloatDot(u"1.5e"_qs), EConvertError);
 }
+
+// What the next token is seen without scanning only where the scan would surely give that
+// one plain symbol; whatever else may follow (a comment, a line break, a bracket that may
+// open a comment, the end) is left to the scan.
+TEST(DCParser, PlainSymbolAheadOnlyWhereSure) {
+    const struct {
+        QByteArray Text;
+        char Expected;
+    } cases[] = {
+        {"1+2", '+'},   {"1 \t * 2", '*'}, {"1;", ';'},   {"1)", ')'},  {"1 (2", 0},
+        {"1 (*c*)", 0}, {"1 {c} +", 0},    {"1 // c", 0}, {"1\n+", 0},  {"1", 0},
+        {"1   ", 0},    {"1 x", 0},        {"1 7", 0},    {"1 'a'", 0}, {"1 \xc3\xa9", 0},
+    };
+    for (const auto& c : cases) {
+        TModuleParser parser;
+        parser.SetSource(c.Text.constData(), c.Text.constData() + c.Text.size());
+        ASSERT_EQ(parser.NextSignificantToken(), tkInteger) << c.Text.constData();
+        EXPECT_EQ(parser.PlainSymbolAhead(), c.Expected) << c.Text.constData();
+        // The parser has not moved: the next token is read as before.
+        if (c.Expected) {
+            EXPECT_EQ(parser.NextSignificantToken(), tkSymbol);
+            EXPECT_EQ(parser.TokenView(), QByteArrayView(&c.Expected, 1));
+        }
+    }
+}

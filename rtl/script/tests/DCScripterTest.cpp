@@ -437,3 +437,66 @@ TEST_F(DCScripter, ConstantsAndSuffixesOfTheHost) {
 }
 
 } // namespace
+
+// A changed pure script is compiled again by the runner it has, and ends exactly as with a
+// new runner: the same errors, no run state after a failed compile, and a new runner
+// wherever the old one is held or was given names from outside.
+TEST_F(DCScripter, ChangedPureScriptRecompilesAsANewRunnerWould) {
+    auto pure = [](TDCScripter& s) {
+        s.Language = u"DelphiScript"_qs;
+        s.UseModule = false;
+        s.PureRoutinesOnly = true;
+    };
+    auto call = [](TDCScripter& s, const QString& body) {
+        s.SetScriptText(u"function F;\nbegin\n  Result := "_qs + body + u";\nend;"_qs);
+        int32_t index = -1;
+        return s.CallFunctionCached(u"F"_qs, index, true);
+    };
+    struct TSeen {
+        int32_t Count = 0, Line = -1, Char = -1;
+        QString Text;
+    };
+    auto watch = [](TDCScripter& s, TSeen& seen) {
+        s.OnError = [&seen](TDCScripter*, const TExcepInfo& info, int32_t ch, int32_t ln, bool& handled) {
+            ++seen.Count;
+            seen.Line = ln;
+            seen.Char = ch;
+            seen.Text = info.Description;
+            handled = false;
+        };
+    };
+    TDCScripter scripter;
+    pure(scripter);
+    TSeen seen;
+    watch(scripter, seen);
+    EXPECT_EQ(call(scripter, u"1"_qs).AsInteger(), 1);
+    TScriptRunner* first = scripter.GetScriptRunner();
+    EXPECT_EQ(call(scripter, u"2 + 3"_qs).AsInteger(), 5);
+    EXPECT_EQ(scripter.GetScriptRunner(), first);
+
+    // A compile error: reported once, as a new scripter reports it, and no run state stays.
+    TDCScripter fresh;
+    pure(fresh);
+    TSeen freshSeen;
+    watch(fresh, freshSeen);
+    EXPECT_THROW(call(fresh, u"(1 +"_qs), EScripterError);
+    EXPECT_THROW(call(scripter, u"(1 +"_qs), EScripterError);
+    EXPECT_EQ(seen.Count, 1);
+    EXPECT_EQ(freshSeen.Count, 1);
+    EXPECT_EQ(seen.Line, freshSeen.Line);
+    EXPECT_EQ(seen.Char, freshSeen.Char);
+    EXPECT_EQ(seen.Text, freshSeen.Text);
+    EXPECT_EQ(scripter.GetScriptRunner(), nullptr);
+    EXPECT_EQ(call(scripter, u"7"_qs).AsInteger(), 7);
+
+    // Held from outside: the old runner goes and its dispatch answers no more.
+    TScriptObjectPtr held = scripter.GetScriptRunner()->GetDispatch();
+    EXPECT_NE(held->GetIDOfName(u"F"_qs), cUnknownDispID);
+    EXPECT_EQ(call(scripter, u"8"_qs).AsInteger(), 8);
+    EXPECT_EQ(held->GetIDOfName(u"F"_qs), cUnknownDispID);
+
+    // A name added from outside is not carried into the next compile.
+    scripter.GetScriptRunner()->AddNamedObject(u"Extra"_qs, true, NullWrapper());
+    EXPECT_EQ(call(scripter, u"9"_qs).AsInteger(), 9);
+    EXPECT_FALSE(scripter.GetScriptRunner()->HasNamedObject(u"Extra"_qs));
+}

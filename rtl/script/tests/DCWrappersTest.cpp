@@ -243,3 +243,17 @@ TEST(DCScriptRunner, LanguageTable) {
     buffer.open(QIODevice::ReadWrite);
     EXPECT_THROW(runner.SaveCompiledCode(buffer), Exception);
 }
+
+// A language's runner class is looked up again once the registry changed: a later
+// registration, a removal and a changed description are all seen.
+TEST(DCScriptRunner, LanguageFollowsTheRegistry) {
+    static const TMetaClass lateClass("TLateRunner", &TScriptRunner_Class);
+    EXPECT_EQ(FindScriptRunnerByLanguage(u"LateScript"_qs), nullptr);
+    TObjectParamListItem* item = RegisterScriptRunner(&lateClass, u"late"_qs, u"LateScript"_qs);
+    EXPECT_EQ(FindScriptRunnerByLanguage(u"LateScript"_qs), &lateClass);
+    SetRegisteredParam(item, u"ScriptRun.Description"_qs, u"OtherScript"_qs);
+    EXPECT_EQ(FindScriptRunnerByLanguage(u"LateScript"_qs), nullptr);
+    EXPECT_EQ(FindScriptRunnerByLanguage(u"OtherScript"_qs), &lateClass);
+    UnregisterClassParams(&lateClass);
+    EXPECT_EQ(FindScriptRunnerByLanguage(u"OtherScript"_qs), nullptr);
+}

@@ -761,3 +761,25 @@ TEST(DCCompiler, DeepNestingIsAnErrorOnItsLine) {
         EXPECT_NO_THROW(CompileText(c.Source(100))) << c.What;
     }
 }
+
+// The host is asked about whatever follows a number, a symbol as much as a name, and a
+// symbol it takes as a suffix is consumed.
+TEST(DCCompiler, EveryNumberAsksItsSuffix) {
+    QStringList asked;
+    TCompileHost host;
+    host.CheckConstantSuffix = [&](const QString& suffix, double& value) {
+        asked << suffix;
+        if (suffix == u"k"_qs) value *= 1000;
+        if (suffix == u"%"_qs) value /= 100;
+        return suffix == u"k"_qs || suffix == u"%"_qs;
+    };
+    THalCompiler compiler(u"const A = 1+2; B = 3 {c} ; C = 4 k; D = 5%;\nE = 6\n;begin end."_qs, u"s.pas"_qs,
+                          host);
+    compiler.Compile();
+    EXPECT_EQ(asked, (QStringList{u"+"_qs, u";"_qs, u";"_qs, u"k"_qs, u"%"_qs, u";"_qs}));
+    const TDeclConstList& consts = compiler.Tables().DeclConsts;
+    EXPECT_EQ(consts.GetValue(u"A"_qs).AsInteger(), 3);
+    EXPECT_EQ(consts.GetValue(u"C"_qs).AsReal(), 4000.0);
+    EXPECT_EQ(consts.GetValue(u"D"_qs).AsReal(), 0.05);
+    EXPECT_EQ(consts.GetValue(u"E"_qs).AsInteger(), 6);
+}
