@@ -1,5 +1,7 @@
 #include "rackmere/client/rt_TimerManager.h"
 
+#include <algorithm>
+
 #include "platform/Application.h"
 
 namespace rackmere {
@@ -15,17 +17,19 @@ uint16_t TTimerObject::AddHandler(ITimerHandler* AHandler, bool AEnabled) {
     FHandlerIds.push_back(FLastHandlerId);
     FHandlers.push_back(AHandler);
     FEnabled.push_back(AEnabled);
+    if (AEnabled) ++FEnabledCount;
     UpdateTimer();
     return FLastHandlerId;
 }
 
 int TTimerObject::IndexOfHandler(uint16_t AHandlerId) const {
-    for (size_t i = 0; i < FHandlerIds.size(); ++i)
-        if (FHandlerIds[i] == AHandlerId) return static_cast<int>(i);
-    return -1;
+    // Numbers are given out rising and never reused, so the list stays sorted.
+    const auto at = std::lower_bound(FHandlerIds.begin(), FHandlerIds.end(), AHandlerId);
+    return at != FHandlerIds.end() && *at == AHandlerId ? static_cast<int>(at - FHandlerIds.begin()) : -1;
 }
 
 void TTimerObject::RemoveAt(int AIndex) {
+    if (FEnabled[AIndex]) --FEnabledCount;
     FHandlerIds.erase(FHandlerIds.begin() + AIndex);
     FHandlers.erase(FHandlers.begin() + AIndex);
     FEnabled.erase(FEnabled.begin() + AIndex);
@@ -33,15 +37,19 @@ void TTimerObject::RemoveAt(int AIndex) {
 }
 
 void TTimerObject::SetEnabledAt(int AIndex, bool AEnabled) {
+    if (FEnabled[AIndex] != AEnabled) AEnabled ? ++FEnabledCount : --FEnabledCount;
     FEnabled[AIndex] = AEnabled;
     UpdateTimer();
 }
 
 void TTimerObject::UpdateTimer() {
-    bool any = false;
-    for (bool e : FEnabled)
-        any = any || e;
-    SetTimerEnabled(any);
+    // A running timer keeps its count: restarting it on every change would hold back the
+    // tick of the handlers already on it for as long as others keep coming.
+    if (FEnabledCount > 0) {
+        if (!FTimer.isActive()) FTimer.start();
+    } else {
+        FTimer.stop();
+    }
 }
 
 void TTimerObject::SetTimerEnabled(bool AEnabled) {

@@ -43,6 +43,7 @@ private:
     // Not counted: a handler removes itself before it goes away.
     std::vector<ITimerHandler*> FHandlers;
     std::vector<bool> FEnabled;
+    size_t FEnabledCount = 0;
 };
 
 class TTimerManager : public TInterfacedObject<ITimerManagerImpl> {

@@ -108,6 +108,25 @@ TEST_F(TimerManager, TickCallsEnabledHandlersWithTheirOwnIds) {
     manager->RemoveHandler(idb);
 }
 
+TEST_F(TimerManager, HandlersJoiningARunningTimerDoNotHoldBackItsTick) {
+    const uint32_t ida = manager->AddHandler(a.Get(), 200, true);
+    std::vector<uint32_t> joined;
+    QElapsedTimer clock;
+    clock.start();
+    // Every 20 ms another handler on the same timer, for five of its intervals.
+    while (a->ticks.empty() && clock.elapsed() < 1000) {
+        joined.push_back(manager->AddHandler(b.Get(), 200, true));
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(a->ticks.empty());
+    EXPECT_TRUE(impl->Timer(0).IsActive());
+    for (const uint32_t id : joined)
+        manager->RemoveHandler(id);
+    EXPECT_TRUE(impl->Timer(0).IsActive());
+    manager->RemoveHandler(ida);
+    EXPECT_FALSE(impl->Timer(0).IsActive());
+}
+
 TEST_F(TimerManager, FailingHandlerSkipsTheRestOfTheTickAndReportsTheError) {
     QStringList reported;
     const auto previous = SetApplicationExceptionHandler([&](const QString& m) { reported << m; });
