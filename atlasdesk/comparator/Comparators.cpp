@@ -7,6 +7,7 @@
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/comparator/NetListPairs.h"
+#include "atlasdesk/comparator/PhysicalComparators.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
@@ -20,6 +21,10 @@ std::unique_ptr<TListPair> Make(TListPairComparator* Comparator, TConnectiveList
     return std::make_unique<T>(Comparator, Reference, Target);
 }
 
+template <class T> std::unique_ptr<TDocumentComparator_Abstract> MakeComparator(TDifferenceManager& Manager) {
+    return std::make_unique<T>(Manager);
+}
+
 std::map<TComparatorKind, TDocumentComparatorFactory>& Factories() {
     static std::map<TComparatorKind, TDocumentComparatorFactory> factories = {
         {eComparator_Synchronizer,
@@ -28,6 +33,10 @@ std::map<TComparatorKind, TDocumentComparatorFactory>& Factories() {
          [](TDifferenceManager& M) {
              return std::make_unique<TDocumentComparator_ComponentSynchronizer>(M);
          }},
+        {eComparator_PhysicalSchematic, MakeComparator<TDocumentComparator_PhysicalSchematics>},
+        {eComparator_PhysicalPcb, MakeComparator<TDocumentComparator_PhysicalPcb>},
+        {eComparator_PhysicalSchematicLibrary, MakeComparator<TDocumentComparator_PhysicalSchLib>},
+        {eComparator_PhysicalPcbLibrary, MakeComparator<TDocumentComparator_PhysicalPCBLib>},
     };
     return factories;
 }

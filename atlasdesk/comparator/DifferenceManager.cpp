@@ -203,6 +203,16 @@ TDifference* TDifferenceManager::Difference(int32_t Index) const {
 void TDifferenceManager::Clear() {
     FDifferences.clear();
     FSortedCount = 0;
+    FAdopted.clear();
+}
+
+void TDifferenceManager::AdoptObjects(std::vector<std::unique_ptr<TConnective>> Objects) {
+    if (FAdopted.empty()) {
+        FAdopted = std::move(Objects);
+        return;
+    }
+    for (auto& object : Objects)
+        FAdopted.push_back(std::move(object));
 }
 
 namespace {
