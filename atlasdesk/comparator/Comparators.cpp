@@ -9,6 +9,7 @@
 #include "atlasdesk/comparator/NetListPairs.h"
 #include "atlasdesk/comparator/PhysicalComparators.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -77,16 +78,24 @@ std::unique_ptr<TDocumentComparator_Abstract> CreateDocumentComparator(TComparat
 
 bool RunDocumentComparator(TDifferenceManager& Manager, TComparatorKind Kind, bool ReportAsked) {
     if (!Manager.Document1() || !Manager.Document2()) return false;
-    const std::unique_ptr<TDocumentComparator_Abstract> comparator = CreateDocumentComparator(Kind, Manager);
-    if (!comparator) {
-        ShowError(QStringLiteral("Cannot Compare: a physical comparison of [") +
-                      Manager.Document1()->FileName() + QStringLiteral("] and [") +
-                      Manager.Document2()->FileName() + QStringLiteral("] is not available"),
-                  QStringLiteral("Error"));
+    // A comparison as drawn reads both documents from their editors as it is made, and its
+    // library pairs read them again as they match: an editor that fails is said, and the
+    // comparison ends unfinished.
+    try {
+        const std::unique_ptr<TDocumentComparator_Abstract> comparator = CreateDocumentComparator(Kind, Manager);
+        if (!comparator) {
+            ShowError(QStringLiteral("Cannot Compare: a physical comparison of [") +
+                          Manager.Document1()->FileName() + QStringLiteral("] and [") +
+                          Manager.Document2()->FileName() + QStringLiteral("] is not available"),
+                      QStringLiteral("Error"));
+            return false;
+        }
+        const TSilentComparisonScope silent(ReportAsked || SilentComparison);
+        return comparator->Compare();
+    } catch (const Exception& failed) {
+        ShowError(QStringLiteral("Cannot Compare: ") + failed.Message(), QStringLiteral("Error"));
         return false;
     }
-    const TSilentComparisonScope silent(ReportAsked || SilentComparison);
-    return comparator->Compare();
 }
 
 void InstallDocumentComparators() {

@@ -2,7 +2,7 @@
 // compare runs them (RunDocumentComparator by kind): their differences in the manager and
 // the message list, still readable once the comparator is gone; a list pair that stops
 // stops the comparison; every library primitive handed back to its editor, also when a
-// read raises.
+// read raises, which the user is told.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -14,7 +14,6 @@
 #include "atlasdesk/comparator/PhysicalComparators.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
-#include "platform/Exception.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/PhysicalEditors.h"
@@ -224,7 +223,10 @@ TEST_F(PhysicalComparators, AReadThatRaisesStillHandsEveryLibraryPrimitiveBack) 
           std::tuple{eComparator_PhysicalSchematicLibrary, "/d/A.SchLib", "/d/B.SchLib"}}) {
         SCOPED_TRACE(reference);
         Sides(QLatin1String(reference), QLatin1String(target));
-        EXPECT_THROW(RunDocumentComparator(Manager, kind, false), Exception);
+        testing_support::DialogAnswers boxes(mrOk);
+        EXPECT_FALSE(RunDocumentComparator(Manager, kind, false));
+        ASSERT_EQ(boxes.Asked.size(), 1u);
+        EXPECT_TRUE(boxes.Asked[0].Msg.startsWith(QLatin1String("Cannot Compare: "))) << boxes.Asked[0].Msg.toStdString();
         EXPECT_EQ(Manager.Count(), 0);
     }
     // The target is read first: it raised before the reference was read.
