@@ -2,8 +2,8 @@
 // built for the running program (PhysicalEditor.so), copied into the program's System
 // folder as SCH.so and PCB.so and loaded by name, and the in-process recording module. A
 // board, a PCB library and a schematic library described in JSON are opened, the library
-// by the host, the board and the footprints by the "PCB" module the host started (the
-// in-process client's modules are not mapped); each editor's server then answers them with
+// by the host, the board and the footprints through the "PCB" module the host started
+// (the in-process modules have no mapping); each editor's server then answers them with
 // their primitives, as the comparison's readers ask. The loaded module runs in a child
 // process, so that it is loaded by that run alone.
 #include <gtest/gtest.h>
