@@ -110,6 +110,9 @@ public:
     }
     void MoveByXY(int32_t DX, int32_t DY) override { Move(DX, DY); }
     void SetState_xSizeySize() override {}
+    // The workspace's model read of a sheet marks its objects; graphics carry nothing more.
+    void ResetErrorFields() override {}
+    void SetState_CompilationMasked(bool) override {}
     // Adds a child in this object's document.
     template <class T> T* Add(T* AObject) {
         AObject->Owner = this;
@@ -164,6 +167,7 @@ template <class Stub> class TSchDocumentT : public TSchObjectT<Stub> {
 public:
     QString GetState_DocumentName() override { return Path.section(u'/', -1); }
     int32_t GetState_Unit() override { return Unit; }
+    sch::TUnitSystem GetState_UnitSystem() override { return sch::eImperial; }
     bool GetState_UseCustomSheet() override { return UseCustomSheet; }
     int32_t GetState_CustomX() override { return Custom[0]; }
     int32_t GetState_CustomY() override { return Custom[1]; }
@@ -188,6 +192,20 @@ class TSchSheet : public TSchDocumentT<ISch_SheetStub> {
 public:
     explicit TSchSheet(const QString& APath);
     ~TSchSheet() override;
+    // What the workspace's model read of a sheet asks besides: no grid, no records of
+    // connection points, no messages kept.
+    bool GetState_SnapGridOn() override { return false; }
+    int32_t GetState_SnapGridSize() override { return 10; }
+    int32_t GetState_InternalTolerance() override { return 0; }
+    InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return nullptr; }
+    InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return nullptr; }
+    bool GetState_HarnessDefinitionsChanged() override { return false; }
+    int32_t GetState_ErrorKind() override { return 63; }
+    void SetState_ErrorKind(int32_t) override {}
+    void SetState_ErrorColor(TColor) override {}
+    void SetState_DisplayError(bool) override {}
+    void AddErrorString(const QString&, LongBool) override {}
+    void GraphicallyInvalidate() override {}
     TSchObject* AddObject(int32_t AKind, const QString& AIdentifier, std::array<int32_t, 4> ABounds);
     TSchWire* AddWire(std::vector<sch::TLocation> AVertices);
     TSchParameter* AddParameter(const QString& AName, const QString& AValue, sch::TLocation AAt);

@@ -7,7 +7,9 @@
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/comparator/NetListPairs.h"
+#include "atlasdesk/comparator/PhysicalComparators.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -20,6 +22,10 @@ std::unique_ptr<TListPair> Make(TListPairComparator* Comparator, TConnectiveList
     return std::make_unique<T>(Comparator, Reference, Target);
 }
 
+template <class T> std::unique_ptr<TDocumentComparator_Abstract> MakeComparator(TDifferenceManager& Manager) {
+    return std::make_unique<T>(Manager);
+}
+
 std::map<TComparatorKind, TDocumentComparatorFactory>& Factories() {
     static std::map<TComparatorKind, TDocumentComparatorFactory> factories = {
         {eComparator_Synchronizer,
@@ -28,6 +34,10 @@ std::map<TComparatorKind, TDocumentComparatorFactory>& Factories() {
          [](TDifferenceManager& M) {
              return std::make_unique<TDocumentComparator_ComponentSynchronizer>(M);
          }},
+        {eComparator_PhysicalSchematic, MakeComparator<TDocumentComparator_PhysicalSchematics>},
+        {eComparator_PhysicalPcb, MakeComparator<TDocumentComparator_PhysicalPcb>},
+        {eComparator_PhysicalSchematicLibrary, MakeComparator<TDocumentComparator_PhysicalSchLib>},
+        {eComparator_PhysicalPcbLibrary, MakeComparator<TDocumentComparator_PhysicalPCBLib>},
     };
     return factories;
 }
@@ -68,16 +78,24 @@ std::unique_ptr<TDocumentComparator_Abstract> CreateDocumentComparator(TComparat
 
 bool RunDocumentComparator(TDifferenceManager& Manager, TComparatorKind Kind, bool ReportAsked) {
     if (!Manager.Document1() || !Manager.Document2()) return false;
-    const std::unique_ptr<TDocumentComparator_Abstract> comparator = CreateDocumentComparator(Kind, Manager);
-    if (!comparator) {
-        ShowError(QStringLiteral("Cannot Compare: a physical comparison of [") +
-                      Manager.Document1()->FileName() + QStringLiteral("] and [") +
-                      Manager.Document2()->FileName() + QStringLiteral("] is not available"),
-                  QStringLiteral("Error"));
+    // A comparison as drawn reads both documents from their editors as it is made, and its
+    // library pairs read them again as they match: an editor that fails is said, and the
+    // comparison ends unfinished.
+    try {
+        const std::unique_ptr<TDocumentComparator_Abstract> comparator = CreateDocumentComparator(Kind, Manager);
+        if (!comparator) {
+            ShowError(QStringLiteral("Cannot Compare: a physical comparison of [") +
+                          Manager.Document1()->FileName() + QStringLiteral("] and [") +
+                          Manager.Document2()->FileName() + QStringLiteral("] is not available"),
+                      QStringLiteral("Error"));
+            return false;
+        }
+        const TSilentComparisonScope silent(ReportAsked || SilentComparison);
+        return comparator->Compare();
+    } catch (const Exception& failed) {
+        ShowError(QStringLiteral("Cannot Compare: ") + failed.Message(), QStringLiteral("Error"));
         return false;
     }
-    const TSilentComparisonScope silent(ReportAsked || SilentComparison);
-    return comparator->Compare();
 }
 
 void InstallDocumentComparators() {

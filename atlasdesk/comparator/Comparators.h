@@ -3,9 +3,9 @@
 // which InstallDocumentComparators sets: a kind of TComparatorKind makes its comparator,
 // runs it once over the manager's documents and frees it.
 //
-// The physical comparisons (sheet against sheet, board against board, library against
-// library) register their comparators under their kinds when they are built; until then a
-// comparison of those kinds says so and does not run.
+// Every kind has its comparator, the comparisons as drawn (sheet against sheet, board
+// against board, library against library) too; a kind whose factory was taken away says
+// so and does not run.
 #pragma once
 
 #include <functional>
@@ -48,7 +48,7 @@ const std::vector<TLogicalListPairKind>& LogicalListPairKinds();
 
 using TDocumentComparatorFactory =
     std::function<std::unique_ptr<TDocumentComparator_Abstract>(TDifferenceManager& Manager)>;
-// Sets the factory of a kind (the physical comparisons set theirs); the one before.
+// Sets the factory of a kind (nil takes it away); the one before.
 TDocumentComparatorFactory SetDocumentComparatorFactory(TComparatorKind Kind,
                                                         TDocumentComparatorFactory Factory);
 // The comparator of the kind over the manager's documents; nil for a kind without one.

@@ -19,6 +19,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/util/Rt_Param.h"
@@ -203,6 +204,16 @@ TDifference* TDifferenceManager::Difference(int32_t Index) const {
 void TDifferenceManager::Clear() {
     FDifferences.clear();
     FSortedCount = 0;
+    FAdopted.clear();
+}
+
+void TDifferenceManager::AdoptObjects(std::vector<std::unique_ptr<TConnective>> Objects) {
+    if (FAdopted.empty()) {
+        FAdopted = std::move(Objects);
+        return;
+    }
+    for (auto& object : Objects)
+        FAdopted.push_back(std::move(object));
 }
 
 namespace {
@@ -431,6 +442,11 @@ TXPTreeList* TDifferenceManager::DifferencesTree(bool Show) {
     TDifferencesListForm* panel = DifferencesPanel(*workspace);
     if (!panel) return nullptr;
     if (Show) {
+        // The panel sits in the host's window of its view, and a panel that is not on the
+        // screen makes no project pages: the window is shown with it.
+        if (const InterfacePtr<IClient> client = Client())
+            if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+                gui->SetPanelVisibleInCurrentForm(cDifferencesViewName, -1);
         panel->show();
         panel->raise();
     }

@@ -85,6 +85,9 @@ public:
     // Keeps the difference at its place and posts it when its project's level reports it,
     // else frees it at once; the difference kept, or nil.
     TDifference* AddDifference(std::unique_ptr<TDifference> Difference);
+    // Takes objects the differences point to that nobody else owns (what a comparison of
+    // documents as drawn read); they go with the differences, at the next Clear.
+    void AdoptObjects(std::vector<std::unique_ptr<TConnective>> Objects);
     int32_t CountOfKind(int32_t Kind) const;
     // The differences whose decision gives an action.
     int32_t CountActionable() const;
@@ -224,6 +227,8 @@ private:
     // The differences in the manager's order: new ones are appended and put in their place
     // when the list is next read, so a comparison of many differences sorts once.
     const std::vector<std::unique_ptr<TDifference>>& Sorted() const;
+    // Before the differences, so that they go first.
+    std::vector<std::unique_ptr<TConnective>> FAdopted;
     mutable std::vector<std::unique_ptr<TDifference>> FDifferences;
     mutable size_t FSortedCount = 0;
     int64_t FProject1 = 0;

@@ -75,6 +75,10 @@ TDocumentComparator_Abstract::TDocumentComparator_Abstract(TDifferenceManager& M
     : FManager(Manager) {}
 
 TDocumentComparator_Abstract::~TDocumentComparator_Abstract() {
+    FreeListPairs();
+}
+
+void TDocumentComparator_Abstract::FreeListPairs() {
     for (const auto& pair : FListPairs)
         pair->ClearResults();
     // Later pairs read what earlier ones gave the pins (their match keys): they go first.

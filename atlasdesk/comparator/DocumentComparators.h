@@ -48,6 +48,8 @@ protected:
     void BuildIndexes();
     void FreeIndexes();
     TListPair& Add(std::unique_ptr<TListPair> Pair);
+    // Clears every list pair's results and frees the pairs, the last first.
+    void FreeListPairs();
 
     TDifferenceManager& FManager;
     std::vector<std::unique_ptr<TListPair>> FListPairs;

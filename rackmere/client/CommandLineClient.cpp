@@ -620,7 +620,18 @@ QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
     if (is("Sch") || is("SchLib")) return QStringLiteral("SCH");
     if (is("PrjScr")) return QStringLiteral("ScriptProject");
     if (is("GATECRAFT")) return QStringLiteral("GATECRAFT");
+    // Boards and footprints go to the PCB editor where the program has one; without it the
+    // workspace module keeps them as documents of its own.
+    if ((is("PCB") || is("PCBLIB")) && HasServer(QStringLiteral("PCB"))) return QStringLiteral("PCB");
     return QStringLiteral("ATLASDESK");
+}
+
+bool TCommandLineClient::HasServer(const QString& AName) {
+    if (GetServerModuleByName(AName)) return true;
+    if (!FModuleManager) return false;
+    const QString path = FModuleManager->GetServerLibraryPath(AName);
+    // A mapping whose library fails to load is remembered: the next ask is answered at once.
+    return QFileInfo(path).isFile() && StartServer(AName);
 }
 
 HMODULE TCommandLineClient::LoadServerLibrary(const QString& AName) {

@@ -77,16 +77,6 @@ QString ProgramFolderWithEditors() {
     return program;
 }
 
-// The host's client, with the boards opened in the "PCB" editor.
-class TCompareClient : public rackmere::TCommandLineClient {
-public:
-    using TCommandLineClient::TCommandLineClient;
-    QString ServerNameForDocumentKind(const QString& Kind) override {
-        if (Kind.compare(QLatin1String("PCB"), Qt::CaseInsensitive) == 0) return QStringLiteral("PCB");
-        return TCommandLineClient::ServerNameForDocumentKind(Kind);
-    }
-};
-
 QWidget* VisibleWindow(const char* Name) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
@@ -238,7 +228,7 @@ public:
         qputenv("RACKMERE_FAKE_ECO_ANSWERS", AEditorAnswers);
         const QString program = ProgramFolderWithEditors();
         rackmere::FileExtensions_Create(program);
-        Client = std::make_unique<TCompareClient>(program, QStringList{QStringLiteral("Atlasdesk")});
+        Client = std::make_unique<rackmere::TCommandLineClient>(program, QStringList{QStringLiteral("Atlasdesk")});
         SetClient(Client->ClientInterface().Get());
         rackmere::CreateMainForm();
         EXPECT_TRUE(Client->StartServer(QStringLiteral("SCH")));
@@ -267,7 +257,7 @@ public:
 
     QString Copy;
     QString Log;
-    std::unique_ptr<TCompareClient> Client;
+    std::unique_ptr<rackmere::TCommandLineClient> Client;
     std::optional<testing_support::TFakeTrackwell> Boards;
 };
 

@@ -2,8 +2,8 @@
 // built for the running program (PhysicalEditor.so), copied into the program's System
 // folder as SCH.so and PCB.so and loaded by name, and the in-process recording module. A
 // board, a PCB library and a schematic library described in JSON are opened, the library
-// by the host, the board and the footprints by the "PCB" module the host started (the host
-// sends PCB kinds to the workspace module); each editor's server then answers them with
+// by the host, the board and the footprints through the "PCB" module the host started
+// (the in-process modules have no mapping); each editor's server then answers them with
 // their primitives, as the comparison's readers ask. The loaded module runs in a child
 // process, so that it is loaded by that run alone.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostPhysicalSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -21,12 +22,6 @@
 #include "testing/TestSupport.h"
 
 namespace host_physical_editors_test {
-
-// The kinds of the board and the libraries, served by the editors' modules.
-constexpr char cKinds[] = "\r\n[FileExtensions]\r\nPcbLib=PCBLIB\r\n"
-                          "[WindowKinds]\r\nPCB=PCB|PCB|PcbDoc||PCB (*.PcbDoc)\r\n"
-                          "PCBLIB=PCB|PCB_Library|PcbLib||PCB Library (*.PcbLib)\r\n"
-                          "SCHLIB=SCH|Schematic_Library|SchLib||Schematic Library (*.SchLib)\r\n";
 
 // Opens the board and the footprints in the "PCB" module, started by the host, and the
 // symbols through the host; false when one of them does not open.
@@ -39,36 +34,6 @@ bool OpenDescribed(rackmere::TCommandLineClient& Client, const QString& Board, c
             return false;
     return Client.OpenDocumentShowOrHide(Client.GetDocumentKindFromDocumentPath(Symbols), Symbols, false) !=
            nullptr;
-}
-
-// A program folder whose System folder is the build's, with the kinds above and, when
-// asked, the editor of primitives as the "SCH" and "PCB" modules.
-QString ProgramFolder(bool WithModules) {
-    const QString program = testing_support::MakeTempDir(QStringLiteral("program"));
-    const QString system = program + QStringLiteral("/System");
-    QDir().mkpath(system);
-    for (const QFileInfo& entry :
-         QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.fileName() != QLatin1String("ModuleMappings.Ini") &&
-            entry.fileName() != QLatin1String("FileExtensions.Txt"))
-            QFile::link(entry.absoluteFilePath(), system + u'/' + entry.fileName());
-    QByteArray extensions =
-        testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/FileExtensions.Txt"));
-    testing_support::WriteFile(system + QStringLiteral("/FileExtensions.Txt"), extensions + cKinds);
-    QByteArray mappings =
-        testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"));
-    if (!mappings.endsWith('\n')) mappings += "\r\n";
-    if (WithModules) {
-        // Copies, not links: the module takes its name from its own file.
-        for (const char* name : {"SCH", "PCB"})
-            QFile::copy(testing_support::FakeModule(QStringLiteral("PhysicalEditor")),
-                        system + u'/' + QLatin1String(name) + QStringLiteral(".so"));
-        mappings += "SCH=SCH.so\r\nPCB=PCB.so\r\n";
-    }
-    testing_support::WriteFile(system + QStringLiteral("/ModuleMappings.Ini"), mappings);
-    for (const QFileInfo& entry : QDir(testing_support::BinDir()).entryInfoList(QDir::Files))
-        QFile::link(entry.absoluteFilePath(), program + u'/' + entry.fileName());
-    return program;
 }
 
 struct TDescribed {
@@ -159,7 +124,7 @@ using namespace host_physical_editors_test;
 
 TEST(HostPhysicalEditors, TheInProcessEditorsHoldWhatTheHostOpens) {
     const TDescribed documents = Describe(testing_support::MakeTempDir());
-    const QString program = ProgramFolder(false);
+    const QString program = host_physical::ProgramFolderWithPhysicalEditors(false);
     rackmere::FileExtensions_Create(program);
     {
         hosttest::TEvents events;
@@ -184,7 +149,7 @@ TEST(HostPhysicalEditorsChild, DISABLED_TheEditorsLoadedByNameHoldWhatTheProgram
     const TDescribed documents = Describe(folder);
     const QString log = folder + QStringLiteral("/modules.log");
     qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
-    const QString program = ProgramFolder(true);
+    const QString program = host_physical::ProgramFolderWithPhysicalEditors(true);
     rackmere::FileExtensions_Create(program);
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});

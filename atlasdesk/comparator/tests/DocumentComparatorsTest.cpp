@@ -170,7 +170,9 @@ TEST_F(DocumentComparators, APhysicalKindWithoutItsComparatorSaysSoAndDoesNotRun
     TSourceDocument& other = Design.Sheet(QStringLiteral("Other.SchDoc"));
     TDifferenceManager& manager = Sides(Schematic, &other);
     testing_support::DialogAnswers boxes(mrOk);
+    TDocumentComparatorFactory taken = SetDocumentComparatorFactory(eComparator_PhysicalSchematic, nullptr);
     EXPECT_FALSE(RunDocumentComparator(manager, eComparator_PhysicalSchematic, false));
+    SetDocumentComparatorFactory(eComparator_PhysicalSchematic, std::move(taken));
     EXPECT_EQ(
         Boxes(boxes).toStdString(),
         "Error: Cannot Compare: a physical comparison of [Top.SchDoc] and [Other.SchDoc] is not available");
