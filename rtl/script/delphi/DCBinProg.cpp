@@ -285,9 +285,11 @@ QString ExceptionText(const std::exception& e) {
 
 namespace {
 
-// The slots, and the spare run past the last that CutPlainTop reads and writes.
+// The guard slots below the first, the slots, and the spare run past the last that
+// CutPlainTop reads and writes.
 constexpr size_t cRegionBytes =
-    static_cast<size_t>(TDataStack::cCapacity + TDataStack::cPlainRun) * sizeof(TScriptValue);
+    static_cast<size_t>(TDataStack::cGuardSlots + TDataStack::cCapacity + TDataStack::cPlainRun) *
+    sizeof(TScriptValue);
 
 // Regions of stacks that ended, all slots Empty, for the thread's next stacks.
 struct TSpareRegions {
@@ -319,21 +321,25 @@ TDataStack::TDataStack() {
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (region == MAP_FAILED) throw std::bad_alloc();
     }
-    FSlots = static_cast<TScriptValue*>(region);
+    FSlots = static_cast<TScriptValue*>(region) + cGuardSlots;
     Push();
 }
 
 TDataStack::~TDataStack() {
     Cut(0);
+    // Only a routine run without the arguments it names writes below the first slot.
+    TScriptValue* const region = FSlots - cGuardSlots;
+    for (int32_t k = 0; k < cGuardSlots; ++k)
+        region[k].Clear();
     TSpareRegions& spare = SpareRegions();
     if (spare.Count < TSpareRegions::cKept) {
         // A deep recursion's memory goes back to the system; the first slots, which every
         // program uses, stay.
         constexpr size_t cKeptBytes = 64 * 1024;
-        madvise(reinterpret_cast<char*>(FSlots) + cKeptBytes, cRegionBytes - cKeptBytes, MADV_DONTNEED);
-        spare.Regions[spare.Count++] = FSlots;
+        madvise(reinterpret_cast<char*>(region) + cKeptBytes, cRegionBytes - cKeptBytes, MADV_DONTNEED);
+        spare.Regions[spare.Count++] = region;
     } else {
-        munmap(FSlots, cRegionBytes);
+        munmap(region, cRegionBytes);
     }
 }
 
@@ -387,6 +393,7 @@ TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentLis
     FDebugMode = runner && runner->GetDebugObject();
     DecodeFastOps();
     FuseFastOps();
+    ProveLocals();
 }
 
 void TBinProg::DecodeFastOps() {
@@ -453,6 +460,89 @@ void TBinProg::DecodeFastOps() {
             }
         }
     }
+}
+
+void TBinProg::ProveLocals() {
+    // The routine each record lies in (extension records too): the last entry at or
+    // before it, -1 before the first.
+    FRoutineOf.assign(static_cast<size_t>(FCount), -1);
+    std::vector<uint8_t> starts(static_cast<size_t>(FCount), 0);
+    int32_t previous = -1;
+    for (int32_t k = 0, entry = -1; k < FCount;) {
+        const int32_t opcode = FCode[k].Opcode;
+        if (opcode == bcEnter) {
+            // Running on into an entry would open its frame over the routine before it,
+            // whose caller its return would then reach in the wrong frame.
+            if (previous >= 0 && FRoutineOf[static_cast<size_t>(previous)] >= 0) {
+                const int32_t last = FCode[previous].Opcode;
+                if (last != bcReturn && last != bcLeave && last != bcJump && last != bcGoto)
+                    return FRoutineOf.clear();
+            }
+            entry = k;
+        }
+        starts[static_cast<size_t>(k)] = 1;
+        const int32_t next = std::min(FCount, k + 1 + ExtensionRecords(FImage.Code, k));
+        for (int32_t q = k; q < next; ++q)
+            FRoutineOf[static_cast<size_t>(q)] = entry;
+        previous = k;
+        k = next;
+    }
+    // Every frame is its routine's only when calls land at entries and nothing else
+    // crosses between routines (a jump to an entry, its own included, opens a frame that
+    // a return would close in the place of the caller's). Anything else: no slot is
+    // proven.
+    auto stays = [&](int32_t from, int32_t target) {
+        if (target < 0 || target >= FCount) return true;
+        const int32_t routine = FRoutineOf[static_cast<size_t>(from)];
+        const int32_t there = FRoutineOf[static_cast<size_t>(target)];
+        if (routine < 0) return there < 0 || there == target;
+        return there == routine && target != routine;
+    };
+    auto skips = [](int32_t op) {
+        const int32_t base = op > bcConstForm ? op - bcConstForm : op;
+        return (base >= bcSkipIfLessEq && base <= bcSkipIfLess) || op == bcSkipIfLessEqImm ||
+               op == bcSkipIfGreaterEqImm || op == bcSkipIfGreaterImm || op == bcSkipIfLessImm;
+    };
+    for (int32_t k = 0; k < FCount; ++k) {
+        if (!starts[static_cast<size_t>(k)]) continue;
+        const TInstruction& ins = FCode[k];
+        if (ins.Opcode == bcCall) {
+            if (ins.OperandA < 0 || ins.OperandA >= FCount || FCode[ins.OperandA].Opcode != bcEnter)
+                return FRoutineOf.clear();
+            continue;
+        }
+        const TFieldRoles roles = FieldRoles(ins.Opcode);
+        // An exception enters a finally block one record after its handler.
+        if ((roles.TargetA && !stays(k, ins.OperandA)) || (roles.TargetB && !stays(k, ins.OperandB)) ||
+            (ins.Opcode == bcTry && !stays(k, ins.OperandA + 1)) || (skips(ins.Opcode) && !stays(k, k + 2)))
+            return FRoutineOf.clear();
+    }
+    for (int32_t k = 0; k < FCount; ++k) {
+        const int32_t entry = FRoutineOf[static_cast<size_t>(k)];
+        if (!starts[static_cast<size_t>(k)] || entry < 0 || entry == k) continue;
+        // The frame the entry opens, as Enter opens it: the parameters (and a function's
+        // result) below its base, the locals and the slot after them from it.
+        const TInstruction& enter = FCode[entry];
+        const int32_t identIndex = enter.OperandB;
+        const TIdentListItem* ident = identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size())
+                                          ? FIdents[identIndex]
+                                          : nullptr;
+        const int64_t below = ident ? static_cast<int64_t>(ident->Params.size()) + 1 : 0;
+        const int64_t above = enter.OperandA > 0 ? int64_t{enter.OperandA} : -1;
+        // Below the first slot lie only the guard slots.
+        if (below > TDataStack::cGuardSlots) continue;
+        auto inFrame = [&](int32_t v) { return v >= -below && v <= above; };
+        const TFieldRoles roles = FieldRoles(FCode[k].Opcode);
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        op.LocalA = roles.AddrA && op.KindA == okFrame && !op.PA && inFrame(op.A);
+        op.LocalB = roles.AddrB && op.KindB == okFrame && !op.PB && inFrame(op.B);
+    }
+}
+
+void TBinProg::DropLocals() {
+    for (TFastOp& op : FOps)
+        op.LocalA = op.LocalB = false;
+    FRoutineOf.clear();
 }
 
 void TBinProg::FuseFastOps() {
@@ -1046,15 +1136,16 @@ bool TBinProg::RunFast() {
         __builtin_expect(static_cast<uint32_t>(rfAt_ - frameLo) < frameSpan, 1) ? frame + rfAt_              \
                                                                                 : SlowAddr((kind_), rfAt_);  \
     })
+    // A slot proven inside the routine's frame needs no range check.
 #define RF_ADDR_A(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                                                 \
+        rfOp_.LocalA ? frame + rfOp_.A : rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                \
     })
 #define RF_ADDR_B(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                                                 \
+        rfOp_.LocalB ? frame + rfOp_.B : rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                \
     })
     int32_t pc = v.Pc;
     // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
@@ -1116,6 +1207,12 @@ bool TBinProg::RunFast() {
     ({                                                                                                       \
         const int32_t rfAny_ = (at_);                                                                        \
         rfAny_ < cRefBase ? RF_SLOT(okFrame, rfAny_) : OperandAddr(rfAny_);                                  \
+    })
+    // The address operand A of a record, which may be proven inside the frame.
+#define RF_ANY_ADDR_A(op_)                                                                                   \
+    ({                                                                                                       \
+        const TFastOp& rfOpAny_ = (op_);                                                                     \
+        rfOpAny_.LocalA ? frame + rfOpAny_.A : RF_ANY_ADDR(rfOpAny_.A);                                      \
     })
     auto compare =
         [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
@@ -1599,7 +1696,7 @@ bool TBinProg::RunFast() {
         const TScriptValue* x = RF_ADDR_A(r[1]);
         const int64_t* t = x ? x->IntegerPtr() : nullptr;
         // Neither t nor d may be the slot that the pop frees.
-        TScriptValue* d = RF_ANY_ADDR(r[2].A);
+        TScriptValue* d = RF_ANY_ADDR_A(r[2]);
         int64_t value;
         if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
         int64_t popped;
@@ -1777,13 +1874,13 @@ bool TBinProg::RunFast() {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
             --frameSpan;
-            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) PutInteger(*target, value);
+            if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
             ++pc;
             RACKMERE_DISPATCH();
         }
         TScriptValue top = v.Data.Pop();
         --frameSpan;
-        if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);
+        if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1936,6 +2033,7 @@ bool TBinProg::RunFast() {
 #undef RF_TEST_IMM
 #undef RF_MOVE_ARITH
 #undef RF_ANY_ADDR
+#undef RF_ANY_ADDR_A
 }
 
 void TBinProg::DebugHook() {
@@ -2818,6 +2916,11 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
         v.HandlerStack = std::move(saved.HandlerStack);
         v.ReturnStack = std::move(saved.ReturnStack);
     };
+    // A run that starts inside a routine has no frame of its own: no slot is proven then.
+    for (const int32_t start : {entry, FInitDone ? entry : FImage.InitEntry})
+        if (start >= 0 && start < static_cast<int32_t>(FRoutineOf.size()) &&
+            FRoutineOf[static_cast<size_t>(start)] >= 0 && FRoutineOf[static_cast<size_t>(start)] != start)
+            DropLocals();
     // Copies of the arguments live here while the routine runs: var parameters point at them.
     std::vector<TScriptValue> args = argsLastFirst;
     try {

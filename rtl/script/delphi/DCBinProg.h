@@ -17,6 +17,14 @@
 // joined handler does not take (values of other kinds, an error, a stop request) runs as
 // the records one by one would, from the first record, so values, errors and their
 // positions are the same on both paths.
+//
+// Frames: a call of a script routine pushes its return address and one frame record (the
+// caller's base, the slots the frame owns, the routine's name), and its return pops both;
+// a frame whose slots own nothing is emptied with one store a slot. When every call
+// lands at an entry and no jump crosses between routines, each record runs only in its
+// own routine's frame, and the plain loop reaches the routine's parameters, result and
+// locals without a range check. Guard slots below the stack's first slot keep a routine
+// run without the arguments it names (possible only in saved code) inside the stack.
 #pragma once
 
 #include <algorithm>
@@ -172,6 +180,11 @@ public:
     // Slots past the capacity that are always Empty, so CutPlainTop may test and store a
     // whole run from any frame.
     static constexpr int32_t cPlainRun = 8;
+    // Slots below the first: the run loop reaches a routine's parameters and result
+    // without a range check, and a routine run without the arguments it names (saved
+    // code may do so at the bottom of the stack) reaches these instead of memory outside
+    // the stack.
+    static constexpr int32_t cGuardSlots = 64;
     // The most slots a stack holds.
     static constexpr int32_t cCapacity = 1 << 22;
 
@@ -372,6 +385,9 @@ private:
         uint8_t KindB = 0;
         // Which handler of the plain loop runs the record (a TFastHandler).
         uint8_t Handler = 0;
+        // A and B are frame slots that every run of the record finds in its routine's frame
+        // (ProveLocals): reached without a range check.
+        bool LocalA = false;
         // A call by name: its entry in FCallFields, -1 for none. An array element by one
         // index: the address operand of its extension record. A call of a script routine:
         // the identifier whose frame its target opens, -1 for none.
@@ -379,6 +395,7 @@ private:
         // A fused record whose temporaries are written again before any read (they need
         // not be written at all).
         bool DeadTemps = false;
+        bool LocalB = false;
     };
     // Runaway recursion ends as a script error, long before memory runs out.
     static constexpr int32_t cMaxFrames = 100000;
@@ -464,6 +481,12 @@ private:
     // a value left there is never seen.
     bool SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t slot) const;
     void DecodeFastOps();
+    // Marks the frame operands that need no range check: those of a routine whose records
+    // run only in its own frame (every call enters a routine at its entry, and no jump
+    // from elsewhere lands inside it) that name its parameters, its result or its locals.
+    void ProveLocals();
+    // Forgets what ProveLocals proved.
+    void DropLocals();
     // The value a decoded operand names, or nullptr when there is none.
     __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {
         switch (kind) {
@@ -518,6 +541,9 @@ private:
     TDelphiProgramImage FImage;
     const TInstruction* FCode = nullptr;
     std::vector<TFastOp> FOps;
+    // The entry of the routine each record lies in (-1 before the first), while some
+    // slots are proven inside their frames; empty when none is.
+    std::vector<int32_t> FRoutineOf;
     // Per call by name: the record after its extension records, then its argument offsets.
     std::vector<int32_t> FCallFields;
     int32_t FCount = 0;

@@ -708,6 +708,82 @@ TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
     EXPECT_EQ(run(false), u"6"_qs);
 }
 
+// The plain loop reaches a routine's own slots without a range check only while every
+// frame is its routine's. Saved code may jump from one routine into another, run on into
+// an entry or call into the middle of a routine: then the routine's records run in a
+// frame of another shape, and both paths must find (or miss) the same slots.
+TEST(DCExecutor, SlotsOfRoutinesEnteredOtherwiseAreChecked) {
+    // F's first record writes a local that lies past the main block's frame, and the next
+    // reads it into a global: found only in F's own frame.
+    const QString source =
+        u"var g: Integer;\nfunction F(n: Integer): Integer;\n"
+        u"var a0, a1, a2, a3, a4, a5, a6, a7, a8, t: Integer;\nbegin\n  t := 7;\n  g := t;\n"
+        u"  Write(g, ' ');\n  Result := g + n;\nend;\nbegin\n  g := 1;\n  Write(F(5));\nend."_qs;
+    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
+    compiled.Compile(source, QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    compiled.SaveCompiledCode(saved);
+    const TSavedCode original = TSavedCode::Load(saved.data());
+    auto find = [&](int32_t opcode, size_t from) {
+        size_t at = from;
+        while (at < original.Image.Code.size() && original.Image.Code[at].Opcode != opcode)
+            ++at;
+        return at;
+    };
+    // F's entry and its first record; the main block's entry, its call of F and the
+    // return that ends F.
+    const size_t entry = find(bcEnter, 0);
+    const size_t ret = find(bcReturn, entry);
+    const size_t main = find(bcEnter, entry + 1);
+    const size_t call = find(bcCall, main);
+    ASSERT_LT(call, original.Image.Code.size());
+    struct TPatch {
+        const char* What;
+        size_t At;
+        int32_t Opcode;
+        int32_t OperandA;
+    };
+    const auto after = static_cast<int32_t>(entry + 1);
+    const TPatch patches[] = {
+        {"a jump from the main block into F", main + 1, bcJump, after},
+        {"a call into the middle of F", call, bcCall, after},
+        {"F running on into the main block", ret, bcNop, 0},
+        {"a jump back to F's own entry", ret, bcJump, static_cast<int32_t>(entry)},
+    };
+    for (const TPatch& patch : patches) {
+        SCOPED_TRACE(patch.What);
+        TSavedCode code = original;
+        TInstruction& record = code.Image.Code[patch.At];
+        record.Opcode = patch.Opcode;
+        record.OperandA = patch.OperandA;
+        record.OperandB = 0;
+        if (code.Instructions.size() == code.Image.Code.size()) code.Instructions = code.Image.Code;
+        auto run = [&](bool general) {
+            QBuffer patched;
+            patched.setData(code.Save());
+            patched.open(QIODevice::ReadOnly);
+            TScriptRun result;
+            TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+            runner.Output = [&](const QString& text) { result.Output += text; };
+            try {
+                runner.LoadCompiledCode(patched);
+                runner.Program()->SetDebugMode(general);
+                runner.RunMain();
+            } catch (const Exception& e) {
+                result.Error = e.Message();
+            }
+            // What F left in g.
+            if (runner.Program()) result.Output += u"|"_qs + runner.Program()->Global(0).AsText();
+            return result;
+        };
+        const TScriptRun fast = run(false);
+        const TScriptRun general = run(true);
+        EXPECT_EQ(fast.Output, general.Output);
+        EXPECT_EQ(fast.Error, general.Error);
+    }
+}
+
 // A call site remembers the routine it found; a later failing call there reports the
 // same error and position as a first call would.
 TEST(DCExecutor, RepeatedCallSiteReportsErrorsAsTheFirstCall) {
