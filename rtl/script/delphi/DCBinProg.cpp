@@ -1922,7 +1922,6 @@ bool TBinProg::RunFast() {
     ret:
         // Leaves the frame, through any finally blocks the routine is inside. Outside
         // every try block the frame closes here and the caller goes on.
-        FCurrent = pc;
         if (v.TryStack.empty() && !v.ReturnStack.empty() &&
             v.ReturnStack.back() < static_cast<int32_t>(count) && !v.Frames.empty()) {
             const int32_t target = v.ReturnStack.back();
@@ -1941,6 +1940,8 @@ bool TBinProg::RunFast() {
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
         }
+        // Errors on the way out (a finally block's) name the return.
+        FCurrent = pc;
         v.Pc = pc + 1;
         if (!Return()) {
             v.Pc = -1;
