@@ -481,9 +481,10 @@ private:
     // a value left there is never seen.
     bool SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t slot) const;
     void DecodeFastOps();
-    // Marks the frame operands that need no range check: those of a routine whose records
-    // run only in its own frame (every call enters a routine at its entry, and no jump
-    // from elsewhere lands inside it) that name its parameters, its result or its locals.
+    // Marks the frame operands that need no range check: those that name a routine's
+    // parameters, result or locals, when every record runs only in its own routine's frame
+    // (every call lands at an entry, no jump crosses between routines, no routine runs on
+    // into the next).
     void ProveLocals();
     // Forgets what ProveLocals proved.
     void DropLocals();
