@@ -842,6 +842,15 @@ void TBinProg::FuseDeadTemps() {
             call.Extra >= 0)
             FOps[static_cast<size_t>(k)].Handler = fhCallArgImm;
     }
+    // Records whose successor's handler is known go on to it without a dispatch: a
+    // function's result moved before its return, a result popped before the next call.
+    for (int32_t k = 0; k + 1 < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const uint8_t next = FOps[static_cast<size_t>(k + 1)].Handler;
+        if (FCode[k].Opcode == bcMove && op.Handler == fhMove && next == fhReturn) op.Handler = fhMoveReturn;
+        if (FCode[k].Opcode == bcPop && op.Handler == fhPop && next == fhCallArgImm)
+            op.Handler = fhPopCallArgImm;
+    }
     // t := y; [i := c[x]]; t := t op i; d := t with t and i not read again: d := y op c[x].
     for (int32_t k = 0; k + 7 <= FCount; ++k) {
         const TInstruction* r = FCode + k;
@@ -1223,13 +1232,17 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,      &&end,         &&nop,           &&jump,          &&move,           &&arith,
-        &&compareOp,    &&compareJump, &&skip,          &&skipImm,       &&incTest,        &&moveArith,
-        &&arithMove,    &&jumpCond,    &&loadConst,     &&loadInt,       &&incDec,         &&makeRef,
-        &&popObject,    &&callByName,  &&callMember,    &&moveArithMove, &&moveMoveArith,  &&indexGet,
-        &&indexPut,     &&push,        &&pop,           &&call,          &&enter,          &&ret,
-        &&moveAddImm,   &&sumOfPair,   &&indexGetFused, &&indexPutFused, &&pushAddImm,     &&pushEmptyAddImm,
-        &&popArithMove, &&sumOfIndex,  &&loopSumOfPair, &&loopIndexPut,  &&loopSumOfIndex, &&callArgImm,
+        &&general,        &&end,           &&nop,           &&jump,
+        &&move,           &&arith,         &&compareOp,     &&compareJump,
+        &&skip,           &&skipImm,       &&incTest,       &&moveArith,
+        &&arithMove,      &&jumpCond,      &&loadConst,     &&loadInt,
+        &&incDec,         &&makeRef,       &&popObject,     &&callByName,
+        &&callMember,     &&moveArithMove, &&moveMoveArith, &&indexGet,
+        &&indexPut,       &&push,          &&pop,           &&call,
+        &&enter,          &&ret,           &&moveAddImm,    &&sumOfPair,
+        &&indexGetFused,  &&indexPutFused, &&pushAddImm,    &&pushEmptyAddImm,
+        &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
+        &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -1566,6 +1579,33 @@ bool TBinProg::RunFast() {
         ++pc;
         RACKMERE_DISPATCH();
     }
+
+    moveReturn : {
+        // A move of integers, then the return after it.
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        if (!x || !b) goto move;
+        if (int64_t* a = x->IntegerPtr())
+            *a = *b;
+        else if (x->IsPlain())
+            ::new (x) TScriptValue(*b);
+        else
+            goto move;
+        ++pc;
+        goto ret;
+    }
+
+    popCallArgImm:
+        // An integer popped, then the next call (a sum of two calls' results).
+        if (int64_t value; v.Data.PopInteger(value)) {
+            --frameSpan;
+            if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
+            ++pc;
+            goto callArgImm;
+        }
+        goto pop;
 
     callArgImm : {
         // pushEmptyAddImm, then the call after it opening its routine's frame, in one

@@ -460,6 +460,8 @@ private:
         fhLoopIndexPut,
         fhLoopSumOfIndex,
         fhCallArgImm,
+        fhMoveReturn,
+        fhPopCallArgImm,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
