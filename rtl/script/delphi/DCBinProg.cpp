@@ -206,7 +206,8 @@ TLoopEnd SumOfPairLoop(const TScriptValue* y, const TScriptValue* w, const TScri
         const int64_t* iw = w->IntegerPtr();
         const int64_t* iz = z->Deref().IntegerPtr();
         int64_t inner, value;
-        if (!iy || !iw || !iz || !IntegerArith(Inner, *iw, *iz, inner) || !IntegerArith(Outer, *iy, inner, value))
+        if (!iy || !iw || !iz || !IntegerArith(Inner, *iw, *iz, inner) ||
+            !IntegerArith(Outer, *iy, inner, value))
             return leBody;
         PutInteger(*d, value);
         if (const int32_t end = LoopTurnEnd(tail); end >= 0) return static_cast<TLoopEnd>(end);
@@ -215,9 +216,11 @@ TLoopEnd SumOfPairLoop(const TScriptValue* y, const TScriptValue* w, const TScri
 
 // The element i of an array held directly or through references, nullptr when the value
 // is no array or i lies outside it (the general executor then decides).
-__attribute__((always_inline)) inline const TScriptValue* ArrayElement(const TScriptValue& container, int64_t i) {
+__attribute__((always_inline)) inline const TScriptValue* ArrayElement(const TScriptValue& container,
+                                                                       int64_t i) {
     const TScriptArray* items = container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
-    return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)] : nullptr;
+    return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)]
+                                                                      : nullptr;
 }
 
 // c[x] := w op z.
@@ -253,8 +256,8 @@ TLoopEnd SumOfIndexLoop(const TScriptValue* y, const TScriptValue* c, const TScr
 }
 
 // One copy per operation: +, -, *, div and mod (bcAdd .. bcMod).
-using TSumOfPairLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*, TScriptValue*,
-                                    TLoopTail);
+using TSumOfPairLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*,
+                                    TScriptValue*, TLoopTail);
 using TIndexLoop = TLoopEnd (*)(const TScriptValue*, const TScriptValue*, const TScriptValue*, TScriptValue*,
                                 TLoopTail);
 template <int32_t Inner> constexpr std::array<TSumOfPairLoop, 5> SumOfPairLoopsOf() {
@@ -262,8 +265,8 @@ template <int32_t Inner> constexpr std::array<TSumOfPairLoop, 5> SumOfPairLoopsO
             &SumOfPairLoop<Inner, bcIntDiv>, &SumOfPairLoop<Inner, bcMod>};
 }
 constexpr std::array<std::array<TSumOfPairLoop, 5>, 5> cSumOfPairLoops = {
-    SumOfPairLoopsOf<bcAdd>(), SumOfPairLoopsOf<bcSub>(), SumOfPairLoopsOf<bcMul>(), SumOfPairLoopsOf<bcIntDiv>(),
-    SumOfPairLoopsOf<bcMod>()};
+    SumOfPairLoopsOf<bcAdd>(), SumOfPairLoopsOf<bcSub>(), SumOfPairLoopsOf<bcMul>(),
+    SumOfPairLoopsOf<bcIntDiv>(), SumOfPairLoopsOf<bcMod>()};
 constexpr std::array<TIndexLoop, 5> cIndexPutLoops = {&IndexPutLoop<bcAdd>, &IndexPutLoop<bcSub>,
                                                       &IndexPutLoop<bcMul>, &IndexPutLoop<bcIntDiv>,
                                                       &IndexPutLoop<bcMod>};
@@ -282,7 +285,11 @@ QString ExceptionText(const std::exception& e) {
 
 namespace {
 
-constexpr size_t cRegionBytes = static_cast<size_t>(TDataStack::cCapacity) * sizeof(TScriptValue);
+// The guard slots below the first, the slots, and the spare run past the last that
+// CutPlainTop reads and writes.
+constexpr size_t cRegionBytes =
+    static_cast<size_t>(TDataStack::cGuardSlots + TDataStack::cCapacity + TDataStack::cPlainRun) *
+    sizeof(TScriptValue);
 
 // Regions of stacks that ended, all slots Empty, for the thread's next stacks.
 struct TSpareRegions {
@@ -314,22 +321,35 @@ TDataStack::TDataStack() {
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (region == MAP_FAILED) throw std::bad_alloc();
     }
-    FSlots = static_cast<TScriptValue*>(region);
+    FSlots = static_cast<TScriptValue*>(region) + cGuardSlots;
     Push();
 }
 
 TDataStack::~TDataStack() {
     Cut(0);
+    // Only a routine run without the arguments it names writes below the first slot.
+    TScriptValue* const region = FSlots - cGuardSlots;
+    for (int32_t k = 0; k < cGuardSlots; ++k)
+        region[k].Clear();
     TSpareRegions& spare = SpareRegions();
     if (spare.Count < TSpareRegions::cKept) {
         // A deep recursion's memory goes back to the system; the first slots, which every
         // program uses, stay.
         constexpr size_t cKeptBytes = 64 * 1024;
-        madvise(reinterpret_cast<char*>(FSlots) + cKeptBytes, cRegionBytes - cKeptBytes, MADV_DONTNEED);
-        spare.Regions[spare.Count++] = FSlots;
+        madvise(reinterpret_cast<char*>(region) + cKeptBytes, cRegionBytes - cKeptBytes, MADV_DONTNEED);
+        spare.Regions[spare.Count++] = region;
     } else {
-        munmap(FSlots, cRegionBytes);
+        munmap(region, cRegionBytes);
     }
+}
+
+bool TDataStack::CutPlainRun(TScriptValue* low, int32_t count) {
+    for (int32_t k = 0; k < count; ++k)
+        if (!low[k].IsPlain()) return false;
+    for (int32_t k = 0; k < count; ++k)
+        ::new (low + k) TScriptValue;
+    FSize -= count;
+    return true;
 }
 
 void TDataStack::Overflow() {
@@ -373,6 +393,7 @@ TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentLis
     FDebugMode = runner && runner->GetDebugObject();
     DecodeFastOps();
     FuseFastOps();
+    ProveLocals();
 }
 
 void TBinProg::DecodeFastOps() {
@@ -441,6 +462,89 @@ void TBinProg::DecodeFastOps() {
     }
 }
 
+void TBinProg::ProveLocals() {
+    // The routine each record lies in (extension records too): the last entry at or
+    // before it, -1 before the first.
+    FRoutineOf.assign(static_cast<size_t>(FCount), -1);
+    std::vector<uint8_t> starts(static_cast<size_t>(FCount), 0);
+    int32_t previous = -1;
+    for (int32_t k = 0, entry = -1; k < FCount;) {
+        const int32_t opcode = FCode[k].Opcode;
+        if (opcode == bcEnter) {
+            // Running on into an entry would open its frame over the routine before it,
+            // whose caller its return would then reach in the wrong frame.
+            if (previous >= 0 && FRoutineOf[static_cast<size_t>(previous)] >= 0) {
+                const int32_t last = FCode[previous].Opcode;
+                if (last != bcReturn && last != bcLeave && last != bcJump && last != bcGoto)
+                    return FRoutineOf.clear();
+            }
+            entry = k;
+        }
+        starts[static_cast<size_t>(k)] = 1;
+        const int32_t next = std::min(FCount, k + 1 + ExtensionRecords(FImage.Code, k));
+        for (int32_t q = k; q < next; ++q)
+            FRoutineOf[static_cast<size_t>(q)] = entry;
+        previous = k;
+        k = next;
+    }
+    // Every frame is its routine's only when calls land at entries and nothing else
+    // crosses between routines (a jump to an entry, its own included, opens a frame that
+    // a return would close in the place of the caller's). Anything else: no slot is
+    // proven.
+    auto stays = [&](int32_t from, int32_t target) {
+        if (target < 0 || target >= FCount) return true;
+        const int32_t routine = FRoutineOf[static_cast<size_t>(from)];
+        const int32_t there = FRoutineOf[static_cast<size_t>(target)];
+        if (routine < 0) return there < 0 || there == target;
+        return there == routine && target != routine;
+    };
+    auto skips = [](int32_t op) {
+        const int32_t base = op > bcConstForm ? op - bcConstForm : op;
+        return (base >= bcSkipIfLessEq && base <= bcSkipIfLess) || op == bcSkipIfLessEqImm ||
+               op == bcSkipIfGreaterEqImm || op == bcSkipIfGreaterImm || op == bcSkipIfLessImm;
+    };
+    for (int32_t k = 0; k < FCount; ++k) {
+        if (!starts[static_cast<size_t>(k)]) continue;
+        const TInstruction& ins = FCode[k];
+        if (ins.Opcode == bcCall) {
+            if (ins.OperandA < 0 || ins.OperandA >= FCount || FCode[ins.OperandA].Opcode != bcEnter)
+                return FRoutineOf.clear();
+            continue;
+        }
+        const TFieldRoles roles = FieldRoles(ins.Opcode);
+        // An exception enters a finally block one record after its handler.
+        if ((roles.TargetA && !stays(k, ins.OperandA)) || (roles.TargetB && !stays(k, ins.OperandB)) ||
+            (ins.Opcode == bcTry && !stays(k, ins.OperandA + 1)) || (skips(ins.Opcode) && !stays(k, k + 2)))
+            return FRoutineOf.clear();
+    }
+    for (int32_t k = 0; k < FCount; ++k) {
+        const int32_t entry = FRoutineOf[static_cast<size_t>(k)];
+        if (!starts[static_cast<size_t>(k)] || entry < 0 || entry == k) continue;
+        // The frame the entry opens, as Enter opens it: the parameters (and a function's
+        // result) below its base, the locals and the slot after them from it.
+        const TInstruction& enter = FCode[entry];
+        const int32_t identIndex = enter.OperandB;
+        const TIdentListItem* ident = identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size())
+                                          ? FIdents[identIndex]
+                                          : nullptr;
+        const int64_t below = ident ? static_cast<int64_t>(ident->Params.size()) + 1 : 0;
+        const int64_t above = enter.OperandA > 0 ? int64_t{enter.OperandA} : -1;
+        // Below the first slot lie only the guard slots.
+        if (below > TDataStack::cGuardSlots) continue;
+        auto inFrame = [&](int32_t v) { return v >= -below && v <= above; };
+        const TFieldRoles roles = FieldRoles(FCode[k].Opcode);
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        op.LocalA = roles.AddrA && op.KindA == okFrame && !op.PA && inFrame(op.A);
+        op.LocalB = roles.AddrB && op.KindB == okFrame && !op.PB && inFrame(op.B);
+    }
+}
+
+void TBinProg::DropLocals() {
+    for (TFastOp& op : FOps)
+        op.LocalA = op.LocalB = false;
+    FRoutineOf.clear();
+}
+
 void TBinProg::FuseFastOps() {
     // The records of the arithmetic case: their decoded operation is +, -, *, div or mod.
     auto isArith = [](const TFastOp& op) {
@@ -478,8 +582,7 @@ void TBinProg::FuseFastOps() {
             // A jump back after the test: the loop's; the test record keeps its target.
             if (third && third->Opcode == bcJump && third->OperandA <= k + 2 && third->OperandA >= 0)
                 FOps[static_cast<size_t>(k + 1)].Extra = third->OperandA;
-        }
-        else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
+        } else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
             op.Op = foCompareJump;
     }
     for (int32_t k = 0; k < FCount; ++k) {
@@ -570,8 +673,8 @@ TBinProg::TRoutineFacts TBinProg::RoutineFacts() const {
         if (entry >= 0) {
             if (ins.Opcode == bcTry) facts.Plain[static_cast<size_t>(entry)] = 0;
             if (ins.Opcode == bcMakeRef || ins.Opcode == bcPushRef)
-                facts.Referenced[static_cast<size_t>(entry)].push_back(ins.Opcode == bcMakeRef ? ins.OperandB
-                                                                                                : ins.OperandA);
+                facts.Referenced[static_cast<size_t>(entry)].push_back(
+                    ins.Opcode == bcMakeRef ? ins.OperandB : ins.OperandA);
         }
         // Extension records hold operands, not instructions.
         k += 1 + ExtensionRecords(FImage.Code, k);
@@ -635,7 +738,8 @@ bool TBinProg::SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t sl
             // Every address operand counts as read, the call's destination and the index
             // slot too (they are written last, and not always); an element count, an
             // argument count and a member name are no addresses.
-            if ((op != bcIndexN && a == slot) || (op == bcIndexPut && b == slot) || (op == bcIndexN && b == slot))
+            if ((op != bcIndexN && a == slot) || (op == bcIndexPut && b == slot) ||
+                (op == bcIndexN && b == slot))
                 return false;
             // The operands in the extension records: the indexes, the value to store, or the
             // name and then the arguments.
@@ -679,8 +783,8 @@ void TBinProg::FuseDeadTemps() {
             r[2].OperandA == 1) {
             const int32_t t = r[0].OperandA, i = r[1].OperandA;
             if (local(t) && local(i) && t != i && r[2].OperandB == t && r[3].Opcode == i &&
-                r[1].OperandB != t && op.KindB != okNone && FOps[static_cast<size_t>(k + 1)].KindB != okNone &&
-                SlotDeadFrom(facts, k + 4, t)) {
+                r[1].OperandB != t && op.KindB != okNone &&
+                FOps[static_cast<size_t>(k + 1)].KindB != okNone && SlotDeadFrom(facts, k + 4, t)) {
                 op.Handler = fhIndexGetFused;
                 op.DeadTemps = true;
             }
@@ -692,11 +796,13 @@ void TBinProg::FuseDeadTemps() {
             const bool constZ = r[2].Opcode > bcConstForm;
             const int32_t i = r[0].OperandA, v = r[1].OperandA, c = r[3].OperandB;
             const bool operands = op.KindB != okNone && FOps[static_cast<size_t>(k + 1)].KindB != okNone &&
-                                  (constZ || arith.KindB != okNone) && FOps[static_cast<size_t>(k + 3)].KindB != okNone;
+                                  (constZ || arith.KindB != okNone) &&
+                                  FOps[static_cast<size_t>(k + 3)].KindB != okNone;
             const bool sub = arith.Sub >= bcAdd && arith.Sub <= bcMod && r[2].OperandA == v;
             if (operands && sub && local(i) && local(v) && i != v && r[3].OperandA == i && r[4].Opcode == v &&
-                r[0].OperandB != v && r[1].OperandB != i && (constZ || (r[2].OperandB != i && r[2].OperandB != v)) &&
-                c != i && c != v && SlotDeadFrom(facts, k + 5, i) && SlotDeadFrom(facts, k + 5, v)) {
+                r[0].OperandB != v && r[1].OperandB != i &&
+                (constZ || (r[2].OperandB != i && r[2].OperandB != v)) && c != i && c != v &&
+                SlotDeadFrom(facts, k + 5, i) && SlotDeadFrom(facts, k + 5, v)) {
                 op.Handler = fhIndexPutFused;
                 op.DeadTemps = true;
             }
@@ -704,26 +810,46 @@ void TBinProg::FuseDeadTemps() {
         }
         // u := pop; t := t op u; d := t with t and u not read again: d := t op pop (the sum
         // of two calls' results).
-        if (left >= 3 && r[0].Opcode == bcPop && op.Handler == fhPop && FOps[static_cast<size_t>(k + 1)].Op == foArithMove) {
+        if (left >= 3 && r[0].Opcode == bcPop && op.Handler == fhPop &&
+            FOps[static_cast<size_t>(k + 1)].Op == foArithMove) {
             const TFastOp& arith = FOps[static_cast<size_t>(k + 1)];
             const int32_t u = r[0].OperandA, t = r[1].OperandA, d = r[2].OperandA;
-            if (local(u) && local(t) && u != t && r[1].OperandB == u && arith.KindB == okFrame && arith.KindA == okFrame &&
-                arith.Sub >= bcAdd && arith.Sub <= bcMod && d != u && d != t && d < cRefBase &&
-                SlotDeadFrom(facts, k + 3, u) && SlotDeadFrom(facts, k + 3, t)) {
+            if (local(u) && local(t) && u != t && r[1].OperandB == u && arith.KindB == okFrame &&
+                arith.KindA == okFrame && arith.Sub >= bcAdd && arith.Sub <= bcMod && d != u && d != t &&
+                d < cRefBase && SlotDeadFrom(facts, k + 3, u) && SlotDeadFrom(facts, k + 3, t)) {
                 op.Handler = fhPopArithMove;
                 op.DeadTemps = true;
             }
             continue;
         }
         // t := y; t := t + c; push t with t not read again: push y + c (an argument).
-        if (left >= 3 && op.Handler == fhMoveAddImm && r[2].Opcode == bcPush && r[2].OperandA == r[0].OperandA &&
-            local(r[0].OperandA) && SlotDeadFrom(facts, k + 3, r[0].OperandA)) {
+        if (left >= 3 && op.Handler == fhMoveAddImm && r[2].Opcode == bcPush &&
+            r[2].OperandA == r[0].OperandA && local(r[0].OperandA) &&
+            SlotDeadFrom(facts, k + 3, r[0].OperandA)) {
             op.Handler = fhPushAddImm;
             op.DeadTemps = true;
             // A function's result slot pushed just before.
-            if (k > 0 && FCode[k - 1].Opcode == bcPushEmpty && FOps[static_cast<size_t>(k - 1)].Handler == fhPush)
+            if (k > 0 && FCode[k - 1].Opcode == bcPushEmpty &&
+                FOps[static_cast<size_t>(k - 1)].Handler == fhPush)
                 FOps[static_cast<size_t>(k - 1)].Handler = fhPushEmptyAddImm;
         }
+    }
+    // A function's result slot and its argument y + c, then the call of a script routine
+    // whose frame the call opens: one record a call.
+    for (int32_t k = 0; k + 4 < FCount; ++k) {
+        const TFastOp& call = FOps[static_cast<size_t>(k + 4)];
+        if (FOps[static_cast<size_t>(k)].Handler == fhPushEmptyAddImm && call.Handler == fhCall &&
+            call.Extra >= 0)
+            FOps[static_cast<size_t>(k)].Handler = fhCallArgImm;
+    }
+    // Records whose successor's handler is known go on to it without a dispatch: a
+    // function's result moved before its return, a result popped before the next call.
+    for (int32_t k = 0; k + 1 < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const uint8_t next = FOps[static_cast<size_t>(k + 1)].Handler;
+        if (FCode[k].Opcode == bcMove && op.Handler == fhMove && next == fhReturn) op.Handler = fhMoveReturn;
+        if (FCode[k].Opcode == bcPop && op.Handler == fhPop && next == fhCallArgImm)
+            op.Handler = fhPopCallArgImm;
     }
     // t := y; [i := c[x]]; t := t op i; d := t with t and i not read again: d := y op c[x].
     for (int32_t k = 0; k + 7 <= FCount; ++k) {
@@ -748,14 +874,14 @@ void TBinProg::FuseDeadTemps() {
     for (int32_t k = 0; k < FCount; ++k) {
         TFastOp& op = FOps[static_cast<size_t>(k)];
         const int32_t body = op.Handler == fhSumOfPair && op.DeadTemps ? 5
-                             : op.Handler == fhIndexPutFused             ? 5
-                             : op.Handler == fhSumOfIndex                ? 7
-                                                                         : 0;
+                             : op.Handler == fhIndexPutFused           ? 5
+                             : op.Handler == fhSumOfIndex              ? 7
+                                                                       : 0;
         if (body == 0 || k + body + 2 >= FCount) continue;
         const TFastOp& inc = FOps[static_cast<size_t>(k + body)];
         const TFastOp& test = FOps[static_cast<size_t>(k + body + 1)];
         if (inc.Op != foIncTest || test.Extra != k) continue;
-        op.Handler = op.Handler == fhSumOfPair ? fhLoopSumOfPair
+        op.Handler = op.Handler == fhSumOfPair       ? fhLoopSumOfPair
                      : op.Handler == fhIndexPutFused ? fhLoopIndexPut
                                                      : fhLoopSumOfIndex;
     }
@@ -1019,15 +1145,16 @@ bool TBinProg::RunFast() {
         __builtin_expect(static_cast<uint32_t>(rfAt_ - frameLo) < frameSpan, 1) ? frame + rfAt_              \
                                                                                 : SlowAddr((kind_), rfAt_);  \
     })
+    // A slot proven inside the routine's frame needs no range check.
 #define RF_ADDR_A(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                                                 \
+        rfOp_.LocalA ? frame + rfOp_.A : rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                \
     })
 #define RF_ADDR_B(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                                                 \
+        rfOp_.LocalB ? frame + rfOp_.B : rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                \
     })
     int32_t pc = v.Pc;
     // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
@@ -1090,6 +1217,12 @@ bool TBinProg::RunFast() {
         const int32_t rfAny_ = (at_);                                                                        \
         rfAny_ < cRefBase ? RF_SLOT(okFrame, rfAny_) : OperandAddr(rfAny_);                                  \
     })
+    // The address operand A of a record, which may be proven inside the frame.
+#define RF_ANY_ADDR_A(op_)                                                                                   \
+    ({                                                                                                       \
+        const TFastOp& rfOpAny_ = (op_);                                                                     \
+        rfOpAny_.LocalA ? frame + rfOpAny_.A : RF_ANY_ADDR(rfOpAny_.A);                                      \
+    })
     auto compare =
         [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
         return sub == bcEqual      ? ScriptEqual(a, b)
@@ -1099,13 +1232,17 @@ bool TBinProg::RunFast() {
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,       &&end,           &&nop,        &&jump,      &&move,      &&arith,      &&compareOp,
-        &&compareJump,   &&skip,          &&skipImm,    &&incTest,   &&moveArith, &&arithMove,  &&jumpCond,
-        &&loadConst,     &&loadInt,       &&incDec,     &&makeRef,   &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith, &&indexGet,   &&indexPut,  &&push,      &&pop,        &&call,
-        &&enter,         &&ret,           &&moveAddImm, &&sumOfPair, &&indexGetFused, &&indexPutFused,
-        &&pushAddImm,    &&pushEmptyAddImm, &&popArithMove, &&sumOfIndex, &&loopSumOfPair, &&loopIndexPut,
-        &&loopSumOfIndex,
+        &&general,        &&end,           &&nop,           &&jump,
+        &&move,           &&arith,         &&compareOp,     &&compareJump,
+        &&skip,           &&skipImm,       &&incTest,       &&moveArith,
+        &&arithMove,      &&jumpCond,      &&loadConst,     &&loadInt,
+        &&incDec,         &&makeRef,       &&popObject,     &&callByName,
+        &&callMember,     &&moveArithMove, &&moveMoveArith, &&indexGet,
+        &&indexPut,       &&push,          &&pop,           &&call,
+        &&enter,          &&ret,           &&moveAddImm,    &&sumOfPair,
+        &&indexGetFused,  &&indexPutFused, &&pushAddImm,    &&pushEmptyAddImm,
+        &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
+        &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -1396,7 +1533,8 @@ bool TBinProg::RunFast() {
         const int64_t* iw = w ? w->IntegerPtr() : nullptr;
         const int64_t* iz = z ? z->Deref().IntegerPtr() : nullptr;
         int64_t value;
-        if (!c || !index || !iw || !iz || !ArrayElement(c->Deref(), *index) || !IntegerArith(r[2].Sub, *iw, *iz, value))
+        if (!c || !index || !iw || !iz || !ArrayElement(c->Deref(), *index) ||
+            !IntegerArith(r[2].Sub, *iw, *iz, value))
             goto moveMoveArith;
         TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*index)].Deref();
         PutInteger(target, value);
@@ -1411,7 +1549,8 @@ bool TBinProg::RunFast() {
         const TScriptValue* y = RF_ADDR_B(op);
         const int64_t* b = y ? y->IntegerPtr() : nullptr;
         int64_t value;
-        if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+        if (!b || (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value)
+                             : __builtin_add_overflow(*b, op.Imm, &value)))
             goto moveAddImm;
         // A full stack is the push's error.
         pc += 2;
@@ -1429,7 +1568,8 @@ bool TBinProg::RunFast() {
         int64_t value;
         // A stack without room for both leaves the records to report which push fails.
         if (!b || v.Data.Size() > TDataStack::cCapacity - 2 ||
-            (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value) : __builtin_add_overflow(*b, op.Imm, &value)))
+            (op.Invert ? __builtin_sub_overflow(*b, op.Imm, &value)
+                       : __builtin_add_overflow(*b, op.Imm, &value)))
             goto push;
         // Both slots above the size are Empty.
         pc += 3;
@@ -1437,6 +1577,67 @@ bool TBinProg::RunFast() {
         frameSpan += 2;
         PutInteger(v.Data.Base()[v.Data.Size() - 1], value);
         ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    moveReturn : {
+        // A move of integers, then the return after it.
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        if (!x || !b) goto move;
+        if (int64_t* a = x->IntegerPtr())
+            *a = *b;
+        else if (x->IsPlain())
+            ::new (x) TScriptValue(*b);
+        else
+            goto move;
+        ++pc;
+        goto ret;
+    }
+
+    popCallArgImm:
+        // An integer popped, then the next call (a sum of two calls' results).
+        if (int64_t value; v.Data.PopInteger(value)) {
+            --frameSpan;
+            if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
+            ++pc;
+            goto callArgImm;
+        }
+        goto pop;
+
+    callArgImm : {
+        // pushEmptyAddImm, then the call after it opening its routine's frame, in one
+        // handler: the stack's size is read and written once. Anything either would not
+        // take (values of other kinds, too little room, a stop request at the call, the
+        // frame limit) runs as the two would, from the first.
+        const TFastOp& arg = ops[pc + 1];
+        const TFastOp& callOp = ops[pc + 4];
+        const TScriptValue* y = RF_ADDR_B(arg);
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        const int32_t size = v.Data.Size();
+        const int32_t target = callOp.A;
+        int64_t value;
+        if (!b || size > TDataStack::cCapacity - 2 - static_cast<int32_t>(callOp.Imm) ||
+            (arg.Invert ? __builtin_sub_overflow(*b, arg.Imm, &value)
+                        : __builtin_add_overflow(*b, arg.Imm, &value)) ||
+            (target <= pc + 4 && Stopped()) || v.FrameCount() >= cMaxFrames)
+            goto pushEmptyAddImm;
+        TScriptValue* const base = v.Data.Base();
+        // The slots above the size are Empty: the result slot stays so, the argument is
+        // built in place.
+        ::new (base + size + 1) TScriptValue(value);
+        v.ReturnStack.push_back(pc + 5);
+        const int32_t frameBase = size + 2;
+        v.Data.GrowChecked(2 + static_cast<int32_t>(callOp.Imm));
+        v.Frames.push_back(
+            TFrameRecord{v.FrameBase, callOp.B, &FIdents[static_cast<size_t>(callOp.Extra)]->FullName});
+        v.FrameBase = frameBase;
+        pc = target + 1;
+        frame = base + frameBase;
+        frameLo = -frameBase;
+        frameSpan = static_cast<uint32_t>(frameBase + callOp.Imm);
         RACKMERE_DISPATCH();
     }
 
@@ -1535,7 +1736,7 @@ bool TBinProg::RunFast() {
         const TScriptValue* x = RF_ADDR_A(r[1]);
         const int64_t* t = x ? x->IntegerPtr() : nullptr;
         // Neither t nor d may be the slot that the pop frees.
-        TScriptValue* d = RF_ANY_ADDR(r[2].A);
+        TScriptValue* d = RF_ANY_ADDR_A(r[2]);
         int64_t value;
         if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
         int64_t popped;
@@ -1713,13 +1914,13 @@ bool TBinProg::RunFast() {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
             --frameSpan;
-            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) PutInteger(*target, value);
+            if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
             ++pc;
             RACKMERE_DISPATCH();
         }
         TScriptValue top = v.Data.Pop();
         --frameSpan;
-        if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);
+        if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1731,24 +1932,16 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         const int32_t target = op.A;
         if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
-            const TIdentListItem* ident = FIdents[static_cast<size_t>(op.Extra)];
             v.ReturnStack.push_back(pc + 1);
             // An error opening the frame is the entry's, as when the entry runs.
             pc = target;
-            // Room for the frame's two items and its name, checked once for both stacks.
-            if (__builtin_expect(v.FrameStack.capacity() - v.FrameStack.size() < 2 ||
-                                     v.CallNames.capacity() == v.CallNames.size(),
-                                 0)) {
-                v.FrameStack.reserve(2 * v.FrameStack.size() + 16);
-                v.CallNames.reserve(2 * v.CallNames.size() + 8);
-            }
-            v.FrameStack.push_reserved(v.FrameBase);
-            v.FrameBase = v.Data.Size();
-            v.CallNames.push_reserved(&ident->FullName);
-            // The decoder took the slots the frame owns (its parameters, its locals and the
-            // slot after them) and how many of them it adds.
+            // The decoder took the routine's name, the slots the frame owns (its
+            // parameters, its locals and the slot after them) and how many of them it adds.
+            const int32_t base = v.Data.Size();
             v.Data.Grow(static_cast<int32_t>(op.Imm));
-            v.FrameStack.push_reserved(op.B);
+            v.Frames.push_back(
+                TFrameRecord{v.FrameBase, op.B, &FIdents[static_cast<size_t>(op.Extra)]->FullName});
+            v.FrameBase = base;
             ++pc;
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
@@ -1769,20 +1962,16 @@ bool TBinProg::RunFast() {
     ret:
         // Leaves the frame, through any finally blocks the routine is inside. Outside
         // every try block the frame closes here and the caller goes on.
-        FCurrent = pc;
         if (v.TryStack.empty() && !v.ReturnStack.empty() &&
-            v.ReturnStack.back() < static_cast<int32_t>(count) && v.FrameStack.size() >= 2 &&
-            !v.CallNames.empty()) {
+            v.ReturnStack.back() < static_cast<int32_t>(count) && !v.Frames.empty()) {
             const int32_t target = v.ReturnStack.back();
             // CloseFrame inline: the frame's slots, its base and its routine's name go.
-            const int32_t owned = v.FrameStack.back();
-            const int32_t base = v.FrameStack[v.FrameStack.size() - 2];
-            v.FrameStack.pop_back();
-            v.FrameStack.pop_back();
-            v.Data.Cut(v.Data.Size() - owned);
-            v.FrameBase = base;
-            v.CallNames.pop_back();
+            const TFrameRecord frameRecord = v.Frames.back();
+            v.Frames.pop_back();
             v.ReturnStack.pop_back();
+            const int32_t owned = frameRecord.Owned;
+            if (owned > v.Data.Size() || !v.Data.CutPlainTop(owned)) v.Data.Cut(v.Data.Size() - owned);
+            v.FrameBase = frameRecord.SavedBase;
             pc = target;
             if (Stopped()) {
                 v.Pc = pc;
@@ -1791,6 +1980,8 @@ bool TBinProg::RunFast() {
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
         }
+        // Errors on the way out (a finally block's) name the return.
+        FCurrent = pc;
         v.Pc = pc + 1;
         if (!Return()) {
             v.Pc = -1;
@@ -1883,6 +2074,7 @@ bool TBinProg::RunFast() {
 #undef RF_TEST_IMM
 #undef RF_MOVE_ARITH
 #undef RF_ANY_ADDR
+#undef RF_ANY_ADDR_A
 }
 
 void TBinProg::DebugHook() {
@@ -1944,7 +2136,7 @@ void TBinProg::StepOutCheck() {
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
     if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
-    v.FrameStack.push_back(v.FrameBase);
+    TFrameRecord frameRecord{v.FrameBase, 0, nullptr};
     v.FrameBase = v.Data.Size();
     const TIdentListItem* ident =
         identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size()) ? FIdents[identIndex] : nullptr;
@@ -1959,22 +2151,22 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
             }
             OnEnterProc(tCurrentLine, tStatementLine, ident->FullName, args);
         }
-        v.CallNames.push_back(&ident->FullName);
+        frameRecord.Name = &ident->FullName;
     }
     int32_t owned = params + locals;
     if (locals > 0) {
         v.Data.Grow(locals + 1);
         ++owned;
     }
-    v.FrameStack.push_back(owned);
+    frameRecord.Owned = owned;
+    v.Frames.push_back(frameRecord);
 }
 
 void TBinProg::CloseFrame() {
     TBinProgThreadVars& v = FVars;
-    const int32_t owned = PopBack(v.FrameStack);
-    v.Data.Cut(v.Data.Size() - owned);
-    v.FrameBase = PopBack(v.FrameStack);
-    if (!v.CallNames.empty()) v.CallNames.pop_back();
+    const TFrameRecord frameRecord = PopBack(v.Frames);
+    v.Data.Cut(v.Data.Size() - frameRecord.Owned);
+    v.FrameBase = frameRecord.SavedBase;
     if (FDebugMode && OnLeaveProc) OnLeaveProc(CurrentLineAt(), tStatementLine, QString(), {});
 }
 
@@ -2037,13 +2229,10 @@ bool TBinProg::Unwind() {
     v.ReturnStack.resize(std::min(v.ReturnStack.size(), static_cast<size_t>(t.ReturnCount)));
     v.Data.Cut(t.DataSize);
     v.FrameBase = t.FrameBase;
-    const int32_t frames = v.FrameCount();
-    v.FrameStack.resize(std::min(v.FrameStack.size(), static_cast<size_t>(2 * t.FrameCount)));
+    // Routines left by the exception leave their frames, names and all.
+    v.Frames.resize(std::min(v.Frames.size(), static_cast<size_t>(t.FrameCount)));
     v.ObjectStack.resize(std::min(v.ObjectStack.size(), static_cast<size_t>(t.ObjectCount)));
     v.WithStack.resize(std::min(v.WithStack.size(), static_cast<size_t>(t.WithCount)));
-    // Routines left by the exception leave the call names too.
-    for (int32_t k = frames; k > t.FrameCount && !v.CallNames.empty(); --k)
-        v.CallNames.pop_back();
     v.OperandCursor = 0;
     if (t.IsFinally) {
         v.Pc = handler + 1;
@@ -2757,8 +2946,7 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
     v.HandlerStack.clear();
     v.ReturnStack.clear();
     const int32_t dataSize = v.Data.Size(), frameBase = v.FrameBase;
-    const size_t frames = v.FrameStack.size(), objects = v.ObjectStack.size(), withs = v.WithStack.size();
-    const size_t names = v.CallNames.size();
+    const size_t frames = v.Frames.size(), objects = v.ObjectStack.size(), withs = v.WithStack.size();
     auto restore = [&] {
         TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
         if (FDestroying || (debug && debug->IsStopRequested())) return;
@@ -2769,6 +2957,11 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
         v.HandlerStack = std::move(saved.HandlerStack);
         v.ReturnStack = std::move(saved.ReturnStack);
     };
+    // A run that starts inside a routine has no frame of its own: no slot is proven then.
+    for (const int32_t start : {entry, FInitDone ? entry : FImage.InitEntry})
+        if (start >= 0 && start < static_cast<int32_t>(FRoutineOf.size()) &&
+            FRoutineOf[static_cast<size_t>(start)] >= 0 && FRoutineOf[static_cast<size_t>(start)] != start)
+            DropLocals();
     // Copies of the arguments live here while the routine runs: var parameters point at them.
     std::vector<TScriptValue> args = argsLastFirst;
     try {
@@ -2818,10 +3011,9 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
         if (!FDestroying) {
             v.Data.Cut(dataSize);
             v.FrameBase = frameBase;
-            v.FrameStack.resize(std::min(v.FrameStack.size(), frames));
+            v.Frames.resize(std::min(v.Frames.size(), frames));
             v.ObjectStack.resize(std::min(v.ObjectStack.size(), objects));
             v.WithStack.resize(std::min(v.WithStack.size(), withs));
-            v.CallNames.resize(std::min(v.CallNames.size(), names));
         }
         restore();
         throw;

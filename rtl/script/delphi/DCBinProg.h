@@ -17,6 +17,14 @@
 // joined handler does not take (values of other kinds, an error, a stop request) runs as
 // the records one by one would, from the first record, so values, errors and their
 // positions are the same on both paths.
+//
+// Frames: a call of a script routine pushes its return address and one frame record (the
+// caller's base, the slots the frame owns, the routine's name), and its return pops both;
+// a frame whose slots own nothing is emptied with one store a slot. When every call
+// lands at an entry and no jump crosses between routines, each record runs only in its
+// own routine's frame, and the plain loop reaches the routine's parameters, result and
+// locals without a range check. Guard slots below the stack's first slot keep a routine
+// run without the arguments it names (possible only in saved code) inside the stack.
 #pragma once
 
 #include <algorithm>
@@ -115,6 +123,8 @@ public:
         if (__builtin_expect(count > cCapacity - FSize, 0)) Overflow();
         FSize += count;
     }
+    // The size after Grow(count) of a count that fits (the caller checked the room).
+    void GrowChecked(int32_t count) { FSize += count; }
     // Raises "Stack is empty".
     TScriptValue Pop();
     // Pops an integer on top into value, leaving its slot Empty; false, changing nothing,
@@ -145,13 +155,47 @@ public:
         }
         if (size < FSize) FSize = size;
     }
+    // Drops the top count slots (count at most Size()) when none of them owns anything,
+    // each emptied with one store, and answers true; false, changing nothing, when one
+    // does. A routine's return drops its frame this way: a run of cPlainRun slots from the
+    // frame's first is tested at once and emptied without a loop (the slots past the
+    // size, and the spare ones past the capacity, are Empty and stay so).
+    __attribute__((always_inline)) bool CutPlainTop(int32_t count) {
+        TScriptValue* const low = FSlots + (FSize - count);
+        if (__builtin_expect(count > cPlainRun, 0)) return CutPlainRun(low, count);
+        // Kinds that own nothing stay below 8 with 3 added, and so does any OR of them.
+        static_assert(TScriptValue::vkReal + 3 < 8 && TScriptValue::vkText + 3 >= 8 &&
+                      TScriptValue::vkRef + 3 < 16);
+        uint32_t kinds = 0;
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < cPlainRun; ++k)
+            kinds |= static_cast<uint32_t>(low[k].Kind()) + 3;
+        if (kinds & 8) return false;
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < cPlainRun; ++k)
+            ::new (low + k) TScriptValue;
+        FSize -= count;
+        return true;
+    }
+    // Slots past the capacity that are always Empty, so CutPlainTop may test and store a
+    // whole run from any frame.
+    static constexpr int32_t cPlainRun = 8;
+    // Slots below the first: the run loop reaches a routine's parameters and result
+    // without a range check, and a routine run without the arguments it names (saved
+    // code may do so at the bottom of the stack) reaches these instead of memory outside
+    // the stack.
+    static constexpr int32_t cGuardSlots = 64;
     // The most slots a stack holds.
     static constexpr int32_t cCapacity = 1 << 22;
 
 private:
     [[noreturn]] static void Overflow();
+    // CutPlainTop of more than eight slots, out of line.
+    __attribute__((noinline)) bool CutPlainRun(TScriptValue* low, int32_t count);
     // Clear of a slot that owns a text, an object, an array or a reference, out of line.
-    __attribute__((noinline)) static void ClearOwner(TScriptValue& slot) { slot.Clear(); }
+    __attribute__((noinline)) static void ClearOwner(TScriptValue& slot) {
+        slot.Clear();
+    }
     TScriptValue* FSlots = nullptr;
     int32_t FSize = 0;
 };
@@ -217,12 +261,21 @@ private:
     size_t FCapacity = 0;
 };
 
+// One open frame: the caller's frame base, the number of slots the frame owns (they lie
+// on top of the data stack while it runs) and its routine's name (it lives in the
+// identifier table), nullptr for the unit's own blocks.
+struct TFrameRecord {
+    int32_t SavedBase = 0;
+    int32_t Owned = 0;
+    const QString* Name = nullptr;
+};
+
 // The run-time state of one program.
 struct TBinProgThreadVars {
     std::vector<TScriptObjectPtr> ObjectStack;
     TRunStack<int32_t> ReturnStack;
-    // Pairs: saved frame base, then the number of slots the frame owns.
-    TRunStack<int32_t> FrameStack;
+    // The open frames, innermost last: a call pushes one record, its return pops it.
+    TRunStack<TFrameRecord> Frames;
     QString LastMessage;
     int32_t OperandCursor = 0;
     int32_t ErrorIndex = -1;
@@ -233,10 +286,14 @@ struct TBinProgThreadVars {
     int32_t PendingTarget = 0;
     TDataStack Data;
     int32_t FrameBase = 0;
-    // The names of the running routines, innermost last (they live in the identifier table).
-    TRunStack<const QString*> CallNames;
     int32_t PendingAction = 0;
-    int32_t FrameCount() const { return static_cast<int32_t>(FrameStack.size() / 2); }
+    int32_t FrameCount() const { return static_cast<int32_t>(Frames.size()); }
+    // The name of the innermost frame that has one, nullptr at the global level.
+    const QString* CurrentName() const {
+        for (size_t k = Frames.size(); k > 0; --k)
+            if (Frames[k - 1].Name) return Frames[k - 1].Name;
+        return nullptr;
+    }
 };
 
 class TBinProg {
@@ -290,8 +347,11 @@ public:
     const TDelphiProgramImage& Image() const { return FImage; }
     TScriptValue& Global(int32_t index) { return FGlobalData[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
-    // The running routine's name (the last call name), empty at the global level.
-    QString CurrentRoutine() const { return FVars.CallNames.empty() ? QString() : *FVars.CallNames.back(); }
+    // The running routine's name (the innermost named frame's), empty at the global level.
+    QString CurrentRoutine() const {
+        const QString* name = FVars.CurrentName();
+        return name ? *name : QString();
+    }
 
     TProcHook OnEnterProc;
     TProcHook OnLeaveProc;
@@ -325,6 +385,9 @@ private:
         uint8_t KindB = 0;
         // Which handler of the plain loop runs the record (a TFastHandler).
         uint8_t Handler = 0;
+        // A and B are frame slots that every run of the record finds in its routine's frame
+        // (ProveLocals): reached without a range check.
+        bool LocalA = false;
         // A call by name: its entry in FCallFields, -1 for none. An array element by one
         // index: the address operand of its extension record. A call of a script routine:
         // the identifier whose frame its target opens, -1 for none.
@@ -332,6 +395,7 @@ private:
         // A fused record whose temporaries are written again before any read (they need
         // not be written at all).
         bool DeadTemps = false;
+        bool LocalB = false;
     };
     // Runaway recursion ends as a script error, long before memory runs out.
     static constexpr int32_t cMaxFrames = 100000;
@@ -395,6 +459,9 @@ private:
         fhLoopSumOfPair,
         fhLoopIndexPut,
         fhLoopSumOfIndex,
+        fhCallArgImm,
+        fhMoveReturn,
+        fhPopCallArgImm,
         fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
@@ -416,6 +483,13 @@ private:
     // a value left there is never seen.
     bool SlotDeadFrom(const TRoutineFacts& facts, int32_t from, int32_t slot) const;
     void DecodeFastOps();
+    // Marks the frame operands that need no range check: those that name a routine's
+    // parameters, result or locals, when every record runs only in its own routine's frame
+    // (every call lands at an entry, no jump crosses between routines, no routine runs on
+    // into the next).
+    void ProveLocals();
+    // Forgets what ProveLocals proved.
+    void DropLocals();
     // The value a decoded operand names, or nullptr when there is none.
     __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {
         switch (kind) {
@@ -470,6 +544,9 @@ private:
     TDelphiProgramImage FImage;
     const TInstruction* FCode = nullptr;
     std::vector<TFastOp> FOps;
+    // The entry of the routine each record lies in (-1 before the first), while some
+    // slots are proven inside their frames; empty when none is.
+    std::vector<int32_t> FRoutineOf;
     // Per call by name: the record after its extension records, then its argument offsets.
     std::vector<int32_t> FCallFields;
     int32_t FCount = 0;

@@ -196,6 +196,17 @@ QString OpcodeMnemonic(int32_t opcode) {
     return name;
 }
 
+TFieldRoles FieldRoles(int32_t opcode) {
+    TFieldRoles roles;
+    if (const TOpInfo* info = InfoOf(opcode)) {
+        roles.AddrA = info->A == okAddr;
+        roles.AddrB = info->B == okAddr;
+        roles.TargetA = info->A == okTarget;
+        roles.TargetB = info->B == okTarget;
+    }
+    return roles;
+}
+
 bool IsValidOpcode(int32_t opcode) {
     return InfoOf(opcode) != nullptr;
 }

@@ -160,6 +160,15 @@ struct TInstruction {
 // value that is no opcode.
 QString OpcodeMnemonic(int32_t opcode);
 bool IsValidOpcode(int32_t opcode);
+// What the two fields of an opcode hold: a stack or global address, a jump target, or
+// neither (an immediate, a pool index, a count; every field of an unknown opcode).
+struct TFieldRoles {
+    bool AddrA = false;
+    bool AddrB = false;
+    bool TargetA = false;
+    bool TargetB = false;
+};
+TFieldRoles FieldRoles(int32_t opcode);
 
 // The number of records after the instruction at index that are its extension operands
 // (records that are never executed). Raises EImageError for a negative count and for

@@ -268,8 +268,7 @@ TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
         SCOPED_TRACE(loop);
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
         runner.Compile(u"var i, n, k: Integer; a: array[1..3] of Integer; begin Write('started'); "_qs +
-                           QString::fromUtf8(loop) +
-                           u" end."_qs,
+                           QString::fromUtf8(loop) + u" end."_qs,
                        QString());
         std::atomic<bool> started{false};
         runner.Output = [&](const QString&) { started = true; };
@@ -488,51 +487,92 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         // a var parameter as the index; an element of another kind; a sum in a routine
         // with a try block (whose temporaries are always written); an argument y - 1
         // pushed at the ends of 64 bits and in a recursion that ends in its error.
-        "var a: array[1..4] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 5 do\n    a[i] := i mod 3;\n"
+        "var a: array[1..4] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 5 do\n    a[i] := i mod "
+        "3;\n"
         "end.",
-        "var a: array[1..4] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := 12 div (3 - i);"
+        "var a: array[1..4] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := 12 div (3 "
+        "- i);"
         "\nend.",
-        "var a: array[0..3] of Integer; i: Integer; begin for i := 0 to 3 do a[i] := i * 4611686018427387904; "
+        "var a: array[0..3] of Integer; i: Integer; begin for i := 0 to 3 do a[i] := i * "
+        "4611686018427387904; "
         "Write(a[1], ' ', a[3]); end.",
         "var a: array[1..3] of Variant; i, s: Integer; v: Variant; begin for i := 1 to 3 do a[i] := i + 1; "
-        "a[2] := 'x'; s := 0; for i := 1 to 3 do begin v := a[i]; Write(v, ';'); end; v := 2; Write(a[v]); end.",
+        "a[2] := 'x'; s := 0; for i := 1 to 3 do begin v := a[i]; Write(v, ';'); end; v := 2; Write(a[v]); "
+        "end.",
         "procedure Sum(var a: array of Integer; var k: Integer); var s: Integer; begin s := 0; "
         "for k := 0 to 2 do s := s + a[k]; Write(s); end; var b: array[0..2] of Integer; n: Integer; "
         "begin b[0] := 4; b[1] := 5; b[2] := 6; Sum(b, n); Write('/', n); end.",
         "function T(n: Integer): Integer; var s, i: Integer; begin s := 0; try for i := 1 to n do "
         "s := s + i mod 7; if n = 3 then raise('three'); Result := s; except Result := -s; end; end; "
         "begin Write(T(4), ' ', T(3)); end.",
-        "var a: array[1..3] of String; i: Integer; t: String; begin for i := 1 to 3 do a[i] := 'x'; t := a[2]; "
+        "var a: array[1..3] of String; i: Integer; t: String; begin for i := 1 to 3 do a[i] := 'x'; t := "
+        "a[2]; "
         "a[2] := t + 'y'; for i := 1 to 3 do Write(a[i]); Write(t); end.",
         "function F(n: Integer): Integer; begin if n < -9223372036854775806 then Result := n else "
         "Result := F(n - 1); end; begin Write(F(-9223372036854775805)); Write(F(-9223372036854775807)); end.",
-        "function D(n: Integer): Integer;\nbegin\n  Result := D(n - 1) + 1;\nend;\nbegin\n  Write(D(5));\nend.",
+        "function D(n: Integer): Integer;\nbegin\n  Result := D(n - 1) + 1;\nend;\nbegin\n  "
+        "Write(D(5));\nend.",
         "function F(n: Integer): Integer;\nbegin\n  if n = 0 then\n    raise('none left')\n  else\n"
         "    Result := F(n - 1) + 1;\nend;\nvar r: Integer;\nbegin\n  try\n    r := F(3);\n  except\n"
         "    Write(ExceptionMessage);\n  end;\n  Write(F(2) div (r - r));\nend.",
         // For loops whose body is one joined record: a turn whose value leaves 64 bits, a
         // zero divisor, an element past the end or of another kind, a var parameter as the
         // counter, a loop ending at the end of 32 bits, operands that are the counter.
-        "var s, i: Integer; begin s := 0; for i := 2147483640 to 2147483647 do s := s + i mod 1000; Write(s, ' ', "
+        "var s, i: Integer; begin s := 0; for i := 2147483640 to 2147483647 do s := s + i mod 1000; Write(s, "
+        "' ', "
         "i); end.",
         "var a: array[1..3] of Integer;\n    i, k: Integer;\nbegin\n  k := 0;\n  for i := 1 to 3 do\n"
         "    a[i] := i div k;\nend.",
-        "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 3 do\n    a[i] := i * 7;\n"
+        "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  for i := 1 to 3 do\n    a[i] := i * "
+        "7;\n"
         "  s := 0;\n  for i := 1 to 5 do\n    s := s + a[i];\n  Write(s);\nend.",
         "var a: array[1..3] of Variant; i, s: Integer; begin for i := 1 to 3 do a[i] := i + 0; a[2] := 2.5; "
-        "s := 0; for i := 1 to 3 do s := s + a[i]; Write(s); a[2] := 'x'; for i := 1 to 3 do s := s + a[i]; end.",
-        "procedure Q(var k: Integer; var a: array of Integer); var s: Integer; begin s := 0; for k := 0 to 2 do "
+        "s := 0; for i := 1 to 3 do s := s + a[i]; Write(s); a[2] := 'x'; for i := 1 to 3 do s := s + a[i]; "
+        "end.",
+        "procedure Q(var k: Integer; var a: array of Integer); var s: Integer; begin s := 0; for k := 0 to 2 "
+        "do "
         "a[k] := k * 5; for k := 0 to 2 do s := s + a[k]; Write(s); end; var n: Integer; b: array[0..2] of "
         "Integer; begin Q(n, b); Write('/', n, b[2]); end.",
-        "var i, s: Integer; begin s := 1; for i := 1 to 6 do s := i + i * i; Write(s); for i := 1 to 70 do s := "
+        "var i, s: Integer; begin s := 1; for i := 1 to 6 do s := i + i * i; Write(s); for i := 1 to 70 do s "
+        ":= "
         "s * 2 + i mod 2; Write(' ', s); end.",
-        "var a: array[0..4] of Integer; i: Integer; begin for i := 0 to 4 do a[i] := i - 9223372036854775807; "
+        "var a: array[0..4] of Integer; i: Integer; begin for i := 0 to 4 do a[i] := i - "
+        "9223372036854775807; "
         "for i := 1 to 4 do a[i] := a[i] - i; Write(a[0], ' ', a[4]); end.",
         // The sum of two calls' results popped into place: texts, and a sum leaving 64 bits.
-        "function S(n: Integer): String; begin if n < 2 then Result := 'x' else Result := S(n - 1) + S(n - 2); "
+        "function S(n: Integer): String; begin if n < 2 then Result := 'x' else Result := S(n - 1) + S(n - "
+        "2); "
         "end; begin Write(S(5)); end.",
         "function F(n: Integer): Integer; begin if n < 1 then Result := 9223372036854775807 else "
         "Result := F(n - 1) + F(n - 1); end; begin Write(F(0), ' ', F(1)); end.",
+        // One record a call and frames emptied at return: an exception two thousand calls
+        // deep, caught at the top and then left unhandled, the stack used again after it;
+        // frames holding texts, reals and more slots than one run of the return's test;
+        // var parameters through a recursion with try blocks; the frame limit reached by
+        // calls of both kinds, at its line and column.
+        "var k: Integer;\nfunction F(n: Integer): Integer;\nbegin\n  if n = 0 then\n  begin\n"
+        "    if k = 1 then raise('bottom');\n    Result := 0;\n  end\n  else\n    Result := F(n - 1) + 1;\n"
+        "end;\nbegin\n  k := 1;\n  try\n    Write(F(2000));\n  except\n    Write(ExceptionMessage);\n  end;\n"
+        "  k := 0;\n  Write('/', F(300), '/', F(2) div k);\nend.",
+        "function F(n: Integer): Integer; var s: String; v: Variant; begin s := 'ab'; v := 0.5; "
+        "if n < 2 then Result := n else Result := F(n - 1) + F(n - 2) + Length(s) + Round(v); end; "
+        "begin Write(F(12)); end.",
+        "function H(n: Integer): Integer; var a, b, c, d, e, f, g, h, i, j: Integer; begin a := n; j := a * "
+        "2; "
+        "if n < 1 then Result := j else Result := H(n - 1) + H(n - 2) + j; end; begin Write(H(10)); end.",
+        "function T(n: Integer): String; var u: String; begin u := 'n' + IntToStr(n); if n < 1 then Result "
+        ":= u "
+        "else Result := T(n - 1) + u; end; begin Write(T(4)); end.",
+        "procedure P(var acc: Integer; n: Integer);\nbegin\n  try\n    if n > 0 then\n    begin\n"
+        "      acc := acc + n;\n      P(acc, n - 1);\n    end\n    else\n      raise('end');\n  finally\n"
+        "    acc := acc * 2;\n  end;\nend;\nvar a: Integer;\nbegin\n  a := 1;\n  try\n    P(a, 5);\n"
+        "  except\n    Write(ExceptionMessage, ' ', a);\n  end;\n  P(a, 2);\nend.",
+        "function S(var c: Integer; n: Integer): Integer; begin c := c + 1; try if n < 2 then Result := n "
+        "else Result := S(c, n - 1) + S(c, n - 2); except Result := -1; end; end; var c: Integer; "
+        "begin c := 0; Write(S(c, 10), ' ', c); end.",
+        "function G(n: Integer): Integer;\nvar t: Integer;\nbegin\n  t := n;\n  if t > 0 then\n"
+        "    Result := G(t - 1) + G(t + 1)\n  else\n    Result := G(t - 1);\nend;\nbegin\n  "
+        "Write(G(1));\nend.",
     };
     RegisterDirectRoutines();
     // The error text carries its position, so both runs must name the same record.
@@ -561,12 +601,82 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
     }
 }
 
+// The innermost routine that has a name, and the number of open frames, as the host sees
+// them from a script: what the debugger's evaluator is told.
+thread_local TBinProg* tWhereProgram = nullptr;
+
+QString ExecWhere() noexcept {
+    return tWhereProgram
+               ? u"%1:%2"_qs.arg(tWhereProgram->CurrentRoutine()).arg(tWhereProgram->Vars().FrameCount())
+               : QString();
+}
+
+// Frames opened by one record a call carry their routine's names: an exception that
+// leaves a deep recursion leaves its frames and names with it, on both paths.
+TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
+    static const bool registered =
+        (RegisterMethodAs(nullptr, u"ExecWhere"_qs, ScriptRoutine(&ExecWhere)), true);
+    (void)registered;
+    const QString source =
+        u"function F(n: Integer): Integer; begin if n = 0 then begin Write(ExecWhere, ' '); raise('bottom'); "
+        u"end; "
+        u"Result := F(n - 1) + 1; end; "
+        u"procedure Outer; var r: Integer; begin r := 0; try r := F(500); except Write(ExecWhere, ' ', r, ' "
+        u"'); end; "
+        u"Write(F(0)); end; "
+        u"begin try Outer; except Write(' ', ExecWhere, ' ', ExceptionMessage); end; end."_qs;
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "fast");
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(source, QString());
+        runner.Program()->SetDebugMode(general);
+        tWhereProgram = runner.Program();
+        runner.RunMain();
+        tWhereProgram = nullptr;
+        // The unit's own block has a frame without a name.
+        EXPECT_EQ(output, u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
+    }
+}
+
+// A recursion answers a stop request at its calls and returns: both runs end.
+TEST(DCExecutor, StopFromAnotherThreadEndsARecursion) {
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "fast");
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        runner.Compile(
+            u"var n: Integer;\nfunction Fib(k: Integer): Integer;\nbegin\n  n := n + 1;\n"
+            u"  if k < 2 then\n    Result := k\n  else\n    Result := Fib(k - 1) + Fib(k - 2);\nend;\n"
+            u"begin\n  Write('started');\n  Write(Fib(80));\nend."_qs,
+            QString());
+        runner.Program()->SetDebugMode(general);
+        std::atomic<bool> started{false};
+        QString output;
+        runner.Output = [&](const QString& text) {
+            output += text;
+            started = true;
+        };
+        std::thread stopper([&] {
+            while (!started)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            runner.Stop();
+        });
+        runner.RunMain();
+        stopper.join();
+        EXPECT_EQ(output, u"started"_qs);
+        EXPECT_GT(runner.Program()->Global(0).AsInteger(), 0);
+    }
+}
+
 // Saved code may read a temporary that the compiler's own code would set again first: a
 // joined record whose temporaries are read later must still write them, on both paths.
 TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
     TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
-    compiled.Compile(u"var a, b, c, d: Integer; begin a := 5; b := 3; c := a + b mod 2; d := c; Write(d); end."_qs,
-                     QString());
+    compiled.Compile(
+        u"var a, b, c, d: Integer; begin a := 5; b := 3; c := a + b mod 2; d := c; Write(d); end."_qs,
+        QString());
     QBuffer saved;
     saved.open(QIODevice::ReadWrite);
     compiled.SaveCompiledCode(saved);
@@ -596,6 +706,82 @@ TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
     };
     EXPECT_EQ(run(true), u"6"_qs);
     EXPECT_EQ(run(false), u"6"_qs);
+}
+
+// The plain loop reaches a routine's own slots without a range check only while every
+// frame is its routine's. Saved code may jump from one routine into another, run on into
+// an entry or call into the middle of a routine: then the routine's records run in a
+// frame of another shape, and both paths must find (or miss) the same slots.
+TEST(DCExecutor, SlotsOfRoutinesEnteredOtherwiseAreChecked) {
+    // F's first record writes a local that lies past the main block's frame, and the next
+    // reads it into a global: found only in F's own frame.
+    const QString source =
+        u"var g: Integer;\nfunction F(n: Integer): Integer;\n"
+        u"var a0, a1, a2, a3, a4, a5, a6, a7, a8, t: Integer;\nbegin\n  t := 7;\n  g := t;\n"
+        u"  Write(g, ' ');\n  Result := g + n;\nend;\nbegin\n  g := 1;\n  Write(F(5));\nend."_qs;
+    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
+    compiled.Compile(source, QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    compiled.SaveCompiledCode(saved);
+    const TSavedCode original = TSavedCode::Load(saved.data());
+    auto find = [&](int32_t opcode, size_t from) {
+        size_t at = from;
+        while (at < original.Image.Code.size() && original.Image.Code[at].Opcode != opcode)
+            ++at;
+        return at;
+    };
+    // F's entry and its first record; the main block's entry, its call of F and the
+    // return that ends F.
+    const size_t entry = find(bcEnter, 0);
+    const size_t ret = find(bcReturn, entry);
+    const size_t main = find(bcEnter, entry + 1);
+    const size_t call = find(bcCall, main);
+    ASSERT_LT(call, original.Image.Code.size());
+    struct TPatch {
+        const char* What;
+        size_t At;
+        int32_t Opcode;
+        int32_t OperandA;
+    };
+    const auto after = static_cast<int32_t>(entry + 1);
+    const TPatch patches[] = {
+        {"a jump from the main block into F", main + 1, bcJump, after},
+        {"a call into the middle of F", call, bcCall, after},
+        {"F running on into the main block", ret, bcNop, 0},
+        {"a jump back to F's own entry", ret, bcJump, static_cast<int32_t>(entry)},
+    };
+    for (const TPatch& patch : patches) {
+        SCOPED_TRACE(patch.What);
+        TSavedCode code = original;
+        TInstruction& record = code.Image.Code[patch.At];
+        record.Opcode = patch.Opcode;
+        record.OperandA = patch.OperandA;
+        record.OperandB = 0;
+        if (code.Instructions.size() == code.Image.Code.size()) code.Instructions = code.Image.Code;
+        auto run = [&](bool general) {
+            QBuffer patched;
+            patched.setData(code.Save());
+            patched.open(QIODevice::ReadOnly);
+            TScriptRun result;
+            TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+            runner.Output = [&](const QString& text) { result.Output += text; };
+            try {
+                runner.LoadCompiledCode(patched);
+                runner.Program()->SetDebugMode(general);
+                runner.RunMain();
+            } catch (const Exception& e) {
+                result.Error = e.Message();
+            }
+            // What F left in g.
+            if (runner.Program()) result.Output += u"|"_qs + runner.Program()->Global(0).AsText();
+            return result;
+        };
+        const TScriptRun fast = run(false);
+        const TScriptRun general = run(true);
+        EXPECT_EQ(fast.Output, general.Output);
+        EXPECT_EQ(fast.Error, general.Error);
+    }
 }
 
 // A call site remembers the routine it found; a later failing call there reports the
