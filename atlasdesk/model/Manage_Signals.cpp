@@ -322,6 +322,11 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     FPortItem = kind == eIdPort;
     FNumericRange = ANetItem->BusRangeValue1 >= 0 && ANetItem->BusRangeValue2 >= 0;
     FNoRangeText = ANetItem->BusRange1.isEmpty() && ANetItem->BusRange2.isEmpty();
+    FInferred = ANetItem->Inferred;
+    const QChar* id = ANetItem->Id.constData();
+    FBracketInName = std::any_of(id, id + ANetItem->Id.size(), [](QChar C) { return C == u'['; });
+    const qsizetype baseSize = (ANetItem->BusPrefix.isEmpty() ? ANetItem->Id : ANetItem->BusPrefix).size();
+    FBaseNameSize = uint16_t(std::min<qsizetype>(baseSize, cLongBaseName));
     switch (ANetItem->Electrical) {
     case 0:
         FDirection = eSignalInput;
@@ -515,7 +520,8 @@ void TSignal::AddNode(TSignalNode* Node) {
     if (Node->Signal == this) return;
     Nodes.push_back(Node);
     Node->Signal = this;
-    MergeRange(*Node->NetItem);
+    // Most names have no range: their items, which lie anywhere, are not read again.
+    if (Node->HasBracketInName()) MergeRange(*Node->NetItem);
 }
 
 namespace {
@@ -855,24 +861,27 @@ void TSignal::MergeRange(const TNetItem& Item) {
 void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
     // Each node's item once: a set of those listed, not a search of the list per node; most
     // signals have a few nodes, whose list is searched as it is.
+    // What is asked of the items is read off the nodes: the items lie anywhere, the nodes one
+    // after another.
     if (List.size() + Nodes.size() <= 16) {
         for (TSignalNode* node : Nodes)
-            if (!node->NetItem->Inferred && std::find(List.begin(), List.end(), node->NetItem) == List.end())
+            if (!node->IsInferred() && std::find(List.begin(), List.end(), node->NetItem) == List.end())
                 List.push_back(node->NetItem);
     } else {
         std::unordered_set<TAbstractObject*> listed(List.begin(), List.end());
         for (TSignalNode* node : Nodes)
-            if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
+            if (!node->IsInferred() && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
     }
     const QString name = GetName();
     for (TSubNet* subNet : SubNets) {
         for (TSignalNode* node : subNet->Nodes) {
+            // Texts of other lengths differ ignoring case too (it folds unit by unit): the item
+            // and its name's characters are read only for a name of the signal's length.
+            if (node->IsInferred() || !node->MayHaveBaseNameOfSize(name.size())) continue;
             // The node's name (GetSignalBaseName), read in place.
             const TNetItem& item = *node->NetItem;
             const QString& nodeName = item.BusPrefix.isEmpty() ? item.Id : item.BusPrefix;
-            // Texts of other lengths differ ignoring case too (it folds unit by unit): their
-            // characters, which lie elsewhere, are read only for one of the name's length.
-            if (!item.Inferred && nodeName.size() == name.size() &&
+            if (nodeName.size() == name.size() &&
                 QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
         }
@@ -1835,6 +1844,8 @@ void TSignalManager::DistributeNetItems() {
                 __builtin_prefetch(&part->AssignedDesignator);
             }
             __builtin_prefetch(item->PinNumber.constData());
+            // The name, in which its node looks for a range.
+            if (item->Id.constData() != item->PinNumber.constData()) __builtin_prefetch(item->Id.constData());
         }
         for (const TNetItem* item : itemsAhead(i + 1))
             if (const TPart* part = item->Part) {
