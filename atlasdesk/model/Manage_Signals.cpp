@@ -1524,6 +1524,7 @@ void TSignalManager::Clear() {
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
     FIndexedSignals.clear();
+    std::vector<TSignal*>().swap(FMadeSignals);
     TraceLines.clear();
     EntityPorts.clear();
     Signals.clear();
@@ -1615,6 +1616,7 @@ void TSignalManager::TSignalIndex::Free() {
 
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
+    FMadeSignals.push_back(signal);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
         // The newest of a name is the one found: it goes before the equal names. The
@@ -1657,8 +1659,9 @@ bool TSignalManager::Build() {
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
     // Also after an interrupted build: the lists the links were added to get their order.
-    for (const auto& object : FAllObjects)
-        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
+    FMadeSignals.shrink_to_fit();
+    for (TSignal* signal : FMadeSignals)
+        signal->SortLinks();
     return true;
 }
 
@@ -2074,8 +2077,9 @@ void TSignalManager::ConnectDrivers() {
 }
 
 void TSignalManager::ClearDoneFlags() {
-    for (const auto& object : FAllObjects)
-        object->Done = false;
+    // Only the propagation over the sub-nets marks and reads them.
+    for (TSubNet* subNet : SubNets)
+        subNet->Done = false;
 }
 
 bool TSignalManager::PropagateDrivers() {
@@ -2142,8 +2146,8 @@ void TSignalManager::MakeDriverLinks() {
                 AddLink(driver, target);
             }
         }
-    for (const auto& object : FAllObjects)
-        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
+    for (TSignal* signal : FMadeSignals)
+        signal->SortLinks();
 }
 
 void TSignalManager::AddPortLoad(TSignalNode* Node) {

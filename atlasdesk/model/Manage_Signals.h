@@ -478,6 +478,9 @@ private:
     TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
+    // Every signal made, also those removed from Signals since, until Clear: the walks over
+    // the signals' links take them from here, not from all the objects.
+    std::vector<TSignal*> FMadeSignals;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
