@@ -1927,7 +1927,20 @@ TSignalNode* NodeOf(const TNetItem& Item) {
 
 void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
-    for (int32_t i = 0; i < document.Parts.GetCount(); ++i) {
+    // The pins lie in the order of their parts, their nodes in that of the nets: the nodes of
+    // the pins of a part ahead are fetched while one is at work.
+    const int32_t partCount = document.Parts.GetCount();
+    const auto fetchNodes = [&document, partCount](int32_t Part) {
+        if (Part >= partCount) return;
+        const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
+        for (int32_t p = 0; p < pins.GetCount(); ++p)
+            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)); pin && pin->GeneralField > 0)
+                if (const TAbstractObject* node = TAbstractObject::FindLiveObject(pin->GeneralField))
+                    for (int line = 0; line < 2; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
+    };
+    for (int32_t i = 0; i < partCount; ++i) {
+        fetchNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
