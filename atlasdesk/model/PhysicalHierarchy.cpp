@@ -471,20 +471,19 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
     // ahead, in steps that each read what the step before fetched, the pins' nets, their
     // clones, and the end of each clone's item list.
     const int32_t partCount = Logical.Parts.GetCount();
-    const auto fetchAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
-        if (Part >= partCount) return;
-        const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(Part))->Pins;
-        for (int32_t p = 0; p < pins.GetCount(); ++p)
-            if (const TNet* net = static_cast<const TNetItem*>(pins.GetItem(p))->OwnerNetLogical) Fetch(*net);
-    };
-    // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
-    // the lines of the pins that hold the texts, then the texts' headers.
     const auto fetchPinsAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(Part))->Pins;
         for (int32_t p = 0; p < pins.GetCount(); ++p)
             if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p))) Fetch(*pin);
     };
+    const auto fetchAhead = [&fetchPinsAhead](int32_t Part, auto&& Fetch) {
+        fetchPinsAhead(Part, [&Fetch](const TNetItem& Pin) {
+            if (const TNet* net = Pin.OwnerNetLogical) Fetch(*net);
+        });
+    };
+    // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
+    // the lines of the pins that hold the texts, then the texts' headers.
     const auto fetchText = [](const QString& Text) {
         if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) __builtin_prefetch(header, 1);
     };
