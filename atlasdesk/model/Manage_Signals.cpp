@@ -326,7 +326,7 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     const QChar* id = ANetItem->Id.constData();
     FBracketInName = std::any_of(id, id + ANetItem->Id.size(), [](QChar C) { return C == u'['; });
     const qsizetype baseSize = (ANetItem->BusPrefix.isEmpty() ? ANetItem->Id : ANetItem->BusPrefix).size();
-    FBaseNameSize = uint16_t(std::min<qsizetype>(baseSize, cLongBaseName));
+    FBaseNameSize = uint8_t(std::min<qsizetype>(baseSize, cLongBaseName));
     switch (ANetItem->Electrical) {
     case 0:
         FDirection = eSignalInput;
@@ -1659,9 +1659,9 @@ bool TSignalManager::Build() {
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
     // Also after an interrupted build: the lists the links were added to get their order.
-    FMadeSignals.shrink_to_fit();
     for (TSignal* signal : FMadeSignals)
         signal->SortLinks();
+    std::vector<TSignal*>().swap(FMadeSignals);
     return true;
 }
 
@@ -2159,8 +2159,8 @@ void TSignalManager::MakeDriverLinks() {
                 AddLink(driver, target);
             }
         }
-    for (TSignal* signal : FMadeSignals)
-        signal->SortLinks();
+    for (const auto& object : FAllObjects)
+        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
 }
 
 void TSignalManager::AddPortLoad(TSignalNode* Node) {

@@ -92,9 +92,10 @@ class TSignalNode : public TSignalObject {
     bool FInferred : 1 = false;
     bool FBracketInName : 1 = false;
     uint8_t FDirection = 0;
-    // The length of the item's base name (GetSignalBaseName), at most cLongBaseName.
-    uint16_t FBaseNameSize = 0;
-    static constexpr uint16_t cLongBaseName = 0xFFFF;
+    // The length of the item's base name (GetSignalBaseName), at most cLongBaseName: in the
+    // byte the fields above leave before the next, so the node does not grow.
+    uint8_t FBaseNameSize = 0;
+    static constexpr uint8_t cLongBaseName = 0xFF;
 
 public:
     // The number of the sub-net's driver links onto this node, made or not (at most the
@@ -478,8 +479,8 @@ private:
     TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
-    // Every signal made, also those removed from Signals since, until Clear: the walks over
-    // the signals' links take them from here, not from all the objects.
+    // Every signal made, also those removed from Signals since, while the model is built: the
+    // sort of the signals' links takes them from here, not from all the objects.
     std::vector<TSignal*> FMadeSignals;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
