@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <ctime>
 #include <string_view>
@@ -81,25 +82,44 @@ void ModelCompile(benchmark::State& state) {
     state.counters["memory_ratio"] = peerBytes > 0 ? modelBytes / peerBytes : 0;
 }
 
-// Processor time summed per named step, in the order the steps first ran.
-struct TStepTimes {
-    std::vector<std::pair<const char*, double>> Steps;
+// The page faults the thread has taken (minor and major).
+double ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt) + double(usage.ru_majflt);
+}
 
-    double& Of(const char* Name) {
-        for (auto& [name, seconds] : Steps)
-            if (std::string_view(name) == Name) return seconds;
-        return Steps.emplace_back(Name, 0.0).second;
+// Processor time and page faults summed per named step, in the order the steps first ran.
+struct TStepTimes {
+    struct TStep {
+        const char* Name;
+        double Seconds = 0;
+        double Faults = 0;
+    };
+    std::vector<TStep> Steps;
+
+    TStep& Of(const char* Name) {
+        for (TStep& step : Steps)
+            if (std::string_view(step.Name) == Name) return step;
+        return Steps.emplace_back(TStep{Name});
     }
     template <class TRun> void Time(const char* Name, TRun&& Run) {
         const double start = ThreadSeconds();
+        const double faults = ThreadPageFaults();
         Run();
-        Of(Name) += ThreadSeconds() - start;
+        TStep& step = Of(Name);
+        step.Seconds += ThreadSeconds() - start;
+        step.Faults += ThreadPageFaults() - faults;
     }
-    // Per net item of Runs runs over Items items, in ns.
+    // Per net item of Runs runs over Items items: the time in ns, and the page faults per
+    // thousand items of the steps that had any ("<step>_faults").
     void Report(benchmark::State& state, double Items) const {
         const double runs = double(state.iterations());
-        for (const auto& [name, seconds] : Steps)
-            state.counters[name] = seconds * 1e9 / (runs * Items);
+        for (const TStep& step : Steps) {
+            state.counters[step.Name] = step.Seconds * 1e9 / (runs * Items);
+            if (step.Faults > 0)
+                state.counters[std::string(step.Name) + "_faults"] = step.Faults * 1e3 / (runs * Items);
+        }
     }
 };
 
@@ -118,7 +138,7 @@ void ModelCompileSteps(benchmark::State& state) {
         double phaseStart = ThreadSeconds();
         testing_support::BuildSyntheticSheet(*design, sheet, description, [&](const char* Phase) {
             const double now = ThreadSeconds();
-            steps.Of(Phase) += now - phaseStart;
+            steps.Of(Phase).Seconds += now - phaseStart;
             phaseStart = ThreadSeconds();
         });
         timed("item_lists", [&] { sheet.RebuildNetItemLists(); });

@@ -322,6 +322,11 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     FPortItem = kind == eIdPort;
     FNumericRange = ANetItem->BusRangeValue1 >= 0 && ANetItem->BusRangeValue2 >= 0;
     FNoRangeText = ANetItem->BusRange1.isEmpty() && ANetItem->BusRange2.isEmpty();
+    FInferred = ANetItem->Inferred;
+    const QChar* id = ANetItem->Id.constData();
+    FBracketInName = std::any_of(id, id + ANetItem->Id.size(), [](QChar C) { return C == u'['; });
+    const qsizetype baseSize = (ANetItem->BusPrefix.isEmpty() ? ANetItem->Id : ANetItem->BusPrefix).size();
+    FBaseNameSize = uint8_t(std::min<qsizetype>(baseSize, cLongBaseName));
     switch (ANetItem->Electrical) {
     case 0:
         FDirection = eSignalInput;
@@ -515,7 +520,8 @@ void TSignal::AddNode(TSignalNode* Node) {
     if (Node->Signal == this) return;
     Nodes.push_back(Node);
     Node->Signal = this;
-    MergeRange(*Node->NetItem);
+    // Most names have no range: their items, which lie anywhere, are not read again.
+    if (Node->HasBracketInName()) MergeRange(*Node->NetItem);
 }
 
 namespace {
@@ -855,24 +861,27 @@ void TSignal::MergeRange(const TNetItem& Item) {
 void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
     // Each node's item once: a set of those listed, not a search of the list per node; most
     // signals have a few nodes, whose list is searched as it is.
+    // What is asked of the items is read off the nodes: the items lie anywhere, the nodes one
+    // after another.
     if (List.size() + Nodes.size() <= 16) {
         for (TSignalNode* node : Nodes)
-            if (!node->NetItem->Inferred && std::find(List.begin(), List.end(), node->NetItem) == List.end())
+            if (!node->IsInferred() && std::find(List.begin(), List.end(), node->NetItem) == List.end())
                 List.push_back(node->NetItem);
     } else {
         std::unordered_set<TAbstractObject*> listed(List.begin(), List.end());
         for (TSignalNode* node : Nodes)
-            if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
+            if (!node->IsInferred() && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
     }
     const QString name = GetName();
     for (TSubNet* subNet : SubNets) {
         for (TSignalNode* node : subNet->Nodes) {
+            // Texts of other lengths differ ignoring case too (it folds unit by unit): the item
+            // and its name's characters are read only for a name of the signal's length.
+            if (node->IsInferred() || !node->MayHaveBaseNameOfSize(name.size())) continue;
             // The node's name (GetSignalBaseName), read in place.
             const TNetItem& item = *node->NetItem;
             const QString& nodeName = item.BusPrefix.isEmpty() ? item.Id : item.BusPrefix;
-            // Texts of other lengths differ ignoring case too (it folds unit by unit): their
-            // characters, which lie elsewhere, are read only for one of the name's length.
-            if (!item.Inferred && nodeName.size() == name.size() &&
+            if (nodeName.size() == name.size() &&
                 QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
         }
@@ -1515,6 +1524,7 @@ void TSignalManager::Clear() {
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
     FIndexedSignals.clear();
+    std::vector<TSignal*>().swap(FMadeSignals);
     TraceLines.clear();
     EntityPorts.clear();
     Signals.clear();
@@ -1606,6 +1616,7 @@ void TSignalManager::TSignalIndex::Free() {
 
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
+    FMadeSignals.push_back(signal);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
         // The newest of a name is the one found: it goes before the equal names. The
@@ -1648,8 +1659,9 @@ bool TSignalManager::Build() {
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
     // Also after an interrupted build: the lists the links were added to get their order.
-    for (const auto& object : FAllObjects)
-        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
+    for (TSignal* signal : FMadeSignals)
+        signal->SortLinks();
+    std::vector<TSignal*>().swap(FMadeSignals);
     return true;
 }
 
@@ -1835,6 +1847,8 @@ void TSignalManager::DistributeNetItems() {
                 __builtin_prefetch(&part->AssignedDesignator);
             }
             __builtin_prefetch(item->PinNumber.constData());
+            // The name, in which its node looks for a range.
+            if (item->Id.constData() != item->PinNumber.constData()) __builtin_prefetch(item->Id.constData());
         }
         for (const TNetItem* item : itemsAhead(i + 1))
             if (const TPart* part = item->Part) {
@@ -1913,7 +1927,20 @@ TSignalNode* NodeOf(const TNetItem& Item) {
 
 void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
-    for (int32_t i = 0; i < document.Parts.GetCount(); ++i) {
+    // The pins lie in the order of their parts, their nodes in that of the nets: the nodes of
+    // the pins of a part ahead are fetched while one is at work.
+    const int32_t partCount = document.Parts.GetCount();
+    const auto fetchNodes = [&document, partCount](int32_t Part) {
+        if (Part >= partCount) return;
+        const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
+        for (int32_t p = 0; p < pins.GetCount(); ++p)
+            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)); pin && pin->GeneralField > 0)
+                if (const TAbstractObject* node = TAbstractObject::FindLiveObject(pin->GeneralField))
+                    for (int line = 0; line < 2; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
+    };
+    for (int32_t i = 0; i < partCount; ++i) {
+        fetchNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
@@ -2063,8 +2090,9 @@ void TSignalManager::ConnectDrivers() {
 }
 
 void TSignalManager::ClearDoneFlags() {
-    for (const auto& object : FAllObjects)
-        object->Done = false;
+    // Only the propagation over the sub-nets marks and reads them.
+    for (TSubNet* subNet : SubNets)
+        subNet->Done = false;
 }
 
 bool TSignalManager::PropagateDrivers() {

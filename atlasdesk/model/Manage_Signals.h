@@ -88,7 +88,14 @@ class TSignalNode : public TSignalObject {
     // Both range values given (not negative); both range texts empty.
     bool FNumericRange : 1 = false;
     bool FNoRangeText : 1 = false;
+    // The item is inferred; its name holds a bracket (a range to merge into its signal).
+    bool FInferred : 1 = false;
+    bool FBracketInName : 1 = false;
     uint8_t FDirection = 0;
+    // The length of the item's base name (GetSignalBaseName), at most cLongBaseName: in the
+    // byte the fields above leave before the next, so the node does not grow.
+    uint8_t FBaseNameSize = 0;
+    static constexpr uint8_t cLongBaseName = 0xFF;
 
 public:
     // The number of the sub-net's driver links onto this node, made or not (at most the
@@ -126,6 +133,13 @@ public:
     bool HasSameRangeText(const TSignalNode& Other) const;
     // Whether both range values are given (GetRangeValue1 and GetRangeValue2 not negative).
     bool HasNumericRange() const { return FNumericRange; }
+    bool IsInferred() const { return FInferred; }
+    // Whether the item's name may give its signal a range (MergeRange).
+    bool HasBracketInName() const { return FBracketInName; }
+    // Whether the item's base name may equal, ignoring case, a name of Size characters.
+    bool MayHaveBaseNameOfSize(qsizetype Size) const {
+        return FBaseNameSize == cLongBaseName ? Size >= cLongBaseName : FBaseNameSize == Size;
+    }
     TSignalDirection GetDirection() const;
     bool IsDriver() const;
     bool IsBidirectional() const;
@@ -465,6 +479,9 @@ private:
     TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
+    // Every signal made, also those removed from Signals since, while the model is built: the
+    // sort of the signals' links takes them from here, not from all the objects.
+    std::vector<TSignal*> FMadeSignals;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;

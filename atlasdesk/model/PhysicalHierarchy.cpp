@@ -471,16 +471,39 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
     // ahead, in steps that each read what the step before fetched, the pins' nets, their
     // clones, and the end of each clone's item list.
     const int32_t partCount = Logical.Parts.GetCount();
-    const auto fetchAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
+    const auto fetchPinsAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(Part))->Pins;
         for (int32_t p = 0; p < pins.GetCount(); ++p)
-            if (const TNet* net = static_cast<const TNetItem*>(pins.GetItem(p))->OwnerNetLogical) Fetch(*net);
+            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p))) Fetch(*pin);
+    };
+    const auto fetchAhead = [&fetchPinsAhead](int32_t Part, auto&& Fetch) {
+        fetchPinsAhead(Part, [&Fetch](const TNetItem& Pin) {
+            if (const TNet* net = Pin.OwnerNetLogical) Fetch(*net);
+        });
+    };
+    // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
+    // the lines of the pins that hold the texts, then the texts' headers.
+    const auto fetchText = [](const QString& Text) {
+        if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) __builtin_prefetch(header, 1);
     };
     for (int32_t i = 0; i < partCount; ++i) {
+        fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
+            __builtin_prefetch(&Pin.Id);
+            __builtin_prefetch(&Pin.PinNumber);
+        });
+        fetchPinsAhead(i + 2, [&fetchText](const TNetItem& Pin) {
+            fetchText(Pin.Id);
+            if (Pin.PinNumber.constData() != Pin.Id.constData()) fetchText(Pin.PinNumber);
+            if (Pin.PinName.constData() != Pin.Id.constData()) fetchText(Pin.PinName);
+        });
         fetchAhead(i + 3, [](const TNet& Net) { __builtin_prefetch(&Net.CloneLink); });
         fetchAhead(i + 2, [](const TNet& Net) {
-            if (const TNet* clone = Net.CloneLink) __builtin_prefetch(&clone->AllNetItems);
+            if (const TNet* clone = Net.CloneLink) {
+                // Its document, which the pin's net is checked against, and its item list.
+                __builtin_prefetch(clone);
+                __builtin_prefetch(&clone->AllNetItems);
+            }
         });
         fetchAhead(i + 1, [](const TNet& Net) {
             if (const TNet* clone = Net.CloneLink)

@@ -407,6 +407,34 @@ TEST_F(SignalSheet, AJoinerWithBothPortsInOneSubNetJoinsNothing) {
         EXPECT_NE(subNet->Net, nullptr);
 }
 
+// A signal's objects include the items of its sub-nets named as the signal is, ignoring
+// case; the nodes keep their names' lengths, and names too long for that are compared whole.
+TEST(SignalModel, ASignalsObjectsHoldTheItemsNamedAsItIs) {
+    for (const qsizetype length : {qsizetype(1), qsizetype(300)}) {
+        SCOPED_TRACE(length);
+        testing_support::TDesignBuilder design(eIdProjectFPGA);
+        TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+        const QString base(length, u'A');
+        TNetItem& label = design.NewItem(sheet, eIdNetLabel, base, eElectricPassive, 0, 0);
+        TNetItem& named = design.NewItem(sheet, eIdNetLabel, QStringLiteral("namedsignal_") + base,
+                                         eElectricPassive, 10, 0);
+        TNetItem& other = design.NewItem(sheet, eIdNetLabel, QStringLiteral("namedsignal_") + base + u'B',
+                                         eElectricPassive, 20, 0);
+        TNetItem& pin = design.NewItem(sheet, eIdPin, QStringLiteral("1"), eElectricPassive, 0, 0,
+                                       &design.NewPart(sheet, "U1"));
+        design.Wire(sheet, std::vector<TNetItem*>{&label, &named, &other, &pin});
+        sheet.CompileModel();
+        TSignal* signal = sheet.SignalManager().FindSignal(QStringLiteral("NamedSignal_") + base);
+        ASSERT_NE(signal, nullptr);
+        std::vector<TAbstractObject*> objects;
+        signal->CollectObjects(objects);
+        EXPECT_EQ(std::count(objects.begin(), objects.end(), &named), 1)
+            << "named as the signal, ignoring case";
+        EXPECT_EQ(std::count(objects.begin(), objects.end(), &other), 0) << "one more character";
+        EXPECT_EQ(std::count(objects.begin(), objects.end(), &label), 1);
+    }
+}
+
 TEST_F(SignalSheet, PowerObjectsOfOneNetAreOneSupply) {
     TNetItem& a = Design.NewItem(Sheet, eIdPowerObject, QStringLiteral("GND"), eElectricPower, 0, 0);
     TNetItem& b = Design.NewItem(Sheet, eIdPowerObject, QStringLiteral("GND"), eElectricPower, 10, 0);
