@@ -241,7 +241,7 @@ TEST_F(PhysicalReaders, ABoardReadInHashOrderGivesTheSameObjectsSortedStablyBySi
     // Equal primitives (equal hashes, told apart by their editor objects) and hashes on
     // both sides of 0.
     for (int32_t i = 0; i < 40; ++i) {
-        const int32_t at = (i % 7) * 400000000;
+        const int32_t at = (i % 6) * 400000000;
         board.AddTrack(TV6_Layer(1 + i % 3), {at, 0, at + 50, 10})->Descriptor = QString::number(i % 5);
     }
     const std::vector<TExternalObject*> asRead =
