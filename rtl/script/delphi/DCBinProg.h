@@ -370,7 +370,9 @@ private:
     // An instruction record decoded once at load for the plain run loop: the kinds of its
     // address operands (a global is known to exist), and Sub, the arithmetic or
     // comparison it does (the operation of a constant form, Add for IncBy, Sub for DecBy).
-    struct TFastOp {
+    // A record fills one cache line: the loop finds a record by pc with one shift (each
+    // dispatch does), and no record lies across two lines.
+    struct alignas(64) TFastOp {
         // The values of address operands that never move (globals, constants), else nullptr.
         TScriptValue* PA = nullptr;
         const TScriptValue* PB = nullptr;
