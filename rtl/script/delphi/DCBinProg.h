@@ -398,6 +398,8 @@ private:
         // not be written at all).
         bool DeadTemps = false;
         bool LocalB = false;
+        // A call that opens its routine's frame: the routine's name, for the frame record.
+        const QString* Name = nullptr;
     };
     // Runaway recursion ends as a script error, long before memory runs out.
     static constexpr int32_t cMaxFrames = 100000;
