@@ -401,6 +401,7 @@ private:
         // A call that opens its routine's frame: the routine's name, for the frame record.
         const QString* Name = nullptr;
     };
+    static_assert(sizeof(TFastOp) == 64, "a decoded record grew past its cache line");
     // Runaway recursion ends as a script error, long before memory runs out.
     static constexpr int32_t cMaxFrames = 100000;
     // The most arguments a direct call takes.
