@@ -442,6 +442,7 @@ void TBinProg::DecodeFastOps() {
                 // Frames larger than the stack could hold take the entry record.
                 if (added <= TDataStack::cCapacity && params <= TDataStack::cCapacity) {
                     op.Extra = entry.OperandB;
+                    op.Name = &FIdents[entry.OperandB]->FullName;
                     op.Imm = added;
                     op.B = static_cast<int32_t>(params + added);
                 }
@@ -1632,7 +1633,7 @@ bool TBinProg::RunFast() {
         const int32_t frameBase = size + 2;
         v.Data.GrowChecked(2 + static_cast<int32_t>(callOp.Imm));
         v.Frames.push_back(
-            TFrameRecord{v.FrameBase, callOp.B, &FIdents[static_cast<size_t>(callOp.Extra)]->FullName});
+            TFrameRecord{v.FrameBase, callOp.B, callOp.Name});
         v.FrameBase = frameBase;
         pc = target + 1;
         frame = base + frameBase;
@@ -1940,7 +1941,7 @@ bool TBinProg::RunFast() {
             const int32_t base = v.Data.Size();
             v.Data.Grow(static_cast<int32_t>(op.Imm));
             v.Frames.push_back(
-                TFrameRecord{v.FrameBase, op.B, &FIdents[static_cast<size_t>(op.Extra)]->FullName});
+                TFrameRecord{v.FrameBase, op.B, op.Name});
             v.FrameBase = base;
             ++pc;
             RF_ENTER_FRAME();

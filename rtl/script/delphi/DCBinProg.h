@@ -370,7 +370,9 @@ private:
     // An instruction record decoded once at load for the plain run loop: the kinds of its
     // address operands (a global is known to exist), and Sub, the arithmetic or
     // comparison it does (the operation of a constant form, Add for IncBy, Sub for DecBy).
-    struct TFastOp {
+    // A record fills one cache line: the loop finds a record by pc with one shift (each
+    // dispatch does), and no record lies across two lines.
+    struct alignas(64) TFastOp {
         // The values of address operands that never move (globals, constants), else nullptr.
         TScriptValue* PA = nullptr;
         const TScriptValue* PB = nullptr;
@@ -396,7 +398,10 @@ private:
         // not be written at all).
         bool DeadTemps = false;
         bool LocalB = false;
+        // A call that opens its routine's frame: the routine's name, for the frame record.
+        const QString* Name = nullptr;
     };
+    static_assert(sizeof(TFastOp) == 64, "a decoded record grew past its cache line");
     // Runaway recursion ends as a script error, long before memory runs out.
     static constexpr int32_t cMaxFrames = 100000;
     // The most arguments a direct call takes.
