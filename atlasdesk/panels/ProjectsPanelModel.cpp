@@ -512,7 +512,7 @@ void TProjectsTreeModel::Rebuild() {
             for (const QString& owned : std::as_const(project->OwnedProjects))
                 owners[CaseFolded(owned)].push_back(project);
     for (TProject* project : projects) {
-        if (FSettings.ShowProjectStructure && IsProjectReferenced(project, owners)) continue;
+        if (!owners.isEmpty() && IsProjectReferenced(project, owners)) continue;
         AddProjectNode(project, FRoot.get(), projects, 0);
     }
     for (auto& top : FRoot->Children)
@@ -715,9 +715,10 @@ void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
         for (int column : {int(eColumnPositionSort), int(eColumnStatus), int(eColumnVCSStatus)}) {
             QString best = child->Children.front()->Texts[column];
-            for (auto& member : child->Children) {
-                const int c = CompareStringsNatural(member->Texts[column], best, false);
-                if (FSettings.Ascending ? c < 0 : c > 0) best = member->Texts[column];
+            for (size_t i = 1; i < child->Children.size(); ++i) {
+                const QString& key = child->Children[i]->Texts[column];
+                const int c = CompareStringsNatural(key, best, false);
+                if (FSettings.Ascending ? c < 0 : c > 0) best = key;
             }
             child->Texts[column] = column == eColumnPositionSort ? best : best + u'X';
         }
