@@ -1,6 +1,7 @@
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 
 #include <algorithm>
+#include <array>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
@@ -102,14 +103,26 @@ bool IsSettingsDocument(TProject* Project, TSourceDocument* Document) {
     return Project && Project->IsNonNetlistDocument(Document);
 }
 
+namespace {
+bool IsDocumentationKind(const QString& Kind) {
+    return Kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) ||
+           SameText(Kind, QStringLiteral("TEXT")) || SameText(Kind, QStringLiteral("PDF"));
+}
+bool IsHeaderKind(const QString& Kind) {
+    return SameText(Kind, QStringLiteral("H"));
+}
+// The offset of a logical document's position by its class, settings before libraries.
+int32_t ClassOffset(bool Settings, bool Library, bool Documentation) {
+    return Settings ? 1000 : Library ? 2000 : Documentation ? 3000 : 0;
+}
+} // namespace
+
 bool IsDocumentationDocument(TSourceDocument* Document) {
-    const QString kind = Document->GetDocumentKind();
-    return kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) ||
-           SameText(kind, QStringLiteral("TEXT")) || SameText(kind, QStringLiteral("PDF"));
+    return IsDocumentationKind(Document->GetDocumentKind());
 }
 
 bool IsHeaderDocument(TSourceDocument* Document) {
-    return SameText(Document->GetDocumentKind(), QStringLiteral("H"));
+    return IsHeaderKind(Document->GetDocumentKind());
 }
 
 QString GeneratedSubFolder(TProject* Project, TSourceDocument* Document) {
@@ -129,14 +142,10 @@ int32_t GetDocumentPosition(TProject* Project, TSourceDocument* Document) {
     const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
     const auto at = std::find(logical.begin(), logical.end(), Document);
     if (at != logical.end()) {
-        int32_t position = int32_t(at - logical.begin()) + 1;
-        if (IsSettingsDocument(Project, Document))
-            position += 1000;
-        else if (Project->IsLibraryDocument(Document))
-            position += 2000;
-        else if (IsDocumentationDocument(Document))
-            position += 3000;
-        return position;
+        const bool settings = IsSettingsDocument(Project, Document);
+        const bool library = !settings && Project->IsLibraryDocument(Document);
+        const bool documentation = !settings && !library && IsDocumentationDocument(Document);
+        return int32_t(at - logical.begin()) + 1 + ClassOffset(settings, library, documentation);
     }
     const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
     const auto g = std::find(generated.begin(), generated.end(), Document);
@@ -153,6 +162,14 @@ TDocumentCategory::TDocumentCategory(TCategoryType AType, TProject* AProject, co
     , FKind(AKind)
     , FSubFolder(ASubFolder)
     , FCaption(CategoryCaption(AType, AKind, ASubFolder)) {}
+
+TDocumentCategory::TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind,
+                                     const QString& ASubFolder, const QString& ACaption)
+    : FType(AType)
+    , FProjectId(AProject ? AProject->SerialId() : 0)
+    , FKind(AKind)
+    , FSubFolder(ASubFolder)
+    , FCaption(ACaption) {}
 
 TProject* TDocumentCategory::Project() const {
     return FProjectId ? LiveObject<TProject>(FProjectId) : nullptr;
@@ -204,19 +221,51 @@ TSourceDocument* TDocumentCategory::FirstDocument() const {
 
 // ---- status
 
+namespace {
+// The status texts are few and asked for every node of every rebuild: each is made once.
+int LockIndex(const TServerDocumentState& State) {
+    return State.LockedByOther ? 1 : State.LockedBySelf ? 2 : 0;
+}
+TServerDocumentState LockState(int Lock) {
+    TServerDocumentState state;
+    state.LockedByOther = Lock == 1;
+    state.LockedBySelf = Lock == 2;
+    return state;
+}
+} // namespace
+
 QString DocumentStatusText(const TServerDocumentState& State) {
-    if (!State.Exists) return RankedText(40, QStringLiteral("Not open"), State);
-    if (State.Modified)
-        return State.Shown ? RankedText(0, QStringLiteral("Visible and modified"), State)
-                           : RankedText(10, QStringLiteral("Open and modified"), State);
-    return State.Shown ? RankedText(20, QStringLiteral("Visible"), State)
-                       : RankedText(30, QStringLiteral("Open"), State);
+    struct TRank {
+        int32_t Rank;
+        const char* Words;
+    };
+    // Not open, visible and modified, open and modified, visible, open.
+    static const TRank cRanks[] = {
+        {40, "Not open"}, {0, "Visible and modified"}, {10, "Open and modified"}, {20, "Visible"}, {30, "Open"}};
+    static const auto cTexts = [] {
+        std::array<std::array<QString, 3>, std::size(cRanks)> texts;
+        for (size_t r = 0; r < std::size(cRanks); ++r)
+            for (int lock = 0; lock < 3; ++lock)
+                texts[r][size_t(lock)] =
+                    RankedText(cRanks[r].Rank, QString::fromLatin1(cRanks[r].Words), LockState(lock));
+        return texts;
+    }();
+    const size_t rank = !State.Exists ? 0 : State.Modified ? (State.Shown ? 1 : 2) : (State.Shown ? 3 : 4);
+    return cTexts[rank][size_t(LockIndex(State))];
 }
 
 QString ProjectStatusText(const TServerDocumentState& State) {
-    if (State.Exists && State.Modified) return RankedText(0, QStringLiteral("Modified"), State);
-    if (State.Exists && State.LockedByOther) return RankedText(5, QStringLiteral("Open"), State);
-    return RankedText(10, QStringLiteral("Not modified"), State);
+    static const auto cTexts = [] {
+        std::array<std::array<QString, 3>, 3> texts;
+        for (int lock = 0; lock < 3; ++lock) {
+            texts[0][size_t(lock)] = RankedText(0, QStringLiteral("Modified"), LockState(lock));
+            texts[1][size_t(lock)] = RankedText(5, QStringLiteral("Open"), LockState(lock));
+            texts[2][size_t(lock)] = RankedText(10, QStringLiteral("Not modified"), LockState(lock));
+        }
+        return texts;
+    }();
+    const size_t rank = State.Exists && State.Modified ? 0 : State.Exists && State.LockedByOther ? 1 : 2;
+    return cTexts[rank][size_t(LockIndex(State))];
 }
 
 int32_t StatusImageIndex(const QString& Value) {
@@ -307,6 +356,7 @@ struct TProjectsTreeModel::TNode {
     QString Texts[eColumnCount];
     QString Path; // the full path of a project or document, for hints and lookups
     TNode* Parent = nullptr;
+    int32_t Order = 0; // the place among its siblings when it was added
     std::vector<std::unique_ptr<TNode>> Children;
 
     int Row() const {
@@ -317,6 +367,7 @@ struct TProjectsTreeModel::TNode {
     }
     TNode* Add(std::unique_ptr<TNode> Child) {
         Child->Parent = this;
+        Child->Order = int32_t(Children.size());
         Children.push_back(std::move(Child));
         return Children.back().get();
     }
@@ -382,6 +433,7 @@ void TProjectsTreeModel::RefreshDocument(TSourceDocument* Document) {
     const TServerDocumentState state =
         FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
     const QString status = DocumentStatusText(state);
+    std::vector<TNode*> unsorted;
     for (const QModelIndex& index : nodes) {
         TNode* node = NodeOf(index);
         QString caption = node->Texts[eColumnMain];
@@ -390,7 +442,13 @@ void TProjectsTreeModel::RefreshDocument(TSourceDocument* Document) {
         node->Texts[eColumnMain] = caption;
         node->Texts[eColumnStatus] = status;
         emit dataChanged(index, index.siblingAtColumn(eColumnCount - 1));
+        // Sorted by status, the document may move among its siblings.
+        if (FSettings.Sort == eSortByStatus && node->Parent &&
+            std::find(unsorted.begin(), unsorted.end(), node->Parent) == unsorted.end() &&
+            !IsSortedChildren(*node->Parent))
+            unsorted.push_back(node->Parent);
     }
+    if (!unsorted.empty()) ResortChildren(unsorted, false);
 }
 
 void TProjectsTreeModel::ProjectClosed(TProject* Project) {
@@ -444,6 +502,7 @@ void TProjectsTreeModel::Rebuild() {
     beginResetModel();
     FRoot = std::make_unique<TNode>();
     FCategories.clear();
+    FKindCaptions.clear();
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
     // Who owns which path, gathered once: asking every project's list for every project
     // would make a rebuild quadratic in the projects.
@@ -453,11 +512,14 @@ void TProjectsTreeModel::Rebuild() {
             for (const QString& owned : std::as_const(project->OwnedProjects))
                 owners[CaseFolded(owned)].push_back(project);
     for (TProject* project : projects) {
-        if (FSettings.ShowProjectStructure && IsProjectReferenced(project, owners)) continue;
+        if (!owners.isEmpty() && IsProjectReferenced(project, owners)) continue;
         AddProjectNode(project, FRoot.get(), projects, 0);
     }
     for (auto& top : FRoot->Children)
         SetCategoryKeys(top.get());
+    SortChildren(FRoot.get(), true);
+    FSortedBy = int(FSettings.Sort);
+    FSortedAscending = FSettings.Ascending;
     IndexDocumentNodes();
     endResetModel();
     ++FRebuildCount;
@@ -525,39 +587,60 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
 TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCategoryType Type,
                                                             TProject* Project, const QString& Kind,
                                                             const QString& SubFolder) {
-    const QString caption = CategoryCaption(Type, Kind, SubFolder);
+    const QString caption = CachedCategoryCaption(Type, Kind, SubFolder);
     for (auto& child : Parent->Children)
         if (child->Kind == eNodeCategory && SameText(child->Texts[eColumnMain], caption)) return child.get();
-    FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder));
+    FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder, caption));
     auto node = std::make_unique<TNode>();
     node->Category = FCategories.back().get();
     node->Image = 6;
     node->Texts[eColumnMain] = caption;
-    static const QString cZ22 = QString(22, u'Z');
-    QString last;
-    switch (Type) {
-    case eCategoryGenerated:
-        last = QStringLiteral("Z");
-        break;
-    case eCategoryDocumentation:
-        last = QStringLiteral("Y");
-        break;
-    case eCategoryLibraries:
-        last = QStringLiteral("X");
-        break;
-    case eCategorySettings:
-        last = QStringLiteral("W");
-        break;
-    default:
-        break;
-    }
-    if (last.isEmpty()) {
+    // The classes that sort after the source documents: their letter, and 22 "Z" before it
+    // as the name key.
+    struct TLastKey {
+        QString Letter, NameKey;
+    };
+    static const auto cLastKeys = [] {
+        std::array<TLastKey, 4> keys;
+        const char letters[] = {'Z', 'Y', 'X', 'W'};
+        for (size_t i = 0; i < keys.size(); ++i) {
+            keys[i].Letter = QString(QChar::fromLatin1(letters[i]));
+            keys[i].NameKey = QString(22, u'Z') + keys[i].Letter;
+        }
+        return keys;
+    }();
+    const TLastKey* last = Type == eCategoryGenerated       ? &cLastKeys[0]
+                           : Type == eCategoryDocumentation ? &cLastKeys[1]
+                           : Type == eCategoryLibraries     ? &cLastKeys[2]
+                           : Type == eCategorySettings      ? &cLastKeys[3]
+                                                            : nullptr;
+    if (!last) {
         node->Texts[eColumnNameSort] = caption;
     } else {
-        node->Texts[eColumnNameSort] = cZ22 + last;
-        node->Texts[eColumnPositionSort] = node->Texts[eColumnStatus] = node->Texts[eColumnVCSStatus] = last;
+        node->Texts[eColumnNameSort] = last->NameKey;
+        node->Texts[eColumnPositionSort] = node->Texts[eColumnStatus] = node->Texts[eColumnVCSStatus] =
+            last->Letter;
     }
     return Parent->Add(std::move(node));
+}
+
+QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QString& Kind,
+                                                 const QString& SubFolder) {
+    // A kind's caption is its description made plural, whatever the class: asked once per
+    // kind. The others are fixed texts, but for a generated folder's.
+    if (!Kind.isEmpty() && Type != eCategoryNoDocuments) {
+        auto found = FKindCaptions.constFind(Kind);
+        if (found == FKindCaptions.cend()) found = FKindCaptions.insert(Kind, CategoryCaption(Type, Kind, SubFolder));
+        return found.value();
+    }
+    if (Type == eCategoryGenerated && !SubFolder.isEmpty()) return CategoryCaption(Type, Kind, SubFolder);
+    static const auto cFixed = [] {
+        std::array<QString, eCategoryHeader + 1> captions;
+        for (size_t type = 0; type < captions.size(); ++type)
+            captions[type] = CategoryCaption(TCategoryType(type), QString(), QString());
+        return captions;
+    }();
+    return size_t(Type) < cFixed.size() ? cFixed[size_t(Type)] : CategoryCaption(Type, Kind, SubFolder);
 }
 
 void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode,
@@ -565,6 +648,14 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     TNode* parent = ProjectNode;
     const bool isGenerated = IsGenerated;
     int32_t position = Position;
+    // Each test of the document once: the library test asks the workspace and the client.
+    const QString kind = Document->GetDocumentKind();
+    bool settings = false, library = false, documentation = false;
+    if (!isGenerated) {
+        settings = IsSettingsDocument(Project, Document);
+        library = (FSettings.Grouping != eGroupNone || !settings) && Project->IsLibraryDocument(Document);
+        documentation = IsDocumentationKind(kind);
+    }
     if (FSettings.Grouping != eGroupNone) {
         TCategoryType classType = eCategorySource;
         bool hasClass = true;
@@ -572,21 +663,20 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
         if (isGenerated) {
             classType = eCategoryGenerated;
             subFolder = GeneratedSubFolder(Project, Document);
-        } else if (Project->IsLibraryDocument(Document))
+        } else if (library)
             classType = eCategoryLibraries;
-        else if (IsSettingsDocument(Project, Document))
+        else if (settings)
             classType = eCategorySettings;
-        else if (IsDocumentationDocument(Document))
+        else if (documentation)
             classType = eCategoryDocumentation;
         else
             hasClass = false;
-        if (!isGenerated && hasClass) position = GetDocumentPosition(Project, Document);
+        if (!isGenerated && hasClass) position = Position + ClassOffset(settings, library, documentation);
         if (FSettings.Grouping == eGroupByType) {
-            const QString kind = Document->GetDocumentKind();
             if (hasClass) {
                 parent = CategoryNode(parent, classType, Project, QString(), subFolder);
                 parent = CategoryNode(parent, classType, Project, kind, subFolder);
-            } else if (IsHeaderDocument(Document)) {
+            } else if (IsHeaderKind(kind)) {
                 parent = CategoryNode(parent, eCategoryHeader, Project, QString(), QString());
             } else if (FSettings.ShowDocumentStructure) {
                 parent = CategoryNode(parent, eCategorySource, Project, QString(), QString());
@@ -596,20 +686,20 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
         } else if (hasClass) {
             parent = CategoryNode(parent, classType, Project, QString(), subFolder);
         }
+    } else if (!isGenerated) {
+        position = Position + ClassOffset(settings, library, documentation);
     }
     auto node = std::make_unique<TNode>();
     node->Kind = eNodeDocument;
     node->ObjectId = Document->SerialId();
     node->Path = Document->FullPath();
     node->Image = Document->GetImageIndex();
-    const TServerDocumentState state =
-        FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
+    const TServerDocumentState state = FSource.State ? FSource.State(node->Path) : TServerDocumentState{};
     const QString status = DocumentStatusText(state);
-    if (FSettings.Grouping == eGroupNone && !isGenerated) position = GetDocumentPosition(Project, Document);
     QString caption = Document->FileName();
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
-    if (status.contains(QLatin1String("modified"))) caption += QStringLiteral(" *");
+    if (state.Exists && state.Modified) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
     node->Texts[eColumnPositionSort] = QString::number(position);
     node->Texts[eColumnStatus] = status;
@@ -625,13 +715,88 @@ void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
         for (int column : {int(eColumnPositionSort), int(eColumnStatus), int(eColumnVCSStatus)}) {
             QString best = child->Children.front()->Texts[column];
-            for (auto& member : child->Children) {
-                const int c = CompareStringsNatural(member->Texts[column], best, false);
-                if (FSettings.Ascending ? c < 0 : c > 0) best = member->Texts[column];
+            for (size_t i = 1; i < child->Children.size(); ++i) {
+                const QString& key = child->Children[i]->Texts[column];
+                const int c = CompareStringsNatural(key, best, false);
+                if (FSettings.Ascending ? c < 0 : c > 0) best = key;
             }
             child->Texts[column] = column == eColumnPositionSort ? best : best + u'X';
         }
     }
+}
+
+namespace {
+// The column of the active first key; -1 for project order, which sorts by position alone.
+int FirstSortColumn(TPanelSort Sort) {
+    return Sort == eSortByName        ? eColumnNameSort
+           : Sort == eSortByStatus    ? eColumnStatus
+           : Sort == eSortByVCSStatus ? eColumnVCSStatus
+                                      : -1;
+}
+} // namespace
+
+bool TProjectsTreeModel::Before(const TNode& Left, const TNode& Right) const {
+    // The active key, then always the position; descending reverses both, and siblings
+    // equal in both keep the order they were added in.
+    const int first = FirstSortColumn(FSettings.Sort);
+    for (int column : {first, int(eColumnPositionSort)}) {
+        if (column < 0) continue;
+        if (const int c = CompareStringsNatural(Left.Texts[column], Right.Texts[column], false))
+            return FSettings.Ascending ? c < 0 : c > 0;
+    }
+    return Left.Order < Right.Order;
+}
+
+void TProjectsTreeModel::SortChildren(TNode* Node, bool Recursive) {
+    // Built in project order, the rows are often in order already.
+    if (Node->Children.size() > 1 && !IsSortedChildren(*Node))
+        std::sort(Node->Children.begin(), Node->Children.end(),
+                  [this](const std::unique_ptr<TNode>& Left, const std::unique_ptr<TNode>& Right) {
+                      return Before(*Left, *Right);
+                  });
+    if (Recursive)
+        for (auto& child : Node->Children)
+            SortChildren(child.get(), true);
+}
+
+bool TProjectsTreeModel::IsSortedChildren(const TNode& Node) const {
+    return std::is_sorted(Node.Children.begin(), Node.Children.end(),
+                          [this](const std::unique_ptr<TNode>& Left, const std::unique_ptr<TNode>& Right) {
+                              return Before(*Left, *Right);
+                          });
+}
+
+void TProjectsTreeModel::ResortChildren(const std::vector<TNode*>& Parents, bool Recursive) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<TNode*> nodes;
+    nodes.reserve(size_t(before.size()));
+    for (const QModelIndex& index : before)
+        nodes.push_back(NodeOf(index));
+    for (TNode* parent : Parents)
+        SortChildren(parent, Recursive);
+    // The rows of each parent's children once, not a search per persistent index.
+    QHash<const TNode*, int> rows;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        TNode* node = nodes[size_t(i)];
+        if (!rows.contains(node) && node->Parent) {
+            const auto& siblings = node->Parent->Children;
+            for (size_t row = 0; row < siblings.size(); ++row)
+                rows.insert(siblings[row].get(), int(row));
+        }
+        after << createIndex(rows.value(node), before[i].column(), node);
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TProjectsTreeModel::ApplySort() {
+    if (FSortedBy == int(FSettings.Sort) && FSortedAscending == FSettings.Ascending) return;
+    FSortedBy = int(FSettings.Sort);
+    FSortedAscending = FSettings.Ascending;
+    if (!FRoot->Children.empty()) ResortChildren({FRoot.get()}, true);
 }
 
 TProjectsTreeModel::TNode* TProjectsTreeModel::NodeOf(const QModelIndex& Index) const {
@@ -821,41 +986,16 @@ Qt::ItemFlags TProjectsTreeModel::flags(const QModelIndex& Index) const {
 // ---- sorting
 
 TProjectsSortProxy::TProjectsSortProxy(TProjectsTreeModel* Source, QObject* Parent)
-    : QSortFilterProxyModel(Parent)
+    : QIdentityProxyModel(Parent)
     , FSource(Source) {
     setSourceModel(Source);
-    setDynamicSortFilter(true);
     ApplySettings();
 }
 
 void TProjectsSortProxy::ApplySettings() {
-    // A reset of the tree sorts it anew and changed rows come with their own signal: only a
-    // change of the key or the direction sorts again, as sorting a large tree twice per
-    // refresh costs as much as building it.
-    const TProjectsPanelSettings& s = FSource->Settings();
-    const bool keyChanged = FAppliedSort != int(s.Sort);
-    FAppliedSort = int(s.Sort);
-    const Qt::SortOrder order = s.Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    if (sortColumn() != eColumnMain || sortOrder() != order)
-        sort(eColumnMain, order);
-    else if (keyChanged)
-        invalidate();
-}
-
-bool TProjectsSortProxy::lessThan(const QModelIndex& Left, const QModelIndex& Right) const {
-    const TProjectsPanelSettings& s = FSource->Settings();
-    // The active key, then always the position; read in place, as a sort asks often.
-    const int first = s.Sort == eSortByName        ? eColumnNameSort
-                      : s.Sort == eSortByStatus    ? eColumnStatus
-                      : s.Sort == eSortByVCSStatus ? eColumnVCSStatus
-                                                   : -1;
-    for (int column : {first, int(eColumnPositionSort)}) {
-        if (column < 0) continue;
-        if (const int c =
-                CompareStringsNatural(FSource->Text(Left, column), FSource->Text(Right, column), false))
-            return c < 0;
-    }
-    return false;
+    // A rebuild sorts the tree by the settings of its time: only a change of the key or the
+    // direction since then sorts again.
+    FSource->ApplySort();
 }
 
 } // namespace atlasdesk

@@ -1,7 +1,8 @@
 // The Projects panel's tree as a Qt item model: the workspace's projects with their
 // documents grouped in categories, generated documents and sub-projects, five text columns
-// per node (caption, position key, status, version-control status, name key) and a sort
-// proxy over the active keys in natural order.
+// per node (caption, position key, status, version-control status, name key), siblings kept
+// in the order of the active keys (natural order) by the model itself, and a pass-through
+// proxy for the view.
 //
 // A node names its project or document by the model object's serial id, never by address:
 // a project freed while the panel is held (its rebuild deferred) leaves a node whose object
@@ -12,7 +13,7 @@
 #include <memory>
 #include <QAbstractItemModel>
 #include <QHash>
-#include <QSortFilterProxyModel>
+#include <QIdentityProxyModel>
 #include <vector>
 
 namespace atlasdesk {
@@ -46,6 +47,9 @@ class TDocumentCategory {
 public:
     TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind,
                       const QString& ASubFolder);
+    // With the caption already made (CategoryCaption of the same type, kind and folder).
+    TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind, const QString& ASubFolder,
+                      const QString& ACaption);
     TCategoryType Type() const { return FType; }
     // Nil once the project is freed.
     TProject* Project() const;
@@ -180,6 +184,9 @@ public:
     QString NodeKey(const QModelIndex& Index) const;
     // The version-control column of the file's nodes; kept for the next rebuilds too.
     void SetVersionControlStatus(const QString& Path, const QString& Status);
+    // Sorts the siblings again when the sort key or direction differs from the one they were
+    // last sorted by (a rebuild sorts by the settings of its time).
+    void ApplySort();
 
     QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
     QModelIndex parent(const QModelIndex& Child) const override;
@@ -219,6 +226,14 @@ private:
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
     void SetCategoryKeys(TNode* Node);
+    // The siblings in the order of the active keys; ties keep the order they were added in.
+    void SortChildren(TNode* Node, bool Recursive);
+    bool Before(const TNode& Left, const TNode& Right) const;
+    bool IsSortedChildren(const TNode& Node) const;
+    // Sorts the children of the nodes as one layout change that keeps persistent indexes.
+    void ResortChildren(const std::vector<TNode*>& Parents, bool Recursive);
+    // A category's caption by type, kind and folder; a kind's is made once per rebuild.
+    QString CachedCategoryCaption(TCategoryType Type, const QString& Kind, const QString& SubFolder);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
     // The document nodes by path as the projects spell it, so that a document's refresh
     // finds its nodes without walking the tree; made again whenever nodes come or go.
@@ -236,23 +251,26 @@ private:
     int32_t FHold = 0;
     bool FRefreshPending = false;
     int32_t FRebuildCount = 0;
+    // The key and direction the siblings were last sorted by; -1 before any sort.
+    int FSortedBy = -1;
+    bool FSortedAscending = true;
+    QHash<QString, QString> FKindCaptions;
 };
 
-// Sorts siblings by the active keys (name, status, version-control status, then always
-// position) in natural order, in the direction of the settings.
-class TProjectsSortProxy : public QSortFilterProxyModel {
+// The view's model over the tree: rows as the tree keeps them, which is sorted by the active
+// keys (name, status, version-control status, then always position) in natural order, in the
+// direction of the settings. The tree sorts its own siblings as it builds them: a sorting
+// proxy would map and sort every parent again on each rebuild, which costs more than the
+// rebuild itself.
+class TProjectsSortProxy : public QIdentityProxyModel {
     Q_OBJECT
 public:
     explicit TProjectsSortProxy(TProjectsTreeModel* Source, QObject* Parent = nullptr);
     // Re-sorts after the settings changed.
     void ApplySettings();
 
-protected:
-    bool lessThan(const QModelIndex& Left, const QModelIndex& Right) const override;
-
 private:
     TProjectsTreeModel* FSource;
-    int FAppliedSort = -1; // the key the rows were last sorted by
 };
 
 } // namespace atlasdesk

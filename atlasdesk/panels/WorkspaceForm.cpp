@@ -168,7 +168,7 @@ QPixmap TProjectsCellDelegate::NodeImage(const QModelIndex& Source) const {
 
 void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                                   const QModelIndex& Index) const {
-    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(Index.model());
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(Index.model());
     const QModelIndex source = proxy ? proxy->mapToSource(Index) : Index;
     const QModelIndex first = source.siblingAtColumn(eColumnMain);
     const TProjectsNodeKind kind = FModel->KindOf(first);

@@ -642,6 +642,14 @@ bool TCommandLineClient::UnloadServerLibrary(const QString& AName) {
     return FModuleManager && FModuleManager->UnloadServerLibrary(AName);
 }
 
+bool TCommandLineClient::IsServerUnavailable(const QString& AName) {
+    return FModuleManager && FModuleManager->HasFailedLoad(AName);
+}
+
+uint64_t TCommandLineClient::MappingsGeneration() const {
+    return FModuleManager ? FModuleManager->Generation() : 0;
+}
+
 void TCommandLineClient::ServersStopped() {
     // The providers and macros are the modules' objects: they go before the modules do.
     if (FNavigation) FNavigation->Clear();

@@ -103,6 +103,8 @@ protected:
     bool HasServer(const QString& AName);
     HMODULE LoadServerLibrary(const QString& AName) override;
     bool UnloadServerLibrary(const QString& AName) override;
+    bool IsServerUnavailable(const QString& AName) override;
+    uint64_t MappingsGeneration() const override;
     InterfacePtr<INavigationSystem> CreateNavigationSystem() override;
     void ServersStopped() override;
     InterfacePtr<ITimerManager> CreateTimerManager() override;

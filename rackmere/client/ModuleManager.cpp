@@ -38,7 +38,15 @@ bool TModuleManager::UnloadServerLibrary(const QString& AServerName) {
     if (!known) return false;
     if (HMODULE handle = *known) FreeLibrary(handle);
     FLibraries.Remove(AServerName);
+    ++FGeneration;
     return true;
+}
+
+void TModuleManager::ReloadMappings() {
+    FMappings = std::make_unique<TMemIniFile>(FSystemFolder + QStringLiteral("/ModuleMappings.Ini"));
+    for (const QString& name : FLibraries.Names())
+        if (HasFailedLoad(name)) FLibraries.Remove(name);
+    ++FGeneration;
 }
 
 } // namespace rackmere

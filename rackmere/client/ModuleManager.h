@@ -2,6 +2,7 @@
 // beside the executable; each library is loaded once and its handle kept by name.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QString>
@@ -27,6 +28,17 @@ public:
     HMODULE LoadServerLibrary(const QString& AServerName);
     // Frees the library and forgets it; false when the name has no entry.
     bool UnloadServerLibrary(const QString& AServerName);
+    // Reads the mappings file again and forgets the loads that failed, so that a server
+    // installed since is loaded at the next start.
+    void ReloadMappings();
+    // Whether the server's library was asked for and could not be loaded.
+    bool HasFailedLoad(const QString& AServerName) const {
+        const HMODULE* known = FLibraries.Find(AServerName);
+        return known && !*known;
+    }
+    // Counts the changes to the mappings and the forgotten entries: an answer that a server
+    // has no library holds while this stays the same.
+    uint64_t Generation() const { return FGeneration; }
 
     QString SystemFolder() const { return FSystemFolder; }
     // Whether the name has an entry (a loaded library, or a load that failed).
@@ -37,6 +49,7 @@ private:
     // Not owned: the libraries stay loaded until unloaded by name. nullptr for a failed load.
     TNameMap<HMODULE> FLibraries;
     std::unique_ptr<TMemIniFile> FMappings;
+    uint64_t FGeneration = 0;
 };
 
 } // namespace rackmere

@@ -126,6 +126,12 @@ InterfacePtr<IServerModule> TClient::CreateServerModule(const QString& AName) {
 
 bool TClient::StartServer(const QString& AModuleName) {
     if (FDestroying) return false;
+    if (!FUnavailableServers.isEmpty()) {
+        if (FUnavailableGeneration != MappingsGeneration())
+            FUnavailableServers.clear();
+        else if (FUnavailableServers.contains(AModuleName))
+            return false;
+    }
     if (GetServerModuleByName(AModuleName)) return true;
     int index;
     if (FStartingServers.Find(AModuleName, index)) return false;
@@ -141,8 +147,15 @@ bool TClient::StartServer(const QString& AModuleName) {
 
     try {
         InterfacePtr<IServerModule> module = CreateServerModule(AModuleName);
-        if (!module) return false;
+        if (!module) {
+            if (IsServerUnavailable(AModuleName)) {
+                if (FUnavailableServers.isEmpty()) FUnavailableGeneration = MappingsGeneration();
+                FUnavailableServers << AModuleName;
+            }
+            return false;
+        }
         FServerModules.push_back(module);
+        FUnavailableServers.clear();
         FOpenDocuments.Invalidate();
         const QString moduleName = module->GetModuleName();
         BroadcastNotification(

@@ -157,6 +157,10 @@ protected:
     virtual HMODULE LoadServerLibrary(const QString&) { return nullptr; }
     virtual bool UnloadServerLibrary(const QString&) { return false; }
     virtual InterfacePtr<IServerModule> CreateServerModule(const QString& AName);
+    // Whether a server that did not start has no usable library: an answer that holds, and is
+    // given again at once, until MappingsGeneration changes. None by default.
+    virtual bool IsServerUnavailable(const QString&) { return false; }
+    virtual uint64_t MappingsGeneration() const { return 0; }
     virtual InterfacePtr<INavigationSystem> CreateNavigationSystem() { return nullptr; }
     virtual InterfacePtr<ITimerManager> CreateTimerManager() { return nullptr; }
     virtual InterfacePtr<IJKWVarnoxPortal> CreateJKWVarnoxPortal() { return nullptr; }
@@ -193,6 +197,10 @@ private:
     std::vector<InterfacePtr<IServerModule>> FServerModules;
     TOpenDocumentIndex FOpenDocuments;
     TStringList FStartingServers;
+    // Servers without a library, as spelled when asked; modules ask for the absent ones
+    // again and again. Valid for FUnavailableGeneration and while no server starts.
+    QStringList FUnavailableServers;
+    uint64_t FUnavailableGeneration = 0;
     InterfacePtr<INavigationSystem> FNavigationSystem;
     InterfacePtr<ITimerManager> FTimerManager;
     InterfacePtr<IJKWVarnoxPortal> FPortal;

@@ -1,13 +1,17 @@
 // The Projects panel's tree: categories per grouping, keys in natural order, the status
 // column's texts and images, counted holds, nodes whose objects are gone and the
-// version-control statuses reported from another thread.
+// version-control statuses reported from another thread; the tree sorts its own rows as a
+// sorting proxy would.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <thread>
 
+#include <QSortFilterProxyModel>
+
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 using namespace atlasdesk;
 
@@ -360,4 +364,95 @@ TEST_F(ProjectsPanelModel, VersionControlStatusesArriveByValueThroughTheEventLoo
     VersionControlReporter().Report(a, QStringLiteral("Up To Date"));
     model.reset();
     QCoreApplication::processEvents();
+}
+
+namespace projects_panel_model_test {
+
+// Sorts a model's rows as a sorting proxy over the panel's keys would: the active key, then
+// the position, in natural order.
+class TReferenceSort : public QSortFilterProxyModel {
+public:
+    explicit TReferenceSort(TProjectsTreeModel& Model)
+        : FModel(Model) {
+        setSourceModel(&Model);
+        sort(eColumnMain, Model.Settings().Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+
+protected:
+    bool lessThan(const QModelIndex& Left, const QModelIndex& Right) const override {
+        const TPanelSort sort = FModel.Settings().Sort;
+        const int first = sort == eSortByName        ? eColumnNameSort
+                          : sort == eSortByStatus    ? eColumnStatus
+                          : sort == eSortByVCSStatus ? eColumnVCSStatus
+                                                     : -1;
+        for (int column : {first, int(eColumnPositionSort)})
+            if (column >= 0)
+                if (const int c = CompareStringsNatural(FModel.Text(Left, column), FModel.Text(Right, column), false))
+                    return c < 0;
+        return false;
+    }
+
+private:
+    TProjectsTreeModel& FModel;
+};
+
+} // namespace projects_panel_model_test
+
+TEST_F(ProjectsPanelModel, TheTreeSortsItselfAsASortingProxyWouldForEveryKeyDirectionAndGrouping) {
+    using projects_panel_model_test::TReferenceSort;
+    MixedProject();
+    TProject* second = AddProject("a.PrjPcb");
+    for (const char* name : {"z10.SchDoc", "z9.SchDoc", "Y.SchDoc", "x.Constraint", "w.SchLib"})
+        EXPECT_TRUE(second->AddSourceDocument(File(name))) << name;
+    AddProject("m.PrjPcb");
+    Free->AddSourceDocument(File("loose.SchDoc"));
+    States["z9.SchDoc"] = {true, true, true};
+    States["b.SchDoc"] = {true, false, false};
+    States["a.PrjPcb"] = {true, false, true};
+    auto model = MakeModel();
+    model->Activate();
+    model->SetVersionControlStatus(Folder + "/Y.SchDoc", QStringLiteral("Modified"));
+    model->SetVersionControlStatus(Folder + "/z10.SchDoc", QStringLiteral("Conflict"));
+    TProjectsSortProxy proxy(model.get());
+    for (TPanelGrouping grouping : {eGroupNone, eGroupByClass, eGroupByType})
+        for (TPanelSort sort : {eSortByOrder, eSortByName, eSortByStatus, eSortByVCSStatus})
+            for (bool ascending : {true, false}) {
+                model->Settings().Grouping = grouping;
+                model->Settings().Sort = sort;
+                model->Settings().Ascending = ascending;
+                model->RefreshWorkspace();
+                proxy.ApplySettings();
+                TReferenceSort reference(*model);
+                EXPECT_EQ(Dump(proxy), Dump(reference)) << int(grouping) << " " << int(sort) << " " << ascending;
+            }
+
+    // A change of key or direction alone sorts again, and an index kept by a view stays on
+    // its node.
+    model->Settings() = TProjectsPanelSettings{};
+    model->RefreshWorkspace();
+    const QPersistentModelIndex kept(model->DocumentNodes(Folder + "/z10.SchDoc").value(0));
+    ASSERT_TRUE(kept.isValid());
+    for (TPanelSort sort : {eSortByName, eSortByStatus, eSortByVCSStatus, eSortByOrder}) {
+        model->Settings().Sort = sort;
+        model->Settings().Ascending = sort != eSortByStatus;
+        const int rebuilds = model->RebuildCount();
+        proxy.ApplySettings();
+        EXPECT_EQ(model->RebuildCount(), rebuilds) << "sorted in place";
+        TReferenceSort reference(*model);
+        EXPECT_EQ(Dump(proxy), Dump(reference)) << int(sort);
+        EXPECT_EQ(kept.data().toString(), "z10.SchDoc");
+        EXPECT_EQ(model->DocumentOf(kept), second->LogicalDocuments()[0]);
+    }
+
+    // Sorted by status, a document whose status changes moves among its siblings.
+    model->Settings().Sort = eSortByStatus;
+    model->Settings().Ascending = true;
+    proxy.ApplySettings();
+    States["z10.SchDoc"] = {true, true, true};
+    model->RefreshDocument(second->LogicalDocuments()[0]);
+    const QString moved = Dump(proxy);
+    TReferenceSort reference(*model);
+    EXPECT_EQ(moved, Dump(reference));
+    EXPECT_LT(moved.indexOf("z10.SchDoc *"), moved.indexOf("Y.SchDoc")) << qPrintable(moved);
+    EXPECT_EQ(kept.data().toString(), "z10.SchDoc *");
 }

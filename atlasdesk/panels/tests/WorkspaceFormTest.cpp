@@ -543,3 +543,59 @@ TEST_F(ProjectsPanelForm, ASortPreferenceChangedThroughItsSetterSortsThePanelAga
     preferences.SetSortByName(false);
     EXPECT_GT(form->Model().RebuildCount(), rebuilds);
 }
+
+namespace workspace_form_test {
+
+// Every row of the panel's tree as the view has it: caption, image, status and whether it is
+// open, indented by depth, and the current row's caption last.
+QStringList Shown(TWorkspaceForm& Form, const QModelIndex& Parent = {}, int Depth = 0) {
+    QStringList rows;
+    QAbstractItemModel& model = Form.Proxy();
+    for (int row = 0; row < model.rowCount(Parent); ++row) {
+        const QModelIndex index = model.index(row, 0, Parent);
+        rows << QStringLiteral("%1%2 [%3] %4%5")
+                    .arg(QString(Depth * 2, u' '), index.data().toString(),
+                         index.data(Qt::UserRole).toString(),
+                         index.siblingAtColumn(eColumnStatus).data().toString(),
+                         Form.MainGrid()->isExpanded(index) ? QStringLiteral(" open") : QString());
+        rows += Shown(Form, index, Depth + 1);
+    }
+    if (Depth == 0) rows << QStringLiteral("current: ") + Form.MainGrid()->currentIndex().data().toString();
+    return rows;
+}
+
+} // namespace workspace_form_test
+
+TEST_F(ProjectsPanelForm, AfterOpensAndClosesThePanelShowsWhatAPanelBuiltAfreshShows) {
+    using workspace_form_test::Shown;
+    Open("Beta.PrjPcb", {"b2.SchDoc", "b10.SchDoc", "b.Constraint", "notes.txt"});
+    Open("Alpha.PrjPcb", {"a.SchDoc", "lib.SchLib"});
+    Env.Client->WindowKinds["SCHLIB"] = InterfacePtr<fake_editors::TFakeWindowKind>(
+        new fake_editors::TFakeWindowKind("SCHLIB", "Schematic Library", {"LibraryDocument"}));
+    Env.Client->OpenDocument("SCH", File("b10.SchDoc"));
+    Env.Client->Documents.back()->Modified = true;
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->MainGrid()->setCurrentIndex(Node(*form, "b2.SchDoc"));
+    // A fresh panel shows no current row: the live one keeps its own.
+    const auto fresh = [&](const QString& Current) {
+        TWorkspaceForm built(&Workspace);
+        built.Activate();
+        built.MainGrid()->setCurrentIndex(Node(built, Current));
+        return Shown(built);
+    };
+    for (TPanelSort sort : {eSortByOrder, eSortByName, eSortByStatus}) {
+        TProjectsPanelSettings settings = form->Model().Settings();
+        settings.Sort = sort;
+        settings.Ascending = sort != eSortByName;
+        form->ApplySettings(settings);
+        form->RefreshWorkspace();
+        EXPECT_EQ(Shown(*form), fresh("b2.SchDoc")) << int(sort);
+    }
+    Open("Gamma.PrjPcb", {"g.SchDoc"});
+    EXPECT_EQ(Shown(*form), fresh("b2.SchDoc")) << "a project added";
+    ProjectDocuments.erase(ProjectDocuments.begin() + 1); // closes Alpha
+    const QStringList closed = Shown(*form);
+    EXPECT_EQ(closed, fresh("b2.SchDoc")) << "a project closed";
+    EXPECT_FALSE(closed.join(u'\n').contains("Alpha.PrjPcb"));
+    EXPECT_EQ(closed.last(), "current: b2.SchDoc");
+}

@@ -182,6 +182,46 @@ TEST_F(ServerLibraries, AProcessSentByOneModuleReachesAnotherAndItsAnswerComesBa
     EXPECT_STREQ(buffer.constData(), "Process=Nobody:Echo|Value=7|Reply= ");
 }
 
+namespace server_libraries_test {
+
+// Counts the client's asks for a server's library.
+class TCountingClient : public rackmere::TCommandLineClient {
+public:
+    using TCommandLineClient::TCommandLineClient;
+    int Loads = 0;
+
+protected:
+    HMODULE LoadServerLibrary(const QString& AName) override {
+        ++Loads;
+        return TCommandLineClient::LoadServerLibrary(AName);
+    }
+};
+
+} // namespace server_libraries_test
+
+TEST_F(ServerLibraries, AServerWithoutALibraryIsAnsweredAtOnceUntilTheMappingsChange) {
+    const QString folder = Folder({QStringLiteral("Alpha")});
+    server_libraries_test::TCountingClient client(folder, {});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(client.StartServer(QStringLiteral("Gamma")));
+    EXPECT_EQ(client.Loads, 1) << "asked again, the answer comes without the library";
+
+    // A server that starts clears what was known: the absent one is asked for again.
+    EXPECT_TRUE(client.StartServer(QStringLiteral("Alpha")));
+    EXPECT_FALSE(client.StartServer(QStringLiteral("Gamma")));
+    EXPECT_EQ(client.Loads, 3);
+
+    // Installed later: found once the mappings are read again.
+    testing_support::WriteFile(folder + QStringLiteral("/System/ModuleMappings.Ini"),
+                               "[Mappings]\nAlpha=Alpha.so\nGamma=Gamma.so\n");
+    InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("Gamma"));
+    EXPECT_FALSE(client.StartServer(QStringLiteral("Gamma")));
+    client.ModuleManager().ReloadMappings();
+    EXPECT_TRUE(client.StartServer(QStringLiteral("Gamma")));
+    EXPECT_EQ(client.GetCount(), 2);
+    EXPECT_TRUE(client.GetServerModuleByName(QStringLiteral("Gamma")));
+}
+
 TEST(ModuleManager, LibraryPathsComeFromTheMappingsBesideTheExecutable) {
     const QString folder =
         MakeProgramFolder(QStringLiteral("[Mappings]\nAtlasdesk=Atlasdesk.so\nSub=Tools\\Sub.so\nEmpty=\n"));
