@@ -2,6 +2,7 @@
 // them. Numbered families ("Document1", "Document2" ...) are erased before they are
 // written, so a removed document, variant or search path does not come back; sections and
 // keys the project does not own stay as they were.
+#include <charconv>
 #include <map>
 
 #include <QFile>
@@ -41,8 +42,16 @@ const QString cDesign = QStringLiteral("Design");
 const QString cVersion = QStringLiteral("1.0");
 const QString cComparisonOptions = QStringLiteral("Comparison Options");
 
+// Written out here rather than through QString::number, whose locale machinery costs more
+// than the rest: every numbered section of every project a load reads is named this way.
 QString Numbered(const QString& Family, int32_t N) {
-    return Family + QString::number(N);
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
+    QString name;
+    name.reserve(Family.size() + (end - digits));
+    name += Family;
+    name += QLatin1String(digits, end);
+    return name;
 }
 
 // A variant's component variations, one record each, and their parameter variations
@@ -177,6 +186,9 @@ public:
     bool ReadBool(const QString& Ident, bool Default) const {
         return ReadInteger(Ident, Default ? 1 : 0) != 0;
     }
+    bool Contains(const QString& Ident) const {
+        return FIndexed ? FValues.contains(Key(Ident)) : FIni.ValueExists(FSection, Ident);
+    }
 
 private:
     QString Key(const QString& Name) const { return FCaseSensitive ? Name : CaseFolded(Name); }
@@ -186,6 +198,48 @@ private:
     bool FIndexed = false;
     bool FCaseSensitive = false;
     QHash<QString, QString> FValues;
+};
+
+// An ini whose one section is read from its TSectionValues, for readers that take a whole
+// ini and read a section key by key (a document's section holds a dozen keys, each read
+// once); every other section, and every other question, goes to the ini itself. Reading
+// only: a write raises.
+class TSectionIni : public TCustomIniFile {
+public:
+    TSectionIni(const TCustomIniFile& Ini, const QString& Section)
+        : TCustomIniFile(Ini.FileName())
+        , FIni(Ini)
+        , FSection(Section)
+        , FValues(Ini, Section) {}
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const override {
+        return Section == FSection ? FValues.ReadString(Ident, Default)
+                                   : FIni.ReadString(Section, Ident, Default);
+    }
+    bool ValueExists(const QString& Section, const QString& Ident) const override {
+        return Section == FSection ? FValues.Contains(Ident) : FIni.ValueExists(Section, Ident);
+    }
+    bool SectionExists(const QString& Section) const override { return FIni.SectionExists(Section); }
+    void ReadSection(const QString& Section, TStringList& Strings) const override {
+        FIni.ReadSection(Section, Strings);
+    }
+    void ReadSections(TStringList& Strings) const override { FIni.ReadSections(Strings); }
+    void ReadSectionValues(const QString& Section, TStringList& Strings) const override {
+        FIni.ReadSectionValues(Section, Strings);
+    }
+    void WriteString(const QString&, const QString&, const QString&) override { ReadOnly(); }
+    void EraseSection(const QString&) override { ReadOnly(); }
+    void DeleteKey(const QString&, const QString&) override { ReadOnly(); }
+    void UpdateFile() override { ReadOnly(); }
+
+private:
+    [[noreturn]] void ReadOnly() const {
+        throw EIniFileException(
+            QStringLiteral("The section \"%1\" of %2 is read here, not written").arg(FSection, FileName()));
+    }
+
+    const TCustomIniFile& FIni;
+    QString FSection;
+    TSectionValues FValues;
 };
 
 void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
@@ -419,9 +473,11 @@ void TProject::SaveToFile(const QString& Path) {
 // Reading
 
 void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
+    // Each of the section's keys is read once, by this reader and the document's options.
+    const TSectionIni values(Ini, Section);
     bool exists = false;
     const QString path =
-        ToAbsolutePath(Ini.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
+        ToAbsolutePath(values.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
     if (!exists) {
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
@@ -435,17 +491,17 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
         return;
     }
     TSourceDocument* document = GetOrAddLogicalDocument(path);
-    document->AnnotationOptions().ReadFromProjectFile(Ini, Section);
-    document->DoLibraryUpdate = Ini.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
-    document->DoDatabaseUpdate = Ini.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
-    document->ClassGenCCAutoEnabled = Ini.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
+    document->AnnotationOptions().ReadFromProjectFile(values, Section);
+    document->DoLibraryUpdate = values.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
+    document->DoDatabaseUpdate = values.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
+    document->ClassGenCCAutoEnabled = values.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
     document->ClassGenCCAutoRoomEnabled =
-        Ini.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
+        values.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
     const QString scope =
-        Ini.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
+        values.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
     for (uint8_t i = 0; i < 3; ++i)
         if (scope == QLatin1String(cNetClassScopes[i])) document->ClassGenNCAutoScope = i;
-    document->DItemRevisionGUID = Ini.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
+    document->DItemRevisionGUID = values.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
 }
 
 void TProject::ReadVariantSection(const TCustomIniFile& Ini, int32_t N) {
@@ -622,7 +678,8 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         }
     }
 
-    AnnotateOptions().LoadFromIni(ini);
+    // Each sheet of the project has its options in "Annotate": the section is read once.
+    AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
     ClassGenerationOptions.LoadFromIni(ini);
     TStringList sections;
     ini.ReadSections(sections);
