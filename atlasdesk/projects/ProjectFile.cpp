@@ -4,6 +4,7 @@
 // keys the project does not own stay as they were.
 #include <charconv>
 #include <map>
+#include <unordered_map>
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,6 +152,35 @@ bool IsOwnedFamilySection(const QString& Section) {
     return owned.match(Section).hasMatch();
 }
 
+// Key texts hashed and compared as the memory ini compares them: ignoring case unless the
+// ini is case-sensitive. A lookup makes no folded copy of an ASCII key: its letters are
+// lowered as they are hashed (a key beyond ASCII is folded first, so that keys equal
+// ignoring case always hash alike).
+size_t FoldedHash(QStringView Key, bool Folded) {
+    size_t hash = 1469598103934665603ull;
+    for (const QChar c : Key) {
+        char16_t unit = c.unicode();
+        if (!Folded && unit >= 0x80) return FoldedHash(CaseFolded(Key.toString()), true);
+        if (!Folded && unit >= u'A' && unit <= u'Z') unit = char16_t(unit + (u'a' - u'A'));
+        hash = (hash ^ unit) * 1099511628211ull;
+    }
+    return hash;
+}
+
+struct TKeyHash {
+    bool CaseSensitive = false;
+    size_t operator()(const QString& Key) const {
+        return CaseSensitive ? qHash(Key) : FoldedHash(Key, false);
+    }
+};
+
+struct TKeyEqual {
+    bool CaseSensitive = false;
+    bool operator()(const QString& A, const QString& B) const {
+        return A.compare(B, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+    }
+};
+
 // The keys of one section of a memory ini, read once and looked up as its single reads look
 // them up: the first section of the name, the first line of a key, case ignored unless the
 // ini is case-sensitive. The design section is asked for dozens of keys, and each single read
@@ -163,21 +193,21 @@ public:
         const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
         if (!memory) return;
         FIndexed = true;
-        FCaseSensitive = memory->CaseSensitive();
+        const bool caseSensitive = memory->CaseSensitive();
         TStringList lines;
         Ini.ReadSectionValues(Section, lines);
+        FValues = TValues(size_t(lines.Count()), TKeyHash{caseSensitive}, TKeyEqual{caseSensitive});
         for (int i = 0; i < lines.Count(); ++i) {
             const QString& line = lines[i];
             const qsizetype equals = line.indexOf(u'=');
             if (equals < 0) continue;
-            const QString key = Key(line.left(equals));
-            if (!FValues.contains(key)) FValues.insert(key, line.mid(equals + 1));
+            FValues.try_emplace(line.left(equals), line.mid(equals + 1));
         }
     }
     QString ReadString(const QString& Ident, const QString& Default) const {
         if (!FIndexed) return FIni.ReadString(FSection, Ident, Default);
-        const auto found = FValues.constFind(Key(Ident));
-        return found == FValues.constEnd() ? Default : *found;
+        const auto found = FValues.find(Ident);
+        return found == FValues.end() ? Default : found->second;
     }
     int32_t ReadInteger(const QString& Ident, int32_t Default) const {
         int32_t value = 0;
@@ -187,17 +217,17 @@ public:
         return ReadInteger(Ident, Default ? 1 : 0) != 0;
     }
     bool Contains(const QString& Ident) const {
-        return FIndexed ? FValues.contains(Key(Ident)) : FIni.ValueExists(FSection, Ident);
+        return FIndexed ? FValues.count(Ident) > 0 : FIni.ValueExists(FSection, Ident);
     }
 
 private:
-    QString Key(const QString& Name) const { return FCaseSensitive ? Name : CaseFolded(Name); }
+    using TValues = std::unordered_map<QString, QString, TKeyHash, TKeyEqual>;
 
     const TCustomIniFile& FIni;
     QString FSection;
     bool FIndexed = false;
-    bool FCaseSensitive = false;
-    QHash<QString, QString> FValues;
+    // The first line of each key.
+    TValues FValues;
 };
 
 // An ini whose one section is read from its TSectionValues, for readers that take a whole
