@@ -176,14 +176,33 @@ void RefreshStoredDate(const InterfacePtr<IServerDocument>& Document) {
     }
 }
 
+namespace {
+
+// A module the host could not start is not looked for again through the same client: every
+// open asks the importers. Kept under the client's binding, not its address, so that a later
+// client at the same address asks its own modules.
+std::set<std::pair<uint64_t, QString>>& AbsentModules() {
+    static std::set<std::pair<uint64_t, QString>> absent;
+    return absent;
+}
+
+std::pair<uint64_t, QString> AbsentKey(const QString& Module) {
+    return {ClientBinding(), Module.toUpper()};
+}
+
+// Known absent for the client there is: asking it would answer nothing, so the question
+// need not even be put together.
+bool KnownAbsentModule(const QString& Module) {
+    return Client() && AbsentModules().count(AbsentKey(Module)) > 0;
+}
+
+} // namespace
+
 bool AskOutsideModule(const QString& Module, const QString& Process, QString& Parameters) {
     const InterfacePtr<IClient> client = Client();
     if (!client) return false;
-    // A module the host could not start is not looked for again through the same client:
-    // every open asks the importers. Kept under the client's binding, not its address, so
-    // that a later client at the same address asks its own modules.
-    static std::set<std::pair<uint64_t, QString>> absent;
-    const std::pair<uint64_t, QString> key{ClientBinding(), Module.toUpper()};
+    std::set<std::pair<uint64_t, QString>>& absent = AbsentModules();
+    const std::pair<uint64_t, QString> key = AbsentKey(Module);
     if (absent.count(key)) return false;
     TParameterList list;
     list.SetState_FromString(Parameters);
@@ -235,14 +254,18 @@ int32_t GetSaveModeParameter(const QString& Parameters) {
 }
 
 bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Act) {
-    const QString parameters = FileParameters(Kind, Path);
-    if (!Kind.isEmpty() &&
-        AskModule(QStringLiteral("ImporterManager"), QStringLiteral("CanImport"), parameters)) {
-        if (Act) AskModule(QStringLiteral("ImporterManager"), QStringLiteral("Import"), parameters);
-        return true;
+    // Put together only for a module that is asked: most opens ask none.
+    const auto parameters = [&] { return FileParameters(Kind, Path); };
+    const QString importers = QStringLiteral("ImporterManager");
+    if (!Kind.isEmpty() && !KnownAbsentModule(importers)) {
+        const QString file = parameters();
+        if (AskModule(importers, QStringLiteral("CanImport"), file)) {
+            if (Act) AskModule(importers, QStringLiteral("Import"), file);
+            return true;
+        }
     }
     if (Is(Kind, "ULKO16_BIN_SCH") || Is(Kind, "OLD_ULKO_LIB")) {
-        if (Act) AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters);
+        if (Act) AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters());
         return true;
     }
     if (Is(Kind, "INTLIBRARY")) {
@@ -255,8 +278,8 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
         return true;
     }
     if (Is(Kind, "Specctra_DSN")) {
-        if (Act && AskModule(QStringLiteral("Tracegate"), QStringLiteral("CanImport"), parameters))
-            AskModule(QStringLiteral("Tracegate"), QStringLiteral("Import"), parameters);
+        if (Act && AskModule(QStringLiteral("Tracegate"), QStringLiteral("CanImport"), parameters()))
+            AskModule(QStringLiteral("Tracegate"), QStringLiteral("Import"), parameters());
         return true;
     }
     if (Kind.startsWith(QStringLiteral("UNKNOWN"), Qt::CaseInsensitive)) {

@@ -1,7 +1,11 @@
 #include "atlasdesk/model/DocumentKinds.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include "atlasdesk/model/ModelObjects.h"
@@ -113,12 +117,93 @@ InterfacePtr<IServerWindowKind> WindowKind(const QString& Kind) {
     }
 }
 
+// What follows the last "." of the file's name, as the file system tells a file's suffix.
+QStringView FileSuffix(const QString& Path) {
+    const QStringView name = QStringView(Path).mid(Path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QStringView() : name.mid(dot + 1);
+}
+
+// What the outermost TDocumentKindScope has learnt: the kinds answered, and the router and
+// the importers as the first question found them (none when they are not there).
+struct TKindMemory {
+    QHash<QString, QString> Kinds;
+    std::optional<InterfacePtr<IPCB_SpecctraDSNFile>> Router;
+    std::optional<InterfacePtr<IImporterManager_ServerInterface>> Importers;
+};
+
+// None outside a scope.
+std::optional<TKindMemory>& KnownKinds() {
+    static std::optional<TKindMemory> memory;
+    return memory;
+}
+
+// The server, asked for once in a scope: each lookup goes through the client, which starts
+// the server or finds it missing every time.
+template <class T>
+InterfacePtr<T> Remembered(std::optional<InterfacePtr<T>> TKindMemory::*Known, InterfacePtr<T> (*Find)()) {
+    std::optional<TKindMemory>& memory = KnownKinds();
+    if (!memory) return Find();
+    std::optional<InterfacePtr<T>>& known = (*memory).*Known;
+    if (!known) known = Find();
+    return *known;
+}
+
+QString AskDocumentKindOfFile(const QString& Path) {
+    QString kind = ClientKindOfPath(Path);
+    // The router and the importers know file formats the host does not; a server that is
+    // missing or fails leaves the answer as it was.
+    try {
+        if (const InterfacePtr<IPCB_SpecctraDSNFile> router =
+                Remembered(&TKindMemory::Router, &TracegateServer))
+            if (router->IsValidSpecctraDSNFile(Path)) kind = QStringLiteral("Specctra_DSN");
+    } catch (const std::exception&) {}
+    try {
+        if (const InterfacePtr<IImporterManager_ServerInterface> importers =
+                Remembered(&TKindMemory::Importers, &GetImporterManager)) {
+            const QString imported = importers->GetDocumentKindOfFile(Path);
+            if (!imported.isEmpty()) kind = imported;
+        }
+    } catch (const std::exception&) {}
+    const QStringView ext = FileSuffix(Path);
+    static const QLatin1String netlistSuffixes[] = {
+        QLatin1String("SCH"), QLatin1String("LIA"), QLatin1String("S01"), QLatin1String("CFG"),
+        QLatin1String("PDF"), QLatin1String("PCB"), QLatin1String("NET")};
+    const auto isSuffix = [&](QLatin1String Suffix) { return ext.compare(Suffix, Qt::CaseInsensitive) == 0; };
+    if (isSuffix(QLatin1String("DDB")))
+        kind = QStringLiteral("DDB");
+    else if (isSuffix(QLatin1String("DBC")))
+        kind = QStringLiteral("ORCAD7_CIS");
+    else if (std::any_of(std::begin(netlistSuffixes), std::end(netlistSuffixes), isSuffix) &&
+             IsUlkoNetlistFile(Path))
+        kind = QStringLiteral("ULKO16_NETLIST");
+    return kind;
+}
+
 } // namespace
 
+TDocumentKindScope::TDocumentKindScope() {
+    std::optional<TKindMemory>& memory = KnownKinds();
+    if (memory) return;
+    memory.emplace();
+    FOuter = true;
+}
+
+TDocumentKindScope::~TDocumentKindScope() {
+    if (FOuter) KnownKinds().reset();
+}
+
 int32_t DocumentKindToObjectId(const QString& Kind) {
-    for (const TKindRow& row : cKindToObject)
-        if (Same(Kind, row.Kind)) return row.ObjectId;
-    return eIdDocumentGeneric;
+    // Asked for every file opened or listed: the table is looked up by folded kind, the first
+    // row of a kind winning, as a scan of the rows would find it.
+    static const QHash<QString, int32_t> byKind = [] {
+        QHash<QString, int32_t> table;
+        for (const TKindRow& row : cKindToObject)
+            if (const QString kind = QString::fromLatin1(row.Kind).toCaseFolded(); !table.contains(kind))
+                table.insert(kind, row.ObjectId);
+        return table;
+    }();
+    return byKind.value(Kind.toCaseFolded(), eIdDocumentGeneric);
 }
 
 QString ObjectIdToDocumentKind(int32_t ObjectId) {
@@ -128,28 +213,12 @@ QString ObjectIdToDocumentKind(int32_t ObjectId) {
 }
 
 QString GetDocumentKindOfFile(const QString& Path) {
-    QString kind = ClientKindOfPath(Path);
-    // The router and the importers know file formats the host does not; a server that is
-    // missing or fails leaves the answer as it was.
-    try {
-        if (InterfacePtr<IPCB_SpecctraDSNFile> router = TracegateServer())
-            if (router->IsValidSpecctraDSNFile(Path)) kind = QStringLiteral("Specctra_DSN");
-    } catch (const std::exception&) {}
-    try {
-        if (InterfacePtr<IImporterManager_ServerInterface> importers = GetImporterManager()) {
-            const QString imported = importers->GetDocumentKindOfFile(Path);
-            if (!imported.isEmpty()) kind = imported;
-        }
-    } catch (const std::exception&) {}
-    const QString ext = QFileInfo(Path).suffix().toUpper();
-    if (ext == u"DDB"_qs)
-        kind = QStringLiteral("DDB");
-    else if (ext == u"DBC"_qs)
-        kind = QStringLiteral("ORCAD7_CIS");
-    else if (QStringList{u"SCH"_qs, u"LIA"_qs, u"S01"_qs, u"CFG"_qs, u"PDF"_qs, u"PCB"_qs, u"NET"_qs}
-                 .contains(ext) &&
-             IsUlkoNetlistFile(Path))
-        kind = QStringLiteral("ULKO16_NETLIST");
+    std::optional<TKindMemory>& memory = KnownKinds();
+    if (!memory) return AskDocumentKindOfFile(Path);
+    const auto known = memory->Kinds.constFind(Path);
+    if (known != memory->Kinds.constEnd()) return *known;
+    const QString kind = AskDocumentKindOfFile(Path);
+    memory->Kinds.insert(Path, kind);
     return kind;
 }
 

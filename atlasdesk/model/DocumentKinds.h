@@ -16,6 +16,24 @@ namespace atlasdesk {
 int32_t DocumentKindToObjectId(const QString& Kind);
 QString ObjectIdToDocumentKind(int32_t ObjectId);
 QString GetDocumentKindOfFile(const QString& Path);
+// While one lives, GetDocumentKindOfFile answers a path asked before without asking the
+// host, the router and the importers again: a workspace load asks the kind of each project
+// and document file several times over (whether it is a project, how to open it, which
+// document to make, how the panel shows it), and the router and the importers are looked
+// for once. Only for the scope's life, so the next load asks afresh and sees a changed
+// extension table, a file that changed its kind or a server that came or went. Scopes
+// nest; the outermost one decides. Used on the thread that reads projects, while nothing
+// rewrites the files asked after.
+class TDocumentKindScope {
+public:
+    TDocumentKindScope();
+    ~TDocumentKindScope();
+    TDocumentKindScope(const TDocumentKindScope&) = delete;
+    TDocumentKindScope& operator=(const TDocumentKindScope&) = delete;
+
+private:
+    bool FOuter = false;
+};
 int32_t GetObjectIdOfFile(const QString& Path);
 bool IsProjectObjectId(int32_t ObjectId);
 bool IsProjectFile(const QString& Path);

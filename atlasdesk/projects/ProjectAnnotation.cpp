@@ -95,6 +95,10 @@ void TAnnotateOptions::Reset() {
     FSheetOptions.clear();
 }
 
+const QString& TAnnotateOptions::Section() {
+    return cAnnotate;
+}
+
 void TAnnotateOptions::LoadFromIni(const TCustomIniFile& Ini) {
     SortOrder = uint8_t(Ini.ReadInteger(cAnnotate, QStringLiteral("SortOrder"), SortOrder));
     FMatchParameters.clear();

@@ -30,6 +30,8 @@ public:
 class TAnnotateOptions {
 public:
     TAnnotateOptions();
+    // The project file's section of these options.
+    static const QString& Section();
 
     uint8_t SortOrder = 3;
     // Copied by Assign, never stored in the project file.

@@ -2,7 +2,9 @@
 // them. Numbered families ("Document1", "Document2" ...) are erased before they are
 // written, so a removed document, variant or search path does not come back; sections and
 // keys the project does not own stay as they were.
+#include <charconv>
 #include <map>
+#include <unordered_map>
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +43,16 @@ const QString cDesign = QStringLiteral("Design");
 const QString cVersion = QStringLiteral("1.0");
 const QString cComparisonOptions = QStringLiteral("Comparison Options");
 
+// Written out here rather than through QString::number, whose locale machinery costs more
+// than the rest: every numbered section of every project a load reads is named this way.
 QString Numbered(const QString& Family, int32_t N) {
-    return Family + QString::number(N);
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
+    QString name;
+    name.reserve(Family.size() + (end - digits));
+    name += Family;
+    name += QLatin1String(digits, end);
+    return name;
 }
 
 // A variant's component variations, one record each, and their parameter variations
@@ -142,6 +152,35 @@ bool IsOwnedFamilySection(const QString& Section) {
     return owned.match(Section).hasMatch();
 }
 
+// Key texts hashed and compared as the memory ini compares them: ignoring case unless the
+// ini is case-sensitive. A lookup makes no folded copy of an ASCII key: its letters are
+// lowered as they are hashed (a key beyond ASCII is folded first, so that keys equal
+// ignoring case always hash alike).
+size_t FoldedHash(QStringView Key, bool Folded) {
+    size_t hash = 1469598103934665603ull;
+    for (const QChar c : Key) {
+        char16_t unit = c.unicode();
+        if (!Folded && unit >= 0x80) return FoldedHash(CaseFolded(Key.toString()), true);
+        if (!Folded && unit >= u'A' && unit <= u'Z') unit = char16_t(unit + (u'a' - u'A'));
+        hash = (hash ^ unit) * 1099511628211ull;
+    }
+    return hash;
+}
+
+struct TKeyHash {
+    bool CaseSensitive = false;
+    size_t operator()(const QString& Key) const {
+        return CaseSensitive ? qHash(Key) : FoldedHash(Key, false);
+    }
+};
+
+struct TKeyEqual {
+    bool CaseSensitive = false;
+    bool operator()(const QString& A, const QString& B) const {
+        return A.compare(B, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+    }
+};
+
 // The keys of one section of a memory ini, read once and looked up as its single reads look
 // them up: the first section of the name, the first line of a key, case ignored unless the
 // ini is case-sensitive. The design section is asked for dozens of keys, and each single read
@@ -154,21 +193,21 @@ public:
         const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
         if (!memory) return;
         FIndexed = true;
-        FCaseSensitive = memory->CaseSensitive();
+        const bool caseSensitive = memory->CaseSensitive();
         TStringList lines;
         Ini.ReadSectionValues(Section, lines);
+        FValues = TValues(size_t(lines.Count()), TKeyHash{caseSensitive}, TKeyEqual{caseSensitive});
         for (int i = 0; i < lines.Count(); ++i) {
             const QString& line = lines[i];
             const qsizetype equals = line.indexOf(u'=');
             if (equals < 0) continue;
-            const QString key = Key(line.left(equals));
-            if (!FValues.contains(key)) FValues.insert(key, line.mid(equals + 1));
+            FValues.try_emplace(line.left(equals), line.mid(equals + 1));
         }
     }
     QString ReadString(const QString& Ident, const QString& Default) const {
         if (!FIndexed) return FIni.ReadString(FSection, Ident, Default);
-        const auto found = FValues.constFind(Key(Ident));
-        return found == FValues.constEnd() ? Default : *found;
+        const auto found = FValues.find(Ident);
+        return found == FValues.end() ? Default : found->second;
     }
     int32_t ReadInteger(const QString& Ident, int32_t Default) const {
         int32_t value = 0;
@@ -177,15 +216,60 @@ public:
     bool ReadBool(const QString& Ident, bool Default) const {
         return ReadInteger(Ident, Default ? 1 : 0) != 0;
     }
+    bool Contains(const QString& Ident) const {
+        return FIndexed ? FValues.count(Ident) > 0 : FIni.ValueExists(FSection, Ident);
+    }
 
 private:
-    QString Key(const QString& Name) const { return FCaseSensitive ? Name : CaseFolded(Name); }
+    using TValues = std::unordered_map<QString, QString, TKeyHash, TKeyEqual>;
 
     const TCustomIniFile& FIni;
     QString FSection;
     bool FIndexed = false;
-    bool FCaseSensitive = false;
-    QHash<QString, QString> FValues;
+    // The first line of each key.
+    TValues FValues;
+};
+
+// An ini whose one section is read from its TSectionValues, for readers that take a whole
+// ini and read a section key by key (a document's section holds a dozen keys, each read
+// once); every other section, and every other question, goes to the ini itself. Reading
+// only: a write raises.
+class TSectionIni : public TCustomIniFile {
+public:
+    TSectionIni(const TCustomIniFile& Ini, const QString& Section)
+        : TCustomIniFile(Ini.FileName())
+        , FIni(Ini)
+        , FSection(Section)
+        , FValues(Ini, Section) {}
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const override {
+        return Section == FSection ? FValues.ReadString(Ident, Default)
+                                   : FIni.ReadString(Section, Ident, Default);
+    }
+    bool ValueExists(const QString& Section, const QString& Ident) const override {
+        return Section == FSection ? FValues.Contains(Ident) : FIni.ValueExists(Section, Ident);
+    }
+    bool SectionExists(const QString& Section) const override { return FIni.SectionExists(Section); }
+    void ReadSection(const QString& Section, TStringList& Strings) const override {
+        FIni.ReadSection(Section, Strings);
+    }
+    void ReadSections(TStringList& Strings) const override { FIni.ReadSections(Strings); }
+    void ReadSectionValues(const QString& Section, TStringList& Strings) const override {
+        FIni.ReadSectionValues(Section, Strings);
+    }
+    void WriteString(const QString&, const QString&, const QString&) override { ReadOnly(); }
+    void EraseSection(const QString&) override { ReadOnly(); }
+    void DeleteKey(const QString&, const QString&) override { ReadOnly(); }
+    void UpdateFile() override { ReadOnly(); }
+
+private:
+    [[noreturn]] void ReadOnly() const {
+        throw EIniFileException(
+            QStringLiteral("The section \"%1\" of %2 is read here, not written").arg(FSection, FileName()));
+    }
+
+    const TCustomIniFile& FIni;
+    QString FSection;
+    TSectionValues FValues;
 };
 
 void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
@@ -419,9 +503,11 @@ void TProject::SaveToFile(const QString& Path) {
 // Reading
 
 void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
+    // Each of the section's keys is read once, by this reader and the document's options.
+    const TSectionIni values(Ini, Section);
     bool exists = false;
     const QString path =
-        ToAbsolutePath(Ini.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
+        ToAbsolutePath(values.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
     if (!exists) {
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
@@ -435,17 +521,17 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
         return;
     }
     TSourceDocument* document = GetOrAddLogicalDocument(path);
-    document->AnnotationOptions().ReadFromProjectFile(Ini, Section);
-    document->DoLibraryUpdate = Ini.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
-    document->DoDatabaseUpdate = Ini.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
-    document->ClassGenCCAutoEnabled = Ini.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
+    document->AnnotationOptions().ReadFromProjectFile(values, Section);
+    document->DoLibraryUpdate = values.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
+    document->DoDatabaseUpdate = values.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
+    document->ClassGenCCAutoEnabled = values.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
     document->ClassGenCCAutoRoomEnabled =
-        Ini.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
+        values.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
     const QString scope =
-        Ini.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
+        values.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
     for (uint8_t i = 0; i < 3; ++i)
         if (scope == QLatin1String(cNetClassScopes[i])) document->ClassGenNCAutoScope = i;
-    document->DItemRevisionGUID = Ini.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
+    document->DItemRevisionGUID = values.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
 }
 
 void TProject::ReadVariantSection(const TCustomIniFile& Ini, int32_t N) {
@@ -622,7 +708,8 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         }
     }
 
-    AnnotateOptions().LoadFromIni(ini);
+    // Each sheet of the project has its options in "Annotate": the section is read once.
+    AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
     ClassGenerationOptions.LoadFromIni(ini);
     TStringList sections;
     ini.ReadSections(sections);

@@ -8,6 +8,7 @@
 
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_RelativePath.h"
 
 namespace atlasdesk {
 
@@ -98,8 +99,10 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exi
         return Text;
     }
     QString path;
+    // With a host, the path is expanded as the host expands it; that is text alone, the same
+    // routine, so it runs here rather than through the host for each stored path.
     if (Bound("VFSAPI_VFS_ExpandRelativePath", &TStoredFileMemory::ExpandBound))
-        path = VFS_ExpandRelativePath(BaseFile, Text);
+        path = ExpandRelativePathText(BaseFile, Text);
     if (path.isEmpty()) {
         const QString text = Slashed(Text);
         path =

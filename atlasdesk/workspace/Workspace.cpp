@@ -99,6 +99,7 @@ TWorkspace::~TWorkspace() {
     DetachAdapter();
     GenericParameters.clear();
     FProjects.clear();
+    FOpenProjects.clear();
     FProjectsByPath.clear();
     FFocusedProject = FContextProject = nullptr;
     FFreeDocuments.reset();
@@ -126,6 +127,7 @@ TProject* TWorkspace::FreeDocumentsProject() {
 void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
+    FOpenProjects.insert(Project);
     FProjectsByPath.insert(CaseFolded(Project->GetFullPath()), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
@@ -136,6 +138,7 @@ void TWorkspace::RemoveProject(TProject* Project) {
     auto it = std::find(FProjects.begin(), FProjects.end(), Project);
     if (it == FProjects.end()) return;
     FProjects.erase(it);
+    FOpenProjects.remove(Project);
     FProjectsByPath.removeIf([&](const auto& Entry) { return Entry.value() == Project; });
     std::erase(FHiddenProjects, Project);
     if (FContextProject == Project) FContextProject = nullptr;
@@ -153,7 +156,7 @@ void TWorkspace::RemoveProject(TProject* Project) {
 }
 
 bool TWorkspace::IsProjectOpen(const TProject* Project) const {
-    return Project && std::find(FProjects.begin(), FProjects.end(), Project) != FProjects.end();
+    return Project && FOpenProjects.contains(Project);
 }
 
 bool TWorkspace::IsProjectHidden(const TProject* Project) const {
@@ -344,6 +347,7 @@ void TWorkspace::SetProjectOrder(const std::vector<TProject*>& Order) {
         if (std::find(projects.begin(), projects.end(), project) == projects.end())
             projects.push_back(project);
     FProjects = std::move(projects);
+    FOpenProjects = QSet<const TProject*>(FProjects.begin(), FProjects.end());
     MarkModified();
     RefreshPanels();
 }
@@ -423,7 +427,9 @@ QString TWorkspace::GetFullPath() const {
 }
 
 void TWorkspace::MarkModified() {
-    if (FServerDocument && IsFullPathToExistingFile(GetFullPath())) FServerDocument->SetModified(-1);
+    // Marked already (each project a load adds marks it): the file is not looked for again.
+    if (!FServerDocument || FServerDocument->GetModified()) return;
+    if (IsFullPathToExistingFile(GetFullPath())) FServerDocument->SetModified(-1);
 }
 
 void TWorkspace::MarkUnmodified() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -215,6 +216,8 @@ private:
     TProject* FFocusedProject = nullptr;
     TProject* FContextProject = nullptr;
     std::vector<TProject*> FProjects;
+    // The same projects as a set: whether one is open is asked for each one a load adds.
+    QSet<const TProject*> FOpenProjects;
     // Open projects by their folded path as last seen, so that a lookup does not compare
     // every path of a large workspace. An entry is checked on use: a project renamed since
     // (its document is renamed silently by a Save As) is found by a walk and filed anew.

@@ -120,8 +120,10 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
-    // The project files are asked after while each one opens; found once is enough.
+    // The project files are asked after while each one opens; found once is enough, and so
+    // is the kind of each file.
     TStoredFileScope foundFiles;
+    TDocumentKindScope knownKinds;
     FProjectPaths.emplace();
     struct TForget {
         std::optional<QHash<QString, bool>>& Paths;

@@ -348,6 +348,36 @@ TEST_F(HostWorkspace, AProjectFileRemovedOrMadeBetweenTwoLoadsIsSeenByTheSecond)
     EXPECT_EQ(ProjectPaths(), QStringList({"Free Documents", "Second.PrjFpg"}));
 }
 
+// A load asks the kind of each file once: a document that became another kind of file
+// between two loads is what it is now in the second, and the expansion of the stored paths
+// finds documents written with either separator.
+TEST_F(HostWorkspace, EachLoadAsksTheKindOfItsFilesAfresh) {
+    const QString project = Project(QStringLiteral("Kinds/Kinds.PrjFpg"),
+                                    {QStringLiteral("notes.pdf"), QStringLiteral("sub/top.vhd")});
+    testing_support::WriteFile(folder + QStringLiteral("/Kinds/notes.pdf"), "not yet");
+    const QString text = QStringLiteral(
+        "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=.\\Kinds\\Kinds.PrjFpg\r\n");
+    const auto kinds = [&] {
+        QStringList found;
+        for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
+            const InterfacePtr<IProject> opened = workspace->DM_Projects(i);
+            if (QFileInfo(opened->DM_ProjectFullPath()).fileName() != QStringLiteral("Kinds.PrjFpg"))
+                continue;
+            for (int d = 0; d < opened->DM_LogicalDocumentCount(); ++d) {
+                const InterfacePtr<IDocument> document = opened->DM_LogicalDocuments(d);
+                found << QFileInfo(document->DM_FullPath()).fileName() + u'=' + document->DM_DocumentKind();
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(Load(text, QStringLiteral("Kinds.DsnWrk")));
+    EXPECT_EQ(J(kinds()), "notes.pdf=TEXT | top.vhd=VHDL");
+    testing_support::WriteFile(folder + QStringLiteral("/Kinds/notes.pdf"), "%PDF-1.4");
+    ASSERT_TRUE(Load(text, QStringLiteral("Again.DsnWrk")));
+    EXPECT_EQ(J(kinds()), "notes.pdf=PDF | top.vhd=VHDL");
+    EXPECT_TRUE(QFileInfo::exists(project));
+}
+
 TEST_F(HostWorkspace, AHiddenProjectIsNotWritten) {
     const QString path = Project("Hidden.PrjFpg");
     document->SetFileName(folder + "/Hidden.DsnWrk");

@@ -114,13 +114,13 @@ const TWindowKindRecord* TFileExtensionManager::WindowKindByName(const QString& 
 
 void TFileExtensionManager::Add(const QString& AExtension, const QString& AEditorName) {
     const TFileExtensionMapping mapping{AExtension, AEditorName};
-    InsertSorted(FByExtension, mapping, &TFileExtensionMapping::Extension);
+    const QString folded = AExtension.toCaseFolded();
+    if (!FEditorNameByExtension.contains(folded)) FEditorNameByExtension.insert(folded, AEditorName);
     InsertSorted(FByEditorName, mapping, &TFileExtensionMapping::EditorName);
 }
 
 QString TFileExtensionManager::EditorNameOfExtension(const QString& AExtension) const {
-    const TFileExtensionMapping* m = FindSorted(FByExtension, AExtension, &TFileExtensionMapping::Extension);
-    return m ? m->EditorName : QString();
+    return FEditorNameByExtension.value(AExtension.toCaseFolded());
 }
 
 QString TFileExtensionManager::ExtensionOfEditorName(const QString& AEditorName) const {

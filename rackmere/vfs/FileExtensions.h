@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +49,9 @@ private:
     void Add(const QString& AExtension, const QString& AEditorName);
 
     QString FDefaultEditorName = QStringLiteral("TEXT");
-    std::vector<TFileExtensionMapping> FByExtension;  // sorted, ignoring case
+    // The editor name of each extension by its folded text, the first mapping of it winning:
+    // the kind of every file opened or listed is asked through it.
+    QHash<QString, QString> FEditorNameByExtension;
     std::vector<TFileExtensionMapping> FByEditorName; // sorted, ignoring case
     std::vector<TWindowKindRecord> FWindowKinds;      // in the file's order
 };

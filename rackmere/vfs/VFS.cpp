@@ -12,6 +12,7 @@
 #include "platform/ComStream.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "rtl/files/Rt_RelativePath.h"
 
 namespace rackmere {
 
@@ -215,30 +216,8 @@ QString VFS_ExtractRelativePath(const QString& ABaseName, const QString& ADestNa
 }
 
 QString VFS_ExpandRelativePath(const QString& ABasePath, const QString& ARelativePath) {
-    // Absolute already: a drive, a UNC name or a Linux root.
-    if (ARelativePath.contains(u':') || ARelativePath.contains(QStringLiteral("\\\\")) ||
-        ARelativePath.startsWith(u'/'))
-        return ARelativePath;
-    QString result = VFS_ExtractFilePath(ABasePath);
-    if (result.isEmpty() || ARelativePath.isEmpty()) return result;
-    const QChar sep = SeparatorOf(ABasePath);
-    result = WithoutTrailingSep(result);
-    QString rest = WithoutTrailingSep(ARelativePath);
-    while (!rest.isEmpty()) {
-        qsizetype end = 0;
-        while (end < rest.size() && !IsSep(rest[end]))
-            ++end;
-        const QString segment = rest.left(end);
-        rest = rest.mid(end + 1);
-        if (segment == QStringLiteral(".."))
-            result = VFS_ExtractFileDir(result);
-        else if (segment == QStringLiteral("."))
-            continue;
-        else
-            result += sep + segment;
-        result = WithoutTrailingSep(result);
-    }
-    return result;
+    // Text alone, the same routine a module runs for the paths it reads.
+    return ExpandRelativePathText(ABasePath, ARelativePath);
 }
 
 // ---- Entries by name -------------------------------------------------------------
@@ -255,7 +234,13 @@ bool VFS_IsValidPath(const QString& APath) {
 
 bool VFS_FileExists(const QString& APath) {
     InterfacePtr<IVirtualFileSystem> fs = Begin(APath);
-    return fs && !IsFolderOn(fs.Get(), APath) && fs->Exists(Utf8(APath).constData()) != 0;
+    if (!fs) return false;
+    TVFS_FileAttributes attributes;
+    bool ok = false;
+    const bool folder = (Attributes(fs.Get(), APath, cVFS_FieldAttr, attributes, ok) & cVFS_AttrFolder) != 0;
+    // An entry whose attributes could be read is there: the provider is asked once, not twice.
+    if (ok) return !folder;
+    return !folder && fs->Exists(Utf8(APath).constData()) != 0;
 }
 
 bool VFS_DirectoryExists(const QString& APath) {

@@ -89,3 +89,44 @@ TEST(DocumentKinds, KindOfAFileStepByStep) {
     EXPECT_EQ(loader->Released, 2) << "the loader's design goes back after each look";
     EXPECT_EQ(GetObjectIdOfFile(u"/d/ulko.NET"_qs), eIdDocumentULKONetlist);
 }
+
+namespace document_kind_scope {
+
+// Within a scope each path's kind is asked once: a table changed meanwhile is not seen for
+// a path asked before, but is for a path asked first; the next scope, and any question
+// outside one, ask afresh and see the change, and a router that came meanwhile.
+TEST(DocumentKinds, KindsAnsweredInAScopeAreRememberedOnlyForItsLife) {
+    testing_support::TModelTestEnvironment env;
+    env.Client->DocumentKinds = {{u"VHD"_qs, u"VHDL"_qs}, {u"DSN"_qs, u"TEXT"_qs}};
+    {
+        TDocumentKindScope scope;
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/board.dsn"_qs), u"TEXT"_qs) << "no router yet";
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs);
+        env.Client->DocumentKinds[u"VHD"_qs] = u"TEXT"_qs;
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs) << "asked once in a scope";
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/other.vhd"_qs), u"TEXT"_qs) << "another path is asked";
+        { TDocumentKindScope inner; }
+        EXPECT_EQ(GetObjectIdOfFile(u"/d/top.vhd"_qs), eIdDocumentVHDL) << "the outer scope still remembers";
+    }
+    EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"TEXT"_qs) << "outside a scope the host answers";
+    env.Client->DocumentKinds[u"VHD"_qs] = u"VHDL"_qs;
+    InterfacePtr<TRouter> router(new TRouter);
+    env.Client->ServeWhenStarted(u"Tracegate"_qs, router.Get());
+    TDocumentKindScope scope;
+    EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs) << "a new scope asks afresh";
+    EXPECT_EQ(GetDocumentKindOfFile(u"/d/board.dsn"_qs), u"Specctra_DSN"_qs);
+    EXPECT_EQ(GetDocumentKindOfFile(u"/d/other.dsn"_qs), u"Specctra_DSN"_qs) << "the router found stays";
+}
+
+// Kind texts are known whatever their case; the first row of a kind decides.
+TEST(DocumentKinds, KindTextsNameTheirObjectKindsIgnoringCase) {
+    const std::pair<const char*, int32_t> rows[] = {
+        {"FPGAPROJECT", eIdProjectFPGA}, {"fpgaProject", eIdProjectFPGA}, {"ProjectGroup", eIdWorkspace},
+        {"PROJECTGROUP", eIdWorkspace},  {"wavesim", eIdDocumentWave},    {"c", eIdDocumentC},
+        {"", eIdDocumentGeneric},        {"VHDL ", eIdDocumentGeneric},   {"NOSUCHKIND", eIdDocumentGeneric},
+    };
+    for (const auto& [kind, id] : rows)
+        EXPECT_EQ(DocumentKindToObjectId(QLatin1String(kind)), id) << kind;
+}
+
+} // namespace document_kind_scope

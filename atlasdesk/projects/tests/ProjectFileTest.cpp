@@ -97,6 +97,30 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
              ASSERT_EQ(p.LogicalDocuments().size(), 1u);
              EXPECT_EQ(p.LogicalDocuments()[0]->AnnotationOptions().Scope, eAnnotateIgnoreSelected);
          }},
+        {"a document's options are read by their keys in any case, the first of a key winning",
+         {"a.SchDoc", "b.SchDoc"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=a.SchDoc\nannotationenabled=0\n"
+         "AnnotateStartValue=7\nANNOTATESTARTVALUE=9\nAnnotateSuffix=_x\nDoLibraryUpdate=0\n"
+         "classgenncautoscope=All Nets\nClassGenCCAutoEnabled=0\nDItemRevisionGUID=G1\n"
+         "[Document2]\nDocumentPath=b.SchDoc\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList&, int round) {
+             ASSERT_EQ(p.LogicalDocuments().size(), 2u);
+             TSourceDocument& a = *p.LogicalDocuments()[0];
+             EXPECT_FALSE(a.AnnotationOptions().Enabled) << "round " << round;
+             EXPECT_EQ(a.AnnotationOptions().StartValue, 7);
+             EXPECT_EQ(a.AnnotationOptions().Suffix, "_x");
+             EXPECT_FALSE(a.DoLibraryUpdate);
+             EXPECT_TRUE(a.DoDatabaseUpdate) << "a missing key keeps its default";
+             EXPECT_FALSE(a.ClassGenCCAutoEnabled);
+             EXPECT_TRUE(a.ClassGenCCAutoRoomEnabled);
+             EXPECT_EQ(a.ClassGenNCAutoScope, 2);
+             EXPECT_EQ(a.DItemRevisionGUID, "G1");
+             TSourceDocument& b = *p.LogicalDocuments()[1];
+             EXPECT_TRUE(b.AnnotationOptions().Enabled) << "the next section reads its own keys";
+             EXPECT_EQ(b.AnnotationOptions().StartValue, 1);
+             EXPECT_EQ(b.DItemRevisionGUID, "");
+         }},
         {"ERC row NWEF changes four cells",
          {},
          "[Design]\nVersion=1.0\n[ERC Connection Matrix]\nL3=NWEF\n",

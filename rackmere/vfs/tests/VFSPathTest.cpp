@@ -75,6 +75,16 @@ TEST(VFSPathTest, ExpandAndExtractRelativePaths) {
         {"/home/u/p/f.prj", "/etc/x", "/etc/x"},
         {"f.txt", "x.txt", ""},
         {"D:\\a\\f.txt", "", "D:\\a\\"},
+        // Mixed separators, "." and empty segments, a trailing separator, ".." up to the root
+        // and past it, a drive's root.
+        {"/home/u/p/f.prj", "sub\\x.vhd", "/home/u/p/sub/x.vhd"},
+        {"/home/u/p/f.prj", "a/./b//c/", "/home/u/p/a/b/c"},
+        {"/home/u/p/f.prj", "..\\..\\..\\x", "/x"},
+        {"/home/u/p/f.prj", "../../../../x", "/x"},
+        {"/f.prj", "..", ""},
+        {"D:\\a\\f.txt", "..\\..\\x.txt", "D:\\x.txt"},
+        {"D:\\f.txt", "..\\x.txt", "D:\\x.txt"},
+        {"Board:\\a\\f.txt", "b/x.txt", "Board:\\a\\b\\x.txt"},
     };
     for (const auto& [base, relative, expected] : expand)
         EXPECT_EQ(VFS_ExpandRelativePath(base, relative), expected)

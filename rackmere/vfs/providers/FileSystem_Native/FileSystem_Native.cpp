@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
-#include "platform/Safecall.h"
 #include "platform/ComStream.h"
 #include "platform/Modules.h"
+#include "platform/Safecall.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/VFS_FileSystemInterface.h"
 
@@ -28,11 +28,14 @@ QString NativeName(const char* APath) {
     return VFS_NativeFileName(QString::fromUtf8(APath ? APath : ""));
 }
 
-void FillAttributes(const QFileInfo& AInfo, TVFS_FileAttributes& AAttributes) {
+// The time of modification is local time, which costs a look at the time zone: it is filled
+// only when the caller asks for it (AFields), as existence and folder questions do not.
+void FillAttributes(const QFileInfo& AInfo, TVFS_FileAttributes& AAttributes,
+                    int64_t AFields = cVFS_FieldAll) {
     AAttributes.Name = AInfo.fileName().left(cVFS_NameLength);
     AAttributes.Attr = AInfo.isDir() ? cVFS_AttrFolder : 0;
     AAttributes.Size = AInfo.isDir() ? 0 : AInfo.size();
-    AAttributes.Modified = TDateTime::FromQDateTime(AInfo.lastModified());
+    if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromQDateTime(AInfo.lastModified());
     if (AInfo.isDir()) AAttributes.EditorName = QStringLiteral("Folder");
 }
 
@@ -110,11 +113,13 @@ public:
         return search->Next(*SearchRec) ? 0 : cNoMoreFiles;
     }
 
-    int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes, int64_t) noexcept override {
+    int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
+                          int64_t Fields) noexcept override {
         const QString name = NativeName(Path);
         const QFileInfo info(name);
-        if (name.isEmpty() || !Attributes || !info.exists()) return 0;
-        FillAttributes(info, *Attributes);
+        // Asked what the entry is first: the one status read then also tells that it is there.
+        if (name.isEmpty() || !Attributes || !(info.isDir() || info.exists())) return 0;
+        FillAttributes(info, *Attributes, Fields);
         return 1;
     }
 
@@ -259,9 +264,11 @@ bool HasWildcards(const QString& Name) {
 QFileInfoList ExactEntry(const QFileInfo& Entry, QDir::Filters Filters) {
     const QString name = Entry.fileName();
     if (name.isEmpty() || name == u"." || name == u"..") return {};
+    // What the entry is is asked first: the one status read then also tells that it is there.
+    const bool folder = Entry.isDir();
     // A dangling link is listed as a system entry.
     if (!Entry.exists() && !(Entry.isSymLink() && (Filters & QDir::System))) return {};
-    if (Entry.isDir() && !(Filters & QDir::Dirs)) return {};
+    if (folder && !(Filters & QDir::Dirs)) return {};
     if (Entry.isHidden() && !(Filters & QDir::Hidden)) return {};
     return {Entry};
 }
@@ -275,10 +282,10 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::CaseSensitive;
     if (Attr & cVFS_AttrFolder) filters |= QDir::Dirs;
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
-    const QFileInfoList entries = HasWildcards(pattern.fileName())
-                                      ? QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters,
-                                                                           QDir::Name | QDir::DirsFirst)
-                                      : ExactEntry(pattern, filters);
+    const QFileInfoList entries =
+        HasWildcards(pattern.fileName())
+            ? QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters, QDir::Name | QDir::DirsFirst)
+            : ExactEntry(pattern, filters);
     auto search = InterfacePtr<INativeSearch>(new TNativeSearch(this, entries));
     SearchRec->FindHandle = search;
     return search->Next(*SearchRec) ? 0 : cNoMoreFiles;
