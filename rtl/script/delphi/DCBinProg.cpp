@@ -1962,9 +1962,10 @@ bool TBinProg::RunFast() {
 
     ret:
         // Leaves the frame, through any finally blocks the routine is inside. Outside
-        // every try block the frame closes here and the caller goes on.
-        if (v.TryStack.empty() && !v.ReturnStack.empty() &&
-            v.ReturnStack.back() < static_cast<int32_t>(count) && !v.Frames.empty()) {
+        // every try block the frame closes here and the caller goes on. A return address
+        // is at most the record count (calls push the record after them), and one equal to
+        // it lands on the end records, which end the run as Return would.
+        if (v.TryStack.empty() && !v.ReturnStack.empty() && !v.Frames.empty()) {
             const int32_t target = v.ReturnStack.back();
             // CloseFrame inline: the frame's slots, its base and its routine's name go.
             const TFrameRecord frameRecord = v.Frames.back();

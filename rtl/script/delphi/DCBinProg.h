@@ -38,6 +38,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QString>
 #include <QStringList>
 
@@ -163,14 +167,7 @@ public:
     __attribute__((always_inline)) bool CutPlainTop(int32_t count) {
         TScriptValue* const low = FSlots + (FSize - count);
         if (__builtin_expect(count > cPlainRun, 0)) return CutPlainRun(low, count);
-        // Kinds that own nothing stay below 8 with 3 added, and so does any OR of them.
-        static_assert(TScriptValue::vkReal + 3 < 8 && TScriptValue::vkText + 3 >= 8 &&
-                      TScriptValue::vkRef + 3 < 16);
-        uint32_t kinds = 0;
-#pragma GCC unroll 8
-        for (int32_t k = 0; k < cPlainRun; ++k)
-            kinds |= static_cast<uint32_t>(low[k].Kind()) + 3;
-        if (kinds & 8) return false;
+        if (!RunIsPlain(low)) return false;
 #pragma GCC unroll 8
         for (int32_t k = 0; k < cPlainRun; ++k)
             ::new (low + k) TScriptValue;
@@ -180,6 +177,33 @@ public:
     // Slots past the capacity that are always Empty, so CutPlainTop may test and store a
     // whole run from any frame.
     static constexpr int32_t cPlainRun = 8;
+    // Where a slot keeps its kind: the byte after the value's storage.
+    static constexpr size_t cKindByte = 24;
+    // True when none of the cPlainRun slots from low owns anything.
+    __attribute__((always_inline)) static bool RunIsPlain(const TScriptValue* low) {
+#if defined(__SSE2__) && defined(__GLIBCXX__)
+        // The kinds lie one slot apart in the upper halves of the slots (which sit on
+        // 16-byte bounds): the largest of them is taken from all eight halves at once.
+        static_assert(sizeof(TScriptValue) == 32 && cKindByte >= 16 && cPlainRun == 8);
+        const auto* half = reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(low) + 16);
+        __m128i most = _mm_load_si128(half);
+#pragma GCC unroll 7
+        for (int32_t k = 1; k < cPlainRun; ++k)
+            most = _mm_max_epu8(most, _mm_load_si128(half + 2 * k));
+        constexpr int cLane = static_cast<int>(cKindByte - 16);
+        return static_cast<uint8_t>(_mm_extract_epi16(most, cLane / 2) >> (8 * (cLane % 2))) <=
+               TScriptValue::vkReal;
+#else
+        // Kinds that own nothing stay below 8 with 3 added, and so does any OR of them.
+        static_assert(TScriptValue::vkReal + 3 < 8 && TScriptValue::vkText + 3 >= 8 &&
+                      TScriptValue::vkRef + 3 < 16);
+        uint32_t kinds = 0;
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < cPlainRun; ++k)
+            kinds |= static_cast<uint32_t>(low[k].Kind()) + 3;
+        return !(kinds & 8);
+#endif
+    }
     // Slots below the first: the run loop reaches a routine's parameters and result
     // without a range check, and a routine run without the arguments it names (saved
     // code may do so at the bottom of the stack) reaches these instead of memory outside

@@ -611,6 +611,41 @@ QString ExecWhere() noexcept {
                : QString();
 }
 
+// A routine's return empties its frame at once only when no slot of it owns anything:
+// an owner anywhere in the run is seen, and the slots are left for the releasing cut.
+TEST(DCExecutor, FrameCutSeesAnOwnerInAnySlot) {
+    const TScriptValue values[] = {TScriptValue(),
+                                   TScriptValue::Null(),
+                                   TScriptValue(true),
+                                   TScriptValue(int64_t{-1}),
+                                   TScriptValue(-0.5),
+                                   TScriptValue(u"text"_qs),
+                                   TScriptValue(TScriptArray{TScriptValue(1)}),
+                                   TScriptValue::Ref(std::make_shared<TScriptValue>(2))};
+    for (const TScriptValue& value : values) {
+        // The test reads the kind where the slot keeps it.
+        ASSERT_EQ(reinterpret_cast<const uint8_t*>(&value)[TDataStack::cKindByte], value.Kind());
+        for (int32_t count = 1; count <= TDataStack::cPlainRun; ++count)
+            for (int32_t at = 0; at < count; ++at) {
+                SCOPED_TRACE(testing::Message() << value.Kind() << " at " << at << " of " << count);
+                TDataStack stack;
+                const int32_t below = stack.Size();
+                for (int32_t k = 0; k < count; ++k)
+                    stack.Push(k == at ? value : TScriptValue(k));
+                EXPECT_EQ(stack.CutPlainTop(count), value.IsPlain());
+                if (value.IsPlain()) {
+                    EXPECT_EQ(stack.Size(), below);
+                    EXPECT_TRUE(stack.Base()[below + at].IsEmpty());
+                } else {
+                    ASSERT_EQ(stack.Size(), below + count);
+                    EXPECT_EQ(stack.Base()[below + at].Kind(), value.Kind());
+                    stack.Cut(below);
+                    EXPECT_TRUE(stack.Base()[below + at].IsEmpty());
+                }
+            }
+    }
+}
+
 // Frames opened by one record a call carry their routine's names: an exception that
 // leaves a deep recursion leaves its frames and names with it, on both paths.
 TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
