@@ -1130,21 +1130,20 @@ bool TBinProg::RunFast() {
     // reference keeps them in memory behind pointers (a load per use, and a stack store
     // whose address may alias a value's slot), where a macro leaves them in registers.
     TScriptValue* frame = nullptr;
-    int32_t frameLo = 0;
-    uint32_t frameSpan = 0;
 #define RF_ENTER_FRAME()                                                                                     \
     do {                                                                                                     \
         const int32_t rfBase_ = v.FrameBase;                                                                 \
         frame = v.Data.Base() + rfBase_;                                                                     \
-        frameLo = -rfBase_;                                                                                  \
-        frameSpan = static_cast<uint32_t>(v.Data.Size());                                                    \
     } while (0)
-    // Only frame offsets are this small: reference and global operands lie far above.
+    // Only frame offsets are this small: reference and global operands lie far above. The
+    // bounds are read from the stack itself: kept in locals, every call, return, push and
+    // pop had to keep them up to date, while most operands are proven and never ask.
 #define RF_SLOT(kind_, at_)                                                                                  \
     ({                                                                                                       \
         const int32_t rfAt_ = (at_);                                                                         \
-        __builtin_expect(static_cast<uint32_t>(rfAt_ - frameLo) < frameSpan, 1) ? frame + rfAt_              \
-                                                                                : SlowAddr((kind_), rfAt_);  \
+        const uint32_t rfIndex_ = static_cast<uint32_t>(rfAt_) + static_cast<uint32_t>(v.FrameBase);         \
+        __builtin_expect(rfIndex_ < static_cast<uint32_t>(v.Data.Size()), 1) ? frame + rfAt_                 \
+                                                                              : SlowAddr((kind_), rfAt_);    \
     })
     // A slot proven inside the routine's frame needs no range check.
 #define RF_ADDR_A(op_)                                                                                       \
@@ -1556,7 +1555,6 @@ bool TBinProg::RunFast() {
         // A full stack is the push's error.
         pc += 2;
         PutInteger(v.Data.Push(), value);
-        ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1575,7 +1573,6 @@ bool TBinProg::RunFast() {
         // Both slots above the size are Empty.
         pc += 3;
         v.Data.Grow(2);
-        frameSpan += 2;
         PutInteger(v.Data.Base()[v.Data.Size() - 1], value);
         ++pc;
         RACKMERE_DISPATCH();
@@ -1601,7 +1598,6 @@ bool TBinProg::RunFast() {
     popCallArgImm:
         // An integer popped, then the next call (a sum of two calls' results).
         if (int64_t value; v.Data.PopInteger(value)) {
-            --frameSpan;
             if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
             ++pc;
             goto callArgImm;
@@ -1637,8 +1633,6 @@ bool TBinProg::RunFast() {
         v.FrameBase = frameBase;
         pc = target + 1;
         frame = base + frameBase;
-        frameLo = -frameBase;
-        frameSpan = static_cast<uint32_t>(frameBase + callOp.Imm);
         RACKMERE_DISPATCH();
     }
 
@@ -1742,7 +1736,6 @@ bool TBinProg::RunFast() {
         if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
         int64_t popped;
         v.Data.PopInteger(popped);
-        --frameSpan;
         PutInteger(*d, value);
         pc += 3;
         RACKMERE_DISPATCH();
@@ -1906,7 +1899,6 @@ bool TBinProg::RunFast() {
         } else {
             v.Data.Push();
         }
-        ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1914,13 +1906,11 @@ bool TBinProg::RunFast() {
     pop : {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
-            --frameSpan;
             if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
             ++pc;
             RACKMERE_DISPATCH();
         }
         TScriptValue top = v.Data.Pop();
-        --frameSpan;
         if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
