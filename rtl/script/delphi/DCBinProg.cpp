@@ -1625,11 +1625,10 @@ bool TBinProg::RunFast() {
         // The slots above the size are Empty: the result slot stays so, the argument is
         // built in place.
         ::new (base + size + 1) TScriptValue(value);
-        v.ReturnStack.push_back(pc + 5);
         const int32_t frameBase = size + 2;
         v.Data.GrowChecked(2 + static_cast<int32_t>(callOp.Imm));
-        v.Frames.push_back(
-            TFrameRecord{v.FrameBase, callOp.B, callOp.Name});
+        // The frame record holds the return address.
+        v.Frames.push_back(TFrameRecord{v.FrameBase, callOp.B, callOp.Name, pc + 5});
         v.FrameBase = frameBase;
         pc = target + 1;
         frame = base + frameBase;
@@ -1923,20 +1922,22 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         const int32_t target = op.A;
         if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
-            v.ReturnStack.push_back(pc + 1);
-            // An error opening the frame is the entry's, as when the entry runs.
+            const int32_t returnTo = pc + 1;
+            // An error opening the frame is the entry's, as when the entry runs (the
+            // return address, held by the frame record, is not pushed then: a handler
+            // would drop it anyway).
             pc = target;
             // The decoder took the routine's name, the slots the frame owns (its
             // parameters, its locals and the slot after them) and how many of them it adds.
             const int32_t base = v.Data.Size();
             v.Data.Grow(static_cast<int32_t>(op.Imm));
-            v.Frames.push_back(
-                TFrameRecord{v.FrameBase, op.B, op.Name});
+            v.Frames.push_back(TFrameRecord{v.FrameBase, op.B, op.Name, returnTo});
             v.FrameBase = base;
             ++pc;
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
         }
+        v.SplitReturns();
         v.ReturnStack.push_back(pc + 1);
         if (RF_JUMP_STOPS(target)) return false;
         RACKMERE_DISPATCH();
@@ -1952,15 +1953,15 @@ bool TBinProg::RunFast() {
 
     ret:
         // Leaves the frame, through any finally blocks the routine is inside. Outside
-        // every try block the frame closes here and the caller goes on. A return address
-        // is at most the record count (calls push the record after them), and one equal to
-        // it lands on the end records, which end the run as Return would.
-        if (v.TryStack.empty() && !v.ReturnStack.empty() && !v.Frames.empty()) {
-            const int32_t target = v.ReturnStack.back();
+        // every try block, from a frame that holds its return address, the frame closes
+        // here and the caller goes on. A return address is at most the record count (calls
+        // push the record after them), and one equal to it lands on the end records, which
+        // end the run as Return would.
+        if (v.TryStack.empty() && !v.Frames.empty() && v.Frames.back().Return >= 0) {
             // CloseFrame inline: the frame's slots, its base and its routine's name go.
             const TFrameRecord frameRecord = v.Frames.back();
+            const int32_t target = frameRecord.Return;
             v.Frames.pop_back();
-            v.ReturnStack.pop_back();
             const int32_t owned = frameRecord.Owned;
             if (owned > v.Data.Size() || !v.Data.CutPlainTop(owned)) v.Data.Cut(v.Data.Size() - owned);
             v.FrameBase = frameRecord.SavedBase;
@@ -2128,6 +2129,7 @@ void TBinProg::StepOutCheck() {
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
     if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
+    v.SplitReturns();
     TFrameRecord frameRecord{v.FrameBase, 0, nullptr};
     v.FrameBase = v.Data.Size();
     const TIdentListItem* ident =
@@ -2156,6 +2158,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
 
 void TBinProg::CloseFrame() {
     TBinProgThreadVars& v = FVars;
+    v.SplitReturns();
     const TFrameRecord frameRecord = PopBack(v.Frames);
     v.Data.Cut(v.Data.Size() - frameRecord.Owned);
     v.FrameBase = frameRecord.SavedBase;
@@ -2177,6 +2180,7 @@ void TBinProg::PopTry() {
 
 bool TBinProg::Return() {
     TBinProgThreadVars& v = FVars;
+    v.SplitReturns();
     const int32_t target = v.ReturnStack.empty() ? FCount + 1 : v.ReturnStack.back();
     while (LeavesTry(target)) {
         if (v.TryStack.back().IsFinally) {
@@ -2214,6 +2218,7 @@ void TBinProg::Goto(int32_t target) {
 bool TBinProg::Unwind() {
     TBinProgThreadVars& v = FVars;
     if (v.HandlerStack.empty() || v.TryStack.empty()) return false;
+    v.SplitReturns();
     const int32_t handler = v.HandlerStack.back();
     v.HandlerStack.pop_back();
     const TFinalInfo t = v.TryStack.back();
@@ -2484,6 +2489,7 @@ bool TBinProg::Execute(const TInstruction& ins) {
         return true;
     }
     case bcCall:
+        v.SplitReturns();
         v.ReturnStack.push_back(v.Pc);
         v.Pc = ins.OperandA;
         return true;
@@ -2574,6 +2580,7 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         TFinalInfo t;
         t.Start = v.Pc;
         t.Handler = ins.OperandA;
+        v.SplitReturns();
         t.ReturnCount = static_cast<int32_t>(v.ReturnStack.size());
         t.DataSize = v.Data.Size();
         t.FrameBase = v.FrameBase;
@@ -2928,6 +2935,7 @@ void TBinProg::CallExternal(TScriptValue* x, int32_t argCount) {
 void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst,
                         const TIdentListItem* ident, TScriptValue* result) {
     TBinProgThreadVars& v = FVars;
+    v.SplitReturns();
     TState saved{v.Pc,
                  v.PendingTarget,
                  v.PendingAction,
@@ -2942,6 +2950,8 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
     auto restore = [&] {
         TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
         if (FDestroying || (debug && debug->IsStopRequested())) return;
+        // Frames the run left open give up their return addresses with the run's own.
+        v.SplitReturns();
         v.Pc = saved.Pc;
         v.PendingTarget = saved.PendingTarget;
         v.PendingAction = saved.PendingAction;

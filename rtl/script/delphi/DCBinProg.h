@@ -286,20 +286,37 @@ private:
 };
 
 // One open frame: the caller's frame base, the number of slots the frame owns (they lie
-// on top of the data stack while it runs) and its routine's name (it lives in the
-// identifier table), nullptr for the unit's own blocks.
+// on top of the data stack while it runs), its routine's name (it lives in the identifier
+// table), nullptr for the unit's own blocks, and the return address of the call that
+// opened it in one step, -1 when the return address is on the return stack.
 struct TFrameRecord {
     int32_t SavedBase = 0;
     int32_t Owned = 0;
     const QString* Name = nullptr;
+    int32_t Return = -1;
 };
 
 // The run-time state of one program.
 struct TBinProgThreadVars {
     std::vector<TScriptObjectPtr> ObjectStack;
+    // The return addresses, innermost last, less those that frames on top of the frames
+    // hold (the plain loop's calls of script routines push the two as one record and
+    // their returns pop it). Those frames lie above every other frame, and their return
+    // addresses come after every address here, in frame order: SplitReturns moves them
+    // here, so that code which works on the two stacks apart sees each whole.
     TRunStack<int32_t> ReturnStack;
     // The open frames, innermost last: a call pushes one record, its return pops it.
     TRunStack<TFrameRecord> Frames;
+    // Moves the return addresses that frames hold to the return stack, in order.
+    void SplitReturns() {
+        size_t k = Frames.size();
+        while (k > 0 && Frames[k - 1].Return >= 0)
+            --k;
+        for (; k < Frames.size(); ++k) {
+            ReturnStack.push_back(Frames[k].Return);
+            Frames[k].Return = -1;
+        }
+    }
     QString LastMessage;
     int32_t OperandCursor = 0;
     int32_t ErrorIndex = -1;

@@ -743,6 +743,43 @@ TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
     EXPECT_EQ(run(false), u"6"_qs);
 }
 
+// Runs saved code on the plain loop or the general executor: its output, then what it left
+// in its first global.
+TScriptRun RunSavedCode(const TSavedCode& code, bool general) {
+    QBuffer patched;
+    patched.setData(code.Save());
+    patched.open(QIODevice::ReadOnly);
+    TScriptRun result;
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Output = [&](const QString& text) { result.Output += text; };
+    try {
+        runner.LoadCompiledCode(patched);
+        runner.Program()->SetDebugMode(general);
+        runner.RunMain();
+    } catch (const Exception& e) {
+        result.Error = e.Message();
+    }
+    if (runner.Program()) result.Output += u"|"_qs + runner.Program()->Global(0).AsText();
+    return result;
+}
+
+void ExpectBothPathsAgree(const TSavedCode& code) {
+    const TScriptRun fast = RunSavedCode(code, false);
+    const TScriptRun general = RunSavedCode(code, true);
+    EXPECT_EQ(fast.Output, general.Output);
+    EXPECT_EQ(fast.Error, general.Error);
+}
+
+// The records of compiled source as saved code.
+TSavedCode SavedCodeOf(const QString& source) {
+    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
+    compiled.Compile(source, QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    compiled.SaveCompiledCode(saved);
+    return TSavedCode::Load(saved.data());
+}
+
 // The plain loop reaches a routine's own slots without a range check only while every
 // frame is its routine's. Saved code may jump from one routine into another, run on into
 // an entry or call into the middle of a routine: then the routine's records run in a
@@ -754,12 +791,7 @@ TEST(DCExecutor, SlotsOfRoutinesEnteredOtherwiseAreChecked) {
         u"var g: Integer;\nfunction F(n: Integer): Integer;\n"
         u"var a0, a1, a2, a3, a4, a5, a6, a7, a8, t: Integer;\nbegin\n  t := 7;\n  g := t;\n"
         u"  Write(g, ' ');\n  Result := g + n;\nend;\nbegin\n  g := 1;\n  Write(F(5));\nend."_qs;
-    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
-    compiled.Compile(source, QString());
-    QBuffer saved;
-    saved.open(QIODevice::ReadWrite);
-    compiled.SaveCompiledCode(saved);
-    const TSavedCode original = TSavedCode::Load(saved.data());
+    const TSavedCode original = SavedCodeOf(source);
     auto find = [&](int32_t opcode, size_t from) {
         size_t at = from;
         while (at < original.Image.Code.size() && original.Image.Code[at].Opcode != opcode)
@@ -794,28 +826,72 @@ TEST(DCExecutor, SlotsOfRoutinesEnteredOtherwiseAreChecked) {
         record.OperandA = patch.OperandA;
         record.OperandB = 0;
         if (code.Instructions.size() == code.Image.Code.size()) code.Instructions = code.Image.Code;
-        auto run = [&](bool general) {
-            QBuffer patched;
-            patched.setData(code.Save());
-            patched.open(QIODevice::ReadOnly);
-            TScriptRun result;
-            TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-            runner.Output = [&](const QString& text) { result.Output += text; };
-            try {
-                runner.LoadCompiledCode(patched);
-                runner.Program()->SetDebugMode(general);
-                runner.RunMain();
-            } catch (const Exception& e) {
-                result.Error = e.Message();
-            }
-            // What F left in g.
-            if (runner.Program()) result.Output += u"|"_qs + runner.Program()->Global(0).AsText();
-            return result;
-        };
-        const TScriptRun fast = run(false);
-        const TScriptRun general = run(true);
-        EXPECT_EQ(fast.Output, general.Output);
-        EXPECT_EQ(fast.Error, general.Error);
+        ExpectBothPathsAgree(code);
+    }
+}
+
+// A call of a script routine keeps its return address in the frame record it pushes. A
+// call into code without a frame of its own, made from such a frame, pushes its return
+// address on the return stack: its return must land there, and every return after it where
+// the records one by one would land.
+TEST(DCExecutor, CallsWithoutAFrameReturnInOrder) {
+    // K and H are called in one step each; H's call from F is then made to land after H's
+    // entry, so H runs in F's frame, and its return closes F's frame and resumes F.
+    const QString source =
+        u"var g: Integer;\nprocedure K;\nbegin\n  Write('k');\nend;\nprocedure H;\nbegin\n  K;\n"
+        u"  g := g + 1;\n  Write('h', g, ' ');\nend;\nfunction F(n: Integer): Integer;\nbegin\n  H;\n"
+        u"  Result := n + g;\nend;\nbegin\n  g := 1;\n  Write(F(5));\n  Write(' ', F(6));\nend."_qs;
+    const TSavedCode original = SavedCodeOf(source);
+    const std::vector<TInstruction>& records = original.Image.Code;
+    // The entries in order: K, H, F, the main block.
+    std::vector<size_t> entries;
+    for (size_t k = 0; k < records.size(); ++k)
+        if (records[k].Opcode == bcEnter) entries.push_back(k);
+    ASSERT_GE(entries.size(), 4u);
+    size_t callOfH = entries[2];
+    while (callOfH < records.size() &&
+           !(records[callOfH].Opcode == bcCall && records[callOfH].OperandA == static_cast<int32_t>(entries[1])))
+        ++callOfH;
+    ASSERT_LT(callOfH, records.size());
+    ExpectBothPathsAgree(original);
+    TSavedCode code = original;
+    code.Image.Code[callOfH].OperandA = static_cast<int32_t>(entries[1] + 1);
+    if (code.Instructions.size() == code.Image.Code.size()) code.Instructions = code.Image.Code;
+    ExpectBothPathsAgree(code);
+}
+
+thread_local TDelphiRunner* tCallBackRunner = nullptr;
+
+// A host routine that runs a script routine of the running script (a nested run).
+int32_t ExecCallBack(int32_t n) noexcept {
+    return static_cast<int32_t>(
+        tCallBackRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
+}
+
+// A nested run starts while frames of the outer run hold their return addresses: it
+// returns to its caller, and the outer frames then return where they would.
+TEST(DCExecutor, NestedRunInsideFramesReturnsToItsCaller) {
+    static const bool registered =
+        (RegisterMethodAs(nullptr, u"ExecCallBack"_qs, ScriptRoutine(&ExecCallBack)), true);
+    (void)registered;
+    const QString source =
+        u"function Inner(n: Integer): Integer; begin if n < 2 then Result := n else Result := Inner(n - 1) + "
+        u"Inner(n - 2); end;\n"
+        u"function Outer(n: Integer): Integer; begin if n = 0 then Result := ExecCallBack(10) else Result "
+        u":= Outer(n - 1) + 1; end;\n"
+        u"begin Write(Outer(3), ' ', Outer(1)); end."_qs;
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "fast");
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(source, QString());
+        runner.Program()->SetDebugMode(general);
+        tCallBackRunner = &runner;
+        runner.RunMain();
+        tCallBackRunner = nullptr;
+        EXPECT_EQ(output, u"58 56"_qs);
+        EXPECT_EQ(runner.Program()->Vars().FrameCount(), 0);
     }
 }
 
