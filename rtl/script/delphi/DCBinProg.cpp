@@ -442,7 +442,6 @@ void TBinProg::DecodeFastOps() {
                 // Frames larger than the stack could hold take the entry record.
                 if (added <= TDataStack::cCapacity && params <= TDataStack::cCapacity) {
                     op.Extra = entry.OperandB;
-                    op.Name = &FIdents[entry.OperandB]->FullName;
                     op.Imm = added;
                     op.B = static_cast<int32_t>(params + added);
                 }
@@ -1143,7 +1142,7 @@ bool TBinProg::RunFast() {
         const int32_t rfAt_ = (at_);                                                                         \
         const uint32_t rfIndex_ = static_cast<uint32_t>(rfAt_) + static_cast<uint32_t>(v.FrameBase);         \
         __builtin_expect(rfIndex_ < static_cast<uint32_t>(v.Data.Size()), 1) ? frame + rfAt_                 \
-                                                                              : SlowAddr((kind_), rfAt_);    \
+                                                                             : SlowAddr((kind_), rfAt_);     \
     })
     // A slot proven inside the routine's frame needs no range check.
 #define RF_ADDR_A(op_)                                                                                       \
@@ -1619,7 +1618,7 @@ bool TBinProg::RunFast() {
         if (!b || size > TDataStack::cCapacity - 2 - static_cast<int32_t>(callOp.Imm) ||
             (arg.Invert ? __builtin_sub_overflow(*b, arg.Imm, &value)
                         : __builtin_add_overflow(*b, arg.Imm, &value)) ||
-            (target <= pc + 4 && Stopped()) || v.FrameCount() >= cMaxFrames)
+            (target <= pc + 4 && Stopped()) || v.Frames.size() >= v.Frames.capacity())
             goto pushEmptyAddImm;
         TScriptValue* const base = v.Data.Base();
         // The slots above the size are Empty: the result slot stays so, the argument is
@@ -1627,8 +1626,9 @@ bool TBinProg::RunFast() {
         ::new (base + size + 1) TScriptValue(value);
         const int32_t frameBase = size + 2;
         v.Data.GrowChecked(2 + static_cast<int32_t>(callOp.Imm));
-        // The frame record holds the return address.
-        v.Frames.push_back(TFrameRecord{v.FrameBase, callOp.B, callOp.Name, pc + 5});
+        // The frame record holds the return address. Room for it is there (and the frame
+        // limit is not reached): the entry record's frame makes more.
+        v.Frames.push_reserved(TFrameRecord{v.FrameBase, callOp.B, pc + 5, callOp.Extra});
         v.FrameBase = frameBase;
         pc = target + 1;
         frame = base + frameBase;
@@ -1918,10 +1918,11 @@ bool TBinProg::RunFast() {
     call : {
         // A call of a script routine whose entry opens its frame: the frame is opened here,
         // as the entry would, and the run goes on after it. Anything else (a stop request
-        // at the jump, the frame limit, the debugger's hooks) takes the entry record.
+        // at the jump, no room for the frame record, which the entry makes up to the frame
+        // limit, the debugger's hooks) takes the entry record.
         const TFastOp& op = ops[pc];
         const int32_t target = op.A;
-        if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
+        if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.Frames.size() < v.Frames.capacity()) {
             const int32_t returnTo = pc + 1;
             // An error opening the frame is the entry's, as when the entry runs (the
             // return address, held by the frame record, is not pushed then: a handler
@@ -1931,7 +1932,7 @@ bool TBinProg::RunFast() {
             // parameters, its locals and the slot after them) and how many of them it adds.
             const int32_t base = v.Data.Size();
             v.Data.Grow(static_cast<int32_t>(op.Imm));
-            v.Frames.push_back(TFrameRecord{v.FrameBase, op.B, op.Name, returnTo});
+            v.Frames.push_reserved(TFrameRecord{v.FrameBase, op.B, returnTo, op.Extra});
             v.FrameBase = base;
             ++pc;
             RF_ENTER_FRAME();
@@ -2126,11 +2127,18 @@ void TBinProg::StepOutCheck() {
 
 // ---------------------------------------------------------------- frames and handlers
 
+QString TBinProg::CurrentRoutine() const {
+    for (size_t k = FVars.Frames.size(); k > 0; --k)
+        if (const int32_t ident = FVars.Frames[k - 1].Ident; ident >= 0)
+            return FIdents[static_cast<size_t>(ident)]->FullName;
+    return QString();
+}
+
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
     if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
     v.SplitReturns();
-    TFrameRecord frameRecord{v.FrameBase, 0, nullptr};
+    TFrameRecord frameRecord{v.FrameBase, 0, -1, -1};
     v.FrameBase = v.Data.Size();
     const TIdentListItem* ident =
         identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size()) ? FIdents[identIndex] : nullptr;
@@ -2145,7 +2153,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
             }
             OnEnterProc(tCurrentLine, tStatementLine, ident->FullName, args);
         }
-        frameRecord.Name = &ident->FullName;
+        frameRecord.Ident = identIndex;
     }
     int32_t owned = params + locals;
     if (locals > 0) {

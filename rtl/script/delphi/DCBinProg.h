@@ -224,9 +224,11 @@ private:
     int32_t FSize = 0;
 };
 
-// A stack of plain values (return addresses, frame records, name pointers) that the run
-// loop pushes on every call: its push stays inline where a vector's would be a call.
-template <class T> class TRunStack {
+// A stack of plain values (return addresses, frame records) that the run loop pushes on
+// every call: its push stays inline where a vector's would be a call. It never takes room
+// for more than MaxItems items, so while its size is below its capacity it is below that
+// bound too.
+template <class T, size_t MaxItems = SIZE_MAX> class TRunStack {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
@@ -274,7 +276,7 @@ private:
         std::swap(FCapacity, other.FCapacity);
     }
     __attribute__((noinline)) void GrowTo(size_t size) {
-        const size_t capacity = std::max<size_t>({size, FCapacity * 2, 16});
+        const size_t capacity = std::max(size, std::min(std::max<size_t>(FCapacity * 2, 16), MaxItems));
         T* items = static_cast<T*>(std::realloc(FItems, capacity * sizeof(T)));
         if (!items) throw std::bad_alloc();
         FItems = items;
@@ -286,14 +288,14 @@ private:
 };
 
 // One open frame: the caller's frame base, the number of slots the frame owns (they lie
-// on top of the data stack while it runs), its routine's name (it lives in the identifier
-// table), nullptr for the unit's own blocks, and the return address of the call that
-// opened it in one step, -1 when the return address is on the return stack.
+// on top of the data stack while it runs), the return address of the call that opened it
+// in one step (-1 when the return address is on the return stack) and its routine's
+// identifier, whose name the call stack shows (-1 for the unit's own blocks).
 struct TFrameRecord {
     int32_t SavedBase = 0;
     int32_t Owned = 0;
-    const QString* Name = nullptr;
     int32_t Return = -1;
+    int32_t Ident = -1;
 };
 
 // The run-time state of one program.
@@ -305,8 +307,10 @@ struct TBinProgThreadVars {
     // addresses come after every address here, in frame order: SplitReturns moves them
     // here, so that code which works on the two stacks apart sees each whole.
     TRunStack<int32_t> ReturnStack;
+    // Runaway recursion ends as a script error, long before memory runs out.
+    static constexpr int32_t cMaxFrames = 100000;
     // The open frames, innermost last: a call pushes one record, its return pops it.
-    TRunStack<TFrameRecord> Frames;
+    TRunStack<TFrameRecord, cMaxFrames> Frames;
     // Moves the return addresses that frames hold to the return stack, in order.
     void SplitReturns() {
         size_t k = Frames.size();
@@ -329,12 +333,6 @@ struct TBinProgThreadVars {
     int32_t FrameBase = 0;
     int32_t PendingAction = 0;
     int32_t FrameCount() const { return static_cast<int32_t>(Frames.size()); }
-    // The name of the innermost frame that has one, nullptr at the global level.
-    const QString* CurrentName() const {
-        for (size_t k = Frames.size(); k > 0; --k)
-            if (Frames[k - 1].Name) return Frames[k - 1].Name;
-        return nullptr;
-    }
 };
 
 class TBinProg {
@@ -389,10 +387,7 @@ public:
     TScriptValue& Global(int32_t index) { return FGlobalData[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
     // The running routine's name (the innermost named frame's), empty at the global level.
-    QString CurrentRoutine() const {
-        const QString* name = FVars.CurrentName();
-        return name ? *name : QString();
-    }
+    QString CurrentRoutine() const;
 
     TProcHook OnEnterProc;
     TProcHook OnLeaveProc;
@@ -439,12 +434,9 @@ private:
         // not be written at all).
         bool DeadTemps = false;
         bool LocalB = false;
-        // A call that opens its routine's frame: the routine's name, for the frame record.
-        const QString* Name = nullptr;
     };
     static_assert(sizeof(TFastOp) == 64, "a decoded record grew past its cache line");
-    // Runaway recursion ends as a script error, long before memory runs out.
-    static constexpr int32_t cMaxFrames = 100000;
+    static constexpr int32_t cMaxFrames = TBinProgThreadVars::cMaxFrames;
     // The most arguments a direct call takes.
     static constexpr int32_t cDirectArgs = 8;
     enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };

@@ -849,8 +849,8 @@ TEST(DCExecutor, CallsWithoutAFrameReturnInOrder) {
         if (records[k].Opcode == bcEnter) entries.push_back(k);
     ASSERT_GE(entries.size(), 4u);
     size_t callOfH = entries[2];
-    while (callOfH < records.size() &&
-           !(records[callOfH].Opcode == bcCall && records[callOfH].OperandA == static_cast<int32_t>(entries[1])))
+    while (callOfH < records.size() && !(records[callOfH].Opcode == bcCall &&
+                                         records[callOfH].OperandA == static_cast<int32_t>(entries[1])))
         ++callOfH;
     ASSERT_LT(callOfH, records.size());
     ExpectBothPathsAgree(original);
@@ -864,8 +864,7 @@ thread_local TDelphiRunner* tCallBackRunner = nullptr;
 
 // A host routine that runs a script routine of the running script (a nested run).
 int32_t ExecCallBack(int32_t n) noexcept {
-    return static_cast<int32_t>(
-        tCallBackRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
+    return static_cast<int32_t>(tCallBackRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
 }
 
 // A nested run starts while frames of the outer run hold their return addresses: it
