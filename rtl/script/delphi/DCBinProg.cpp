@@ -1144,16 +1144,23 @@ bool TBinProg::RunFast() {
         __builtin_expect(rfIndex_ < static_cast<uint32_t>(v.Data.Size()), 1) ? frame + rfAt_                 \
                                                                              : SlowAddr((kind_), rfAt_);     \
     })
-    // A slot proven inside the routine's frame needs no range check.
+    // A slot proven inside the routine's frame needs no range check, and the handlers'
+    // tests for a missing operand fall away on its path.
+#define RF_PROVEN(at_)                                                                                       \
+    ({                                                                                                       \
+        TScriptValue* const rfProven_ = frame + (at_);                                                       \
+        if (!rfProven_) __builtin_unreachable();                                                             \
+        rfProven_;                                                                                           \
+    })
 #define RF_ADDR_A(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.LocalA ? frame + rfOp_.A : rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                \
+        rfOp_.LocalA ? RF_PROVEN(rfOp_.A) : rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);             \
     })
 #define RF_ADDR_B(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.LocalB ? frame + rfOp_.B : rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                \
+        rfOp_.LocalB ? RF_PROVEN(rfOp_.B) : rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);             \
     })
     int32_t pc = v.Pc;
     // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
@@ -2064,6 +2071,7 @@ bool TBinProg::RunFast() {
 #undef RF_SLOT
 #undef RF_ADDR_A
 #undef RF_ADDR_B
+#undef RF_PROVEN
 #undef RF_JUMP_STOPS
 #undef RF_TEST_IMM
 #undef RF_MOVE_ARITH
