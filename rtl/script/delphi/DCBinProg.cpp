@@ -1740,8 +1740,7 @@ bool TBinProg::RunFast() {
         TScriptValue* d = RF_ANY_ADDR_A(r[2]);
         int64_t value;
         if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
-        int64_t popped;
-        v.Data.PopInteger(popped);
+        v.Data.DropPlainTop();
         PutInteger(*d, value);
         pc += 3;
         RACKMERE_DISPATCH();

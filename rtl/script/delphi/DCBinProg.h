@@ -139,10 +139,13 @@ public:
         const int64_t* i = slot.IntegerPtr();
         if (!i) return false;
         value = *i;
-        slot.Clear();
+        // An integer owns nothing: the slot is made Empty over it.
+        ::new (&slot) TScriptValue;
         --FSize;
         return true;
     }
+    // Drops the top slot (there is one), which owns nothing.
+    void DropPlainTop() { ::new (FSlots + --FSize) TScriptValue; }
     // Drops slots down to size, leaving them Empty; most of them own nothing, and those
     // are emptied inline with one store each (a routine's return drops its whole frame).
     __attribute__((always_inline)) void Cut(int32_t size) {
