@@ -18,13 +18,15 @@
 // the records one by one would, from the first record, so values, errors and their
 // positions are the same on both paths.
 //
-// Frames: a call of a script routine pushes its return address and one frame record (the
-// caller's base, the slots the frame owns, the routine's name), and its return pops both;
-// a frame whose slots own nothing is emptied with one store a slot. When every call
-// lands at an entry and no jump crosses between routines, each record runs only in its
-// own routine's frame, and the plain loop reaches the routine's parameters, result and
-// locals without a range check. Guard slots below the stack's first slot keep a routine
-// run without the arguments it names (possible only in saved code) inside the stack.
+// Frames: a call of a script routine pushes one frame record (the caller's base, the slots
+// the frame owns, its return address, the routine's identifier), and its return pops it;
+// calls and returns the plain loop does not join keep the return address on the return
+// stack, and frame records give theirs up to it before such code runs. A frame whose slots
+// own nothing is emptied with one store a slot. When every call lands at an entry and no
+// jump crosses between routines, each record runs only in its own routine's frame, and
+// the plain loop reaches the routine's parameters, result and locals without a range
+// check. Guard slots below the stack's first slot keep a routine run without the arguments
+// it names (possible only in saved code) inside the stack.
 #pragma once
 
 #include <algorithm>
