@@ -1250,7 +1250,13 @@ bool TBinProg::RunFast() {
         &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
         &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
     };
-#define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
+    // A dispatch jumps to the address kept in the record, not looked up by its handler.
+    if (__builtin_expect(!FLabelsSet, 0)) {
+        for (TFastOp& op : FOps)
+            op.Label = cHandlers[op.Handler];
+        FLabelsSet = true;
+    }
+#define RACKMERE_DISPATCH() goto* ops[pc].Label
     // Errors name the record that raised them: the fast records leave that to the handler
     // below, the general executor and calls set it themselves (a nested run may have named
     // a record of its own by the time its error arrives here).
@@ -1934,7 +1940,7 @@ bool TBinProg::RunFast() {
             // return address, held by the frame record, is not pushed then: a handler
             // would drop it anyway).
             pc = target;
-            // The decoder took the routine's name, the slots the frame owns (its
+            // The decoder took the routine's identifier, the slots the frame owns (its
             // parameters, its locals and the slot after them) and how many of them it adds.
             const int32_t base = v.Data.Size();
             v.Data.Grow(static_cast<int32_t>(op.Imm));

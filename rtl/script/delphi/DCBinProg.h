@@ -439,6 +439,8 @@ private:
         // not be written at all).
         bool DeadTemps = false;
         bool LocalB = false;
+        // Where the plain loop's handler for the record starts, set on its first run.
+        const void* Label = nullptr;
     };
     static_assert(sizeof(TFastOp) == 64, "a decoded record grew past its cache line");
     static constexpr int32_t cMaxFrames = TBinProgThreadVars::cMaxFrames;
@@ -625,6 +627,8 @@ private:
     bool FDestroying = false;
     bool FDebugMode = false;
     bool FInitDone = false;
+    // The decoded records know their handlers' addresses.
+    bool FLabelsSet = false;
     int32_t FLastLine = -1;
     int32_t FLastIndex = -1;
     int32_t FLastStatementIndex = -1;

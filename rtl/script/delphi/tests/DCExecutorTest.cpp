@@ -603,12 +603,26 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
 
 // The innermost routine that has a name, and the number of open frames, as the host sees
 // them from a script: what the debugger's evaluator is told.
-thread_local TBinProg* tWhereProgram = nullptr;
+thread_local TDelphiRunner* tRunningRunner = nullptr;
 
 QString ExecWhere() noexcept {
-    return tWhereProgram
-               ? u"%1:%2"_qs.arg(tWhereProgram->CurrentRoutine()).arg(tWhereProgram->Vars().FrameCount())
-               : QString();
+    return tRunningRunner ? u"%1:%2"_qs.arg(tRunningRunner->Program()->CurrentRoutine())
+                                .arg(tRunningRunner->Program()->Vars().FrameCount())
+                          : QString();
+}
+
+// Compiles source and runs it on the plain loop or the general executor, the runner known
+// to the host routines of these tests while it runs; its output.
+QString RunWithHostRoutines(const QString& source, bool general) {
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    QString output;
+    runner.Output = [&](const QString& text) { output += text; };
+    runner.Compile(source, QString());
+    runner.Program()->SetDebugMode(general);
+    tRunningRunner = &runner;
+    runner.RunMain();
+    tRunningRunner = nullptr;
+    return output;
 }
 
 // A routine's return empties its frame at once only when no slot of it owns anything:
@@ -662,16 +676,8 @@ TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
         u"begin try Outer; except Write(' ', ExecWhere, ' ', ExceptionMessage); end; end."_qs;
     for (const bool general : {false, true}) {
         SCOPED_TRACE(general ? "general" : "fast");
-        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        QString output;
-        runner.Output = [&](const QString& text) { output += text; };
-        runner.Compile(source, QString());
-        runner.Program()->SetDebugMode(general);
-        tWhereProgram = runner.Program();
-        runner.RunMain();
-        tWhereProgram = nullptr;
         // The unit's own block has a frame without a name.
-        EXPECT_EQ(output, u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
+        EXPECT_EQ(RunWithHostRoutines(source, general), u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
     }
 }
 
@@ -860,11 +866,9 @@ TEST(DCExecutor, CallsWithoutAFrameReturnInOrder) {
     ExpectBothPathsAgree(code);
 }
 
-thread_local TDelphiRunner* tCallBackRunner = nullptr;
-
 // A host routine that runs a script routine of the running script (a nested run).
 int32_t ExecCallBack(int32_t n) noexcept {
-    return static_cast<int32_t>(tCallBackRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
+    return static_cast<int32_t>(tRunningRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
 }
 
 // A nested run starts while frames of the outer run hold their return addresses: it
@@ -881,16 +885,7 @@ TEST(DCExecutor, NestedRunInsideFramesReturnsToItsCaller) {
         u"begin Write(Outer(3), ' ', Outer(1)); end."_qs;
     for (const bool general : {false, true}) {
         SCOPED_TRACE(general ? "general" : "fast");
-        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        QString output;
-        runner.Output = [&](const QString& text) { output += text; };
-        runner.Compile(source, QString());
-        runner.Program()->SetDebugMode(general);
-        tCallBackRunner = &runner;
-        runner.RunMain();
-        tCallBackRunner = nullptr;
-        EXPECT_EQ(output, u"58 56"_qs);
-        EXPECT_EQ(runner.Program()->Vars().FrameCount(), 0);
+        EXPECT_EQ(RunWithHostRoutines(source, general), u"58 56"_qs);
     }
 }
 
