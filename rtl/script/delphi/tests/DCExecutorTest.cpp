@@ -611,18 +611,30 @@ QString ExecWhere() noexcept {
                           : QString();
 }
 
-// Compiles source and runs it on the plain loop or the general executor, the runner known
-// to the host routines of these tests while it runs; its output.
-QString RunWithHostRoutines(const QString& source, bool general) {
-    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-    QString output;
-    runner.Output = [&](const QString& text) { output += text; };
-    runner.Compile(source, QString());
-    runner.Program()->SetDebugMode(general);
-    tRunningRunner = &runner;
-    runner.RunMain();
-    tRunningRunner = nullptr;
-    return output;
+// A host routine that runs the script routine Inner of the running script (a nested run).
+int32_t ExecCallBack(int32_t n) noexcept {
+    return static_cast<int32_t>(tRunningRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
+}
+
+// Compiles source and runs it on the plain loop and on the general executor, with the host
+// routines above: each run writes output.
+void ExpectOutputOnBothPaths(const QString& source, const QString& output) {
+    static const bool registered =
+        (RegisterMethodAs(nullptr, u"ExecWhere"_qs, ScriptRoutine(&ExecWhere)),
+         RegisterMethodAs(nullptr, u"ExecCallBack"_qs, ScriptRoutine(&ExecCallBack)), true);
+    (void)registered;
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "fast");
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString written;
+        runner.Output = [&](const QString& text) { written += text; };
+        runner.Compile(source, QString());
+        runner.Program()->SetDebugMode(general);
+        tRunningRunner = &runner;
+        runner.RunMain();
+        tRunningRunner = nullptr;
+        EXPECT_EQ(written, output);
+    }
 }
 
 // A routine's return empties its frame at once only when no slot of it owns anything:
@@ -663,9 +675,6 @@ TEST(DCExecutor, FrameCutSeesAnOwnerInAnySlot) {
 // Frames opened by one record a call carry their routine's names: an exception that
 // leaves a deep recursion leaves its frames and names with it, on both paths.
 TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
-    static const bool registered =
-        (RegisterMethodAs(nullptr, u"ExecWhere"_qs, ScriptRoutine(&ExecWhere)), true);
-    (void)registered;
     const QString source =
         u"function F(n: Integer): Integer; begin if n = 0 then begin Write(ExecWhere, ' '); raise('bottom'); "
         u"end; "
@@ -674,11 +683,8 @@ TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
         u"'); end; "
         u"Write(F(0)); end; "
         u"begin try Outer; except Write(' ', ExecWhere, ' ', ExceptionMessage); end; end."_qs;
-    for (const bool general : {false, true}) {
-        SCOPED_TRACE(general ? "general" : "fast");
-        // The unit's own block has a frame without a name.
-        EXPECT_EQ(RunWithHostRoutines(source, general), u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
-    }
+    // The unit's own block has a frame without a name.
+    ExpectOutputOnBothPaths(source, u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
 }
 
 // A recursion answers a stop request at its calls and returns: both runs end.
@@ -866,27 +872,16 @@ TEST(DCExecutor, CallsWithoutAFrameReturnInOrder) {
     ExpectBothPathsAgree(code);
 }
 
-// A host routine that runs a script routine of the running script (a nested run).
-int32_t ExecCallBack(int32_t n) noexcept {
-    return static_cast<int32_t>(tRunningRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
-}
-
 // A nested run starts while frames of the outer run hold their return addresses: it
 // returns to its caller, and the outer frames then return where they would.
 TEST(DCExecutor, NestedRunInsideFramesReturnsToItsCaller) {
-    static const bool registered =
-        (RegisterMethodAs(nullptr, u"ExecCallBack"_qs, ScriptRoutine(&ExecCallBack)), true);
-    (void)registered;
-    const QString source =
+    ExpectOutputOnBothPaths(
         u"function Inner(n: Integer): Integer; begin if n < 2 then Result := n else Result := Inner(n - 1) + "
         u"Inner(n - 2); end;\n"
         u"function Outer(n: Integer): Integer; begin if n = 0 then Result := ExecCallBack(10) else Result "
         u":= Outer(n - 1) + 1; end;\n"
-        u"begin Write(Outer(3), ' ', Outer(1)); end."_qs;
-    for (const bool general : {false, true}) {
-        SCOPED_TRACE(general ? "general" : "fast");
-        EXPECT_EQ(RunWithHostRoutines(source, general), u"58 56"_qs);
-    }
+        u"begin Write(Outer(3), ' ', Outer(1)); end."_qs,
+        u"58 56"_qs);
 }
 
 // A call site remembers the routine it found; a later failing call there reports the
