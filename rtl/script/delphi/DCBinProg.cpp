@@ -442,7 +442,6 @@ void TBinProg::DecodeFastOps() {
                 // Frames larger than the stack could hold take the entry record.
                 if (added <= TDataStack::cCapacity && params <= TDataStack::cCapacity) {
                     op.Extra = entry.OperandB;
-                    op.Name = &FIdents[entry.OperandB]->FullName;
                     op.Imm = added;
                     op.B = static_cast<int32_t>(params + added);
                 }
@@ -1130,32 +1129,38 @@ bool TBinProg::RunFast() {
     // reference keeps them in memory behind pointers (a load per use, and a stack store
     // whose address may alias a value's slot), where a macro leaves them in registers.
     TScriptValue* frame = nullptr;
-    int32_t frameLo = 0;
-    uint32_t frameSpan = 0;
 #define RF_ENTER_FRAME()                                                                                     \
     do {                                                                                                     \
         const int32_t rfBase_ = v.FrameBase;                                                                 \
         frame = v.Data.Base() + rfBase_;                                                                     \
-        frameLo = -rfBase_;                                                                                  \
-        frameSpan = static_cast<uint32_t>(v.Data.Size());                                                    \
     } while (0)
-    // Only frame offsets are this small: reference and global operands lie far above.
+    // Only frame offsets are this small: reference and global operands lie far above. The
+    // bounds are read from the stack itself: kept in locals, every call, return, push and
+    // pop had to keep them up to date, while most operands are proven and never ask.
 #define RF_SLOT(kind_, at_)                                                                                  \
     ({                                                                                                       \
         const int32_t rfAt_ = (at_);                                                                         \
-        __builtin_expect(static_cast<uint32_t>(rfAt_ - frameLo) < frameSpan, 1) ? frame + rfAt_              \
-                                                                                : SlowAddr((kind_), rfAt_);  \
+        const uint32_t rfIndex_ = static_cast<uint32_t>(rfAt_) + static_cast<uint32_t>(v.FrameBase);         \
+        __builtin_expect(rfIndex_ < static_cast<uint32_t>(v.Data.Size()), 1) ? frame + rfAt_                 \
+                                                                             : SlowAddr((kind_), rfAt_);     \
     })
-    // A slot proven inside the routine's frame needs no range check.
+    // A slot proven inside the routine's frame needs no range check, and the handlers'
+    // tests for a missing operand fall away on its path.
+#define RF_PROVEN(at_)                                                                                       \
+    ({                                                                                                       \
+        TScriptValue* const rfProven_ = frame + (at_);                                                       \
+        if (!rfProven_) __builtin_unreachable();                                                             \
+        rfProven_;                                                                                           \
+    })
 #define RF_ADDR_A(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.LocalA ? frame + rfOp_.A : rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                \
+        rfOp_.LocalA ? RF_PROVEN(rfOp_.A) : rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);             \
     })
 #define RF_ADDR_B(op_)                                                                                       \
     ({                                                                                                       \
         const TFastOp& rfOp_ = (op_);                                                                        \
-        rfOp_.LocalB ? frame + rfOp_.B : rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                \
+        rfOp_.LocalB ? RF_PROVEN(rfOp_.B) : rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);             \
     })
     int32_t pc = v.Pc;
     // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
@@ -1245,7 +1250,13 @@ bool TBinProg::RunFast() {
         &&popArithMove,   &&sumOfIndex,    &&loopSumOfPair, &&loopIndexPut,
         &&loopSumOfIndex, &&callArgImm,    &&moveReturn,    &&popCallArgImm,
     };
-#define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
+    // A dispatch jumps to the address kept in the record, not looked up by its handler.
+    if (__builtin_expect(!FLabelsSet, 0)) {
+        for (TFastOp& op : FOps)
+            op.Label = cHandlers[op.Handler];
+        FLabelsSet = true;
+    }
+#define RACKMERE_DISPATCH() goto* ops[pc].Label
     // Errors name the record that raised them: the fast records leave that to the handler
     // below, the general executor and calls set it themselves (a nested run may have named
     // a record of its own by the time its error arrives here).
@@ -1556,7 +1567,6 @@ bool TBinProg::RunFast() {
         // A full stack is the push's error.
         pc += 2;
         PutInteger(v.Data.Push(), value);
-        ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1575,7 +1585,6 @@ bool TBinProg::RunFast() {
         // Both slots above the size are Empty.
         pc += 3;
         v.Data.Grow(2);
-        frameSpan += 2;
         PutInteger(v.Data.Base()[v.Data.Size() - 1], value);
         ++pc;
         RACKMERE_DISPATCH();
@@ -1601,7 +1610,6 @@ bool TBinProg::RunFast() {
     popCallArgImm:
         // An integer popped, then the next call (a sum of two calls' results).
         if (int64_t value; v.Data.PopInteger(value)) {
-            --frameSpan;
             if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
             ++pc;
             goto callArgImm;
@@ -1623,22 +1631,20 @@ bool TBinProg::RunFast() {
         if (!b || size > TDataStack::cCapacity - 2 - static_cast<int32_t>(callOp.Imm) ||
             (arg.Invert ? __builtin_sub_overflow(*b, arg.Imm, &value)
                         : __builtin_add_overflow(*b, arg.Imm, &value)) ||
-            (target <= pc + 4 && Stopped()) || v.FrameCount() >= cMaxFrames)
+            (target <= pc + 4 && Stopped()) || v.Frames.size() >= v.Frames.capacity())
             goto pushEmptyAddImm;
         TScriptValue* const base = v.Data.Base();
         // The slots above the size are Empty: the result slot stays so, the argument is
         // built in place.
         ::new (base + size + 1) TScriptValue(value);
-        v.ReturnStack.push_back(pc + 5);
         const int32_t frameBase = size + 2;
         v.Data.GrowChecked(2 + static_cast<int32_t>(callOp.Imm));
-        v.Frames.push_back(
-            TFrameRecord{v.FrameBase, callOp.B, callOp.Name});
+        // The frame record holds the return address. Room for it is there (and the frame
+        // limit is not reached): the entry record's frame makes more.
+        v.Frames.push_reserved(TFrameRecord{v.FrameBase, callOp.B, pc + 5, callOp.Extra});
         v.FrameBase = frameBase;
         pc = target + 1;
         frame = base + frameBase;
-        frameLo = -frameBase;
-        frameSpan = static_cast<uint32_t>(frameBase + callOp.Imm);
         RACKMERE_DISPATCH();
     }
 
@@ -1740,9 +1746,7 @@ bool TBinProg::RunFast() {
         TScriptValue* d = RF_ANY_ADDR_A(r[2]);
         int64_t value;
         if (!u || !t || !d || d == top || x == top || !IntegerArith(r[1].Sub, *t, *u, value)) goto pop;
-        int64_t popped;
-        v.Data.PopInteger(popped);
-        --frameSpan;
+        v.Data.DropPlainTop();
         PutInteger(*d, value);
         pc += 3;
         RACKMERE_DISPATCH();
@@ -1906,7 +1910,6 @@ bool TBinProg::RunFast() {
         } else {
             v.Data.Push();
         }
-        ++frameSpan;
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -1914,13 +1917,11 @@ bool TBinProg::RunFast() {
     pop : {
         // The slot is named after the value left the stack, as the general executor does.
         if (int64_t value; v.Data.PopInteger(value)) {
-            --frameSpan;
             if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) PutInteger(*target, value);
             ++pc;
             RACKMERE_DISPATCH();
         }
         TScriptValue top = v.Data.Pop();
-        --frameSpan;
         if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
@@ -1929,24 +1930,27 @@ bool TBinProg::RunFast() {
     call : {
         // A call of a script routine whose entry opens its frame: the frame is opened here,
         // as the entry would, and the run goes on after it. Anything else (a stop request
-        // at the jump, the frame limit, the debugger's hooks) takes the entry record.
+        // at the jump, no room for the frame record, which the entry makes up to the frame
+        // limit, the debugger's hooks) takes the entry record.
         const TFastOp& op = ops[pc];
         const int32_t target = op.A;
-        if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.FrameCount() < cMaxFrames) {
-            v.ReturnStack.push_back(pc + 1);
-            // An error opening the frame is the entry's, as when the entry runs.
+        if (op.Extra >= 0 && !(target <= pc && Stopped()) && v.Frames.size() < v.Frames.capacity()) {
+            const int32_t returnTo = pc + 1;
+            // An error opening the frame is the entry's, as when the entry runs (the
+            // return address, held by the frame record, is not pushed then: a handler
+            // would drop it anyway).
             pc = target;
-            // The decoder took the routine's name, the slots the frame owns (its
+            // The decoder took the routine's identifier, the slots the frame owns (its
             // parameters, its locals and the slot after them) and how many of them it adds.
             const int32_t base = v.Data.Size();
             v.Data.Grow(static_cast<int32_t>(op.Imm));
-            v.Frames.push_back(
-                TFrameRecord{v.FrameBase, op.B, op.Name});
+            v.Frames.push_reserved(TFrameRecord{v.FrameBase, op.B, returnTo, op.Extra});
             v.FrameBase = base;
             ++pc;
             RF_ENTER_FRAME();
             RACKMERE_DISPATCH();
         }
+        v.SplitReturns();
         v.ReturnStack.push_back(pc + 1);
         if (RF_JUMP_STOPS(target)) return false;
         RACKMERE_DISPATCH();
@@ -1962,14 +1966,15 @@ bool TBinProg::RunFast() {
 
     ret:
         // Leaves the frame, through any finally blocks the routine is inside. Outside
-        // every try block the frame closes here and the caller goes on.
-        if (v.TryStack.empty() && !v.ReturnStack.empty() &&
-            v.ReturnStack.back() < static_cast<int32_t>(count) && !v.Frames.empty()) {
-            const int32_t target = v.ReturnStack.back();
+        // every try block, from a frame that holds its return address, the frame closes
+        // here and the caller goes on. A return address is at most the record count (calls
+        // push the record after them), and one equal to it lands on the end records, which
+        // end the run as Return would.
+        if (v.TryStack.empty() && !v.Frames.empty() && v.Frames.back().Return >= 0) {
             // CloseFrame inline: the frame's slots, its base and its routine's name go.
             const TFrameRecord frameRecord = v.Frames.back();
+            const int32_t target = frameRecord.Return;
             v.Frames.pop_back();
-            v.ReturnStack.pop_back();
             const int32_t owned = frameRecord.Owned;
             if (owned > v.Data.Size() || !v.Data.CutPlainTop(owned)) v.Data.Cut(v.Data.Size() - owned);
             v.FrameBase = frameRecord.SavedBase;
@@ -2071,6 +2076,7 @@ bool TBinProg::RunFast() {
 #undef RF_SLOT
 #undef RF_ADDR_A
 #undef RF_ADDR_B
+#undef RF_PROVEN
 #undef RF_JUMP_STOPS
 #undef RF_TEST_IMM
 #undef RF_MOVE_ARITH
@@ -2134,10 +2140,18 @@ void TBinProg::StepOutCheck() {
 
 // ---------------------------------------------------------------- frames and handlers
 
+QString TBinProg::CurrentRoutine() const {
+    for (size_t k = FVars.Frames.size(); k > 0; --k)
+        if (const int32_t ident = FVars.Frames[k - 1].Ident; ident >= 0)
+            return FIdents[static_cast<size_t>(ident)]->FullName;
+    return QString();
+}
+
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
     if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
-    TFrameRecord frameRecord{v.FrameBase, 0, nullptr};
+    v.SplitReturns();
+    TFrameRecord frameRecord{v.FrameBase, 0, -1, -1};
     v.FrameBase = v.Data.Size();
     const TIdentListItem* ident =
         identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size()) ? FIdents[identIndex] : nullptr;
@@ -2152,7 +2166,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
             }
             OnEnterProc(tCurrentLine, tStatementLine, ident->FullName, args);
         }
-        frameRecord.Name = &ident->FullName;
+        frameRecord.Ident = identIndex;
     }
     int32_t owned = params + locals;
     if (locals > 0) {
@@ -2165,6 +2179,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
 
 void TBinProg::CloseFrame() {
     TBinProgThreadVars& v = FVars;
+    v.SplitReturns();
     const TFrameRecord frameRecord = PopBack(v.Frames);
     v.Data.Cut(v.Data.Size() - frameRecord.Owned);
     v.FrameBase = frameRecord.SavedBase;
@@ -2186,6 +2201,7 @@ void TBinProg::PopTry() {
 
 bool TBinProg::Return() {
     TBinProgThreadVars& v = FVars;
+    v.SplitReturns();
     const int32_t target = v.ReturnStack.empty() ? FCount + 1 : v.ReturnStack.back();
     while (LeavesTry(target)) {
         if (v.TryStack.back().IsFinally) {
@@ -2223,6 +2239,7 @@ void TBinProg::Goto(int32_t target) {
 bool TBinProg::Unwind() {
     TBinProgThreadVars& v = FVars;
     if (v.HandlerStack.empty() || v.TryStack.empty()) return false;
+    v.SplitReturns();
     const int32_t handler = v.HandlerStack.back();
     v.HandlerStack.pop_back();
     const TFinalInfo t = v.TryStack.back();
@@ -2493,6 +2510,7 @@ bool TBinProg::Execute(const TInstruction& ins) {
         return true;
     }
     case bcCall:
+        v.SplitReturns();
         v.ReturnStack.push_back(v.Pc);
         v.Pc = ins.OperandA;
         return true;
@@ -2583,6 +2601,7 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         TFinalInfo t;
         t.Start = v.Pc;
         t.Handler = ins.OperandA;
+        v.SplitReturns();
         t.ReturnCount = static_cast<int32_t>(v.ReturnStack.size());
         t.DataSize = v.Data.Size();
         t.FrameBase = v.FrameBase;
@@ -2937,6 +2956,7 @@ void TBinProg::CallExternal(TScriptValue* x, int32_t argCount) {
 void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst,
                         const TIdentListItem* ident, TScriptValue* result) {
     TBinProgThreadVars& v = FVars;
+    v.SplitReturns();
     TState saved{v.Pc,
                  v.PendingTarget,
                  v.PendingAction,
@@ -2951,6 +2971,8 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
     auto restore = [&] {
         TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
         if (FDestroying || (debug && debug->IsStopRequested())) return;
+        // Frames the run left open give up their return addresses with the run's own.
+        v.SplitReturns();
         v.Pc = saved.Pc;
         v.PendingTarget = saved.PendingTarget;
         v.PendingAction = saved.PendingAction;

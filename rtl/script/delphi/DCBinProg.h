@@ -18,13 +18,15 @@
 // the records one by one would, from the first record, so values, errors and their
 // positions are the same on both paths.
 //
-// Frames: a call of a script routine pushes its return address and one frame record (the
-// caller's base, the slots the frame owns, the routine's name), and its return pops both;
-// a frame whose slots own nothing is emptied with one store a slot. When every call
-// lands at an entry and no jump crosses between routines, each record runs only in its
-// own routine's frame, and the plain loop reaches the routine's parameters, result and
-// locals without a range check. Guard slots below the stack's first slot keep a routine
-// run without the arguments it names (possible only in saved code) inside the stack.
+// Frames: a call of a script routine pushes one frame record (the caller's base, the slots
+// the frame owns, its return address, the routine's identifier), and its return pops it;
+// calls and returns the plain loop does not join keep the return address on the return
+// stack, and frame records give theirs up to it before such code runs. A frame whose slots
+// own nothing is emptied with one store a slot. When every call lands at an entry and no
+// jump crosses between routines, each record runs only in its own routine's frame, and
+// the plain loop reaches the routine's parameters, result and locals without a range
+// check. Guard slots below the stack's first slot keep a routine run without the arguments
+// it names (possible only in saved code) inside the stack.
 #pragma once
 
 #include <algorithm>
@@ -37,6 +39,10 @@
 #include <new>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QString>
 #include <QStringList>
@@ -135,10 +141,13 @@ public:
         const int64_t* i = slot.IntegerPtr();
         if (!i) return false;
         value = *i;
-        slot.Clear();
+        // An integer owns nothing: the slot is made Empty over it.
+        ::new (&slot) TScriptValue;
         --FSize;
         return true;
     }
+    // Drops the top slot (there is one), which owns nothing.
+    void DropPlainTop() { ::new (FSlots + --FSize) TScriptValue; }
     // Drops slots down to size, leaving them Empty; most of them own nothing, and those
     // are emptied inline with one store each (a routine's return drops its whole frame).
     __attribute__((always_inline)) void Cut(int32_t size) {
@@ -163,14 +172,7 @@ public:
     __attribute__((always_inline)) bool CutPlainTop(int32_t count) {
         TScriptValue* const low = FSlots + (FSize - count);
         if (__builtin_expect(count > cPlainRun, 0)) return CutPlainRun(low, count);
-        // Kinds that own nothing stay below 8 with 3 added, and so does any OR of them.
-        static_assert(TScriptValue::vkReal + 3 < 8 && TScriptValue::vkText + 3 >= 8 &&
-                      TScriptValue::vkRef + 3 < 16);
-        uint32_t kinds = 0;
-#pragma GCC unroll 8
-        for (int32_t k = 0; k < cPlainRun; ++k)
-            kinds |= static_cast<uint32_t>(low[k].Kind()) + 3;
-        if (kinds & 8) return false;
+        if (!RunIsPlain(low)) return false;
 #pragma GCC unroll 8
         for (int32_t k = 0; k < cPlainRun; ++k)
             ::new (low + k) TScriptValue;
@@ -180,6 +182,33 @@ public:
     // Slots past the capacity that are always Empty, so CutPlainTop may test and store a
     // whole run from any frame.
     static constexpr int32_t cPlainRun = 8;
+    // Where a slot keeps its kind: the byte after the value's storage.
+    static constexpr size_t cKindByte = 24;
+    // True when none of the cPlainRun slots from low owns anything.
+    __attribute__((always_inline)) static bool RunIsPlain(const TScriptValue* low) {
+#if defined(__SSE2__) && defined(__GLIBCXX__)
+        // The kinds lie one slot apart in the upper halves of the slots (which sit on
+        // 16-byte bounds): the largest of them is taken from all eight halves at once.
+        static_assert(sizeof(TScriptValue) == 32 && cKindByte >= 16 && cPlainRun == 8);
+        const auto* half = reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(low) + 16);
+        __m128i most = _mm_load_si128(half);
+#pragma GCC unroll 7
+        for (int32_t k = 1; k < cPlainRun; ++k)
+            most = _mm_max_epu8(most, _mm_load_si128(half + 2 * k));
+        constexpr int cLane = static_cast<int>(cKindByte - 16);
+        return static_cast<uint8_t>(_mm_extract_epi16(most, cLane / 2) >> (8 * (cLane % 2))) <=
+               TScriptValue::vkReal;
+#else
+        // Kinds that own nothing stay below 8 with 3 added, and so does any OR of them.
+        static_assert(TScriptValue::vkReal + 3 < 8 && TScriptValue::vkText + 3 >= 8 &&
+                      TScriptValue::vkRef + 3 < 16);
+        uint32_t kinds = 0;
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < cPlainRun; ++k)
+            kinds |= static_cast<uint32_t>(low[k].Kind()) + 3;
+        return !(kinds & 8);
+#endif
+    }
     // Slots below the first: the run loop reaches a routine's parameters and result
     // without a range check, and a routine run without the arguments it names (saved
     // code may do so at the bottom of the stack) reaches these instead of memory outside
@@ -200,9 +229,11 @@ private:
     int32_t FSize = 0;
 };
 
-// A stack of plain values (return addresses, frame records, name pointers) that the run
-// loop pushes on every call: its push stays inline where a vector's would be a call.
-template <class T> class TRunStack {
+// A stack of plain values (return addresses, frame records) that the run loop pushes on
+// every call: its push stays inline where a vector's would be a call. It never takes room
+// for more than MaxItems items, so while its size is below its capacity it is below that
+// bound too.
+template <class T, size_t MaxItems = SIZE_MAX> class TRunStack {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
@@ -250,7 +281,7 @@ private:
         std::swap(FCapacity, other.FCapacity);
     }
     __attribute__((noinline)) void GrowTo(size_t size) {
-        const size_t capacity = std::max<size_t>({size, FCapacity * 2, 16});
+        const size_t capacity = std::max(size, std::min(std::max<size_t>(FCapacity * 2, 16), MaxItems));
         T* items = static_cast<T*>(std::realloc(FItems, capacity * sizeof(T)));
         if (!items) throw std::bad_alloc();
         FItems = items;
@@ -262,20 +293,39 @@ private:
 };
 
 // One open frame: the caller's frame base, the number of slots the frame owns (they lie
-// on top of the data stack while it runs) and its routine's name (it lives in the
-// identifier table), nullptr for the unit's own blocks.
+// on top of the data stack while it runs), the return address of the call that opened it
+// in one step (-1 when the return address is on the return stack) and its routine's
+// identifier, whose name the call stack shows (-1 for the unit's own blocks).
 struct TFrameRecord {
     int32_t SavedBase = 0;
     int32_t Owned = 0;
-    const QString* Name = nullptr;
+    int32_t Return = -1;
+    int32_t Ident = -1;
 };
 
 // The run-time state of one program.
 struct TBinProgThreadVars {
     std::vector<TScriptObjectPtr> ObjectStack;
+    // The return addresses, innermost last, less those that frames on top of the frames
+    // hold (the plain loop's calls of script routines push the two as one record and
+    // their returns pop it). Those frames lie above every other frame, and their return
+    // addresses come after every address here, in frame order: SplitReturns moves them
+    // here, so that code which works on the two stacks apart sees each whole.
     TRunStack<int32_t> ReturnStack;
+    // Runaway recursion ends as a script error, long before memory runs out.
+    static constexpr int32_t cMaxFrames = 100000;
     // The open frames, innermost last: a call pushes one record, its return pops it.
-    TRunStack<TFrameRecord> Frames;
+    TRunStack<TFrameRecord, cMaxFrames> Frames;
+    // Moves the return addresses that frames hold to the return stack, in order.
+    void SplitReturns() {
+        size_t k = Frames.size();
+        while (k > 0 && Frames[k - 1].Return >= 0)
+            --k;
+        for (; k < Frames.size(); ++k) {
+            ReturnStack.push_back(Frames[k].Return);
+            Frames[k].Return = -1;
+        }
+    }
     QString LastMessage;
     int32_t OperandCursor = 0;
     int32_t ErrorIndex = -1;
@@ -288,12 +338,6 @@ struct TBinProgThreadVars {
     int32_t FrameBase = 0;
     int32_t PendingAction = 0;
     int32_t FrameCount() const { return static_cast<int32_t>(Frames.size()); }
-    // The name of the innermost frame that has one, nullptr at the global level.
-    const QString* CurrentName() const {
-        for (size_t k = Frames.size(); k > 0; --k)
-            if (Frames[k - 1].Name) return Frames[k - 1].Name;
-        return nullptr;
-    }
 };
 
 class TBinProg {
@@ -348,10 +392,7 @@ public:
     TScriptValue& Global(int32_t index) { return FGlobalData[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
     // The running routine's name (the innermost named frame's), empty at the global level.
-    QString CurrentRoutine() const {
-        const QString* name = FVars.CurrentName();
-        return name ? *name : QString();
-    }
+    QString CurrentRoutine() const;
 
     TProcHook OnEnterProc;
     TProcHook OnLeaveProc;
@@ -398,12 +439,11 @@ private:
         // not be written at all).
         bool DeadTemps = false;
         bool LocalB = false;
-        // A call that opens its routine's frame: the routine's name, for the frame record.
-        const QString* Name = nullptr;
+        // Where the plain loop's handler for the record starts, set on its first run.
+        const void* Label = nullptr;
     };
     static_assert(sizeof(TFastOp) == 64, "a decoded record grew past its cache line");
-    // Runaway recursion ends as a script error, long before memory runs out.
-    static constexpr int32_t cMaxFrames = 100000;
+    static constexpr int32_t cMaxFrames = TBinProgThreadVars::cMaxFrames;
     // The most arguments a direct call takes.
     static constexpr int32_t cDirectArgs = 8;
     enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };
@@ -587,6 +627,8 @@ private:
     bool FDestroying = false;
     bool FDebugMode = false;
     bool FInitDone = false;
+    // The decoded records know their handlers' addresses.
+    bool FLabelsSet = false;
     int32_t FLastLine = -1;
     int32_t FLastIndex = -1;
     int32_t FLastStatementIndex = -1;

@@ -603,20 +603,78 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
 
 // The innermost routine that has a name, and the number of open frames, as the host sees
 // them from a script: what the debugger's evaluator is told.
-thread_local TBinProg* tWhereProgram = nullptr;
+thread_local TDelphiRunner* tRunningRunner = nullptr;
 
 QString ExecWhere() noexcept {
-    return tWhereProgram
-               ? u"%1:%2"_qs.arg(tWhereProgram->CurrentRoutine()).arg(tWhereProgram->Vars().FrameCount())
-               : QString();
+    return tRunningRunner ? u"%1:%2"_qs.arg(tRunningRunner->Program()->CurrentRoutine())
+                                .arg(tRunningRunner->Program()->Vars().FrameCount())
+                          : QString();
+}
+
+// A host routine that runs the script routine Inner of the running script (a nested run).
+int32_t ExecCallBack(int32_t n) noexcept {
+    return static_cast<int32_t>(tRunningRunner->RunProcedure(u"Inner"_qs, {TScriptValue(n)}).AsInteger());
+}
+
+// Compiles source and runs it on the plain loop and on the general executor, with the host
+// routines above: each run writes output.
+void ExpectOutputOnBothPaths(const QString& source, const QString& output) {
+    static const bool registered =
+        (RegisterMethodAs(nullptr, u"ExecWhere"_qs, ScriptRoutine(&ExecWhere)),
+         RegisterMethodAs(nullptr, u"ExecCallBack"_qs, ScriptRoutine(&ExecCallBack)), true);
+    (void)registered;
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "fast");
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString written;
+        runner.Output = [&](const QString& text) { written += text; };
+        runner.Compile(source, QString());
+        runner.Program()->SetDebugMode(general);
+        tRunningRunner = &runner;
+        runner.RunMain();
+        tRunningRunner = nullptr;
+        EXPECT_EQ(written, output);
+    }
+}
+
+// A routine's return empties its frame at once only when no slot of it owns anything:
+// an owner anywhere in the run is seen, and the slots are left for the releasing cut.
+TEST(DCExecutor, FrameCutSeesAnOwnerInAnySlot) {
+    const TScriptValue values[] = {TScriptValue(),
+                                   TScriptValue::Null(),
+                                   TScriptValue(true),
+                                   TScriptValue(int64_t{-1}),
+                                   TScriptValue(-0.5),
+                                   TScriptValue(u"text"_qs),
+                                   TScriptValue(TScriptArray{TScriptValue(1)}),
+                                   TScriptValue::Ref(std::make_shared<TScriptValue>(2))};
+    for (const TScriptValue& value : values) {
+        // The test reads the kind where the slot keeps it.
+        ASSERT_EQ(reinterpret_cast<const uint8_t*>(&value)[TDataStack::cKindByte], value.Kind());
+        for (int32_t count = 1; count <= TDataStack::cPlainRun; ++count)
+            for (int32_t at = 0; at < count; ++at) {
+                SCOPED_TRACE(testing::Message() << value.Kind() << " at " << at << " of " << count);
+                TDataStack stack;
+                const int32_t below = stack.Size();
+                for (int32_t k = 0; k < count; ++k)
+                    stack.Push(k == at ? value : TScriptValue(k));
+                EXPECT_EQ(stack.CutPlainTop(count), value.IsPlain());
+                if (value.IsPlain()) {
+                    EXPECT_EQ(stack.Size(), below);
+                    EXPECT_TRUE(stack.Base()[below + at].IsEmpty());
+                } else {
+                    ASSERT_EQ(stack.Size(), below + count);
+                    EXPECT_EQ(stack.Base()[below + at].Kind(), value.Kind());
+                    stack.Cut(below);
+                    EXPECT_TRUE(stack.Base()[below + at].IsEmpty());
+                }
+            }
+    }
 }
 
 // Frames opened by one record a call carry their routine's names: an exception that
 // leaves a deep recursion leaves its frames and names with it, on both paths.
 TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
-    static const bool registered =
-        (RegisterMethodAs(nullptr, u"ExecWhere"_qs, ScriptRoutine(&ExecWhere)), true);
-    (void)registered;
     const QString source =
         u"function F(n: Integer): Integer; begin if n = 0 then begin Write(ExecWhere, ' '); raise('bottom'); "
         u"end; "
@@ -625,19 +683,8 @@ TEST(DCExecutor, ExceptionLeavesTheFramesOfADeepRecursion) {
         u"'); end; "
         u"Write(F(0)); end; "
         u"begin try Outer; except Write(' ', ExecWhere, ' ', ExceptionMessage); end; end."_qs;
-    for (const bool general : {false, true}) {
-        SCOPED_TRACE(general ? "general" : "fast");
-        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-        QString output;
-        runner.Output = [&](const QString& text) { output += text; };
-        runner.Compile(source, QString());
-        runner.Program()->SetDebugMode(general);
-        tWhereProgram = runner.Program();
-        runner.RunMain();
-        tWhereProgram = nullptr;
-        // The unit's own block has a frame without a name.
-        EXPECT_EQ(output, u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
-    }
+    // The unit's own block has a frame without a name.
+    ExpectOutputOnBothPaths(source, u"F:503 Outer:2 0 F:3  :1 bottom"_qs);
 }
 
 // A recursion answers a stop request at its calls and returns: both runs end.
@@ -708,6 +755,43 @@ TEST(DCExecutor, JoinedRecordsWriteTemporariesThatAreReadAgain) {
     EXPECT_EQ(run(false), u"6"_qs);
 }
 
+// Runs saved code on the plain loop or the general executor: its output, then what it left
+// in its first global.
+TScriptRun RunSavedCode(const TSavedCode& code, bool general) {
+    QBuffer patched;
+    patched.setData(code.Save());
+    patched.open(QIODevice::ReadOnly);
+    TScriptRun result;
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Output = [&](const QString& text) { result.Output += text; };
+    try {
+        runner.LoadCompiledCode(patched);
+        runner.Program()->SetDebugMode(general);
+        runner.RunMain();
+    } catch (const Exception& e) {
+        result.Error = e.Message();
+    }
+    if (runner.Program()) result.Output += u"|"_qs + runner.Program()->Global(0).AsText();
+    return result;
+}
+
+void ExpectBothPathsAgree(const TSavedCode& code) {
+    const TScriptRun fast = RunSavedCode(code, false);
+    const TScriptRun general = RunSavedCode(code, true);
+    EXPECT_EQ(fast.Output, general.Output);
+    EXPECT_EQ(fast.Error, general.Error);
+}
+
+// The records of compiled source as saved code.
+TSavedCode SavedCodeOf(const QString& source) {
+    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
+    compiled.Compile(source, QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    compiled.SaveCompiledCode(saved);
+    return TSavedCode::Load(saved.data());
+}
+
 // The plain loop reaches a routine's own slots without a range check only while every
 // frame is its routine's. Saved code may jump from one routine into another, run on into
 // an entry or call into the middle of a routine: then the routine's records run in a
@@ -719,12 +803,7 @@ TEST(DCExecutor, SlotsOfRoutinesEnteredOtherwiseAreChecked) {
         u"var g: Integer;\nfunction F(n: Integer): Integer;\n"
         u"var a0, a1, a2, a3, a4, a5, a6, a7, a8, t: Integer;\nbegin\n  t := 7;\n  g := t;\n"
         u"  Write(g, ' ');\n  Result := g + n;\nend;\nbegin\n  g := 1;\n  Write(F(5));\nend."_qs;
-    TDelphiRunner compiled(nullptr, u"DelphiScript"_qs);
-    compiled.Compile(source, QString());
-    QBuffer saved;
-    saved.open(QIODevice::ReadWrite);
-    compiled.SaveCompiledCode(saved);
-    const TSavedCode original = TSavedCode::Load(saved.data());
+    const TSavedCode original = SavedCodeOf(source);
     auto find = [&](int32_t opcode, size_t from) {
         size_t at = from;
         while (at < original.Image.Code.size() && original.Image.Code[at].Opcode != opcode)
@@ -759,29 +838,50 @@ TEST(DCExecutor, SlotsOfRoutinesEnteredOtherwiseAreChecked) {
         record.OperandA = patch.OperandA;
         record.OperandB = 0;
         if (code.Instructions.size() == code.Image.Code.size()) code.Instructions = code.Image.Code;
-        auto run = [&](bool general) {
-            QBuffer patched;
-            patched.setData(code.Save());
-            patched.open(QIODevice::ReadOnly);
-            TScriptRun result;
-            TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-            runner.Output = [&](const QString& text) { result.Output += text; };
-            try {
-                runner.LoadCompiledCode(patched);
-                runner.Program()->SetDebugMode(general);
-                runner.RunMain();
-            } catch (const Exception& e) {
-                result.Error = e.Message();
-            }
-            // What F left in g.
-            if (runner.Program()) result.Output += u"|"_qs + runner.Program()->Global(0).AsText();
-            return result;
-        };
-        const TScriptRun fast = run(false);
-        const TScriptRun general = run(true);
-        EXPECT_EQ(fast.Output, general.Output);
-        EXPECT_EQ(fast.Error, general.Error);
+        ExpectBothPathsAgree(code);
     }
+}
+
+// A call of a script routine keeps its return address in the frame record it pushes. A
+// call into code without a frame of its own, made from such a frame, pushes its return
+// address on the return stack: its return must land there, and every return after it where
+// the records one by one would land.
+TEST(DCExecutor, CallsWithoutAFrameReturnInOrder) {
+    // K and H are called in one step each; H's call from F is then made to land after H's
+    // entry, so H runs in F's frame, and its return closes F's frame and resumes F.
+    const QString source =
+        u"var g: Integer;\nprocedure K;\nbegin\n  Write('k');\nend;\nprocedure H;\nbegin\n  K;\n"
+        u"  g := g + 1;\n  Write('h', g, ' ');\nend;\nfunction F(n: Integer): Integer;\nbegin\n  H;\n"
+        u"  Result := n + g;\nend;\nbegin\n  g := 1;\n  Write(F(5));\n  Write(' ', F(6));\nend."_qs;
+    const TSavedCode original = SavedCodeOf(source);
+    const std::vector<TInstruction>& records = original.Image.Code;
+    // The entries in order: K, H, F, the main block.
+    std::vector<size_t> entries;
+    for (size_t k = 0; k < records.size(); ++k)
+        if (records[k].Opcode == bcEnter) entries.push_back(k);
+    ASSERT_GE(entries.size(), 4u);
+    size_t callOfH = entries[2];
+    while (callOfH < records.size() && !(records[callOfH].Opcode == bcCall &&
+                                         records[callOfH].OperandA == static_cast<int32_t>(entries[1])))
+        ++callOfH;
+    ASSERT_LT(callOfH, records.size());
+    ExpectBothPathsAgree(original);
+    TSavedCode code = original;
+    code.Image.Code[callOfH].OperandA = static_cast<int32_t>(entries[1] + 1);
+    if (code.Instructions.size() == code.Image.Code.size()) code.Instructions = code.Image.Code;
+    ExpectBothPathsAgree(code);
+}
+
+// A nested run starts while frames of the outer run hold their return addresses: it
+// returns to its caller, and the outer frames then return where they would.
+TEST(DCExecutor, NestedRunInsideFramesReturnsToItsCaller) {
+    ExpectOutputOnBothPaths(
+        u"function Inner(n: Integer): Integer; begin if n < 2 then Result := n else Result := Inner(n - 1) + "
+        u"Inner(n - 2); end;\n"
+        u"function Outer(n: Integer): Integer; begin if n = 0 then Result := ExecCallBack(10) else Result "
+        u":= Outer(n - 1) + 1; end;\n"
+        u"begin Write(Outer(3), ' ', Outer(1)); end."_qs,
+        u"58 56"_qs);
 }
 
 // A call site remembers the routine it found; a later failing call there reports the
