@@ -187,6 +187,16 @@ class TSignal : public TSignalObject {
 public:
     TSignal(TSignalManager& AManager, const QString& AName);
 
+    // The numbers first, where they fill the base's tail: a signal per sub-net or so.
+    int32_t RangeValue1 = -1;
+    int32_t RangeValue2 = -1;
+    int32_t BusKind = eBusKindUndefined;
+
+private:
+    int32_t FFirstBit = 0;
+    int32_t FBitCount = 0;
+
+public:
     // Sorted by CompareSignalNodes, equal nodes ignored.
     TSignalNodes Nodes;
     std::vector<TSubNet*> SubNets;
@@ -195,9 +205,6 @@ public:
     TSignalNode* PowerNode = nullptr;
     QString Range1;
     QString Range2;
-    int32_t RangeValue1 = -1;
-    int32_t RangeValue2 = -1;
-    int32_t BusKind = eBusKindUndefined;
     // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
     // them once TSignalManager::MakeDriverLinks has made them.
     const TSignalLinks& DriverLinks() const { return FLinks.Drivers(); }
@@ -269,8 +276,6 @@ private:
     TBit* BitAt(int32_t Bit, bool Make);
     const TBit* BitAt(int32_t Bit) const;
     std::vector<TBit> FBits;
-    int32_t FFirstBit = 0;
-    int32_t FBitCount = 0;
     TLinkLists FLinks;
 };
 
@@ -280,6 +285,14 @@ public:
     TSubNet(TSignalManager& AManager, TNet* ANet);
     ~TSubNet() override;
 
+private:
+    // First, where they fill the base's tail. Where each group of FKindNodes starts, and
+    // whether Nodes is itself the one group.
+    bool FKindsInNodes = true;
+    bool FStrictPinOrder = false;
+    std::array<uint32_t, 7> FKindStarts{};
+
+public:
     // Its nodes, sorted by CompareSignalNodes.
     TSignalNodes Nodes;
     // The graphical lines of the net (not owned); none yet, as nets have no line objects.
@@ -331,9 +344,6 @@ private:
     // one list for all kinds, as most sub-nets have nodes of one or two. When all are of
     // one kind, Nodes is that group.
     TSignalNodes FKindNodes;
-    std::array<uint32_t, 7> FKindStarts{};
-    bool FKindsInNodes = true;
-    bool FStrictPinOrder = false;
     // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
     std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };

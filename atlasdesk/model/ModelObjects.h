@@ -213,11 +213,15 @@ public:
     void AddParametersToTree(TXPTreeList* Tree, TdxTreeListNode* Node);
 
 private:
-    std::unique_ptr<TParameterChanges> FParameterChanges;
+    // Keeps a parameter CheckDuplicateParameters took out of the list: a violation may
+    // still name it.
+    void KeepDroppedParameter(TParameter* Parameter);
+
     std::unique_ptr<TParametersList> FParameters;
-    // Dropped by CheckDuplicateParameters: a violation may still name them. Made by the
-    // first one dropped.
-    std::unique_ptr<std::vector<std::unique_ptr<TParameter>>> FDroppedParameters;
+    // What few objects ever have, behind one pointer (there is an object per pin): the
+    // parameter changes and the dropped parameters. Made by the first of them.
+    struct TSeldomUsed;
+    std::unique_ptr<TSeldomUsed> FSeldomUsed;
 };
 
 // ---- tree-list routines over the model's debugging tree
