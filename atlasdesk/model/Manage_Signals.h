@@ -41,9 +41,9 @@ public:
     // Made only through TSignalManager::Make, which takes ownership.
     explicit TSignalObject(TSignalManager& AManager);
 
-    TSignalManager* Manager;
-    // Per-build mark of the driver propagation.
+    // Per-build mark of the driver propagation; first, in the bytes the base leaves.
     bool Done = false;
+    TSignalManager* Manager;
 
     // Appends the design objects that stand for this object (the objects of its messages).
     virtual void CollectObjects(std::vector<TAbstractObject*>& List);
@@ -262,6 +262,10 @@ public:
     // Fetches the lists and bits of the signal, for a walk over the signals that reads them
     // a few signals later.
     void FetchLists() const;
+    // Fetches the fields that say which bits the signal keeps, then (once they are at hand)
+    // the bits, for a walk over nodes that reads their signals' bits.
+    void FetchBitCounts() const;
+    void FetchBits() const;
 
 private:
     struct TBit {
