@@ -95,6 +95,8 @@ struct TStepTimes {
         const char* Name;
         double Seconds = 0;
         double Faults = 0;
+        // The heap and slabs the step left in use (less what it freed).
+        double Bytes = 0;
     };
     std::vector<TStep> Steps;
 
@@ -104,21 +106,26 @@ struct TStepTimes {
         return Steps.emplace_back(TStep{Name});
     }
     template <class TRun> void Time(const char* Name, TRun&& Run) {
+        const double heap = HeapInUse();
         const double start = ThreadSeconds();
         const double faults = ThreadPageFaults();
         Run();
         TStep& step = Of(Name);
         step.Seconds += ThreadSeconds() - start;
         step.Faults += ThreadPageFaults() - faults;
+        step.Bytes += HeapInUse() - heap;
     }
-    // Per net item of Runs runs over Items items: the time in ns, and the page faults per
-    // thousand items of the steps that had any ("<step>_faults").
+    // Per net item of Runs runs over Items items: the time in ns, the page faults per
+    // thousand items of the steps that had any ("<step>_faults") and the bytes a step
+    // left in use of those that left any ("<step>_bytes").
     void Report(benchmark::State& state, double Items) const {
         const double runs = double(state.iterations());
         for (const TStep& step : Steps) {
             state.counters[step.Name] = step.Seconds * 1e9 / (runs * Items);
             if (step.Faults > 0)
                 state.counters[std::string(step.Name) + "_faults"] = step.Faults * 1e3 / (runs * Items);
+            if (step.Bytes > 0)
+                state.counters[std::string(step.Name) + "_bytes"] = step.Bytes / (runs * Items);
         }
     }
 };

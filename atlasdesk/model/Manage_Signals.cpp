@@ -95,29 +95,49 @@ std::span<TSignalNode* const> HeadNodes(const TSignalNodes& Nodes, size_t Count)
     return {Nodes.data(), std::min(Nodes.size(), Count)};
 }
 
+// A node's kind and its own fields, which lie two lines apart.
 void FetchNodes(const TSignalNodes& Nodes, size_t Count) {
-    for (TSignalNode* node : HeadNodes(Nodes, Count))
-        __builtin_prefetch(node);
+    for (TSignalNode* node : HeadNodes(Nodes, Count)) {
+        __builtin_prefetch(&node->ObjectId);
+        __builtin_prefetch(&node->Signal);
+    }
 }
 
-// The kind and flags, the names and ranges, the part and electrical type of the nodes' items.
+// The kind and flags, the names and ranges, the part and electrical type of the nodes' items,
+// by the fields' addresses.
 void FetchNodeItems(const TSignalNodes& Nodes, size_t Count) {
     for (TSignalNode* node : HeadNodes(Nodes, Count)) {
-        const char* item = reinterpret_cast<const char*>(node->NetItem);
-        for (size_t line : {0, 128, 192, 256})
-            __builtin_prefetch(item + line);
+        const TNetItem* item = node->NetItem;
+        __builtin_prefetch(&item->ObjectId);
+        __builtin_prefetch(&item->Inferred);
+        __builtin_prefetch(&item->Id);
+        __builtin_prefetch(&item->BusPrefix);
+        __builtin_prefetch(&item->BusRange2);
+        __builtin_prefetch(&item->Part);
     }
+}
+
+// The bookkeeping of the nodes' signals: their range and bit counts, then their bits.
+void FetchNodeSignals(const TSignalNodes& Nodes, size_t Count) {
+    for (TSignalNode* node : HeadNodes(Nodes, Count))
+        if (const TSignal* signal = node->Signal) signal->FetchBitCounts();
+}
+void FetchNodeSignalBits(const TSignalNodes& Nodes, size_t Count) {
+    for (TSignalNode* node : HeadNodes(Nodes, Count))
+        if (const TSignal* signal = node->Signal) signal->FetchBits();
 }
 
 constexpr size_t cFetchedNodes = 16;
 
-// A walk over the sub-nets reads each one's nodes and their net items, which in a large
-// sheet lie anywhere among the others: those a few sub-nets ahead are fetched while one is
-// at work (a few nodes of each, which is most sub-nets whole).
+// A walk over the sub-nets once the signals are assigned (the drivers' connection and
+// propagation, the target groups) reads each one's nodes, their flags and links, and their
+// signals' bits, not their items: in a large sheet the nodes' signals lie anywhere, and their
+// bits too. For a few sub-nets ahead, in steps that each read what the step before fetched.
 void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 4 < List.size()) __builtin_prefetch(List[At + 4]->Nodes.data());
-    if (At + 2 < List.size()) FetchNodes(List[At + 2]->Nodes, cFetchedNodes);
-    if (At + 1 < List.size()) FetchNodeItems(List[At + 1]->Nodes, cFetchedNodes);
+    if (At + 6 < List.size()) __builtin_prefetch(List[At + 6]->Nodes.data());
+    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
+    if (At + 2 < List.size()) FetchNodeSignals(List[At + 2]->Nodes, cFetchedNodes);
+    if (At + 1 < List.size()) FetchNodeSignalBits(List[At + 1]->Nodes, cFetchedNodes);
 }
 
 // The same for the naming of the signals, which reads more behind each item: its name's
@@ -1009,6 +1029,15 @@ int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
     });
     std::sort(items.begin(), items.end());
     return int32_t(std::unique(items.begin(), items.end()) - items.begin());
+}
+
+void TSignal::FetchBitCounts() const {
+    __builtin_prefetch(&FBitCount);
+    __builtin_prefetch(&FBits);
+}
+
+void TSignal::FetchBits() const {
+    __builtin_prefetch(FBits.data());
 }
 
 void TSignal::FetchLists() const {

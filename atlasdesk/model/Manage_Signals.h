@@ -41,9 +41,9 @@ public:
     // Made only through TSignalManager::Make, which takes ownership.
     explicit TSignalObject(TSignalManager& AManager);
 
-    TSignalManager* Manager;
-    // Per-build mark of the driver propagation.
+    // Per-build mark of the driver propagation; first, in the bytes the base leaves.
     bool Done = false;
+    TSignalManager* Manager;
 
     // Appends the design objects that stand for this object (the objects of its messages).
     virtual void CollectObjects(std::vector<TAbstractObject*>& List);
@@ -187,6 +187,16 @@ class TSignal : public TSignalObject {
 public:
     TSignal(TSignalManager& AManager, const QString& AName);
 
+    // The numbers first, where they fill the base's tail: a signal per sub-net or so.
+    int32_t RangeValue1 = -1;
+    int32_t RangeValue2 = -1;
+    int32_t BusKind = eBusKindUndefined;
+
+private:
+    int32_t FFirstBit = 0;
+    int32_t FBitCount = 0;
+
+public:
     // Sorted by CompareSignalNodes, equal nodes ignored.
     TSignalNodes Nodes;
     std::vector<TSubNet*> SubNets;
@@ -195,9 +205,6 @@ public:
     TSignalNode* PowerNode = nullptr;
     QString Range1;
     QString Range2;
-    int32_t RangeValue1 = -1;
-    int32_t RangeValue2 = -1;
-    int32_t BusKind = eBusKindUndefined;
     // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
     // them once TSignalManager::MakeDriverLinks has made them.
     const TSignalLinks& DriverLinks() const { return FLinks.Drivers(); }
@@ -255,6 +262,10 @@ public:
     // Fetches the lists and bits of the signal, for a walk over the signals that reads them
     // a few signals later.
     void FetchLists() const;
+    // Fetches the fields that say which bits the signal keeps, then (once they are at hand)
+    // the bits, for a walk over nodes that reads their signals' bits.
+    void FetchBitCounts() const;
+    void FetchBits() const;
 
 private:
     struct TBit {
@@ -269,8 +280,6 @@ private:
     TBit* BitAt(int32_t Bit, bool Make);
     const TBit* BitAt(int32_t Bit) const;
     std::vector<TBit> FBits;
-    int32_t FFirstBit = 0;
-    int32_t FBitCount = 0;
     TLinkLists FLinks;
 };
 
@@ -280,6 +289,14 @@ public:
     TSubNet(TSignalManager& AManager, TNet* ANet);
     ~TSubNet() override;
 
+private:
+    // First, where they fill the base's tail. Where each group of FKindNodes starts, and
+    // whether Nodes is itself the one group.
+    bool FKindsInNodes = true;
+    bool FStrictPinOrder = false;
+    std::array<uint32_t, 7> FKindStarts{};
+
+public:
     // Its nodes, sorted by CompareSignalNodes.
     TSignalNodes Nodes;
     // The graphical lines of the net (not owned); none yet, as nets have no line objects.
@@ -331,9 +348,6 @@ private:
     // one list for all kinds, as most sub-nets have nodes of one or two. When all are of
     // one kind, Nodes is that group.
     TSignalNodes FKindNodes;
-    std::array<uint32_t, 7> FKindStarts{};
-    bool FKindsInNodes = true;
-    bool FStrictPinOrder = false;
     // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
     std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };

@@ -301,14 +301,19 @@ TConnective::TConnective(TSourceDocument* AOwnerDocument)
     ObjectId = eIdConnective;
 }
 
+struct TConnective::TSeldomUsed {
+    std::unique_ptr<TParameterChanges> ParameterChanges;
+    std::vector<std::unique_ptr<TParameter>> DroppedParameters;
+};
+
 TConnective::~TConnective() {
     DetachAdapter();
-    FParameterChanges.reset();
+    if (FSeldomUsed) FSeldomUsed->ParameterChanges.reset();
     if (FParameters) {
         if (ObjectId != eIdDocumentFlattened && !ParametersBorrowed) FParameters->FreeAndClear();
         FParameters.reset();
     }
-    FDroppedParameters.reset();
+    FSeldomUsed.reset();
 }
 
 TParametersList* TConnective::GetParameters() {
@@ -317,8 +322,15 @@ TParametersList* TConnective::GetParameters() {
 }
 
 TParameterChanges* TConnective::GetParameterChanges() {
-    if (!FParameterChanges) FParameterChanges = std::make_unique<TParameterChanges>(this);
-    return FParameterChanges.get();
+    if (!FSeldomUsed) FSeldomUsed = std::make_unique<TSeldomUsed>();
+    if (!FSeldomUsed->ParameterChanges)
+        FSeldomUsed->ParameterChanges = std::make_unique<TParameterChanges>(this);
+    return FSeldomUsed->ParameterChanges.get();
+}
+
+void TConnective::KeepDroppedParameter(TParameter* Parameter) {
+    if (!FSeldomUsed) FSeldomUsed = std::make_unique<TSeldomUsed>();
+    FSeldomUsed->DroppedParameters.emplace_back(Parameter);
 }
 
 int32_t TConnective::ParameterCount() {

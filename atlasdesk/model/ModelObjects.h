@@ -77,8 +77,15 @@ public:
     static TAbstractObject* FindLiveObject(int64_t SerialId);
 
     // The model holds millions of objects: the fields of these classes are ordered so that
-    // they pack without holes.
+    // they pack without holes. The kind and the adapter mark come last, so that a derived
+    // class's first small fields take the bytes after them.
     TSourceDocument* OwnerDocument = nullptr;
+
+private:
+    int64_t FSerialId;
+    InterfacePtr<IAdapter> FAdapter;
+
+public:
     int32_t ObjectId = eIdAbstractObject;
 
     // The adapter, made on the first request (atlasdesk/adapters); true when there is one
@@ -108,8 +115,6 @@ protected:
 
 private:
     bool FAdapterTried = false;
-    int64_t FSerialId;
-    InterfacePtr<IAdapter> FAdapter;
 };
 
 // Made by the adapter factory (atlasdesk/adapters): nil when no class in the object's
@@ -122,6 +127,10 @@ public:
     explicit TConnective(TSourceDocument* AOwnerDocument);
     ~TConnective() override;
 
+    // In the bytes the base leaves after its kind: the flag the passes read most beside it.
+    bool Inferred = false;
+    bool Selected = false;
+    bool SpatialMark = false;
     int32_t PCBObjectHandle = 0;
     int32_t LocationX = -9999;
     int32_t LocationY = -9999;
@@ -134,14 +143,6 @@ public:
     InterfacePtr<IInterface> SCHObjectHandle;
     TVHDLEntity* VHDLEntity = nullptr;
     intptr_t GeneralField = 0;
-    bool Selected = false;
-    bool SpatialMark = false;
-    bool Inferred = false;
-    bool Matched = false;
-    bool ValidForNavigation = true;
-    // The parameter list only refers to parameters of other objects (what a component
-    // gathers from its sub-parts): they are never freed through it.
-    bool ParametersBorrowed = false;
 
     bool HasLocation() const { return LocationX != -9999 && LocationY != -9999; }
 
@@ -213,11 +214,23 @@ public:
     void AddParametersToTree(TXPTreeList* Tree, TdxTreeListNode* Node);
 
 private:
-    std::unique_ptr<TParameterChanges> FParameterChanges;
+    // Keeps a parameter CheckDuplicateParameters took out of the list: a violation may
+    // still name it.
+    void KeepDroppedParameter(TParameter* Parameter);
+
     std::unique_ptr<TParametersList> FParameters;
-    // Dropped by CheckDuplicateParameters: a violation may still name them. Made by the
-    // first one dropped.
-    std::unique_ptr<std::vector<std::unique_ptr<TParameter>>> FDroppedParameters;
+    // What few objects ever have, behind one pointer (there is an object per pin): the
+    // parameter changes and the dropped parameters. Made by the first of them.
+    struct TSeldomUsed;
+    std::unique_ptr<TSeldomUsed> FSeldomUsed;
+
+public:
+    // Last, so that a derived class's first small fields take the bytes after them.
+    bool Matched = false;
+    bool ValidForNavigation = true;
+    // The parameter list only refers to parameters of other objects (what a component
+    // gathers from its sub-parts): they are never freed through it.
+    bool ParametersBorrowed = false;
 };
 
 // ---- tree-list routines over the model's debugging tree

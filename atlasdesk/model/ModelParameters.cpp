@@ -363,11 +363,7 @@ void TConnective::CheckDuplicateParameters() {
             if (SameText(p->Name, QStringLiteral("Rule")) && valuesDiffer) continue;
             // Out of the list, but kept: a message may still name it.
             list->ClearItem(i);
-            if (!ParametersBorrowed) {
-                if (!FDroppedParameters)
-                    FDroppedParameters = std::make_unique<std::vector<std::unique_ptr<TParameter>>>();
-                FDroppedParameters->emplace_back(p);
-            }
+            if (!ParametersBorrowed) KeepDroppedParameter(p);
             dropped = true;
             break;
         }

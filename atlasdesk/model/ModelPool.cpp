@@ -36,7 +36,10 @@ namespace {
 // A slab is aligned to its size, so an object's slab is its address with the low bits
 // cleared; its header sits at its start.
 constexpr std::size_t cSlabSize = std::size_t(2) << 20;
-constexpr std::size_t cGranule = 16;
+// Slots are rounded to 8 bytes, not 16: a pin's copy, node and the like would lose up to 8
+// bytes each. Alignment holds all the same: a type aligned to 16 has a size that is a
+// multiple of 16, so its slots, after the 64-byte header, all lie on 16 bytes.
+constexpr std::size_t cGranule = 8;
 // Larger objects (documents, projects) are few: they come from the heap.
 constexpr std::size_t cMaxPooled = 2048;
 constexpr std::size_t cClassCount = cMaxPooled / cGranule + 1;

@@ -36,6 +36,13 @@ public:
     int32_t ErrorKind;
     TErrorLevel ErrorLevel;
     TCompilationStage CompilationStage;
+
+private:
+    // Beside the numbers above, so that they take no room of their own.
+    bool FDetailBuilt = false;
+    int8_t FOrderKeyState = 0; // 0 not built, 1 built, -1 the text has none
+
+public:
     // The node the last AddToTree made; nil before.
     TdxTreeListNode* TreeNode = nullptr;
 
@@ -90,10 +97,8 @@ private:
     std::vector<int64_t> FRelatedIds;
     std::vector<int64_t> FKeptIds;
     QString FDetail;
-    bool FDetailBuilt = false;
     TViolationManager* FManager = nullptr;
     std::u16string FOrderKey;
-    int8_t FOrderKeyState = 0; // 0 not built, 1 built, -1 the text has none
     uint64_t FTextHash = 0;
 };
 

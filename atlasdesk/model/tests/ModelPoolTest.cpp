@@ -19,7 +19,40 @@ struct TOddSizedObject : TConnective {
     char Payload[1872 - sizeof(TConnective)];
 };
 
+// Sizes of their own too: one that is a multiple of 8 but not of 16, and one aligned to 16.
+struct TEightByteSizedObject : TConnective {
+    TEightByteSizedObject()
+        : TConnective(nullptr) {}
+    char Payload[1864 - sizeof(TConnective)];
+};
+struct alignas(16) TSixteenByteAlignedObject : TConnective {
+    TSixteenByteAlignedObject()
+        : TConnective(nullptr) {}
+    char Payload[1856 - sizeof(TConnective)];
+};
+
 } // namespace
+
+TEST(ModelPool, SlotsFitTheirObjectsToEightBytesAndKeepSixteenByteAlignment) {
+    static_assert(sizeof(TEightByteSizedObject) % 16 == 8 && sizeof(TSixteenByteAlignedObject) % 16 == 0);
+    const TModelPoolStatistics before = ModelPoolStatistics();
+    std::vector<std::unique_ptr<TEightByteSizedObject>> plain;
+    std::vector<std::unique_ptr<TSixteenByteAlignedObject>> aligned;
+    for (int i = 0; i < 200; ++i) {
+        plain.push_back(std::make_unique<TEightByteSizedObject>());
+        aligned.push_back(std::make_unique<TSixteenByteAlignedObject>());
+    }
+    if (ModelPoolStatistics().Slabs == before.Slabs) GTEST_SKIP() << "objects come from the checked heap";
+    int32_t adjacent = 0;
+    for (size_t i = 1; i < plain.size(); ++i)
+        if (reinterpret_cast<char*>(plain[i].get()) - reinterpret_cast<char*>(plain[i - 1].get()) ==
+            std::ptrdiff_t(sizeof(TEightByteSizedObject)))
+            ++adjacent;
+    // No slot is rounded up past its object, and the slabs are not shared between the sizes.
+    EXPECT_GE(adjacent, 199 - 1);
+    for (const auto& object : aligned)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(object.get()) % 16, 0u);
+}
 
 TEST(ModelPool, ObjectsFollowInCreationOrderAndSlabsGoWithTheirLastObject) {
     const TModelPoolStatistics before = ModelPoolStatistics();
