@@ -334,8 +334,11 @@ void TMemIniFile::SetStrings(const TStringList& list) {
             lines = &AddSection(s.mid(1, s.size() - 2).trimmed());
         } else if (lines) {
             const qsizetype eq = s.indexOf(u'=');
-            // Blanks around the '=' do not belong to the name or the value.
-            lines->Add(eq >= 0 ? s.left(eq).trimmed() + u'=' + s.mid(eq + 1).trimmed() : s);
+            // Blanks around the '=' do not belong to the name or the value; a line without
+            // them (the usual one) is kept as it is, shared, not built anew.
+            const bool blankAround = eq >= 0 && ((eq > 0 && s.at(eq - 1).isSpace()) ||
+                                                 (eq + 1 < s.size() && s.at(eq + 1).isSpace()));
+            lines->Add(blankAround ? s.left(eq).trimmed() + u'=' + s.mid(eq + 1).trimmed() : s);
         }
     }
 }

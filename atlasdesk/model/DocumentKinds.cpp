@@ -97,7 +97,7 @@ bool Same(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-QString ClientKindOfPath(const QString& Path) {
+QString AskClientKindOfPath(const QString& Path) {
     InterfacePtr<IClient> client = Client();
     if (!client) return QString();
     try {
@@ -128,6 +128,7 @@ QStringView FileSuffix(const QString& Path) {
 // the importers as the first question found them (none when they are not there).
 struct TKindMemory {
     QHash<QString, QString> Kinds;
+    QHash<QString, QString> ClientKinds;
     std::optional<InterfacePtr<IPCB_SpecctraDSNFile>> Router;
     std::optional<InterfacePtr<IImporterManager_ServerInterface>> Importers;
 };
@@ -136,6 +137,17 @@ struct TKindMemory {
 std::optional<TKindMemory>& KnownKinds() {
     static std::optional<TKindMemory> memory;
     return memory;
+}
+
+// The host's own kind of the path, without the router's and the importers' say.
+QString ClientKindOfPath(const QString& Path) {
+    std::optional<TKindMemory>& memory = KnownKinds();
+    if (!memory) return AskClientKindOfPath(Path);
+    const auto known = memory->ClientKinds.constFind(Path);
+    if (known != memory->ClientKinds.constEnd()) return *known;
+    const QString kind = AskClientKindOfPath(Path);
+    memory->ClientKinds.insert(Path, kind);
+    return kind;
 }
 
 // The server, asked for once in a scope: each lookup goes through the client, which starts
@@ -220,6 +232,10 @@ QString GetDocumentKindOfFile(const QString& Path) {
     const QString kind = AskDocumentKindOfFile(Path);
     memory->Kinds.insert(Path, kind);
     return kind;
+}
+
+QString GetClientDocumentKindOfFile(const QString& Path) {
+    return ClientKindOfPath(Path);
 }
 
 int32_t GetObjectIdOfFile(const QString& Path) {

@@ -34,6 +34,9 @@ public:
 private:
     bool FOuter = false;
 };
+// The host's own kind of the file (empty when the host does not answer), remembered as
+// GetDocumentKindOfFile remembers its answers.
+QString GetClientDocumentKindOfFile(const QString& Path);
 int32_t GetObjectIdOfFile(const QString& Path);
 bool IsProjectObjectId(int32_t ObjectId);
 bool IsProjectFile(const QString& Path);

@@ -206,7 +206,7 @@ public:
     }
     QString ReadString(const QString& Ident, const QString& Default) const {
         if (!FIndexed) return FIni.ReadString(FSection, Ident, Default);
-        const auto found = FValues.find(Ident);
+        const auto found = Find(Ident);
         return found == FValues.end() ? Default : found->second;
     }
     int32_t ReadInteger(const QString& Ident, int32_t Default) const {
@@ -217,11 +217,22 @@ public:
         return ReadInteger(Ident, Default ? 1 : 0) != 0;
     }
     bool Contains(const QString& Ident) const {
-        return FIndexed ? FValues.count(Ident) > 0 : FIni.ValueExists(FSection, Ident);
+        return FIndexed ? Find(Ident) != FValues.end() : FIni.ValueExists(FSection, Ident);
     }
 
 private:
     using TValues = std::unordered_map<QString, QString, TKeyHash, TKeyEqual>;
+
+    // A section of a few keys (a document's, often one) is asked for many keys it lacks:
+    // comparing with its keys costs less than hashing the key asked.
+    static constexpr size_t cScannedKeys = 4;
+    TValues::const_iterator Find(const QString& Ident) const {
+        if (FValues.size() > cScannedKeys) return FValues.find(Ident);
+        const TValues::key_equal equal = FValues.key_eq();
+        for (auto it = FValues.begin(); it != FValues.end(); ++it)
+            if (equal(it->first, Ident)) return it;
+        return FValues.end();
+    }
 
     const TCustomIniFile& FIni;
     QString FSection;

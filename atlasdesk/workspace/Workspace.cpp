@@ -282,11 +282,7 @@ bool TWorkspace::DocumentOfKindClass(const QString& Path, const QString& ClassNa
         if (const InterfacePtr<IServerDocument> document = FOpenDocuments->Find(Path))
             kind = document->GetKind();
     } catch (const std::exception&) {}
-    try {
-        if (kind.isEmpty())
-            if (const InterfacePtr<IClient> client = Client())
-                kind = client->GetDocumentKindFromDocumentPath(Path);
-    } catch (const std::exception&) {}
+    if (kind.isEmpty()) kind = GetClientDocumentKindOfFile(Path);
     return FOpenDocuments->KindHasClass(kind, ClassName);
 }
 

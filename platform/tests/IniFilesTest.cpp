@@ -69,6 +69,35 @@ TEST(MemIniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
     EXPECT_FALSE(ini.ValueExists("general", "JustText"));
 }
 
+namespace inifiles_parse_tests {
+
+// Blanks on either side of the first '=' are dropped, and only those: a line kept as it is
+// must read as one rebuilt without them.
+TEST(MemIniFile, BlanksAroundTheFirstEqualsSignAreDroppedOnEitherSide) {
+    struct TCase {
+        const char* Line;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"A=1", "A=1"},          {"A =1", "A=1"},         {"A= 1", "A=1"},
+        {"A\t=\t1", "A=1"},      {"=1", "=1"},            {"= 1", "=1"},
+        {"A=", "A="},            {"A =", "A="},           {"A=b = c", "A=b = c"},
+        {"A b=c d", "A b=c d"},  {"  A = 1  ", "A=1"},    {"NoEquals", "NoEquals"},
+    };
+    for (const TCase& c : cases) {
+        TStringList text;
+        text.Add(QStringLiteral("[S]"));
+        text.Add(QString::fromUtf8(c.Line));
+        TMemIniFile ini(QString{});
+        ini.SetStrings(text);
+        TStringList values;
+        ini.ReadSectionValues(QStringLiteral("S"), values);
+        EXPECT_EQ(Items(values), QStringList{QString::fromUtf8(c.Stored)}) << c.Line;
+    }
+}
+
+} // namespace inifiles_parse_tests
+
 TEST(MemIniFile, MissingOrUnreadableFileAnswersDefaults) {
     const QString dir = testing_support::MakeTempDir();
     const TMemIniFile missing(dir + "/none.ini");

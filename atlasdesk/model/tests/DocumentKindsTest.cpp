@@ -118,6 +118,23 @@ TEST(DocumentKinds, KindsAnsweredInAScopeAreRememberedOnlyForItsLife) {
     EXPECT_EQ(GetDocumentKindOfFile(u"/d/other.dsn"_qs), u"Specctra_DSN"_qs) << "the router found stays";
 }
 
+// The host's own kind of a path is remembered in a scope as the full kind is, and the
+// router's answer does not leak into it.
+TEST(DocumentKinds, HostKindsAreRememberedOnlyForTheScopesLife) {
+    testing_support::TModelTestEnvironment env;
+    env.Client->DocumentKinds = {{u"DSN"_qs, u"TEXT"_qs}};
+    InterfacePtr<TRouter> router(new TRouter);
+    env.Client->ServeWhenStarted(u"Tracegate"_qs, router.Get());
+    {
+        TDocumentKindScope scope;
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/board.dsn"_qs), u"Specctra_DSN"_qs);
+        EXPECT_EQ(GetClientDocumentKindOfFile(u"/d/board.dsn"_qs), u"TEXT"_qs) << "the host's own answer";
+        env.Client->DocumentKinds[u"DSN"_qs] = u"PCB"_qs;
+        EXPECT_EQ(GetClientDocumentKindOfFile(u"/d/board.dsn"_qs), u"TEXT"_qs) << "asked once in a scope";
+    }
+    EXPECT_EQ(GetClientDocumentKindOfFile(u"/d/board.dsn"_qs), u"PCB"_qs) << "outside a scope the host answers";
+}
+
 // Kind texts are known whatever their case; the first row of a kind decides.
 TEST(DocumentKinds, KindTextsNameTheirObjectKindsIgnoringCase) {
     const std::pair<const char*, int32_t> rows[] = {

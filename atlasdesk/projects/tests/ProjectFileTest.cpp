@@ -174,6 +174,15 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
              EXPECT_EQ(p.FlattenMode, eFlatten_Hierarchical);
              EXPECT_NE(p.UserID, "second") << "a second section of the name is not read";
          }},
+        {"in a section of few keys too, keys are found in any case and the first of a key wins",
+         {},
+         "[Design]\nversion=1.0\noutputpath=Out=1\nOUTPUTPATH=Other\nopenoutputs=0\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList& boxes, int) {
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+             EXPECT_EQ(p.OutputPath, "Out=1");
+             EXPECT_FALSE(p.OpenOutputs);
+         }},
         {"Generic_ sections become external parameters",
          {},
          "[Design]\nVersion=1.0\n[Generic_Tool]\nMode=fast\nLevel=3\n[generic_Other]\nIgnored=1\n",

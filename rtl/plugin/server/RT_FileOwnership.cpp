@@ -133,9 +133,13 @@ TFileOwnershipServices* FileOwnershipServices() {
 }
 
 QString GetFileLockFileName(const QString& DocumentPath) {
-    const qsizetype slash = DocumentPath.lastIndexOf(u'/');
-    const QString folder = DocumentPath.left(slash + 1);
-    return folder + QStringLiteral("~$") + DocumentPath.mid(slash + 1) + QStringLiteral("_loc");
+    // Asked several times for each document opened: built in one piece.
+    const QStringView path(DocumentPath);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QString lockName;
+    lockName.reserve(path.size() + 6);
+    lockName.append(path.left(slash + 1)).append(u"~$").append(path.mid(slash + 1)).append(u"_loc");
+    return lockName;
 }
 
 QString GetLockUserName() {
