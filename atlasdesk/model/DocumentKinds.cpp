@@ -139,15 +139,22 @@ std::optional<TKindMemory>& KnownKinds() {
     return memory;
 }
 
+// The path's kind from the table of the scope's memory, asked once in a scope.
+QString RememberedKind(QHash<QString, QString> TKindMemory::*Table, QString (*Ask)(const QString&),
+                       const QString& Path) {
+    std::optional<TKindMemory>& memory = KnownKinds();
+    if (!memory) return Ask(Path);
+    QHash<QString, QString>& table = (*memory).*Table;
+    const auto known = table.constFind(Path);
+    if (known != table.constEnd()) return *known;
+    const QString kind = Ask(Path);
+    table.insert(Path, kind);
+    return kind;
+}
+
 // The host's own kind of the path, without the router's and the importers' say.
 QString ClientKindOfPath(const QString& Path) {
-    std::optional<TKindMemory>& memory = KnownKinds();
-    if (!memory) return AskClientKindOfPath(Path);
-    const auto known = memory->ClientKinds.constFind(Path);
-    if (known != memory->ClientKinds.constEnd()) return *known;
-    const QString kind = AskClientKindOfPath(Path);
-    memory->ClientKinds.insert(Path, kind);
-    return kind;
+    return RememberedKind(&TKindMemory::ClientKinds, &AskClientKindOfPath, Path);
 }
 
 // The server, asked for once in a scope: each lookup goes through the client, which starts
@@ -225,13 +232,7 @@ QString ObjectIdToDocumentKind(int32_t ObjectId) {
 }
 
 QString GetDocumentKindOfFile(const QString& Path) {
-    std::optional<TKindMemory>& memory = KnownKinds();
-    if (!memory) return AskDocumentKindOfFile(Path);
-    const auto known = memory->Kinds.constFind(Path);
-    if (known != memory->Kinds.constEnd()) return *known;
-    const QString kind = AskDocumentKindOfFile(Path);
-    memory->Kinds.insert(Path, kind);
-    return kind;
+    return RememberedKind(&TKindMemory::Kinds, &AskDocumentKindOfFile, Path);
 }
 
 QString GetClientDocumentKindOfFile(const QString& Path) {
