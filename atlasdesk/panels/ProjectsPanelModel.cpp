@@ -511,9 +511,9 @@ void TProjectsTreeModel::Rebuild() {
         for (TProject* project : projects)
             for (const QString& owned : std::as_const(project->OwnedProjects))
                 owners[CaseFolded(owned)].push_back(project);
-    for (TProject* project : projects) {
-        if (!owners.isEmpty() && IsProjectReferenced(project, owners)) continue;
-        AddProjectNode(project, FRoot.get(), projects, 0);
+    for (size_t i = 0; i < projects.size(); ++i) {
+        if (!owners.isEmpty() && IsProjectReferenced(projects[i], owners)) continue;
+        AddProjectNode(projects[i], FRoot.get(), projects, 0, int32_t(i));
     }
     for (auto& top : FRoot->Children)
         SetCategoryKeys(top.get());
@@ -526,7 +526,8 @@ void TProjectsTreeModel::Rebuild() {
 }
 
 void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
-                                        const std::vector<TProject*>& Projects, int32_t Depth) {
+                                        const std::vector<TProject*>& Projects, int32_t Depth,
+                                        int32_t Position) {
     if (!IsProjectShown(Project)) return;
     auto node = std::make_unique<TNode>();
     node->Kind = eNodeProject;
@@ -540,9 +541,8 @@ void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
     if (status.contains(QLatin1String("Modified"))) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
     if (Depth == 0) {
-        const auto at = std::find(Projects.begin(), Projects.end(), Project);
         node->Texts[eColumnPositionSort] =
-            Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : QString::number(at - Projects.begin());
+            Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : QString::number(Position);
         node->Texts[eColumnStatus] = status;
         node->Texts[eColumnNameSort] = caption;
     } else {

@@ -215,8 +215,10 @@ private:
     using TProjectOwners = QHash<QString, std::vector<TProject*>>;
     bool IsProjectReferenced(TProject* Project, const TProjectOwners& Owners) const;
     void Rebuild();
+    // Position: a top project's place in Projects (the sub-projects below it have theirs
+    // from their parent).
     void AddProjectNode(TProject* Project, TNode* Parent, const std::vector<TProject*>& Projects,
-                        int32_t Depth);
+                        int32_t Depth, int32_t Position = 0);
     void FillProjectNode(TNode* Node, TProject* Project, const std::vector<TProject*>& Projects,
                          int32_t Depth);
     // Position: the document's 1-based place in the logical list, or for a generated one

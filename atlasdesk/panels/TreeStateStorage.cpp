@@ -40,7 +40,8 @@ void TTreeStateStorage::Save(const QTreeView& Tree, const QModelIndex& Parent,
     const QAbstractItemModel* model = Tree.model();
     // A leaf is not asked for its rows: a sorting proxy would make a mapping for each.
     if (Parent.isValid() && !model->hasChildren(Parent)) return;
-    for (int row = 0; row < model->rowCount(Parent); ++row) {
+    const int rows = model->rowCount(Parent);
+    for (int row = 0; row < rows; ++row) {
         const QModelIndex index = model->index(row, 0, Parent);
         auto state = std::make_unique<TNodeState>();
         state->Key = KeyOf(index);
@@ -72,7 +73,9 @@ void TTreeStateStorage::Restore(QTreeView& Tree, const QModelIndex& Parent,
             const QString key = AsciiLowered(candidate->Key);
             if (!byKey.contains(key)) byKey.insert(key, candidate.get());
         }
-    for (int row = 0; row < model->rowCount(Parent); ++row) {
+    // Restoring expands and selects, which changes no rows: the count is asked once.
+    const int rows = model->rowCount(Parent);
+    for (int row = 0; row < rows; ++row) {
         const QModelIndex index = model->index(row, 0, Parent);
         const TNodeState* state = byKey.isEmpty() ? nullptr : byKey.value(AsciiLowered(KeyOf(index)));
         if (ScrollOnly) {

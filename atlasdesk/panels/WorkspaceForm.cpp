@@ -469,21 +469,35 @@ void TWorkspaceForm::RefreshWorkspace() {
         if (ProjectStatusText(ClientState(FWorkspace->ClientDocumentOf(path)))
                 .contains(QLatin1String("Modified")))
             text += QStringLiteral(" *");
-        // The recent workspaces 1 to 9 to choose from; the text is the workspace's own.
-        FWorkspaceList->clear();
-        const QStringList recent = RecentDocuments(eRecentWorkspaces);
-        for (int i = 0; i < recent.size() && i < 9; ++i)
-            FWorkspaceList->addItem(QFileInfo(recent[i]).fileName(), recent[i]);
-        FWorkspaceList->setCurrentIndex(-1);
-        FWorkspaceList->setEditText(text.isEmpty() ? QStringLiteral("(none)") : text);
+        // The recent workspaces 1 to 9 to choose from; the text is the workspace's own. A
+        // list and a text that are already shown are left as they are: each change of the
+        // list or of the current row lays the edit's text out again.
+        const QStringList recent = RecentDocuments(eRecentWorkspaces).mid(0, 9);
+        bool sameList = FWorkspaceList->count() == recent.size();
+        for (int i = 0; sameList && i < recent.size(); ++i)
+            sameList = FWorkspaceList->itemData(i).toString() == recent[i] &&
+                       FWorkspaceList->itemText(i) == QFileInfo(recent[i]).fileName();
+        if (!sameList) {
+            FWorkspaceList->clear();
+            for (const QString& workspace : recent)
+                FWorkspaceList->addItem(QFileInfo(workspace).fileName(), workspace);
+        }
+        const QString shown = text.isEmpty() ? QStringLiteral("(none)") : text;
+        if (!sameList || FWorkspaceList->currentIndex() != -1 || FWorkspaceList->currentText() != shown) {
+            FWorkspaceList->setCurrentIndex(-1);
+            FWorkspaceList->setEditText(shown);
+        }
         FWorkspaceList->setToolTip(path);
         FSettingWorkspaceText = false;
     }
     ApplyColumns();
+    // The selector first: when it changes between the list and the label, the tree is
+    // resized, and a tree whose rows were just replaced would lay all of them out at once
+    // for it instead of once, when it is next shown.
+    RefreshProjectSelector();
     FModel->RefreshWorkspace();
     FProxy->ApplySettings();
     if (FViews->currentWidget() == FStructureEditor && !FModel->IsUpdating()) FStructureEditor->Rebuild();
-    RefreshProjectSelector();
 }
 
 void TWorkspaceForm::ShowStructureEditor(bool Show) {

@@ -231,7 +231,8 @@ public:
     // Whether documents of the kind belong to the window-kind class, asked of the client once
     // per kind and class.
     bool KindHasClass(const QString& Kind, const QString& ClassName) const {
-        const QString key = Kind + u'\n' + ClassName;
+        // A pair of the two texts: no text is built for each question.
+        const std::pair<QString, QString> key(Kind, ClassName);
         if (const auto found = FKindClasses.constFind(key); found != FKindClasses.constEnd())
             return found.value();
         bool member = false;
@@ -262,7 +263,7 @@ private:
     }
 
     QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
-    mutable QHash<QString, bool> FKindClasses;
+    mutable QHash<std::pair<QString, QString>, bool> FKindClasses;
 };
 
 bool TWorkspace::IsControlPanelDocument(const QString& Path) const {

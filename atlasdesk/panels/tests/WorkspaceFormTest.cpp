@@ -267,6 +267,35 @@ TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOn
     EXPECT_TRUE(posted.isEmpty()) << "filling the list chooses nothing";
     list->activated(1);
     EXPECT_EQ(posted, QStringList("Atlasdesk:OpenObject ObjectKind=RecentWorkspace|Index=2"));
+
+    // Each refresh shows the workspace's own text again, with no row chosen, and follows the
+    // recent list, whatever was shown before it.
+    const auto captions = [list] {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->itemText(i) + u' ' + QFileInfo(list->itemData(i).toString()).fileName();
+        return shown;
+    };
+    const QStringList before = captions();
+    const struct {
+        int Chosen;
+        bool NewRecent;
+    } cases[] = {{-1, false}, {2, false}, {-1, true}, {4, true}};
+    for (const auto& c : cases) {
+        list->setCurrentIndex(c.Chosen);
+        QString first = QStringLiteral("W1.DsnWrk");
+        if (c.NewRecent) {
+            first = QStringLiteral("N%1.DsnWrk").arg(c.Chosen);
+            AddRecentDocument(eRecentWorkspaces, testing_support::WriteFile(Folder + u'/' + first, "[Design]\r\n"));
+        }
+        form->RefreshWorkspace();
+        EXPECT_EQ(list->currentIndex(), -1) << c.Chosen;
+        EXPECT_EQ(list->currentText(), "(none)") << c.Chosen;
+        ASSERT_EQ(list->count(), 9) << c.Chosen;
+        EXPECT_EQ(list->itemText(0), first) << c.Chosen;
+        EXPECT_EQ(QFileInfo(list->itemData(0).toString()).fileName(), first) << c.Chosen;
+        if (!c.NewRecent && c.Chosen < 0) EXPECT_EQ(captions(), before);
+    }
 }
 
 TEST_F(ProjectsPanelForm, TheSettingsDropDownStoresAndAppliesAChange) {

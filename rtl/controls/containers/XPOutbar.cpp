@@ -162,7 +162,7 @@ void TXPOutbarItem::Layout(int Left, int Top, int Width) {
     FImageRect = QRect(Left, Top + (height - imageHeight) / 2, imageWidth, imageHeight);
     int captionLeft = Left;
     if (imageWidth > 0) captionLeft += imageWidth + 3;
-    const int captionWidth = QFontMetrics(FFont).horizontalAdvance(FCaption) + textHeight;
+    const int captionWidth = FGroup->FBar->CaptionWidth(FFont, FCaption) + textHeight;
     const int rowRight = Left + Width;
     FCaptionRect = QRect(captionLeft, Top + (height - textHeight) / 2,
                          std::max(0, std::min(captionWidth, rowRight - captionLeft)), textHeight);
@@ -371,6 +371,17 @@ void TXPOutbar::AppearanceChanged() {
     Realign();
 }
 
+int TXPOutbar::CaptionWidth(const QFont& Font, const QString& Caption) {
+    // Bounded: captions come and go with the recent lists.
+    constexpr qsizetype cMaxCaptionWidths = 1024;
+    auto key = std::make_pair(Font, Caption);
+    if (const auto found = FCaptionWidths.constFind(key); found != FCaptionWidths.cend()) return *found;
+    if (FCaptionWidths.size() >= cMaxCaptionWidths) FCaptionWidths.clear();
+    const int width = QFontMetrics(Font).horizontalAdvance(Caption);
+    FCaptionWidths.insert(std::move(key), width);
+    return width;
+}
+
 QPoint TXPOutbar::CursorPos() const {
     return mapFromGlobal(QCursor::pos());
 }
@@ -502,6 +513,9 @@ void TXPOutbar::resizeEvent(QResizeEvent* Event) {
 void TXPOutbar::changeEvent(QEvent* Event) {
     TXPCustomControl::changeEvent(Event);
     if (Event->type() != QEvent::FontChange) return;
+    // A font of the same description may measure differently once the application's
+    // fonts change.
+    FCaptionWidths.clear();
     for (const auto& group : FGroups)
         if (group->FParentFont) {
             group->FFont = font();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -332,6 +333,9 @@ private:
     void PaintPanel(QPainter& Canvas, TXPOutbarGroup& Group);
     void RenderButtonFace(TXPOutbarGroup& Group);
     QPoint CursorPos() const;
+    // The width of a caption in a font: the bar is laid out again whenever its items
+    // change, and measuring a text is the dearest part of laying out a row.
+    int CaptionWidth(const QFont& Font, const QString& Caption);
 
     std::unique_ptr<TXPOutbarColors> FHighColors;
     std::vector<std::unique_ptr<TXPOutbarGroup>> FGroups;
@@ -343,6 +347,7 @@ private:
     bool FDestroying = false;
     int FUpdateCount = 0;
     bool FRealignPending = false;
+    QHash<std::pair<QFont, QString>, int> FCaptionWidths;
     TXPOutbarHit FHover;
     bool FPressed = false;
     TXPOutbarHit FPressedHit;

@@ -92,6 +92,37 @@ TEST_F(XPOutbarTest, ChangesDuringAnUpdateHoldAreLaidOutAtItsEnd) {
     EXPECT_EQ(added->RowRect().top(), first.bottom() + 1);
 }
 
+// The caption's width follows its text and its font, also when a text or a font was
+// measured before.
+TEST_F(XPOutbarTest, CaptionWidthsFollowTextAndFont) {
+    bar.SetScrollCount(1);
+    tasks->SetExpanded(true);
+    const auto expected = [](const TXPOutbarItem* Item) {
+        const QFontMetrics metrics(Item->Font());
+        return std::min(metrics.horizontalAdvance(Item->Caption()) + metrics.height(),
+                        Item->RowRect().right() + 1 - Item->CaptionRect().left());
+    };
+    TXPOutbarItem* item = tasks->Items(0);
+    QFont large = item->Font();
+    large.setPointSize(large.pointSize() * 2);
+    const struct {
+        const char* Caption;
+        bool Large;
+    } cases[] = {{"New", false}, {"New project wizard", false},
+                 {"New", true},  {"New project wizard", true},
+                 {"New", false}, {"", false}};
+    for (const auto& c : cases) {
+        item->SetCaption(c.Caption);
+        if (c.Large)
+            item->SetFont(large);
+        else
+            item->SetParentFont(true);
+        bar.Realign();
+        EXPECT_EQ(item->CaptionRect().width(), expected(item)) << c.Caption << (c.Large ? " large" : "");
+    }
+    EXPECT_EQ(tasks->Items(1)->CaptionRect().width(), expected(tasks->Items(1)));
+}
+
 TEST_F(XPOutbarTest, AnimationSwitches) {
     const struct { int Count, Time, Frames; } cases[] = {{1, 10, 0}, {30, 0, 0}, {0, 10, 0}, {5, 10, 4}};
     for (const auto& c : cases) {
