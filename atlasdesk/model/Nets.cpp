@@ -109,9 +109,29 @@ void TNetItem::ResetBusData() {
     BusKind = eBusKindUndefined;
 }
 
+namespace {
+
+// Whether the id reads as a bus range or an element (D[0..7], A5): one without brackets
+// that does not begin with a letter and end with a digit (a pin's number) is neither.
+bool MayNameBus(const QString& Id) {
+    bool open = false, close = false;
+    for (const QChar c : Id) {
+        open = open || c == u'[';
+        close = close || c == u']';
+    }
+    if (open && close) return true;
+    if (Id.isEmpty()) return false;
+    const char16_t first = Id.front().unicode(), last = Id.back().unicode();
+    const bool letter = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first == u'_';
+    return letter && last >= u'0' && last <= u'9';
+}
+
+} // namespace
+
 void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
     ComputeIdChecksums();
     ResetBusData();
+    if (!MayNameBus(Id)) return;
     TBusKind kind = eBusKindUndefined;
     AnalyseBusString(Id, BusPrefix, BusIndex, BusWidth, kind, BusRange1, BusRange2, BusRangeValue1,
                      BusRangeValue2);
@@ -590,7 +610,8 @@ bool TNet::AllPinsInferred() const {
 }
 
 bool TNet::AllItemsInferred() const {
-    return std::all_of(AllNetItems.begin(), AllNetItems.end(), [](const TNetItem* Item) { return Item->Inferred; });
+    return std::all_of(AllNetItems.begin(), AllNetItems.end(),
+                       [](const TNetItem* Item) { return Item->Inferred; });
 }
 
 bool TNet::HasOnlyNetLabels() const {
@@ -816,7 +837,8 @@ void TNet::CheckConnectionCodes(bool Flattened) {
 bool TNet::HasFloatingInputs(bool Flattened) const {
     if (IsBusSection) {
         for (int32_t i = 0; i < SubWires.GetCount(); ++i)
-            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i)); wire && wire->HasFloatingInputs(Flattened))
+            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i));
+                wire && wire->HasFloatingInputs(Flattened))
                 return true;
         return false;
     }
@@ -845,7 +867,8 @@ bool TNet::IsDrivenThroughBusSection() const {
         const int32_t a = item->BusRangeValue1, b = item->BusRangeValue2;
         if (!((a <= BusIndex && BusIndex <= b) || (a >= BusIndex && BusIndex >= b))) continue;
         if (item->ObjectId == eIdPin && item->Electrical != eElectricInput) return true;
-        if (item->ObjectId == eIdPort && (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
+        if (item->ObjectId == eIdPort &&
+            (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
             return true;
     }
     return false;
