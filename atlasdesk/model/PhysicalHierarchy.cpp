@@ -244,6 +244,73 @@ QString ChannelName(TSourceDocument& Document, const QString& Name, QString Form
     const QString result = ExpandDocumentTokens(Document, Format);
     return result.isEmpty() ? Name : result;
 }
+
+// The channel names of one document in one format, for the many net items renamed at once.
+// Expanding the format has the same effect on every name that brings in no token and ends
+// in a letter or digit (where an empty token's separator stops), so for such names it is
+// expanded once around a stand-in and the name put in its place; other names, or a format
+// or document text that could form a token with the name, take the whole expansion.
+class TChannelNameForm {
+public:
+    TChannelNameForm(TSourceDocument& Document, const QString& Format)
+        : FDocument(Document)
+        , FFormat(Format) {
+        if (Document.InstanceNumber <= 0 || !TokensOnly(Format) || Format.contains(cStandIn)) return;
+        QString index, prefix, alpha;
+        GetChannelValues(Document, Format, index, prefix, alpha);
+        for (const QString& value :
+             {Document.PhysicalRoomName, prefix, index, alpha, Document.PhysicalInstanceName,
+              GetSheetNumber(Document), GetDocumentNumber(Document)})
+            if (value.contains(u'$') || value.contains(cStandIn)) return;
+        const QString standIn = QString(cStandIn) + u'A';
+        const QString expanded = ChannelName(Document, standIn, Format);
+        if (expanded.isEmpty()) return;
+        FPieces = expanded.split(standIn);
+        FUsable = true;
+    }
+
+    QString Of(const QString& Name) const {
+        if (!FUsable || !Fits(Name)) return ChannelName(FDocument, Name, FFormat);
+        if (FPieces.size() == 1) return FPieces.front();
+        qsizetype size = Name.size() * (FPieces.size() - 1);
+        for (const QString& piece : FPieces)
+            size += piece.size();
+        QString result;
+        result.reserve(size);
+        result += FPieces.front();
+        for (qsizetype i = 1; i < FPieces.size(); ++i) {
+            result += Name;
+            result += FPieces[i];
+        }
+        return result;
+    }
+
+private:
+    // Every '$' of the format begins one of its tokens.
+    static bool TokensOnly(const QString& Format) {
+        static const QString* const tokens[] = {
+            &cComponentPrefix, &cComponentIndex, &cComponent,       &cRoomName,    &cChannelPrefix,
+            &cChannelIndex,    &cChannelAlpha,   &cSheetDesignator, &cSheetNumber, &cDocumentNumber};
+        const QStringView format(Format);
+        for (qsizetype at = format.indexOf(u'$'); at >= 0; at = format.indexOf(u'$', at + 1))
+            if (std::none_of(std::begin(tokens), std::end(tokens),
+                             [&](const QString* Token) { return format.mid(at).startsWith(*Token); }))
+                return false;
+        return true;
+    }
+    static bool Fits(const QString& Name) {
+        return !Name.isEmpty() && IsAsciiLetterOrDigit(Name.back()) && !Name.contains(u'$');
+    }
+
+    // A character of the private use area, found in no text of the expansion.
+    static constexpr QChar cStandIn = QChar(0xE000);
+
+    TSourceDocument& FDocument;
+    const QString& FFormat;
+    bool FUsable = false;
+    QStringList FPieces;
+};
+
 } // namespace
 
 QString SheetSymbolPhysicalDesignator(TSourceDocument& Document, const TSheetSymbol& SheetSymbol,
@@ -281,6 +348,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
     };
     // The walks fetch the nets, their items and the items' ids ahead.
     if (!GetChannelInstancePath(Document).isEmpty()) {
+        const TChannelNameForm channelName(Document, settings.ChannelDesignatorFormatString);
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
             ForEachNet<5>(*list, [&](TNet* net) {
                 if (!net) return;
@@ -292,13 +360,10 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
                         StripPolarity(item->Id, base, polarity);
                         if (polarity == 1 || polarity == 2) {
                             rename(*item, base);
-                            const QString name =
-                                NetItemChannelName(Document, *item, settings.ChannelDesignatorFormatString);
-                            SetNetItemName(*item, QString(), name, polarity);
+                            SetNetItemName(*item, QString(), channelName.Of(item->Id), polarity);
                             item->ComputeIdChecksums();
                         } else {
-                            rename(*item, NetItemChannelName(Document, *item,
-                                                             settings.ChannelDesignatorFormatString));
+                            rename(*item, channelName.Of(item->Id));
                         }
                     }
                 net->Analyse();
@@ -614,8 +679,8 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
                 document = read.get();
                 FDocuments.push_back(std::move(read));
             } else {
-                document =
-                    CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
+                document = CreatePhysicalInstance(*child, &Physical, symbol->UniqueId,
+                                                  symbol->GetPhysicalDesignator());
             }
             document->ChannelIndex = symbol->ChannelIndex;
             document->ChannelPrefix = symbol->ChannelPrefix;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -105,6 +106,50 @@ TEST_F(Hierarchy, ARepeatedSheetNamesPartsAndLabelsByChannel) {
         ids.sort();
         EXPECT_EQ(ids, (QStringList{"CLK_" + room, "DATA_" + room + "_P"}))
             << "the polarity stays at the end";
+    }
+}
+
+// Every label of a repeated sheet is renamed as its own name expands in the format: names
+// that end in a separator (which an empty token's removal would eat), that hold a token or
+// a '$', and formats with a stray '$' or empty tokens.
+TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
+    TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
+    QString error;
+    ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
+    const QStringList names = {"CLK",           "A_", "_", "D7", "X$RoomName", "$", "NET-", "DATA_P", "Q_N",
+                               "$ChannelIndex", "B$"};
+    for (const QString& name : names) {
+        Design.Item(Child, eIdNetLabel, name);
+        Design.Wire(Child, name);
+    }
+    for (const char* format : {"$Component_$RoomName", "$Component-$SheetNumber", "$ChannelAlpha$Component",
+                               "$$Component_$ChannelIndex", "$Comp$ComponentIndexonent", "R$RoomName",
+                               "$Component_$DocumentNumber_$ChannelPrefix", "$SheetNumber", ""}) {
+        Design.Project().ChannelSettings().ChannelDesignatorFormatString = QString::fromLatin1(format);
+        const auto& documents = Build();
+        ASSERT_EQ(documents.size(), 3u);
+        TSourceDocument& d = *documents[2];
+        QStringList expected;
+        for (const QString& name : names) {
+            QString base;
+            int32_t polarity = 0;
+            StripPolarity(name, base, polarity);
+            TNetItem item(&d, eIdNetLabel, polarity ? base : name);
+            QString id = NetItemChannelName(d, item, QString::fromLatin1(format));
+            if (polarity) id += polarity == 1 ? "_P" : "_N";
+            expected << id;
+        }
+        ApplyLocalNetNaming(d);
+        QStringList ids;
+        for (int32_t i = 0; i < d.Nets.GetCount(); ++i)
+            for (TNetItem* item : static_cast<TNet*>(d.Nets.GetItem(i))->AllNetItems)
+                ids << item->Id;
+        ids.sort();
+        expected.sort();
+        EXPECT_EQ(ids, expected) << format;
+        if (format == std::string_view("$Component_$RoomName"))
+            EXPECT_TRUE(ids.contains("A__CH2") && ids.contains("CLK_CH2") && ids.contains("DATA_CH2_P"))
+                << ids.join(u' ').toStdString();
     }
 }
 
