@@ -539,9 +539,9 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
 
 namespace {
 
-// Sorts Nets by CompareNetOrder's fields (equal nets as they were, or the other way round)
-// through natural-order keys made once; false, with Nets as they were, when a text has none.
-bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
+// The indexes of Nets in the order of CompareNetOrder's fields (equal nets as they were, or
+// the other way round), through natural-order keys made once; false when a text has none.
+bool NetListKeyOrder(const std::vector<TNet*>& Nets, bool EqualsReversed, std::vector<uint32_t>& order) {
     // CompareNetOrder field for field. The name's key begins beside the rest, padded with 0
     // (a shorter key sorts first, as in the keys' own order): most comparisons read no text
     // of their own.
@@ -575,7 +575,7 @@ bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
         std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
     }
     // The keys stay in place: their indexes are sorted, cheaper to move.
-    std::vector<uint32_t> order(keys.size());
+    order.resize(keys.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
                      [&keys](uint32_t A, uint32_t B) { return keys[A].Tied() < keys[B].Tied(); });
@@ -586,6 +586,12 @@ bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
             std::reverse(run, end);
             run = end;
         }
+    return true;
+}
+
+bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
+    std::vector<uint32_t> order;
+    if (!NetListKeyOrder(Nets, EqualsReversed, order)) return false;
     std::vector<TNet*> sorted(Nets.size());
     for (size_t i = 0; i < order.size(); ++i)
         sorted[i] = Nets[order[i]];
@@ -602,6 +608,10 @@ bool SortInNetListOrder(std::vector<TNet*>& Nets) {
 bool OrderAsNetList(std::vector<TNet*>& Nets) {
     // The list puts each net in front of its equals: runs of equal keys the other way round.
     return SortByNetListKeys(Nets, true);
+}
+
+bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order) {
+    return NetListKeyOrder(Nets, true, Order);
 }
 
 bool TNet::AllPinsInferred() const {

@@ -244,6 +244,8 @@ public:
 // by one to an empty net list gives (each in front of its equals).
 bool SortInNetListOrder(std::vector<TNet*>& Nets);
 bool OrderAsNetList(std::vector<TNet*>& Nets);
+// The same order as the indexes of Nets, which stay as they are.
+bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order);
 
 // Visits the nets of a list (nil entries too) in the list's order. The list is read once
 // into a plain array, and the nets and items a few places ahead are fetched into the cache

@@ -478,6 +478,17 @@ bool ExpandRepeatedSheetSymbol(TSourceDocument& Document, TSheetSymbol& SheetSym
 
 // ---------------------------------------------------------------- TPhysicalHierarchy
 
+struct TPhysicalHierarchy::TCopyPlan {
+    bool Made = false;
+    // By index of the logical document's parts: whether the copy of its pins kept their
+    // order (each list's copies sort one after the other, as the part's lists hold them).
+    std::vector<uint8_t> PinsInOrder;
+    // For the nets and the harness nets: whether the clones went into the empty list in
+    // one order, and that order (indexes of the clones as the walk made them).
+    bool NetsOrdered[2] = {false, false};
+    std::vector<uint32_t> NetOrder[2];
+};
+
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
     : FProject(AProject) {}
 
@@ -491,13 +502,18 @@ namespace {
 
 // The clones of the logical document's objects in the physical one, with pins and entries
 // moved onto the cloned nets.
-void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
+void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalHierarchy::TCopyPlan* Plan) {
+    // Made by this copy when the plan is new; followed when an earlier copy made it.
+    const bool follow = Plan && Plan->Made;
+    const bool make = Plan && !Plan->Made;
     for (int32_t i = 0; i < Logical.Rules.GetCount(); ++i)
         Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
     // The nets with element nets, in the list's order, for their clones' elements below.
     std::vector<TNet*> sections;
+    int32_t kind = 0;
     for (auto [from, to] :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
+        const int32_t k = kind++;
         // A clone is named before the pins join it, so its place differs from its source's:
         // the clones are ordered once, as the list would order them, and appended.
         std::vector<std::unique_ptr<TNet>> clones;
@@ -510,19 +526,28 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
             if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false))
                 clones.push_back(std::move(clone));
         });
-        std::vector<TNet*> order;
-        order.reserve(clones.size());
+        std::vector<TNet*> made;
+        made.reserve(clones.size());
         for (const std::unique_ptr<TNet>& clone : clones)
-            order.push_back(clone.get());
-        const bool ordered =
-            to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1 && OrderAsNetList(order);
+            made.push_back(clone.get());
+        // The clones of every copy sort alike: their keys come from the same logical nets.
+        const bool empty = to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1;
+        std::vector<uint32_t> computed;
+        const bool reuse = follow && empty && Plan->NetsOrdered[k] && Plan->NetOrder[k].size() == made.size();
+        const bool ordered = reuse || (empty && OrderAsNetList(made, computed));
+        const std::vector<uint32_t>& order = reuse ? Plan->NetOrder[k] : computed;
+        if (make) {
+            Plan->NetsOrdered[k] = ordered;
+            Plan->NetOrder[k] = computed;
+        }
         // The list takes them.
         for (std::unique_ptr<TNet>& clone : clones)
             clone.release();
-        for (TNet* net : order)
-            if (ordered)
-                to->Append(net);
-            else
+        if (ordered)
+            for (uint32_t index : order)
+                to->Append(made[index]);
+        else
+            for (TNet* net : made)
                 to->Add(net);
     }
     const auto joinClone = [&Physical](TNetItem& Item) {
@@ -574,7 +599,9 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
             if (const TNet* clone = Net.CloneLink)
                 __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
         });
-        TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical).release();
+        bool pinsInOrder = follow && size_t(i) < Plan->PinsInOrder.size() && Plan->PinsInOrder[size_t(i)];
+        TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical, pinsInOrder).release();
+        if (make) Plan->PinsInOrder.push_back(pinsInOrder);
         Physical.AddPart(clone);
         for (int32_t p = 0; p < clone->Pins.GetCount(); ++p)
             if (auto* pin = static_cast<TNetItem*>(clone->Pins.GetItem(p))) {
@@ -603,6 +630,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
                             std::pair{&Logical.Blankets, &Physical.Blankets}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
+    if (make) Plan->Made = true;
     for (TNet* net : sections) {
         if (!net->CloneLink) continue;
         for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)
@@ -631,7 +659,13 @@ TSourceDocument* TPhysicalHierarchy::CreatePhysicalInstance(TSourceDocument& Log
     physical.ChannelPrefix = Logical.ChannelPrefix;
     physical.IndentLevel = Logical.IndentLevel;
     physical.BusPrefixes = Logical.BusPrefixes;
-    CopyModelTo(Logical, physical);
+    TCopyPlan* plan = nullptr;
+    if (FBuilding) {
+        std::unique_ptr<TCopyPlan>& entry = FPlans[&Logical];
+        if (!entry) entry = std::make_unique<TCopyPlan>();
+        plan = entry.get();
+    }
+    CopyModelTo(Logical, physical, plan);
     physical.PhysicalInstanceName = InstanceName;
     physical.PhysicalRoomName.clear();
     physical.PhysicalInstanceUniqueId = UniqueId;
@@ -725,8 +759,20 @@ void TPhysicalHierarchy::NumberDuplicateInstances() {
 
 TSourceDocument* TPhysicalHierarchy::Build(TSourceDocument& TopLogical) {
     TSourceDocument::SetIndentLevel(&TopLogical, 0);
-    TSourceDocument* top = CreateTopPhysicalInstance(TopLogical);
-    BuildPhysicalHierarchy(*top);
+    TSourceDocument* top = nullptr;
+    {
+        // The plans hold only while the walk runs, also when it fails.
+        struct TBuilding {
+            TPhysicalHierarchy& Hierarchy;
+            ~TBuilding() {
+                Hierarchy.FBuilding = false;
+                Hierarchy.FPlans.clear();
+            }
+        } building{*this};
+        FBuilding = true;
+        top = CreateTopPhysicalInstance(TopLogical);
+        BuildPhysicalHierarchy(*top);
+    }
     NumberDuplicateInstances();
     for (TSourceDocument* document : FOrder) {
         ComputeInstancePaths(*document);

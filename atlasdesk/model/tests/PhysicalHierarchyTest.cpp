@@ -153,6 +153,49 @@ TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
     }
 }
 
+// The copies of a part list its pins as a copy of its own would, in every copy of the
+// sheet: also when the part's lists are no longer in the pins' order (two pins of one number
+// added before they joined their nets, which the order compares last).
+TEST_F(Hierarchy, EveryCopyOfAPartListsItsPinsAsItsCopyWould) {
+    for (const char* name : {"S1", "S2", "S3"})
+        Design.Place(Top, QString::fromLatin1(name), Child);
+    TPart& twin = Design.Part(Child, QStringLiteral("U1"));
+    TPart& plain = Design.Part(Child, QStringLiteral("U2"));
+    const auto pin = [](TPart& Part, const char* Id) {
+        auto made = std::make_unique<TNetItem>(Part.OwnerDocument, eIdPin, QString::fromLatin1(Id));
+        made->PinNumber = made->Id;
+        return Part.AddPin(std::move(made));
+    };
+    TNetItem* first = pin(twin, "1");
+    TNetItem* second = pin(twin, "1");
+    TNetItem* a = pin(plain, "1");
+    TNetItem* b = pin(plain, "2");
+    twin.RebuildPinsForDisplayMode();
+    plain.RebuildPinsForDisplayMode();
+    // The first pin's net is made first: it now sorts before the second pin.
+    Design.Wire(Child, {&Design.Item(Child, eIdNetLabel, "NA"), first, a});
+    Design.Wire(Child, {&Design.Item(Child, eIdNetLabel, "NB"), second, b});
+    const auto netsOfPins = [](const TPart& Part) {
+        QStringList names;
+        for (int32_t i = 0; i < Part.Pins.GetCount(); ++i) {
+            const auto* p = static_cast<const TNetItem*>(Part.Pins.GetItem(i));
+            names << p->Id + u':' + (p->OwnerNetLogical ? p->OwnerNetLogical->GetNetName() : QString());
+        }
+        return names;
+    };
+    TSourceDocument scratch(&Design.Project(), Child.FullPath());
+    const QStringList twinOrder = netsOfPins(*twin.Clone(&scratch));
+    const QStringList plainOrder = netsOfPins(*plain.Clone(&scratch));
+    ASSERT_EQ(twinOrder, (QStringList{"1:NA", "1:NB"})) << "a copy sorts the pins again";
+    ASSERT_EQ(plainOrder, (QStringList{"1:NA", "2:NB"}));
+    const auto& documents = Build();
+    ASSERT_EQ(documents.size(), 4u);
+    for (size_t d = 1; d < documents.size(); ++d) {
+        EXPECT_EQ(netsOfPins(*PartOf(*documents[d], QStringLiteral("U1"))), twinOrder) << d;
+        EXPECT_EQ(netsOfPins(*PartOf(*documents[d], QStringLiteral("U2"))), plainOrder) << d;
+    }
+}
+
 TEST_F(Hierarchy, SheetNumbersOfRepeatedAndSingleSheets) {
     TSourceDocument& once = Design.Sheet(QStringLiteral("Once.SchDoc"));
     Child.AddParameter(QStringLiteral("SheetNumber"), QStringLiteral("3"));
