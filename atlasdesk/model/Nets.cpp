@@ -542,50 +542,104 @@ namespace {
 // The indexes of Nets in the order of CompareNetOrder's fields (equal nets as they were, or
 // the other way round), through natural-order keys made once; false when a text has none.
 bool NetListKeyOrder(const std::vector<TNet*>& Nets, bool EqualsReversed, std::vector<uint32_t>& order) {
-    // CompareNetOrder field for field. The name's key begins beside the rest, padded with 0
-    // (a shorter key sorts first, as in the keys' own order): most comparisons read no text
-    // of their own.
+    // CompareNetOrder field for field.
     struct TKey {
         std::u16string Prefix;
         bool NotSection, NotElement;
         int32_t Index, Value1, Value2;
         std::u16string Range1, Range2;
-        std::array<char16_t, 12> NameHead;
         std::u16string Name;
         auto Tied() const {
-            return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, NameHead,
-                            Name);
+            return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, Name);
         }
     };
-    std::vector<TKey> keys(Nets.size());
+    const auto makeKey = [&Nets](size_t I, TKey& Key) {
+        const TNet& net = *Nets[I];
+        Key.NotSection = !net.IsBusSection;
+        Key.NotElement = !net.IsBusElement;
+        Key.Index = net.BusIndex;
+        Key.Value1 = net.BusRangeValue1;
+        Key.Value2 = net.BusRangeValue2;
+        return NaturalSortKey(net.GetBusPrefix(), false, Key.Prefix) &&
+               NaturalSortKey(net.BusRange1, false, Key.Range1) &&
+               NaturalSortKey(net.BusRange2, false, Key.Range2) &&
+               NaturalSortKey(net.GetFullNetName(), false, Key.Name);
+    };
+    // What is sorted is a small record of each net holding the keys' beginnings, as numbers
+    // that compare as the keys do (padded with 0: where two differ, the keys differ alike):
+    // the sort moves through a plain array and reads a net's keys only when two records
+    // leave the order open (a long prefix or name, a range text). Equal numbers of two keys
+    // that both fit them whole leave only their lengths to compare.
+    struct TRecord {
+        uint64_t Prefix;
+        uint64_t Flags;
+        uint64_t Values;
+        std::array<uint64_t, 6> Name;
+        uint32_t Index;
+        uint8_t PrefixSize, NameSize;
+        // Which keys the numbers above do not hold whole.
+        uint8_t Open;
+    };
+    constexpr uint8_t cOpenPrefix = 1, cOpenRanges = 2, cOpenName = 4;
+    constexpr size_t cPrefixChars = 4, cNameChars = 24;
+    const auto pack = [](const std::u16string& Key, size_t From) {
+        uint64_t word = 0;
+        for (size_t i = From; i < From + 4; ++i)
+            word = word << 16 | (i < Key.size() ? uint64_t(Key[i]) : 0);
+        return word;
+    };
+    const auto biased = [](int32_t Value) { return uint64_t(uint32_t(Value) ^ 0x80000000u); };
+    std::vector<TRecord> records(Nets.size());
+    TKey key;
     for (size_t i = 0; i < Nets.size(); ++i) {
-        const TNet& net = *Nets[i];
-        TKey& key = keys[i];
-        key.NotSection = !net.IsBusSection;
-        key.NotElement = !net.IsBusElement;
-        key.Index = net.BusIndex;
-        key.Value1 = net.BusRangeValue1;
-        key.Value2 = net.BusRangeValue2;
-        if (!NaturalSortKey(net.GetBusPrefix(), false, key.Prefix) ||
-            !NaturalSortKey(net.BusRange1, false, key.Range1) ||
-            !NaturalSortKey(net.BusRange2, false, key.Range2) ||
-            !NaturalSortKey(net.GetFullNetName(), false, key.Name))
-            return false;
-        key.NameHead.fill(0);
-        std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
+        if (!makeKey(i, key)) return false;
+        TRecord& record = records[i];
+        record.Prefix = pack(key.Prefix, 0);
+        record.Flags = uint64_t(key.NotSection) << 33 | uint64_t(key.NotElement) << 32 | biased(key.Index);
+        record.Values = biased(key.Value1) << 32 | biased(key.Value2);
+        for (size_t w = 0; w < record.Name.size(); ++w)
+            record.Name[w] = pack(key.Name, 4 * w);
+        record.Index = uint32_t(i);
+        record.PrefixSize = uint8_t(std::min<size_t>(key.Prefix.size(), 255));
+        record.NameSize = uint8_t(std::min<size_t>(key.Name.size(), 255));
+        // Empty range texts have equal keys.
+        const bool ranges = !Nets[i]->BusRange1.isEmpty() || !Nets[i]->BusRange2.isEmpty();
+        record.Open = uint8_t((key.Prefix.size() <= cPrefixChars ? 0 : cOpenPrefix) |
+                              (ranges ? cOpenRanges : 0) | (key.Name.size() <= cNameChars ? 0 : cOpenName));
     }
-    // The keys stay in place: their indexes are sorted, cheaper to move.
-    order.resize(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](uint32_t A, uint32_t B) { return keys[A].Tied() < keys[B].Tied(); });
+    // The whole keys of the nets whose records two comparisons could not order, made then.
+    std::vector<std::unique_ptr<TKey>> keys(Nets.size());
+    const auto keyOf = [&](uint32_t Index) -> const TKey& {
+        if (!keys[Index]) {
+            keys[Index] = std::make_unique<TKey>();
+            makeKey(Index, *keys[Index]);
+        }
+        return *keys[Index];
+    };
+    const auto less = [&keyOf](const TRecord& A, const TRecord& B) {
+        const uint8_t open = A.Open | B.Open;
+        const auto byKeys = [&] { return keyOf(A.Index).Tied() < keyOf(B.Index).Tied(); };
+        if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix;
+        if (open & cOpenPrefix) return byKeys();
+        if (A.PrefixSize != B.PrefixSize) return A.PrefixSize < B.PrefixSize;
+        if (A.Flags != B.Flags) return A.Flags < B.Flags;
+        if (A.Values != B.Values) return A.Values < B.Values;
+        if (open & cOpenRanges) return byKeys();
+        if (A.Name != B.Name) return A.Name < B.Name;
+        if (open & cOpenName) return byKeys();
+        return A.NameSize < B.NameSize;
+    };
+    std::stable_sort(records.begin(), records.end(), less);
     if (EqualsReversed)
-        for (auto run = order.begin(); run != order.end();) {
-            auto end = std::find_if(run + 1, order.end(),
-                                    [&](uint32_t K) { return keys[K].Tied() != keys[*run].Tied(); });
+        for (auto run = records.begin(); run != records.end();) {
+            // Sorted: the run ends at the first record after its first.
+            auto end = std::find_if(run + 1, records.end(), [&](const TRecord& R) { return less(*run, R); });
             std::reverse(run, end);
             run = end;
         }
+    order.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        order[i] = records[i].Index;
     return true;
 }
 
