@@ -417,9 +417,13 @@ namespace {
 
 bool IsBusJoinerPin(const TNetItem& Item) {
     if (Item.ObjectId != eIdPin || !Item.Part) return false;
-    static const char* const joiners[] = {"BUSCONNECTOR_I_O", "BUSCONNECTOR_O_I", "BUSCONNECTOR_IO", "JB"};
-    for (const char* joiner : joiners)
-        if (Item.Part->DesignItemID.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
+    static const QLatin1String joiners[] = {QLatin1String("BUSCONNECTOR_I_O"),
+                                            QLatin1String("BUSCONNECTOR_O_I"),
+                                            QLatin1String("BUSCONNECTOR_IO"), QLatin1String("JB")};
+    const QString& id = Item.Part->DesignItemID;
+    for (const QLatin1String& joiner : joiners)
+        // Case folding keeps these names' lengths: one of another length is no joiner.
+        if (id.size() == joiner.size() && id.compare(joiner, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -478,8 +482,17 @@ void TNet::CalculateName() {
         return;
     }
     if (TNetItem* pin = search(eIdPin, false)) {
-        CalculatedName = QStringLiteral("Net") + pin->GetPhysicalPartDesignator();
-        if (!pin->Id.isEmpty()) CalculatedName += u'_' + pin->Id;
+        // Made in one piece: most nets of a large sheet are named so.
+        const QString designator = pin->GetPhysicalPartDesignator();
+        QString name;
+        name.reserve(3 + designator.size() + 1 + pin->Id.size());
+        name += QLatin1String("Net");
+        name += designator;
+        if (!pin->Id.isEmpty()) {
+            name += u'_';
+            name += pin->Id;
+        }
+        CalculatedName = std::move(name);
         return;
     }
     if (entries)
@@ -488,9 +501,20 @@ void TNet::CalculateName() {
             return;
         }
     // A number name only from an assigned index: "N000-1" names nothing.
-    CalculatedName = NetIndex_Flat >= 0
-                         ? QStringLiteral("N") + QString::number(NetIndex_Flat).rightJustified(5, u'0')
-                         : QString();
+    if (NetIndex_Flat < 0) {
+        CalculatedName.clear();
+        return;
+    }
+    // "N" and the index in at least five digits, written in place.
+    char16_t digits[16];
+    int32_t count = 0;
+    for (uint32_t n = uint32_t(NetIndex_Flat); n > 0 || count < 5; n /= 10)
+        digits[count++] = char16_t(u'0' + n % 10);
+    CalculatedName.resize(1 + count);
+    QChar* out = CalculatedName.data();
+    out[0] = u'N';
+    for (int32_t i = 0; i < count; ++i)
+        out[1 + i] = QChar(digits[count - 1 - i]);
 }
 
 std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries) {
