@@ -487,6 +487,7 @@ struct TPhysicalHierarchy::TCopyPlan {
     // one order, and that order (indexes of the clones as the walk made them).
     bool NetsOrdered[2] = {false, false};
     std::vector<uint32_t> NetOrder[2];
+    TPinsByPart Pins;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -561,11 +562,24 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // ahead, in steps that each read what the step before fetched, the pins' nets, their
     // clones, and the end of each clone's item list.
     const int32_t partCount = Logical.Parts.GetCount();
-    const auto fetchPinsAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
+    // The fetches read each part's pins several times: from one plain array of them all.
+    TPhysicalHierarchy::TPinsByPart local;
+    TPhysicalHierarchy::TPinsByPart& pinsByPart = Plan ? Plan->Pins : local;
+    if (pinsByPart.Start.empty()) {
+        pinsByPart.Start.reserve(size_t(partCount) + 1);
+        for (int32_t i = 0; i < partCount; ++i) {
+            pinsByPart.Start.push_back(uint32_t(pinsByPart.Pins.size()));
+            const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(i))->Pins;
+            for (int32_t p = 0; p < pins.GetCount(); ++p)
+                if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
+                    pinsByPart.Pins.push_back(pin);
+        }
+        pinsByPart.Start.push_back(uint32_t(pinsByPart.Pins.size()));
+    }
+    const auto fetchPinsAhead = [&pinsByPart, partCount](int32_t Part, auto&& Fetch) {
         if (Part >= partCount) return;
-        const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(Part))->Pins;
-        for (int32_t p = 0; p < pins.GetCount(); ++p)
-            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p))) Fetch(*pin);
+        for (uint32_t k = pinsByPart.Start[size_t(Part)]; k < pinsByPart.Start[size_t(Part) + 1]; ++k)
+            Fetch(*pinsByPart.Pins[k]);
     };
     const auto fetchAhead = [&fetchPinsAhead](int32_t Part, auto&& Fetch) {
         fetchPinsAhead(Part, [&Fetch](const TNetItem& Pin) {

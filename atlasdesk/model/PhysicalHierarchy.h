@@ -93,6 +93,12 @@ public:
     // What the first copy of a logical document found that its later copies in the same
     // build reuse: the logical model does not change in between.
     struct TCopyPlan;
+    // The pins of a document's parts in one array, each part's from its start on (the
+    // part's pins list, without nil entries).
+    struct TPinsByPart {
+        std::vector<const TNetItem*> Pins;
+        std::vector<uint32_t> Start;
+    };
 
 private:
     TProject* FProject;
