@@ -524,7 +524,13 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         ForEachNet<5>(*from, [&](TNet* Net) {
             if (!Net) return;
             if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
-            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false))
+            // A later copy takes the analysis of the copy before (its clone of the net,
+            // which its pins joined since, still as analysed).
+            const TNet* analysed = follow ? Net->CloneLink : nullptr;
+            if (analysed && (!analysed->OwnerDocument || analysed->OwnerDocument == &Physical ||
+                             analysed->OwnerDocument->LogicalDocument != &Logical))
+                analysed = nullptr;
+            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed))
                 clones.push_back(std::move(clone));
         });
         std::vector<TNet*> made;
