@@ -1,6 +1,8 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include <QDebug>
 #include <QFileInfo>
@@ -196,31 +198,59 @@ QString GetDocumentNumber(TSourceDocument& Document) {
     return number.isEmpty() ? value : value + u'.' + number;
 }
 
-QString ExpandDocumentTokens(TSourceDocument& Document, QString Format) {
-    QString index, prefix, alpha;
-    GetChannelValues(Document, Format, index, prefix, alpha);
-    const QString values[] = {Document.PhysicalRoomName,
-                              prefix,
-                              index,
-                              alpha,
-                              Document.PhysicalInstanceName,
-                              GetSheetNumber(Document),
-                              GetDocumentNumber(Document)};
-    const QString* tokens[] = {&cRoomName,        &cChannelPrefix, &cChannelIndex,  &cChannelAlpha,
-                               &cSheetDesignator, &cSheetNumber,   &cDocumentNumber};
-    for (size_t i = 0; i < std::size(tokens); ++i)
-        if (values[i].isEmpty()) Format = RemoveEmptyToken(Format, *tokens[i]);
-    for (size_t i = 0; i < std::size(tokens); ++i)
-        Format.replace(*tokens[i], values[i]);
-    return Format;
-}
+namespace {
 
-QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+// The values of a document's tokens, found once for the many designators of its parts.
+struct TDocumentValues {
+    explicit TDocumentValues(TSourceDocument& Document) {
+        QString prefix;
+        // GetChannelValues's index and letters differ by whether the format names the room.
+        GetChannelValues(Document, QString(), Index[0], prefix, Alpha[0]);
+        GetChannelValues(Document, cRoomName, Index[1], prefix, Alpha[1]);
+        Values = {Document.PhysicalRoomName,
+                  prefix,
+                  QString(),
+                  QString(),
+                  Document.PhysicalInstanceName,
+                  GetSheetNumber(Document),
+                  GetDocumentNumber(Document)};
+    }
+    // In the order of the tokens below; the index and letters filled by Expand.
+    std::array<QString, 7> Values;
+    QString Index[2], Alpha[2];
+
+    QString Expand(QString Format) const {
+        static const QString* const tokens[] = {&cRoomName,      &cChannelPrefix,   &cChannelIndex,
+                                                &cChannelAlpha,  &cSheetDesignator, &cSheetNumber,
+                                                &cDocumentNumber};
+        const int room = Format.contains(cRoomName) ? 1 : 0;
+        std::array<QString, 7> values = Values;
+        values[2] = Index[room];
+        values[3] = Alpha[room];
+        for (size_t i = 0; i < std::size(tokens); ++i)
+            if (values[i].isEmpty()) Format = RemoveEmptyToken(Format, *tokens[i]);
+        for (size_t i = 0; i < std::size(tokens); ++i)
+            Format.replace(*tokens[i], values[i]);
+        return Format;
+    }
+};
+
+QString MakePartDesignator(const TDocumentValues& Values, const TPart& Part, const QString& Format) {
     QString prefix, index;
     SplitDesignator(Part.LogicalDesignator, prefix, index);
     const QString result =
-        ExpandDocumentTokens(Document, ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
+        Values.Expand(ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
     return result.isEmpty() ? Part.LogicalDesignator : result;
+}
+
+} // namespace
+
+QString ExpandDocumentTokens(TSourceDocument& Document, QString Format) {
+    return TDocumentValues(Document).Expand(std::move(Format));
+}
+
+QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+    return MakePartDesignator(TDocumentValues(Document), Part, Format);
 }
 
 QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
@@ -325,15 +355,20 @@ QString NetItemChannelName(TSourceDocument& Document, const TNetItem& Item, cons
 void AssignPhysicalDesignators(TSourceDocument& Document) {
     Document.PhysicalRoomName = ComputeRoomName(Document);
     const QString format = SettingsOf(Document).ChannelDesignatorFormatString;
+    // The document's values are found once: they are the same for each of its parts.
+    const bool channel = !GetChannelInstancePath(Document).isEmpty();
+    std::optional<TDocumentValues> values;
+    if (channel && Document.InstanceNumber > 0) values.emplace(Document);
     for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
         auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
         part->PhysicalPath = Document.PhysicalInstancePath;
         part->UniqueIdPath = Document.PhysicalInstanceUniqueIdPath;
         part->AssignedDesignator = TConnective::IsFormulaString(part->LogicalDesignator)
                                        ? part->EvaluateText(part->LogicalDesignator)
-                                       : PartPhysicalDesignator(Document, *part, format);
+                                   : values ? MakePartDesignator(*values, *part, format)
+                                            : part->LogicalDesignator;
     }
-    if (GetChannelInstancePath(Document).isEmpty()) return;
+    if (!channel) return;
     for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {
         auto* symbol = static_cast<TSheetSymbol*>(Document.SheetSymbols.GetItem(i));
         symbol->CalculatedDesignator = SheetSymbolPhysicalDesignator(Document, *symbol, format);
