@@ -109,9 +109,29 @@ void TNetItem::ResetBusData() {
     BusKind = eBusKindUndefined;
 }
 
+namespace {
+
+// Whether the id reads as a bus range or an element (D[0..7], A5): one without brackets
+// that does not begin with a letter and end with a digit (a pin's number) is neither.
+bool MayNameBus(const QString& Id) {
+    bool open = false, close = false;
+    for (const QChar c : Id) {
+        open = open || c == u'[';
+        close = close || c == u']';
+    }
+    if (open && close) return true;
+    if (Id.isEmpty()) return false;
+    const char16_t first = Id.front().unicode(), last = Id.back().unicode();
+    const bool letter = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first == u'_';
+    return letter && last >= u'0' && last <= u'9';
+}
+
+} // namespace
+
 void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
     ComputeIdChecksums();
     ResetBusData();
+    if (!MayNameBus(Id)) return;
     TBusKind kind = eBusKindUndefined;
     AnalyseBusString(Id, BusPrefix, BusIndex, BusWidth, kind, BusRange1, BusRange2, BusRangeValue1,
                      BusRangeValue2);
@@ -397,9 +417,13 @@ namespace {
 
 bool IsBusJoinerPin(const TNetItem& Item) {
     if (Item.ObjectId != eIdPin || !Item.Part) return false;
-    static const char* const joiners[] = {"BUSCONNECTOR_I_O", "BUSCONNECTOR_O_I", "BUSCONNECTOR_IO", "JB"};
-    for (const char* joiner : joiners)
-        if (Item.Part->DesignItemID.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
+    static const QLatin1String joiners[] = {QLatin1String("BUSCONNECTOR_I_O"),
+                                            QLatin1String("BUSCONNECTOR_O_I"),
+                                            QLatin1String("BUSCONNECTOR_IO"), QLatin1String("JB")};
+    const QString& id = Item.Part->DesignItemID;
+    for (const QLatin1String& joiner : joiners)
+        // Case folding keeps these names' lengths: one of another length is no joiner.
+        if (id.size() == joiner.size() && id.compare(joiner, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -458,8 +482,17 @@ void TNet::CalculateName() {
         return;
     }
     if (TNetItem* pin = search(eIdPin, false)) {
-        CalculatedName = QStringLiteral("Net") + pin->GetPhysicalPartDesignator();
-        if (!pin->Id.isEmpty()) CalculatedName += u'_' + pin->Id;
+        // Made in one piece: most nets of a large sheet are named so.
+        const QString designator = pin->GetPhysicalPartDesignator();
+        QString name;
+        name.reserve(3 + designator.size() + 1 + pin->Id.size());
+        name += QLatin1String("Net");
+        name += designator;
+        if (!pin->Id.isEmpty()) {
+            name += u'_';
+            name += pin->Id;
+        }
+        CalculatedName = std::move(name);
         return;
     }
     if (entries)
@@ -468,12 +501,27 @@ void TNet::CalculateName() {
             return;
         }
     // A number name only from an assigned index: "N000-1" names nothing.
-    CalculatedName = NetIndex_Flat >= 0
-                         ? QStringLiteral("N") + QString::number(NetIndex_Flat).rightJustified(5, u'0')
-                         : QString();
+    if (NetIndex_Flat < 0) {
+        CalculatedName.clear();
+        return;
+    }
+    // "N" and the index in at least five digits, written in place.
+    char16_t digits[16];
+    int32_t count = 0;
+    for (uint32_t n = uint32_t(NetIndex_Flat); n > 0 || count < 5; n /= 10)
+        digits[count++] = char16_t(u'0' + n % 10);
+    CalculatedName.resize(1 + count);
+    QChar* out = CalculatedName.data();
+    out[0] = u'N';
+    for (int32_t i = 0; i < count; ++i)
+        out[1 + i] = QChar(digits[count - 1 - i]);
 }
 
 std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries) {
+    return Clone(Document, WithSheetEntries, nullptr);
+}
+
+std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed) {
     if (!Document) return nullptr;
     auto clone = std::make_unique<TNet>(Document);
     CloneLink = clone.get();
@@ -513,59 +561,181 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     for (const TNetItem* item : RemovedNetItems)
         if (item->ObjectId != eIdPin && item->ObjectId != eIdSheetEntry)
             if (TNetItem* copy = cloneItem(*item)) clone->RemovedNetItems.push_back(copy);
-    clone->Analyse();
+    if (!Analysed || !clone->TakeAnalysisOf(*Analysed)) clone->Analyse();
     return clone;
+}
+
+bool TNet::TakeAnalysisOf(const TNet& Analysed) {
+    if (!OwnerDocument || !Analysed.OwnerDocument || Analysed.AllNetItems.size() < AllNetItems.size() ||
+        Analysed.RemovedNetItems.size() < RemovedNetItems.size())
+        return false;
+    const TSourceDocument& mine = *OwnerDocument;
+    const TSourceDocument& theirs = *Analysed.OwnerDocument;
+    if (mine.Project() != theirs.Project() || mine.IndentLevel != theirs.IndentLevel ||
+        mine.BusPrefixes != theirs.BusPrefixes || OverrideName != Analysed.OverrideName ||
+        NetIndex_Flat != Analysed.NetIndex_Flat)
+        return false;
+    // The analysis reads of an item its texts, kind and flags (the texts shared with their
+    // source, so the same text is the same data).
+    const auto same = [](const TNetItem& A, const TNetItem& B) {
+        const auto shared = [](const QString& X, const QString& Y) {
+            return X.constData() == Y.constData() && X.size() == Y.size();
+        };
+        return A.ObjectId == B.ObjectId && shared(A.Id, B.Id) && shared(A.ParentId, B.ParentId) &&
+               A.IsAutoGenerated == B.IsAutoGenerated && A.Inferred == B.Inferred &&
+               A.PinPortMark == B.PinPortMark && A.Electrical == B.Electrical && A.Part == B.Part &&
+               A.OwnerDocument && B.OwnerDocument &&
+               A.OwnerDocument->IndentLevel == B.OwnerDocument->IndentLevel;
+    };
+    for (size_t i = 0; i < AllNetItems.size(); ++i)
+        if (!same(*AllNetItems[i], *Analysed.AllNetItems[i])) return false;
+    for (size_t i = 0; i < RemovedNetItems.size(); ++i)
+        if (!same(*RemovedNetItems[i], *Analysed.RemovedNetItems[i])) return false;
+    // Beyond these only pins, which joined it after it was analysed.
+    for (size_t i = AllNetItems.size(); i < Analysed.AllNetItems.size(); ++i)
+        if (Analysed.AllNetItems[i]->ObjectId != eIdPin) return false;
+    if (RemovedNetItems.size() != Analysed.RemovedNetItems.size()) return false;
+    for (size_t i = 0; i < AllNetItems.size(); ++i) {
+        TNetItem& item = *AllNetItems[i];
+        const TNetItem& from = *Analysed.AllNetItems[i];
+        item.IdChecksum = from.IdChecksum;
+        item.ParentIdChecksum = from.ParentIdChecksum;
+        item.BusPrefix = from.BusPrefix;
+        item.BusRange1 = from.BusRange1;
+        item.BusRange2 = from.BusRange2;
+        item.BusRangeValue1 = from.BusRangeValue1;
+        item.BusRangeValue2 = from.BusRangeValue2;
+        item.BusIndex = from.BusIndex;
+        item.BusWidth = from.BusWidth;
+        item.BusKind = from.BusKind;
+    }
+    BusRange1 = Analysed.BusRange1;
+    BusRange2 = Analysed.BusRange2;
+    BusRangeValue1 = Analysed.BusRangeValue1;
+    BusRangeValue2 = Analysed.BusRangeValue2;
+    BusIndex = Analysed.BusIndex;
+    BusWidth = Analysed.BusWidth;
+    BusKind = Analysed.BusKind;
+    BusPrefixes = Analysed.BusPrefixes;
+    CalculatedName = Analysed.CalculatedName;
+    Inferred = Analysed.Inferred;
+    IsBusElement = Analysed.IsBusElement;
+    IsBusSection = Analysed.IsBusSection;
+    Electrical = Analysed.Electrical;
+    Scope = Analysed.Scope;
+    SuppressERC = Analysed.SuppressERC;
+    return true;
 }
 
 namespace {
 
-// Sorts Nets by CompareNetOrder's fields (equal nets as they were, or the other way round)
-// through natural-order keys made once; false, with Nets as they were, when a text has none.
-bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
-    // CompareNetOrder field for field. The name's key begins beside the rest, padded with 0
-    // (a shorter key sorts first, as in the keys' own order): most comparisons read no text
-    // of their own.
+// The indexes of Nets in the order of CompareNetOrder's fields (equal nets as they were, or
+// the other way round), through natural-order keys made once; false when a text has none.
+bool NetListKeyOrder(const std::vector<TNet*>& Nets, bool EqualsReversed, std::vector<uint32_t>& order) {
+    // CompareNetOrder field for field.
     struct TKey {
         std::u16string Prefix;
         bool NotSection, NotElement;
         int32_t Index, Value1, Value2;
         std::u16string Range1, Range2;
-        std::array<char16_t, 12> NameHead;
         std::u16string Name;
         auto Tied() const {
-            return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, NameHead,
-                            Name);
+            return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, Name);
         }
     };
-    std::vector<TKey> keys(Nets.size());
+    const auto makeKey = [&Nets](size_t I, TKey& Key) {
+        const TNet& net = *Nets[I];
+        Key.NotSection = !net.IsBusSection;
+        Key.NotElement = !net.IsBusElement;
+        Key.Index = net.BusIndex;
+        Key.Value1 = net.BusRangeValue1;
+        Key.Value2 = net.BusRangeValue2;
+        return NaturalSortKey(net.GetBusPrefix(), false, Key.Prefix) &&
+               NaturalSortKey(net.BusRange1, false, Key.Range1) &&
+               NaturalSortKey(net.BusRange2, false, Key.Range2) &&
+               NaturalSortKey(net.GetFullNetName(), false, Key.Name);
+    };
+    // What is sorted is a small record of each net holding the keys' beginnings, as numbers
+    // that compare as the keys do (padded with 0: where two differ, the keys differ alike):
+    // the sort moves through a plain array and reads a net's keys only when two records
+    // leave the order open (a long prefix or name, a range text). Equal numbers of two keys
+    // that both fit them whole leave only their lengths to compare.
+    struct TRecord {
+        uint64_t Prefix;
+        uint64_t Flags;
+        uint64_t Values;
+        std::array<uint64_t, 6> Name;
+        uint32_t Index;
+        uint8_t PrefixSize, NameSize;
+        // Which keys the numbers above do not hold whole.
+        uint8_t Open;
+    };
+    constexpr uint8_t cOpenPrefix = 1, cOpenRanges = 2, cOpenName = 4;
+    constexpr size_t cPrefixChars = 4, cNameChars = 24;
+    const auto pack = [](const std::u16string& Key, size_t From) {
+        uint64_t word = 0;
+        for (size_t i = From; i < From + 4; ++i)
+            word = word << 16 | (i < Key.size() ? uint64_t(Key[i]) : 0);
+        return word;
+    };
+    const auto biased = [](int32_t Value) { return uint64_t(uint32_t(Value) ^ 0x80000000u); };
+    std::vector<TRecord> records(Nets.size());
+    TKey key;
     for (size_t i = 0; i < Nets.size(); ++i) {
-        const TNet& net = *Nets[i];
-        TKey& key = keys[i];
-        key.NotSection = !net.IsBusSection;
-        key.NotElement = !net.IsBusElement;
-        key.Index = net.BusIndex;
-        key.Value1 = net.BusRangeValue1;
-        key.Value2 = net.BusRangeValue2;
-        if (!NaturalSortKey(net.GetBusPrefix(), false, key.Prefix) ||
-            !NaturalSortKey(net.BusRange1, false, key.Range1) ||
-            !NaturalSortKey(net.BusRange2, false, key.Range2) ||
-            !NaturalSortKey(net.GetFullNetName(), false, key.Name))
-            return false;
-        key.NameHead.fill(0);
-        std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
+        if (!makeKey(i, key)) return false;
+        TRecord& record = records[i];
+        record.Prefix = pack(key.Prefix, 0);
+        record.Flags = uint64_t(key.NotSection) << 33 | uint64_t(key.NotElement) << 32 | biased(key.Index);
+        record.Values = biased(key.Value1) << 32 | biased(key.Value2);
+        for (size_t w = 0; w < record.Name.size(); ++w)
+            record.Name[w] = pack(key.Name, 4 * w);
+        record.Index = uint32_t(i);
+        record.PrefixSize = uint8_t(std::min<size_t>(key.Prefix.size(), 255));
+        record.NameSize = uint8_t(std::min<size_t>(key.Name.size(), 255));
+        // Empty range texts have equal keys.
+        const bool ranges = !Nets[i]->BusRange1.isEmpty() || !Nets[i]->BusRange2.isEmpty();
+        record.Open = uint8_t((key.Prefix.size() <= cPrefixChars ? 0 : cOpenPrefix) |
+                              (ranges ? cOpenRanges : 0) | (key.Name.size() <= cNameChars ? 0 : cOpenName));
     }
-    // The keys stay in place: their indexes are sorted, cheaper to move.
-    std::vector<uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](uint32_t A, uint32_t B) { return keys[A].Tied() < keys[B].Tied(); });
+    // The whole keys of the nets whose records two comparisons could not order, made then.
+    std::vector<std::unique_ptr<TKey>> keys(Nets.size());
+    const auto keyOf = [&](uint32_t Index) -> const TKey& {
+        if (!keys[Index]) {
+            keys[Index] = std::make_unique<TKey>();
+            makeKey(Index, *keys[Index]);
+        }
+        return *keys[Index];
+    };
+    const auto less = [&keyOf](const TRecord& A, const TRecord& B) {
+        const uint8_t open = A.Open | B.Open;
+        const auto byKeys = [&] { return keyOf(A.Index).Tied() < keyOf(B.Index).Tied(); };
+        if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix;
+        if (open & cOpenPrefix) return byKeys();
+        if (A.PrefixSize != B.PrefixSize) return A.PrefixSize < B.PrefixSize;
+        if (A.Flags != B.Flags) return A.Flags < B.Flags;
+        if (A.Values != B.Values) return A.Values < B.Values;
+        if (open & cOpenRanges) return byKeys();
+        if (A.Name != B.Name) return A.Name < B.Name;
+        if (open & cOpenName) return byKeys();
+        return A.NameSize < B.NameSize;
+    };
+    std::stable_sort(records.begin(), records.end(), less);
     if (EqualsReversed)
-        for (auto run = order.begin(); run != order.end();) {
-            auto end = std::find_if(run + 1, order.end(),
-                                    [&](uint32_t K) { return keys[K].Tied() != keys[*run].Tied(); });
+        for (auto run = records.begin(); run != records.end();) {
+            // Sorted: the run ends at the first record after its first.
+            auto end = std::find_if(run + 1, records.end(), [&](const TRecord& R) { return less(*run, R); });
             std::reverse(run, end);
             run = end;
         }
+    order.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        order[i] = records[i].Index;
+    return true;
+}
+
+bool SortByNetListKeys(std::vector<TNet*>& Nets, bool EqualsReversed) {
+    std::vector<uint32_t> order;
+    if (!NetListKeyOrder(Nets, EqualsReversed, order)) return false;
     std::vector<TNet*> sorted(Nets.size());
     for (size_t i = 0; i < order.size(); ++i)
         sorted[i] = Nets[order[i]];
@@ -584,13 +754,18 @@ bool OrderAsNetList(std::vector<TNet*>& Nets) {
     return SortByNetListKeys(Nets, true);
 }
 
+bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order) {
+    return NetListKeyOrder(Nets, true, Order);
+}
+
 bool TNet::AllPinsInferred() const {
     return std::all_of(AllNetItems.begin(), AllNetItems.end(),
                        [](const TNetItem* Item) { return Item->ObjectId != eIdPin || Item->Inferred; });
 }
 
 bool TNet::AllItemsInferred() const {
-    return std::all_of(AllNetItems.begin(), AllNetItems.end(), [](const TNetItem* Item) { return Item->Inferred; });
+    return std::all_of(AllNetItems.begin(), AllNetItems.end(),
+                       [](const TNetItem* Item) { return Item->Inferred; });
 }
 
 bool TNet::HasOnlyNetLabels() const {
@@ -816,7 +991,8 @@ void TNet::CheckConnectionCodes(bool Flattened) {
 bool TNet::HasFloatingInputs(bool Flattened) const {
     if (IsBusSection) {
         for (int32_t i = 0; i < SubWires.GetCount(); ++i)
-            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i)); wire && wire->HasFloatingInputs(Flattened))
+            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i));
+                wire && wire->HasFloatingInputs(Flattened))
                 return true;
         return false;
     }
@@ -845,7 +1021,8 @@ bool TNet::IsDrivenThroughBusSection() const {
         const int32_t a = item->BusRangeValue1, b = item->BusRangeValue2;
         if (!((a <= BusIndex && BusIndex <= b) || (a >= BusIndex && BusIndex >= b))) continue;
         if (item->ObjectId == eIdPin && item->Electrical != eElectricInput) return true;
-        if (item->ObjectId == eIdPort && (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
+        if (item->ObjectId == eIdPort &&
+            (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
             return true;
     }
     return false;

@@ -175,6 +175,10 @@ public:
     // entries unless WithSheetEntries; the cloned items are Document's to free. Nil without
     // a document.
     std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries);
+    // The same; Analysed, when given, is an earlier clone of this net, still as analysed
+    // with its cloned items first: its analysis is taken over instead of made again (when
+    // its items and document match, else the clone is analysed).
+    std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed);
     // Adds the item and makes this net its logical net.
     void AddNetItem(TNetItem* Item);
     std::vector<TNetItem*> ItemsOfKind(int32_t Kind) const;
@@ -182,6 +186,10 @@ public:
 
     // Bus data, name, electrical type, scope and ERC suppression from the items.
     void Analyse();
+    // What Analyse would give, taken from a net of the same items (the same texts, kinds
+    // and flags, first in its lists) in a document of the same bus prefixes and project,
+    // analysed since; false, with nothing changed, when they differ.
+    bool TakeAnalysisOf(const TNet& Analysed);
     void ResetBusData();
     void MergeItemBusData(TNetItem& Item);
     void TakeRangeFromItem(const TNetItem& Item);
@@ -244,6 +252,8 @@ public:
 // by one to an empty net list gives (each in front of its equals).
 bool SortInNetListOrder(std::vector<TNet*>& Nets);
 bool OrderAsNetList(std::vector<TNet*>& Nets);
+// The same order as the indexes of Nets, which stay as they are.
+bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order);
 
 // Visits the nets of a list (nil entries too) in the list's order. The list is read once
 // into a plain array, and the nets and items a few places ahead are fetched into the cache

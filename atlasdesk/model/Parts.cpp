@@ -102,18 +102,26 @@ TConnectiveList* TPinListsArray::GetList(uint8_t Mode) const {
     return nullptr;
 }
 
-TNetItem* TPinListsArray::AddPin(TNetItem* Pin) {
-    if (!Pin) return nullptr;
-    auto at = std::find_if(FLists.begin(), FLists.end(),
-                           [Pin](const auto& Entry) { return Entry.first >= Pin->DisplayMode; });
-    if (at == FLists.end() || at->first != Pin->DisplayMode) {
-        at = FLists.emplace(at, Pin->DisplayMode,
+TConnectiveList& TPinListsArray::ListOfMode(uint8_t Mode) {
+    auto at =
+        std::find_if(FLists.begin(), FLists.end(), [Mode](const auto& Entry) { return Entry.first >= Mode; });
+    if (at == FLists.end() || at->first != Mode) {
+        at = FLists.emplace(at, Mode,
                             std::make_unique<TConnectiveList>(FPart ? FPart->OwnerDocument : nullptr,
                                                               ComparePinOrder, 1, 16, 16));
         ++FCount;
     }
-    at->second->Add(Pin);
+    return *at->second;
+}
+
+TNetItem* TPinListsArray::AddPin(TNetItem* Pin) {
+    if (!Pin) return nullptr;
+    ListOfMode(Pin->DisplayMode).Add(Pin);
     return Pin;
+}
+
+void TPinListsArray::AppendPin(TNetItem* Pin) {
+    if (Pin) ListOfMode(Pin->DisplayMode).Append(Pin);
 }
 
 void TPinListsArray::Clear() {
@@ -130,12 +138,13 @@ void TPinListsArray::FreeAll() {
     FCount = 0;
 }
 
-void TPinListsArray::CopyFrom(const TPinListsArray& Source) {
+bool TPinListsArray::CopyFrom(const TPinListsArray& Source, bool InOrder) {
     if (FOwnsPins)
         FreeAll();
     else
         Clear();
     TSourceDocument* document = FPart ? FPart->OwnerDocument : nullptr;
+    bool inOrder = true;
     for (const auto& entry : Source.FLists) {
         const TConnectiveList* list = entry.second.get();
         for (int32_t i = 0; i < list->GetCount(); ++i) {
@@ -144,9 +153,18 @@ void TPinListsArray::CopyFrom(const TPinListsArray& Source) {
             std::unique_ptr<TNetItem> copy = pin->Clone(document);
             if (!copy) continue;
             copy->Part = FPart;
-            AddPin(copy.release());
+            if (InOrder) {
+                AppendPin(copy.release());
+                continue;
+            }
+            TConnectiveList& to = ListOfMode(copy->DisplayMode);
+            // At the end only when it sorts after every pin before it (an equal one goes
+            // in front of its equals).
+            const int32_t count = to.GetCount();
+            if (to.Add(copy.release()) != count) inOrder = false;
         }
     }
+    return InOrder || inOrder;
 }
 
 // ---------------------------------------------------------------- TDisplayModeChecker
@@ -255,6 +273,11 @@ TPart::~TPart() {
 }
 
 std::unique_ptr<TPart> TPart::Clone(TSourceDocument* AOwner) const {
+    bool inOrder = false;
+    return Clone(AOwner, inOrder);
+}
+
+std::unique_ptr<TPart> TPart::Clone(TSourceDocument* AOwner, bool& PinsInOrder) const {
     auto copy = std::make_unique<TPart>(AOwner);
     copy->CopyParametersFrom(const_cast<TPart&>(*this));
     copy->LocationX = LocationX;
@@ -302,8 +325,8 @@ std::unique_ptr<TPart> TPart::Clone(TSourceDocument* AOwner) const {
     copy->Selected = Selected;
     copy->SheetIndex_Logical = SheetIndex_Logical;
     copy->SheetIndex_Physical = SheetIndex_Physical;
-    copy->PinListsByDisplayMode.CopyFrom(PinListsByDisplayMode);
-    copy->RebuildPinsForDisplayMode();
+    PinsInOrder = copy->PinListsByDisplayMode.CopyFrom(PinListsByDisplayMode, PinsInOrder);
+    copy->RebuildPinsForDisplayMode(PinsInOrder);
     for (int32_t i = 0; i < Implementations.GetCount(); ++i)
         if (TComponentImplementation* model = Implementation(i)) {
             std::unique_ptr<TComponentImplementation> cloned = model->Clone(AOwner);
@@ -469,12 +492,15 @@ TNetItem* TPart::AddPin(std::unique_ptr<TNetItem> Pin) {
     return PinListsByDisplayMode.AddPin(Pin.release());
 }
 
-void TPart::RebuildPinsForDisplayMode() {
+void TPart::RebuildPinsForDisplayMode(bool InOrder) {
     Pins.Clear();
     TConnectiveList* list = PinListsByDisplayMode.GetList(DisplayMode);
     if (!list) return;
     for (int32_t i = 0; i < list->GetCount(); ++i)
-        Pins.Add(list->GetItem(i));
+        if (InOrder)
+            Pins.Append(list->GetItem(i));
+        else
+            Pins.Add(list->GetItem(i));
 }
 
 void TPart::CheckDesignator() {

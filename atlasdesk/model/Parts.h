@@ -47,17 +47,24 @@ public:
     TPinListsArray& operator=(const TPinListsArray&) = delete;
 
     TNetItem* AddPin(TNetItem* Pin);
+    // At the end of its mode's list, without a comparison: the caller knows it goes there.
+    void AppendPin(TNetItem* Pin);
     TConnectiveList* GetList(uint8_t Mode) const;
     int32_t Count() const { return FCount; }
     // Empties the lists without freeing the pins.
     void Clear();
     // Frees the pins with their lists (owning arrays only).
     void FreeAll();
-    // Clones the source's pins into the part's document, owned by the part.
-    void CopyFrom(const TPinListsArray& Source);
+    // Clones the source's pins into the part's document, owned by the part. True when each
+    // list's copies came out in the source list's order, every one after the one before.
+    // InOrder says so beforehand (a copy of the same source did): the copies are appended.
+    bool CopyFrom(const TPinListsArray& Source, bool InOrder = false);
     TPart* Part() const { return FPart; }
 
 private:
+    // The list of the mode, made when it is the first pin of that mode.
+    TConnectiveList& ListOfMode(uint8_t Mode);
+
     TPart* FPart;
     bool FOwnsPins;
     int32_t FCount = 0;
@@ -156,6 +163,9 @@ public:
 
     // A copy in another document with its pins and models cloned into it.
     std::unique_ptr<TPart> Clone(TSourceDocument* AOwner) const;
+    // The same; PinsInOrder as CopyFrom's InOrder on entry and its result on return, so that
+    // the later copies of a part whose first copy kept the pins' order sort nothing.
+    std::unique_ptr<TPart> Clone(TSourceDocument* AOwner, bool& PinsInOrder) const;
 
     // Bijective base-26 letters (1 A, 26 Z, 27 AA; empty for N <= 0), or the decimal N.
     static QString GetPartIdSuffix(int32_t N, bool Letters);
@@ -192,7 +202,8 @@ public:
                                                           bool AIsCurrent);
     // Adds a pin to the list of its display mode; the part owns it from then on.
     TNetItem* AddPin(std::unique_ptr<TNetItem> Pin);
-    void RebuildPinsForDisplayMode();
+    // InOrder: the display mode's list is in the pins' order, one after the other.
+    void RebuildPinsForDisplayMode(bool InOrder = false);
 
     void CheckDesignator();
     void CheckDuplicatePinsInDisplayModes();

@@ -1,6 +1,8 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include <QDebug>
 #include <QFileInfo>
@@ -196,31 +198,59 @@ QString GetDocumentNumber(TSourceDocument& Document) {
     return number.isEmpty() ? value : value + u'.' + number;
 }
 
-QString ExpandDocumentTokens(TSourceDocument& Document, QString Format) {
-    QString index, prefix, alpha;
-    GetChannelValues(Document, Format, index, prefix, alpha);
-    const QString values[] = {Document.PhysicalRoomName,
-                              prefix,
-                              index,
-                              alpha,
-                              Document.PhysicalInstanceName,
-                              GetSheetNumber(Document),
-                              GetDocumentNumber(Document)};
-    const QString* tokens[] = {&cRoomName,        &cChannelPrefix, &cChannelIndex,  &cChannelAlpha,
-                               &cSheetDesignator, &cSheetNumber,   &cDocumentNumber};
-    for (size_t i = 0; i < std::size(tokens); ++i)
-        if (values[i].isEmpty()) Format = RemoveEmptyToken(Format, *tokens[i]);
-    for (size_t i = 0; i < std::size(tokens); ++i)
-        Format.replace(*tokens[i], values[i]);
-    return Format;
-}
+namespace {
 
-QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+// The values of a document's tokens, found once for the many designators of its parts.
+struct TDocumentValues {
+    explicit TDocumentValues(TSourceDocument& Document) {
+        QString prefix;
+        // GetChannelValues's index and letters differ by whether the format names the room.
+        GetChannelValues(Document, QString(), Index[0], prefix, Alpha[0]);
+        GetChannelValues(Document, cRoomName, Index[1], prefix, Alpha[1]);
+        Values = {Document.PhysicalRoomName,
+                  prefix,
+                  QString(),
+                  QString(),
+                  Document.PhysicalInstanceName,
+                  GetSheetNumber(Document),
+                  GetDocumentNumber(Document)};
+    }
+    // In the order of the tokens below; the index and letters filled by Expand.
+    std::array<QString, 7> Values;
+    QString Index[2], Alpha[2];
+
+    QString Expand(QString Format) const {
+        static const QString* const tokens[] = {&cRoomName,      &cChannelPrefix,   &cChannelIndex,
+                                                &cChannelAlpha,  &cSheetDesignator, &cSheetNumber,
+                                                &cDocumentNumber};
+        const int room = Format.contains(cRoomName) ? 1 : 0;
+        std::array<QString, 7> values = Values;
+        values[2] = Index[room];
+        values[3] = Alpha[room];
+        for (size_t i = 0; i < std::size(tokens); ++i)
+            if (values[i].isEmpty()) Format = RemoveEmptyToken(Format, *tokens[i]);
+        for (size_t i = 0; i < std::size(tokens); ++i)
+            Format.replace(*tokens[i], values[i]);
+        return Format;
+    }
+};
+
+QString MakePartDesignator(const TDocumentValues& Values, const TPart& Part, const QString& Format) {
     QString prefix, index;
     SplitDesignator(Part.LogicalDesignator, prefix, index);
     const QString result =
-        ExpandDocumentTokens(Document, ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
+        Values.Expand(ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
     return result.isEmpty() ? Part.LogicalDesignator : result;
+}
+
+} // namespace
+
+QString ExpandDocumentTokens(TSourceDocument& Document, QString Format) {
+    return TDocumentValues(Document).Expand(std::move(Format));
+}
+
+QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+    return MakePartDesignator(TDocumentValues(Document), Part, Format);
 }
 
 QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
@@ -244,6 +274,73 @@ QString ChannelName(TSourceDocument& Document, const QString& Name, QString Form
     const QString result = ExpandDocumentTokens(Document, Format);
     return result.isEmpty() ? Name : result;
 }
+
+// The channel names of one document in one format, for the many net items renamed at once.
+// Expanding the format has the same effect on every name that brings in no token and ends
+// in a letter or digit (where an empty token's separator stops), so for such names it is
+// expanded once around a stand-in and the name put in its place; other names, or a format
+// or document text that could form a token with the name, take the whole expansion.
+class TChannelNameForm {
+public:
+    TChannelNameForm(TSourceDocument& Document, const QString& Format)
+        : FDocument(Document)
+        , FFormat(Format) {
+        if (Document.InstanceNumber <= 0 || !TokensOnly(Format) || Format.contains(cStandIn)) return;
+        QString index, prefix, alpha;
+        GetChannelValues(Document, Format, index, prefix, alpha);
+        for (const QString& value :
+             {Document.PhysicalRoomName, prefix, index, alpha, Document.PhysicalInstanceName,
+              GetSheetNumber(Document), GetDocumentNumber(Document)})
+            if (value.contains(u'$') || value.contains(cStandIn)) return;
+        const QString standIn = QString(cStandIn) + u'A';
+        const QString expanded = ChannelName(Document, standIn, Format);
+        if (expanded.isEmpty()) return;
+        FPieces = expanded.split(standIn);
+        FUsable = true;
+    }
+
+    QString Of(const QString& Name) const {
+        if (!FUsable || !Fits(Name)) return ChannelName(FDocument, Name, FFormat);
+        if (FPieces.size() == 1) return FPieces.front();
+        qsizetype size = Name.size() * (FPieces.size() - 1);
+        for (const QString& piece : FPieces)
+            size += piece.size();
+        QString result;
+        result.reserve(size);
+        result += FPieces.front();
+        for (qsizetype i = 1; i < FPieces.size(); ++i) {
+            result += Name;
+            result += FPieces[i];
+        }
+        return result;
+    }
+
+private:
+    // Every '$' of the format begins one of its tokens.
+    static bool TokensOnly(const QString& Format) {
+        static const QString* const tokens[] = {
+            &cComponentPrefix, &cComponentIndex, &cComponent,       &cRoomName,    &cChannelPrefix,
+            &cChannelIndex,    &cChannelAlpha,   &cSheetDesignator, &cSheetNumber, &cDocumentNumber};
+        const QStringView format(Format);
+        for (qsizetype at = format.indexOf(u'$'); at >= 0; at = format.indexOf(u'$', at + 1))
+            if (std::none_of(std::begin(tokens), std::end(tokens),
+                             [&](const QString* Token) { return format.mid(at).startsWith(*Token); }))
+                return false;
+        return true;
+    }
+    static bool Fits(const QString& Name) {
+        return !Name.isEmpty() && IsAsciiLetterOrDigit(Name.back()) && !Name.contains(u'$');
+    }
+
+    // A character of the private use area, found in no text of the expansion.
+    static constexpr QChar cStandIn = QChar(0xE000);
+
+    TSourceDocument& FDocument;
+    const QString& FFormat;
+    bool FUsable = false;
+    QStringList FPieces;
+};
+
 } // namespace
 
 QString SheetSymbolPhysicalDesignator(TSourceDocument& Document, const TSheetSymbol& SheetSymbol,
@@ -258,15 +355,20 @@ QString NetItemChannelName(TSourceDocument& Document, const TNetItem& Item, cons
 void AssignPhysicalDesignators(TSourceDocument& Document) {
     Document.PhysicalRoomName = ComputeRoomName(Document);
     const QString format = SettingsOf(Document).ChannelDesignatorFormatString;
+    // The document's values are found once: they are the same for each of its parts.
+    const bool channel = !GetChannelInstancePath(Document).isEmpty();
+    std::optional<TDocumentValues> values;
+    if (channel && Document.InstanceNumber > 0) values.emplace(Document);
     for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
         auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
         part->PhysicalPath = Document.PhysicalInstancePath;
         part->UniqueIdPath = Document.PhysicalInstanceUniqueIdPath;
         part->AssignedDesignator = TConnective::IsFormulaString(part->LogicalDesignator)
                                        ? part->EvaluateText(part->LogicalDesignator)
-                                       : PartPhysicalDesignator(Document, *part, format);
+                                   : values ? MakePartDesignator(*values, *part, format)
+                                            : part->LogicalDesignator;
     }
-    if (GetChannelInstancePath(Document).isEmpty()) return;
+    if (!channel) return;
     for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {
         auto* symbol = static_cast<TSheetSymbol*>(Document.SheetSymbols.GetItem(i));
         symbol->CalculatedDesignator = SheetSymbolPhysicalDesignator(Document, *symbol, format);
@@ -281,6 +383,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
     };
     // The walks fetch the nets, their items and the items' ids ahead.
     if (!GetChannelInstancePath(Document).isEmpty()) {
+        const TChannelNameForm channelName(Document, settings.ChannelDesignatorFormatString);
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
             ForEachNet<5>(*list, [&](TNet* net) {
                 if (!net) return;
@@ -292,13 +395,10 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
                         StripPolarity(item->Id, base, polarity);
                         if (polarity == 1 || polarity == 2) {
                             rename(*item, base);
-                            const QString name =
-                                NetItemChannelName(Document, *item, settings.ChannelDesignatorFormatString);
-                            SetNetItemName(*item, QString(), name, polarity);
+                            SetNetItemName(*item, QString(), channelName.Of(item->Id), polarity);
                             item->ComputeIdChecksums();
                         } else {
-                            rename(*item, NetItemChannelName(Document, *item,
-                                                             settings.ChannelDesignatorFormatString));
+                            rename(*item, channelName.Of(item->Id));
                         }
                     }
                 net->Analyse();
@@ -413,6 +513,18 @@ bool ExpandRepeatedSheetSymbol(TSourceDocument& Document, TSheetSymbol& SheetSym
 
 // ---------------------------------------------------------------- TPhysicalHierarchy
 
+struct TPhysicalHierarchy::TCopyPlan {
+    bool Made = false;
+    // By index of the logical document's parts: whether the copy of its pins kept their
+    // order (each list's copies sort one after the other, as the part's lists hold them).
+    std::vector<uint8_t> PinsInOrder;
+    // For the nets and the harness nets: whether the clones went into the empty list in
+    // one order, and that order (indexes of the clones as the walk made them).
+    bool NetsOrdered[2] = {false, false};
+    std::vector<uint32_t> NetOrder[2];
+    TPinsByPart Pins;
+};
+
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
     : FProject(AProject) {}
 
@@ -426,13 +538,18 @@ namespace {
 
 // The clones of the logical document's objects in the physical one, with pins and entries
 // moved onto the cloned nets.
-void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
+void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalHierarchy::TCopyPlan* Plan) {
+    // Made by this copy when the plan is new; followed when an earlier copy made it.
+    const bool follow = Plan && Plan->Made;
+    const bool make = Plan && !Plan->Made;
     for (int32_t i = 0; i < Logical.Rules.GetCount(); ++i)
         Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
     // The nets with element nets, in the list's order, for their clones' elements below.
     std::vector<TNet*> sections;
+    int32_t kind = 0;
     for (auto [from, to] :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
+        const int32_t k = kind++;
         // A clone is named before the pins join it, so its place differs from its source's:
         // the clones are ordered once, as the list would order them, and appended.
         std::vector<std::unique_ptr<TNet>> clones;
@@ -442,22 +559,37 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
         ForEachNet<5>(*from, [&](TNet* Net) {
             if (!Net) return;
             if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
-            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false))
+            // A later copy takes the analysis of the copy before (its clone of the net,
+            // which its pins joined since, still as analysed).
+            const TNet* analysed = follow ? Net->CloneLink : nullptr;
+            if (analysed && (!analysed->OwnerDocument || analysed->OwnerDocument == &Physical ||
+                             analysed->OwnerDocument->LogicalDocument != &Logical))
+                analysed = nullptr;
+            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed))
                 clones.push_back(std::move(clone));
         });
-        std::vector<TNet*> order;
-        order.reserve(clones.size());
+        std::vector<TNet*> made;
+        made.reserve(clones.size());
         for (const std::unique_ptr<TNet>& clone : clones)
-            order.push_back(clone.get());
-        const bool ordered =
-            to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1 && OrderAsNetList(order);
+            made.push_back(clone.get());
+        // The clones of every copy sort alike: their keys come from the same logical nets.
+        const bool empty = to->GetCount() == 0 && to->Sorted() && to->DuplicatesMode() == 1;
+        std::vector<uint32_t> computed;
+        const bool reuse = follow && empty && Plan->NetsOrdered[k] && Plan->NetOrder[k].size() == made.size();
+        const bool ordered = reuse || (empty && OrderAsNetList(made, computed));
+        const std::vector<uint32_t>& order = reuse ? Plan->NetOrder[k] : computed;
+        if (make) {
+            Plan->NetsOrdered[k] = ordered;
+            Plan->NetOrder[k] = computed;
+        }
         // The list takes them.
         for (std::unique_ptr<TNet>& clone : clones)
             clone.release();
-        for (TNet* net : order)
-            if (ordered)
-                to->Append(net);
-            else
+        if (ordered)
+            for (uint32_t index : order)
+                to->Append(made[index]);
+        else
+            for (TNet* net : made)
                 to->Add(net);
     }
     const auto joinClone = [&Physical](TNetItem& Item) {
@@ -471,11 +603,24 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
     // ahead, in steps that each read what the step before fetched, the pins' nets, their
     // clones, and the end of each clone's item list.
     const int32_t partCount = Logical.Parts.GetCount();
-    const auto fetchPinsAhead = [&Logical, partCount](int32_t Part, auto&& Fetch) {
+    // The fetches read each part's pins several times: from one plain array of them all.
+    TPhysicalHierarchy::TPinsByPart local;
+    TPhysicalHierarchy::TPinsByPart& pinsByPart = Plan ? Plan->Pins : local;
+    if (pinsByPart.Start.empty()) {
+        pinsByPart.Start.reserve(size_t(partCount) + 1);
+        for (int32_t i = 0; i < partCount; ++i) {
+            pinsByPart.Start.push_back(uint32_t(pinsByPart.Pins.size()));
+            const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(i))->Pins;
+            for (int32_t p = 0; p < pins.GetCount(); ++p)
+                if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
+                    pinsByPart.Pins.push_back(pin);
+        }
+        pinsByPart.Start.push_back(uint32_t(pinsByPart.Pins.size()));
+    }
+    const auto fetchPinsAhead = [&pinsByPart, partCount](int32_t Part, auto&& Fetch) {
         if (Part >= partCount) return;
-        const TConnectiveList& pins = static_cast<TPart*>(Logical.Parts.GetItem(Part))->Pins;
-        for (int32_t p = 0; p < pins.GetCount(); ++p)
-            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p))) Fetch(*pin);
+        for (uint32_t k = pinsByPart.Start[size_t(Part)]; k < pinsByPart.Start[size_t(Part) + 1]; ++k)
+            Fetch(*pinsByPart.Pins[k]);
     };
     const auto fetchAhead = [&fetchPinsAhead](int32_t Part, auto&& Fetch) {
         fetchPinsAhead(Part, [&Fetch](const TNetItem& Pin) {
@@ -509,7 +654,9 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
             if (const TNet* clone = Net.CloneLink)
                 __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
         });
-        TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical).release();
+        bool pinsInOrder = follow && size_t(i) < Plan->PinsInOrder.size() && Plan->PinsInOrder[size_t(i)];
+        TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical, pinsInOrder).release();
+        if (make) Plan->PinsInOrder.push_back(pinsInOrder);
         Physical.AddPart(clone);
         for (int32_t p = 0; p < clone->Pins.GetCount(); ++p)
             if (auto* pin = static_cast<TNetItem*>(clone->Pins.GetItem(p))) {
@@ -538,6 +685,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
                             std::pair{&Logical.Blankets, &Physical.Blankets}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
+    if (make) Plan->Made = true;
     for (TNet* net : sections) {
         if (!net->CloneLink) continue;
         for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)
@@ -566,7 +714,13 @@ TSourceDocument* TPhysicalHierarchy::CreatePhysicalInstance(TSourceDocument& Log
     physical.ChannelPrefix = Logical.ChannelPrefix;
     physical.IndentLevel = Logical.IndentLevel;
     physical.BusPrefixes = Logical.BusPrefixes;
-    CopyModelTo(Logical, physical);
+    TCopyPlan* plan = nullptr;
+    if (FBuilding) {
+        std::unique_ptr<TCopyPlan>& entry = FPlans[&Logical];
+        if (!entry) entry = std::make_unique<TCopyPlan>();
+        plan = entry.get();
+    }
+    CopyModelTo(Logical, physical, plan);
     physical.PhysicalInstanceName = InstanceName;
     physical.PhysicalRoomName.clear();
     physical.PhysicalInstanceUniqueId = UniqueId;
@@ -614,8 +768,8 @@ void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
                 document = read.get();
                 FDocuments.push_back(std::move(read));
             } else {
-                document =
-                    CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
+                document = CreatePhysicalInstance(*child, &Physical, symbol->UniqueId,
+                                                  symbol->GetPhysicalDesignator());
             }
             document->ChannelIndex = symbol->ChannelIndex;
             document->ChannelPrefix = symbol->ChannelPrefix;
@@ -660,8 +814,20 @@ void TPhysicalHierarchy::NumberDuplicateInstances() {
 
 TSourceDocument* TPhysicalHierarchy::Build(TSourceDocument& TopLogical) {
     TSourceDocument::SetIndentLevel(&TopLogical, 0);
-    TSourceDocument* top = CreateTopPhysicalInstance(TopLogical);
-    BuildPhysicalHierarchy(*top);
+    TSourceDocument* top = nullptr;
+    {
+        // The plans hold only while the walk runs, also when it fails.
+        struct TBuilding {
+            TPhysicalHierarchy& Hierarchy;
+            ~TBuilding() {
+                Hierarchy.FBuilding = false;
+                Hierarchy.FPlans.clear();
+            }
+        } building{*this};
+        FBuilding = true;
+        top = CreateTopPhysicalInstance(TopLogical);
+        BuildPhysicalHierarchy(*top);
+    }
     NumberDuplicateInstances();
     for (TSourceDocument* document : FOrder) {
         ComputeInstancePaths(*document);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -89,12 +90,25 @@ public:
 
     const std::vector<TSourceDocument*>& Documents() const { return FOrder; }
 
+    // What the first copy of a logical document found that its later copies in the same
+    // build reuse: the logical model does not change in between.
+    struct TCopyPlan;
+    // The pins of a document's parts in one array, each part's from its start on (the
+    // part's pins list, without nil entries).
+    struct TPinsByPart {
+        std::vector<const TNetItem*> Pins;
+        std::vector<uint32_t> Start;
+    };
+
 private:
     TProject* FProject;
     std::vector<std::unique_ptr<TSourceDocument>> FDocuments;
     std::vector<TSourceDocument*> FOrder;
     // The logical documents on the path being walked.
     std::vector<TSourceDocument*> FPath;
+    // By logical document, while Build runs.
+    std::unordered_map<const TSourceDocument*, std::unique_ptr<TCopyPlan>> FPlans;
+    bool FBuilding = false;
 };
 
 } // namespace atlasdesk

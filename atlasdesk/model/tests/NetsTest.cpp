@@ -548,6 +548,71 @@ TEST_F(NetsFixture, MatchableNetsBySheetPinsAndOption) {
     FProject.NetlistSinglePinNets = false;
 }
 
+// A clone that takes an earlier clone's analysis has what its own analysis gives; one
+// whose earlier clone has other items, or lies in a document of other bus prefixes, is
+// analysed itself.
+TEST_F(NetsFixture, ACloneTakesTheAnalysisOfAnEarlierCloneOfTheSameItems) {
+    FSheet.BusPrefixes << QStringLiteral("D");
+    TNet net(&FSheet);
+    Add(net, eIdNetLabel, QStringLiteral("D[0..7]"));
+    Add(net, eIdNetLabel, QStringLiteral("D[8..3]"));
+    Add(net, eIdPort, QStringLiteral("D[0..15]"), eElectricIO);
+    Add(net, eIdPin, QStringLiteral("1"), eElectricOutput);
+    FItems.push_back(std::make_unique<TNetItem>(&FSheet, eIdPowerObject, QStringLiteral("VCC")));
+    net.RemovedNetItems.push_back(FItems.back().get());
+    net.NetIndex_Flat = 7;
+    net.Analyse();
+    TNet other(&FSheet);
+    Add(other, eIdNetLabel, QStringLiteral("CLK"));
+    other.Analyse();
+    const auto analysis = [](const TNet& Net) {
+        QStringList fields{Net.GetFullNetName(),
+                           QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                               .arg(Net.BusRange1, Net.BusRange2)
+                               .arg(Net.BusRangeValue1)
+                               .arg(Net.BusRangeValue2)
+                               .arg(Net.BusIndex)
+                               .arg(Net.BusWidth)
+                               .arg(Net.BusKind)
+                               .arg(Net.Electrical)
+                               .arg(Net.Scope),
+                           Net.BusPrefixes.join(u','),
+                           QStringLiteral("%1%2%3%4")
+                               .arg(Net.Inferred)
+                               .arg(Net.IsBusElement)
+                               .arg(Net.IsBusSection)
+                               .arg(Net.SuppressERC)};
+        for (const TNetItem* item : Net.AllNetItems)
+            fields << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                          .arg(item->Id, item->BusPrefix, item->BusRange1, item->BusRange2)
+                          .arg(item->BusIndex)
+                          .arg(item->BusWidth)
+                          .arg(item->BusKind)
+                          .arg(item->IdChecksum)
+                          .arg(item->ParentIdChecksum);
+        return fields;
+    };
+    const auto document = [this](const char* Name, bool Prefixes) {
+        auto made = std::make_unique<TSourceDocument>(&FProject, QString::fromLatin1(Name));
+        if (Prefixes) made->BusPrefixes = FSheet.BusPrefixes;
+        return made;
+    };
+    auto first = document("/design/A.SchDoc", true), second = document("/design/B.SchDoc", true),
+         third = document("/design/C.SchDoc", true), bare = document("/design/D.SchDoc", false);
+    std::unique_ptr<TNet> analysed = net.Clone(first.get(), false);
+    const QStringList expected = analysis(*analysed);
+    // Its pins join it after the analysis, as in the copy of a sheet.
+    analysed->AddNetItem(Add(other, eIdPin, QStringLiteral("2")));
+    std::unique_ptr<TNet> taken = net.Clone(second.get(), false, analysed.get());
+    EXPECT_EQ(analysis(*taken), expected);
+    std::unique_ptr<TNet> otherClone = other.Clone(third.get(), false);
+    EXPECT_FALSE(net.Clone(third.get(), false)->TakeAnalysisOf(*otherClone)) << "other items";
+    EXPECT_EQ(analysis(*net.Clone(third.get(), false, otherClone.get())), expected);
+    std::unique_ptr<TNet> withoutPrefixes = net.Clone(bare.get(), false);
+    EXPECT_FALSE(withoutPrefixes->TakeAnalysisOf(*analysed)) << "other bus prefixes";
+    EXPECT_EQ(analysis(*net.Clone(bare.get(), false, analysed.get())), analysis(*withoutPrefixes));
+}
+
 TEST_F(NetsFixture, AClonedNetLeavesPinsAndEntriesBehind) {
     TSourceDocument flat(&FProject, QStringLiteral("/design/Flat.SchDoc"));
     for (const bool withEntries : {false, true}) {
@@ -728,7 +793,21 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
                                          {"", "d", true, false, -1, 0, 7, "0", "7"},
                                          {"", "A", true, false, -1, -1, -1, "N", "M"},
                                          {"", "A", true, false, -1, -1, -1, "N", "M"},
-                                         {"E5", "E", false, true, 5}};
+                                         {"E5", "E", false, true, 5},
+                                         {"VERY_LONG_SHARED_NET_NAME_2"},
+                                         {"VERY_LONG_SHARED_NET_NAME_10"},
+                                         {"VERY_LONG_SHARED_NET_NAME_2"},
+                                         {"ABCDEFGHIJKLMNOPQRSTUVWX"},
+                                         {"ABCDEFGHIJKLMNOPQRSTUVW"},
+                                         {"ABCDEFGHIJK"},
+                                         {"A"},
+                                         {"A0"},
+                                         {"a"},
+                                         {"", "DATABUS", false, true, 3},
+                                         {"", "DATABUT", false, true, 3},
+                                         {"", "DATABUS", false, true, 2},
+                                         {"", "DATABUS", false, true, 3},
+                                         {"", "DATABUS", true, false, -1, 0, 31, "0", "31"}};
     const auto check = [](const std::vector<TNetFields>& Table, bool Keyed) {
         TNetsSheet fixture;
         TConnectiveList oneByOne(&fixture.Sheet, CompareNetOrder, 1, 10, 10);

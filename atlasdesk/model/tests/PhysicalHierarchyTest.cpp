@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -105,6 +106,93 @@ TEST_F(Hierarchy, ARepeatedSheetNamesPartsAndLabelsByChannel) {
         ids.sort();
         EXPECT_EQ(ids, (QStringList{"CLK_" + room, "DATA_" + room + "_P"}))
             << "the polarity stays at the end";
+    }
+}
+
+// Every label of a repeated sheet is renamed as its own name expands in the format: names
+// that end in a separator (which an empty token's removal would eat), that hold a token or
+// a '$', and formats with a stray '$' or empty tokens.
+TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
+    TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
+    QString error;
+    ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
+    const QStringList names = {"CLK",           "A_", "_", "D7", "X$RoomName", "$", "NET-", "DATA_P", "Q_N",
+                               "$ChannelIndex", "B$"};
+    for (const QString& name : names) {
+        Design.Item(Child, eIdNetLabel, name);
+        Design.Wire(Child, name);
+    }
+    for (const char* format : {"$Component_$RoomName", "$Component-$SheetNumber", "$ChannelAlpha$Component",
+                               "$$Component_$ChannelIndex", "$Comp$ComponentIndexonent", "R$RoomName",
+                               "$Component_$DocumentNumber_$ChannelPrefix", "$SheetNumber", ""}) {
+        Design.Project().ChannelSettings().ChannelDesignatorFormatString = QString::fromLatin1(format);
+        const auto& documents = Build();
+        ASSERT_EQ(documents.size(), 3u);
+        TSourceDocument& d = *documents[2];
+        QStringList expected;
+        for (const QString& name : names) {
+            QString base;
+            int32_t polarity = 0;
+            StripPolarity(name, base, polarity);
+            TNetItem item(&d, eIdNetLabel, polarity ? base : name);
+            QString id = NetItemChannelName(d, item, QString::fromLatin1(format));
+            if (polarity) id += polarity == 1 ? "_P" : "_N";
+            expected << id;
+        }
+        ApplyLocalNetNaming(d);
+        QStringList ids;
+        for (int32_t i = 0; i < d.Nets.GetCount(); ++i)
+            for (TNetItem* item : static_cast<TNet*>(d.Nets.GetItem(i))->AllNetItems)
+                ids << item->Id;
+        ids.sort();
+        expected.sort();
+        EXPECT_EQ(ids, expected) << format;
+        if (format == std::string_view("$Component_$RoomName"))
+            EXPECT_TRUE(ids.contains("A__CH2") && ids.contains("CLK_CH2") && ids.contains("DATA_CH2_P"))
+                << ids.join(u' ').toStdString();
+    }
+}
+
+// The copies of a part list its pins as a copy of its own would, in every copy of the
+// sheet: also when the part's lists are no longer in the pins' order (two pins of one number
+// added before they joined their nets, which the order compares last).
+TEST_F(Hierarchy, EveryCopyOfAPartListsItsPinsAsItsCopyWould) {
+    for (const char* name : {"S1", "S2", "S3"})
+        Design.Place(Top, QString::fromLatin1(name), Child);
+    TPart& twin = Design.Part(Child, QStringLiteral("U1"));
+    TPart& plain = Design.Part(Child, QStringLiteral("U2"));
+    const auto pin = [](TPart& Part, const char* Id) {
+        auto made = std::make_unique<TNetItem>(Part.OwnerDocument, eIdPin, QString::fromLatin1(Id));
+        made->PinNumber = made->Id;
+        return Part.AddPin(std::move(made));
+    };
+    TNetItem* first = pin(twin, "1");
+    TNetItem* second = pin(twin, "1");
+    TNetItem* a = pin(plain, "1");
+    TNetItem* b = pin(plain, "2");
+    twin.RebuildPinsForDisplayMode();
+    plain.RebuildPinsForDisplayMode();
+    // The first pin's net is made first: it now sorts before the second pin.
+    Design.Wire(Child, {&Design.Item(Child, eIdNetLabel, "NA"), first, a});
+    Design.Wire(Child, {&Design.Item(Child, eIdNetLabel, "NB"), second, b});
+    const auto netsOfPins = [](const TPart& Part) {
+        QStringList names;
+        for (int32_t i = 0; i < Part.Pins.GetCount(); ++i) {
+            const auto* p = static_cast<const TNetItem*>(Part.Pins.GetItem(i));
+            names << p->Id + u':' + (p->OwnerNetLogical ? p->OwnerNetLogical->GetNetName() : QString());
+        }
+        return names;
+    };
+    TSourceDocument scratch(&Design.Project(), Child.FullPath());
+    const QStringList twinOrder = netsOfPins(*twin.Clone(&scratch));
+    const QStringList plainOrder = netsOfPins(*plain.Clone(&scratch));
+    ASSERT_EQ(twinOrder, (QStringList{"1:NA", "1:NB"})) << "a copy sorts the pins again";
+    ASSERT_EQ(plainOrder, (QStringList{"1:NA", "2:NB"}));
+    const auto& documents = Build();
+    ASSERT_EQ(documents.size(), 4u);
+    for (size_t d = 1; d < documents.size(); ++d) {
+        EXPECT_EQ(netsOfPins(*PartOf(*documents[d], QStringLiteral("U1"))), twinOrder) << d;
+        EXPECT_EQ(netsOfPins(*PartOf(*documents[d], QStringLiteral("U2"))), plainOrder) << d;
     }
 }
 
