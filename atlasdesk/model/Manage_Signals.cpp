@@ -1465,8 +1465,14 @@ void TInstance::AddPort(TSignalNode* Node) {
 }
 
 void TInstance::SortPorts() {
-    // As the sorted inserts put them, in a list of its exact size.
-    SortAsInserted(Ports, CompareNodesByNetItem, true);
+    // As the sorted inserts put them, in a list of its exact size. A part's pins mostly come
+    // in their order already: a list in strictly increasing order has no equal entries, so
+    // it is that order as it stands (told by one comparison per pair, where a sort of the
+    // list the inserts see, reversed, makes many).
+    bool increasing = true;
+    for (size_t i = 1; i < Ports.size() && increasing; ++i)
+        increasing = CompareNodesByNetItem(Ports[i - 1], Ports[i]) < 0;
+    if (!increasing) SortAsInserted(Ports, CompareNodesByNetItem, true);
     Ports.shrink_to_fit();
 }
 
