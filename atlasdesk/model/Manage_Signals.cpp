@@ -1464,6 +1464,27 @@ void TInstance::AddPort(TSignalNode* Node) {
     Ports.push_back(Node);
 }
 
+namespace {
+// Whether the text is a number of digits alone without a leading zero (as pin numbers are):
+// two such compare in natural order as their lengths, then as their digits.
+bool IsPlainNumber(const QString& Text) {
+    if (Text.isEmpty() || Text.size() > 18 || Text.front() == u'0') return false;
+    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+}
+
+// The sign of CompareNodesByNetItem, told at once by the items' names where both are plain
+// numbers that differ.
+int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B) {
+    const QString& a = A->NetItem->Id;
+    const QString& b = B->NetItem->Id;
+    if (IsPlainNumber(a) && IsPlainNumber(b)) {
+        if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+        if (const int c = QStringView(a).compare(QStringView(b))) return c < 0 ? -1 : 1;
+    }
+    return CompareNodesByNetItem(A, B);
+}
+} // namespace
+
 void TInstance::SortPorts() {
     // As the sorted inserts put them, in a list of its exact size. A part's pins mostly come
     // in their order already: a list in strictly increasing order has no equal entries, so
@@ -1471,7 +1492,7 @@ void TInstance::SortPorts() {
     // list the inserts see, reversed, makes many).
     bool increasing = true;
     for (size_t i = 1; i < Ports.size() && increasing; ++i)
-        increasing = CompareNodesByNetItem(Ports[i - 1], Ports[i]) < 0;
+        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i]) < 0;
     if (!increasing) SortAsInserted(Ports, CompareNodesByNetItem, true);
     Ports.shrink_to_fit();
 }
