@@ -1670,18 +1670,23 @@ void TSignalManager::TSignalIndex::Free() {
     FCount = 0;
 }
 
+namespace {
+// Whether the assignment of the signals may search for a signal of the name: it searches only
+// the names of labels, power objects and cross-sheet connectors, which begin otherwise than
+// those of pins and ports (most of them).
+bool IsSearchedSignalName(const QString& Name) {
+    return !Name.startsWith(QLatin1String("PinSignal_")) && !Name.startsWith(QLatin1String("PortSignal_"));
+}
+} // namespace
+
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
     FMadeSignals.push_back(signal);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
-        // The newest of a name is the one found: it goes before the equal names. The
-        // assignment searches only the names of labels, power objects and cross-sheet
-        // connectors, which begin otherwise: the signals of pins and ports (most of them)
-        // are never searched for until it ends, and stay out.
-        const bool searched = !Name.startsWith(QLatin1String("PinSignal_")) &&
-                              !Name.startsWith(QLatin1String("PortSignal_"));
-        if (searched) FSignalIndex.Put(signal, true);
+        // The newest of a name is the one found: it goes before the equal names. The signals
+        // never searched for until the assignment ends stay out.
+        if (IsSearchedSignalName(Name)) FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     }
@@ -2085,9 +2090,12 @@ void TSignalManager::AssignSignals() {
     for (TSignal* signal : Signals)
         FSignalIndex.Put(signal, false);
     FIndexingSignals = true;
+    // Whether each signal made (FIndexedSignals) has its nodes sorted already.
+    std::vector<char> sorted;
     for (size_t s = 0; s < SubNets.size(); ++s) {
         FetchNamingAhead(SubNets, s);
         TSubNet* subNet = SubNets[s];
+        const size_t made = FIndexedSignals.size();
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
             continue;
@@ -2114,6 +2122,15 @@ void TSignalManager::AssignSignals() {
         pass(subNet->PinNodes(), notDriver, &TSignalManager::ShareOrCreate);
         pass(subNet->SheetEntryNodes(), notDriver, &TSignalManager::ShareOrCreate);
         pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
+        // A signal no later sub-net can find by its name has all its nodes, of this sub-net:
+        // sorted now, while their items are at hand (in a large sheet a later walk over the
+        // signals finds them anywhere).
+        for (size_t i = made; i < FIndexedSignals.size(); ++i) {
+            TSignal* signal = FIndexedSignals[i];
+            const bool final = !IsSearchedSignalName(signal->Name);
+            if (final) signal->SortNodes();
+            sorted.push_back(final);
+        }
     }
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
@@ -2122,11 +2139,13 @@ void TSignalManager::AssignSignals() {
     // listed already.
     std::vector<TSignal*> all(FIndexedSignals.rbegin(), FIndexedSignals.rend());
     all.insert(all.end(), Signals.begin(), Signals.end());
+    // Each other signal's nodes in order, the signals taken as they were made (and lie in
+    // memory), not in the order of their names.
+    for (TSignal* signal : Signals)
+        signal->SortNodes();
+    for (size_t i = 0; i < FIndexedSignals.size(); ++i)
+        if (!sorted[i]) FIndexedSignals[i]->SortNodes();
     std::vector<TSignal*>().swap(FIndexedSignals);
-    // Each signal's nodes in order, the signals taken as they were made (and lie in memory),
-    // not in the order of their names.
-    for (auto signal = all.rbegin(); signal != all.rend(); ++signal)
-        (*signal)->SortNodes();
     SortSignalsByName(all);
     Signals = std::move(all);
 }
