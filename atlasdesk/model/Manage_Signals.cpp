@@ -668,6 +668,8 @@ public:
         return order;
     }
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
+    // A list of nodes for the caller's use between two sorts, its room kept.
+    TSignalNodes& Scratch() { return FScratch; }
     // Whether the entries are all pins whose designators have keys: their order (designator
     // key, then sub-net) is then a strict weak one.
     bool AllKeyedPins() const {
@@ -738,6 +740,7 @@ private:
 
     std::vector<TEntry> FEntries;
     std::vector<uint32_t> FOrder;
+    TSignalNodes FScratch;
     TNaturalKeys FKeys;
     QString FText;
     bool FAllPins = true;
@@ -818,15 +821,25 @@ void TSignal::SortNodes() {
             subNet && subNet->InStrictPinOrder() && subNet->Nodes.size() <= 4 * Nodes.size() &&
             std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
         if (oneSubNet) {
-            TSignalNodes ordered;
-            ordered.reserve(Nodes.size());
+            // Gathered in the sorter's room, then written over the list when it has no room
+            // to spare; else into a new list of its exact size.
+            TSignalNodes& ordered = Manager->NodeSorter().Scratch();
+            ordered.clear();
             for (TSignalNode* node : subNet->Nodes)
                 if (node->Signal == this) ordered.push_back(node);
             if (ordered.size() == Nodes.size()) {
-                Nodes = std::move(ordered);
+                if (Nodes.capacity() == Nodes.size())
+                    std::copy(ordered.begin(), ordered.end(), Nodes.begin());
+                else
+                    Nodes = TSignalNodes(ordered.begin(), ordered.end());
                 return;
             }
         }
+    }
+    // A list of one keeps no room it was given for more.
+    if (Nodes.size() < 2) {
+        if (Nodes.capacity() != Nodes.size()) Nodes.shrink_to_fit();
+        return;
     }
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
     SortSignalNodes(Nodes, true, Manager->NodeSorter());
@@ -2054,9 +2067,19 @@ void TSignalManager::FindOrCreateByName(TSubNet& SubNet, TSignalNode* Node) {
     signal->AddNode(Node);
 }
 
+namespace {
+// The sub-net's nodes without a signal yet: all that a signal made for one of them may get.
+size_t UnassignedNodes(const TSubNet& SubNet) {
+    return size_t(std::count_if(SubNet.Nodes.begin(), SubNet.Nodes.end(),
+                                [](const TSignalNode* Node) { return !Node->Signal; }));
+}
+} // namespace
+
 void TSignalManager::CreateAndSweep(TSubNet& SubNet, TSignalNode* Node) {
     TSignal* signal = CreateSignal(MakeSignalName(*Node->NetItem));
     signal->PrimaryNode = Node;
+    // It takes them all: its list gets its exact room, not grown node by node.
+    signal->Nodes.reserve(UnassignedNodes(SubNet));
     signal->AddSubNet(&SubNet);
     SubNet.AddSignal(signal);
     signal->AddNode(Node);
@@ -2075,6 +2098,9 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
     if (!signal) {
         signal = CreateSignal(MakeSignalName(*Node->NetItem));
         signal->PrimaryNode = Node;
+        // The nodes without a signal yet may share it (in a sub-net of inputs alone they all
+        // do): room for them at once, not grown node by node.
+        signal->Nodes.reserve(UnassignedNodes(SubNet));
     }
     signal->AddSubNet(&SubNet);
     SubNet.AddSignal(signal);
