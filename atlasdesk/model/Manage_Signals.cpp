@@ -1285,7 +1285,6 @@ bool TSubNet::ConnectDrivers() {
             groupOf[i] = *at;
         }
     }
-    groupList.resize(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TGroup& group = groupList[groupOf[i]];
         if (driving[i]) ++group.Drivers;
@@ -1593,6 +1592,7 @@ void TSignalManager::Clear() {
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
     FIndexedSignals.clear();
+    std::vector<char>().swap(FIndexedSearched);
     std::vector<TSignal*>().swap(FMadeSignals);
     TraceLines.clear();
     EntityPorts.clear();
@@ -1699,7 +1699,9 @@ TSignal* TSignalManager::CreateSignal(const QString& Name) {
         FIndexedSignals.push_back(signal);
         // The newest of a name is the one found: it goes before the equal names. The signals
         // never searched for until the assignment ends stay out.
-        if (IsSearchedSignalName(Name)) FSignalIndex.Put(signal, true);
+        const bool searched = IsSearchedSignalName(Name);
+        FIndexedSearched.push_back(searched);
+        if (searched) FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     }
@@ -2115,9 +2117,8 @@ void TSignalManager::AssignSignals() {
     // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
         FSignalIndex.Put(signal, false);
+    FIndexedSearched.clear();
     FIndexingSignals = true;
-    // Whether each signal made (FIndexedSignals) has its nodes sorted already.
-    std::vector<char> sorted;
     for (size_t s = 0; s < SubNets.size(); ++s) {
         FetchNamingAhead(SubNets, s);
         TSubNet* subNet = SubNets[s];
@@ -2151,12 +2152,8 @@ void TSignalManager::AssignSignals() {
         // A signal no later sub-net can find by its name has all its nodes, of this sub-net:
         // sorted now, while their items are at hand (in a large sheet a later walk over the
         // signals finds them anywhere).
-        for (size_t i = made; i < FIndexedSignals.size(); ++i) {
-            TSignal* signal = FIndexedSignals[i];
-            const bool final = !IsSearchedSignalName(signal->Name);
-            if (final) signal->SortNodes();
-            sorted.push_back(final);
-        }
+        for (size_t i = made; i < FIndexedSignals.size(); ++i)
+            if (!FIndexedSearched[i]) FIndexedSignals[i]->SortNodes();
     }
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
@@ -2170,8 +2167,9 @@ void TSignalManager::AssignSignals() {
     for (TSignal* signal : Signals)
         signal->SortNodes();
     for (size_t i = 0; i < FIndexedSignals.size(); ++i)
-        if (!sorted[i]) FIndexedSignals[i]->SortNodes();
+        if (FIndexedSearched[i]) FIndexedSignals[i]->SortNodes();
     std::vector<TSignal*>().swap(FIndexedSignals);
+    std::vector<char>().swap(FIndexedSearched);
     SortSignalsByName(all);
     Signals = std::move(all);
 }

@@ -493,6 +493,8 @@ private:
     TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
+    // Whether the name of each may be searched for while the signals are assigned.
+    std::vector<char> FIndexedSearched;
     // Every signal made, also those removed from Signals since, while the model is built: the
     // sort of the signals' links takes them from here, not from all the objects.
     std::vector<TSignal*> FMadeSignals;
