@@ -1241,6 +1241,33 @@ TLinkGroupKey LinkGroupOf(const TSignalNode& Node) {
 }
 } // namespace
 
+namespace {
+// The sub-nets up to which the walks below keep their bookkeeping on the stack (most).
+constexpr size_t cShortSubNet = 16;
+
+// Size values, value-initialised: on the stack up to N, else on the heap.
+template <class T, size_t N> class TShortList {
+public:
+    explicit TShortList(size_t Size) {
+        if (Size > N) {
+            FHeap.resize(Size);
+            FData = FHeap.data();
+        } else {
+            std::fill_n(FFixed.begin(), Size, T{});
+            FData = FFixed.data();
+        }
+    }
+    TShortList(const TShortList&) = delete;
+    TShortList& operator=(const TShortList&) = delete;
+    T& operator[](size_t Index) { return FData[Index]; }
+
+private:
+    std::array<T, N> FFixed;
+    std::vector<T> FHeap;
+    T* FData;
+};
+} // namespace
+
 bool TSubNet::ConnectDrivers() {
     // Every driver links to itself and to every node but the plain ones of its own signal and
     // range text: the links are counted here, per node and per bit, and made on demand.
@@ -1255,7 +1282,7 @@ bool TSubNet::ConnectDrivers() {
     }
     if (LinkDrivers.empty()) return false;
     // Whether each node drives (a flag of the node, kept here beside the others).
-    std::vector<char> driving(Nodes.size());
+    TShortList<char, cShortSubNet> driving(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i)
         driving[i] = Nodes[i]->IsDriver();
     struct TGroup {
@@ -1264,9 +1291,9 @@ bool TSubNet::ConnectDrivers() {
     };
     // The group of each node: most sub-nets have a few nodes, whose groups are searched in a
     // list; a large one hashes them.
-    std::vector<uint32_t> groupOf(Nodes.size());
-    std::vector<TGroup> groupList;
-    if (Nodes.size() <= 16) {
+    TShortList<uint32_t, cShortSubNet> groupOf(Nodes.size());
+    TShortList<TGroup, cShortSubNet> groupList(Nodes.size());
+    if (Nodes.size() <= cShortSubNet) {
         for (size_t i = 0; i < Nodes.size(); ++i) {
             const TSignalNode& node = *Nodes[i];
             size_t g = 0;
