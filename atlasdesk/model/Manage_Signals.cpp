@@ -670,12 +670,12 @@ public:
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
     // A list of nodes for the caller's use between two sorts, its room kept.
     TSignalNodes& Scratch() { return FScratch; }
-    // Whether the entries are all pins whose designators have keys: their order (designator
-    // key, then sub-net) is then a strict weak one.
-    bool AllKeyedPins() const {
-        if (!FAllPins) return false;
+    bool IsPin(uint32_t Index) const { return FEntries[Index].Kind == eIdPin; }
+    // Whether the pins among the entries have keys for their designators: their order
+    // (designator key, then sub-net) is then a strict weak one.
+    bool PinsKeyed() const {
         for (const TEntry& entry : FEntries)
-            if (entry.Designator < 0) return false;
+            if (entry.Kind == eIdPin && entry.Designator < 0) return false;
         return true;
     }
 
@@ -748,18 +748,25 @@ private:
 
 namespace {
 // Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
-// stays. StrictPins, when given, tells whether the sorted list is all pins in strictly
-// increasing order.
+// stays. StrictPins, when given, tells whether the pins of the sorted list (two at least)
+// are, in its order, each greater than the one before, with keys for their designators.
 void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter, bool* StrictPins = nullptr) {
-    if (StrictPins) *StrictPins = List.size() == 1 && List.front()->NetItem->ObjectId == eIdPin;
+    if (StrictPins) *StrictPins = false;
     if (List.size() < 2) return;
     sorter.Reset(List);
     const std::vector<uint32_t>& order = sorter.Order();
     if (StrictPins) {
+        // Among other nodes too: a signal of the pins alone is then sorted as they stand.
+        // Two pins at least, each compared with the one before (and so given its key).
         bool strict = true;
-        for (size_t i = 1; i < order.size() && strict; ++i)
-            strict = sorter.Compare(order[i - 1], order[i]) < 0;
-        *StrictPins = strict && sorter.AllKeyedPins();
+        size_t pins = 0;
+        uint32_t previous = 0;
+        for (size_t i = 0; i < order.size() && strict; ++i) {
+            if (!sorter.IsPin(order[i])) continue;
+            if (pins++ > 0) strict = sorter.Compare(previous, order[i]) < 0;
+            previous = order[i];
+        }
+        *StrictPins = strict && pins >= 2 && sorter.PinsKeyed();
     }
     // Written over the list when it has no room to spare (the sorter holds its nodes); else
     // into a new list of the exact size, as one filled entry by entry has room to spare.
@@ -812,20 +819,21 @@ void SortSignalsByName(std::vector<TSignal*>& List) {
 } // namespace
 
 void TSignal::SortNodes() {
-    // Nodes all of one sub-net whose pins are in a strict order: that order, read off the
-    // sub-net's list, is the sorted one (no two are equal, so none is dropped). Only where
-    // the sub-net is not much longer than the signal's list.
+    // Pins all of one sub-net whose pins are in a strict order: that order, read off the
+    // sub-net's pins, is the sorted one (no two are equal, so none is dropped). Only where
+    // the sub-net has not many more pins than the signal has nodes; a node not among them
+    // leaves the list to the sort.
     if (Nodes.size() >= 2) {
         TSubNet* subNet = Nodes.front()->SubNet;
         const bool oneSubNet =
-            subNet && subNet->InStrictPinOrder() && subNet->Nodes.size() <= 4 * Nodes.size() &&
+            subNet && subNet->InStrictPinOrder() && subNet->PinNodes().size() <= 4 * Nodes.size() &&
             std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
         if (oneSubNet) {
             // Gathered in the sorter's room, then written over the list when it has no room
             // to spare; else into a new list of its exact size.
             TSignalNodes& ordered = Manager->NodeSorter().Scratch();
             ordered.clear();
-            for (TSignalNode* node : subNet->Nodes)
+            for (TSignalNode* node : subNet->PinNodes())
                 if (node->Signal == this) ordered.push_back(node);
             if (ordered.size() == Nodes.size()) {
                 if (Nodes.capacity() == Nodes.size())

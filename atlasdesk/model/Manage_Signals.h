@@ -328,8 +328,8 @@ public:
     void AppendNode(TSignalNode* Node);
     void SortNodes();
     void RemoveNode(TSignalNode* Node);
-    // Whether Nodes are all pins in strictly increasing order (no two compare equal) since
-    // SortNodes: any part of the list is then in order as it stands.
+    // Whether the pins of Nodes (two at least) are in strictly increasing order (no two
+    // compare equal) since SortNodes: any part of them is then in order as it stands.
     bool InStrictPinOrder() const { return FStrictPinOrder; }
     void AddSignal(TSignal* Signal);
     bool IsSinglePinSubNet() const;
