@@ -17,6 +17,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/TextWriter.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
@@ -211,15 +212,11 @@ namespace {
 // Prefix, then Designator and an underscore when given, then Base: made in one piece, as a
 // build names a signal per sub-net.
 QString JoinSignalName(QLatin1String Prefix, const QString* Designator, const QString& Base) {
-    QString name;
-    name.reserve(Prefix.size() + (Designator ? Designator->size() + 1 : 0) + Base.size());
-    name += Prefix;
-    if (Designator) {
-        name += *Designator;
-        name += u'_';
-    }
-    name += Base;
-    return name;
+    TTextWriter name(Prefix.size() + (Designator ? Designator->size() + 1 : 0) + Base.size());
+    name << Prefix;
+    if (Designator) name << *Designator << QChar(u'_');
+    name << Base;
+    return name.Take();
 }
 } // namespace
 
