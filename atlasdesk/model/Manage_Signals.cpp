@@ -982,6 +982,9 @@ void TSignal::AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target
             return;
     bit->DrivingSubNets.emplace_back(SubNet, Target);
 }
+void TSignal::ReserveBitTargets(int32_t Bit, size_t Count) {
+    if (TBit* bit = BitAt(Bit, false); bit && bit->Targets.empty()) bit->Targets.reserve(Count);
+}
 void TSignal::AddSubNetLoad(int32_t Bit) {
     if (TBit* bit = BitAt(Bit, true)) bit->SubNetLoad = true;
 }
@@ -1278,11 +1281,27 @@ bool TSubNet::ConnectDrivers() {
     // range text: the links are counted here, per node and per bit, and made on demand.
     if (IsSinglePinSubNet()) return false;
     LinkDrivers.clear();
+    const auto isLoad = [](const TSignalNode* Node) {
+        return !Node->IsDriver() && (Node->ObjectId == eIdEntityPort || Node->ObjectId == eIdInstancePort);
+    };
+    // The port loads mostly go to the one bit of one signal: its list, while it has none,
+    // gets their room at once instead of growing load by load.
+    {
+        size_t loads = 0;
+        TSignal* signal = nullptr;
+        bool oneBit = true;
+        for (const TSignalNode* node : Nodes)
+            if (isLoad(node)) {
+                if (loads++ == 0) signal = node->Signal;
+                oneBit = oneBit && node->Signal == signal && !node->HasNumericRange();
+            }
+        if (loads > 1 && oneBit && signal && signal->BitCount() == 1) signal->ReserveBitTargets(0, loads);
+    }
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TSignalNode* node = Nodes[i];
         if (node->IsDriver())
             LinkDrivers.push_back(node);
-        else if (node->ObjectId == eIdEntityPort || node->ObjectId == eIdInstancePort)
+        else if (isLoad(node))
             Manager->AddPortLoad(node);
     }
     if (LinkDrivers.empty()) return false;

@@ -243,6 +243,8 @@ public:
     const std::vector<TSignalObject*>& BitTargets(int32_t Bit) const;
     void AddBitDriver(int32_t Bit, TSignalObject* Entry);
     void AddBitTarget(int32_t Bit, TSignalObject* Entry);
+    // Room for Count target entries on the bit, when it has none yet.
+    void ReserveBitTargets(int32_t Bit, size_t Count);
     // A sub-net whose drivers drive the bit, and a bit that a sub-net's driver drives, by
     // links not made yet.
     void AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target);
