@@ -17,21 +17,29 @@ public:
         , FOut(FText.data()) {}
 
     TTextWriter& operator<<(QLatin1String Part) {
+        Q_ASSERT(Room() >= Part.size());
         for (const char c : Part)
             *FOut++ = QChar(uchar(c));
         return *this;
     }
     TTextWriter& operator<<(const QString& Part) {
+        Q_ASSERT(Room() >= Part.size());
         FOut = std::copy_n(Part.constData(), Part.size(), FOut);
         return *this;
     }
     TTextWriter& operator<<(QChar C) {
+        Q_ASSERT(Room() >= 1);
         *FOut++ = C;
         return *this;
     }
-    QString Take() { return std::move(FText); }
+    QString Take() {
+        Q_ASSERT(Room() == 0);
+        return std::move(FText);
+    }
 
 private:
+    qsizetype Room() const { return FText.size() - (FOut - FText.constData()); }
+
     QString FText;
     QChar* FOut;
 };
