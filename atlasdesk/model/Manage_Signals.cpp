@@ -17,6 +17,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/TextWriter.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
@@ -211,15 +212,11 @@ namespace {
 // Prefix, then Designator and an underscore when given, then Base: made in one piece, as a
 // build names a signal per sub-net.
 QString JoinSignalName(QLatin1String Prefix, const QString* Designator, const QString& Base) {
-    QString name;
-    name.reserve(Prefix.size() + (Designator ? Designator->size() + 1 : 0) + Base.size());
-    name += Prefix;
-    if (Designator) {
-        name += *Designator;
-        name += u'_';
-    }
-    name += Base;
-    return name;
+    TTextWriter name(Prefix.size() + (Designator ? Designator->size() + 1 : 0) + Base.size());
+    name << Prefix;
+    if (Designator) name << *Designator << QChar(u'_');
+    name << Base;
+    return name.Take();
 }
 } // namespace
 
@@ -668,12 +665,14 @@ public:
         return order;
     }
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
-    // Whether the entries are all pins whose designators have keys: their order (designator
-    // key, then sub-net) is then a strict weak one.
-    bool AllKeyedPins() const {
-        if (!FAllPins) return false;
+    // A list of nodes for the caller's use between two sorts, its room kept.
+    TSignalNodes& Scratch() { return FScratch; }
+    bool IsPin(uint32_t Index) const { return FEntries[Index].Kind == eIdPin; }
+    // Whether the pins among the entries have keys for their designators: their order
+    // (designator key, then sub-net) is then a strict weak one.
+    bool PinsKeyed() const {
         for (const TEntry& entry : FEntries)
-            if (entry.Designator < 0) return false;
+            if (entry.Kind == eIdPin && entry.Designator < 0) return false;
         return true;
     }
 
@@ -738,6 +737,7 @@ private:
 
     std::vector<TEntry> FEntries;
     std::vector<uint32_t> FOrder;
+    TSignalNodes FScratch;
     TNaturalKeys FKeys;
     QString FText;
     bool FAllPins = true;
@@ -745,18 +745,25 @@ private:
 
 namespace {
 // Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
-// stays. StrictPins, when given, tells whether the sorted list is all pins in strictly
-// increasing order.
+// stays. StrictPins, when given, tells whether the pins of the sorted list (two at least)
+// are, in its order, each greater than the one before, with keys for their designators.
 void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter, bool* StrictPins = nullptr) {
-    if (StrictPins) *StrictPins = List.size() == 1 && List.front()->NetItem->ObjectId == eIdPin;
+    if (StrictPins) *StrictPins = false;
     if (List.size() < 2) return;
     sorter.Reset(List);
     const std::vector<uint32_t>& order = sorter.Order();
     if (StrictPins) {
+        // Among other nodes too: a signal of the pins alone is then sorted as they stand.
+        // Two pins at least, each compared with the one before (and so given its key).
         bool strict = true;
-        for (size_t i = 1; i < order.size() && strict; ++i)
-            strict = sorter.Compare(order[i - 1], order[i]) < 0;
-        *StrictPins = strict && sorter.AllKeyedPins();
+        size_t pins = 0;
+        uint32_t previous = 0;
+        for (size_t i = 0; i < order.size() && strict; ++i) {
+            if (!sorter.IsPin(order[i])) continue;
+            if (pins++ > 0) strict = sorter.Compare(previous, order[i]) < 0;
+            previous = order[i];
+        }
+        *StrictPins = strict && pins >= 2 && sorter.PinsKeyed();
     }
     // Written over the list when it has no room to spare (the sorter holds its nodes); else
     // into a new list of the exact size, as one filled entry by entry has room to spare.
@@ -809,24 +816,35 @@ void SortSignalsByName(std::vector<TSignal*>& List) {
 } // namespace
 
 void TSignal::SortNodes() {
-    // Nodes all of one sub-net whose pins are in a strict order: that order, read off the
-    // sub-net's list, is the sorted one (no two are equal, so none is dropped). Only where
-    // the sub-net is not much longer than the signal's list.
+    // Pins all of one sub-net whose pins are in a strict order: that order, read off the
+    // sub-net's pins, is the sorted one (no two are equal, so none is dropped). Only where
+    // the sub-net has not many more pins than the signal has nodes; a node not among them
+    // leaves the list to the sort.
     if (Nodes.size() >= 2) {
         TSubNet* subNet = Nodes.front()->SubNet;
         const bool oneSubNet =
-            subNet && subNet->InStrictPinOrder() && subNet->Nodes.size() <= 4 * Nodes.size() &&
+            subNet && subNet->InStrictPinOrder() && subNet->PinNodes().size() <= 4 * Nodes.size() &&
             std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
         if (oneSubNet) {
-            TSignalNodes ordered;
-            ordered.reserve(Nodes.size());
-            for (TSignalNode* node : subNet->Nodes)
+            // Gathered in the sorter's room, then written over the list when it has no room
+            // to spare; else into a new list of its exact size.
+            TSignalNodes& ordered = Manager->NodeSorter().Scratch();
+            ordered.clear();
+            for (TSignalNode* node : subNet->PinNodes())
                 if (node->Signal == this) ordered.push_back(node);
             if (ordered.size() == Nodes.size()) {
-                Nodes = std::move(ordered);
+                if (Nodes.capacity() == Nodes.size())
+                    std::copy(ordered.begin(), ordered.end(), Nodes.begin());
+                else
+                    Nodes = TSignalNodes(ordered.begin(), ordered.end());
                 return;
             }
         }
+    }
+    // A list of one keeps no room it was given for more.
+    if (Nodes.size() < 2) {
+        if (Nodes.capacity() != Nodes.size()) Nodes.shrink_to_fit();
+        return;
     }
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
     SortSignalNodes(Nodes, true, Manager->NodeSorter());
@@ -963,6 +981,9 @@ void TSignal::AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target
         if (!at->second || (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
             return;
     bit->DrivingSubNets.emplace_back(SubNet, Target);
+}
+void TSignal::ReserveBitTargets(int32_t Bit, size_t Count) {
+    if (TBit* bit = BitAt(Bit, false); bit && bit->Targets.empty()) bit->Targets.reserve(Count);
 }
 void TSignal::AddSubNetLoad(int32_t Bit) {
     if (TBit* bit = BitAt(Bit, true)) bit->SubNetLoad = true;
@@ -1228,21 +1249,64 @@ TLinkGroupKey LinkGroupOf(const TSignalNode& Node) {
 }
 } // namespace
 
+namespace {
+// The sub-nets up to which the walks below keep their bookkeeping on the stack (most).
+constexpr size_t cShortSubNet = 16;
+
+// Size values, value-initialised: on the stack up to N, else on the heap.
+template <class T, size_t N> class TShortList {
+public:
+    explicit TShortList(size_t Size) {
+        if (Size > N) {
+            FHeap.resize(Size);
+            FData = FHeap.data();
+        } else {
+            std::fill_n(FFixed.begin(), Size, T{});
+            FData = FFixed.data();
+        }
+    }
+    TShortList(const TShortList&) = delete;
+    TShortList& operator=(const TShortList&) = delete;
+    T& operator[](size_t Index) { return FData[Index]; }
+
+private:
+    std::array<T, N> FFixed;
+    std::vector<T> FHeap;
+    T* FData;
+};
+} // namespace
+
 bool TSubNet::ConnectDrivers() {
     // Every driver links to itself and to every node but the plain ones of its own signal and
     // range text: the links are counted here, per node and per bit, and made on demand.
     if (IsSinglePinSubNet()) return false;
     LinkDrivers.clear();
+    const auto isLoad = [](const TSignalNode* Node) {
+        return !Node->IsDriver() && (Node->ObjectId == eIdEntityPort || Node->ObjectId == eIdInstancePort);
+    };
+    // The port loads mostly go to the one bit of one signal: its list, while it has none,
+    // gets their room at once instead of growing load by load.
+    {
+        size_t loads = 0;
+        TSignal* signal = nullptr;
+        bool oneBit = true;
+        for (const TSignalNode* node : Nodes)
+            if (isLoad(node)) {
+                if (loads++ == 0) signal = node->Signal;
+                oneBit = oneBit && node->Signal == signal && !node->HasNumericRange();
+            }
+        if (loads > 1 && oneBit && signal && signal->BitCount() == 1) signal->ReserveBitTargets(0, loads);
+    }
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TSignalNode* node = Nodes[i];
         if (node->IsDriver())
             LinkDrivers.push_back(node);
-        else if (node->ObjectId == eIdEntityPort || node->ObjectId == eIdInstancePort)
+        else if (isLoad(node))
             Manager->AddPortLoad(node);
     }
     if (LinkDrivers.empty()) return false;
     // Whether each node drives (a flag of the node, kept here beside the others).
-    std::vector<char> driving(Nodes.size());
+    TShortList<char, cShortSubNet> driving(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i)
         driving[i] = Nodes[i]->IsDriver();
     struct TGroup {
@@ -1251,9 +1315,9 @@ bool TSubNet::ConnectDrivers() {
     };
     // The group of each node: most sub-nets have a few nodes, whose groups are searched in a
     // list; a large one hashes them.
-    std::vector<uint32_t> groupOf(Nodes.size());
-    std::vector<TGroup> groupList;
-    if (Nodes.size() <= 16) {
+    TShortList<uint32_t, cShortSubNet> groupOf(Nodes.size());
+    TShortList<TGroup, cShortSubNet> groupList(Nodes.size());
+    if (Nodes.size() <= cShortSubNet) {
         for (size_t i = 0; i < Nodes.size(); ++i) {
             const TSignalNode& node = *Nodes[i];
             size_t g = 0;
@@ -1272,7 +1336,6 @@ bool TSubNet::ConnectDrivers() {
             groupOf[i] = *at;
         }
     }
-    groupList.resize(Nodes.size());
     for (size_t i = 0; i < Nodes.size(); ++i) {
         TGroup& group = groupList[groupOf[i]];
         if (driving[i]) ++group.Drivers;
@@ -1464,9 +1527,36 @@ void TInstance::AddPort(TSignalNode* Node) {
     Ports.push_back(Node);
 }
 
+namespace {
+// Whether the text is a number of digits alone without a leading zero (as pin numbers are):
+// two such compare in natural order as their lengths, then as their digits.
+bool IsPlainNumber(const QString& Text) {
+    if (Text.isEmpty() || Text.size() > 18 || Text.front() == u'0') return false;
+    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+}
+
+// The sign of CompareNodesByNetItem, told at once by the items' names where both are plain
+// numbers that differ.
+int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B) {
+    const QString& a = A->NetItem->Id;
+    const QString& b = B->NetItem->Id;
+    if (IsPlainNumber(a) && IsPlainNumber(b)) {
+        if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+        if (const int c = QStringView(a).compare(QStringView(b))) return c < 0 ? -1 : 1;
+    }
+    return CompareNodesByNetItem(A, B);
+}
+} // namespace
+
 void TInstance::SortPorts() {
-    // As the sorted inserts put them, in a list of its exact size.
-    SortAsInserted(Ports, CompareNodesByNetItem, true);
+    // As the sorted inserts put them, in a list of its exact size. A part's pins mostly come
+    // in their order already: a list in strictly increasing order has no equal entries, so
+    // it is that order as it stands (told by one comparison per pair, where a sort of the
+    // list the inserts see, reversed, makes many).
+    bool increasing = true;
+    for (size_t i = 1; i < Ports.size() && increasing; ++i)
+        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i]) < 0;
+    if (!increasing) SortAsInserted(Ports, CompareNodesByNetItem, true);
     Ports.shrink_to_fit();
 }
 
@@ -1553,6 +1643,7 @@ void TSignalManager::Clear() {
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
     FIndexedSignals.clear();
+    std::vector<char>().swap(FIndexedSearched);
     std::vector<TSignal*>().swap(FMadeSignals);
     TraceLines.clear();
     EntityPorts.clear();
@@ -1643,17 +1734,24 @@ void TSignalManager::TSignalIndex::Free() {
     FCount = 0;
 }
 
+namespace {
+// Whether the assignment of the signals may search for a signal of the name: it searches only
+// the names of labels, power objects and cross-sheet connectors, which begin otherwise than
+// those of pins and ports (most of them).
+bool IsSearchedSignalName(const QString& Name) {
+    return !Name.startsWith(QLatin1String("PinSignal_")) && !Name.startsWith(QLatin1String("PortSignal_"));
+}
+} // namespace
+
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
     FMadeSignals.push_back(signal);
     if (FIndexingSignals) {
         FIndexedSignals.push_back(signal);
-        // The newest of a name is the one found: it goes before the equal names. The
-        // assignment searches only the names of labels, power objects and cross-sheet
-        // connectors, which begin otherwise: the signals of pins and ports (most of them)
-        // are never searched for until it ends, and stay out.
-        const bool searched = !Name.startsWith(QLatin1String("PinSignal_")) &&
-                              !Name.startsWith(QLatin1String("PortSignal_"));
+        // The newest of a name is the one found: it goes before the equal names. The signals
+        // never searched for until the assignment ends stay out.
+        const bool searched = IsSearchedSignalName(Name);
+        FIndexedSearched.push_back(searched);
         if (searched) FSignalIndex.Put(signal, true);
     } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
@@ -2022,9 +2120,19 @@ void TSignalManager::FindOrCreateByName(TSubNet& SubNet, TSignalNode* Node) {
     signal->AddNode(Node);
 }
 
+namespace {
+// The sub-net's nodes without a signal yet: all that a signal made for one of them may get.
+size_t UnassignedNodes(const TSubNet& SubNet) {
+    return size_t(std::count_if(SubNet.Nodes.begin(), SubNet.Nodes.end(),
+                                [](const TSignalNode* Node) { return !Node->Signal; }));
+}
+} // namespace
+
 void TSignalManager::CreateAndSweep(TSubNet& SubNet, TSignalNode* Node) {
     TSignal* signal = CreateSignal(MakeSignalName(*Node->NetItem));
     signal->PrimaryNode = Node;
+    // It takes them all: its list gets its exact room, not grown node by node.
+    signal->Nodes.reserve(UnassignedNodes(SubNet));
     signal->AddSubNet(&SubNet);
     SubNet.AddSignal(signal);
     signal->AddNode(Node);
@@ -2043,6 +2151,9 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
     if (!signal) {
         signal = CreateSignal(MakeSignalName(*Node->NetItem));
         signal->PrimaryNode = Node;
+        // The nodes without a signal yet may share it (in a sub-net of inputs alone they all
+        // do): room for them at once, not grown node by node.
+        signal->Nodes.reserve(UnassignedNodes(SubNet));
     }
     signal->AddSubNet(&SubNet);
     SubNet.AddSignal(signal);
@@ -2057,10 +2168,12 @@ void TSignalManager::AssignSignals() {
     // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
         FSignalIndex.Put(signal, false);
+    FIndexedSearched.clear();
     FIndexingSignals = true;
     for (size_t s = 0; s < SubNets.size(); ++s) {
         FetchNamingAhead(SubNets, s);
         TSubNet* subNet = SubNets[s];
+        const size_t made = FIndexedSignals.size();
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
             continue;
@@ -2087,6 +2200,11 @@ void TSignalManager::AssignSignals() {
         pass(subNet->PinNodes(), notDriver, &TSignalManager::ShareOrCreate);
         pass(subNet->SheetEntryNodes(), notDriver, &TSignalManager::ShareOrCreate);
         pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
+        // A signal no later sub-net can find by its name has all its nodes, of this sub-net:
+        // sorted now, while their items are at hand (in a large sheet a later walk over the
+        // signals finds them anywhere).
+        for (size_t i = made; i < FIndexedSignals.size(); ++i)
+            if (!FIndexedSearched[i]) FIndexedSignals[i]->SortNodes();
     }
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
@@ -2095,11 +2213,14 @@ void TSignalManager::AssignSignals() {
     // listed already.
     std::vector<TSignal*> all(FIndexedSignals.rbegin(), FIndexedSignals.rend());
     all.insert(all.end(), Signals.begin(), Signals.end());
+    // Each other signal's nodes in order, the signals taken as they were made (and lie in
+    // memory), not in the order of their names.
+    for (TSignal* signal : Signals)
+        signal->SortNodes();
+    for (size_t i = 0; i < FIndexedSignals.size(); ++i)
+        if (FIndexedSearched[i]) FIndexedSignals[i]->SortNodes();
     std::vector<TSignal*>().swap(FIndexedSignals);
-    // Each signal's nodes in order, the signals taken as they were made (and lie in memory),
-    // not in the order of their names.
-    for (auto signal = all.rbegin(); signal != all.rend(); ++signal)
-        (*signal)->SortNodes();
+    std::vector<char>().swap(FIndexedSearched);
     SortSignalsByName(all);
     Signals = std::move(all);
 }

@@ -243,6 +243,8 @@ public:
     const std::vector<TSignalObject*>& BitTargets(int32_t Bit) const;
     void AddBitDriver(int32_t Bit, TSignalObject* Entry);
     void AddBitTarget(int32_t Bit, TSignalObject* Entry);
+    // Room for Count target entries on the bit, when it has none yet.
+    void ReserveBitTargets(int32_t Bit, size_t Count);
     // A sub-net whose drivers drive the bit, and a bit that a sub-net's driver drives, by
     // links not made yet.
     void AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target);
@@ -328,8 +330,8 @@ public:
     void AppendNode(TSignalNode* Node);
     void SortNodes();
     void RemoveNode(TSignalNode* Node);
-    // Whether Nodes are all pins in strictly increasing order (no two compare equal) since
-    // SortNodes: any part of the list is then in order as it stands.
+    // Whether the pins of Nodes (two at least) are in strictly increasing order (no two
+    // compare equal) since SortNodes: any part of them is then in order as it stands.
     bool InStrictPinOrder() const { return FStrictPinOrder; }
     void AddSignal(TSignal* Signal);
     bool IsSinglePinSubNet() const;
@@ -493,6 +495,8 @@ private:
     TSignalIndex FSignalIndex;
     // The signals made while indexing, oldest first.
     std::vector<TSignal*> FIndexedSignals;
+    // Whether the name of each may be searched for while the signals are assigned.
+    std::vector<char> FIndexedSearched;
     // Every signal made, also those removed from Signals since, while the model is built: the
     // sort of the signals' links takes them from here, not from all the objects.
     std::vector<TSignal*> FMadeSignals;

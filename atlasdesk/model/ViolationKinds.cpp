@@ -11,6 +11,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/TextWriter.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "platform/Exception.h"
 
@@ -119,17 +120,11 @@ QString SignalText(const TViolation& V, QLatin1String Tail) {
     const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), bit);
     const qsizetype digitCount = error == std::errc() ? qsizetype(end - digits) : 0;
     const QLatin1String head("Signal ");
-    QString text;
-    text.reserve(head.size() + name.size() + (bit >= 0 ? digitCount + 2 : 0) + Tail.size());
-    text += head;
-    text += name;
-    if (bit >= 0) {
-        text += u'[';
-        text += QLatin1String(digits, digitCount);
-        text += u']';
-    }
-    text += Tail;
-    return text;
+    TTextWriter text(head.size() + name.size() + (bit >= 0 ? digitCount + 2 : 0) + Tail.size());
+    text << head << name;
+    if (bit >= 0) text << QChar(u'[') << QLatin1String(digits, digitCount) << QChar(u']');
+    text << Tail;
+    return text.Take();
 }
 
 QString UniqueIdText(const TViolation& V) {

@@ -65,6 +65,37 @@ int CompareViolationKeys(TViolation& A, TViolation& B) {
     return result;
 }
 
+// Whether the texts are equal but for ASCII case, and have natural-order keys: the keys
+// end in the text so folded, so they are then equal too, and the texts are equal in the
+// order. A text with a NUL, or long enough for a digit run of 0xFFFF digits, has none.
+bool FoldedEqualKeyed(const QString& A, const QString& B) {
+    if (A.size() != B.size() || A.size() >= 0xFFFF) return false;
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == 0) return false;
+        if (x == y) continue;
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// CompareViolations(A, B) == 0, told by the numbers and the texts where they settle it: a
+// compile submits many violations equal to kept ones (the same finding on each copy of a
+// sheet), whose order keys are then never made.
+bool EqualViolations(TViolation& A, TViolation& B) {
+    if (A.ErrorKind != B.ErrorKind || A.ErrorLevel != B.ErrorLevel ||
+        A.RelatedObjectCount() != B.RelatedObjectCount())
+        return false;
+    // Two duplicate-net findings are never the same finding.
+    if (A.ErrorKind == eError_DuplicateNets) return false;
+    if (FoldedEqualKeyed(A.DetailText(), B.DetailText())) return true;
+    return CompareDetailTexts(A, B) == 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TViolation
@@ -209,7 +240,7 @@ TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) c
     for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
         const TTextSlot& slot = FByText[i];
         if (!slot.Violation && slot.Hash == 0) return nullptr;
-        if (slot.Violation && slot.Hash == hash && CompareViolations(slot.Violation, Violation) == 0)
+        if (slot.Violation && slot.Hash == hash && EqualViolations(*slot.Violation, *Violation))
             return slot.Violation;
     }
 }

@@ -2,6 +2,7 @@
 // ranges, instances and bus joiners, and the connectivity messages of each case.
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,47 @@ TEST_F(SignalSheet, InstancesTakeTheirTypes) {
     EXPECT_EQ(types,
               (QStringList{"R1=RES", "R2=RES", "S1=sub\\Child", "U5=Memory_U5", "U6=Configurable_U6"}));
     EXPECT_EQ(Manager().InstanceKinds.size(), 4u) << "the two resistors are one kind";
+}
+
+// A part's pins in their order, out of it, by numbers of other lengths, with a leading zero,
+// not numbers, and twice the same: its instance's ports stand in the order of their items,
+// equal ones newest first, as sorted inserts put them.
+TEST_F(SignalSheet, AnInstancesPortsStandInTheOrderOfTheirItems) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> cases = {
+        {"U1", {"1", "2", "10"}},
+        {"U2", {"10", "9", "2", "1"}},
+        {"U3", {"2", "02", "A1", "1", "B"}},
+        {"U4", {"7", "3", "7"}},
+    };
+    std::map<QString, std::vector<TNetItem*>> made;
+    for (const auto& [part, pins] : cases)
+        for (const char* pin : pins)
+            made[QLatin1String(part)].push_back(
+                &Design.PlacedPin(Sheet, QLatin1String(part) + u'-' + QLatin1String(pin), eElectricInput, 0));
+    // All on one net, the twin pins too (a name knows only the newest).
+    TNet& net = Design.Wire(Sheet, "U1-1");
+    for (const auto& [part, pins] : made)
+        for (TNetItem* pin : pins)
+            if (pin->OwnerNetLogical != &net) net.AddNetItem(pin);
+    Compile();
+    for (const auto& [part, pins] : cases) {
+        const auto instance = std::find_if(Manager().Instances.begin(), Manager().Instances.end(),
+                                           [&](TInstance* I) { return I->Designator == QLatin1String(part); });
+        ASSERT_NE(instance, Manager().Instances.end()) << part;
+        // The ports come in the order of the part's list of pins.
+        const TConnectiveList& listed = (*instance)->Part->Pins;
+        ASSERT_EQ(size_t(listed.GetCount()), made[QLatin1String(part)].size()) << part;
+        std::vector<TNetItem*> expected;
+        for (int32_t i = listed.GetCount() - 1; i >= 0; --i)
+            expected.push_back(static_cast<TNetItem*>(listed.GetItem(i)));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](TNetItem* A, TNetItem* B) { return CompareNetItemsForDuplicates(A, B) < 0; });
+        std::vector<TNetItem*> ports;
+        for (TSignalNode* node : (*instance)->Ports)
+            ports.push_back(node->NetItem);
+        EXPECT_EQ(ports, expected) << part;
+        EXPECT_EQ((*instance)->Ports.capacity(), (*instance)->Ports.size()) << part;
+    }
 }
 
 TEST_F(SignalSheet, ABusJoinerBecomesABridgeSubNet) {

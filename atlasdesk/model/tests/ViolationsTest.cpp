@@ -319,6 +319,28 @@ TEST_F(ViolationsFixture, AddingARelatedObjectToAKeptViolationMovesItInTheOrder)
         << "the one-object violation is still found";
 }
 
+// A violation of a kept one's kind, level and related-object count is not kept again when
+// its text is the same but for ASCII case (with a NUL too); another text is, also one that
+// differs in blanks or in the case of other letters, and a duplicate-net finding always is.
+TEST_F(ViolationsFixture, AViolationEqualToAKeptOneIsNotKeptAgain) {
+    const auto submit = [&](const QString& Text, int32_t Kind = eError_UnconnectedWire) {
+        return TViolation::Submit(CreateGenericViolation(FSheet.get(), Text, Kind));
+    };
+    EXPECT_TRUE(submit(QStringLiteral("Signal Data[3] has no driver")));
+    EXPECT_FALSE(submit(QStringLiteral("SIGNAL data[3] HAS NO DRIVER")));
+    EXPECT_TRUE(submit(QStringLiteral("Signal Data[03] has no driver")));
+    EXPECT_TRUE(submit(QStringLiteral("Signal  Data[3] has no driver")));
+    EXPECT_TRUE(submit(QStringLiteral("Signal \u00c4[3]")));
+    EXPECT_TRUE(submit(QStringLiteral("Signal \u00e4[3]")));
+    EXPECT_FALSE(submit(QStringLiteral("signal \u00c4[3]")));
+    const QString withNul = QStringLiteral("Signal A") + QChar(0) + QStringLiteral("B");
+    EXPECT_TRUE(submit(withNul));
+    EXPECT_FALSE(submit(withNul.toUpper()));
+    EXPECT_TRUE(submit(QStringLiteral("Same"), eError_DuplicateNets));
+    EXPECT_TRUE(submit(QStringLiteral("Same"), eError_DuplicateNets));
+    EXPECT_EQ(Manager().GetCount(), 8);
+}
+
 // Many kept at once are put in order when it is read; the order is that of keeping them
 // one by one, reading it after each.
 TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
