@@ -1,5 +1,7 @@
 #include "platform/TextCase.h"
 
+#include <QHashFunctions>
+
 namespace {
 
 // Name mapped from From..To onto the same letters shifted by Shift; Fallback for a name
@@ -34,5 +36,47 @@ QString UpperCased(const QString& Name) {
 }
 
 QString CaseFolded(const QString& Name) {
-    return MapAscii<u'A', u'Z', int(u'a') - int(u'A')>(Name, [](const QString& N) { return N.toCaseFolded(); });
+    return MapAscii<u'A', u'Z', int(u'a') - int(u'A')>(Name,
+                                                       [](const QString& N) { return N.toCaseFolded(); });
+}
+
+namespace {
+
+bool IsAscii(const QString& Name) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
+    for (qsizetype i = 0, n = Name.size(); i < n; ++i)
+        if (units[i] >= 0x80) return false;
+    return true;
+}
+
+constexpr char16_t FoldedAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
+    if (a.CaseSensitive || b.CaseSensitive) return a.Name == b.Name;
+    const qsizetype n = a.Name.size();
+    // Beyond ASCII a name may fold to another length or onto ASCII letters.
+    if (!IsAscii(a.Name) || !IsAscii(b.Name)) return CaseFolded(a.Name) == CaseFolded(b.Name);
+    if (n != b.Name.size()) return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.Name.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.Name.constData());
+    for (qsizetype i = 0; i < n; ++i)
+        if (FoldedAscii(x[i]) != FoldedAscii(y[i])) return false;
+    return true;
+}
+
+size_t qHash(const TNameKey& key, size_t seed) noexcept {
+    if (key.CaseSensitive) return qHash(key.Name, seed);
+    // A short ASCII name is folded into a buffer on the stack; others go through CaseFolded.
+    constexpr qsizetype cShort = 128;
+    const qsizetype n = key.Name.size();
+    if (n > cShort || !IsAscii(key.Name)) return qHash(CaseFolded(key.Name), seed);
+    char16_t folded[cShort];
+    const char16_t* units = reinterpret_cast<const char16_t*>(key.Name.constData());
+    for (qsizetype i = 0; i < n; ++i)
+        folded[i] = FoldedAscii(units[i]);
+    return qHash(QStringView(folded, n), seed);
 }

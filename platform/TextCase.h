@@ -10,3 +10,15 @@
 QString UpperCased(const QString& Name);
 // The same text as Name.toCaseFolded().
 QString CaseFolded(const QString& Name);
+
+// A name as a hash key that matches another as their CaseFolded() texts match, without
+// building the folded text of an ASCII name: a lookup by such a key allocates nothing.
+// With CaseSensitive the key is the name as it is.
+struct TNameKey {
+    QString Name;
+    bool CaseSensitive = false;
+
+    friend bool operator==(const TNameKey& a, const TNameKey& b) noexcept;
+    // The same hash as qHash() of the key's text (folded unless case-sensitive).
+    friend size_t qHash(const TNameKey& key, size_t seed) noexcept;
+};
