@@ -1,5 +1,7 @@
 #include "platform/TextCase.h"
 
+#include <cstdint>
+
 #include <QHashFunctions>
 
 namespace {
@@ -70,13 +72,23 @@ bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
 
 size_t qHash(const TNameKey& key, size_t seed) noexcept {
     if (key.CaseSensitive) return qHash(key.Name, seed);
-    // A short ASCII name is folded into a buffer on the stack; others go through CaseFolded.
-    constexpr qsizetype cShort = 128;
-    const qsizetype n = key.Name.size();
-    if (n > cShort || !IsAscii(key.Name)) return qHash(CaseFolded(key.Name), seed);
-    char16_t folded[cShort];
-    const char16_t* units = reinterpret_cast<const char16_t*>(key.Name.constData());
-    for (qsizetype i = 0; i < n; ++i)
-        folded[i] = FoldedAscii(units[i]);
-    return qHash(QStringView(folded, n), seed);
+    // FNV-1a over the folded units, in one pass over an ASCII name; a name beyond ASCII is
+    // hashed by its CaseFolded text, so that it hashes as the ASCII names it matches do.
+    const auto fnv = [seed](const QString& Name, bool& Ascii) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
+        uint64_t hash = 0xcbf29ce484222325ull ^ seed;
+        for (qsizetype i = 0, n = Name.size(); i < n; ++i) {
+            if (units[i] >= 0x80 && Ascii) {
+                Ascii = false;
+                return hash;
+            }
+            hash = (hash ^ FoldedAscii(units[i])) * 0x100000001b3ull;
+        }
+        return hash;
+    };
+    bool ascii = true;
+    const uint64_t hash = fnv(key.Name, ascii);
+    if (ascii) return size_t(hash);
+    bool folded = false;
+    return size_t(fnv(CaseFolded(key.Name), folded));
 }

@@ -19,6 +19,6 @@ struct TNameKey {
     bool CaseSensitive = false;
 
     friend bool operator==(const TNameKey& a, const TNameKey& b) noexcept;
-    // The same hash as qHash() of the key's text (folded unless case-sensitive).
+    // Equal keys hash alike.
     friend size_t qHash(const TNameKey& key, size_t seed) noexcept;
 };
