@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -37,6 +40,40 @@ void FillAttributes(const QFileInfo& AInfo, TVFS_FileAttributes& AAttributes,
     AAttributes.Size = AInfo.isDir() ? 0 : AInfo.size();
     if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromQDateTime(AInfo.lastModified());
     if (AInfo.isDir()) AAttributes.EditorName = QStringLiteral("Folder");
+}
+
+// What one status read of an entry tells, the link followed: none when the entry is not there
+// or is a link to nothing. A QFileInfo asks the same of the system but costs several times
+// as much, and file ages and existence are asked for every file a project opens.
+struct TEntryStatus {
+    bool Folder = false;
+    int64_t Size = 0;
+    int64_t ModifiedMSecs = 0;
+};
+
+std::optional<TEntryStatus> StatusOf(const QString& AName) {
+    struct stat st {};
+    // File names are UTF-8 here, as QFile::encodeName makes them, without its converter.
+    if (::stat(AName.toUtf8().constData(), &st) != 0) return std::nullopt;
+    TEntryStatus status;
+    status.Folder = S_ISDIR(st.st_mode);
+    status.Size = status.Folder ? 0 : int64_t(st.st_size);
+    status.ModifiedMSecs = int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return status;
+}
+
+// The last part of the path, as QFileInfo::fileName() tells it.
+QString EntryName(const QString& AName) {
+    return AName.mid(AName.lastIndexOf(u'/') + 1);
+}
+
+void FillAttributes(const QString& AName, const TEntryStatus& AStatus, TVFS_FileAttributes& AAttributes,
+                    int64_t AFields) {
+    AAttributes.Name = EntryName(AName).left(cVFS_NameLength);
+    AAttributes.Attr = AStatus.Folder ? cVFS_AttrFolder : 0;
+    AAttributes.Size = AStatus.Size;
+    if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromUnixMSecs(AStatus.ModifiedMSecs);
+    if (AStatus.Folder) AAttributes.EditorName = QStringLiteral("Folder");
 }
 
 bool MoveEntry(const QString& AFrom, const QString& ATo) {
@@ -116,10 +153,10 @@ public:
     int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
                           int64_t Fields) noexcept override {
         const QString name = NativeName(Path);
-        const QFileInfo info(name);
-        // Asked what the entry is first: the one status read then also tells that it is there.
-        if (name.isEmpty() || !Attributes || !(info.isDir() || info.exists())) return 0;
-        FillAttributes(info, *Attributes, Fields);
+        if (name.isEmpty() || !Attributes) return 0;
+        const std::optional<TEntryStatus> status = StatusOf(name);
+        if (!status) return 0;
+        FillAttributes(name, *status, *Attributes, Fields);
         return 1;
     }
 
@@ -235,8 +272,20 @@ public:
     TNativeSearch(IVirtualFileSystem* AOwner, QFileInfoList AEntries)
         : TVFSSearchBase(AOwner)
         , FEntries(std::move(AEntries)) {}
+    // The one entry of a plain name, read already.
+    TNativeSearch(IVirtualFileSystem* AOwner, const TVFS_SearchRec& AFound)
+        : TVFSSearchBase(AOwner)
+        , FFound(AFound) {}
 
     bool Next(TVFS_SearchRec& ARec) override {
+        if (FFound) {
+            ARec.Name = FFound->Name;
+            ARec.Attr = FFound->Attr;
+            ARec.Size = FFound->Size;
+            ARec.Time = FFound->Time;
+            FFound.reset();
+            return true;
+        }
         if (FIndex >= FEntries.size()) return false;
         const QFileInfo& info = FEntries[FIndex++];
         TVFS_FileAttributes attributes;
@@ -251,6 +300,7 @@ public:
 private:
     QFileInfoList FEntries;
     qsizetype FIndex = 0;
+    std::optional<TVFS_SearchRec> FFound;
 };
 
 // Whether a name is a pattern for the folder's listing rather than one entry's name.
@@ -278,10 +328,28 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     SearchRec->FindHandle.Reset();
     const QString name = NativeName(Path);
     if (name.isEmpty()) return cNoMoreFiles;
-    const QFileInfo pattern(name);
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::CaseSensitive;
     if (Attr & cVFS_AttrFolder) filters |= QDir::Dirs;
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
+    const QString entry = EntryName(name);
+    if (!HasWildcards(entry))
+        if (const std::optional<TEntryStatus> status = StatusOf(name)) {
+            // A plain name of an entry that is there: one status read tells all a search
+            // record holds. Others (a link to nothing among them) go the long way below.
+            const bool hidden = entry.startsWith(u'.');
+            if (entry.isEmpty() || entry == u"." || entry == u".." ||
+                (status->Folder && !(filters & QDir::Dirs)) || (hidden && !(filters & QDir::Hidden)))
+                return cNoMoreFiles;
+            TVFS_SearchRec found;
+            found.Name = entry;
+            found.Attr = (status->Folder ? cVFS_AttrFolder : 0) | (hidden ? cAttrHidden : 0);
+            found.Size = status->Size;
+            found.Time = TDateTime::FromUnixMSecs(status->ModifiedMSecs);
+            auto search = InterfacePtr<INativeSearch>(new TNativeSearch(this, found));
+            SearchRec->FindHandle = search;
+            return search->Next(*SearchRec) ? 0 : cNoMoreFiles;
+        }
+    const QFileInfo pattern(name);
     const QFileInfoList entries =
         HasWildcards(pattern.fileName())
             ? QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters, QDir::Name | QDir::DirsFirst)
