@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -51,10 +52,10 @@ struct TEntryStatus {
     int64_t ModifiedMSecs = 0;
 };
 
-std::optional<TEntryStatus> StatusOf(const QString& AName) {
+// ANative: the name in UTF-8, as QFile::encodeName makes it here.
+std::optional<TEntryStatus> StatusOf(const QByteArray& ANative) {
     struct stat st {};
-    // File names are UTF-8 here, as QFile::encodeName makes them, without its converter.
-    if (::stat(AName.toUtf8().constData(), &st) != 0) return std::nullopt;
+    if (::stat(ANative.constData(), &st) != 0) return std::nullopt;
     TEntryStatus status;
     status.Folder = S_ISDIR(st.st_mode);
     status.Size = status.Folder ? 0 : int64_t(st.st_size);
@@ -67,9 +68,17 @@ QString EntryName(const QString& AName) {
     return AName.mid(AName.lastIndexOf(u'/') + 1);
 }
 
-void FillAttributes(const QString& AName, const TEntryStatus& AStatus, TVFS_FileAttributes& AAttributes,
+// The host's path as the system names it, in UTF-8 (as NativeName(APath).toUtf8()): the
+// host's own bytes when they need no change, without a round trip through a QString.
+QByteArray NativeBytes(const char* APath) {
+    const char* path = APath ? APath : "";
+    const bool plain = uint8_t(path[0]) < 0x80 && !(path[0] && path[1] == ':') && !std::strchr(path, '\\');
+    return plain ? QByteArray(path) : NativeName(APath).toUtf8();
+}
+
+void FillAttributes(const QByteArray& ANative, const TEntryStatus& AStatus, TVFS_FileAttributes& AAttributes,
                     int64_t AFields) {
-    AAttributes.Name = EntryName(AName).left(cVFS_NameLength);
+    AAttributes.Name = QString::fromUtf8(ANative.mid(ANative.lastIndexOf('/') + 1)).left(cVFS_NameLength);
     AAttributes.Attr = AStatus.Folder ? cVFS_AttrFolder : 0;
     AAttributes.Size = AStatus.Size;
     if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromUnixMSecs(AStatus.ModifiedMSecs);
@@ -152,11 +161,11 @@ public:
 
     int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
                           int64_t Fields) noexcept override {
-        const QString name = NativeName(Path);
-        if (name.isEmpty() || !Attributes) return 0;
-        const std::optional<TEntryStatus> status = StatusOf(name);
+        const QByteArray native = NativeBytes(Path);
+        if (native.isEmpty() || !Attributes) return 0;
+        const std::optional<TEntryStatus> status = StatusOf(native);
         if (!status) return 0;
-        FillAttributes(name, *status, *Attributes, Fields);
+        FillAttributes(native, *status, *Attributes, Fields);
         return 1;
     }
 
@@ -333,7 +342,7 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
     const QString entry = EntryName(name);
     if (!HasWildcards(entry))
-        if (const std::optional<TEntryStatus> status = StatusOf(name)) {
+        if (const std::optional<TEntryStatus> status = StatusOf(name.toUtf8())) {
             // A plain name of an entry that is there: one status read tells all a search
             // record holds. Others (a link to nothing among them) go the long way below.
             const bool hidden = entry.startsWith(u'.');
