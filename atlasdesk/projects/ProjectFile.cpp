@@ -316,36 +316,37 @@ QChar LevelLetter(TErrorLevel Level) {
 }
 
 struct TDesignBool {
-    const char* Key;
+    // Made once: every project reads and writes each of them.
+    QString Key;
     bool TProject::*Field;
 };
 
 // The Booleans of "Design" from OpenOutputs to PushECOToAnnotationFile, in the file's order.
 const TDesignBool cDesignBools[] = {
-    {"OpenOutputs", &TProject::OpenOutputs},
-    {"ArchiveProject", &TProject::ArchiveProject},
-    {"TimestampOutput", &TProject::TimestampOutput},
-    {"SeparateFolders", &TProject::SeparateFolders},
-    {"PinSwapBy_Netlabel", &TProject::PinSwapBy_Netlabel},
-    {"PinSwapBy_Pin", &TProject::PinSwapBy_Pin},
-    {"AllowPortNetNames", &TProject::AllowPortNetNames},
-    {"AllowSheetEntryNetNames", &TProject::AllowSheetEntryNetNames},
-    {"AppendSheetNumberToLocalNets", &TProject::AppendSheetNumberToLocalNets},
-    {"NetlistSinglePinNets", &TProject::NetlistSinglePinNets},
+    {QStringLiteral("OpenOutputs"), &TProject::OpenOutputs},
+    {QStringLiteral("ArchiveProject"), &TProject::ArchiveProject},
+    {QStringLiteral("TimestampOutput"), &TProject::TimestampOutput},
+    {QStringLiteral("SeparateFolders"), &TProject::SeparateFolders},
+    {QStringLiteral("PinSwapBy_Netlabel"), &TProject::PinSwapBy_Netlabel},
+    {QStringLiteral("PinSwapBy_Pin"), &TProject::PinSwapBy_Pin},
+    {QStringLiteral("AllowPortNetNames"), &TProject::AllowPortNetNames},
+    {QStringLiteral("AllowSheetEntryNetNames"), &TProject::AllowSheetEntryNetNames},
+    {QStringLiteral("AppendSheetNumberToLocalNets"), &TProject::AppendSheetNumberToLocalNets},
+    {QStringLiteral("NetlistSinglePinNets"), &TProject::NetlistSinglePinNets},
 };
 const TDesignBool cDesignBools2[] = {
-    {"DefaultPcbMarisk", &TProject::DefaultPcbMarisk},
-    {"DefaultPcbUlko", &TProject::DefaultPcbUlko},
-    {"ReorderDocumentsOnCompile", &TProject::ReorderDocumentsOnCompile},
-    {"NameNetsHierarchically", &TProject::NameNetsHierarchically},
-    {"PowerPortNamesTakePriority", &TProject::PowerPortNamesTakePriority},
-    {"PushECOToAnnotationFile", &TProject::PushECOToAnnotationFile},
+    {QStringLiteral("DefaultPcbMarisk"), &TProject::DefaultPcbMarisk},
+    {QStringLiteral("DefaultPcbUlko"), &TProject::DefaultPcbUlko},
+    {QStringLiteral("ReorderDocumentsOnCompile"), &TProject::ReorderDocumentsOnCompile},
+    {QStringLiteral("NameNetsHierarchically"), &TProject::NameNetsHierarchically},
+    {QStringLiteral("PowerPortNamesTakePriority"), &TProject::PowerPortNamesTakePriority},
+    {QStringLiteral("PushECOToAnnotationFile"), &TProject::PushECOToAnnotationFile},
 };
 // The HDL options that only FPGA and core projects keep (the last one core projects only).
 const TDesignBool cHDLBools[] = {
-    {"VHDL87", &TProject::VHDL87},
-    {"Verilog95", &TProject::Verilog95},
-    {"IncludeModelsInArchive", &TProject::IncludeModelsInArchive},
+    {QStringLiteral("VHDL87"), &TProject::VHDL87},
+    {QStringLiteral("Verilog95"), &TProject::Verilog95},
+    {QStringLiteral("IncludeModelsInArchive"), &TProject::IncludeModelsInArchive},
 };
 // How many of the HDL options a project of the kind keeps.
 size_t HDLBoolCount(int32_t Kind) {
@@ -379,13 +380,13 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     Ini->WriteString(cDesign, QStringLiteral("ChannelDesignatorFormatString"), ChannelDesignatorFormatString);
     Ini->WriteString(cDesign, QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
     for (const TDesignBool& flag : cDesignBools)
-        Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+        Ini->WriteBool(cDesign, flag.Key, this->*flag.Field);
     Ini->WriteString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     Ini->WriteString(cDesign, QStringLiteral("UserID"), UserID);
     for (const TDesignBool& flag : cDesignBools2)
-        Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+        Ini->WriteBool(cDesign, flag.Key, this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        Ini->WriteBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
+        Ini->WriteBool(cDesign, cHDLBools[i].Key, this->*cHDLBools[i].Field);
     Ini->WriteString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     WriteNumberedFamilies(*Ini);
@@ -603,12 +604,11 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     ChannelRoomLevelSeperator =
         design.ReadString(QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
     for (const TDesignBool& flag : cDesignBools)
-        this->*flag.Field = design.ReadBool(QLatin1String(flag.Key), this->*flag.Field);
+        this->*flag.Field = design.ReadBool(flag.Key, this->*flag.Field);
     for (const TDesignBool& flag : cDesignBools2)
-        this->*flag.Field = design.ReadBool(QLatin1String(flag.Key), this->*flag.Field);
+        this->*flag.Field = design.ReadBool(flag.Key, this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        this->*cHDLBools[i].Field =
-            design.ReadBool(QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
+        this->*cHDLBools[i].Field = design.ReadBool(cHDLBools[i].Key, this->*cHDLBools[i].Field);
     DefaultConfiguration = design.ReadString(QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     UserID = design.ReadString(QStringLiteral("UserID"), UserID);
     DItemRevisionGUID = design.ReadString(QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
