@@ -283,8 +283,15 @@ private:
     TSectionValues FValues;
 };
 
+// Each numbered family from its first section on, up to the first number missing. A family
+// none of whose sections is there (most files carry only a few of the families) is not
+// probed by name: Sections, the file's section names, tell that no name begins with it.
 void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
-                          const TCustomIniFile& Ini) {
+                          const TCustomIniFile& Ini, const TStringList& Sections) {
+    bool any = false;
+    for (int i = 0; !any && i < Sections.Count(); ++i)
+        any = Sections[i].startsWith(Prefix, Qt::CaseInsensitive);
+    if (!any) return;
     for (int32_t n = 1; Ini.SectionExists(Numbered(Prefix, n)); ++n)
         Reader(n);
 }
@@ -614,21 +621,23 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     DItemRevisionGUID = design.ReadString(QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     const TCustomIniFile& ini = *Ini;
+    TStringList sections;
+    ini.ReadSections(sections);
     ReadNumberedSections(
         QStringLiteral("Document"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini);
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini, sections);
     ReadNumberedSections(
-        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini);
+        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini, sections);
     // An older file's "DocumentVariant" n is the same variant as its "ProjectVariant" n.
     ReadNumberedSections(
         QStringLiteral("DocumentVariant"),
         [&](int32_t n) {
             if (!ini.SectionExists(Numbered(QStringLiteral("ProjectVariant"), n))) ReadVariantSection(ini, n);
         },
-        ini);
+        ini, sections);
     MakeVariantDescriptionsUnique();
     ReadNumberedSections(
-        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini);
+        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini, sections);
     ReadNumberedSections(
         QStringLiteral("GeneratedDocument"),
         [&](int32_t n) {
@@ -643,7 +652,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 document->DItemRevisionGUID =
                     ini.ReadString(section, QStringLiteral("DItemRevisionGUID"), QString());
         },
-        ini);
+        ini, sections);
     ReadNumberedSections(
         QStringLiteral("SearchPath"),
         [&](int32_t n) {
@@ -653,7 +662,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 return;
             AddSearchPath(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true));
         },
-        ini);
+        ini, sections);
     ReadNumberedSections(
         QStringLiteral("DeviceSheetFolder"),
         [&](int32_t n) {
@@ -663,10 +672,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 AddDeviceSheetFolder(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true),
                                      true);
         },
-        ini);
+        ini, sections);
     ReadNumberedSections(
         QStringLiteral("Library"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini);
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini, sections);
     ReadNumberedSections(
         QStringLiteral("Parameter"),
         [&](int32_t n) {
@@ -675,7 +684,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
             if (!name.isEmpty())
                 AddParameterOfKind(name, ini.ReadString(section, QStringLiteral("Value"), QString()), 0);
         },
-        ini);
+        ini, sections);
     if (Hook(QStringLiteral("OutputGroup")))
         ReadHook(QStringLiteral("OutputGroup"), *this, ini);
     else
@@ -722,8 +731,6 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     // Each sheet of the project has its options in "Annotate": the section is read once.
     AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
     ClassGenerationOptions.LoadFromIni(ini);
-    TStringList sections;
-    ini.ReadSections(sections);
     for (int i = 0; i < sections.Count(); ++i) {
         if (!sections[i].startsWith(QStringLiteral("Generic_"))) continue;
         TStringList values;
