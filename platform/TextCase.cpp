@@ -1,5 +1,6 @@
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <QHashFunctions>
@@ -57,17 +58,25 @@ constexpr char16_t FoldedAscii(char16_t c) {
 
 } // namespace
 
+bool NamesMatch(const QString& a, const QString& b) noexcept {
+    // Side by side while both are ASCII: up to there each unit folds to one unit in its place,
+    // so the first ASCII letters that differ after folding tell the names apart. Beyond ASCII
+    // a name may fold onto ASCII letters, so the rest is folded whole.
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] >= 0x80 || y[i] >= 0x80) return CaseFolded(a) == CaseFolded(b);
+        if (FoldedAscii(x[i]) != FoldedAscii(y[i])) return false;
+    }
+    if (a.size() == b.size()) return true;
+    const QString& longer = a.size() > b.size() ? a : b;
+    return IsAscii(longer) ? false : CaseFolded(a) == CaseFolded(b);
+}
+
 bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
     if (a.CaseSensitive || b.CaseSensitive) return a.Name == b.Name;
-    const qsizetype n = a.Name.size();
-    // Beyond ASCII a name may fold to another length or onto ASCII letters.
-    if (!IsAscii(a.Name) || !IsAscii(b.Name)) return CaseFolded(a.Name) == CaseFolded(b.Name);
-    if (n != b.Name.size()) return false;
-    const char16_t* x = reinterpret_cast<const char16_t*>(a.Name.constData());
-    const char16_t* y = reinterpret_cast<const char16_t*>(b.Name.constData());
-    for (qsizetype i = 0; i < n; ++i)
-        if (FoldedAscii(x[i]) != FoldedAscii(y[i])) return false;
-    return true;
+    return NamesMatch(a.Name, b.Name);
 }
 
 size_t qHash(const TNameKey& key, size_t seed) noexcept {

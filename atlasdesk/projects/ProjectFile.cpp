@@ -177,7 +177,7 @@ struct TKeyHash {
 struct TKeyEqual {
     bool CaseSensitive = false;
     bool operator()(const QString& A, const QString& B) const {
-        return A.compare(B, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+        return CaseSensitive ? A == B : NamesMatch(A, B);
     }
 };
 

@@ -53,6 +53,10 @@ TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
         QStringLiteral("\u00e9cole"),
         QStringLiteral("Park"),
         QStringLiteral("Par\u212a"), // the Kelvin sign folds onto an ASCII letter
+        QStringLiteral("Park\u00e9"),
+        QStringLiteral("PARK\u00c9"),
+        QStringLiteral("Bark\u00e9"),
+        QStringLiteral("Parking"),
         QString(200, u'A'),
         QString(200, u'a'),
     };
@@ -61,6 +65,8 @@ TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
             const bool same = a.toCaseFolded() == b.toCaseFolded();
             const TNameKey ka{a}, kb{b};
             EXPECT_EQ(ka == kb, same) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(NamesMatch(a, b), a.compare(b, Qt::CaseInsensitive) == 0)
+                << a.toStdString() << " / " << b.toStdString();
             if (same) EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
             const TNameKey ea{a, true}, eb{b, true};
             EXPECT_EQ(ea == eb, a == b);
