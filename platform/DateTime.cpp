@@ -1,6 +1,10 @@
 #include "platform/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "platform/Exception.h"
 
@@ -41,8 +45,59 @@ TDateTime TDateTime::FromQDateTime(const QDateTime& dt) {
     return TDateTime(days >= 0 ? days + frac : days - frac);
 }
 
+namespace {
+
+// The local time of the last second asked, under the time-zone setting it was read with: a
+// run of file ages and time stamps falls mostly into a few seconds.
+struct TLocalSecond {
+    bool Valid = false;
+    std::time_t Secs = 0;
+    bool ZoneSet = false;
+    std::string Zone;
+    std::tm Local{};
+};
+
+bool LocalTimeOf(std::time_t Secs, std::tm& Local) {
+    thread_local TLocalSecond last;
+    const char* zone = std::getenv("TZ");
+    if (last.Valid && last.Secs == Secs && last.ZoneSet == (zone != nullptr) &&
+        (!zone || last.Zone == zone)) {
+        Local = last.Local;
+        return true;
+    }
+    // The time-zone rules are read again when they changed, as every local-time question
+    // of the program does.
+    tzset();
+    if (!localtime_r(&Secs, &Local)) return false;
+    last.Valid = true;
+    last.Secs = Secs;
+    last.ZoneSet = zone != nullptr;
+    last.Zone = zone ? zone : "";
+    last.Local = Local;
+    return true;
+}
+
+} // namespace
+
+TDateTime TDateTime::FromUnixMSecs(int64_t msecs) {
+    // Whole seconds rounded down, so a moment before 1970 keeps a positive millisecond.
+    const int64_t msec = ((msecs % 1000) + 1000) % 1000;
+    const std::time_t secs = std::time_t((msecs - msec) / 1000);
+    std::tm local{};
+    if (!LocalTimeOf(secs, local)) return FromQDateTime(QDateTime::fromMSecsSinceEpoch(msecs));
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const double days = double(kEpoch.daysTo(date));
+    const double frac =
+        (((local.tm_hour * 60.0 + local.tm_min) * 60.0 + std::min(local.tm_sec, 59)) * 1000.0 +
+         double(msec)) /
+        kMsecPerDay;
+    return TDateTime(days >= 0 ? days + frac : days - frac);
+}
+
 TDateTime TDateTime::Now() {
-    return FromQDateTime(QDateTime::currentDateTime());
+    std::timespec now{};
+    if (std::timespec_get(&now, TIME_UTC) != TIME_UTC) return FromQDateTime(QDateTime::currentDateTime());
+    return FromUnixMSecs(int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
 }
 
 QDate TDateTime::Date() const {

@@ -1,6 +1,8 @@
 // TDateTime: days since 1899-12-30 as a double; the fraction is the time of day.
 #pragma once
 
+#include <cstdint>
+
 #include <QDateTime>
 
 struct TDateTime {
@@ -11,6 +13,10 @@ struct TDateTime {
         : Value(v) {}
 
     static TDateTime FromQDateTime(const QDateTime& dt);
+    // The local time of a moment in milliseconds since 1970-01-01 UTC: the same value as
+    // FromQDateTime of that moment, read from the C library's local time without building
+    // a QDateTime.
+    static TDateTime FromUnixMSecs(int64_t msecs);
     static TDateTime FromDate(const QDate& d);
     // Raises EConvertError for an hour, minute, second or millisecond out of range.
     static TDateTime EncodeTime(int hour, int minute, int second, int msec);

@@ -281,8 +281,8 @@ void TMemIniFile::SetCaseSensitive(bool value) {
     RebuildIndex();
 }
 
-QString TMemIniFile::IndexKey(const QString& section) const {
-    return FCaseSensitive ? section : CaseFolded(section);
+TNameKey TMemIniFile::IndexKey(const QString& section) const {
+    return TNameKey{section, FCaseSensitive};
 }
 
 void TMemIniFile::RebuildIndex() {
@@ -291,8 +291,9 @@ void TMemIniFile::RebuildIndex() {
     for (auto& section : FSections) {
         if (!section) continue;
         // The first section of a name is the one every lookup answers.
-        if (!FIndex.contains(IndexKey(section->Name)))
-            FIndex.insert(IndexKey(section->Name), section.get());
+        const TNameKey key = IndexKey(section->Name);
+        if (!FIndex.contains(key))
+            FIndex.insert(key, section.get());
         else
             FHasDuplicateNames = true;
     }
@@ -307,7 +308,7 @@ TStringList& TMemIniFile::AddSection(const QString& section) {
     added->Name = section;
     added->Lines.SetCaseSensitive(FCaseSensitive);
     added->Slot = FSections.size();
-    const QString key = IndexKey(section);
+    const TNameKey key = IndexKey(section);
     if (!FIndex.contains(key))
         FIndex.insert(key, added.get());
     else
@@ -423,7 +424,7 @@ bool TMemIniFile::ValueExists(const QString& section, const QString& ident) cons
 }
 
 void TMemIniFile::EraseSection(const QString& section) {
-    const QString key = IndexKey(section);
+    const TNameKey key = IndexKey(section);
     TSection* s = FIndex.value(key, nullptr);
     if (!s) return;
     FIndex.remove(key);

@@ -15,6 +15,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
+#include "platform/TextCase.h"
 
 class TStringList;
 
@@ -113,7 +114,7 @@ public:
 
 private:
     struct TSection;
-    QString IndexKey(const QString& section) const;
+    TNameKey IndexKey(const QString& section) const;
     TSection* FindSection(const QString& section) const;
     TStringList& AddSection(const QString& section);
     void RebuildIndex();
@@ -123,8 +124,8 @@ private:
     // Sections in file order; an erased section leaves an empty slot until Compact.
     std::vector<std::unique_ptr<TSection>> FSections;
     // The first section of each name (folded unless case-sensitive): lookups are constant
-    // time however many sections the file has.
-    QHash<QString, TSection*> FIndex;
+    // time however many sections the file has, and build no folded copy of the name asked.
+    QHash<TNameKey, TSection*> FIndex;
     size_t FErasedCount = 0;
     bool FHasDuplicateNames = false;
     bool FCaseSensitive = false;

@@ -1,5 +1,10 @@
 #include "platform/TextCase.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include <QHashFunctions>
+
 namespace {
 
 // Name mapped from From..To onto the same letters shifted by Shift; Fallback for a name
@@ -34,5 +39,65 @@ QString UpperCased(const QString& Name) {
 }
 
 QString CaseFolded(const QString& Name) {
-    return MapAscii<u'A', u'Z', int(u'a') - int(u'A')>(Name, [](const QString& N) { return N.toCaseFolded(); });
+    return MapAscii<u'A', u'Z', int(u'a') - int(u'A')>(Name,
+                                                       [](const QString& N) { return N.toCaseFolded(); });
+}
+
+namespace {
+
+bool IsAscii(const QString& Name) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
+    for (qsizetype i = 0, n = Name.size(); i < n; ++i)
+        if (units[i] >= 0x80) return false;
+    return true;
+}
+
+constexpr char16_t FoldedAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+bool NamesMatch(const QString& a, const QString& b) noexcept {
+    // Side by side while both are ASCII: up to there each unit folds to one unit in its place,
+    // so the first ASCII letters that differ after folding tell the names apart. Beyond ASCII
+    // a name may fold onto ASCII letters, so the rest is folded whole.
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] >= 0x80 || y[i] >= 0x80) return CaseFolded(a) == CaseFolded(b);
+        if (FoldedAscii(x[i]) != FoldedAscii(y[i])) return false;
+    }
+    if (a.size() == b.size()) return true;
+    const QString& longer = a.size() > b.size() ? a : b;
+    return IsAscii(longer) ? false : CaseFolded(a) == CaseFolded(b);
+}
+
+bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
+    if (a.CaseSensitive || b.CaseSensitive) return a.Name == b.Name;
+    return NamesMatch(a.Name, b.Name);
+}
+
+size_t qHash(const TNameKey& key, size_t seed) noexcept {
+    if (key.CaseSensitive) return qHash(key.Name, seed);
+    // FNV-1a over the folded units, in one pass over an ASCII name; a name beyond ASCII is
+    // hashed by its CaseFolded text, so that it hashes as the ASCII names it matches do.
+    const auto fnv = [seed](const QString& Name, bool& Ascii) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
+        uint64_t hash = 0xcbf29ce484222325ull ^ seed;
+        for (qsizetype i = 0, n = Name.size(); i < n; ++i) {
+            if (units[i] >= 0x80 && Ascii) {
+                Ascii = false;
+                return hash;
+            }
+            hash = (hash ^ FoldedAscii(units[i])) * 0x100000001b3ull;
+        }
+        return hash;
+    };
+    bool ascii = true;
+    const uint64_t hash = fnv(key.Name, ascii);
+    if (ascii) return size_t(hash);
+    bool folded = false;
+    return size_t(fnv(CaseFolded(key.Name), folded));
 }

@@ -10,3 +10,19 @@
 QString UpperCased(const QString& Name);
 // The same text as Name.toCaseFolded().
 QString CaseFolded(const QString& Name);
+
+// Whether CaseFolded(a) == CaseFolded(b), as a.compare(b, Qt::CaseInsensitive) == 0 tells it,
+// compared without a folded copy when both are ASCII.
+bool NamesMatch(const QString& a, const QString& b) noexcept;
+
+// A name as a hash key that matches another as their CaseFolded() texts match, without
+// building the folded text of an ASCII name: a lookup by such a key allocates nothing.
+// With CaseSensitive the key is the name as it is.
+struct TNameKey {
+    QString Name;
+    bool CaseSensitive = false;
+
+    friend bool operator==(const TNameKey& a, const TNameKey& b) noexcept;
+    // Equal keys hash alike.
+    friend size_t qHash(const TNameKey& key, size_t seed) noexcept;
+};

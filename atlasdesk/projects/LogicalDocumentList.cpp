@@ -10,9 +10,10 @@ namespace atlasdesk {
 
 namespace {
 
-// Paths are nearly always ASCII, which the platform folds without Qt's Unicode tables.
-QString Key(const QString& Text) {
-    return CaseFolded(Text);
+// Paths are nearly always ASCII, which the key folds as it hashes and compares, without a
+// folded copy: a path is looked up for every document a project lists or a panel draws.
+TNameKey Key(const QString& Text) {
+    return TNameKey{Text};
 }
 
 TSourceDocument* Live(int64_t Id) {

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QString>
 
+#include "platform/TextCase.h"
+
 namespace atlasdesk {
 
 class TSourceDocument;
@@ -55,8 +57,8 @@ private:
 
     std::vector<int64_t> FProjectFile;
     std::vector<int64_t> FImplicit;
-    QHash<QString, QList<int64_t>> FByPath;
-    QHash<QString, QList<int64_t>> FByFileName;
+    QHash<TNameKey, QList<int64_t>> FByPath;
+    QHash<TNameKey, QList<int64_t>> FByFileName;
 };
 
 } // namespace atlasdesk

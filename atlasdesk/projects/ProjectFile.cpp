@@ -177,7 +177,7 @@ struct TKeyHash {
 struct TKeyEqual {
     bool CaseSensitive = false;
     bool operator()(const QString& A, const QString& B) const {
-        return A.compare(B, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+        return CaseSensitive ? A == B : NamesMatch(A, B);
     }
 };
 
@@ -283,8 +283,15 @@ private:
     TSectionValues FValues;
 };
 
+// Each numbered family from its first section on, up to the first number missing. A family
+// none of whose sections is there (most files carry only a few of the families) is not
+// probed by name: Sections, the file's section names, tell that no name begins with it.
 void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
-                          const TCustomIniFile& Ini) {
+                          const TCustomIniFile& Ini, const TStringList& Sections) {
+    bool any = false;
+    for (int i = 0; !any && i < Sections.Count(); ++i)
+        any = Sections[i].startsWith(Prefix, Qt::CaseInsensitive);
+    if (!any) return;
     for (int32_t n = 1; Ini.SectionExists(Numbered(Prefix, n)); ++n)
         Reader(n);
 }
@@ -316,36 +323,37 @@ QChar LevelLetter(TErrorLevel Level) {
 }
 
 struct TDesignBool {
-    const char* Key;
+    // Made once: every project reads and writes each of them.
+    QString Key;
     bool TProject::*Field;
 };
 
 // The Booleans of "Design" from OpenOutputs to PushECOToAnnotationFile, in the file's order.
 const TDesignBool cDesignBools[] = {
-    {"OpenOutputs", &TProject::OpenOutputs},
-    {"ArchiveProject", &TProject::ArchiveProject},
-    {"TimestampOutput", &TProject::TimestampOutput},
-    {"SeparateFolders", &TProject::SeparateFolders},
-    {"PinSwapBy_Netlabel", &TProject::PinSwapBy_Netlabel},
-    {"PinSwapBy_Pin", &TProject::PinSwapBy_Pin},
-    {"AllowPortNetNames", &TProject::AllowPortNetNames},
-    {"AllowSheetEntryNetNames", &TProject::AllowSheetEntryNetNames},
-    {"AppendSheetNumberToLocalNets", &TProject::AppendSheetNumberToLocalNets},
-    {"NetlistSinglePinNets", &TProject::NetlistSinglePinNets},
+    {QStringLiteral("OpenOutputs"), &TProject::OpenOutputs},
+    {QStringLiteral("ArchiveProject"), &TProject::ArchiveProject},
+    {QStringLiteral("TimestampOutput"), &TProject::TimestampOutput},
+    {QStringLiteral("SeparateFolders"), &TProject::SeparateFolders},
+    {QStringLiteral("PinSwapBy_Netlabel"), &TProject::PinSwapBy_Netlabel},
+    {QStringLiteral("PinSwapBy_Pin"), &TProject::PinSwapBy_Pin},
+    {QStringLiteral("AllowPortNetNames"), &TProject::AllowPortNetNames},
+    {QStringLiteral("AllowSheetEntryNetNames"), &TProject::AllowSheetEntryNetNames},
+    {QStringLiteral("AppendSheetNumberToLocalNets"), &TProject::AppendSheetNumberToLocalNets},
+    {QStringLiteral("NetlistSinglePinNets"), &TProject::NetlistSinglePinNets},
 };
 const TDesignBool cDesignBools2[] = {
-    {"DefaultPcbMarisk", &TProject::DefaultPcbMarisk},
-    {"DefaultPcbUlko", &TProject::DefaultPcbUlko},
-    {"ReorderDocumentsOnCompile", &TProject::ReorderDocumentsOnCompile},
-    {"NameNetsHierarchically", &TProject::NameNetsHierarchically},
-    {"PowerPortNamesTakePriority", &TProject::PowerPortNamesTakePriority},
-    {"PushECOToAnnotationFile", &TProject::PushECOToAnnotationFile},
+    {QStringLiteral("DefaultPcbMarisk"), &TProject::DefaultPcbMarisk},
+    {QStringLiteral("DefaultPcbUlko"), &TProject::DefaultPcbUlko},
+    {QStringLiteral("ReorderDocumentsOnCompile"), &TProject::ReorderDocumentsOnCompile},
+    {QStringLiteral("NameNetsHierarchically"), &TProject::NameNetsHierarchically},
+    {QStringLiteral("PowerPortNamesTakePriority"), &TProject::PowerPortNamesTakePriority},
+    {QStringLiteral("PushECOToAnnotationFile"), &TProject::PushECOToAnnotationFile},
 };
 // The HDL options that only FPGA and core projects keep (the last one core projects only).
 const TDesignBool cHDLBools[] = {
-    {"VHDL87", &TProject::VHDL87},
-    {"Verilog95", &TProject::Verilog95},
-    {"IncludeModelsInArchive", &TProject::IncludeModelsInArchive},
+    {QStringLiteral("VHDL87"), &TProject::VHDL87},
+    {QStringLiteral("Verilog95"), &TProject::Verilog95},
+    {QStringLiteral("IncludeModelsInArchive"), &TProject::IncludeModelsInArchive},
 };
 // How many of the HDL options a project of the kind keeps.
 size_t HDLBoolCount(int32_t Kind) {
@@ -379,13 +387,13 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     Ini->WriteString(cDesign, QStringLiteral("ChannelDesignatorFormatString"), ChannelDesignatorFormatString);
     Ini->WriteString(cDesign, QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
     for (const TDesignBool& flag : cDesignBools)
-        Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+        Ini->WriteBool(cDesign, flag.Key, this->*flag.Field);
     Ini->WriteString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     Ini->WriteString(cDesign, QStringLiteral("UserID"), UserID);
     for (const TDesignBool& flag : cDesignBools2)
-        Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+        Ini->WriteBool(cDesign, flag.Key, this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        Ini->WriteBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
+        Ini->WriteBool(cDesign, cHDLBools[i].Key, this->*cHDLBools[i].Field);
     Ini->WriteString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     WriteNumberedFamilies(*Ini);
@@ -603,32 +611,33 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     ChannelRoomLevelSeperator =
         design.ReadString(QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
     for (const TDesignBool& flag : cDesignBools)
-        this->*flag.Field = design.ReadBool(QLatin1String(flag.Key), this->*flag.Field);
+        this->*flag.Field = design.ReadBool(flag.Key, this->*flag.Field);
     for (const TDesignBool& flag : cDesignBools2)
-        this->*flag.Field = design.ReadBool(QLatin1String(flag.Key), this->*flag.Field);
+        this->*flag.Field = design.ReadBool(flag.Key, this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        this->*cHDLBools[i].Field =
-            design.ReadBool(QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
+        this->*cHDLBools[i].Field = design.ReadBool(cHDLBools[i].Key, this->*cHDLBools[i].Field);
     DefaultConfiguration = design.ReadString(QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     UserID = design.ReadString(QStringLiteral("UserID"), UserID);
     DItemRevisionGUID = design.ReadString(QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     const TCustomIniFile& ini = *Ini;
+    TStringList sections;
+    ini.ReadSections(sections);
     ReadNumberedSections(
         QStringLiteral("Document"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini);
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini, sections);
     ReadNumberedSections(
-        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini);
+        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini, sections);
     // An older file's "DocumentVariant" n is the same variant as its "ProjectVariant" n.
     ReadNumberedSections(
         QStringLiteral("DocumentVariant"),
         [&](int32_t n) {
             if (!ini.SectionExists(Numbered(QStringLiteral("ProjectVariant"), n))) ReadVariantSection(ini, n);
         },
-        ini);
+        ini, sections);
     MakeVariantDescriptionsUnique();
     ReadNumberedSections(
-        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini);
+        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini, sections);
     ReadNumberedSections(
         QStringLiteral("GeneratedDocument"),
         [&](int32_t n) {
@@ -643,7 +652,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 document->DItemRevisionGUID =
                     ini.ReadString(section, QStringLiteral("DItemRevisionGUID"), QString());
         },
-        ini);
+        ini, sections);
     ReadNumberedSections(
         QStringLiteral("SearchPath"),
         [&](int32_t n) {
@@ -653,7 +662,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 return;
             AddSearchPath(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true));
         },
-        ini);
+        ini, sections);
     ReadNumberedSections(
         QStringLiteral("DeviceSheetFolder"),
         [&](int32_t n) {
@@ -663,10 +672,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 AddDeviceSheetFolder(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true),
                                      true);
         },
-        ini);
+        ini, sections);
     ReadNumberedSections(
         QStringLiteral("Library"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini);
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini, sections);
     ReadNumberedSections(
         QStringLiteral("Parameter"),
         [&](int32_t n) {
@@ -675,7 +684,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
             if (!name.isEmpty())
                 AddParameterOfKind(name, ini.ReadString(section, QStringLiteral("Value"), QString()), 0);
         },
-        ini);
+        ini, sections);
     if (Hook(QStringLiteral("OutputGroup")))
         ReadHook(QStringLiteral("OutputGroup"), *this, ini);
     else
@@ -722,8 +731,6 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     // Each sheet of the project has its options in "Annotate": the section is read once.
     AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
     ClassGenerationOptions.LoadFromIni(ini);
-    TStringList sections;
-    ini.ReadSections(sections);
     for (int i = 0; i < sections.Count(); ++i) {
         if (!sections[i].startsWith(QStringLiteral("Generic_"))) continue;
         TStringList values;

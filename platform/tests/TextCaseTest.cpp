@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "platform/TextCase.h"
 
 // The hand-made ASCII keys must equal Qt's own, or names stored under one key are not
@@ -30,3 +32,49 @@ TEST(TextCase, ANameThatNeedsNoChangeIsHandedBackShared) {
     EXPECT_TRUE(CaseFolded(lower).isSharedWith(lower));
     EXPECT_FALSE(UpperCased(lower).isSharedWith(lower));
 }
+
+namespace textcase_tests {
+
+// A key matches another exactly when their folded texts do, and then hashes alike; the
+// case-sensitive key matches only the same text.
+TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
+    const QString names[] = {
+        QString(),
+        QStringLiteral("Document1"),
+        QStringLiteral("DOCUMENT1"),
+        QStringLiteral("document1"),
+        QStringLiteral("Document10"),
+        QStringLiteral("Design"),
+        QStringLiteral("[Design] @`{~"),
+        QStringLiteral("[design] @`{~"),
+        QStringLiteral("Stra\u00dfe"),
+        QStringLiteral("STRASSE"),
+        QStringLiteral("\u00c9cole"),
+        QStringLiteral("\u00e9cole"),
+        QStringLiteral("Park"),
+        QStringLiteral("Par\u212a"), // the Kelvin sign folds onto an ASCII letter
+        QStringLiteral("Park\u00e9"),
+        QStringLiteral("PARK\u00c9"),
+        QStringLiteral("Bark\u00e9"),
+        QStringLiteral("Parking"),
+        QString(200, u'A'),
+        QString(200, u'a'),
+    };
+    for (const QString& a : names)
+        for (const QString& b : names) {
+            const bool same = a.toCaseFolded() == b.toCaseFolded();
+            const TNameKey ka{a}, kb{b};
+            EXPECT_EQ(ka == kb, same) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(NamesMatch(a, b), a.compare(b, Qt::CaseInsensitive) == 0)
+                << a.toStdString() << " / " << b.toStdString();
+            if (same) EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
+            const TNameKey ea{a, true}, eb{b, true};
+            EXPECT_EQ(ea == eb, a == b);
+        }
+    QHash<TNameKey, int> table;
+    table.insert(TNameKey{QStringLiteral("Document1")}, 1);
+    EXPECT_EQ(table.value(TNameKey{QStringLiteral("dOCUMENT1")}), 1);
+    EXPECT_EQ(table.value(TNameKey{QStringLiteral("Document11")}), 0);
+}
+
+} // namespace textcase_tests

@@ -82,6 +82,30 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
                  EXPECT_TRUE(p.GetServerDocument()->GetModified()) << "reading dropped a document";
              }
          }},
+        {"numbered sections are found whatever the case of their names",
+         {"a.SchDoc", "b.SchDoc"},
+         "[Design]\nVersion=1.0\n[DOCUMENT1]\nDocumentPath=a.SchDoc\n[document2]\nDocumentPath=b.SchDoc\n"
+         "[prjclassgen]\nNetClassAutoBusEnabled=0\nCompClassManualEnabled=1\n",
+         nullptr,
+         [](ProjectTest& t, TProject& p, const QStringList&, int round) {
+             EXPECT_EQ(ProjectTest::Paths(p.LogicalDocuments()),
+                       (QStringList{t.Folder + "/a.SchDoc", t.Folder + "/b.SchDoc"}))
+                 << "round " << round;
+             EXPECT_FALSE(p.ClassGenerationOptions.NetClassAutoBusEnabled);
+             EXPECT_TRUE(p.ClassGenerationOptions.CompClassManualEnabled);
+             EXPECT_FALSE(p.ClassGenerationOptions.NetClassManualEnabled);
+         }},
+        {"without class generation options every one has its default",
+         {},
+         "[Design]\nVersion=1.0\n",
+         [](TProject& p) {
+             p.ClassGenerationOptions.NetClassAutoBusEnabled = false;
+             p.ClassGenerationOptions.CompClassManualEnabled = true;
+         },
+         [](ProjectTest&, TProject& p, const QStringList&, int) {
+             EXPECT_TRUE(p.ClassGenerationOptions.NetClassAutoBusEnabled);
+             EXPECT_FALSE(p.ClassGenerationOptions.CompClassManualEnabled);
+         }},
         {"no HierarchyMode gives smart mode whatever the project held",
          {},
          "[Design]\nVersion=1.0\n",

@@ -368,15 +368,18 @@ TEST_F(VFSFileTest, APlainNameFindsWhatAListingOfThatNameFinds) {
     WriteFile(Work + "/.hidden", "h");
     QDir().mkpath(Work + "/sub");
     ASSERT_EQ(::symlink(qPrintable(Work + "/nowhere"), qPrintable(Work + "/dead")), 0);
+    ASSERT_EQ(::symlink(qPrintable(Work + "/a.txt"), qPrintable(Work + "/alink")), 0);
+    ASSERT_EQ(::symlink(qPrintable(Work + "/sub"), qPrintable(Work + "/slink")), 0);
     const int32_t all = 63, noFolders = 63 & ~0x10, noHidden = 63 & ~0x02;
     struct TRow {
         const char* Name;
         int32_t Attr;
         bool Found;
     } const rows[] = {
-        {"a.txt", all, true},   {"A.TXT", all, false},        {"sub", all, true},
-        {"sub", noFolders, false}, {".hidden", all, true},    {".hidden", noHidden, false},
-        {"none", all, false},   {"dead", all, true},          {"..", all, false},
+        {"a.txt", all, true},      {"A.TXT", all, false},  {"sub", all, true},
+        {"sub", noFolders, false}, {".hidden", all, true}, {".hidden", noHidden, false},
+        {"none", all, false},      {"dead", all, true},    {"..", all, false},
+        {"alink", all, true},      {"slink", all, true},   {"slink", noFolders, false},
     };
     for (const TRow& row : rows) {
         const QString name = QString::fromLatin1(row.Name);

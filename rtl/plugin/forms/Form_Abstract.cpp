@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <vector>
+
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
@@ -86,8 +88,19 @@ constexpr TKey cKeys[] = {
 } // namespace
 
 void TPrjClassGenerationOptions::LoadFromIni(const TCustomIniFile& Ini) {
-    for (const TKey& key : cKeys)
-        this->*key.Field = Ini.ReadBool(QLatin1String(cSection), QLatin1String(key.Name), key.Missing);
+    // Read for every project opened, and most project files have no such section: without
+    // one every key answers its default.
+    static const QString section = QLatin1String(cSection);
+    static const std::vector<QString> names = [] {
+        std::vector<QString> texts;
+        for (const TKey& key : cKeys)
+            texts.push_back(QLatin1String(key.Name));
+        return texts;
+    }();
+    const bool present = Ini.SectionExists(section);
+    for (size_t i = 0; i < std::size(cKeys); ++i)
+        this->*cKeys[i].Field =
+            present ? Ini.ReadBool(section, names[i], cKeys[i].Missing) : cKeys[i].Missing;
 }
 
 void TPrjClassGenerationOptions::SaveToIni(TCustomIniFile& Ini) const {

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -37,6 +41,48 @@ void FillAttributes(const QFileInfo& AInfo, TVFS_FileAttributes& AAttributes,
     AAttributes.Size = AInfo.isDir() ? 0 : AInfo.size();
     if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromQDateTime(AInfo.lastModified());
     if (AInfo.isDir()) AAttributes.EditorName = QStringLiteral("Folder");
+}
+
+// What one status read of an entry tells, the link followed: none when the entry is not there
+// or is a link to nothing. A QFileInfo asks the same of the system but costs several times
+// as much, and file ages and existence are asked for every file a project opens.
+struct TEntryStatus {
+    bool Folder = false;
+    int64_t Size = 0;
+    int64_t ModifiedMSecs = 0;
+};
+
+// ANative: the name in UTF-8, as QFile::encodeName makes it here.
+std::optional<TEntryStatus> StatusOf(const QByteArray& ANative) {
+    struct stat st {};
+    if (::stat(ANative.constData(), &st) != 0) return std::nullopt;
+    TEntryStatus status;
+    status.Folder = S_ISDIR(st.st_mode);
+    status.Size = status.Folder ? 0 : int64_t(st.st_size);
+    status.ModifiedMSecs = int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return status;
+}
+
+// The last part of the path, as QFileInfo::fileName() tells it.
+QString EntryName(const QString& AName) {
+    return AName.mid(AName.lastIndexOf(u'/') + 1);
+}
+
+// The host's path as the system names it, in UTF-8 (as NativeName(APath).toUtf8()): the
+// host's own bytes when they need no change, without a round trip through a QString.
+QByteArray NativeBytes(const char* APath) {
+    const char* path = APath ? APath : "";
+    const bool plain = uint8_t(path[0]) < 0x80 && !(path[0] && path[1] == ':') && !std::strchr(path, '\\');
+    return plain ? QByteArray(path) : NativeName(APath).toUtf8();
+}
+
+void FillAttributes(const QByteArray& ANative, const TEntryStatus& AStatus, TVFS_FileAttributes& AAttributes,
+                    int64_t AFields) {
+    AAttributes.Name = QString::fromUtf8(ANative.mid(ANative.lastIndexOf('/') + 1)).left(cVFS_NameLength);
+    AAttributes.Attr = AStatus.Folder ? cVFS_AttrFolder : 0;
+    AAttributes.Size = AStatus.Size;
+    if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromUnixMSecs(AStatus.ModifiedMSecs);
+    if (AStatus.Folder) AAttributes.EditorName = QStringLiteral("Folder");
 }
 
 bool MoveEntry(const QString& AFrom, const QString& ATo) {
@@ -115,11 +161,11 @@ public:
 
     int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
                           int64_t Fields) noexcept override {
-        const QString name = NativeName(Path);
-        const QFileInfo info(name);
-        // Asked what the entry is first: the one status read then also tells that it is there.
-        if (name.isEmpty() || !Attributes || !(info.isDir() || info.exists())) return 0;
-        FillAttributes(info, *Attributes, Fields);
+        const QByteArray native = NativeBytes(Path);
+        if (native.isEmpty() || !Attributes) return 0;
+        const std::optional<TEntryStatus> status = StatusOf(native);
+        if (!status) return 0;
+        FillAttributes(native, *status, *Attributes, Fields);
         return 1;
     }
 
@@ -235,8 +281,20 @@ public:
     TNativeSearch(IVirtualFileSystem* AOwner, QFileInfoList AEntries)
         : TVFSSearchBase(AOwner)
         , FEntries(std::move(AEntries)) {}
+    // The one entry of a plain name, read already.
+    TNativeSearch(IVirtualFileSystem* AOwner, const TVFS_SearchRec& AFound)
+        : TVFSSearchBase(AOwner)
+        , FFound(AFound) {}
 
     bool Next(TVFS_SearchRec& ARec) override {
+        if (FFound) {
+            ARec.Name = FFound->Name;
+            ARec.Attr = FFound->Attr;
+            ARec.Size = FFound->Size;
+            ARec.Time = FFound->Time;
+            FFound.reset();
+            return true;
+        }
         if (FIndex >= FEntries.size()) return false;
         const QFileInfo& info = FEntries[FIndex++];
         TVFS_FileAttributes attributes;
@@ -251,6 +309,7 @@ public:
 private:
     QFileInfoList FEntries;
     qsizetype FIndex = 0;
+    std::optional<TVFS_SearchRec> FFound;
 };
 
 // Whether a name is a pattern for the folder's listing rather than one entry's name.
@@ -278,10 +337,28 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     SearchRec->FindHandle.Reset();
     const QString name = NativeName(Path);
     if (name.isEmpty()) return cNoMoreFiles;
-    const QFileInfo pattern(name);
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::CaseSensitive;
     if (Attr & cVFS_AttrFolder) filters |= QDir::Dirs;
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
+    const QString entry = EntryName(name);
+    if (!HasWildcards(entry))
+        if (const std::optional<TEntryStatus> status = StatusOf(name.toUtf8())) {
+            // A plain name of an entry that is there: one status read tells all a search
+            // record holds. Others (a link to nothing among them) go the long way below.
+            const bool hidden = entry.startsWith(u'.');
+            if (entry.isEmpty() || entry == u"." || entry == u".." ||
+                (status->Folder && !(filters & QDir::Dirs)) || (hidden && !(filters & QDir::Hidden)))
+                return cNoMoreFiles;
+            TVFS_SearchRec found;
+            found.Name = entry;
+            found.Attr = (status->Folder ? cVFS_AttrFolder : 0) | (hidden ? cAttrHidden : 0);
+            found.Size = status->Size;
+            found.Time = TDateTime::FromUnixMSecs(status->ModifiedMSecs);
+            auto search = InterfacePtr<INativeSearch>(new TNativeSearch(this, found));
+            SearchRec->FindHandle = search;
+            return search->Next(*SearchRec) ? 0 : cNoMoreFiles;
+        }
+    const QFileInfo pattern(name);
     const QFileInfoList entries =
         HasWildcards(pattern.fileName())
             ? QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters, QDir::Name | QDir::DirsFirst)
