@@ -39,6 +39,15 @@ protected:
                 return part;
         return nullptr;
     }
+    // The ids of every net item of the document, sorted.
+    static QStringList SortedItemIds(TSourceDocument& Document) {
+        QStringList ids;
+        for (int32_t i = 0; i < Document.Nets.GetCount(); ++i)
+            for (TNetItem* item : static_cast<TNet*>(Document.Nets.GetItem(i))->AllNetItems)
+                ids << item->Id;
+        ids.sort();
+        return ids;
+    }
 
     testing_support::TDesignBuilder Design;
     TSourceDocument& Top;
@@ -99,11 +108,7 @@ TEST_F(Hierarchy, ARepeatedSheetNamesPartsAndLabelsByChannel) {
         EXPECT_EQ(d.PhysicalRoomName, room);
         EXPECT_EQ(PartOf(d, QStringLiteral("R1"))->GetPhysicalDesignator(), "R1_" + room);
         ApplyLocalNetNaming(d);
-        QStringList ids;
-        for (int32_t i = 0; i < d.Nets.GetCount(); ++i)
-            for (TNetItem* item : static_cast<TNet*>(d.Nets.GetItem(i))->AllNetItems)
-                ids << item->Id;
-        ids.sort();
+        const QStringList ids = SortedItemIds(d);
         EXPECT_EQ(ids, (QStringList{"CLK_" + room, "DATA_" + room + "_P"}))
             << "the polarity stays at the end";
     }
@@ -140,11 +145,7 @@ TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
             expected << id;
         }
         ApplyLocalNetNaming(d);
-        QStringList ids;
-        for (int32_t i = 0; i < d.Nets.GetCount(); ++i)
-            for (TNetItem* item : static_cast<TNet*>(d.Nets.GetItem(i))->AllNetItems)
-                ids << item->Id;
-        ids.sort();
+        const QStringList ids = SortedItemIds(d);
         expected.sort();
         EXPECT_EQ(ids, expected) << format;
         if (format == std::string_view("$Component_$RoomName"))
