@@ -147,8 +147,10 @@ TReaderSCH::~TReaderSCH() {
 }
 
 TReaderSCH& TReaderSCH::Shared() {
-    static const std::unique_ptr<TReaderSCH> reader = std::make_unique<TReaderSCH>();
-    return *reader;
+    // Never destroyed: its reset at exit would free model objects after the statics they
+    // belong to may be gone, and nothing needs it then.
+    static TReaderSCH& reader = *new TReaderSCH();
+    return reader;
 }
 
 // The first-level objects of a container that pass the kinds, collected before any is read
