@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -146,11 +147,17 @@ TReaderSCH::~TReaderSCH() {
     Reset();
 }
 
+namespace {
+TReaderSCH* gSharedReader = nullptr;
+}
+
 TReaderSCH& TReaderSCH::Shared() {
-    // Never destroyed: its reset at exit would free model objects after the statics they
-    // belong to may be gone, and nothing needs it then.
-    static TReaderSCH& reader = *new TReaderSCH();
-    return reader;
+    if (!gSharedReader) gSharedReader = new TReaderSCH();
+    return *gSharedReader;
+}
+
+void TReaderSCH::FreeShared() {
+    delete std::exchange(gSharedReader, nullptr);
 }
 
 // The first-level objects of a container that pass the kinds, collected before any is read

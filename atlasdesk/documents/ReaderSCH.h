@@ -37,8 +37,11 @@ public:
     TReaderSCH();
     ~TReaderSCH() override;
 
-    // The program's reader, made on first use and freed when the program ends.
+    // The module's reader, made on first use. The workspace module frees it when it stops;
+    // the exit handlers never do, since at exit its reset would touch model objects whose
+    // statics may be gone, and nothing reads then.
     static TReaderSCH& Shared();
+    static void FreeShared();
 
     // The level of a net item: wire (1), bus (2, its name holds ".."), harness (3).
     enum ELevel : int32_t { cWireLevel = 1, cBusLevel = 2, cHarnessLevel = 3 };

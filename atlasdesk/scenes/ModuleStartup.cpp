@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 
 #include "atlasdesk/comparator/ComparatorService.h"
+#include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
@@ -95,6 +96,8 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"ImporterControllers", MakeImporterControllers, nullptr},
         // The comparator behind the compare processes and the project commands.
         {"Comparator", InstallComparatorService, UninstallComparatorService},
+        // The schematic reader the compiles share, made by the first read.
+        {"ReaderSCH", nullptr, TReaderSCH::FreeShared},
     };
     return steps;
 }

@@ -366,7 +366,7 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
               "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
               "start-up LibraryManagement\nstart-up NewProject\nstart-up HelpAndInformation\n"
               "start-up HTMLProvider\nstart-up JKWProcessProvider\nstart-up HomePage\n"
-              "start-up ImporterControllers\nstart-up Comparator\ntear-down Comparator\n"
+              "start-up ImporterControllers\nstart-up Comparator\ntear-down ReaderSCH\ntear-down Comparator\n"
               "tear-down HomePage\ntear-down JKWProcessProvider\ntear-down HTMLProvider\n"
               "tear-down HelpAndInformation\ntear-down NewProject\ntear-down LibraryManagement\n"
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"
