@@ -72,8 +72,10 @@ constinit TModelPoolStatistics gStatistics = {};
 // Emptied slabs kept for the next design's objects, their pages handed back lazily
 // (MADV_FREE): the system takes them only when it needs the memory, so reading a design
 // again after one was cleared does not fault on every page of it anew. Beyond this many
-// they are unmapped.
-constexpr std::size_t cKeptSlabs = 128;
+// they are unmapped: 2 GB, the slabs of a design of about a million net items compiled
+// with its physical copies (about 1 KB of slabs per item), so that compiling it again
+// reuses them all.
+constexpr std::size_t cKeptSlabs = 1024;
 constinit void* gKeptSlabs[cKeptSlabs] = {};
 constinit std::size_t gKeptCount = 0;
 

@@ -37,6 +37,26 @@ void Report(const char* ClassName, TSourceDocument* Document, std::vector<TAbstr
     SubmitViolationOfClass(QLatin1String(ClassName), Document, {std::move(Kept), {}, {}, std::move(Numbers)});
 }
 
+// Decimal digits only, without a leading zero (but "0" itself): most pin numbers.
+bool IsPlainNumber(const QString& Text) {
+    const qsizetype size = Text.size();
+    if (size == 0 || (size > 1 && Text[0] == u'0')) return false;
+    for (const QChar c : Text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// CompareStrings: two plain numbers compare by value, the shorter being the smaller and
+// otherwise the first differing digit deciding, as the natural order has it, without its
+// reading of the texts in runs. Every pin added to a part's lists is compared so.
+int ComparePinTexts(const QString& A, const QString& B) {
+    if (!IsPlainNumber(A) || !IsPlainNumber(B)) return CompareStrings(A, B);
+    if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
+    return 0;
+}
+
 } // namespace
 
 QString ComponentKindName(int32_t Kind) {
@@ -49,9 +69,9 @@ int ComparePinOrder(TAbstractObject* A, TAbstractObject* B) {
     if (!A || !B) return 0;
     auto* a = static_cast<TNetItem*>(A);
     auto* b = static_cast<TNetItem*>(B);
-    int result = CompareStrings(a->Id, b->Id);
-    if (result == 0) result = CompareStrings(a->PinNumber, b->PinNumber);
-    if (result == 0) result = CompareStrings(a->PinName, b->PinName);
+    int result = ComparePinTexts(a->Id, b->Id);
+    if (result == 0) result = ComparePinTexts(a->PinNumber, b->PinNumber);
+    if (result == 0) result = ComparePinTexts(a->PinName, b->PinName);
     if (result == 0)
         result = CompareIntegers(a->OwnerNetLogical ? a->OwnerNetLogical->SerialId() : 0,
                                  b->OwnerNetLogical ? b->OwnerNetLogical->SerialId() : 0);

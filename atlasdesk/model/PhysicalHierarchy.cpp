@@ -200,6 +200,22 @@ QString GetDocumentNumber(TSourceDocument& Document) {
 
 namespace {
 
+// The tokens of the formats: the component's, then the document's in TDocumentValues's order.
+const QString* const cFormatTokens[] = {
+    &cComponentPrefix, &cComponentIndex, &cComponent,       &cRoomName,    &cChannelPrefix,
+    &cChannelIndex,    &cChannelAlpha,   &cSheetDesignator, &cSheetNumber, &cDocumentNumber};
+constexpr size_t cComponentTokenCount = 3;
+
+// Every '$' of the format begins one of its tokens.
+bool TokensOnly(const QString& Format) {
+    const QStringView format(Format);
+    for (qsizetype at = format.indexOf(u'$'); at >= 0; at = format.indexOf(u'$', at + 1))
+        if (std::none_of(std::begin(cFormatTokens), std::end(cFormatTokens),
+                         [&](const QString* Token) { return format.mid(at).startsWith(*Token); }))
+            return false;
+    return true;
+}
+
 // The values of a document's tokens, found once for the many designators of its parts.
 struct TDocumentValues {
     explicit TDocumentValues(TSourceDocument& Document) {
@@ -219,18 +235,19 @@ struct TDocumentValues {
     std::array<QString, 7> Values;
     QString Index[2], Alpha[2];
 
-    QString Expand(QString Format) const {
-        static const QString* const tokens[] = {&cRoomName,      &cChannelPrefix,   &cChannelIndex,
-                                                &cChannelAlpha,  &cSheetDesignator, &cSheetNumber,
-                                                &cDocumentNumber};
-        const int room = Format.contains(cRoomName) ? 1 : 0;
+    // Present, when given, tells which of the document's tokens the format holds (by index
+    // in Values): the others are not searched for.
+    QString Expand(QString Format, const bool* Present = nullptr) const {
+        const QString* const* tokens = cFormatTokens + cComponentTokenCount;
+        const int room = (Present ? Present[0] : Format.contains(cRoomName)) ? 1 : 0;
         std::array<QString, 7> values = Values;
         values[2] = Index[room];
         values[3] = Alpha[room];
-        for (size_t i = 0; i < std::size(tokens); ++i)
-            if (values[i].isEmpty()) Format = RemoveEmptyToken(Format, *tokens[i]);
-        for (size_t i = 0; i < std::size(tokens); ++i)
-            Format.replace(*tokens[i], values[i]);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i].isEmpty() && (!Present || Present[i]))
+                Format = RemoveEmptyToken(Format, *tokens[i]);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (!Present || Present[i]) Format.replace(*tokens[i], values[i]);
         return Format;
     }
 };
@@ -242,6 +259,44 @@ QString MakePartDesignator(const TDocumentValues& Values, const TPart& Part, con
         Values.Expand(ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
     return result.isEmpty() ? Part.LogicalDesignator : result;
 }
+
+// The physical designators of one document's parts in one format. The document's tokens
+// are searched for in the format, each of them for each part: the ones it holds are found
+// once. When every '$' of the format begins a token and neither the document's values nor
+// the designator bring one in, the expansion forms no token of the document that the
+// format lacks (none begins another), so those are left out. Otherwise the whole expansion.
+class TPartDesignatorForm {
+public:
+    TPartDesignatorForm(const TDocumentValues& Values, const QString& Format)
+        : FValues(Values)
+        , FFormat(Format) {
+        if (!TokensOnly(Format)) return;
+        for (const QString& value : Values.Values)
+            if (value.contains(u'$')) return;
+        for (const QString* texts : {Values.Index, Values.Alpha})
+            if (texts[0].contains(u'$') || texts[1].contains(u'$')) return;
+        for (size_t i = 0; i < std::size(FPresent); ++i)
+            FPresent[i] = Format.contains(*cFormatTokens[cComponentTokenCount + i]);
+        FUsable = true;
+    }
+
+    QString Of(const TPart& Part) const {
+        const QString& designator = Part.LogicalDesignator;
+        if (!FUsable || designator.contains(u'$')) return MakePartDesignator(FValues, Part, FFormat);
+        QString prefix, index;
+        SplitDesignator(designator, prefix, index);
+        const QString result =
+            FValues.Expand(ExpandComponentTokens(designator, prefix, index, FFormat), FPresent);
+        return result.isEmpty() ? designator : result;
+    }
+
+private:
+    const TDocumentValues& FValues;
+    const QString& FFormat;
+    bool FUsable = false;
+    // By index in TDocumentValues::Values.
+    bool FPresent[std::size(cFormatTokens) - cComponentTokenCount] = {};
+};
 
 } // namespace
 
@@ -316,18 +371,6 @@ public:
     }
 
 private:
-    // Every '$' of the format begins one of its tokens.
-    static bool TokensOnly(const QString& Format) {
-        static const QString* const tokens[] = {
-            &cComponentPrefix, &cComponentIndex, &cComponent,       &cRoomName,    &cChannelPrefix,
-            &cChannelIndex,    &cChannelAlpha,   &cSheetDesignator, &cSheetNumber, &cDocumentNumber};
-        const QStringView format(Format);
-        for (qsizetype at = format.indexOf(u'$'); at >= 0; at = format.indexOf(u'$', at + 1))
-            if (std::none_of(std::begin(tokens), std::end(tokens),
-                             [&](const QString* Token) { return format.mid(at).startsWith(*Token); }))
-                return false;
-        return true;
-    }
     static bool Fits(const QString& Name) {
         return !Name.isEmpty() && IsAsciiLetterOrDigit(Name.back()) && !Name.contains(u'$');
     }
@@ -358,15 +401,19 @@ void AssignPhysicalDesignators(TSourceDocument& Document) {
     // The document's values are found once: they are the same for each of its parts.
     const bool channel = !GetChannelInstancePath(Document).isEmpty();
     std::optional<TDocumentValues> values;
-    if (channel && Document.InstanceNumber > 0) values.emplace(Document);
+    std::optional<TPartDesignatorForm> designators;
+    if (channel && Document.InstanceNumber > 0) {
+        values.emplace(Document);
+        designators.emplace(*values, format);
+    }
     for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
         auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
         part->PhysicalPath = Document.PhysicalInstancePath;
         part->UniqueIdPath = Document.PhysicalInstanceUniqueIdPath;
         part->AssignedDesignator = TConnective::IsFormulaString(part->LogicalDesignator)
                                        ? part->EvaluateText(part->LogicalDesignator)
-                                   : values ? MakePartDesignator(*values, *part, format)
-                                            : part->LogicalDesignator;
+                                   : designators ? designators->Of(*part)
+                                                 : part->LogicalDesignator;
     }
     if (!channel) return;
     for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {

@@ -2,6 +2,8 @@
 // as kept violations with their message lines, and the display-mode checker.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
@@ -333,6 +335,32 @@ TEST_F(PartsFixture, PinListsAreMadeOnlyForTheDisplayModesDrawn) {
     part.RebuildPinsForDisplayMode();
     ASSERT_EQ(part.Pins.GetCount(), 1);
     EXPECT_EQ(static_cast<TNetItem*>(part.Pins.GetItem(0))->DisplayMode, 255);
+}
+
+// Pins order by their texts as the model compares texts (the natural order, ASCII case
+// ignored): numbers by value, leading zeros and blanks, letters and digits of other
+// scripts, texts too long for any integer.
+TEST_F(PartsFixture, PinsOrderByTheirTextsInTheModelsNaturalOrder) {
+    // "|" between them; the empty text too.
+    QStringList texts = QStringLiteral("1|2|9|10|11|100|0|00|05|5|007|7|1A|1a|A1|A10|A2| 1|12 ||"
+                                       "99999999999999999999|100000000000000000000")
+                            .split(u'|');
+    texts << QString(QChar(0x0663));
+    const auto sign = [](int Value) { return (Value > 0) - (Value < 0); };
+    for (const char* field : {"Id", "PinNumber", "PinName"})
+        for (const QString& a : texts)
+            for (const QString& b : texts) {
+                TNetItem pinA(&FSheet, eIdPin, QStringLiteral("P")),
+                    pinB(&FSheet, eIdPin, QStringLiteral("P"));
+                for (auto [pin, text] : {std::pair{&pinA, &a}, std::pair{&pinB, &b}}) {
+                    QString& target = field == std::string_view("Id")          ? pin->Id
+                                      : field == std::string_view("PinNumber") ? pin->PinNumber
+                                                                               : pin->PinName;
+                    target = *text;
+                }
+                EXPECT_EQ(sign(ComparePinOrder(&pinA, &pinB)), sign(CompareStrings(a, b)))
+                    << field << " \"" << a.toStdString() << "\" \"" << b.toStdString() << "\"";
+            }
 }
 
 // The node's children, captions joined by "|".

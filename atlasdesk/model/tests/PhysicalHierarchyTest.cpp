@@ -154,6 +154,39 @@ TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
     }
 }
 
+// Every part of a repeated sheet is designated as its designator expands in the format:
+// designators without an index or a prefix, holding a token or a '$', and formats with a
+// stray '$', empty tokens and tokens that a replacement or a removal could join into
+// another ("$Component$ComponentPrefix" with the prefix "Index").
+TEST_F(Hierarchy, PhysicalDesignatorsOfEveryNameAndFormatAreTheirExpansion) {
+    TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
+    QString error;
+    ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
+    const QStringList designators = {"R1",         "U12",           "X", "7", "Q_", "Index5",
+                                     "A$RoomName", "$ChannelIndex", "B$"};
+    for (const QString& designator : designators)
+        Design.Part(Child, designator);
+    for (const char* format :
+         {"$Component_$RoomName", "$Component$ComponentPrefix", "$Component_$ComponentIndexPrefix",
+          "$$RoomName", "$ComponentPrefix$ChannelIndex_$SheetNumber", "$Comp$ComponentIndexonent",
+          "$ChannelAlpha$Component", "$Component_$DocumentNumber_$ChannelPrefix", "$SheetNumber",
+          "$RoomName_$SheetDesignatorX", "$Component-X", ""}) {
+        Design.Project().ChannelSettings().ChannelDesignatorFormatString = QString::fromLatin1(format);
+        const auto& documents = Build();
+        ASSERT_EQ(documents.size(), 3u);
+        TSourceDocument& d = *documents[2];
+        for (const QString& designator : designators) {
+            const TPart* part = PartOf(d, designator);
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(part->AssignedDesignator,
+                      MakePartPhysicalDesignator(d, *part, QString::fromLatin1(format)))
+                << format << " " << designator.toStdString();
+        }
+        if (format == std::string_view("$Component_$RoomName"))
+            EXPECT_EQ(PartOf(d, QStringLiteral("U12"))->AssignedDesignator, "U12_CH2");
+    }
+}
+
 // The copies of a part list its pins as a copy of its own would, in every copy of the
 // sheet: also when the part's lists are no longer in the pins' order (two pins of one number
 // added before they joined their nets, which the order compares last).
