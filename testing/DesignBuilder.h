@@ -247,14 +247,8 @@ public:
     // goes in where the last went, in the same order as one by one in the order made (a
     // stable sort keeps equal names in that order, and the list puts each in front of
     // its equals either way).
-    void AddNets(atlasdesk::TSourceDocument& Sheet, std::vector<atlasdesk::TNet*> Nets) {
-        // When a text has no natural-order key, by CompareNetOrder itself.
-        if (!atlasdesk::SortInNetListOrder(Nets))
-            std::stable_sort(Nets.begin(), Nets.end(), [](atlasdesk::TNet* A, atlasdesk::TNet* B) {
-                return atlasdesk::CompareNetOrder(A, B) < 0;
-            });
-        for (atlasdesk::TNet* net : Nets)
-            Sheet.Nets.Add(net);
+    void AddNets(atlasdesk::TSourceDocument& Sheet, const std::vector<atlasdesk::TNet*>& Nets) {
+        atlasdesk::AddNetsInListOrder(Sheet.Nets, Nets);
     }
 
     // ---- compiled designs and PCB documents for comparisons

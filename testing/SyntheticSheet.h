@@ -248,15 +248,7 @@ inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocume
         made.push_back(&Design.NewNet(Document, members));
     }
     ended("nets");
-    // Into the empty list in the order adding them one by one gives (each in front of its
-    // equals), as the design builder's AddNets does, without comparing each with the last.
-    std::vector<uint32_t> order;
-    if (Document.Nets.GetCount() == 0 && Document.Nets.Sorted() && Document.Nets.DuplicatesMode() == 1 &&
-        atlasdesk::OrderAsNetList(made, order))
-        for (uint32_t index : order)
-            Document.Nets.Append(made[index]);
-    else
-        Design.AddNets(Document, std::move(made));
+    Design.AddNets(Document, std::move(made));
     ended("net_list");
 }
 

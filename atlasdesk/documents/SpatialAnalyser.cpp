@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -255,10 +256,12 @@ void TSpatialAnalyser::AddPropertiesToTree(TXPTreeList* Tree) {
 
 void TSpatialAnalyser::HandNetsToDocument() {
     if (!Document) return;
-    for (TNet* net : GraphicalNets) {
-        FOwnedNets.erase(std::remove(FOwnedNets.begin(), FOwnedNets.end(), net), FOwnedNets.end());
-        Document->Nets.Add(net);
-    }
+    // The document owns them from here on.
+    const std::unordered_set<TNet*> handed(GraphicalNets.begin(), GraphicalNets.end());
+    FOwnedNets.erase(std::remove_if(FOwnedNets.begin(), FOwnedNets.end(),
+                                    [&handed](TNet* Net) { return handed.count(Net) > 0; }),
+                     FOwnedNets.end());
+    AddNetsInListOrder(Document->Nets, GraphicalNets);
 }
 
 // ---- the steps

@@ -771,6 +771,17 @@ bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order
     return NetListKeyOrder(Nets, true, Order);
 }
 
+void AddNetsInListOrder(TConnectiveList& List, const std::vector<TNet*>& Nets) {
+    std::vector<uint32_t> order;
+    if (List.GetCount() == 0 && List.Sorted() && List.DuplicatesMode() == 1 && OrderAsNetList(Nets, order)) {
+        for (uint32_t index : order)
+            List.Append(Nets[index]);
+        return;
+    }
+    for (TNet* net : Nets)
+        List.Add(net);
+}
+
 bool TNet::AllPinsInferred() const {
     return std::all_of(AllNetItems.begin(), AllNetItems.end(),
                        [](const TNetItem* Item) { return Item->ObjectId != eIdPin || Item->Inferred; });

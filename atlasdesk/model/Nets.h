@@ -254,6 +254,9 @@ bool SortInNetListOrder(std::vector<TNet*>& Nets);
 bool OrderAsNetList(std::vector<TNet*>& Nets);
 // The same order as the indexes of Nets, which stay as they are.
 bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order);
+// Adds Nets to List as adding them one by one does. Into an empty sorted list that takes
+// equal nets they are appended in that order at once, none compared with those before it.
+void AddNetsInListOrder(TConnectiveList& List, const std::vector<TNet*>& Nets);
 
 // Visits the nets of a list (nil entries too) in the list's order. The list is read once
 // into a plain array, and the nets and items a few places ahead are fetched into the cache
