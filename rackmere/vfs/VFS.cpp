@@ -125,8 +125,12 @@ QString VFS_ExtractFileName(const QString& APath) {
 }
 
 QString VFS_ExtractFileExt(const QString& APath) {
+    return VFS_ExtractFileExtView(APath).toString();
+}
+
+QStringView VFS_ExtractFileExtView(const QString& APath) {
     const qsizetype dot = APath.lastIndexOf(u'.');
-    return dot > LastDelimiter(APath) ? APath.mid(dot) : QString();
+    return dot > LastDelimiter(APath) ? QStringView(APath).sliced(dot) : QStringView();
 }
 
 TVFSPathParts VFS_ProcessPath(const QString& APath) {

@@ -25,6 +25,8 @@ QString VFS_ExtractFilePath(const QString& APath);
 QString VFS_ExtractFileDir(const QString& APath);
 QString VFS_ExtractFileName(const QString& APath);
 QString VFS_ExtractFileExt(const QString& APath);
+// The same text as VFS_ExtractFileExt, in place in APath.
+QStringView VFS_ExtractFileExtView(const QString& APath);
 QString VFS_ExtractRelativePath(const QString& ABaseName, const QString& ADestName);
 QString VFS_MakePath(const QString& ADrive, const QString& AFolder, const QString& AName);
 QString VFS_ChangeFileName(const QString& APath, const QString& ANewName);
