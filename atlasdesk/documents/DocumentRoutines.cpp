@@ -17,6 +17,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -187,7 +188,7 @@ std::set<std::pair<uint64_t, QString>>& AbsentModules() {
 }
 
 std::pair<uint64_t, QString> AbsentKey(const QString& Module) {
-    return {ClientBinding(), Module.toUpper()};
+    return {ClientBinding(), UpperCased(Module)};
 }
 
 // Known absent for the client there is: asking it would answer nothing, so the question
