@@ -35,6 +35,13 @@ bool HandleNamesPath(int Handle, const QString& Path) {
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// Whether an entry is at Path, as QFileInfo::exists tells it (a link followed), from one status
+// read: every document opened asks whether its lock file is there, and nearly none is.
+bool EntryExists(const QString& Path) {
+    struct stat status {};
+    return !Path.isEmpty() && ::stat(NativePath(Path).constData(), &status) == 0;
+}
+
 // True while some process holds the advisory lock of the file.
 bool IsLockHeld(const QString& LockPath) {
     const int handle = ::open(NativePath(LockPath).constData(), O_RDONLY | O_CLOEXEC);
@@ -212,7 +219,7 @@ int ReleaseFileLock(const QString& DocumentPath, int LockHandle) {
 bool ReadFileLockDetails(const QString& DocumentPath, TFileOwnershipDetails& Details) {
     Details = TFileOwnershipDetails();
     const QString lockPath = GetFileLockFileName(DocumentPath);
-    if (!QFileInfo::exists(lockPath)) return false;
+    if (!EntryExists(lockPath)) return false;
     TStringList lines;
     lines.SetText(ReadTextFile(lockPath));
     for (const QString& line : lines) {
