@@ -136,8 +136,10 @@ struct TKnownPath {
     std::optional<int32_t> ObjectId;
 };
 
+// Not noexcept, so that the map keeps each entry's hash: a path is long, and a map that
+// does not keep them hashes its entries again to walk a bucket and to grow.
 struct TPathHash {
-    size_t operator()(const QString& Path) const noexcept { return qHash(Path); }
+    size_t operator()(const QString& Path) const { return qHash(Path); }
 };
 
 struct TKindMemory {
