@@ -110,8 +110,9 @@ void OpenWithDesktop(const QString& Path) {
     ShellOpen(Path);
 }
 
+// Whether the path has a folder part, as a file name differs from its whole path.
 bool PathNamesFolder(const QString& Path) {
-    return QFileInfo(Path).fileName() != Path;
+    return !Path.isEmpty() && Path.contains(u'/');
 }
 
 void BroadcastDocumentOpening(const InterfacePtr<IServerDocument>& Document) {

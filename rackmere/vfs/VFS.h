@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "rtl/binding/VFS_FileSystemInterface.h"
 #include "platform/Streams.h"
+#include "rtl/binding/VFS_FileSystemInterface.h"
 
 namespace rackmere {
 
@@ -41,6 +41,10 @@ QString VFS_ExpandRelativePath(const QString& ABasePath, const QString& ARelativ
 bool VFS_IsFolder(const QString& APath);
 bool VFS_IsValidPath(const QString& APath);
 bool VFS_FileExists(const QString& APath);
+// The same, with APath in UTF-8 at hand (AUtf8Path, as APath.toUtf8() gives it): a module asks
+// through the API for every file a project names, and the bytes go on to the provider as
+// they came.
+bool VFS_FileExists(const QString& APath, const char* AUtf8Path);
 bool VFS_DirectoryExists(const QString& APath);
 bool VFS_DeleteFile(const QString& APath, bool ARecycle);
 bool VFS_DeleteDir(const QString& APath, bool ARecycle);

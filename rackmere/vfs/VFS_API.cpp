@@ -7,14 +7,14 @@
 #include <exception>
 #include <functional>
 
-#include "rackmere/vfs/FileExtensions.h"
-#include "rackmere/client/HostLog.h"
-#include "rtl/idl/DocumentInterfaces.h"
-#include "rtl/plugin/server/RT_FileOwnership.h"
-#include "rackmere/client/RT_ClientImplementation.h"
 #include "platform/SettingsRoot.h"
+#include "rackmere/client/HostLog.h"
+#include "rackmere/client/RT_ClientImplementation.h"
+#include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFS.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 // The contract's declarations: a definition below that differs from them does not compile.
 #define RACKMERE_VFSAPI_DECLARE(Name, Result, Params) RACKMERE_EXPORT Result Name Params;
@@ -83,8 +83,8 @@ int32_t CopyExport(const char* AExport, TVFSCopyKind AKind, const char* Source, 
     if (ACancelled) *ACancelled = true;
     return TextResult(AExport, Buffer, Capacity, [&] {
         const QString target = Text(Target);
-        RequireFileNotOwnedByOther(QFileInfo(target).isDir() ? target + u'/' + QFileInfo(Text(Source)).fileName()
-                                                              : target);
+        RequireFileNotOwnedByOther(
+            QFileInfo(target).isDir() ? target + u'/' + QFileInfo(Text(Source)).fileName() : target);
         return RunCopier(AKind, Source, Target, ALink, AAsText, AMultipleDocs, ACancelled);
     });
 }
@@ -288,7 +288,14 @@ LongBool VFSAPI_VFS_IsVFSFileName(const char* AFileName) {
         return LB(Guarded(#Export, false, [&] { return Operation(Text(AName)); }));                          \
     }
 
-RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_FileExists, VFS_FileExists)
+LongBool VFSAPI_VFS_FileExists(const char* AName) {
+    return LB(Guarded("VFSAPI_VFS_FileExists", false, [&] {
+        // Valid UTF-8 comes back from the text unchanged, so the caller's bytes are handed on.
+        const QString path = Text(AName);
+        return AName && QByteArrayView(AName).isValidUtf8() ? VFS_FileExists(path, AName)
+                                                            : VFS_FileExists(path);
+    }));
+}
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_DirectoryExists, VFS_DirectoryExists)
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_IsValidPath, VFS_IsValidPath)
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_CreateDir, VFS_CreateDir)
