@@ -2,6 +2,7 @@
 // them. Numbered families ("Document1", "Document2" ...) are erased before they are
 // written, so a removed document, variant or search path does not come back; sections and
 // keys the project does not own stay as they were.
+#include <array>
 #include <charconv>
 #include <map>
 #include <unordered_map>
@@ -193,12 +194,19 @@ public:
         const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
         if (!memory) return;
         FIndexed = true;
-        const bool caseSensitive = memory->CaseSensitive();
-        TStringList lines;
-        Ini.ReadSectionValues(Section, lines);
-        FValues = TValues(size_t(lines.Count()), TKeyHash{caseSensitive}, TKeyEqual{caseSensitive});
-        for (int i = 0; i < lines.Count(); ++i) {
-            const QString& line = lines[i];
+        FCaseSensitive = memory->CaseSensitive();
+        Ini.ReadSectionValues(Section, FLines);
+        if (FLines.Count() <= cScannedKeys) {
+            for (int i = 0; i < FLines.Count(); ++i) {
+                const qsizetype equals = FLines[i].indexOf(u'=');
+                if (equals >= 0 && ScannedLine(KeyOf(i, equals)) < 0) FScanned[FScannedCount++] = {i, equals};
+            }
+            return;
+        }
+        FScannedOnly = false;
+        FValues = TValues(size_t(FLines.Count()), TKeyHash{FCaseSensitive}, TKeyEqual{FCaseSensitive});
+        for (int i = 0; i < FLines.Count(); ++i) {
+            const QString& line = FLines[i];
             const qsizetype equals = line.indexOf(u'=');
             if (equals < 0) continue;
             FValues.try_emplace(line.left(equals), line.mid(equals + 1));
@@ -206,7 +214,11 @@ public:
     }
     QString ReadString(const QString& Ident, const QString& Default) const {
         if (!FIndexed) return FIni.ReadString(FSection, Ident, Default);
-        const auto found = Find(Ident);
+        if (FScannedOnly) {
+            const int n = ScannedLine(Ident);
+            return n < 0 ? Default : FLines[FScanned[size_t(n)].Line].mid(FScanned[size_t(n)].Equals + 1);
+        }
+        const auto found = FValues.find(Ident);
         return found == FValues.end() ? Default : found->second;
     }
     int32_t ReadInteger(const QString& Ident, int32_t Default) const {
@@ -217,27 +229,43 @@ public:
         return ReadInteger(Ident, Default ? 1 : 0) != 0;
     }
     bool Contains(const QString& Ident) const {
-        return FIndexed ? Find(Ident) != FValues.end() : FIni.ValueExists(FSection, Ident);
+        if (!FIndexed) return FIni.ValueExists(FSection, Ident);
+        return FScannedOnly ? ScannedLine(Ident) >= 0 : FValues.find(Ident) != FValues.end();
     }
 
 private:
     using TValues = std::unordered_map<QString, QString, TKeyHash, TKeyEqual>;
 
     // A section of a few keys (a document's, often one) is asked for many keys it lacks:
-    // comparing with its keys costs less than hashing the key asked.
-    static constexpr size_t cScannedKeys = 4;
-    TValues::const_iterator Find(const QString& Ident) const {
-        if (FValues.size() > cScannedKeys) return FValues.find(Ident);
-        const TValues::key_equal equal = FValues.key_eq();
-        for (auto it = FValues.begin(); it != FValues.end(); ++it)
-            if (equal(it->first, Ident)) return it;
-        return FValues.end();
+    // comparing with its keys costs less than hashing the key asked, and its lines are not
+    // copied into a table.
+    static constexpr int cScannedKeys = 4;
+    struct TScannedKey {
+        int Line;
+        qsizetype Equals;
+    };
+    // The key of a line, in place in the line's text.
+    QString KeyOf(int Line, qsizetype Equals) const {
+        return QString::fromRawData(FLines[Line].constData(), Equals);
+    }
+    // Which of the scanned keys is Ident; -1 when none.
+    int ScannedLine(const QString& Ident) const {
+        const TKeyEqual equal{FCaseSensitive};
+        for (size_t n = 0; n < FScannedCount; ++n)
+            if (equal(KeyOf(FScanned[n].Line, FScanned[n].Equals), Ident)) return int(n);
+        return -1;
     }
 
     const TCustomIniFile& FIni;
     QString FSection;
     bool FIndexed = false;
-    // The first line of each key.
+    bool FCaseSensitive = false;
+    bool FScannedOnly = true;
+    TStringList FLines;
+    // The first line of each key: of a small section by its place among the lines, of a
+    // larger one in a table.
+    std::array<TScannedKey, cScannedKeys> FScanned{};
+    size_t FScannedCount = 0;
     TValues FValues;
 };
 
