@@ -199,7 +199,10 @@ public:
         if (FLines.Count() <= cScannedKeys) {
             for (int i = 0; i < FLines.Count(); ++i) {
                 const qsizetype equals = FLines[i].indexOf(u'=');
-                if (equals >= 0 && ScannedLine(KeyOf(i, equals)) < 0) FScanned[FScannedCount++] = {i, equals};
+                if (equals < 0) continue;
+                // The key in place in the line's text, which the lines keep.
+                QString key = QString::fromRawData(FLines[i].constData(), equals);
+                if (ScannedLine(key) < 0) FScanned[FScannedCount++] = {std::move(key), i, equals};
             }
             return;
         }
@@ -241,18 +244,15 @@ private:
     // copied into a table.
     static constexpr int cScannedKeys = 4;
     struct TScannedKey {
-        int Line;
-        qsizetype Equals;
+        QString Key;
+        int Line = 0;
+        qsizetype Equals = 0;
     };
-    // The key of a line, in place in the line's text.
-    QString KeyOf(int Line, qsizetype Equals) const {
-        return QString::fromRawData(FLines[Line].constData(), Equals);
-    }
     // Which of the scanned keys is Ident; -1 when none.
     int ScannedLine(const QString& Ident) const {
         const TKeyEqual equal{FCaseSensitive};
         for (size_t n = 0; n < FScannedCount; ++n)
-            if (equal(KeyOf(FScanned[n].Line, FScanned[n].Equals), Ident)) return int(n);
+            if (equal(FScanned[n].Key, Ident)) return int(n);
         return -1;
     }
 
