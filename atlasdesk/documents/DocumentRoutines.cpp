@@ -326,7 +326,8 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     InterfacePtr<IServerDocument> document =
         Reuse && !reuseInOpen ? client->GetDocumentByPath(Path) : nullptr;
     if (!document) {
-        const QString kind = client->GetDocumentKindFromDocumentPath(Path);
+        // The host's kind as the module asked it for this file (once in a workspace load).
+        const QString kind = GetClientDocumentKindOfFile(Path);
         try {
             document = reuseInOpen ? client->OpenDocumentShowOrHide(kind, Path, Show)
                                    : client->OpenNewDocument(kind, Path, NewName, Reuse);
