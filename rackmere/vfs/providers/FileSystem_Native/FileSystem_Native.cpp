@@ -344,7 +344,7 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
     const QString entry = EntryName(name);
     if (!HasWildcards(entry))
-        if (const std::optional<TEntryStatus> status = StatusOf(name.toUtf8())) {
+        if (const std::optional<TEntryStatus> status = StatusOf(NativeBytes(Path))) {
             // A plain name of an entry that is there: one status read tells all a search
             // record holds. Others (a link to nothing among them) go the long way below.
             const bool hidden = entry.startsWith(u'.');
