@@ -3,6 +3,7 @@
 // written, so a removed document, variant or search path does not come back; sections and
 // keys the project does not own stay as they were.
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <map>
 #include <unordered_map>
@@ -11,6 +12,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/AnnotationOptions.h"
@@ -39,6 +44,36 @@
 namespace atlasdesk {
 
 namespace {
+
+// The whole file as QFile reads it, through the system's own calls: every project of a
+// workspace is read so, and a QFile costs several times as much to open, read and close.
+// False with the system's reason when the file cannot be opened or read (a folder cannot).
+bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error) {
+    Bytes.clear();
+    const int handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        Error = qt_error_string(errno);
+        return false;
+    }
+    struct stat status {};
+    bool ok = ::fstat(handle, &status) == 0;
+    if (ok && S_ISDIR(status.st_mode)) {
+        ok = false;
+        errno = EISDIR;
+    }
+    if (ok && status.st_size > 0) Bytes.reserve(qsizetype(status.st_size) + 1);
+    char chunk[16384];
+    while (ok) {
+        const ssize_t n = ::read(handle, chunk, sizeof(chunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        Bytes.append(chunk, qsizetype(n));
+    }
+    if (!ok) Error = qt_error_string(errno);
+    ::close(handle);
+    return ok;
+}
 
 const QString cDesign = QStringLiteral("Design");
 const QString cVersion = QStringLiteral("1.0");
@@ -803,18 +838,12 @@ void TProject::LoadFromFile(const QString& Path) {
     // Read once: the bytes that are checked are the bytes that are parsed. A file that is
     // there but cannot be read is an error, not an empty project; an empty one is a new one.
     QByteArray bytes;
-    {
-        QFile file(GetFullPath());
-        const bool opened = file.open(QIODevice::ReadOnly);
-        if (opened) bytes = file.readAll();
-        if (!opened || file.error() != QFileDevice::NoError) {
-            if (GetFileSizeByName(Path) == 0) {
-                EnsureDefaults();
-                return;
-            }
-            throw EFileError(QStringLiteral("The project file %1 cannot be read: %2")
-                                 .arg(GetFullPath(), file.errorString()));
+    if (QString error; !ReadWholeFile(GetFullPath(), bytes, error)) {
+        if (GetFileSizeByName(Path) == 0) {
+            EnsureDefaults();
+            return;
         }
+        throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(GetFullPath(), error));
     }
     if (bytes.isEmpty()) {
         EnsureDefaults();
