@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "platform/Streams.h"
 #include "rtl/binding/VFS_FileSystemInterface.h"
+#include "platform/Streams.h"
 
 namespace rackmere {
 

@@ -7,14 +7,14 @@
 #include <exception>
 #include <functional>
 
-#include "platform/SettingsRoot.h"
-#include "rackmere/client/HostLog.h"
-#include "rackmere/client/RT_ClientImplementation.h"
 #include "rackmere/vfs/FileExtensions.h"
-#include "rackmere/vfs/VFS.h"
-#include "rackmere/vfs/VFSDriveMgr.h"
+#include "rackmere/client/HostLog.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rackmere/client/RT_ClientImplementation.h"
+#include "platform/SettingsRoot.h"
+#include "rackmere/vfs/VFS.h"
+#include "rackmere/vfs/VFSDriveMgr.h"
 
 // The contract's declarations: a definition below that differs from them does not compile.
 #define RACKMERE_VFSAPI_DECLARE(Name, Result, Params) RACKMERE_EXPORT Result Name Params;
@@ -83,8 +83,8 @@ int32_t CopyExport(const char* AExport, TVFSCopyKind AKind, const char* Source, 
     if (ACancelled) *ACancelled = true;
     return TextResult(AExport, Buffer, Capacity, [&] {
         const QString target = Text(Target);
-        RequireFileNotOwnedByOther(
-            QFileInfo(target).isDir() ? target + u'/' + QFileInfo(Text(Source)).fileName() : target);
+        RequireFileNotOwnedByOther(QFileInfo(target).isDir() ? target + u'/' + QFileInfo(Text(Source)).fileName()
+                                                              : target);
         return RunCopier(AKind, Source, Target, ALink, AAsText, AMultipleDocs, ACancelled);
     });
 }
