@@ -234,7 +234,7 @@ TDocumentKindScope::~TDocumentKindScope() {
 }
 
 int32_t DocumentKindToObjectId(const QString& Kind) {
-    // Asked for every file opened or listed: the table is looked up by folded kind, the first
+    // Asked for every file opened or listed: the table is looked up ignoring case, the first
     // row of a kind winning, as a scan of the rows would find it.
     static const QHash<TNameKey, int32_t> byKind = [] {
         QHash<TNameKey, int32_t> table;
