@@ -213,6 +213,16 @@ struct TKeyHash {
 struct TKeyEqual {
     bool CaseSensitive = false;
     bool operator()(const QString& A, const QString& B) const {
+        // Keys asked for nearly always differ from a section's keys in their first letter:
+        // two ASCII letters that differ (ignoring case unless case-sensitive) tell them apart
+        // without a walk of both texts.
+        if (!A.isEmpty() && !B.isEmpty()) {
+            const char16_t a = A.front().unicode(), b = B.front().unicode();
+            const auto folded = [](char16_t c) {
+                return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+            };
+            if (a < 0x80 && b < 0x80 && (CaseSensitive ? a != b : folded(a) != folded(b))) return false;
+        }
         return CaseSensitive ? A == B : NamesMatch(A, B);
     }
 };
