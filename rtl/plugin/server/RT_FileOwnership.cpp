@@ -1,5 +1,6 @@
 #include "rtl/plugin/server/RT_FileOwnership.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -141,11 +142,16 @@ TFileOwnershipServices* FileOwnershipServices() {
 
 QString GetFileLockFileName(const QString& DocumentPath) {
     // Asked several times for each document opened: built in one piece.
-    const QStringView path(DocumentPath);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    QString lockName;
-    lockName.reserve(path.size() + 6);
-    lockName.append(path.left(slash + 1)).append(u"~$").append(path.mid(slash + 1)).append(u"_loc");
+    const qsizetype slash = DocumentPath.lastIndexOf(u'/');
+    const qsizetype folder = slash + 1, name = DocumentPath.size() - folder;
+    QString lockName(DocumentPath.size() + 6, Qt::Uninitialized);
+    QChar* out = lockName.data();
+    const QChar* in = DocumentPath.constData();
+    std::copy(in, in + folder, out);
+    out[folder] = u'~';
+    out[folder + 1] = u'$';
+    std::copy(in + folder, in + folder + name, out + folder + 2);
+    std::copy(u"_loc", u"_loc" + 4, out + folder + 2 + name);
     return lockName;
 }
 
