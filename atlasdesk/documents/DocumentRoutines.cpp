@@ -17,6 +17,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -109,8 +110,9 @@ void OpenWithDesktop(const QString& Path) {
     ShellOpen(Path);
 }
 
+// Whether the path has a folder part, as a file name differs from its whole path.
 bool PathNamesFolder(const QString& Path) {
-    return QFileInfo(Path).fileName() != Path;
+    return !Path.isEmpty() && Path.contains(u'/');
 }
 
 void BroadcastDocumentOpening(const InterfacePtr<IServerDocument>& Document) {
@@ -187,7 +189,7 @@ std::set<std::pair<uint64_t, QString>>& AbsentModules() {
 }
 
 std::pair<uint64_t, QString> AbsentKey(const QString& Module) {
-    return {ClientBinding(), Module.toUpper()};
+    return {ClientBinding(), UpperCased(Module)};
 }
 
 // Known absent for the client there is: asking it would answer nothing, so the question
@@ -324,7 +326,8 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     InterfacePtr<IServerDocument> document =
         Reuse && !reuseInOpen ? client->GetDocumentByPath(Path) : nullptr;
     if (!document) {
-        const QString kind = client->GetDocumentKindFromDocumentPath(Path);
+        // The host's kind as the module asked it for this file (once in a workspace load).
+        const QString kind = GetClientDocumentKindOfFile(Path);
         try {
             document = reuseInOpen ? client->OpenDocumentShowOrHide(kind, Path, Show)
                                    : client->OpenNewDocument(kind, Path, NewName, Reuse);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 #include "atlasdesk/model/ModelObjects.h"
 #include "platform/Exception.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -124,11 +126,24 @@ QStringView FileSuffix(const QString& Path) {
     return dot < 0 ? QStringView() : name.mid(dot + 1);
 }
 
-// What the outermost TDocumentKindScope has learnt: the kinds answered, and the router and
-// the importers as the first question found them (none when they are not there).
+// What the outermost TDocumentKindScope has learnt of each path asked after (its kind, the
+// host's own kind, its object kind), and the router and the importers as the first question
+// found them (none when they are not there). One entry a path, so that each question about
+// it costs one lookup; entries stay where they are while others are added, as a question may
+// ask about other paths before it is answered.
+struct TKnownPath {
+    std::optional<QString> Kind, ClientKind;
+    std::optional<int32_t> ObjectId;
+};
+
+// Not noexcept, so that the map keeps each entry's hash: a path is long, and a map that
+// does not keep them hashes its entries again to walk a bucket and to grow.
+struct TPathHash {
+    size_t operator()(const QString& Path) const { return qHash(Path); }
+};
+
 struct TKindMemory {
-    QHash<QString, QString> Kinds;
-    QHash<QString, QString> ClientKinds;
+    std::unordered_map<QString, TKnownPath, TPathHash> Paths;
     std::optional<InterfacePtr<IPCB_SpecctraDSNFile>> Router;
     std::optional<InterfacePtr<IImporterManager_ServerInterface>> Importers;
 };
@@ -139,22 +154,25 @@ std::optional<TKindMemory>& KnownKinds() {
     return memory;
 }
 
-// The path's kind from the table of the scope's memory, asked once in a scope.
-QString RememberedKind(QHash<QString, QString> TKindMemory::*Table, QString (*Ask)(const QString&),
-                       const QString& Path) {
+// The path's entry in the scope's memory; none outside a scope.
+TKnownPath* KnownPath(const QString& Path) {
     std::optional<TKindMemory>& memory = KnownKinds();
-    if (!memory) return Ask(Path);
-    QHash<QString, QString>& table = (*memory).*Table;
-    const auto known = table.constFind(Path);
-    if (known != table.constEnd()) return *known;
-    const QString kind = Ask(Path);
-    table.insert(Path, kind);
-    return kind;
+    return memory ? &memory->Paths[Path] : nullptr;
+}
+
+// The path's answer from its entry of the scope's memory, asked once in a scope.
+QString RememberedKind(std::optional<QString> TKnownPath::*Field, QString (*Ask)(const QString&),
+                       const QString& Path) {
+    TKnownPath* known = KnownPath(Path);
+    if (!known) return Ask(Path);
+    std::optional<QString>& answer = known->*Field;
+    if (!answer) answer = Ask(Path);
+    return *answer;
 }
 
 // The host's own kind of the path, without the router's and the importers' say.
 QString ClientKindOfPath(const QString& Path) {
-    return RememberedKind(&TKindMemory::ClientKinds, &AskClientKindOfPath, Path);
+    return RememberedKind(&TKnownPath::ClientKind, &AskClientKindOfPath, Path);
 }
 
 // The server, asked for once in a scope: each lookup goes through the client, which starts
@@ -184,7 +202,10 @@ QString AskDocumentKindOfFile(const QString& Path) {
             if (!imported.isEmpty()) kind = imported;
         }
     } catch (const std::exception&) {}
+    // Every suffix with a rule of its own has three letters: a file of another suffix, as most
+    // are, is not compared with each of them.
     const QStringView ext = FileSuffix(Path);
+    if (ext.size() != 3) return kind;
     static const QLatin1String netlistSuffixes[] = {
         QLatin1String("SCH"), QLatin1String("LIA"), QLatin1String("S01"), QLatin1String("CFG"),
         QLatin1String("PDF"), QLatin1String("PCB"), QLatin1String("NET")};
@@ -213,16 +234,16 @@ TDocumentKindScope::~TDocumentKindScope() {
 }
 
 int32_t DocumentKindToObjectId(const QString& Kind) {
-    // Asked for every file opened or listed: the table is looked up by folded kind, the first
+    // Asked for every file opened or listed: the table is looked up ignoring case, the first
     // row of a kind winning, as a scan of the rows would find it.
-    static const QHash<QString, int32_t> byKind = [] {
-        QHash<QString, int32_t> table;
+    static const QHash<TNameKey, int32_t> byKind = [] {
+        QHash<TNameKey, int32_t> table;
         for (const TKindRow& row : cKindToObject)
-            if (const QString kind = QString::fromLatin1(row.Kind).toCaseFolded(); !table.contains(kind))
+            if (const TNameKey kind{QString::fromLatin1(row.Kind)}; !table.contains(kind))
                 table.insert(kind, row.ObjectId);
         return table;
     }();
-    return byKind.value(Kind.toCaseFolded(), eIdDocumentGeneric);
+    return byKind.value(TNameKey{Kind}, eIdDocumentGeneric);
 }
 
 QString ObjectIdToDocumentKind(int32_t ObjectId) {
@@ -232,7 +253,7 @@ QString ObjectIdToDocumentKind(int32_t ObjectId) {
 }
 
 QString GetDocumentKindOfFile(const QString& Path) {
-    return RememberedKind(&TKindMemory::Kinds, &AskDocumentKindOfFile, Path);
+    return RememberedKind(&TKnownPath::Kind, &AskDocumentKindOfFile, Path);
 }
 
 QString GetClientDocumentKindOfFile(const QString& Path) {
@@ -240,8 +261,18 @@ QString GetClientDocumentKindOfFile(const QString& Path) {
 }
 
 int32_t GetObjectIdOfFile(const QString& Path) {
-    const QString kind = GetDocumentKindOfFile(Path);
-    return kind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(kind);
+    const auto objectId = [](const QString& Kind) {
+        return Kind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(Kind);
+    };
+    // Asked over and over for the same files while a workspace loads (is it a project, which
+    // document to make, how the panel shows it): remembered with the kind.
+    TKnownPath* known = KnownPath(Path);
+    if (!known) return objectId(GetDocumentKindOfFile(Path));
+    if (!known->ObjectId) {
+        if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path);
+        known->ObjectId = objectId(*known->Kind);
+    }
+    return *known->ObjectId;
 }
 
 bool IsProjectObjectId(int32_t ObjectId) {

@@ -1,5 +1,7 @@
 #include "atlasdesk/projects/ProjectAnnotation.h"
 
+#include <charconv>
+
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "platform/IniFiles.h"
@@ -10,8 +12,17 @@ namespace {
 
 const QString cAnnotate = QStringLiteral("Annotate");
 
+// Without QString::number, whose locale machinery costs more than the rest: the numbered
+// keys are asked for every project read.
 QString Key(const char* Family, int32_t N) {
-    return QLatin1String(Family) + QString::number(N);
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
+    const QLatin1String family(Family);
+    QString key;
+    key.reserve(family.size() + (end - digits));
+    key += family;
+    key += QLatin1String(digits, end);
+    return key;
 }
 
 uint8_t ScopeOfName(const QString& Name) {

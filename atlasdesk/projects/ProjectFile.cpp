@@ -2,6 +2,8 @@
 // them. Numbered families ("Document1", "Document2" ...) are erased before they are
 // written, so a removed document, variant or search path does not come back; sections and
 // keys the project does not own stay as they were.
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <map>
 #include <unordered_map>
@@ -10,6 +12,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/AnnotationOptions.h"
@@ -38,6 +44,36 @@
 namespace atlasdesk {
 
 namespace {
+
+// The whole file as QFile reads it, through the system's own calls: every project of a
+// workspace is read so, and a QFile costs several times as much to open, read and close.
+// False with the system's reason when the file cannot be opened or read (a folder cannot).
+bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error) {
+    Bytes.clear();
+    const int handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        Error = qt_error_string(errno);
+        return false;
+    }
+    struct stat status {};
+    bool ok = ::fstat(handle, &status) == 0;
+    if (ok && S_ISDIR(status.st_mode)) {
+        ok = false;
+        errno = EISDIR;
+    }
+    if (ok && status.st_size > 0) Bytes.reserve(qsizetype(status.st_size) + 1);
+    char chunk[16384];
+    while (ok) {
+        const ssize_t n = ::read(handle, chunk, sizeof(chunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        Bytes.append(chunk, qsizetype(n));
+    }
+    if (!ok) Error = qt_error_string(errno);
+    ::close(handle);
+    return ok;
+}
 
 const QString cDesign = QStringLiteral("Design");
 const QString cVersion = QStringLiteral("1.0");
@@ -177,6 +213,16 @@ struct TKeyHash {
 struct TKeyEqual {
     bool CaseSensitive = false;
     bool operator()(const QString& A, const QString& B) const {
+        // Keys asked for nearly always differ from a section's keys in their first letter:
+        // two ASCII letters that differ (ignoring case unless case-sensitive) tell them apart
+        // without a walk of both texts.
+        if (!A.isEmpty() && !B.isEmpty()) {
+            const char16_t a = A.front().unicode(), b = B.front().unicode();
+            const auto folded = [](char16_t c) {
+                return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+            };
+            if (a < 0x80 && b < 0x80 && (CaseSensitive ? a != b : folded(a) != folded(b))) return false;
+        }
         return CaseSensitive ? A == B : NamesMatch(A, B);
     }
 };
@@ -193,12 +239,22 @@ public:
         const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
         if (!memory) return;
         FIndexed = true;
-        const bool caseSensitive = memory->CaseSensitive();
-        TStringList lines;
-        Ini.ReadSectionValues(Section, lines);
-        FValues = TValues(size_t(lines.Count()), TKeyHash{caseSensitive}, TKeyEqual{caseSensitive});
-        for (int i = 0; i < lines.Count(); ++i) {
-            const QString& line = lines[i];
+        FCaseSensitive = memory->CaseSensitive();
+        Ini.ReadSectionValues(Section, FLines);
+        if (FLines.Count() <= cScannedKeys) {
+            for (int i = 0; i < FLines.Count(); ++i) {
+                const qsizetype equals = FLines[i].indexOf(u'=');
+                if (equals < 0) continue;
+                // The key in place in the line's text, which the lines keep.
+                QString key = QString::fromRawData(FLines[i].constData(), equals);
+                if (ScannedLine(key) < 0) FScanned[FScannedCount++] = {std::move(key), i, equals};
+            }
+            return;
+        }
+        FScannedOnly = false;
+        FValues = TValues(size_t(FLines.Count()), TKeyHash{FCaseSensitive}, TKeyEqual{FCaseSensitive});
+        for (int i = 0; i < FLines.Count(); ++i) {
+            const QString& line = FLines[i];
             const qsizetype equals = line.indexOf(u'=');
             if (equals < 0) continue;
             FValues.try_emplace(line.left(equals), line.mid(equals + 1));
@@ -206,7 +262,11 @@ public:
     }
     QString ReadString(const QString& Ident, const QString& Default) const {
         if (!FIndexed) return FIni.ReadString(FSection, Ident, Default);
-        const auto found = Find(Ident);
+        if (FScannedOnly) {
+            const int n = ScannedLine(Ident);
+            return n < 0 ? Default : FLines[FScanned[size_t(n)].Line].mid(FScanned[size_t(n)].Equals + 1);
+        }
+        const auto found = FValues.find(Ident);
         return found == FValues.end() ? Default : found->second;
     }
     int32_t ReadInteger(const QString& Ident, int32_t Default) const {
@@ -217,27 +277,40 @@ public:
         return ReadInteger(Ident, Default ? 1 : 0) != 0;
     }
     bool Contains(const QString& Ident) const {
-        return FIndexed ? Find(Ident) != FValues.end() : FIni.ValueExists(FSection, Ident);
+        if (!FIndexed) return FIni.ValueExists(FSection, Ident);
+        return FScannedOnly ? ScannedLine(Ident) >= 0 : FValues.find(Ident) != FValues.end();
     }
 
 private:
     using TValues = std::unordered_map<QString, QString, TKeyHash, TKeyEqual>;
 
     // A section of a few keys (a document's, often one) is asked for many keys it lacks:
-    // comparing with its keys costs less than hashing the key asked.
-    static constexpr size_t cScannedKeys = 4;
-    TValues::const_iterator Find(const QString& Ident) const {
-        if (FValues.size() > cScannedKeys) return FValues.find(Ident);
-        const TValues::key_equal equal = FValues.key_eq();
-        for (auto it = FValues.begin(); it != FValues.end(); ++it)
-            if (equal(it->first, Ident)) return it;
-        return FValues.end();
+    // comparing with its keys costs less than hashing the key asked, and its lines are not
+    // copied into a table.
+    static constexpr int cScannedKeys = 4;
+    struct TScannedKey {
+        QString Key;
+        int Line = 0;
+        qsizetype Equals = 0;
+    };
+    // Which of the scanned keys is Ident; -1 when none.
+    int ScannedLine(const QString& Ident) const {
+        const TKeyEqual equal{FCaseSensitive};
+        for (size_t n = 0; n < FScannedCount; ++n)
+            if (equal(FScanned[n].Key, Ident)) return int(n);
+        return -1;
     }
 
     const TCustomIniFile& FIni;
     QString FSection;
     bool FIndexed = false;
-    // The first line of each key.
+    bool FCaseSensitive = false;
+    bool FScannedOnly = true;
+    TStringList FLines;
+    // The first line of each key: of a small section by its place among the lines, of a
+    // larger one in a table.
+    std::array<TScannedKey, cScannedKeys> FScanned{};
+    size_t FScannedCount = 0;
     TValues FValues;
 };
 
@@ -775,18 +848,12 @@ void TProject::LoadFromFile(const QString& Path) {
     // Read once: the bytes that are checked are the bytes that are parsed. A file that is
     // there but cannot be read is an error, not an empty project; an empty one is a new one.
     QByteArray bytes;
-    {
-        QFile file(GetFullPath());
-        const bool opened = file.open(QIODevice::ReadOnly);
-        if (opened) bytes = file.readAll();
-        if (!opened || file.error() != QFileDevice::NoError) {
-            if (GetFileSizeByName(Path) == 0) {
-                EnsureDefaults();
-                return;
-            }
-            throw EFileError(QStringLiteral("The project file %1 cannot be read: %2")
-                                 .arg(GetFullPath(), file.errorString()));
+    if (QString error; !ReadWholeFile(GetFullPath(), bytes, error)) {
+        if (GetFileSizeByName(Path) == 0) {
+            EnsureDefaults();
+            return;
         }
+        throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(GetFullPath(), error));
     }
     if (bytes.isEmpty()) {
         EnsureDefaults();

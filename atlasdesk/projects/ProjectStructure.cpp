@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "platform/AtomicFile.h"
@@ -23,6 +25,13 @@ bool IsWritableEntry(const QString& Name, const QString& Value) {
 // A warning in the workspace's message list: the compile goes on without the entry.
 void ReportRefused(const QString& Text) {
     AddWorkspaceMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Project Structure"));
+}
+
+// Whether an entry is at Path, as QFile::exists tells it, from one status read: every project
+// opened looks for its structure file, and few have one.
+bool EntryExists(const QString& Path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(Path).constData(), &status) == 0;
 }
 
 } // namespace
@@ -98,7 +107,7 @@ TProjectStructureItem* TProjectStructure::FindItem(const QString& Kind) const {
 void TProjectStructure::Load() {
     Clear();
     const QString path = GetFileName();
-    if (path.isEmpty() || !QFile::exists(path)) return;
+    if (path.isEmpty() || !EntryExists(path)) return;
     for (const QString& line : ReadTextFile(path).split(u'\n')) {
         const QString text = line.trimmed();
         if (text.isEmpty()) continue;

@@ -114,13 +114,13 @@ const TWindowKindRecord* TFileExtensionManager::WindowKindByName(const QString& 
 
 void TFileExtensionManager::Add(const QString& AExtension, const QString& AEditorName) {
     const TFileExtensionMapping mapping{AExtension, AEditorName};
-    const QString folded = AExtension.toCaseFolded();
-    if (!FEditorNameByExtension.contains(folded)) FEditorNameByExtension.insert(folded, AEditorName);
+    const TNameKey key{AExtension};
+    if (!FEditorNameByExtension.contains(key)) FEditorNameByExtension.insert(key, AEditorName);
     InsertSorted(FByEditorName, mapping, &TFileExtensionMapping::EditorName);
 }
 
 QString TFileExtensionManager::EditorNameOfExtension(const QString& AExtension) const {
-    return FEditorNameByExtension.value(AExtension.toCaseFolded());
+    return FEditorNameByExtension.value(TNameKey{AExtension});
 }
 
 QString TFileExtensionManager::ExtensionOfEditorName(const QString& AEditorName) const {
@@ -130,26 +130,29 @@ QString TFileExtensionManager::ExtensionOfEditorName(const QString& AEditorName)
 }
 
 QString TFileExtensionManager::GetFileEditorName(const QString& AFileName, bool ASniff) const {
-    const QString ext = VFS_ExtractFileExt(AFileName);
-    const QString bareExt = ext.mid(1);
-    if (ext.compare(QStringLiteral(".Lib"), Qt::CaseInsensitive) == 0 && VFS_FileExists(AFileName)) {
+    // Asked for every file a project names: the extension is read in place, and looked up
+    // without a copy of its text.
+    const QStringView ext = VFS_ExtractFileExtView(AFileName);
+    const QStringView bareExt = ext.isEmpty() ? QStringView() : ext.sliced(1);
+    if (ext.compare(QLatin1String(".Lib"), Qt::CaseInsensitive) == 0 && VFS_FileExists(AFileName)) {
         const QByteArray header = GetFileHeader(AFileName);
         if (HeaderContainsAny(header, cPcbLibraryHeaders)) return QStringLiteral("PCBLib");
         if (HeaderContainsAny(header, cSchLibraryHeaders)) return QStringLiteral("SchLib");
-    } else if (ext.compare(QStringLiteral(".PDF"), Qt::CaseInsensitive) == 0) {
+    } else if (ext.compare(QLatin1String(".PDF"), Qt::CaseInsensitive) == 0) {
         return VFS_ReadFileStart(AFileName, 4) == "%PDF" ? QStringLiteral("PDF") : QStringLiteral("TEXT");
     }
     QString result = FDefaultEditorName;
-    const QString mapped = EditorNameOfExtension(bareExt);
+    const QString mapped =
+        FEditorNameByExtension.value(TNameKey{QString::fromRawData(bareExt.data(), bareExt.size())});
     if (!mapped.isEmpty()) result = mapped;
-    if (result.compare(QStringLiteral("UNKNOWN"), Qt::CaseInsensitive) == 0) {
-        const QString lower = ext.toLower();
+    if (result.compare(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) == 0) {
+        const QString lower = ext.toString().toLower();
         const bool markup = lower == QStringLiteral(".rtf") || lower == QStringLiteral(".htm") ||
                             lower == QStringLiteral(".html");
         if (ASniff && !markup && VFS_FileExists(AFileName) &&
             BytesAreTextual(VFS_ReadFileStart(AFileName, cTextualProbeSize)))
             return QStringLiteral("TEXT");
-        return QStringLiteral("UNKNOWN.") + bareExt;
+        return QStringLiteral("UNKNOWN.") + bareExt.toString();
     }
     return result;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/TextCase.h"
+
 namespace rackmere {
 
 struct TFileExtensionMapping {
@@ -49,9 +51,9 @@ private:
     void Add(const QString& AExtension, const QString& AEditorName);
 
     QString FDefaultEditorName = QStringLiteral("TEXT");
-    // The editor name of each extension by its folded text, the first mapping of it winning:
-    // the kind of every file opened or listed is asked through it.
-    QHash<QString, QString> FEditorNameByExtension;
+    // The editor name of each extension ignoring case, the first mapping of it winning: the
+    // kind of every file opened or listed is asked through it.
+    QHash<TNameKey, QString> FEditorNameByExtension;
     std::vector<TFileExtensionMapping> FByEditorName; // sorted, ignoring case
     std::vector<TWindowKindRecord> FWindowKinds;      // in the file's order
 };

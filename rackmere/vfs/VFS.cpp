@@ -125,8 +125,12 @@ QString VFS_ExtractFileName(const QString& APath) {
 }
 
 QString VFS_ExtractFileExt(const QString& APath) {
+    return VFS_ExtractFileExtView(APath).toString();
+}
+
+QStringView VFS_ExtractFileExtView(const QString& APath) {
     const qsizetype dot = APath.lastIndexOf(u'.');
-    return dot > LastDelimiter(APath) ? APath.mid(dot) : QString();
+    return dot > LastDelimiter(APath) ? QStringView(APath).sliced(dot) : QStringView();
 }
 
 TVFSPathParts VFS_ProcessPath(const QString& APath) {
@@ -232,15 +236,25 @@ bool VFS_IsValidPath(const QString& APath) {
     return fs && fs->Exists(Utf8(APath).constData()) != 0;
 }
 
-bool VFS_FileExists(const QString& APath) {
-    InterfacePtr<IVirtualFileSystem> fs = Begin(APath);
-    if (!fs) return false;
+namespace {
+bool FileExistsOn(IVirtualFileSystem* fs, const char* AUtf8Path) {
     TVFS_FileAttributes attributes;
-    bool ok = false;
-    const bool folder = (Attributes(fs.Get(), APath, cVFS_FieldAttr, attributes, ok) & cVFS_AttrFolder) != 0;
+    const bool ok = fs->GetAttributes(AUtf8Path, &attributes, cVFS_FieldAttr) != 0;
+    const bool folder = (attributes.Attr & cVFS_AttrFolder) != 0;
     // An entry whose attributes could be read is there: the provider is asked once, not twice.
     if (ok) return !folder;
-    return !folder && fs->Exists(Utf8(APath).constData()) != 0;
+    return !folder && fs->Exists(AUtf8Path) != 0;
+}
+} // namespace
+
+bool VFS_FileExists(const QString& APath) {
+    InterfacePtr<IVirtualFileSystem> fs = Begin(APath);
+    return fs && FileExistsOn(fs.Get(), Utf8(APath).constData());
+}
+
+bool VFS_FileExists(const QString& APath, const char* AUtf8Path) {
+    InterfacePtr<IVirtualFileSystem> fs = Begin(APath);
+    return fs && FileExistsOn(fs.Get(), AUtf8Path);
 }
 
 bool VFS_DirectoryExists(const QString& APath) {

@@ -25,6 +25,8 @@ QString VFS_ExtractFilePath(const QString& APath);
 QString VFS_ExtractFileDir(const QString& APath);
 QString VFS_ExtractFileName(const QString& APath);
 QString VFS_ExtractFileExt(const QString& APath);
+// The same text as VFS_ExtractFileExt, in place in APath.
+QStringView VFS_ExtractFileExtView(const QString& APath);
 QString VFS_ExtractRelativePath(const QString& ABaseName, const QString& ADestName);
 QString VFS_MakePath(const QString& ADrive, const QString& AFolder, const QString& AName);
 QString VFS_ChangeFileName(const QString& APath, const QString& ANewName);
@@ -39,6 +41,10 @@ QString VFS_ExpandRelativePath(const QString& ABasePath, const QString& ARelativ
 bool VFS_IsFolder(const QString& APath);
 bool VFS_IsValidPath(const QString& APath);
 bool VFS_FileExists(const QString& APath);
+// The same, with APath in UTF-8 at hand (AUtf8Path, as APath.toUtf8() gives it): a module asks
+// through the API for every file a project names, and the bytes go on to the provider as
+// they came.
+bool VFS_FileExists(const QString& APath, const char* AUtf8Path);
 bool VFS_DirectoryExists(const QString& APath);
 bool VFS_DeleteFile(const QString& APath, bool ARecycle);
 bool VFS_DeleteDir(const QString& APath, bool ARecycle);

@@ -288,7 +288,14 @@ LongBool VFSAPI_VFS_IsVFSFileName(const char* AFileName) {
         return LB(Guarded(#Export, false, [&] { return Operation(Text(AName)); }));                          \
     }
 
-RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_FileExists, VFS_FileExists)
+LongBool VFSAPI_VFS_FileExists(const char* AName) {
+    return LB(Guarded("VFSAPI_VFS_FileExists", false, [&] {
+        // Valid UTF-8 comes back from the text unchanged, so the caller's bytes are handed on.
+        const QString path = Text(AName);
+        return AName && QByteArrayView(AName).isValidUtf8() ? VFS_FileExists(path, AName)
+                                                            : VFS_FileExists(path);
+    }));
+}
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_DirectoryExists, VFS_DirectoryExists)
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_IsValidPath, VFS_IsValidPath)
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_CreateDir, VFS_CreateDir)

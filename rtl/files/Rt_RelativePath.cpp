@@ -23,15 +23,30 @@ void ChopTrailingSep(QString& Path) {
 } // namespace
 
 QString ExpandRelativePathText(const QString& BasePath, const QString& RelativePath) {
-    if (RelativePath.contains(u':') || RelativePath.contains(QLatin1String("\\\\")) ||
-        RelativePath.startsWith(u'/'))
-        return RelativePath;
-    QString result = BasePath.left(LastDelimiter(BasePath) + 1);
-    if (result.isEmpty() || RelativePath.isEmpty()) return result;
-    const QChar sep = BasePath.contains(u'/') && !BasePath.contains(u'\\') && !BasePath.contains(u':')
-                          ? QChar(u'/')
-                          : QChar(u'\\');
-    result.reserve(result.size() + RelativePath.size() + 1);
+    // Asked for every path a project or workspace file stores: each text is scanned once, and
+    // the result is made in one piece of storage.
+    bool relativeAbsolute = RelativePath.startsWith(u'/');
+    for (qsizetype i = 0, n = RelativePath.size(); !relativeAbsolute && i < n; ++i)
+        relativeAbsolute = RelativePath[i] == u':' ||
+                           (RelativePath[i] == u'\\' && i + 1 < n && RelativePath[i + 1] == u'\\');
+    if (relativeAbsolute) return RelativePath;
+    bool slash = false, backslashOrColon = false;
+    qsizetype folderEnd = 0;
+    for (qsizetype i = 0, n = BasePath.size(); i < n; ++i) {
+        const QChar c = BasePath[i];
+        if (c == u'/')
+            slash = true;
+        else if (c == u'\\' || c == u':')
+            backslashOrColon = true;
+        else
+            continue;
+        folderEnd = i + 1;
+    }
+    if (folderEnd == 0 || RelativePath.isEmpty()) return BasePath.left(folderEnd);
+    QString result;
+    const QChar sep = slash && !backslashOrColon ? QChar(u'/') : QChar(u'\\');
+    result.reserve(folderEnd + RelativePath.size() + 1);
+    result.append(BasePath.constData(), folderEnd);
     ChopTrailingSep(result);
     QStringView rest(RelativePath);
     if (!rest.isEmpty() && IsSep(rest.back())) rest.chop(1);

@@ -1,8 +1,12 @@
 // The VFSAPI_ exports as modules see them: a module loaded into this host binds them by
 // name and reads, writes, copies, moves and lists real files through them.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/Modules.h"
 #include "rackmere/vfs/VFS.h"
@@ -103,6 +107,37 @@ TEST_F(VFSApiTest, AModuleUsesASecondProvidersDrive) {
     EXPECT_EQ(ReadFile(Work + "/inside.bin"), data);
     EXPECT_EQ(Run("list", "Mod:\\*"), QStringLiteral("inside.bin %1").arg(data.size()));
     EXPECT_EQ(Read("VfsClient_ReadStream", "Nope:\\x"), "<unreadable>");
+}
+
+// Whether a file is there, asked through the export by its UTF-8 bytes, is what the host's own
+// routine tells of the same text: for files and folders, names beyond ASCII, a second
+// provider's drive, and bytes that are no UTF-8 (which the text cannot carry).
+TEST_F(VFSApiTest, FileExistenceThroughTheExportIsTheHostsAnswerForTheText) {
+    const QString folder = Work + "/Ordner ä";
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    WriteFile(folder + "/Größe €.txt", "x");
+    EXPECT_EQ(Run("map", "module.fakevfs", "Mod"), "Mod");
+    EXPECT_EQ(WriteStream("Mod:\\inside.bin", "data"), 0);
+    // A name that is no UTF-8, which no text names: the text made of its bytes names another.
+    const QByteArray notUtf8 = QFile::encodeName(Work) + "/plain\xff.txt";
+    const int handle = ::open(notUtf8.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(handle, 0);
+    ::close(handle);
+    const struct {
+        QByteArray Path;
+        bool Exists;
+    } rows[] = {
+        {(folder + "/Größe €.txt").toUtf8(), true},
+        {(folder + "/sub").toUtf8(), false},
+        {(folder + "/missing.txt").toUtf8(), false},
+        {"Mod:\\inside.bin", true},
+        {"Mod:\\outside.bin", false},
+        {notUtf8, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(VFSAPI_VFS_FileExists(row.Path.constData()) != 0, row.Exists) << row.Path.constData();
+        EXPECT_EQ(rackmere::VFS_FileExists(QString::fromUtf8(row.Path)), row.Exists) << row.Path.constData();
+    }
 }
 
 TEST_F(VFSApiTest, ExportsReportFailuresWithoutThrowing) {

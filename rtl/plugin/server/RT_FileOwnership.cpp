@@ -1,5 +1,6 @@
 #include "rtl/plugin/server/RT_FileOwnership.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -33,6 +34,13 @@ bool HandleNamesPath(int Handle, const QString& Path) {
     struct stat named {};
     if (::fstat(Handle, &held) != 0 || ::stat(NativePath(Path).constData(), &named) != 0) return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Whether an entry is at Path, as QFileInfo::exists tells it (a link followed), from one status
+// read: every document opened asks whether its lock file is there, and nearly none is.
+bool EntryExists(const QString& Path) {
+    struct stat status {};
+    return !Path.isEmpty() && ::stat(NativePath(Path).constData(), &status) == 0;
 }
 
 // True while some process holds the advisory lock of the file.
@@ -134,11 +142,16 @@ TFileOwnershipServices* FileOwnershipServices() {
 
 QString GetFileLockFileName(const QString& DocumentPath) {
     // Asked several times for each document opened: built in one piece.
-    const QStringView path(DocumentPath);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    QString lockName;
-    lockName.reserve(path.size() + 6);
-    lockName.append(path.left(slash + 1)).append(u"~$").append(path.mid(slash + 1)).append(u"_loc");
+    const qsizetype slash = DocumentPath.lastIndexOf(u'/');
+    const qsizetype folder = slash + 1, name = DocumentPath.size() - folder;
+    QString lockName(DocumentPath.size() + 6, Qt::Uninitialized);
+    QChar* out = lockName.data();
+    const QChar* in = DocumentPath.constData();
+    std::copy(in, in + folder, out);
+    out[folder] = u'~';
+    out[folder + 1] = u'$';
+    std::copy(in + folder, in + folder + name, out + folder + 2);
+    std::copy(u"_loc", u"_loc" + 4, out + folder + 2 + name);
     return lockName;
 }
 
@@ -212,7 +225,7 @@ int ReleaseFileLock(const QString& DocumentPath, int LockHandle) {
 bool ReadFileLockDetails(const QString& DocumentPath, TFileOwnershipDetails& Details) {
     Details = TFileOwnershipDetails();
     const QString lockPath = GetFileLockFileName(DocumentPath);
-    if (!QFileInfo::exists(lockPath)) return false;
+    if (!EntryExists(lockPath)) return false;
     TStringList lines;
     lines.SetText(ReadTextFile(lockPath));
     for (const QString& line : lines) {

@@ -73,12 +73,14 @@ QString EntryName(const QString& AName) {
 QByteArray NativeBytes(const char* APath) {
     const char* path = APath ? APath : "";
     const bool plain = uint8_t(path[0]) < 0x80 && !(path[0] && path[1] == ':') && !std::strchr(path, '\\');
-    return plain ? QByteArray(path) : NativeName(APath).toUtf8();
+    // The host's bytes live while the call does: they are read in place.
+    return plain ? QByteArray::fromRawData(path, qsizetype(std::strlen(path))) : NativeName(APath).toUtf8();
 }
 
 void FillAttributes(const QByteArray& ANative, const TEntryStatus& AStatus, TVFS_FileAttributes& AAttributes,
                     int64_t AFields) {
-    AAttributes.Name = QString::fromUtf8(ANative.mid(ANative.lastIndexOf('/') + 1)).left(cVFS_NameLength);
+    AAttributes.Name =
+        QString::fromUtf8(QByteArrayView(ANative).sliced(ANative.lastIndexOf('/') + 1)).left(cVFS_NameLength);
     AAttributes.Attr = AStatus.Folder ? cVFS_AttrFolder : 0;
     AAttributes.Size = AStatus.Size;
     if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromUnixMSecs(AStatus.ModifiedMSecs);
@@ -342,7 +344,7 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
     if (Attr & cAttrHidden) filters |= QDir::Hidden;
     const QString entry = EntryName(name);
     if (!HasWildcards(entry))
-        if (const std::optional<TEntryStatus> status = StatusOf(name.toUtf8())) {
+        if (const std::optional<TEntryStatus> status = StatusOf(NativeBytes(Path))) {
             // A plain name of an entry that is there: one status read tells all a search
             // record holds. Others (a link to nothing among them) go the long way below.
             const bool hidden = entry.startsWith(u'.');
