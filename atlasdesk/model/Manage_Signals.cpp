@@ -14,6 +14,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/HDLNetlistWriters.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/NaturalKeyUnits.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -624,6 +625,10 @@ public:
     void Reset(const TSignalNodes& List) {
         FEntries.clear();
         FKeys.Clear();
+        FPinTextsSize = 0;
+        FPinSpans.clear();
+        // A short list compares each text a few times: read off the texts, not keyed.
+        FUnits = List.size() <= cUnitsListSize;
         FAllPins = true;
         FEntries.reserve(List.size());
         for (TSignalNode* node : List) {
@@ -704,6 +709,8 @@ private:
     static constexpr int32_t cNotMade = -2;
     // The length up to which the library's stable sort sorts by insertion alone.
     static constexpr size_t cInsertionSortSize = 7;
+    // The length up to which a list's texts are compared unit by unit.
+    static constexpr size_t cUnitsListSize = 16;
     // What the comparisons read, kept together rather than behind the node and its item.
     struct TEntry {
         TSignalNode* Node;
@@ -718,29 +725,97 @@ private:
     };
 
     int CompareText(int32_t& KeyA, int32_t& KeyB, const QString& A, const QString& B) {
+        if (FUnits) {
+            if (KeyA == cNotMade) KeyA = TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(A));
+            if (KeyB == cNotMade) KeyB = TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(B));
+            if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
+            return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A), TNaturalKeyUnits::View(B),
+                                             KeyA == TNaturalKeyUnits::eSolid && KeyB == TNaturalKeyUnits::eSolid);
+        }
         if (KeyA == cNotMade) KeyA = FKeys.Add(A);
         if (KeyB == cNotMade) KeyB = FKeys.Add(B);
         return FKeys.Compare(KeyA, KeyB, A, B);
     }
-    int CompareDesignators(TEntry& A, TEntry& B) {
-        for (TEntry* entry : {&A, &B})
-            if (entry->Designator == cNotMade) {
-                PinDesignatorText(*entry->Item, FText);
-                entry->Designator = FKeys.Add(FText);
+    // The pin's text (PinDesignatorText) kept in one buffer: its span's index, -1 when it has
+    // no key. Copied and looked at in one pass: a sort of a few pins makes one per pin.
+    int32_t AddPinText(const TNetItem& Pin) {
+        const QString* designator = nullptr;
+        if (Pin.Part)
+            designator = Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+        const size_t designatorLength = designator ? size_t(designator->size()) : 0;
+        const size_t length = designatorLength + 1 + size_t(Pin.PinNumber.size());
+        const size_t start = FPinTextsSize;
+        if (start + length > FPinTextsRoom) {
+            const size_t room = std::max<size_t>(256, 2 * (start + length));
+            auto grown = std::make_unique<char16_t[]>(room);
+            std::copy_n(FPinTexts.get(), start, grown.get());
+            FPinTexts = std::move(grown);
+            FPinTextsRoom = room;
+        }
+        char16_t* out = FPinTexts.get() + start;
+        bool nul = false, blank = false;
+        const auto copy = [&](const QString& Text) {
+            const char16_t* in = reinterpret_cast<const char16_t*>(Text.constData());
+            for (qsizetype i = 0; i < Text.size(); ++i) {
+                const char16_t c = in[i];
+                nul |= c == 0;
+                blank |= c == u' ';
+                *out++ = c;
             }
-        if (A.Designator >= 0 && B.Designator >= 0) return FKeys.Compare(A.Designator, B.Designator, FText, FText);
+        };
+        if (designator) copy(*designator);
+        *out++ = u'-';
+        copy(Pin.PinNumber);
+        if (nul || (length >= 0xFFFF && !TNaturalKeyUnits::HasNaturalKey({FPinTexts.get() + start, length})))
+            return -1;
+        FPinTextsSize += length;
+        FPinSpans.push_back({uint32_t(start), uint32_t(length), !blank});
+        return int32_t(FPinSpans.size() - 1);
+    }
+    std::u16string_view PinText(int32_t Span) const {
+        const TPinSpan& span = FPinSpans[size_t(Span)];
+        return {FPinTexts.get() + span.Offset, span.Length};
+    }
+    bool SolidPinText(int32_t Span) const { return FPinSpans[size_t(Span)].Solid; }
+    int CompareDesignators(TEntry& A, TEntry& B) {
+        if (FUnits) {
+            for (TEntry* entry : {&A, &B})
+                if (entry->Designator == cNotMade) entry->Designator = AddPinText(*entry->Item);
+            if (A.Designator >= 0 && B.Designator >= 0)
+                return TNaturalKeyUnits::Compare(PinText(A.Designator), PinText(B.Designator),
+                                                 SolidPinText(A.Designator) && SolidPinText(B.Designator));
+        } else {
+            for (TEntry* entry : {&A, &B})
+                if (entry->Designator == cNotMade) {
+                    PinDesignatorText(*entry->Item, FText);
+                    entry->Designator = FKeys.Add(FText);
+                }
+            if (A.Designator >= 0 && B.Designator >= 0)
+                return FKeys.Compare(A.Designator, B.Designator, FText, FText);
+        }
         QString textB;
         PinDesignatorText(*A.Item, FText);
         PinDesignatorText(*B.Item, textB);
         return CompareStrings(FText, textB);
     }
 
+    struct TPinSpan {
+        uint32_t Offset;
+        uint32_t Length;
+        bool Solid;
+    };
+
     std::vector<TEntry> FEntries;
     std::vector<uint32_t> FOrder;
     TSignalNodes FScratch;
     TNaturalKeys FKeys;
+    std::unique_ptr<char16_t[]> FPinTexts;
+    size_t FPinTextsSize = 0;
+    size_t FPinTextsRoom = 0;
+    std::vector<TPinSpan> FPinSpans;
     QString FText;
     bool FAllPins = true;
+    bool FUnits = false;
 };
 
 namespace {
