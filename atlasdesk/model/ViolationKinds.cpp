@@ -12,6 +12,8 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/TextWriter.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "platform/Exception.h"
 
@@ -113,19 +115,22 @@ QString SignalName(const TViolation& V) {
 
 // "Signal " and SignalName, then Tail: made in one piece, as a compile reports every bit of
 // a signal without a driver or a load.
-QString SignalText(const TViolation& V, QLatin1String Tail) {
-    const QString& name = V.KeptTexts.isEmpty() ? QString() : V.KeptTexts.front();
-    const int64_t bit = N(V, 0);
+QString SignalText(const QString& Name, int64_t Bit, QLatin1String Tail) {
     char digits[24];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), bit);
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), Bit);
     const qsizetype digitCount = error == std::errc() ? qsizetype(end - digits) : 0;
     const QLatin1String head("Signal ");
-    TTextWriter text(head.size() + name.size() + (bit >= 0 ? digitCount + 2 : 0) + Tail.size());
-    text << head << name;
-    if (bit >= 0) text << QChar(u'[') << QLatin1String(digits, digitCount) << QChar(u']');
+    TTextWriter text(head.size() + Name.size() + (Bit >= 0 ? digitCount + 2 : 0) + Tail.size());
+    text << head << Name;
+    if (Bit >= 0) text << QChar(u'[') << QLatin1String(digits, digitCount) << QChar(u']');
     text << Tail;
     return text.Take();
 }
+QString SignalText(const TViolation& V, QLatin1String Tail) {
+    return SignalText(V.KeptTexts.isEmpty() ? QString() : V.KeptTexts.front(), N(V, 0), Tail);
+}
+const QLatin1String cNoLoadTail(" has no load");
+const QLatin1String cNoDriverTail(" has no driver");
 
 QString UniqueIdText(const TViolation& V) {
     for (int32_t i = 0; i < 2; ++i)
@@ -468,11 +473,11 @@ return (group ? GetObjectKindName(group->TargetKind) + u' ' + group->TargetId : 
 ,
     // signals: the signal's name is text 0, the bit index number 0
     {"TViolation_SignalWithNoLoad", eError_SignalWithNoLoad, R::Given, L::Nothing, 0, M::None,
-     DETAIL{return SignalText(V, QLatin1String(" has no load"));
+     DETAIL{return SignalText(V, cNoLoadTail);
 }
 }
 , {"TViolation_SignalWithNoDriver", eError_SignalWithNoDriver, R::Given, L::Nothing, 0, M::None,
-   DETAIL{return SignalText(V, QLatin1String(" has no driver"));
+   DETAIL{return SignalText(V, cNoDriverTail);
 }
 }
 , {"TViolation_SignalWithMultipleDrivers", eError_SignalWithMultipleDrivers, R::Given, L::Nothing, 0, M::None,
@@ -719,8 +724,35 @@ std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, co
     return violation;
 }
 
+namespace {
+// Whether the project's manager would refuse the violation of the row and values as equal to
+// one it keeps, told without making it: for the kinds whose text the values alone give (a
+// compile submits the same finding for every copy of a sheet). Not told where submitting it
+// would mark an editor object.
+bool IsHeldAlready(const TViolationKindRow& Row, TSourceDocument* Document, const TViolationValues& Values) {
+    if (Row.Kind != eError_SignalWithNoLoad && Row.Kind != eError_SignalWithNoDriver) return false;
+    if (Row.Relate != TRelate::Given || Row.MatrixLevel != TMatrixLevel::None) return false;
+    const TProject* project = GetViolationProject(Document);
+    const TViolationManager* manager = project ? project->ViolationManager() : nullptr;
+    if (!manager) return false;
+    int32_t related = 0;
+    for (const TAbstractObject* object : Values.Related) {
+        if (!object) continue;
+        ++related;
+        if (object->InheritsFrom(TConnective::StaticClass()) && static_cast<const TConnective*>(object)->SCHObjectHandle)
+            return false;
+    }
+    const QString detail = SignalText(Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
+                                      Values.Numbers.empty() ? 0 : Values.Numbers.front(),
+                                      Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
+    return manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, detail);
+}
+} // namespace
+
 bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
                             const TViolationValues& Values) {
+    if (const TViolationKindRow* row = FindViolationKindRow(ClassName); row && IsHeldAlready(*row, Document, Values))
+        return false;
     return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
 }
 

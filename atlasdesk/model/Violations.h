@@ -113,6 +113,9 @@ public:
 
     // Takes the violation when it is kept (true); otherwise it stays with the caller.
     bool AddViolation(std::unique_ptr<TViolation>& Violation);
+    // Whether a violation of the kind, level, related-object count and detail text would be
+    // refused as equal to one kept (AddViolation), told without making it.
+    bool HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail) const;
     void ClearViolations();
     void ClearViolationsOfStage(int32_t Stage);
     void ClearViolationsOfDocument(const TSourceDocument* Document);
