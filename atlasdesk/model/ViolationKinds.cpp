@@ -665,28 +665,27 @@ const TViolationKindRow* FindViolationKindRow(const QString& ClassName) {
     return byName.value(ClassName, nullptr);
 }
 
-std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSourceDocument* Document,
-                                                   const TViolationValues& Values) {
-    const TViolationKindRow* row = FindViolationKindRow(ClassName);
-    if (!row) throw Exception(QStringLiteral("Unknown violation class \"%1\"").arg(ClassName));
-    auto violation = std::make_unique<TViolation>(Document, row->Kind);
-    violation->KindRow = row;
+namespace {
+std::unique_ptr<TViolation> CreateViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Document,
+                                                 const TViolationValues& Values) {
+    auto violation = std::make_unique<TViolation>(Document, Row.Kind);
+    violation->KindRow = &Row;
     for (TAbstractObject* object : Values.Kept)
         violation->KeepObject(object);
     violation->KeptTexts = Values.Texts;
     violation->KeptNumbers = Values.Numbers;
-    violation->ReserveRelatedObjects((row->Relate == TRelate::Kept ? Values.Kept.size() : 0) + Values.Related.size());
-    if (row->Relate == TRelate::Kept)
+    violation->ReserveRelatedObjects((Row.Relate == TRelate::Kept ? Values.Kept.size() : 0) + Values.Related.size());
+    if (Row.Relate == TRelate::Kept)
         for (TAbstractObject* object : Values.Kept)
             violation->AddRelatedObject(object);
     for (TAbstractObject* object : Values.Related)
         violation->AddRelatedObject(object);
-    switch (row->LocateBy) {
+    switch (Row.LocateBy) {
     case TLocateBy::Kept:
-        violation->TakeLocationOf(violation->KeptObject(row->LocateIndex));
+        violation->TakeLocationOf(violation->KeptObject(Row.LocateIndex));
         break;
     case TLocateBy::Related:
-        violation->TakeLocationOf(violation->RelatedObject(row->LocateIndex));
+        violation->TakeLocationOf(violation->RelatedObject(Row.LocateIndex));
         break;
     case TLocateBy::Given:
         if (Values.Numbers.size() >= 2) {
@@ -697,7 +696,7 @@ std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSo
     case TLocateBy::Nothing:
         break;
     }
-    switch (row->MatrixLevel) {
+    switch (Row.MatrixLevel) {
     case TMatrixLevel::Unconnected:
         if (auto* item = As<TNetItem>(*violation, 0))
             violation->ErrorLevel =
@@ -716,6 +715,14 @@ std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSo
     }
     return violation;
 }
+} // namespace
+
+std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSourceDocument* Document,
+                                                   const TViolationValues& Values) {
+    const TViolationKindRow* row = FindViolationKindRow(ClassName);
+    if (!row) throw Exception(QStringLiteral("Unknown violation class \"%1\"").arg(ClassName));
+    return CreateViolationOfRow(*row, Document, Values);
+}
 
 std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, const QString& Text,
                                                    int32_t Kind) {
@@ -725,11 +732,17 @@ std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, co
 }
 
 namespace {
-// Whether the project's manager would refuse the violation of the row and values as equal to
-// one it keeps, told without making it: for the kinds whose text the values alone give (a
-// compile submits the same finding for every copy of a sheet). Not told where submitting it
-// would mark an editor object.
-bool IsHeldAlready(const TViolationKindRow& Row, TSourceDocument* Document, const TViolationValues& Values) {
+// The detail text of a violation of the row and values where the values alone give it (the
+// signal findings: a compile submits the same ones for every copy of a sheet), and whether
+// the project's manager would refuse it as equal to one it keeps: told before the violation
+// is made. Not told where submitting it would mark an editor object.
+struct TKnownDetail {
+    QString Text;
+    uint64_t Hash = 0;
+    bool Held = false;
+};
+bool KnownDetail(const TViolationKindRow& Row, TSourceDocument* Document, const TViolationValues& Values,
+                 TKnownDetail& Detail) {
     if (Row.Kind != eError_SignalWithNoLoad && Row.Kind != eError_SignalWithNoDriver) return false;
     if (Row.Relate != TRelate::Given || Row.MatrixLevel != TMatrixLevel::None) return false;
     const TProject* project = GetViolationProject(Document);
@@ -742,18 +755,25 @@ bool IsHeldAlready(const TViolationKindRow& Row, TSourceDocument* Document, cons
         if (object->InheritsFrom(TConnective::StaticClass()) && static_cast<const TConnective*>(object)->SCHObjectHandle)
             return false;
     }
-    const QString detail = SignalText(Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
-                                      Values.Numbers.empty() ? 0 : Values.Numbers.front(),
-                                      Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
-    return manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, detail);
+    Detail.Text = SignalText(Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
+                             Values.Numbers.empty() ? 0 : Values.Numbers.front(),
+                             Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
+    Detail.Hash = TViolationManager::DetailHash(Row.Kind, Detail.Text);
+    Detail.Held = manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, Detail.Text, Detail.Hash);
+    return true;
 }
 } // namespace
 
 bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
                             const TViolationValues& Values) {
-    if (const TViolationKindRow* row = FindViolationKindRow(ClassName); row && IsHeldAlready(*row, Document, Values))
-        return false;
-    return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+    const TViolationKindRow* row = FindViolationKindRow(ClassName);
+    TKnownDetail detail;
+    if (!row || !KnownDetail(*row, Document, Values, detail))
+        return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+    if (detail.Held) return false;
+    std::unique_ptr<TViolation> violation = CreateViolationOfRow(*row, Document, Values);
+    violation->TakeDetail(std::move(detail.Text), detail.Hash);
+    return TViolation::Submit(std::move(violation));
 }
 
 QString BusKindName(int32_t Kind) {

@@ -193,6 +193,12 @@ bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     return project->ViolationManager()->AddViolation(Violation);
 }
 
+void TViolation::TakeDetail(QString Detail, uint64_t Hash) {
+    FDetail = std::move(Detail);
+    FDetailBuilt = true;
+    FTextHash = Hash;
+}
+
 QString TViolation::GetDetailString() {
     if (!FDetailBuilt) {
         FDetail = KindRow && KindRow->Detail ? KindRow->Detail(*this) : KeptTexts.value(0);
@@ -259,9 +265,14 @@ TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) c
     }
 }
 
-bool TViolationManager::HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail) const {
+uint64_t TViolationManager::DetailHash(int32_t Kind, const QString& Detail) {
+    return TextAndKindHash(Kind, Detail);
+}
+
+bool TViolationManager::HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail,
+                                   uint64_t Hash) const {
     if (FByText.empty()) return false;
-    const uint64_t hash = TextAndKindHash(Kind, Detail);
+    const uint64_t hash = Hash;
     const size_t mask = FByText.size() - 1;
     for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
         const TTextSlot& slot = FByText[i];
@@ -368,8 +379,9 @@ void TViolationManager::Settle() const {
 
 bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     if (!Violation) return false;
-    // Hashed once for the search and the index: the text is as long as the violation's.
-    const uint64_t hash = TextAndKindHash(*Violation);
+    // Hashed once for the search and the index: the text is as long as the violation's. A
+    // violation not kept has a hash only when its maker gave it with its text.
+    const uint64_t hash = Violation->FTextHash ? Violation->FTextHash : TextAndKindHash(*Violation);
     if (FindEqual(Violation.get(), hash)) return false;
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;

@@ -354,8 +354,9 @@ TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
     const char* noDriver = "TViolation_SignalWithNoDriver";
     const char* noLoad = "TViolation_SignalWithNoLoad";
     EXPECT_TRUE(submit(noDriver, "PinSignal_U1_3", 0, {a, b}));
+    const QString text = QStringLiteral("Signal PinSignal_U1_3[0] has no driver");
     EXPECT_TRUE(Manager().HoldsEqual(eError_SignalWithNoDriver, FProject->ErrorLevel(eError_SignalWithNoDriver), 2,
-                                     QStringLiteral("Signal PinSignal_U1_3[0] has no driver")));
+                                     text, TViolationManager::DetailHash(eError_SignalWithNoDriver, text)));
     EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {b, c})) << "the same text and count";
     EXPECT_FALSE(submit(noDriver, "PINSIGNAL_u1_3", 0, {a, b})) << "equal but for case";
     EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {a, nullptr, b})) << "a nil object is not related";
@@ -375,6 +376,14 @@ TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
     EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {a, c}));
     EXPECT_EQ(mark->ErrorKind, eError_SignalWithNoDriver);
     EXPECT_EQ(Manager().GetCount(), 7);
+    // The kept ones read as made by their rows, in the manager's order.
+    QStringList kept;
+    for (int32_t i = 0; i < Manager().GetCount(); ++i)
+        kept << Manager().GetViolation(i)->GetDetailString() + u'/' + QString::number(Manager().GetViolation(i)->RelatedObjectCount());
+    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_03[0] has no driver/2"_qs, u"Signal PinSignal_U1_3[0] has no driver/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no driver/3"_qs, u"Signal PinSignal_U1_3[0] has no load/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no load/2"_qs, u"Signal PinSignal_U1_3[1] has no driver/2"_qs,
+                                 u"Signal PinSignal_U1_3 has no driver/1"_qs}));
 }
 
 // Many kept at once are put in order when it is read; the order is that of keeping them
