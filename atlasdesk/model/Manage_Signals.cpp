@@ -857,33 +857,34 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
         }
 }
 
-// Stable sort in the order of CompareSignalObjectNames, each name's key made once.
-// The head of each key goes with the entry, padded with 0: where two heads differ they
-// order the keys as the keys do (a key that ends first is the smaller), so most comparisons
-// read neither key nor name, which in a large sheet lie anywhere.
+// Stable sort in the order of CompareSignalObjectNames. The head of each name's key goes
+// with the entry: where two heads differ they order the names as their keys do, so most
+// comparisons read neither key nor name, which in a large sheet lie anywhere; names of equal
+// heads are compared in place. No whole key is made.
 void SortSignalsByName(std::vector<TSignal*>& List) {
     constexpr size_t cHead = 24;
     struct TKeyed {
-        std::array<char16_t, cHead> Head;
-        int32_t Key;
+        char16_t Head[cHead];
+        TNaturalKeyUnits::TKind Kind;
         TSignal* Signal;
     };
-    TNaturalKeys keys;
     std::vector<TKeyed> keyed(List.size());
     for (size_t i = 0; i < List.size(); ++i) {
         TKeyed& entry = keyed[i];
         entry.Signal = List[i];
-        entry.Key = keys.Add(entry.Signal->Name);
-        entry.Head.fill(0);
-        if (entry.Key >= 0) {
-            const std::u16string_view key = keys.At(entry.Key);
-            std::copy_n(key.begin(), std::min(key.size(), cHead), entry.Head.begin());
-        }
+        const std::u16string_view name = TNaturalKeyUnits::View(entry.Signal->Name);
+        entry.Kind = TNaturalKeyUnits::KindOf(name);
+        if (entry.Kind != TNaturalKeyUnits::eNoKey)
+            TNaturalKeyUnits::Head(name, entry.Head);
+        else
+            std::fill(std::begin(entry.Head), std::end(entry.Head), u'\0');
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const TKeyed& A, const TKeyed& B) {
-        if (A.Key >= 0 && B.Key >= 0)
-            if (const int c = TNaturalKeys::CompareKeys({A.Head.data(), cHead}, {B.Head.data(), cHead})) return c < 0;
-        return keys.Compare(A.Key, B.Key, A.Signal->Name, B.Signal->Name) < 0;
+    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        if (A.Kind == TNaturalKeyUnits::eNoKey || B.Kind == TNaturalKeyUnits::eNoKey)
+            return CompareStrings(A.Signal->Name, B.Signal->Name) < 0;
+        if (const int c = TNaturalKeys::CompareKeys({A.Head, cHead}, {B.Head, cHead})) return c < 0;
+        return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
+                                         A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         List[i] = keyed[i].Signal;

@@ -106,6 +106,43 @@ public:
         }
     }
 
+    // The first Size units of the text's key, padded with 0 (a text that has a key): where
+    // two heads differ they order the texts as their keys do.
+    template <size_t Size> static void Head(std::u16string_view Text, char16_t (&Out)[Size]) {
+        size_t o = 0;
+        const auto put = [&](char16_t Unit) {
+            if (o < Size) Out[o++] = Unit;
+        };
+        const char16_t* text = Text.data();
+        const size_t n = Text.size();
+        size_t pos = 0;
+        while (pos < n && text[pos] == u' ')
+            ++pos;
+        while (pos < n && o < Size) {
+            if (IsDigit(text[pos])) {
+                while (pos < n && (text[pos] == u'0' || text[pos] == u' '))
+                    ++pos;
+                size_t end = pos, digits = 0;
+                for (; end < n && (IsDigit(text[end]) || text[end] == u' '); ++end)
+                    if (text[end] != u' ') ++digits;
+                put(char16_t(cNumberMark));
+                put(char16_t(digits));
+                for (; pos < end && o < Size; ++pos)
+                    if (text[pos] != u' ') put(text[pos]);
+                pos = end;
+            } else {
+                for (; pos < n && !IsDigit(text[pos]) && o < Size; ++pos)
+                    if (text[pos] != u' ') put(char16_t(Fold(text[pos])));
+                put(char16_t(cEnd));
+            }
+        }
+        put(char16_t(cEnd));
+        for (size_t i = 0; i < n && o < Size; ++i)
+            put(char16_t(Fold(text[i])));
+        while (o < Size)
+            Out[o++] = 0;
+    }
+
     static std::u16string_view View(const QString& Text) {
         return {reinterpret_cast<const char16_t*>(Text.constData()), size_t(Text.size())};
     }

@@ -21,7 +21,19 @@ int KeyOrder(const QString& A, const QString& B) {
 }
 
 // Unit by unit, and run by run where neither text has a blank: the same sign both ways.
+// The head of a text's key is the key's first units, padded with 0.
+void ExpectHeadOfKey(const QString& Text) {
+    std::u16string key;
+    ASSERT_TRUE(NaturalSortKey(Text, false, key));
+    char16_t head[24];
+    TNaturalKeyUnits::Head(TNaturalKeyUnits::View(Text), head);
+    key.resize(std::size(head), u'\0');
+    EXPECT_EQ(std::u16string(head, std::size(head)), key) << Text.toStdString();
+}
+
 int UnitOrder(const QString& A, const QString& B) {
+    ExpectHeadOfKey(A);
+    ExpectHeadOfKey(B);
     const auto a = TNaturalKeyUnits::View(A), b = TNaturalKeyUnits::View(B);
     const int units = TNaturalKeyUnits::Compare(a, b);
     if (TNaturalKeyUnits::KindOf(a) == TNaturalKeyUnits::eSolid && TNaturalKeyUnits::KindOf(b) == TNaturalKeyUnits::eSolid)
@@ -51,7 +63,7 @@ TEST(NaturalKeyUnits, RandomTextsOrderAsTheKeys) {
     std::mt19937 random(76);
     const auto text = [&] {
         QString t;
-        const int length = int(random() % 9);
+        const int length = int(random() % 30);
         for (int i = 0; i < length; ++i)
             t += QChar(alphabet[random() % (std::size(alphabet) - 1)]);
         return t;
