@@ -14,6 +14,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/HDLNetlistWriters.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/NaturalKeyUnits.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -624,6 +625,10 @@ public:
     void Reset(const TSignalNodes& List) {
         FEntries.clear();
         FKeys.Clear();
+        FPinTextsSize = 0;
+        FPinSpans.clear();
+        // A short list compares each text a few times: read off the texts, not keyed.
+        FUnits = List.size() <= cUnitsListSize;
         FAllPins = true;
         FEntries.reserve(List.size());
         for (TSignalNode* node : List) {
@@ -704,6 +709,8 @@ private:
     static constexpr int32_t cNotMade = -2;
     // The length up to which the library's stable sort sorts by insertion alone.
     static constexpr size_t cInsertionSortSize = 7;
+    // The length up to which a list's texts are compared unit by unit.
+    static constexpr size_t cUnitsListSize = 16;
     // What the comparisons read, kept together rather than behind the node and its item.
     struct TEntry {
         TSignalNode* Node;
@@ -718,29 +725,97 @@ private:
     };
 
     int CompareText(int32_t& KeyA, int32_t& KeyB, const QString& A, const QString& B) {
+        if (FUnits) {
+            if (KeyA == cNotMade) KeyA = TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(A));
+            if (KeyB == cNotMade) KeyB = TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(B));
+            if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
+            return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A), TNaturalKeyUnits::View(B),
+                                             KeyA == TNaturalKeyUnits::eSolid && KeyB == TNaturalKeyUnits::eSolid);
+        }
         if (KeyA == cNotMade) KeyA = FKeys.Add(A);
         if (KeyB == cNotMade) KeyB = FKeys.Add(B);
         return FKeys.Compare(KeyA, KeyB, A, B);
     }
-    int CompareDesignators(TEntry& A, TEntry& B) {
-        for (TEntry* entry : {&A, &B})
-            if (entry->Designator == cNotMade) {
-                PinDesignatorText(*entry->Item, FText);
-                entry->Designator = FKeys.Add(FText);
+    // The pin's text (PinDesignatorText) kept in one buffer: its span's index, -1 when it has
+    // no key. Copied and looked at in one pass: a sort of a few pins makes one per pin.
+    int32_t AddPinText(const TNetItem& Pin) {
+        const QString* designator = nullptr;
+        if (Pin.Part)
+            designator = Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+        const size_t designatorLength = designator ? size_t(designator->size()) : 0;
+        const size_t length = designatorLength + 1 + size_t(Pin.PinNumber.size());
+        const size_t start = FPinTextsSize;
+        if (start + length > FPinTextsRoom) {
+            const size_t room = std::max<size_t>(256, 2 * (start + length));
+            auto grown = std::make_unique<char16_t[]>(room);
+            std::copy_n(FPinTexts.get(), start, grown.get());
+            FPinTexts = std::move(grown);
+            FPinTextsRoom = room;
+        }
+        char16_t* out = FPinTexts.get() + start;
+        bool nul = false, blank = false;
+        const auto copy = [&](const QString& Text) {
+            const char16_t* in = reinterpret_cast<const char16_t*>(Text.constData());
+            for (qsizetype i = 0; i < Text.size(); ++i) {
+                const char16_t c = in[i];
+                nul |= c == 0;
+                blank |= c == u' ';
+                *out++ = c;
             }
-        if (A.Designator >= 0 && B.Designator >= 0) return FKeys.Compare(A.Designator, B.Designator, FText, FText);
+        };
+        if (designator) copy(*designator);
+        *out++ = u'-';
+        copy(Pin.PinNumber);
+        if (nul || (length >= 0xFFFF && !TNaturalKeyUnits::HasNaturalKey({FPinTexts.get() + start, length})))
+            return -1;
+        FPinTextsSize += length;
+        FPinSpans.push_back({uint32_t(start), uint32_t(length), !blank});
+        return int32_t(FPinSpans.size() - 1);
+    }
+    std::u16string_view PinText(int32_t Span) const {
+        const TPinSpan& span = FPinSpans[size_t(Span)];
+        return {FPinTexts.get() + span.Offset, span.Length};
+    }
+    bool SolidPinText(int32_t Span) const { return FPinSpans[size_t(Span)].Solid; }
+    int CompareDesignators(TEntry& A, TEntry& B) {
+        if (FUnits) {
+            for (TEntry* entry : {&A, &B})
+                if (entry->Designator == cNotMade) entry->Designator = AddPinText(*entry->Item);
+            if (A.Designator >= 0 && B.Designator >= 0)
+                return TNaturalKeyUnits::Compare(PinText(A.Designator), PinText(B.Designator),
+                                                 SolidPinText(A.Designator) && SolidPinText(B.Designator));
+        } else {
+            for (TEntry* entry : {&A, &B})
+                if (entry->Designator == cNotMade) {
+                    PinDesignatorText(*entry->Item, FText);
+                    entry->Designator = FKeys.Add(FText);
+                }
+            if (A.Designator >= 0 && B.Designator >= 0)
+                return FKeys.Compare(A.Designator, B.Designator, FText, FText);
+        }
         QString textB;
         PinDesignatorText(*A.Item, FText);
         PinDesignatorText(*B.Item, textB);
         return CompareStrings(FText, textB);
     }
 
+    struct TPinSpan {
+        uint32_t Offset;
+        uint32_t Length;
+        bool Solid;
+    };
+
     std::vector<TEntry> FEntries;
     std::vector<uint32_t> FOrder;
     TSignalNodes FScratch;
     TNaturalKeys FKeys;
+    std::unique_ptr<char16_t[]> FPinTexts;
+    size_t FPinTextsSize = 0;
+    size_t FPinTextsRoom = 0;
+    std::vector<TPinSpan> FPinSpans;
     QString FText;
     bool FAllPins = true;
+    bool FUnits = false;
 };
 
 namespace {
@@ -782,33 +857,34 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
         }
 }
 
-// Stable sort in the order of CompareSignalObjectNames, each name's key made once.
-// The head of each key goes with the entry, padded with 0: where two heads differ they
-// order the keys as the keys do (a key that ends first is the smaller), so most comparisons
-// read neither key nor name, which in a large sheet lie anywhere.
+// Stable sort in the order of CompareSignalObjectNames. The head of each name's key goes
+// with the entry: where two heads differ they order the names as their keys do, so most
+// comparisons read neither key nor name, which in a large sheet lie anywhere; names of equal
+// heads are compared in place. No whole key is made.
 void SortSignalsByName(std::vector<TSignal*>& List) {
     constexpr size_t cHead = 24;
     struct TKeyed {
-        std::array<char16_t, cHead> Head;
-        int32_t Key;
+        char16_t Head[cHead];
+        TNaturalKeyUnits::TKind Kind;
         TSignal* Signal;
     };
-    TNaturalKeys keys;
     std::vector<TKeyed> keyed(List.size());
     for (size_t i = 0; i < List.size(); ++i) {
         TKeyed& entry = keyed[i];
         entry.Signal = List[i];
-        entry.Key = keys.Add(entry.Signal->Name);
-        entry.Head.fill(0);
-        if (entry.Key >= 0) {
-            const std::u16string_view key = keys.At(entry.Key);
-            std::copy_n(key.begin(), std::min(key.size(), cHead), entry.Head.begin());
-        }
+        const std::u16string_view name = TNaturalKeyUnits::View(entry.Signal->Name);
+        entry.Kind = TNaturalKeyUnits::KindOf(name);
+        if (entry.Kind != TNaturalKeyUnits::eNoKey)
+            TNaturalKeyUnits::Head(name, entry.Head);
+        else
+            std::fill(std::begin(entry.Head), std::end(entry.Head), u'\0');
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const TKeyed& A, const TKeyed& B) {
-        if (A.Key >= 0 && B.Key >= 0)
-            if (const int c = TNaturalKeys::CompareKeys({A.Head.data(), cHead}, {B.Head.data(), cHead})) return c < 0;
-        return keys.Compare(A.Key, B.Key, A.Signal->Name, B.Signal->Name) < 0;
+    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        if (A.Kind == TNaturalKeyUnits::eNoKey || B.Kind == TNaturalKeyUnits::eNoKey)
+            return CompareStrings(A.Signal->Name, B.Signal->Name) < 0;
+        if (const int c = TNaturalKeys::CompareKeys({A.Head, cHead}, {B.Head, cHead})) return c < 0;
+        return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
+                                         A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         List[i] = keyed[i].Signal;

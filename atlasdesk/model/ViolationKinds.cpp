@@ -12,6 +12,8 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/TextWriter.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "platform/Exception.h"
 
@@ -113,19 +115,22 @@ QString SignalName(const TViolation& V) {
 
 // "Signal " and SignalName, then Tail: made in one piece, as a compile reports every bit of
 // a signal without a driver or a load.
-QString SignalText(const TViolation& V, QLatin1String Tail) {
-    const QString& name = V.KeptTexts.isEmpty() ? QString() : V.KeptTexts.front();
-    const int64_t bit = N(V, 0);
+QString SignalText(const QString& Name, int64_t Bit, QLatin1String Tail) {
     char digits[24];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), bit);
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), Bit);
     const qsizetype digitCount = error == std::errc() ? qsizetype(end - digits) : 0;
     const QLatin1String head("Signal ");
-    TTextWriter text(head.size() + name.size() + (bit >= 0 ? digitCount + 2 : 0) + Tail.size());
-    text << head << name;
-    if (bit >= 0) text << QChar(u'[') << QLatin1String(digits, digitCount) << QChar(u']');
+    TTextWriter text(head.size() + Name.size() + (Bit >= 0 ? digitCount + 2 : 0) + Tail.size());
+    text << head << Name;
+    if (Bit >= 0) text << QChar(u'[') << QLatin1String(digits, digitCount) << QChar(u']');
     text << Tail;
     return text.Take();
 }
+QString SignalText(const TViolation& V, QLatin1String Tail) {
+    return SignalText(V.KeptTexts.isEmpty() ? QString() : V.KeptTexts.front(), N(V, 0), Tail);
+}
+const QLatin1String cNoLoadTail(" has no load");
+const QLatin1String cNoDriverTail(" has no driver");
 
 QString UniqueIdText(const TViolation& V) {
     for (int32_t i = 0; i < 2; ++i)
@@ -468,11 +473,11 @@ return (group ? GetObjectKindName(group->TargetKind) + u' ' + group->TargetId : 
 ,
     // signals: the signal's name is text 0, the bit index number 0
     {"TViolation_SignalWithNoLoad", eError_SignalWithNoLoad, R::Given, L::Nothing, 0, M::None,
-     DETAIL{return SignalText(V, QLatin1String(" has no load"));
+     DETAIL{return SignalText(V, cNoLoadTail);
 }
 }
 , {"TViolation_SignalWithNoDriver", eError_SignalWithNoDriver, R::Given, L::Nothing, 0, M::None,
-   DETAIL{return SignalText(V, QLatin1String(" has no driver"));
+   DETAIL{return SignalText(V, cNoDriverTail);
 }
 }
 , {"TViolation_SignalWithMultipleDrivers", eError_SignalWithMultipleDrivers, R::Given, L::Nothing, 0, M::None,
@@ -660,28 +665,27 @@ const TViolationKindRow* FindViolationKindRow(const QString& ClassName) {
     return byName.value(ClassName, nullptr);
 }
 
-std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSourceDocument* Document,
-                                                   const TViolationValues& Values) {
-    const TViolationKindRow* row = FindViolationKindRow(ClassName);
-    if (!row) throw Exception(QStringLiteral("Unknown violation class \"%1\"").arg(ClassName));
-    auto violation = std::make_unique<TViolation>(Document, row->Kind);
-    violation->KindRow = row;
+namespace {
+std::unique_ptr<TViolation> CreateViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Document,
+                                                 const TViolationValues& Values) {
+    auto violation = std::make_unique<TViolation>(Document, Row.Kind);
+    violation->KindRow = &Row;
     for (TAbstractObject* object : Values.Kept)
         violation->KeepObject(object);
     violation->KeptTexts = Values.Texts;
     violation->KeptNumbers = Values.Numbers;
-    violation->ReserveRelatedObjects((row->Relate == TRelate::Kept ? Values.Kept.size() : 0) + Values.Related.size());
-    if (row->Relate == TRelate::Kept)
+    violation->ReserveRelatedObjects((Row.Relate == TRelate::Kept ? Values.Kept.size() : 0) + Values.Related.size());
+    if (Row.Relate == TRelate::Kept)
         for (TAbstractObject* object : Values.Kept)
             violation->AddRelatedObject(object);
     for (TAbstractObject* object : Values.Related)
         violation->AddRelatedObject(object);
-    switch (row->LocateBy) {
+    switch (Row.LocateBy) {
     case TLocateBy::Kept:
-        violation->TakeLocationOf(violation->KeptObject(row->LocateIndex));
+        violation->TakeLocationOf(violation->KeptObject(Row.LocateIndex));
         break;
     case TLocateBy::Related:
-        violation->TakeLocationOf(violation->RelatedObject(row->LocateIndex));
+        violation->TakeLocationOf(violation->RelatedObject(Row.LocateIndex));
         break;
     case TLocateBy::Given:
         if (Values.Numbers.size() >= 2) {
@@ -692,7 +696,7 @@ std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSo
     case TLocateBy::Nothing:
         break;
     }
-    switch (row->MatrixLevel) {
+    switch (Row.MatrixLevel) {
     case TMatrixLevel::Unconnected:
         if (auto* item = As<TNetItem>(*violation, 0))
             violation->ErrorLevel =
@@ -711,6 +715,14 @@ std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSo
     }
     return violation;
 }
+} // namespace
+
+std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSourceDocument* Document,
+                                                   const TViolationValues& Values) {
+    const TViolationKindRow* row = FindViolationKindRow(ClassName);
+    if (!row) throw Exception(QStringLiteral("Unknown violation class \"%1\"").arg(ClassName));
+    return CreateViolationOfRow(*row, Document, Values);
+}
 
 std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, const QString& Text,
                                                    int32_t Kind) {
@@ -719,9 +731,49 @@ std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, co
     return violation;
 }
 
+namespace {
+// The detail text of a violation of the row and values where the values alone give it (the
+// signal findings: a compile submits the same ones for every copy of a sheet), and whether
+// the project's manager would refuse it as equal to one it keeps: told before the violation
+// is made. Not told where submitting it would mark an editor object.
+struct TKnownDetail {
+    QString Text;
+    uint64_t Hash = 0;
+    bool Held = false;
+};
+bool KnownDetail(const TViolationKindRow& Row, TSourceDocument* Document, const TViolationValues& Values,
+                 TKnownDetail& Detail) {
+    if (Row.Kind != eError_SignalWithNoLoad && Row.Kind != eError_SignalWithNoDriver) return false;
+    if (Row.Relate != TRelate::Given || Row.MatrixLevel != TMatrixLevel::None) return false;
+    const TProject* project = GetViolationProject(Document);
+    const TViolationManager* manager = project ? project->ViolationManager() : nullptr;
+    if (!manager) return false;
+    int32_t related = 0;
+    for (const TAbstractObject* object : Values.Related) {
+        if (!object) continue;
+        ++related;
+        if (object->InheritsFrom(TConnective::StaticClass()) && static_cast<const TConnective*>(object)->SCHObjectHandle)
+            return false;
+    }
+    Detail.Text = SignalText(Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
+                             Values.Numbers.empty() ? 0 : Values.Numbers.front(),
+                             Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
+    Detail.Hash = TViolationManager::DetailHash(Row.Kind, Detail.Text);
+    Detail.Held = manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, Detail.Text, Detail.Hash);
+    return true;
+}
+} // namespace
+
 bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
                             const TViolationValues& Values) {
-    return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+    const TViolationKindRow* row = FindViolationKindRow(ClassName);
+    TKnownDetail detail;
+    if (!row || !KnownDetail(*row, Document, Values, detail))
+        return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+    if (detail.Held) return false;
+    std::unique_ptr<TViolation> violation = CreateViolationOfRow(*row, Document, Values);
+    violation->TakeDetail(std::move(detail.Text), detail.Hash);
+    return TViolation::Submit(std::move(violation));
 }
 
 QString BusKindName(int32_t Kind) {

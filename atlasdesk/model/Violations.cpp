@@ -32,14 +32,17 @@ QString Counted(const QString& Caption, int32_t Count) {
 // Of the detail text folded as the order compares it (ASCII case) and of the kind: equal
 // violations hash alike whatever their levels and related objects. Never 0 or 1, which mark
 // the index's empty and freed slots.
-uint64_t TextAndKindHash(TViolation& V) {
-    uint64_t hash = 14695981039346656037ull ^ uint64_t(uint32_t(V.ErrorKind));
-    for (const QChar c : V.DetailText()) {
+uint64_t TextAndKindHash(int32_t Kind, const QString& Detail) {
+    uint64_t hash = 14695981039346656037ull ^ uint64_t(uint32_t(Kind));
+    for (const QChar c : Detail) {
         char16_t unit = c.unicode();
         if (unit >= u'A' && unit <= u'Z') unit = char16_t(unit + 32);
         hash = (hash ^ unit) * 1099511628211ull;
     }
     return hash < 2 ? hash + 2 : hash;
+}
+uint64_t TextAndKindHash(TViolation& V) {
+    return TextAndKindHash(V.ErrorKind, V.DetailText());
 }
 
 size_t FirstSlot(uint64_t Hash, size_t Mask) {
@@ -94,6 +97,17 @@ bool EqualViolations(TViolation& A, TViolation& B) {
     if (A.ErrorKind == eError_DuplicateNets) return false;
     if (FoldedEqualKeyed(A.DetailText(), B.DetailText())) return true;
     return CompareDetailTexts(A, B) == 0;
+}
+
+// The same for a violation not made, of the kind, level, count and text given.
+bool EqualToViolation(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail) {
+    if (A.ErrorKind != Kind || A.ErrorLevel != Level || A.RelatedObjectCount() != RelatedCount) return false;
+    if (Kind == eError_DuplicateNets) return false;
+    if (FoldedEqualKeyed(A.DetailText(), Detail)) return true;
+    std::u16string key;
+    const std::u16string* kept = A.OrderKey();
+    if (kept && NaturalSortKey(Detail, false, key)) return *kept == key;
+    return CompareStrings(A.DetailText(), Detail) == 0;
 }
 
 } // namespace
@@ -179,6 +193,12 @@ bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     return project->ViolationManager()->AddViolation(Violation);
 }
 
+void TViolation::TakeDetail(QString Detail, uint64_t Hash) {
+    FDetail = std::move(Detail);
+    FDetailBuilt = true;
+    FTextHash = Hash;
+}
+
 QString TViolation::GetDetailString() {
     if (!FDetailBuilt) {
         FDetail = KindRow && KindRow->Detail ? KindRow->Detail(*this) : KeptTexts.value(0);
@@ -242,6 +262,23 @@ TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) c
         if (!slot.Violation && slot.Hash == 0) return nullptr;
         if (slot.Violation && slot.Hash == hash && EqualViolations(*slot.Violation, *Violation))
             return slot.Violation;
+    }
+}
+
+uint64_t TViolationManager::DetailHash(int32_t Kind, const QString& Detail) {
+    return TextAndKindHash(Kind, Detail);
+}
+
+bool TViolationManager::HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail,
+                                   uint64_t Hash) const {
+    if (FByText.empty()) return false;
+    const uint64_t hash = Hash;
+    const size_t mask = FByText.size() - 1;
+    for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
+        const TTextSlot& slot = FByText[i];
+        if (!slot.Violation && slot.Hash == 0) return false;
+        if (slot.Violation && slot.Hash == hash && EqualToViolation(*slot.Violation, Kind, Level, RelatedCount, Detail))
+            return true;
     }
 }
 
@@ -342,8 +379,9 @@ void TViolationManager::Settle() const {
 
 bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     if (!Violation) return false;
-    // Hashed once for the search and the index: the text is as long as the violation's.
-    const uint64_t hash = TextAndKindHash(*Violation);
+    // Hashed once for the search and the index: the text is as long as the violation's. A
+    // violation not kept has a hash only when its maker gave it with its text.
+    const uint64_t hash = Violation->FTextHash ? Violation->FTextHash : TextAndKindHash(*Violation);
     if (FindEqual(Violation.get(), hash)) return false;
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;

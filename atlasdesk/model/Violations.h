@@ -78,6 +78,8 @@ public:
         }
         return FDetail;
     }
+    // The detail text its kind's row builds, and its DetailHash, made by the caller already.
+    void TakeDetail(QString Detail, uint64_t Hash);
     QString GetLongDescriptor() override;
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
@@ -113,6 +115,12 @@ public:
 
     // Takes the violation when it is kept (true); otherwise it stays with the caller.
     bool AddViolation(std::unique_ptr<TViolation>& Violation);
+    // Whether a violation of the kind, level, related-object count and detail text would be
+    // refused as equal to one kept (AddViolation), told without making it. Hash is
+    // DetailHash(Kind, Detail).
+    bool HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail, uint64_t Hash) const;
+    // The hash of a detail text of the kind in the index of kept texts; never 0.
+    static uint64_t DetailHash(int32_t Kind, const QString& Detail);
     void ClearViolations();
     void ClearViolationsOfStage(int32_t Stage);
     void ClearViolationsOfDocument(const TSourceDocument* Document);

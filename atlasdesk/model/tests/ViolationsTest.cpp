@@ -341,6 +341,51 @@ TEST_F(ViolationsFixture, AViolationEqualToAKeptOneIsNotKeptAgain) {
     EXPECT_EQ(Manager().GetCount(), 8);
 }
 
+// A signal finding equal to a kept one is refused before it is made; the same answers as
+// making it and letting the manager compare, also where a related object is marked.
+TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
+    UseProject(eIdProjectFPGA);
+    TNetItem* a = Item(eIdPin, "U1-3");
+    TNetItem* b = Item(eIdPin, "U2-3");
+    TNetItem* c = Item(eIdPin, "U3-3");
+    const auto submit = [&](const char* Class, const char* Name, int64_t Bit, std::vector<TAbstractObject*> Related) {
+        return Submit(Class, {{}, std::move(Related), {QLatin1String(Name)}, {Bit}});
+    };
+    const char* noDriver = "TViolation_SignalWithNoDriver";
+    const char* noLoad = "TViolation_SignalWithNoLoad";
+    EXPECT_TRUE(submit(noDriver, "PinSignal_U1_3", 0, {a, b}));
+    const QString text = QStringLiteral("Signal PinSignal_U1_3[0] has no driver");
+    EXPECT_TRUE(Manager().HoldsEqual(eError_SignalWithNoDriver, FProject->ErrorLevel(eError_SignalWithNoDriver), 2,
+                                     text, TViolationManager::DetailHash(eError_SignalWithNoDriver, text)));
+    EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {b, c})) << "the same text and count";
+    EXPECT_FALSE(submit(noDriver, "PINSIGNAL_u1_3", 0, {a, b})) << "equal but for case";
+    EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {a, nullptr, b})) << "a nil object is not related";
+    EXPECT_TRUE(submit(noDriver, "PinSignal_U1_3", 0, {a, b, c})) << "another count";
+    EXPECT_TRUE(submit(noDriver, "PinSignal_U1_3", 1, {a, b})) << "another bit";
+    EXPECT_TRUE(submit(noDriver, "PinSignal_U1_03", 0, {a, b})) << "equal in natural order, not as text";
+    EXPECT_TRUE(submit(noLoad, "PinSignal_U1_3", 0, {a, b})) << "another kind";
+    EXPECT_TRUE(submit(noDriver, "PinSignal_U1_3", -1, {a})) << "no bit";
+    EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", -1, {b}));
+    EXPECT_EQ(Manager().GetCount(), 6);
+    // At another level it is another finding.
+    FProject->ErrorLevels[eError_SignalWithNoLoad] = eErrorLevelError;
+    EXPECT_TRUE(submit(noLoad, "PinSignal_U1_3", 0, {a, b}));
+    // An object of the editor is marked by the finding even when it is refused.
+    InterfacePtr<fake_editors::TFakeSchPin> mark(new fake_editors::TFakeSchPin(QStringLiteral("3")));
+    c->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_GraphicalObject*>(mark.Get()));
+    EXPECT_FALSE(submit(noDriver, "PinSignal_U1_3", 0, {a, c}));
+    EXPECT_EQ(mark->ErrorKind, eError_SignalWithNoDriver);
+    EXPECT_EQ(Manager().GetCount(), 7);
+    // The kept ones read as made by their rows, in the manager's order.
+    QStringList kept;
+    for (int32_t i = 0; i < Manager().GetCount(); ++i)
+        kept << Manager().GetViolation(i)->GetDetailString() + u'/' + QString::number(Manager().GetViolation(i)->RelatedObjectCount());
+    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_03[0] has no driver/2"_qs, u"Signal PinSignal_U1_3[0] has no driver/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no driver/3"_qs, u"Signal PinSignal_U1_3[0] has no load/2"_qs,
+                                 u"Signal PinSignal_U1_3[0] has no load/2"_qs, u"Signal PinSignal_U1_3[1] has no driver/2"_qs,
+                                 u"Signal PinSignal_U1_3 has no driver/1"_qs}));
+}
+
 // Many kept at once are put in order when it is read; the order is that of keeping them
 // one by one, reading it after each.
 TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {

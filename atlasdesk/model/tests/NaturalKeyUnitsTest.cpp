@@ -1,0 +1,87 @@
+// Natural order read off the texts unit by unit: the same order as the keys NaturalSortKey
+// makes, and the same texts without a key.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "atlasdesk/model/NaturalKeyUnits.h"
+#include "rtl/workspace/Rt_StrUtils.h"
+
+namespace natural_key_units_test {
+
+using atlasdesk::TNaturalKeyUnits;
+
+int KeyOrder(const QString& A, const QString& B) {
+    std::u16string a, b;
+    EXPECT_TRUE(NaturalSortKey(A, false, a));
+    EXPECT_TRUE(NaturalSortKey(B, false, b));
+    const int c = a.compare(b);
+    return (c > 0) - (c < 0);
+}
+
+// Unit by unit, and run by run where neither text has a blank: the same sign both ways.
+// The head of a text's key is the key's first units, padded with 0.
+void ExpectHeadOfKey(const QString& Text) {
+    std::u16string key;
+    ASSERT_TRUE(NaturalSortKey(Text, false, key));
+    char16_t head[24];
+    TNaturalKeyUnits::Head(TNaturalKeyUnits::View(Text), head);
+    key.resize(std::size(head), u'\0');
+    EXPECT_EQ(std::u16string(head, std::size(head)), key) << Text.toStdString();
+}
+
+int UnitOrder(const QString& A, const QString& B) {
+    ExpectHeadOfKey(A);
+    ExpectHeadOfKey(B);
+    const auto a = TNaturalKeyUnits::View(A), b = TNaturalKeyUnits::View(B);
+    const int units = TNaturalKeyUnits::Compare(a, b);
+    if (TNaturalKeyUnits::KindOf(a) == TNaturalKeyUnits::eSolid && TNaturalKeyUnits::KindOf(b) == TNaturalKeyUnits::eSolid)
+        EXPECT_EQ(TNaturalKeyUnits::Compare(a, b, true), units) << A.toStdString() << " / " << B.toStdString();
+    return units;
+}
+
+TEST(NaturalKeyUnits, OrdersAsTheKeys) {
+    // Numbers by value, leading zeros and blanks, case, runs of each kind first, prefixes,
+    // empty texts, texts equal but for blanks or case, non-ASCII letters.
+    const QStringList texts = {u""_qs,       u" "_qs,       u"0"_qs,      u"00"_qs,      u"1"_qs,
+                               u"01"_qs,     u"1 0"_qs,     u"10"_qs,     u"9"_qs,       u"a"_qs,
+                               u"A"_qs,      u"a1"_qs,      u"A01"_qs,    u"a 1"_qs,     u"a10"_qs,
+                               u"a2"_qs,     u"U12-3"_qs,   u"U12-10"_qs, u"u12-3"_qs,   u"U1-23"_qs,
+                               u"U012-3"_qs, u" U12-3"_qs,  u"U12 -3"_qs, u"R9"_qs,      u"R10"_qs,
+                               u"D0_0"_qs,   u"D0_00"_qs,   u"D00_0"_qs,  u"NamedSignal_N1_CH1"_qs,
+                               u"NamedSignal_N1_CH10"_qs,   u"NamedSignal_N1_CH2"_qs,    u"\u00e9a"_qs,
+                               u"\u00c9a"_qs, u"[a]"_qs,    u"a[1..3]"_qs, u"1a"_qs,     u"1 a"_qs,
+                               u"0 0 7"_qs,  u"7 "_qs,      u"__"_qs,     u"Z"_qs,       u"z0"_qs};
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(UnitOrder(a, b), KeyOrder(a, b)) << a.toStdString() << " / " << b.toStdString();
+}
+
+TEST(NaturalKeyUnits, RandomTextsOrderAsTheKeys) {
+    const char16_t alphabet[] = u"aZ09 1-_5\u00e9";
+    std::mt19937 random(76);
+    const auto text = [&] {
+        QString t;
+        const int length = int(random() % 30);
+        for (int i = 0; i < length; ++i)
+            t += QChar(alphabet[random() % (std::size(alphabet) - 1)]);
+        return t;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = text(), b = text();
+        ASSERT_EQ(UnitOrder(a, b), KeyOrder(a, b)) << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
+TEST(NaturalKeyUnits, TextsWithoutKeyAreTold) {
+    std::u16string key;
+    for (const QString& t : {u"abc"_qs, QString(u"a\0b"_qs), QString(QChar(0)), QString(70000, u'x'),
+                             QString(70000, u'7'), u""_qs, u"a b"_qs}) {
+        const bool keyed = NaturalSortKey(t, false, key);
+        EXPECT_EQ(TNaturalKeyUnits::HasNaturalKey(TNaturalKeyUnits::View(t)), keyed) << t.size();
+        EXPECT_EQ(TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(t)) != TNaturalKeyUnits::eNoKey, keyed) << t.size();
+    }
+}
+
+} // namespace natural_key_units_test
