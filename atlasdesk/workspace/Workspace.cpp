@@ -128,7 +128,7 @@ void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
     FOpenProjects.insert(Project);
-    FProjectsByPath.insert(CaseFolded(Project->GetFullPath()), Project);
+    FProjectsByPath.insert(TNameKey{Project->GetFullPath()}, Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -172,16 +172,16 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
 
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    const QString key = CaseFolded(Path);
+    const TNameKey key{Path};
     // The entry may name a project closed (or renamed) since: it counts only when it is still
     // open under that path.
     if (TProject* filed = FProjectsByPath.value(key);
-        filed && IsProjectOpen(filed) && Same(filed->GetFullPath(), Path))
+        filed && IsProjectOpen(filed) && NamesMatch(filed->GetFullPath(), Path))
         return filed;
     // Paths that differ in length differ ignoring case too.
     for (TProject* project : FProjects) {
         const QString path = project->GetFullPath();
-        if (path.size() == Path.size() && Same(path, Path)) {
+        if (path.size() == Path.size() && NamesMatch(path, Path)) {
             FProjectsByPath.insert(key, project);
             return project;
         }
@@ -225,9 +225,7 @@ public:
         }
     }
     bool Complete = false;
-    InterfacePtr<IServerDocument> Find(const QString& Path) const {
-        return FDocuments.value(CaseFolded(Path));
-    }
+    InterfacePtr<IServerDocument> Find(const QString& Path) const { return FDocuments.value(TNameKey{Path}); }
     // Whether documents of the kind belong to the window-kind class, asked of the client once
     // per kind and class.
     bool KindHasClass(const QString& Kind, const QString& ClassName) const {
@@ -256,13 +254,13 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                const QString key = CaseFolded(document->GetFileName());
+                const TNameKey key{document->GetFileName()};
                 if (!FDocuments.contains(key)) FDocuments.insert(key, document);
             }
         }
     }
 
-    QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
+    QHash<TNameKey, InterfacePtr<IServerDocument>> FDocuments;
     mutable QHash<std::pair<QString, QString>, bool> FKindClasses;
 };
 

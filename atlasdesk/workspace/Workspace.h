@@ -20,6 +20,7 @@
 #include "atlasdesk/documents/DocumentRoutines.h" // every open goes through its routines
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
+#include "platform/TextCase.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 
@@ -221,7 +222,7 @@ private:
     // Open projects by their folded path as last seen, so that a lookup does not compare
     // every path of a large workspace. An entry is checked on use: a project renamed since
     // (its document is renamed silently by a Save As) is found by a walk and filed anew.
-    mutable QHash<QString, TProject*> FProjectsByPath;
+    mutable QHash<TNameKey, TProject*> FProjectsByPath;
     std::vector<const TProject*> FHiddenProjects;
     std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
     std::array<QWidget*, cWorkspacePanelCount> FPanels{};

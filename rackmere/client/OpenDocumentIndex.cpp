@@ -19,7 +19,7 @@ bool SameDocumentPath(const QString& A, const QString& B) {
         if (a >= 0x80 || b >= 0x80) break;
         if (lower(a) != lower(b)) return false;
     }
-    return A.compare(B, Qt::CaseInsensitive) == 0;
+    return NamesMatch(A, B);
 }
 
 } // namespace
@@ -41,7 +41,7 @@ TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules
 InterfacePtr<IServerDocument>
 TOpenDocumentIndex::Find(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
     if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
-    const auto found = FByPath.constFind(CaseFolded(Path));
+    const auto found = FByPath.constFind(TNameKey{Path});
     if (found == FByPath.constEnd()) return nullptr;
     const TEntry entry = *found;
     if (entry.Module < Modules.size() && Modules[entry.Module]) {
@@ -108,7 +108,7 @@ void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>
 }
 
 void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
-    const QString key = CaseFolded(Name);
+    const TNameKey key{Name};
     const auto at = FByPath.find(key);
     if (at == FByPath.end()) {
         FByPath.insert(key, Entry);
