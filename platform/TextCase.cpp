@@ -64,19 +64,6 @@ bool NamesMatch(const QString& a, const QString& b) noexcept {
     // a name may fold onto ASCII letters, so the rest is folded whole.
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
-    // Names met together (the paths of one folder, numbered sections, the keys probed in one
-    // slot of a hash) mostly share their beginning and differ near the end: names of one
-    // length are first compared from the end while both are ASCII. Folding works on each
-    // character alone, so ASCII ends that differ after folding differ in the folded names too.
-    if (a.size() == b.size()) {
-        qsizetype i = a.size();
-        for (; i > 0; --i) {
-            const char16_t p = x[i - 1], q = y[i - 1];
-            if (p >= 0x80 || q >= 0x80) break;
-            if (FoldedAscii(p) != FoldedAscii(q)) return false;
-        }
-        if (i == 0) return true;
-    }
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (x[i] >= 0x80 || y[i] >= 0x80) return CaseFolded(a) == CaseFolded(b);
