@@ -128,7 +128,7 @@ void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
     FOpenProjects.insert(Project);
-    FProjectsByPath.insert(TNameKey{Project->GetFullPath()}, Project);
+    FProjectsByPath.insert(CaseFolded(Project->GetFullPath()), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -172,7 +172,7 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
 
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    const TNameKey key{Path};
+    const QString key = CaseFolded(Path);
     // The entry may name a project closed (or renamed) since: it counts only when it is still
     // open under that path.
     if (TProject* filed = FProjectsByPath.value(key);
@@ -225,7 +225,15 @@ public:
         }
     }
     bool Complete = false;
-    InterfacePtr<IServerDocument> Find(const QString& Path) const { return FDocuments.value(TNameKey{Path}); }
+    // A node's path is asked after several times in a row (its kind class, its state): the
+    // last answer is kept, so that the path is folded once.
+    InterfacePtr<IServerDocument> Find(const QString& Path) const {
+        if (FLastFound && Path == FLastPath) return FLastDocument;
+        FLastPath = Path;
+        FLastDocument = FDocuments.value(CaseFolded(Path));
+        FLastFound = true;
+        return FLastDocument;
+    }
     // Whether documents of the kind belong to the window-kind class, asked of the client once
     // per kind and class.
     bool KindHasClass(const QString& Kind, const QString& ClassName) const {
@@ -254,13 +262,16 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                const TNameKey key{document->GetFileName()};
+                const QString key = CaseFolded(document->GetFileName());
                 if (!FDocuments.contains(key)) FDocuments.insert(key, document);
             }
         }
     }
 
-    QHash<TNameKey, InterfacePtr<IServerDocument>> FDocuments;
+    QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
+    mutable QString FLastPath;
+    mutable InterfacePtr<IServerDocument> FLastDocument;
+    mutable bool FLastFound = false;
     mutable QHash<std::pair<QString, QString>, bool> FKindClasses;
 };
 

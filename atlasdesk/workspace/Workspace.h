@@ -20,7 +20,6 @@
 #include "atlasdesk/documents/DocumentRoutines.h" // every open goes through its routines
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
-#include "platform/TextCase.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 
@@ -222,7 +221,7 @@ private:
     // Open projects by their folded path as last seen, so that a lookup does not compare
     // every path of a large workspace. An entry is checked on use: a project renamed since
     // (its document is renamed silently by a Save As) is found by a walk and filed anew.
-    mutable QHash<TNameKey, TProject*> FProjectsByPath;
+    mutable QHash<QString, TProject*> FProjectsByPath;
     std::vector<const TProject*> FHiddenProjects;
     std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
     std::array<QWidget*, cWorkspacePanelCount> FPanels{};

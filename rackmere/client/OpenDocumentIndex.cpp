@@ -41,7 +41,7 @@ TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules
 InterfacePtr<IServerDocument>
 TOpenDocumentIndex::Find(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
     if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
-    const auto found = FByPath.constFind(TNameKey{Path});
+    const auto found = FByPath.constFind(CaseFolded(Path));
     if (found == FByPath.constEnd()) return nullptr;
     const TEntry entry = *found;
     if (entry.Module < Modules.size() && Modules[entry.Module]) {
@@ -108,7 +108,7 @@ void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>
 }
 
 void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
-    const TNameKey key{Name};
+    const QString key = CaseFolded(Name);
     const auto at = FByPath.find(key);
     if (at == FByPath.end()) {
         FByPath.insert(key, Entry);

@@ -19,7 +19,6 @@
 #include <QHash>
 #include <QString>
 
-#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 
 namespace rackmere {
@@ -56,7 +55,7 @@ private:
     void Read(uint32_t Module, const InterfacePtr<IServerModule>& Source, int32_t First);
     void Add(const QString& Name, const TEntry& Entry);
 
-    QHash<TNameKey, TEntry> FByPath;
+    QHash<QString, TEntry> FByPath;
     std::vector<TModuleState> FModules;
     bool FValid = false;
 };
