@@ -516,6 +516,7 @@ void TProjectsTreeModel::Rebuild() {
     FRoot = std::make_unique<TNode>();
     FCategories.clear();
     FKindCaptions.clear();
+    FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
     // Who owns which path, gathered once: asking every project's list for every project
     // would make a rebuild quadratic in the projects.
@@ -705,6 +706,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     } else if (!isGenerated) {
         position = Position + ClassOffset(settings, library, documentation);
     }
+    ++FDocumentNodeCount;
     auto node = std::make_unique<TNode>();
     node->Kind = eNodeDocument;
     node->ObjectId = Document->SerialId();
@@ -891,7 +893,9 @@ QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
 }
 
 void TProjectsTreeModel::IndexDocumentNodes() {
+    // Made large enough at once for the document nodes the last rebuild made.
     FDocumentIndex.clear();
+    FDocumentIndex.reserve(FDocumentNodeCount);
     // In tree order, as a walk of the tree would find them.
     std::function<void(TNode*)> walk = [&](TNode* Node) {
         for (auto& child : Node->Children) {

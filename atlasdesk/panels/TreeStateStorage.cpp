@@ -68,7 +68,9 @@ void TTreeStateStorage::Restore(QTreeView& Tree, const QModelIndex& Parent,
                                 const std::vector<std::unique_ptr<TNodeState>>* States,
                                 bool ScrollOnly) const {
     QAbstractItemModel* model = Tree.model();
-    if (Parent.isValid() && !model->hasChildren(Parent)) return;
+    // Rows that had no state before (a whole new project, every row after a load) are only
+    // counted: asking first whether there are any would ask the model twice for each row.
+    if (States && Parent.isValid() && !model->hasChildren(Parent)) return;
     // The siblings' states by key, the first of a key winning: a level of a thousand projects
     // is not searched once per row.
     QHash<QString, const TNodeState*> byKey;

@@ -259,6 +259,7 @@ private:
         for (int32_t m = 0; m < client->GetCount(); ++m) {
             const InterfacePtr<IServerModule> module = client->GetServerModule(m);
             if (!module) continue;
+            FDocuments.reserve(FDocuments.size() + module->GetDocumentCount());
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
