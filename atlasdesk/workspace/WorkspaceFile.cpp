@@ -86,7 +86,7 @@ TStringList ReadWorkspaceLines(const QString& Path) {
         VFS_IOResult();
     }
     if (!read) content = ReadFileDirectly(Path);
-    // Decoded once: a line break is never part of a multi-byte sequence, so this gives what
+    // Decoded once: a line break never falls inside a multi-byte sequence, so this gives what
     // decoding each line would.
     const QString text = QString::fromUtf8(content);
     TStringList lines;
