@@ -45,6 +45,12 @@ QString CategoryCaption(TCategoryType Type, const QString& Kind, const QString& 
     return QString();
 }
 
+// The file name of a document's full path, as the document gives it, without a file-info
+// object for each node of each rebuild.
+QString FileNameOf(const QString& Path) {
+    return Path.mid(Path.lastIndexOf(u'/') + 1);
+}
+
 bool InList(const std::vector<TSourceDocument*>& List, const TSourceDocument* Document) {
     return std::find(List.begin(), List.end(), Document) != List.end();
 }
@@ -104,12 +110,16 @@ bool IsSettingsDocument(TProject* Project, TSourceDocument* Document) {
 }
 
 namespace {
+// Asked of every document of every rebuild: the kinds are compared without Qt's Unicode case
+// mapping, as NamesMatch does for ASCII names.
 bool IsDocumentationKind(const QString& Kind) {
-    return Kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) ||
-           SameText(Kind, QStringLiteral("TEXT")) || SameText(Kind, QStringLiteral("PDF"));
+    static const QString cText = QStringLiteral("TEXT"), cPdf = QStringLiteral("PDF");
+    return Kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) || NamesMatch(Kind, cText) ||
+           NamesMatch(Kind, cPdf);
 }
 bool IsHeaderKind(const QString& Kind) {
-    return SameText(Kind, QStringLiteral("H"));
+    static const QString cHeader = QStringLiteral("H");
+    return NamesMatch(Kind, cHeader);
 }
 // The offset of a logical document's position by its class, settings before libraries.
 int32_t ClassOffset(bool Settings, bool Library, bool Documentation) {
@@ -240,8 +250,11 @@ QString DocumentStatusText(const TServerDocumentState& State) {
         const char* Words;
     };
     // Not open, visible and modified, open and modified, visible, open.
-    static const TRank cRanks[] = {
-        {40, "Not open"}, {0, "Visible and modified"}, {10, "Open and modified"}, {20, "Visible"}, {30, "Open"}};
+    static const TRank cRanks[] = {{40, "Not open"},
+                                   {0, "Visible and modified"},
+                                   {10, "Open and modified"},
+                                   {20, "Visible"},
+                                   {30, "Open"}};
     static const auto cTexts = [] {
         std::array<std::array<QString, 3>, std::size(cRanks)> texts;
         for (size_t r = 0; r < std::size(cRanks); ++r)
@@ -503,6 +516,7 @@ void TProjectsTreeModel::Rebuild() {
     FRoot = std::make_unique<TNode>();
     FCategories.clear();
     FKindCaptions.clear();
+    FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
     // Who owns which path, gathered once: asking every project's list for every project
     // would make a rebuild quadratic in the projects.
@@ -566,8 +580,9 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
         added[Index] = true;
         AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
     };
+    static const QString cDatabaseLibrary = QStringLiteral("SVNDATABASELIB");
     for (size_t i = 0; i < logical.size(); ++i)
-        if (SameText(logical[i]->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(i);
+        if (NamesMatch(logical[i]->GetDocumentKind(), cDatabaseLibrary)) add(i);
     for (size_t i = 0; i < logical.size(); ++i)
         add(i);
     for (size_t i = 0; i < generated.size(); ++i)
@@ -589,7 +604,8 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
                                                             const QString& SubFolder) {
     const QString caption = CachedCategoryCaption(Type, Kind, SubFolder);
     for (auto& child : Parent->Children)
-        if (child->Kind == eNodeCategory && SameText(child->Texts[eColumnMain], caption)) return child.get();
+        if (child->Kind == eNodeCategory && NamesMatch(child->Texts[eColumnMain], caption))
+            return child.get();
     FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder, caption));
     auto node = std::make_unique<TNode>();
     node->Category = FCategories.back().get();
@@ -625,12 +641,13 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
 }
 
 QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QString& Kind,
-                                                 const QString& SubFolder) {
+                                                  const QString& SubFolder) {
     // A kind's caption is its description made plural, whatever the class: asked once per
     // kind. The others are fixed texts, but for a generated folder's.
     if (!Kind.isEmpty() && Type != eCategoryNoDocuments) {
         auto found = FKindCaptions.constFind(Kind);
-        if (found == FKindCaptions.cend()) found = FKindCaptions.insert(Kind, CategoryCaption(Type, Kind, SubFolder));
+        if (found == FKindCaptions.cend())
+            found = FKindCaptions.insert(Kind, CategoryCaption(Type, Kind, SubFolder));
         return found.value();
     }
     if (Type == eCategoryGenerated && !SubFolder.isEmpty()) return CategoryCaption(Type, Kind, SubFolder);
@@ -689,6 +706,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     } else if (!isGenerated) {
         position = Position + ClassOffset(settings, library, documentation);
     }
+    ++FDocumentNodeCount;
     auto node = std::make_unique<TNode>();
     node->Kind = eNodeDocument;
     node->ObjectId = Document->SerialId();
@@ -696,7 +714,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Image = Document->GetImageIndex();
     const TServerDocumentState state = FSource.State ? FSource.State(node->Path) : TServerDocumentState{};
     const QString status = DocumentStatusText(state);
-    QString caption = Document->FileName();
+    QString caption = FileNameOf(node->Path);
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
     if (state.Exists && state.Modified) caption += QStringLiteral(" *");
@@ -875,7 +893,9 @@ QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
 }
 
 void TProjectsTreeModel::IndexDocumentNodes() {
+    // Made large enough at once for the document nodes the last rebuild made.
     FDocumentIndex.clear();
+    FDocumentIndex.reserve(FDocumentNodeCount);
     // In tree order, as a walk of the tree would find them.
     std::function<void(TNode*)> walk = [&](TNode* Node) {
         for (auto& child : Node->Children) {

@@ -48,8 +48,8 @@ public:
     TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind,
                       const QString& ASubFolder);
     // With the caption already made (CategoryCaption of the same type, kind and folder).
-    TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind, const QString& ASubFolder,
-                      const QString& ACaption);
+    TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind,
+                      const QString& ASubFolder, const QString& ACaption);
     TCategoryType Type() const { return FType; }
     // Nil once the project is freed.
     TProject* Project() const;
@@ -246,6 +246,8 @@ private:
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
     QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    // The document nodes the last rebuild made, to size the index.
+    qsizetype FDocumentNodeCount = 0;
     // The statuses reported so far, by folded path: the column is filled lazily, as the
     // manager reports, and a rebuild keeps what it knows.
     QHash<QString, QString> FVersionControlStatus;

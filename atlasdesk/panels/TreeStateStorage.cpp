@@ -29,8 +29,11 @@ QString TTreeStateStorage::KeyOf(const QModelIndex& Row) const {
 
 void TTreeStateStorage::SaveState(const QTreeView& Tree) {
     FStates.clear();
+    FHasTop = false;
     if (!Tree.model()) return;
     const QModelIndex top = Tree.indexAt(QPoint(1, 1)).siblingAtColumn(0);
+    // The top row is a shown row, so the walk below meets it.
+    FHasTop = top.isValid();
     Save(Tree, QModelIndex(), FStates, top);
 }
 
@@ -56,15 +59,18 @@ void TTreeStateStorage::Save(const QTreeView& Tree, const QModelIndex& Parent,
 void TTreeStateStorage::RestoreState(QTreeView& Tree) const {
     if (!Tree.model()) return;
     Restore(Tree, QModelIndex(), &FStates, false);
-    // Once everything is expanded, the top row can be scrolled to where it was.
-    Restore(Tree, QModelIndex(), &FStates, true);
+    // Once everything is expanded, the top row can be scrolled to where it was; without one
+    // there is nothing to scroll to.
+    if (FHasTop) Restore(Tree, QModelIndex(), &FStates, true);
 }
 
 void TTreeStateStorage::Restore(QTreeView& Tree, const QModelIndex& Parent,
                                 const std::vector<std::unique_ptr<TNodeState>>* States,
                                 bool ScrollOnly) const {
     QAbstractItemModel* model = Tree.model();
-    if (Parent.isValid() && !model->hasChildren(Parent)) return;
+    // Rows that had no state before (a whole new project, every row after a load) are only
+    // counted: asking first whether there are any would ask the model twice for each row.
+    if (States && Parent.isValid() && !model->hasChildren(Parent)) return;
     // The siblings' states by key, the first of a key winning: a level of a thousand projects
     // is not searched once per row.
     QHash<QString, const TNodeState*> byKey;

@@ -49,6 +49,8 @@ private:
     QString FSuffix;
     std::function<void(const QModelIndex&)> FNewNode;
     std::vector<std::unique_ptr<TNodeState>> FStates;
+    // Whether a saved row was the top visible one.
+    bool FHasTop = false;
 };
 
 } // namespace atlasdesk

@@ -374,9 +374,10 @@ bool TProject::IsLibraryDocument(TSourceDocument* Document) {
 bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {
     if (!Document) return false;
     const QString kind = Document->GetDocumentKind();
+    // Compared with the Latin-1 names as they are: no text is made for each.
     for (const char* name :
          {"OUTPUTJOB", "CONSTRAINT", "DATABASELINK", "Annotation", "HARNESS", "VENDORCONSTRAINT"})
-        if (SameText(kind, QLatin1String(name))) return true;
+        if (kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "atlasdesk/model/DocumentKinds.h"
 #include "platform/Registry.h"
+#include "platform/SettingsRoot.h"
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -32,7 +33,7 @@ bool SameTextFromEnd(const QString& A, const QString& B) {
         if (a >= 0x80 || b >= 0x80) break;
         if (QChar::toLower(a) != QChar::toLower(b)) return false;
     }
-    return A.compare(B, Qt::CaseInsensitive) == 0;
+    return NamesMatch(A, B);
 }
 
 QString HostDocumentKindOf(const QString& Path) {
@@ -77,8 +78,7 @@ const TRecentDocumentsList::TList& TRecentDocumentsList::ListOfKind(int ObjectKi
 
 int TRecentDocumentsList::IndexIn(const TList& List, const QString& Path, bool CaseSensitive) {
     for (size_t i = 0; i < List.size(); ++i)
-        if (List[i].Path.compare(Path, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
-            return int(i);
+        if (CaseSensitive ? List[i].Path == Path : NamesMatch(List[i].Path, Path)) return int(i);
     return -1;
 }
 
@@ -186,10 +186,12 @@ void TRecentDocumentsList::Save() const {
 
 TRecentDocumentsList& RecentDocumentsList() {
     static std::unique_ptr<TRecentDocumentsList> list;
-    static QString storeFile;
-    const QString file = RegistryStoreFileName(HKEY_CURRENT_USER);
-    if (!list || storeFile != file) {
-        storeFile = file;
+    // The store file follows from the settings root alone: the root is compared, which is
+    // asked for on every use of the lists, without making the file's name each time.
+    static QString storeRoot;
+    const QString root = SettingsRoot();
+    if (!list || storeRoot != root) {
+        storeRoot = root;
         list = std::make_unique<TRecentDocumentsList>();
     }
     return *list;

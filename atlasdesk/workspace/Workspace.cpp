@@ -176,12 +176,12 @@ TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     // The entry may name a project closed (or renamed) since: it counts only when it is still
     // open under that path.
     if (TProject* filed = FProjectsByPath.value(key);
-        filed && IsProjectOpen(filed) && Same(filed->GetFullPath(), Path))
+        filed && IsProjectOpen(filed) && NamesMatch(filed->GetFullPath(), Path))
         return filed;
     // Paths that differ in length differ ignoring case too.
     for (TProject* project : FProjects) {
         const QString path = project->GetFullPath();
-        if (path.size() == Path.size() && Same(path, Path)) {
+        if (path.size() == Path.size() && NamesMatch(path, Path)) {
             FProjectsByPath.insert(key, project);
             return project;
         }
@@ -225,8 +225,14 @@ public:
         }
     }
     bool Complete = false;
+    // A node's path is asked after several times in a row (its kind class, its state): the
+    // last answer is kept, so that the path is folded once.
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
-        return FDocuments.value(CaseFolded(Path));
+        if (FLastFound && Path == FLastPath) return FLastDocument;
+        FLastPath = Path;
+        FLastDocument = FDocuments.value(CaseFolded(Path));
+        FLastFound = true;
+        return FLastDocument;
     }
     // Whether documents of the kind belong to the window-kind class, asked of the client once
     // per kind and class.
@@ -253,6 +259,7 @@ private:
         for (int32_t m = 0; m < client->GetCount(); ++m) {
             const InterfacePtr<IServerModule> module = client->GetServerModule(m);
             if (!module) continue;
+            FDocuments.reserve(FDocuments.size() + module->GetDocumentCount());
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
@@ -263,6 +270,9 @@ private:
     }
 
     QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
+    mutable QString FLastPath;
+    mutable InterfacePtr<IServerDocument> FLastDocument;
+    mutable bool FLastFound = false;
     mutable QHash<std::pair<QString, QString>, bool> FKindClasses;
 };
 

@@ -86,11 +86,17 @@ TStringList ReadWorkspaceLines(const QString& Path) {
         VFS_IOResult();
     }
     if (!read) content = ReadFileDirectly(Path);
+    // Decoded once: a line break never falls inside a multi-byte sequence, so this gives what
+    // decoding each line would.
+    const QString text = QString::fromUtf8(content);
     TStringList lines;
-    for (const QByteArray& line : content.split('\n')) {
-        QByteArray text = line;
-        if (text.endsWith('\r')) text.chop(1);
-        lines.Add(QString::fromUtf8(text));
+    for (qsizetype start = 0;;) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        QStringView line = QStringView(text).mid(start, (end < 0 ? text.size() : end) - start);
+        if (line.endsWith(u'\r')) line.chop(1);
+        lines.Add(line.toString());
+        if (end < 0) break;
+        start = end + 1;
     }
     return lines;
 }

@@ -19,7 +19,7 @@ bool SameDocumentPath(const QString& A, const QString& B) {
         if (a >= 0x80 || b >= 0x80) break;
         if (lower(a) != lower(b)) return false;
     }
-    return A.compare(B, Qt::CaseInsensitive) == 0;
+    return NamesMatch(A, B);
 }
 
 } // namespace

@@ -63,3 +63,39 @@ TEST(TreeStateStorage, RowsFindTheirStateWithoutTheMarkAndInAnyCaseAndNewRowsGoT
     EXPECT_FALSE(tree.selectionModel()->isRowSelected(0, QModelIndex()));
     EXPECT_EQ(fresh, QStringList({"New.PrjPcb", "Fresh.SchDoc"}));
 }
+
+namespace treestate_tests {
+
+// The row at the top of a scrolled tree is at the top again after the rebuild; a tree that
+// had no rows keeps no top row, and its new rows still go to the callback.
+TEST(TreeStateStorage, TheTopRowIsScrolledBackAfterARebuild) {
+    QStandardItemModel model;
+    QTreeView tree;
+    tree.setModel(&model);
+    tree.resize(200, 120);
+    tree.show();
+    QStringList rows;
+    for (int i = 0; i < 60; ++i)
+        rows << QStringLiteral("P%1.PrjFpg").arg(i) << QStringLiteral("  Source Documents");
+    Fill(model, rows);
+    tree.scrollTo(Find(model, "P30.PrjFpg"), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(tree.indexAt(QPoint(1, 1)).data().toString(), "P30.PrjFpg");
+
+    TTreeStateStorage storage;
+    storage.SaveState(tree);
+    Fill(model, rows);
+    tree.scrollToTop();
+    storage.RestoreState(tree);
+    EXPECT_EQ(tree.indexAt(QPoint(1, 1)).data().toString(), "P30.PrjFpg");
+
+    model.clear();
+    storage.SaveState(tree);
+    EXPECT_TRUE(storage.States().empty());
+    Fill(model, rows);
+    int fresh = 0;
+    storage.SetNewNodeCallback([&](const QModelIndex&) { ++fresh; });
+    storage.RestoreState(tree);
+    EXPECT_EQ(fresh, 120);
+}
+
+} // namespace treestate_tests
