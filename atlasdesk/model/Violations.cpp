@@ -89,20 +89,22 @@ bool FoldedEqualKeyed(const QString& A, const QString& B) {
 // CompareViolations(A, B) == 0, told by the numbers and the texts where they settle it: a
 // compile submits many violations equal to kept ones (the same finding on each copy of a
 // sheet), whose order keys are then never made.
+// Whether A has the kind, level and related-object count, and may equal a finding of them
+// (two duplicate-net findings are never the same finding).
+bool SameNumbers(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount) {
+    return A.ErrorKind == Kind && A.ErrorLevel == Level && A.RelatedObjectCount() == RelatedCount &&
+           Kind != eError_DuplicateNets;
+}
+
 bool EqualViolations(TViolation& A, TViolation& B) {
-    if (A.ErrorKind != B.ErrorKind || A.ErrorLevel != B.ErrorLevel ||
-        A.RelatedObjectCount() != B.RelatedObjectCount())
-        return false;
-    // Two duplicate-net findings are never the same finding.
-    if (A.ErrorKind == eError_DuplicateNets) return false;
+    if (!SameNumbers(A, B.ErrorKind, B.ErrorLevel, B.RelatedObjectCount())) return false;
     if (FoldedEqualKeyed(A.DetailText(), B.DetailText())) return true;
     return CompareDetailTexts(A, B) == 0;
 }
 
 // The same for a violation not made, of the kind, level, count and text given.
 bool EqualToViolation(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail) {
-    if (A.ErrorKind != Kind || A.ErrorLevel != Level || A.RelatedObjectCount() != RelatedCount) return false;
-    if (Kind == eError_DuplicateNets) return false;
+    if (!SameNumbers(A, Kind, Level, RelatedCount)) return false;
     if (FoldedEqualKeyed(A.DetailText(), Detail)) return true;
     std::u16string key;
     const std::u16string* kept = A.OrderKey();
@@ -253,16 +255,18 @@ TViolation* TViolationManager::GetViolation(int32_t Index) const {
     return static_cast<TViolation*>(FViolations.GetItem(Index));
 }
 
-TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) const {
+template <class Pred> TViolation* TViolationManager::FindInTextIndex(uint64_t Hash, Pred Equal) const {
     if (FByText.empty()) return nullptr;
-    const uint64_t hash = Hash;
     const size_t mask = FByText.size() - 1;
-    for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
+    for (size_t i = FirstSlot(Hash, mask);; i = (i + 1) & mask) {
         const TTextSlot& slot = FByText[i];
         if (!slot.Violation && slot.Hash == 0) return nullptr;
-        if (slot.Violation && slot.Hash == hash && EqualViolations(*slot.Violation, *Violation))
-            return slot.Violation;
+        if (slot.Violation && slot.Hash == Hash && Equal(*slot.Violation)) return slot.Violation;
     }
+}
+
+TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) const {
+    return FindInTextIndex(Hash, [Violation](TViolation& Kept) { return EqualViolations(Kept, *Violation); });
 }
 
 uint64_t TViolationManager::DetailHash(int32_t Kind, const QString& Detail) {
@@ -271,15 +275,9 @@ uint64_t TViolationManager::DetailHash(int32_t Kind, const QString& Detail) {
 
 bool TViolationManager::HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail,
                                    uint64_t Hash) const {
-    if (FByText.empty()) return false;
-    const uint64_t hash = Hash;
-    const size_t mask = FByText.size() - 1;
-    for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
-        const TTextSlot& slot = FByText[i];
-        if (!slot.Violation && slot.Hash == 0) return false;
-        if (slot.Violation && slot.Hash == hash && EqualToViolation(*slot.Violation, Kind, Level, RelatedCount, Detail))
-            return true;
-    }
+    return FindInTextIndex(Hash, [&](TViolation& Kept) {
+               return EqualToViolation(Kept, Kind, Level, RelatedCount, Detail);
+           }) != nullptr;
 }
 
 void TViolationManager::ResizeTextIndex(size_t Capacity) {

@@ -149,6 +149,8 @@ private:
     void Forget(TViolation* Violation);
     // Hash is TextAndKindHash of the violation.
     TViolation* FindEqual(TViolation* Violation, uint64_t Hash) const;
+    // The first kept violation of the hash that Equal accepts.
+    template <class Pred> TViolation* FindInTextIndex(uint64_t Hash, Pred Equal) const;
     void Unindex(TViolation* Violation);
     // Puts the pending violations in their places: one by one when they are few, else
     // sorted by their keys and merged.
