@@ -603,10 +603,14 @@ private:
 // A pin's physical designator and pin number as ComparePinsByDesignator compares them.
 // Written in place: a sort makes one per pin, and appending to the emptied text would
 // share the designator's text and copy it again at the dash.
+// The designator a pin's text begins with: its part's assigned one, else its logical one.
+const QString* PinDesignator(const TNetItem& Pin) {
+    if (!Pin.Part) return nullptr;
+    return Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+}
+
 void PinDesignatorText(const TNetItem& Pin, QString& Text) {
-    const QString* designator = nullptr;
-    if (Pin.Part)
-        designator = Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+    const QString* designator = PinDesignator(Pin);
     const qsizetype length = designator ? designator->size() : 0;
     Text.resize(length + 1 + Pin.PinNumber.size());
     QChar* out = Text.data();
@@ -739,9 +743,7 @@ private:
     // The pin's text (PinDesignatorText) kept in one buffer: its span's index, -1 when it has
     // no key. Copied and looked at in one pass: a sort of a few pins makes one per pin.
     int32_t AddPinText(const TNetItem& Pin) {
-        const QString* designator = nullptr;
-        if (Pin.Part)
-            designator = Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+        const QString* designator = PinDesignator(Pin);
         const size_t designatorLength = designator ? size_t(designator->size()) : 0;
         const size_t length = designatorLength + 1 + size_t(Pin.PinNumber.size());
         const size_t start = FPinTextsSize;
