@@ -4,7 +4,6 @@
 #include <array>
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/AnnotationOptions.h"
@@ -137,7 +136,9 @@ TSourceDocument::~TSourceDocument() {
 }
 
 QString TSourceDocument::FileName() const {
-    return QFileInfo(FFullPath).fileName();
+    // What follows the last "/", as a file-info object gives it: asked of every document on
+    // each rebuild of the Projects panel.
+    return FFullPath.mid(FFullPath.lastIndexOf(u'/') + 1);
 }
 
 QString TSourceDocument::GetLongDescriptor() {

@@ -45,12 +45,6 @@ QString CategoryCaption(TCategoryType Type, const QString& Kind, const QString& 
     return QString();
 }
 
-// The file name of a document's full path, as the document gives it, without a file-info
-// object for each node of each rebuild.
-QString FileNameOf(const QString& Path) {
-    return Path.mid(Path.lastIndexOf(u'/') + 1);
-}
-
 bool InList(const std::vector<TSourceDocument*>& List, const TSourceDocument* Document) {
     return std::find(List.begin(), List.end(), Document) != List.end();
 }
@@ -714,7 +708,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Image = Document->GetImageIndex();
     const TServerDocumentState state = FSource.State ? FSource.State(node->Path) : TServerDocumentState{};
     const QString status = DocumentStatusText(state);
-    QString caption = FileNameOf(node->Path);
+    QString caption = Document->FileName();
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
     if (state.Exists && state.Modified) caption += QStringLiteral(" *");
