@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace atlasdesk {
@@ -31,7 +32,11 @@ void TTreeStateStorage::SaveState(const QTreeView& Tree) {
     FStates.clear();
     FHasTop = false;
     if (!Tree.model()) return;
-    const QModelIndex top = Tree.indexAt(QPoint(1, 1)).siblingAtColumn(0);
+    // Unscrolled, the top row is the first one: asking the view would lay out every row it
+    // still shows, which a rebuild is about to replace.
+    const QModelIndex top = Tree.verticalScrollBar()->value() == 0
+                                ? Tree.model()->index(0, 0)
+                                : Tree.indexAt(QPoint(1, 1)).siblingAtColumn(0);
     // The top row is a shown row, so the walk below meets it.
     FHasTop = top.isValid();
     Save(Tree, QModelIndex(), FStates, top);

@@ -98,4 +98,47 @@ TEST(TreeStateStorage, TheTopRowIsScrolledBackAfterARebuild) {
     EXPECT_EQ(fresh, 120);
 }
 
+// Counts the view's layouts of its rows.
+class TLayoutCountingTree : public QTreeView {
+public:
+    using QTreeView::scheduleDelayedItemsLayout;
+    int Layouts = 0;
+    void doItemsLayout() override {
+        ++Layouts;
+        QTreeView::doItemsLayout();
+    }
+};
+
+// Saved just before a rebuild, an unscrolled tree's top row is its first: the rows the view
+// still shows are not laid out only to be replaced. Scrolled, the row at the top is asked for.
+TEST(TreeStateStorage, AnUnscrolledTreeIsNotLaidOutToSaveItsTopRow) {
+    QStandardItemModel model;
+    TLayoutCountingTree tree;
+    tree.setModel(&model);
+    tree.resize(200, 120);
+    tree.show();
+    QStringList rows;
+    for (int i = 0; i < 60; ++i)
+        rows << QStringLiteral("P%1.PrjFpg").arg(i);
+    Fill(model, rows);
+    TTreeStateStorage storage;
+    const int before = tree.Layouts;
+    storage.SaveState(tree);
+    EXPECT_EQ(tree.Layouts, before) << "the reset's layout still waits for the event loop";
+    ASSERT_FALSE(storage.States().empty());
+    EXPECT_TRUE(storage.States()[0]->Top);
+    Fill(model, rows);
+    storage.RestoreState(tree);
+    EXPECT_EQ(tree.indexAt(QPoint(1, 1)).data().toString(), "P0.PrjFpg");
+
+    tree.scrollTo(Find(model, "P20.PrjFpg"), QAbstractItemView::PositionAtTop);
+    const int scrolled = tree.Layouts;
+    tree.scheduleDelayedItemsLayout();
+    storage.SaveState(tree);
+    EXPECT_GT(tree.Layouts, scrolled) << "scrolled, the view finds its top row";
+    Fill(model, rows);
+    storage.RestoreState(tree);
+    EXPECT_EQ(tree.indexAt(QPoint(1, 1)).data().toString(), "P20.PrjFpg");
+}
+
 } // namespace treestate_tests
