@@ -1,5 +1,7 @@
 #include "atlasdesk/panels/WorkspaceForm.h"
 
+#include <optional>
+
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -103,7 +105,112 @@ public:
     }
 };
 
+// The tree's header measures its captions again after every reset of the model, and the
+// panel resets it for each rebuild; the captions, fonts and columns rarely change, so the
+// size is kept for as long as everything it is measured from stays the same.
+class TProjectsHeader : public QHeaderView {
+public:
+    explicit TProjectsHeader(QWidget* Parent)
+        : QHeaderView(Qt::Horizontal, Parent) {
+        // As a tree view sets up its own header.
+        setSectionsMovable(true);
+        setStretchLastSection(true);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    QSize sizeHint() const override {
+        std::optional<TMeasuredFrom> from = MeasuredFrom();
+        if (!from) return QHeaderView::sizeHint();
+        if (FHint.isValid() && *from == FFrom) return FHint;
+        FHint = QHeaderView::sizeHint();
+        FFrom = std::move(*from);
+        return FHint;
+    }
+
+private:
+    struct TMeasuredFrom {
+        const QStyle* Style = nullptr;
+        QFont Font;
+        Qt::Alignment Alignment;
+        int SortSection = -1;
+        Qt::SortOrder SortOrder = Qt::AscendingOrder;
+        // Each shown section's caption; a hidden one is a null text.
+        QStringList Captions;
+        bool operator==(const TMeasuredFrom&) const = default;
+    };
+    // What the size is measured from, or none when a section's size, font, alignment or icon
+    // comes from the model: those are measured each time.
+    std::optional<TMeasuredFrom> MeasuredFrom() const {
+        TMeasuredFrom from;
+        from.Style = style();
+        from.Font = font();
+        from.Alignment = defaultAlignment();
+        if (isSortIndicatorShown()) {
+            from.SortSection = sortIndicatorSection();
+            from.SortOrder = sortIndicatorOrder();
+        }
+        const QAbstractItemModel* rows = model();
+        if (!rows) return std::nullopt;
+        for (int i = 0; i < count(); ++i) {
+            if (isSectionHidden(i)) {
+                from.Captions << QString();
+                continue;
+            }
+            for (const int role : {Qt::SizeHintRole, Qt::FontRole, Qt::TextAlignmentRole, Qt::DecorationRole})
+                if (rows->headerData(i, orientation(), role).isValid()) return std::nullopt;
+            from.Captions << rows->headerData(i, orientation(), Qt::DisplayRole).toString();
+        }
+        return from;
+    }
+    mutable QSize FHint;
+    mutable TMeasuredFrom FFrom;
+};
+
 } // namespace
+
+// The project selector's place in its row: the list or the label, whichever shows, fills it
+// and gives it its size. It has no layout of its own, so switching between the two asks the
+// panel for a new layout when the event loop runs instead of laying the whole panel and its
+// tree out on the spot (a child shown under a layout activates every layout above it).
+class TProjectSelectorPlace : public QWidget {
+public:
+    explicit TProjectSelectorPlace(QWidget* Parent)
+        : QWidget(Parent) {}
+    void SetShown(QWidget* Shown) {
+        const bool switched = Shown != FShown || Shown->isHidden();
+        if (switched) {
+            for (QObject* child : children())
+                if (auto* widget = qobject_cast<QWidget*>(child); widget && widget != Shown) widget->hide();
+            FShown = Shown;
+            Shown->setGeometry(rect());
+            Shown->show();
+            setSizePolicy(Shown->sizePolicy());
+        }
+        // The row is told of a new size (a new caption also while the panel is hidden, when
+        // the child's own notice does not come) and lays itself out when the loop runs.
+        const QSize hint = Shown->sizeHint(), least = Shown->minimumSizeHint();
+        if (switched || hint != FHint || least != FLeast) {
+            FHint = hint;
+            FLeast = least;
+            updateGeometry();
+        }
+    }
+    QSize sizeHint() const override { return FShown ? FShown->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return FShown ? FShown->minimumSizeHint() : QSize(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (FShown) FShown->setGeometry(rect());
+    }
+    bool event(QEvent* Event) override {
+        // The shown child's size hint changed (a new caption): the row is laid out again.
+        if (Event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QWidget::event(Event);
+    }
+
+private:
+    QWidget* FShown = nullptr;
+    QSize FHint, FLeast;
+};
 
 bool IsOutsideProjectFolder(TSourceDocument& Document) {
     TProject* project = Document.Project();
@@ -294,19 +401,20 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     workspaceRow->addWidget(workspaceButton);
     layout->addLayout(workspaceRow);
     auto* projectRow = new QHBoxLayout;
-    FProjectList = new QComboBox(this);
+    FProjectSelector = new TProjectSelectorPlace(this);
+    FProjectList = new QComboBox(FProjectSelector);
     FProjectList->setObjectName(QStringLiteral("ProjectList"));
     // Sized by a fixed number of characters, not by its items: measuring every project's
     // name each time the list is filled costs more than the rest of a large workspace's
     // refresh, and the row's layout gives the list its width anyway.
     FProjectList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FProjectList->setMinimumContentsLength(12);
-    FProjectLabel = new QLabel(this);
+    FProjectLabel = new QLabel(FProjectSelector);
     FProjectLabel->setObjectName(QStringLiteral("ProjectLabel"));
+    FProjectSelector->SetShown(FProjectLabel);
     auto* projectButton = new QPushButton(QStringLiteral("Project"), this);
     projectButton->setObjectName(QStringLiteral("Button_Project"));
-    projectRow->addWidget(FProjectList, 1);
-    projectRow->addWidget(FProjectLabel, 1);
+    projectRow->addWidget(FProjectSelector, 1);
     projectRow->addWidget(projectButton);
     layout->addLayout(projectRow);
     auto* viewRow = new QHBoxLayout;
@@ -351,6 +459,7 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
 
     FMainGrid = new QTreeView;
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
+    FMainGrid->setHeader(new TProjectsHeader(FMainGrid));
     FMainGrid->setModel(FProxy);
     FMainGrid->setItemDelegate(new TProjectsCellDelegate(FWorkspace, FModel.get(), FMainGrid));
     auto* branchStyle = new TNoBranchSelectionStyle;
@@ -600,8 +709,8 @@ void TWorkspaceForm::RefreshProjectSelector() {
     TProject* focused = FWorkspace->GetFocusedProject();
     FProjectList->setCurrentIndex(focused ? FProjectList->findData(focused->GetFullPath()) : -1);
     FProjectLabel->setText(FProjectList->currentText());
-    FProjectList->setVisible(FProjectList->count() > 1);
-    FProjectLabel->setVisible(FProjectList->count() < 2);
+    FProjectSelector->SetShown(FProjectList->count() > 1 ? static_cast<QWidget*>(FProjectList)
+                                                         : FProjectLabel);
     FSettingProjectList = false;
 }
 

@@ -24,6 +24,7 @@ class QTreeView;
 namespace atlasdesk {
 
 class TProjectPanelOptionsFrame;
+class TProjectSelectorPlace;
 class TStructureEditorFrame;
 class TWorkspace;
 
@@ -130,6 +131,7 @@ private:
     QComboBox* FWorkspaceList = nullptr;
     QComboBox* FProjectList = nullptr;
     QLabel* FProjectLabel = nullptr;
+    TProjectSelectorPlace* FProjectSelector = nullptr;
     QTreeView* FMainGrid = nullptr;
     QStackedWidget* FViews = nullptr;
     QRadioButton* FRadioStructure = nullptr;

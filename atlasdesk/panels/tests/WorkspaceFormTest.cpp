@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -628,3 +630,105 @@ TEST_F(ProjectsPanelForm, AfterOpensAndClosesThePanelShowsWhatAPanelBuiltAfreshS
     EXPECT_FALSE(closed.join(u'\n').contains("Alpha.PrjPcb"));
     EXPECT_EQ(closed.last(), "current: b2.SchDoc");
 }
+
+namespace workspace_form_layout {
+
+// Counts the resizes sent to a widget.
+class TResizeCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Resize) ++Count;
+        return false;
+    }
+};
+
+// Where a widget of the panel sits in it.
+QRect PlaceIn(QWidget& Form, QWidget* Widget) {
+    return QRect(Widget->mapTo(&Form, QPoint(0, 0)), Widget->size());
+}
+
+// The selector changes between the project list and the label without laying the panel and
+// its tree out on the spot; once the event loop has run, the panel is laid out as a panel
+// built afresh in the same state.
+TEST_F(ProjectsPanelForm, TheProjectSelectorSwitchesWithoutLayingThePanelOutOnTheSpot) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    QCoreApplication::processEvents();
+    auto* list = form->findChild<QComboBox*>(QStringLiteral("ProjectList"));
+    auto* label = form->findChild<QLabel*>(QStringLiteral("ProjectLabel"));
+    ASSERT_TRUE(list && label);
+    const auto laidOutAsAFreshPanel = [&](const char* Step) {
+        TWorkspaceForm fresh(&Workspace);
+        fresh.Activate();
+        fresh.resize(form->size());
+        fresh.show();
+        QCoreApplication::processEvents();
+        QWidget* shown = list->isVisible() ? static_cast<QWidget*>(list) : label;
+        QWidget* freshShown = fresh.findChild<QWidget*>(shown->objectName());
+        ASSERT_TRUE(freshShown && freshShown->isVisible()) << Step;
+        EXPECT_EQ(PlaceIn(*form, shown), PlaceIn(fresh, freshShown)) << Step;
+        EXPECT_EQ(PlaceIn(*form, form->MainGrid()), PlaceIn(fresh, fresh.MainGrid())) << Step;
+    };
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(label->text(), list->currentText());
+    laidOutAsAFreshPanel("one project");
+
+    TResizeCounter resizes;
+    form->MainGrid()->installEventFilter(&resizes);
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
+    Workspace.SetFocusedProjectTo(second);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(list->currentText(), "Second.PrjPcb");
+    EXPECT_EQ(resizes.Count, 0) << "the tree is not laid out on the spot";
+    QCoreApplication::processEvents();
+    EXPECT_GT(resizes.Count, 0) << "the list is higher than the label";
+    laidOutAsAFreshPanel("two projects");
+
+    resizes.Count = 0;
+    ProjectDocuments.pop_back(); // closes Second
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(label->text(), list->currentText());
+    EXPECT_EQ(resizes.Count, 0);
+    QCoreApplication::processEvents();
+    laidOutAsAFreshPanel("one project again");
+}
+
+// The header's size is kept over rebuilds and measured again when its font or its shown
+// columns change: it is always what a header measuring afresh would say.
+TEST_F(ProjectsPanelForm, TheHeadersSizeFollowsItsFontAndColumnsOverRebuilds) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    QHeaderView* header = form->MainGrid()->header();
+    const auto measuredAfresh = [&] {
+        QHeaderView plain(Qt::Horizontal);
+        plain.setStyle(header->style());
+        plain.setModel(header->model());
+        plain.setFont(header->font());
+        plain.setDefaultAlignment(header->defaultAlignment());
+        for (int i = 0; i < header->count(); ++i)
+            plain.setSectionHidden(i, header->isSectionHidden(i));
+        return plain.sizeHint();
+    };
+    const QSize first = header->sizeHint();
+    EXPECT_EQ(first, measuredAfresh());
+    form->RefreshWorkspace();
+    EXPECT_EQ(header->sizeHint(), first);
+
+    QFont big = header->font();
+    big.setPointSizeF(big.pointSizeF() * 3);
+    header->setFont(big);
+    EXPECT_EQ(header->sizeHint(), measuredAfresh()) << "a new font";
+    EXPECT_GT(header->sizeHint().height(), first.height());
+    TProjectsPanelSettings settings = form->Model().Settings();
+    settings.ShowStatus = false;
+    form->ApplySettings(settings);
+    EXPECT_EQ(header->sizeHint(), measuredAfresh()) << "a column hidden";
+}
+
+} // namespace workspace_form_layout
