@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
@@ -113,9 +114,20 @@ TRecentKind RecentKindOf(const QString& Path) {
 } // namespace
 
 int32_t ImageIndexForDocumentKind(const QString& Kind) {
+    // Every refresh of the recent lists asks again for the same few kinds: each kind's answer
+    // is kept by its text as asked. Bounded, as any text may be asked.
+    constexpr qsizetype cMaxKinds = 256;
+    static QHash<QString, int32_t> answers;
+    if (const auto found = answers.constFind(Kind); found != answers.cend()) return *found;
+    int32_t image = cGenericDocumentImage;
     for (const TKindImage& entry : cKindImages)
-        if (SameText(Kind, QLatin1String(entry.Kind))) return entry.Image;
-    return cGenericDocumentImage;
+        if (SameText(Kind, QLatin1String(entry.Kind))) {
+            image = entry.Image;
+            break;
+        }
+    if (answers.size() >= cMaxKinds) answers.clear();
+    answers.insert(Kind, image);
+    return image;
 }
 
 const std::vector<TOtherDocumentEntry>& OtherDocumentEntries() {

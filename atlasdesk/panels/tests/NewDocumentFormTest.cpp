@@ -293,3 +293,23 @@ TEST_F(FilesPanel_, AThemeChangeRecolorsTheGroups) {
     form->show();
     SaveScreenshot(*form, QStringLiteral("workspace-files-panel-offscreen"));
 }
+
+namespace files_panel_images {
+
+// A kind's picture in any case, the same when asked again, also after more texts were asked
+// than are kept; an unknown kind gets the generic document's.
+TEST(FilesPanelImages, AKindsPictureIsTheSameInAnyCaseAndWhenAskedAgain) {
+    const struct {
+        const char* Kind;
+        int32_t Image;
+    } cases[] = {{"SCH", 2},          {"sch", 2},           {"Vhdl", 5},        {"defaultpcb", 1},
+                 {"FPGAPROJECT", 15}, {"ProjectGroup", 30}, {"NoSuchKind", 29}, {"", 29}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases)
+            EXPECT_EQ(ImageIndexForDocumentKind(QString::fromLatin1(c.Kind)), c.Image) << c.Kind << round;
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(ImageIndexForDocumentKind(QStringLiteral("Other%1").arg(i)), 29);
+    }
+}
+
+} // namespace files_panel_images
