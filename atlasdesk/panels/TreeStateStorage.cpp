@@ -32,11 +32,17 @@ void TTreeStateStorage::SaveState(const QTreeView& Tree) {
     FStates.clear();
     FHasTop = false;
     if (!Tree.model()) return;
-    // Unscrolled, the top row is the first one: asking the view would lay out every row it
-    // still shows, which a rebuild is about to replace.
-    const QModelIndex top = Tree.verticalScrollBar()->value() == 0
-                                ? Tree.model()->index(0, 0)
-                                : Tree.indexAt(QPoint(1, 1)).siblingAtColumn(0);
+    // Unscrolled, the top row is the first shown one: asking the view would lay out every row
+    // it still shows, which a rebuild is about to replace.
+    QModelIndex top;
+    if (Tree.verticalScrollBar()->value() == 0) {
+        const QModelIndex root = Tree.rootIndex();
+        const int rows = Tree.model()->rowCount(root);
+        for (int row = 0; row < rows && !top.isValid(); ++row)
+            if (!Tree.isRowHidden(row, root)) top = Tree.model()->index(row, 0, root);
+    } else {
+        top = Tree.indexAt(QPoint(1, 1)).siblingAtColumn(0);
+    }
     // The top row is a shown row, so the walk below meets it.
     FHasTop = top.isValid();
     Save(Tree, QModelIndex(), FStates, top);

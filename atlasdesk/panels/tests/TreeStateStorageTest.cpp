@@ -130,6 +130,12 @@ TEST(TreeStateStorage, AnUnscrolledTreeIsNotLaidOutToSaveItsTopRow) {
     Fill(model, rows);
     storage.RestoreState(tree);
     EXPECT_EQ(tree.indexAt(QPoint(1, 1)).data().toString(), "P0.PrjFpg");
+    tree.setRowHidden(0, QModelIndex(), true);
+    storage.SaveState(tree);
+    ASSERT_GE(storage.States().size(), 2u);
+    EXPECT_FALSE(storage.States()[0]->Top) << "a hidden row is not the top one";
+    EXPECT_TRUE(storage.States()[1]->Top);
+    tree.setRowHidden(0, QModelIndex(), false);
 
     tree.scrollTo(Find(model, "P20.PrjFpg"), QAbstractItemView::PositionAtTop);
     const int scrolled = tree.Layouts;
