@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -166,6 +166,43 @@ private:
 };
 
 } // namespace
+
+// The project selector's rows: each shown project's file name and, as its data, its path.
+// They are replaced in one step, and not at all when they are the same, so the list keeps its
+// rows and its current one over the panel's refreshes.
+class TProjectSelectorRows : public QAbstractListModel {
+public:
+    struct TRow {
+        QString Name, Path;
+        bool operator==(const TRow&) const = default;
+    };
+    using QAbstractListModel::QAbstractListModel;
+    void SetRows(std::vector<TRow> Rows) {
+        if (Rows == FRows) return;
+        beginResetModel();
+        FRows = std::move(Rows);
+        endResetModel();
+    }
+    // The row of the path, exactly as written; -1 for none.
+    int RowOf(const QString& Path) const {
+        for (size_t i = 0; i < FRows.size(); ++i)
+            if (FRows[i].Path == Path) return int(i);
+        return -1;
+    }
+    int rowCount(const QModelIndex& Parent) const override {
+        return Parent.isValid() ? 0 : int(FRows.size());
+    }
+    QVariant data(const QModelIndex& Index, int Role) const override {
+        if (!Index.isValid() || size_t(Index.row()) >= FRows.size()) return {};
+        const TRow& row = FRows[size_t(Index.row())];
+        if (Role == Qt::DisplayRole || Role == Qt::EditRole) return row.Name;
+        if (Role == Qt::UserRole) return row.Path;
+        return {};
+    }
+
+private:
+    std::vector<TRow> FRows;
+};
 
 // The project selector's place in its row: the list or the label, whichever shows, fills it
 // and gives it its size. It has no layout of its own, so switching between the two asks the
@@ -409,6 +446,8 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     // refresh, and the row's layout gives the list its width anyway.
     FProjectList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FProjectList->setMinimumContentsLength(12);
+    FProjectRows = new TProjectSelectorRows(FProjectList);
+    FProjectList->setModel(FProjectRows);
     FProjectLabel = new QLabel(FProjectSelector);
     FProjectLabel->setObjectName(QStringLiteral("ProjectLabel"));
     FProjectSelector->SetShown(FProjectLabel);
@@ -683,31 +722,20 @@ TProject* TWorkspaceForm::GetSelectionRootProject() const {
 
 void TWorkspaceForm::ClearPanel() {
     FWorkspaceList->clear();
-    FProjectList->clear();
+    FProjectRows->SetRows({});
     FProjectLabel->clear();
 }
 
 void TWorkspaceForm::RefreshProjectSelector() {
     if (!FWorkspace) return;
     FSettingProjectList = true;
-    FProjectList->clear();
-    // Added in one step: an item at a time tells the list of each row.
-    QList<QStandardItem*> items;
+    std::vector<TProjectSelectorRows::TRow> rows;
     for (TProject* project : FWorkspace->ProjectList())
-        if (!project->IsFreeDocumentsProject() && !project->Hidden) {
-            auto* item = new QStandardItem(project->GetProjectFileName());
-            item->setData(project->GetFullPath(), Qt::UserRole);
-            items << item;
-        }
-    if (auto* rows = qobject_cast<QStandardItemModel*>(FProjectList->model()))
-        rows->invisibleRootItem()->appendRows(items);
-    else
-        for (QStandardItem* item : std::as_const(items)) {
-            FProjectList->addItem(item->text(), item->data(Qt::UserRole));
-            delete item;
-        }
+        if (!project->IsFreeDocumentsProject() && !project->Hidden)
+            rows.push_back({project->GetProjectFileName(), project->GetFullPath()});
+    FProjectRows->SetRows(std::move(rows));
     TProject* focused = FWorkspace->GetFocusedProject();
-    FProjectList->setCurrentIndex(focused ? FProjectList->findData(focused->GetFullPath()) : -1);
+    FProjectList->setCurrentIndex(focused ? FProjectRows->RowOf(focused->GetFullPath()) : -1);
     FProjectLabel->setText(FProjectList->currentText());
     FProjectSelector->SetShown(FProjectList->count() > 1 ? static_cast<QWidget*>(FProjectList)
                                                          : FProjectLabel);

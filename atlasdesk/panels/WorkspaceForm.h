@@ -25,6 +25,7 @@ namespace atlasdesk {
 
 class TProjectPanelOptionsFrame;
 class TProjectSelectorPlace;
+class TProjectSelectorRows;
 class TStructureEditorFrame;
 class TWorkspace;
 
@@ -132,6 +133,7 @@ private:
     QComboBox* FProjectList = nullptr;
     QLabel* FProjectLabel = nullptr;
     TProjectSelectorPlace* FProjectSelector = nullptr;
+    TProjectSelectorRows* FProjectRows = nullptr;
     QTreeView* FMainGrid = nullptr;
     QStackedWidget* FViews = nullptr;
     QRadioButton* FRadioStructure = nullptr;

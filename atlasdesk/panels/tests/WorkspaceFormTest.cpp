@@ -288,7 +288,8 @@ TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOn
         QString first = QStringLiteral("W1.DsnWrk");
         if (c.NewRecent) {
             first = QStringLiteral("N%1.DsnWrk").arg(c.Chosen);
-            AddRecentDocument(eRecentWorkspaces, testing_support::WriteFile(Folder + u'/' + first, "[Design]\r\n"));
+            AddRecentDocument(eRecentWorkspaces,
+                              testing_support::WriteFile(Folder + u'/' + first, "[Design]\r\n"));
         }
         form->RefreshWorkspace();
         EXPECT_EQ(list->currentIndex(), -1) << c.Chosen;
@@ -729,6 +730,28 @@ TEST_F(ProjectsPanelForm, TheHeadersSizeFollowsItsFontAndColumnsOverRebuilds) {
     settings.ShowStatus = false;
     form->ApplySettings(settings);
     EXPECT_EQ(header->sizeHint(), measuredAfresh()) << "a column hidden";
+}
+
+// The project list keeps its rows over refreshes that change none of them, and follows the
+// projects when they change; a cleared panel lists none.
+TEST_F(ProjectsPanelForm, TheProjectListKeepsItsRowsOverRefreshesThatChangeNone) {
+    Open("First.PrjPcb", {});
+    TProject* second = Open("Second.PrjPcb", {});
+    Workspace.SetFocusedProjectTo(second);
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    auto* list = form->findChild<QComboBox*>(QStringLiteral("ProjectList"));
+    ASSERT_NE(list, nullptr);
+    const QPersistentModelIndex kept = list->model()->index(1, 0);
+    form->RefreshWorkspace();
+    EXPECT_TRUE(kept.isValid()) << "the same rows stay";
+    EXPECT_EQ(list->currentText(), "Second.PrjPcb");
+    Open("Third.PrjPcb", {});
+    EXPECT_FALSE(kept.isValid()) << "a new project replaces the rows";
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(2), "Third.PrjPcb");
+    EXPECT_EQ(list->findData(second->GetFullPath()), 1);
+    form->ClearPanel();
+    EXPECT_EQ(list->count(), 0);
 }
 
 } // namespace workspace_form_layout
