@@ -457,31 +457,67 @@ void TNet::CalculateName() {
     // sheet, within each kind.
     const bool byDepth = project && project->NameNetsHierarchically;
     const int32_t maxLevel = byDepth ? project->MaxSheetIndent() : 0;
-    const auto search = [&](int32_t Kind, bool NeedPinPortMark) -> TNetItem* {
-        for (int32_t level = 0; level <= maxLevel; ++level) {
-            const auto qualifies = [&](const TNetItem* item) {
-                return item->ObjectId == Kind &&
-                       (!byDepth || !item->OwnerDocument || item->OwnerDocument->IndentLevel == level) &&
-                       !IsBusJoinerPin(*item) && (!NeedPinPortMark || item->PinPortMark);
-            };
-            for (TNetItem* item : AllNetItems)
-                if (qualifies(item)) return item;
-            if (Kind == eIdSheetEntry || Kind == eIdPowerObject || Kind == eIdCrossSheet || Kind == eIdPort)
-                for (TNetItem* item : RemovedNetItems)
-                    if (qualifies(item)) return item;
-        }
-        return nullptr;
+    // The first item of each kind that may name the net, found in one walk per sheet depth
+    // instead of one per kind tried: items before removed items, a higher sheet before a
+    // lower one.
+    struct TNamers {
+        TNetItem* Power = nullptr;
+        TNetItem* Label = nullptr;
+        TNetItem* CrossSheet = nullptr;
+        TNetItem* Port = nullptr;
+        TNetItem* MarkedPort = nullptr;
+        TNetItem* Pin = nullptr;
+        TNetItem* Entry = nullptr;
+    } namers;
+    const auto note = [](TNetItem*& First, TNetItem* Item) {
+        if (!First) First = Item;
     };
+    for (int32_t level = 0; level <= maxLevel; ++level) {
+        TNamers atLevel;
+        const auto collect = [&](const std::vector<TNetItem*>& Items, bool Removed) {
+            for (TNetItem* item : Items) {
+                if (byDepth && item->OwnerDocument && item->OwnerDocument->IndentLevel != level) continue;
+                switch (item->ObjectId) {
+                case eIdPowerObject:
+                    note(atLevel.Power, item);
+                    break;
+                case eIdNetLabel:
+                    if (!Removed) note(atLevel.Label, item);
+                    break;
+                case eIdCrossSheet:
+                    note(atLevel.CrossSheet, item);
+                    break;
+                case eIdPort:
+                    note(atLevel.Port, item);
+                    if (item->PinPortMark) note(atLevel.MarkedPort, item);
+                    break;
+                case eIdPin:
+                    if (!Removed && !atLevel.Pin && !IsBusJoinerPin(*item)) atLevel.Pin = item;
+                    break;
+                case eIdSheetEntry:
+                    note(atLevel.Entry, item);
+                    break;
+                default:
+                    break;
+                }
+            }
+        };
+        collect(AllNetItems, false);
+        collect(RemovedNetItems, true);
+        for (auto field : {&TNamers::Power, &TNamers::Label, &TNamers::CrossSheet, &TNamers::Port,
+                           &TNamers::MarkedPort, &TNamers::Pin, &TNamers::Entry})
+            note(namers.*field, atLevel.*field);
+    }
     TNetItem* found = nullptr;
-    const auto tryKind = [&](bool Condition, int32_t Kind, bool NeedMark = false) {
-        if (!found && Condition) found = search(Kind, NeedMark);
+    const auto tryKind = [&](bool Condition, TNetItem* First) {
+        if (!found && Condition) found = First;
     };
-    tryKind(powerFirst, eIdPowerObject);
-    tryKind(true, eIdNetLabel);
-    tryKind(true, eIdCrossSheet);
-    tryKind(!powerFirst, eIdPowerObject);
-    tryKind(ports, eIdPort);
-    tryKind(fpga, eIdPort, true);
+    tryKind(powerFirst, namers.Power);
+    tryKind(true, namers.Label);
+    tryKind(true, namers.CrossSheet);
+    tryKind(!powerFirst, namers.Power);
+    tryKind(ports, namers.Port);
+    tryKind(fpga, namers.MarkedPort);
     const auto nameFrom = [&](TNetItem& item) {
         if ((IsBusElement || IsBusSection) && !item.BusPrefix.isEmpty()) {
             CalculatedName = item.BusPrefix;
@@ -494,7 +530,7 @@ void TNet::CalculateName() {
         nameFrom(*found);
         return;
     }
-    if (TNetItem* pin = search(eIdPin, false)) {
+    if (TNetItem* pin = namers.Pin) {
         // Made in one piece: most nets of a large sheet are named so.
         const QString designator = pin->GetPhysicalPartDesignator();
         QString name;
@@ -509,7 +545,7 @@ void TNet::CalculateName() {
         return;
     }
     if (entries)
-        if (TNetItem* entry = search(eIdSheetEntry, false)) {
+        if (TNetItem* entry = namers.Entry) {
             nameFrom(*entry);
             return;
         }
