@@ -531,15 +531,17 @@ void TNet::CalculateName() {
         return;
     }
     if (TNetItem* pin = namers.Pin) {
-        // Made in one piece: most nets of a large sheet are named so.
+        // Written in place into a text of its size: most nets of a large sheet are named so.
         const QString designator = pin->GetPhysicalPartDesignator();
-        QString name;
-        name.reserve(3 + designator.size() + 1 + pin->Id.size());
-        name += QLatin1String("Net");
-        name += designator;
-        if (!pin->Id.isEmpty()) {
-            name += u'_';
-            name += pin->Id;
+        const QString& id = pin->Id;
+        QString name(3 + designator.size() + (id.isEmpty() ? 0 : 1 + id.size()), Qt::Uninitialized);
+        QChar* out = name.data();
+        for (const char c : {'N', 'e', 't'})
+            *out++ = QLatin1Char(c);
+        out = std::copy(designator.cbegin(), designator.cend(), out);
+        if (!id.isEmpty()) {
+            *out++ = u'_';
+            std::copy(id.cbegin(), id.cend(), out);
         }
         CalculatedName = std::move(name);
         return;
