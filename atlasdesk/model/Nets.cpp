@@ -379,12 +379,22 @@ void TNet::Analyse() {
     SuppressERC = suppress && suppress->Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// To := From, left alone when To holds From's very text already (both null, as the ranges
+// of most items and nets are).
+void AssignText(QString& To, const QString& From) {
+    if (!To.isSharedWith(From)) To = From;
+}
+
+} // namespace
+
 void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
                    int32_t& Width, const TNetItem& Item) {
     if (Kind == eBusKindUndefined) {
         Kind = Item.BusKind;
-        Range1 = Item.BusRange1;
-        Range2 = Item.BusRange2;
+        AssignText(Range1, Item.BusRange1);
+        AssignText(Range2, Item.BusRange2);
         Value1 = Item.BusRangeValue1;
         Value2 = Item.BusRangeValue2;
     } else if (Kind == eBusKindLowValueFirst || Kind == eBusKindHighValueFirst) {
@@ -1035,14 +1045,21 @@ void TNet::CheckConnectionCodes(bool Flattened) {
             if (item->GetConnectionCode() == A || item->GetConnectionCode() == B) items.push_back(item);
         return items;
     };
+    // The codes the net's items have, ascending: a net has few of them, so the pairs are
+    // made of these rather than of every two codes.
+    std::array<int32_t, cConnectionCodeCount> present{};
+    size_t presentCount = 0;
     for (int32_t c = 0; c < eCC_UnConnected; ++c)
-        if (counts[size_t(c)] > 1 && GetConnectionMatrixLevel(first, c, c) != eErrorLevelNoReport)
+        if (counts[size_t(c)] > 0) present[presentCount++] = c;
+    for (size_t k = 0; k < presentCount; ++k)
+        if (const int32_t c = present[k];
+            counts[size_t(c)] > 1 && GetConnectionMatrixLevel(first, c, c) != eErrorLevelNoReport)
             SubmitViolationOfClass(QStringLiteral("TViolation_MultipleSameConnectionCodeOnNet"),
                                    firstDocument, {{this}, itemsOf(c, c), {}, {c}});
     const auto isPinCode = [](int32_t code) { return code <= eCC_PinPower; };
-    for (int32_t c = 0; c < eCC_UnConnected; ++c)
-        for (int32_t d = c + 1; d < eCC_UnConnected; ++d) {
-            if (counts[size_t(c)] == 0 || counts[size_t(d)] == 0) continue;
+    for (size_t a = 0; a < presentCount; ++a)
+        for (size_t b = a + 1; b < presentCount; ++b) {
+            const int32_t c = present[a], d = present[b];
             if (GetConnectionMatrixLevel(first, c, d) == eErrorLevelNoReport) continue;
             if (Flattened && isPinCode(c) != isPinCode(d)) continue;
             SubmitViolationOfClass(QStringLiteral("TViolation_DifferentConnectionCodesOnNet"), firstDocument,
