@@ -467,6 +467,17 @@ TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
          false,
          {"Class=[Error]|Text=NetU1_1 contains Output Pin and Input Port objects (Pin U1-1,Port 2)"}},
         {"the same pair flattened", {{eIdPin, eElectricOutput}, {eIdPort, eElectricInput}}, true, {}},
+        {"every two of three codes",
+         {{eIdPin, eElectricOutput},
+          {eIdPin, eElectricOpenCollector},
+          {eIdPort, eElectricInput},
+          {eIdPin, eElectricOutput}},
+         false,
+         {"Class=[Error]|Text=Net NetU1_1 contains multiple Output Pins (Pin U1-1,Pin U3-4)",
+          "Class=[Error]|Text=NetU1_1 contains Output Pin and Open Collector Pin objects (Pin U1-1,Pin "
+          "U2-2,Pin U3-4)",
+          "Class=[Error]|Text=NetU1_1 contains Output Pin and Input Port objects (Pin U1-1,Port 3,Pin U3-4)",
+          "Class=[Error]|Text=NetU1_1 contains Open Collector Pin and Input Port objects (Pin U2-2,Port 3)"}},
         {"passive pins only", {{eIdPin, eElectricPassive}, {eIdPin, eElectricPassive}}, false, {}},
     };
     for (const TCase& c : cases) {
