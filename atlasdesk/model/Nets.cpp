@@ -384,7 +384,10 @@ namespace {
 // To := From, left alone when To holds From's very text already (both null, as the ranges
 // of most items and nets are).
 void AssignText(QString& To, const QString& From) {
-    if (!To.isSharedWith(From)) To = From;
+    // isSharedWith is false for two null texts.
+    if (To.size() == From.size() && To.constData() == From.constData() && To.isNull() == From.isNull())
+        return;
+    To = From;
 }
 
 } // namespace

@@ -171,13 +171,13 @@ bool TPinListsArray::CopyFrom(const TPinListsArray& Source, bool InOrder) {
     std::vector<TAbstractObject*> run;
     const auto appendCopies = [&] {
         if (copies.empty()) return;
+        TConnectiveList& to = ListOfMode(copies.front()->DisplayMode);
         run.clear();
+        // The list owns them from here on, as when appended one by one.
         for (std::unique_ptr<TNetItem>& copy : copies)
-            run.push_back(copy.get());
-        ListOfMode(copies.front()->DisplayMode).AppendItems(run);
-        for (std::unique_ptr<TNetItem>& copy : copies)
-            copy.release();
+            run.push_back(copy.release());
         copies.clear();
+        to.AppendItems(run);
     };
     for (const auto& entry : Source.FLists) {
         sourcePins.clear();
