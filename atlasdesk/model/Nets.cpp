@@ -33,7 +33,17 @@ namespace {
 
 // Blanks and control characters off both ends.
 QString TrimBlanks(const QString& S) {
+    // Most texts have none at either end: they are taken as they are.
+    if (!S.isEmpty() && S.front().unicode() > 32 && S.back().unicode() > 32) return S;
     return TrimTrail(TrimLead(S));
+}
+
+// Where "<=" first begins in Text; -1 without one.
+qsizetype ConstantArrow(const QString& Text) {
+    const QChar* const data = Text.constData();
+    for (qsizetype i = 0; i + 1 < Text.size(); ++i)
+        if (data[i] == u'<' && data[i + 1] == u'=') return i;
+    return -1;
 }
 
 bool IsNetItemKind(int32_t Kind) {
@@ -45,7 +55,7 @@ bool IsNetItemKind(int32_t Kind) {
 void TNetItem::Setup(int32_t X, int32_t Y, const QString& ParentIdText, const QString& IdText,
                      const QString& HarnessTypeText, int32_t AElectrical, bool KeepCase) {
     QString id = IdText;
-    const int32_t arrow = int32_t(id.indexOf(QStringLiteral("<=")));
+    const int32_t arrow = int32_t(ConstantArrow(id));
     if (arrow >= 0) {
         const QString expression = id.mid(arrow + 2);
         id = id.left(arrow);

@@ -36,10 +36,18 @@ TEST(NetItems, SetupNormalisesTheReadersTexts) {
         const char* Stored;
         const char* Expression; // nullptr: no parameter
     } cases[] = {
-        {"Clk<=X", false, "CLK", "X"},           {"Clk<=", false, "CLK", nullptr},
-        {"D[3]", false, "D[..]", nullptr},       {"D[]", false, "D[..]", nullptr},
-        {"D[0..7]x", false, "D[0..7]", nullptr}, {" data:bit ", true, "data:bit", nullptr},
+        {"Clk<=X", false, "CLK", "X"},
+        {"Clk<=", false, "CLK", nullptr},
+        {"D[3]", false, "D[..]", nullptr},
+        {"D[]", false, "D[..]", nullptr},
+        {"D[0..7]x", false, "D[0..7]", nullptr},
+        {" data:bit ", true, "data:bit", nullptr},
         {"D[A..B]", false, "D[A..B]", nullptr},
+        {"A<B<=c", false, "A<B", "c"},
+        {"<=X", false, "", "X"},
+        {"\tq\t", true, "q", nullptr},
+        {"q ", false, "Q", nullptr},
+        {"x", true, "x", nullptr},
     };
     TNetsSheet s;
     for (const auto& c : cases) {
