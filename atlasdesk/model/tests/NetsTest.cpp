@@ -36,18 +36,12 @@ TEST(NetItems, SetupNormalisesTheReadersTexts) {
         const char* Stored;
         const char* Expression; // nullptr: no parameter
     } cases[] = {
-        {"Clk<=X", false, "CLK", "X"},
-        {"Clk<=", false, "CLK", nullptr},
-        {"D[3]", false, "D[..]", nullptr},
-        {"D[]", false, "D[..]", nullptr},
-        {"D[0..7]x", false, "D[0..7]", nullptr},
-        {" data:bit ", true, "data:bit", nullptr},
-        {"D[A..B]", false, "D[A..B]", nullptr},
-        {"A<B<=c", false, "A<B", "c"},
-        {"<=X", false, "", "X"},
-        {"\tq\t", true, "q", nullptr},
-        {"q ", false, "Q", nullptr},
-        {"x", true, "x", nullptr},
+        {"Clk<=X", false, "CLK", "X"},           {"Clk<=", false, "CLK", nullptr},
+        {"D[3]", false, "D[..]", nullptr},       {"D[]", false, "D[..]", nullptr},
+        {"D[0..7]x", false, "D[0..7]", nullptr}, {" data:bit ", true, "data:bit", nullptr},
+        {"D[A..B]", false, "D[A..B]", nullptr},  {"A<B<=c", false, "A<B", "c"},
+        {"<=X", false, "", "X"},                 {"\tq\t", true, "q", nullptr},
+        {"q ", false, "Q", nullptr},             {"x", true, "x", nullptr},
     };
     TNetsSheet s;
     for (const auto& c : cases) {
@@ -355,17 +349,11 @@ TEST(NetNaming, ByDepthAHigherSheetNamesTheNetWithinEachKind) {
     };
     const std::vector<TCase> cases = {
         {"the top sheet's label wins", true, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "HIGH"},
-        {"without the option the first label",
-         false,
-         {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}},
-         "LOW"},
+        {"without the option the first label", false, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "LOW"},
         {"the deepest sheet still names", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdPin, "Top:1"}}, "DEEP"},
         {"kinds before depths", true, {{eIdPowerObject, "Top:VCC"}, {eIdNetLabel, "Leaf:DEEP"}}, "DEEP"},
         {"pins by depth too", true, {{eIdPin, "Sub:1"}, {eIdPin, "Top:2"}}, "NetU2_2"},
-        {"the middle sheet over the leaf",
-         true,
-         {{eIdNetLabel, "Leaf:DEEP"}, {eIdNetLabel, "Sub:MID"}},
-         "MID"},
+        {"the middle sheet over the leaf", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdNetLabel, "Sub:MID"}}, "MID"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -386,9 +374,8 @@ TEST(NetNaming, ByDepthAHigherSheetNamesTheNetWithinEachKind) {
             const QString sheetName = QString::fromLatin1(text).section(u':', 0, 0);
             const QString id = QString::fromLatin1(text).section(u':', 1);
             TSourceDocument& sheet = design.Sheet(sheetName + QStringLiteral(".SchDoc"));
-            net.AddNetItem(kind == eIdPin
-                               ? &design.Pin(sheet, QStringLiteral("U%1-").arg(++part) + id, eElectricInput)
-                               : &design.Item(sheet, kind, id));
+            net.AddNetItem(kind == eIdPin ? &design.Pin(sheet, QStringLiteral("U%1-").arg(++part) + id, eElectricInput)
+                                          : &design.Item(sheet, kind, id));
         }
         net.Analyse();
         EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
@@ -572,8 +559,7 @@ TEST_F(NetsFixture, ASectionWithARealSubWireIsNoUnconnectedItem) {
         section.CheckConnectionCodes(false);
         bool unconnected = false;
         for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
-            unconnected |=
-                FProject.ViolationManager()->GetViolation(i)->ErrorKind == eError_UnconnectedNetItem;
+            unconnected |= FProject.ViolationManager()->GetViolation(i)->ErrorKind == eError_UnconnectedNetItem;
         EXPECT_EQ(unconnected, !withWire);
         // A net the bus structure made a section stays one when analysed again.
         TNet made(&FSheet);
@@ -599,13 +585,7 @@ TEST_F(NetsFixture, MatchableNetsBySheetPinsAndOption) {
         {"one pin and a label", eIdDocumentSCH, {eIdPin, eIdNetLabel}, false, false, false, true},
         {"one pin alone", eIdDocumentSCH, {eIdPin}, false, false, false, false},
         {"one pin alone, single-pin nets on", eIdDocumentSCH, {eIdPin}, true, false, false, true},
-        {"no pin in the flattened design",
-         eIdDocumentFlattened,
-         {eIdNetLabel, eIdPort},
-         true,
-         false,
-         false,
-         false},
+        {"no pin in the flattened design", eIdDocumentFlattened, {eIdNetLabel, eIdPort}, true, false, false, false},
         {"a PCB net", eIdDocumentPCBLIB, {}, false, false, false, true},
         {"an auto-generated inferred PCB net", eIdDocumentPCBLIB, {eIdPin}, false, true, true, false},
         {"auto-generated but not inferred", eIdDocumentPCBLIB, {eIdPin}, false, true, false, true},
@@ -748,8 +728,7 @@ TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
     EXPECT_FALSE(net.RemoveMarkedItems()) << "nothing marked is left";
     EXPECT_TRUE(net.RemoveNetLabels());
     EXPECT_EQ(net.AllNetItems, std::vector<TNetItem*>{pin});
-    EXPECT_EQ(net.RemovedNetItems, (std::vector<TNetItem*>{marked, second, label}))
-        << "from the last to the first";
+    EXPECT_EQ(net.RemovedNetItems, (std::vector<TNetItem*>{marked, second, label})) << "from the last to the first";
     net.RemoveNetItem(label);
     EXPECT_EQ(net.RemovedNetItems.size(), 3u) << "an item no longer on the net moves no more";
     EXPECT_FALSE(net.AllPinsInferred());
@@ -783,8 +762,7 @@ TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
     net.SubWires.Add(&wire);
     label->PCBObjectHandle = pin->PCBObjectHandle = 5;
     net.ClearEditorHandles();
-    EXPECT_EQ(label->PCBObjectHandle + pin->PCBObjectHandle + wire.PCBObjectHandle, 0)
-        << "removed items and sub-wires too";
+    EXPECT_EQ(label->PCBObjectHandle + pin->PCBObjectHandle + wire.PCBObjectHandle, 0) << "removed items and sub-wires too";
 }
 
 TEST_F(NetsFixture, OpenRangesTakeTheNetsRange) {
@@ -851,45 +829,45 @@ TEST(NetListOrder, OrderingAtOnceMatchesAddingOneByOne) {
         const char* Range2 = "";
     };
     const std::vector<TNetFields> plain = {{"N10"},
-                                           {"N9"},
-                                           {"n9"},
-                                           {"N09"},
-                                           {"X"},
-                                           {"X"},
-                                           {"x"},
-                                           {"CLK"},
-                                           {"A B"},
-                                           {"AB"},
-                                           {"N9"},
-                                           {""},
-                                           {"X"},
-                                           {"CLK_P"},
-                                           {"clk"},
-                                           {"N100000000000000000000"},
-                                           {"N99999999999999999999"},
-                                           {"", "D", false, true, 3},
-                                           {"", "D", false, true, 12},
-                                           {"", "D", false, true, 3},
-                                           {"", "D", true, false, -1, 0, 7, "0", "7"},
-                                           {"", "D", true, false, -1, 7, 0, "7", "0"},
-                                           {"", "d", true, false, -1, 0, 7, "0", "7"},
-                                           {"", "A", true, false, -1, -1, -1, "N", "M"},
-                                           {"", "A", true, false, -1, -1, -1, "N", "M"},
-                                           {"E5", "E", false, true, 5},
-                                           {"VERY_LONG_SHARED_NET_NAME_2"},
-                                           {"VERY_LONG_SHARED_NET_NAME_10"},
-                                           {"VERY_LONG_SHARED_NET_NAME_2"},
-                                           {"ABCDEFGHIJKLMNOPQRSTUVWX"},
-                                           {"ABCDEFGHIJKLMNOPQRSTUVW"},
-                                           {"ABCDEFGHIJK"},
-                                           {"A"},
-                                           {"A0"},
-                                           {"a"},
-                                           {"", "DATABUS", false, true, 3},
-                                           {"", "DATABUT", false, true, 3},
-                                           {"", "DATABUS", false, true, 2},
-                                           {"", "DATABUS", false, true, 3},
-                                           {"", "DATABUS", true, false, -1, 0, 31, "0", "31"}};
+                                         {"N9"},
+                                         {"n9"},
+                                         {"N09"},
+                                         {"X"},
+                                         {"X"},
+                                         {"x"},
+                                         {"CLK"},
+                                         {"A B"},
+                                         {"AB"},
+                                         {"N9"},
+                                         {""},
+                                         {"X"},
+                                         {"CLK_P"},
+                                         {"clk"},
+                                         {"N100000000000000000000"},
+                                         {"N99999999999999999999"},
+                                         {"", "D", false, true, 3},
+                                         {"", "D", false, true, 12},
+                                         {"", "D", false, true, 3},
+                                         {"", "D", true, false, -1, 0, 7, "0", "7"},
+                                         {"", "D", true, false, -1, 7, 0, "7", "0"},
+                                         {"", "d", true, false, -1, 0, 7, "0", "7"},
+                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                         {"", "A", true, false, -1, -1, -1, "N", "M"},
+                                         {"E5", "E", false, true, 5},
+                                         {"VERY_LONG_SHARED_NET_NAME_2"},
+                                         {"VERY_LONG_SHARED_NET_NAME_10"},
+                                         {"VERY_LONG_SHARED_NET_NAME_2"},
+                                         {"ABCDEFGHIJKLMNOPQRSTUVWX"},
+                                         {"ABCDEFGHIJKLMNOPQRSTUVW"},
+                                         {"ABCDEFGHIJK"},
+                                         {"A"},
+                                         {"A0"},
+                                         {"a"},
+                                         {"", "DATABUS", false, true, 3},
+                                         {"", "DATABUT", false, true, 3},
+                                         {"", "DATABUS", false, true, 2},
+                                         {"", "DATABUS", false, true, 3},
+                                         {"", "DATABUS", true, false, -1, 0, 31, "0", "31"}};
     const auto check = [](const std::vector<TNetFields>& Table, bool Keyed) {
         TNetsSheet fixture;
         TConnectiveList oneByOne(&fixture.Sheet, CompareNetOrder, 1, 10, 10);
