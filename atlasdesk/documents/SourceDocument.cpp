@@ -391,10 +391,13 @@ void TSourceDocument::RegisterItemNames(const std::vector<TNet*>& NetList) {
 }
 
 void TSourceDocument::RegisterItemNamesOfNets() {
+    // Read block by block, not searched for at each index.
+    std::vector<TAbstractObject*> listed;
+    Nets.CopyToList(listed);
     std::vector<TNet*> nets;
-    nets.reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        nets.push_back(At<TNet>(Nets, i));
+    nets.reserve(listed.size());
+    for (TAbstractObject* net : listed)
+        nets.push_back(static_cast<TNet*>(net));
     RegisterItemNames(nets);
 }
 
