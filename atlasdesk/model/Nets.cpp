@@ -158,6 +158,8 @@ void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
 }
 
 bool TNetItem::CheckBusRangeSyntax() {
+    // Most ids have no brackets: one plain walk tells.
+    if (std::find(Id.cbegin(), Id.cend(), u'[') == Id.cend()) return false;
     const int32_t open = int32_t(Id.indexOf(u'['));
     const int32_t close = int32_t(Id.indexOf(u']'));
     if (open < 0 || close < 0) return false;
