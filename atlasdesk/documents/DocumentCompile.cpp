@@ -47,8 +47,36 @@ QString LogicalDocumentName(TPart* Part) {
     return document->FullPath();
 }
 
+// The key of a part's designators and logical document, in lower case. The document's
+// lower-case name is kept for the parts after it of the same document (most are), and the
+// key is written into a text of its size.
+class TPartKeys {
+public:
+    QString Of(const QString& Physical, const QString& Logical, const QString& Document) {
+        if (!FMade || Document != FDocument) {
+            FDocument = Document;
+            FLowerDocument = Document.toLower();
+            FMade = true;
+        }
+        const QString physical = Physical.toLower(), logical = Logical.toLower();
+        QString key;
+        key.reserve(physical.size() + logical.size() + FLowerDocument.size() + 2);
+        key += physical;
+        key += u'\x1f';
+        key += logical;
+        key += u'\x1f';
+        key += FLowerDocument;
+        return key;
+    }
+
+private:
+    bool FMade = false;
+    QString FDocument;
+    QString FLowerDocument;
+};
+
 QString PartKey(const QString& Physical, const QString& Logical, const QString& Document) {
-    return Physical.toLower() + u'\x1f' + Logical.toLower() + u'\x1f' + Document.toLower();
+    return TPartKeys().Of(Physical, Logical, Document);
 }
 
 const char* const cRuleKindNames[] = {"Clearance",
@@ -218,6 +246,7 @@ void TSourceDocument::BuildComponents() {
     // Walked block by block, not searched for each index.
     std::vector<TAbstractObject*> parts;
     Parts.CopyToList(parts);
+    TPartKeys keys;
     for (TAbstractObject* listed : parts) {
         if (CheckUserAbort()) throw EAbort();
         auto* part = static_cast<TPart*>(listed);
@@ -225,7 +254,7 @@ void TSourceDocument::BuildComponents() {
         // An R? part always makes a component of its own: it is neither found nor indexed.
         const bool unnumbered = part->LogicalDesignator.contains(u'?');
         const QString key = unnumbered ? QString()
-                                       : PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator,
+                                       : keys.Of(part->GetPhysicalDesignator(), part->LogicalDesignator,
                                                  LogicalDocumentName(part));
         TFullComponent* component = unnumbered ? nullptr : FComponentsByPartKey->value(key);
         if (!component) {

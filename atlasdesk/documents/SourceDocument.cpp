@@ -391,10 +391,13 @@ void TSourceDocument::RegisterItemNames(const std::vector<TNet*>& NetList) {
 }
 
 void TSourceDocument::RegisterItemNamesOfNets() {
+    // Read block by block, not searched for at each index.
+    std::vector<TAbstractObject*> listed;
+    Nets.CopyToList(listed);
     std::vector<TNet*> nets;
-    nets.reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        nets.push_back(At<TNet>(Nets, i));
+    nets.reserve(listed.size());
+    for (TAbstractObject* net : listed)
+        nets.push_back(static_cast<TNet*>(net));
     RegisterItemNames(nets);
 }
 
@@ -632,14 +635,78 @@ void TSourceDocument::CheckSinglePinNets() {
     });
 }
 
+namespace {
+
+// A hash of the text as toLower gives it, without making the lower-case copy for a text
+// of ASCII letters (most net names): equal lower-case names hash alike.
+uint64_t LowerCaseHash(const QString& Text) {
+    constexpr uint64_t cPrime = 0x100000001b3ull;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const QChar ch : Text) {
+        char16_t c = ch.unicode();
+        if (c >= 0x80) {
+            hash = 0xcbf29ce484222325ull;
+            const QString lower = Text.toLower();
+            for (const QChar l : lower)
+                hash = (hash ^ l.unicode()) * cPrime;
+            return hash;
+        }
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + (u'a' - u'A'));
+        hash = (hash ^ c) * cPrime;
+    }
+    return hash;
+}
+
+} // namespace
+
 void TSourceDocument::CheckDuplicateNets() {
     if (!FProject || FProject->ErrorLevel(eError_DuplicateNets) == eErrorLevelNoReport) return;
-    BuildNetNameIndex(false);
-    // The index keeps equal names side by side, so each duplicate meets its neighbour.
-    for (size_t i = 1; i < FNetIndexByName->size(); ++i)
-        if ((*FNetIndexByName)[i - 1].first == (*FNetIndexByName)[i].first)
-            Report("TViolation_DuplicateNets", this,
-                   {(*FNetIndexByName)[i].second, (*FNetIndexByName)[i - 1].second});
+    // The nets whose lower-case full names are equal, by name, each name's in list order:
+    // found by hashing the names, so that only nets of an equal hash have their names
+    // lowered and compared, and only duplicated names are sorted.
+    std::vector<TNet*> nets;
+    std::vector<std::pair<uint64_t, uint32_t>> hashes;
+    hashes.reserve(size_t(Nets.GetCount()));
+    ForEachNet<0>(Nets, [&](TNet* Net) {
+        if (!Net) return;
+        hashes.emplace_back(LowerCaseHash(Net->GetFullNetName()), uint32_t(nets.size()));
+        nets.push_back(Net);
+    });
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<std::pair<QString, std::vector<uint32_t>>> duplicates;
+    for (size_t start = 0; start < hashes.size();) {
+        size_t end = start + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[start].first)
+            ++end;
+        if (end - start > 1) {
+            // Equal hashes, in list order; their names told apart exactly.
+            std::vector<std::pair<QString, uint32_t>> named;
+            for (size_t i = start; i < end; ++i)
+                named.emplace_back(nets[hashes[i].second]->GetFullNetName().toLower(), hashes[i].second);
+            std::stable_sort(named.begin(), named.end(),
+                             [](const auto& A, const auto& B) { return A.first < B.first; });
+            for (size_t from = 0; from < named.size();) {
+                size_t to = from + 1;
+                while (to < named.size() && named[to].first == named[from].first)
+                    ++to;
+                if (to - from > 1) {
+                    std::vector<uint32_t> indexes;
+                    for (size_t i = from; i < to; ++i)
+                        indexes.push_back(named[i].second);
+                    duplicates.emplace_back(named[from].first, std::move(indexes));
+                }
+                from = to;
+            }
+        }
+        start = end;
+    }
+    // In the order of the names, each net with the one before it of the same name.
+    std::sort(duplicates.begin(), duplicates.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [name, indexes] : duplicates)
+        for (size_t i = 1; i < indexes.size(); ++i)
+            Report("TViolation_DuplicateNets", this, {nets[indexes[i]], nets[indexes[i - 1]]});
+    // As after building the name index for the check and freeing it.
     FreeNetNameIndex();
 }
 

@@ -67,6 +67,12 @@ void TConnectiveList::Append(TAbstractObject* Item) {
     FItems->InsertAt(FItems->Count(), Item);
 }
 
+void TConnectiveList::AppendItems(const std::vector<TAbstractObject*>& Items) {
+    if (Items.empty()) return;
+    MakeItems();
+    FItems->AppendItems(Items);
+}
+
 void TConnectiveList::AddItemsOf(TConnectiveList& Other) {
     for (int32_t i = 0; i < Other.GetCount(); ++i)
         if (TAbstractObject* item = Other.GetItem(i)) Add(item);

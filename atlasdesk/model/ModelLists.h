@@ -30,6 +30,8 @@ public:
     // At the end without a comparison: the caller knows that Item goes there (in a sorted
     // list, where Add would put it).
     void Append(TAbstractObject* Item);
+    // Append for each item, at once.
+    void AppendItems(const std::vector<TAbstractObject*>& Items);
     void AddItemsOf(TConnectiveList& Other);
     void Insert(int32_t Index, TAbstractObject* Item);
     void SetItem(int32_t Index, TAbstractObject* Item);

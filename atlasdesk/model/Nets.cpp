@@ -33,7 +33,17 @@ namespace {
 
 // Blanks and control characters off both ends.
 QString TrimBlanks(const QString& S) {
+    // Most texts have none at either end: they are taken as they are.
+    if (!S.isEmpty() && S.front().unicode() > 32 && S.back().unicode() > 32) return S;
     return TrimTrail(TrimLead(S));
+}
+
+// Where "<=" first begins in Text; -1 without one.
+qsizetype ConstantArrow(const QString& Text) {
+    const QChar* const data = Text.constData();
+    for (qsizetype i = 0; i + 1 < Text.size(); ++i)
+        if (data[i] == u'<' && data[i + 1] == u'=') return i;
+    return -1;
 }
 
 bool IsNetItemKind(int32_t Kind) {
@@ -45,7 +55,7 @@ bool IsNetItemKind(int32_t Kind) {
 void TNetItem::Setup(int32_t X, int32_t Y, const QString& ParentIdText, const QString& IdText,
                      const QString& HarnessTypeText, int32_t AElectrical, bool KeepCase) {
     QString id = IdText;
-    const int32_t arrow = int32_t(id.indexOf(QStringLiteral("<=")));
+    const int32_t arrow = int32_t(ConstantArrow(id));
     if (arrow >= 0) {
         const QString expression = id.mid(arrow + 2);
         id = id.left(arrow);
@@ -148,6 +158,8 @@ void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
 }
 
 bool TNetItem::CheckBusRangeSyntax() {
+    // Most ids have no brackets: one plain walk tells.
+    if (std::find(Id.cbegin(), Id.cend(), u'[') == Id.cend()) return false;
     const int32_t open = int32_t(Id.indexOf(u'['));
     const int32_t close = int32_t(Id.indexOf(u']'));
     if (open < 0 || close < 0) return false;
@@ -379,12 +391,25 @@ void TNet::Analyse() {
     SuppressERC = suppress && suppress->Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// To := From, left alone when To holds From's very text already (both null, as the ranges
+// of most items and nets are).
+void AssignText(QString& To, const QString& From) {
+    // isSharedWith is false for two null texts.
+    if (To.size() == From.size() && To.constData() == From.constData() && To.isNull() == From.isNull())
+        return;
+    To = From;
+}
+
+} // namespace
+
 void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
                    int32_t& Width, const TNetItem& Item) {
     if (Kind == eBusKindUndefined) {
         Kind = Item.BusKind;
-        Range1 = Item.BusRange1;
-        Range2 = Item.BusRange2;
+        AssignText(Range1, Item.BusRange1);
+        AssignText(Range2, Item.BusRange2);
         Value1 = Item.BusRangeValue1;
         Value2 = Item.BusRangeValue2;
     } else if (Kind == eBusKindLowValueFirst || Kind == eBusKindHighValueFirst) {
@@ -457,31 +482,67 @@ void TNet::CalculateName() {
     // sheet, within each kind.
     const bool byDepth = project && project->NameNetsHierarchically;
     const int32_t maxLevel = byDepth ? project->MaxSheetIndent() : 0;
-    const auto search = [&](int32_t Kind, bool NeedPinPortMark) -> TNetItem* {
-        for (int32_t level = 0; level <= maxLevel; ++level) {
-            const auto qualifies = [&](const TNetItem* item) {
-                return item->ObjectId == Kind &&
-                       (!byDepth || !item->OwnerDocument || item->OwnerDocument->IndentLevel == level) &&
-                       !IsBusJoinerPin(*item) && (!NeedPinPortMark || item->PinPortMark);
-            };
-            for (TNetItem* item : AllNetItems)
-                if (qualifies(item)) return item;
-            if (Kind == eIdSheetEntry || Kind == eIdPowerObject || Kind == eIdCrossSheet || Kind == eIdPort)
-                for (TNetItem* item : RemovedNetItems)
-                    if (qualifies(item)) return item;
-        }
-        return nullptr;
+    // The first item of each kind that may name the net, found in one walk per sheet depth
+    // instead of one per kind tried: items before removed items, a higher sheet before a
+    // lower one.
+    struct TNamers {
+        TNetItem* Power = nullptr;
+        TNetItem* Label = nullptr;
+        TNetItem* CrossSheet = nullptr;
+        TNetItem* Port = nullptr;
+        TNetItem* MarkedPort = nullptr;
+        TNetItem* Pin = nullptr;
+        TNetItem* Entry = nullptr;
+    } namers;
+    const auto note = [](TNetItem*& First, TNetItem* Item) {
+        if (!First) First = Item;
     };
+    for (int32_t level = 0; level <= maxLevel; ++level) {
+        TNamers atLevel;
+        const auto collect = [&](const std::vector<TNetItem*>& Items, bool Removed) {
+            for (TNetItem* item : Items) {
+                if (byDepth && item->OwnerDocument && item->OwnerDocument->IndentLevel != level) continue;
+                switch (item->ObjectId) {
+                case eIdPowerObject:
+                    note(atLevel.Power, item);
+                    break;
+                case eIdNetLabel:
+                    if (!Removed) note(atLevel.Label, item);
+                    break;
+                case eIdCrossSheet:
+                    note(atLevel.CrossSheet, item);
+                    break;
+                case eIdPort:
+                    note(atLevel.Port, item);
+                    if (item->PinPortMark) note(atLevel.MarkedPort, item);
+                    break;
+                case eIdPin:
+                    if (!Removed && !atLevel.Pin && !IsBusJoinerPin(*item)) atLevel.Pin = item;
+                    break;
+                case eIdSheetEntry:
+                    note(atLevel.Entry, item);
+                    break;
+                default:
+                    break;
+                }
+            }
+        };
+        collect(AllNetItems, false);
+        collect(RemovedNetItems, true);
+        for (auto field : {&TNamers::Power, &TNamers::Label, &TNamers::CrossSheet, &TNamers::Port,
+                           &TNamers::MarkedPort, &TNamers::Pin, &TNamers::Entry})
+            note(namers.*field, atLevel.*field);
+    }
     TNetItem* found = nullptr;
-    const auto tryKind = [&](bool Condition, int32_t Kind, bool NeedMark = false) {
-        if (!found && Condition) found = search(Kind, NeedMark);
+    const auto tryKind = [&](bool Condition, TNetItem* First) {
+        if (!found && Condition) found = First;
     };
-    tryKind(powerFirst, eIdPowerObject);
-    tryKind(true, eIdNetLabel);
-    tryKind(true, eIdCrossSheet);
-    tryKind(!powerFirst, eIdPowerObject);
-    tryKind(ports, eIdPort);
-    tryKind(fpga, eIdPort, true);
+    tryKind(powerFirst, namers.Power);
+    tryKind(true, namers.Label);
+    tryKind(true, namers.CrossSheet);
+    tryKind(!powerFirst, namers.Power);
+    tryKind(ports, namers.Port);
+    tryKind(fpga, namers.MarkedPort);
     const auto nameFrom = [&](TNetItem& item) {
         if ((IsBusElement || IsBusSection) && !item.BusPrefix.isEmpty()) {
             CalculatedName = item.BusPrefix;
@@ -494,22 +555,24 @@ void TNet::CalculateName() {
         nameFrom(*found);
         return;
     }
-    if (TNetItem* pin = search(eIdPin, false)) {
-        // Made in one piece: most nets of a large sheet are named so.
+    if (TNetItem* pin = namers.Pin) {
+        // Written in place into a text of its size: most nets of a large sheet are named so.
         const QString designator = pin->GetPhysicalPartDesignator();
-        QString name;
-        name.reserve(3 + designator.size() + 1 + pin->Id.size());
-        name += QLatin1String("Net");
-        name += designator;
-        if (!pin->Id.isEmpty()) {
-            name += u'_';
-            name += pin->Id;
+        const QString& id = pin->Id;
+        QString name(3 + designator.size() + (id.isEmpty() ? 0 : 1 + id.size()), Qt::Uninitialized);
+        QChar* out = name.data();
+        for (const char c : {'N', 'e', 't'})
+            *out++ = QLatin1Char(c);
+        out = std::copy(designator.cbegin(), designator.cend(), out);
+        if (!id.isEmpty()) {
+            *out++ = u'_';
+            std::copy(id.cbegin(), id.cend(), out);
         }
         CalculatedName = std::move(name);
         return;
     }
     if (entries)
-        if (TNetItem* entry = search(eIdSheetEntry, false)) {
+        if (TNetItem* entry = namers.Entry) {
             nameFrom(*entry);
             return;
         }
@@ -997,14 +1060,21 @@ void TNet::CheckConnectionCodes(bool Flattened) {
             if (item->GetConnectionCode() == A || item->GetConnectionCode() == B) items.push_back(item);
         return items;
     };
+    // The codes the net's items have, ascending: a net has few of them, so the pairs are
+    // made of these rather than of every two codes.
+    std::array<int32_t, cConnectionCodeCount> present{};
+    size_t presentCount = 0;
     for (int32_t c = 0; c < eCC_UnConnected; ++c)
-        if (counts[size_t(c)] > 1 && GetConnectionMatrixLevel(first, c, c) != eErrorLevelNoReport)
+        if (counts[size_t(c)] > 0) present[presentCount++] = c;
+    for (size_t k = 0; k < presentCount; ++k)
+        if (const int32_t c = present[k];
+            counts[size_t(c)] > 1 && GetConnectionMatrixLevel(first, c, c) != eErrorLevelNoReport)
             SubmitViolationOfClass(QStringLiteral("TViolation_MultipleSameConnectionCodeOnNet"),
                                    firstDocument, {{this}, itemsOf(c, c), {}, {c}});
     const auto isPinCode = [](int32_t code) { return code <= eCC_PinPower; };
-    for (int32_t c = 0; c < eCC_UnConnected; ++c)
-        for (int32_t d = c + 1; d < eCC_UnConnected; ++d) {
-            if (counts[size_t(c)] == 0 || counts[size_t(d)] == 0) continue;
+    for (size_t a = 0; a < presentCount; ++a)
+        for (size_t b = a + 1; b < presentCount; ++b) {
+            const int32_t c = present[a], d = present[b];
             if (GetConnectionMatrixLevel(first, c, d) == eErrorLevelNoReport) continue;
             if (Flattened && isPinCode(c) != isPinCode(d)) continue;
             SubmitViolationOfClass(QStringLiteral("TViolation_DifferentConnectionCodesOnNet"), firstDocument,

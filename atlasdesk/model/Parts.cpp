@@ -165,16 +165,33 @@ bool TPinListsArray::CopyFrom(const TPinListsArray& Source, bool InOrder) {
         Clear();
     TSourceDocument* document = FPart ? FPart->OwnerDocument : nullptr;
     bool inOrder = true;
+    std::vector<TAbstractObject*> sourcePins;
+    // In order, the copies of a run of one mode are appended to its list at once.
+    std::vector<std::unique_ptr<TNetItem>> copies;
+    std::vector<TAbstractObject*> run;
+    const auto appendCopies = [&] {
+        if (copies.empty()) return;
+        TConnectiveList& to = ListOfMode(copies.front()->DisplayMode);
+        run.clear();
+        // The list owns them from here on, as when appended one by one.
+        for (std::unique_ptr<TNetItem>& copy : copies)
+            run.push_back(copy.release());
+        copies.clear();
+        to.AppendItems(run);
+    };
     for (const auto& entry : Source.FLists) {
-        const TConnectiveList* list = entry.second.get();
-        for (int32_t i = 0; i < list->GetCount(); ++i) {
-            const TNetItem* pin = PinAt(*list, i);
+        sourcePins.clear();
+        entry.second->CopyToList(sourcePins);
+        if (InOrder) copies.reserve(sourcePins.size());
+        for (TAbstractObject* object : sourcePins) {
+            const auto* pin = static_cast<const TNetItem*>(object);
             if (!pin) continue;
             std::unique_ptr<TNetItem> copy = pin->Clone(document);
             if (!copy) continue;
             copy->Part = FPart;
             if (InOrder) {
-                AppendPin(copy.release());
+                if (!copies.empty() && copies.front()->DisplayMode != copy->DisplayMode) appendCopies();
+                copies.push_back(std::move(copy));
                 continue;
             }
             TConnectiveList& to = ListOfMode(copy->DisplayMode);
@@ -183,6 +200,7 @@ bool TPinListsArray::CopyFrom(const TPinListsArray& Source, bool InOrder) {
             const int32_t count = to.GetCount();
             if (to.Add(copy.release()) != count) inOrder = false;
         }
+        appendCopies();
     }
     return InOrder || inOrder;
 }
@@ -512,15 +530,51 @@ TNetItem* TPart::AddPin(std::unique_ptr<TNetItem> Pin) {
     return PinListsByDisplayMode.AddPin(Pin.release());
 }
 
+namespace {
+
+// The order that adding Pins one by one to an empty list sorted by ComparePinOrder gives
+// (each after the ones it sorts after, in front of its equals, nil ones left out), when
+// no pin sorts before the one added before it; false otherwise.
+bool OrderAsAddingPins(const std::vector<TAbstractObject*>& Pins, std::vector<TAbstractObject*>& Ordered) {
+    Ordered.clear();
+    Ordered.reserve(Pins.size());
+    // Where the equal pins at the end begin: the next equal one goes there.
+    size_t equalsStart = 0;
+    for (TAbstractObject* pin : Pins) {
+        if (!pin) continue;
+        const int order = Ordered.empty() ? -1 : ComparePinOrder(Ordered.back(), pin);
+        if (order > 0) return false;
+        if (order < 0) {
+            equalsStart = Ordered.size();
+            Ordered.push_back(pin);
+        } else {
+            Ordered.insert(Ordered.begin() + std::ptrdiff_t(equalsStart), pin);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void TPart::RebuildPinsForDisplayMode(bool InOrder) {
     Pins.Clear();
     TConnectiveList* list = PinListsByDisplayMode.GetList(DisplayMode);
     if (!list) return;
-    for (int32_t i = 0; i < list->GetCount(); ++i)
-        if (InOrder)
-            Pins.Append(list->GetItem(i));
-        else
-            Pins.Add(list->GetItem(i));
+    // The mode's list is sorted as the pins are: they go in at once, not searched for one
+    // by one.
+    std::vector<TAbstractObject*> pins;
+    list->CopyToList(pins);
+    if (InOrder) {
+        Pins.AppendItems(pins);
+        return;
+    }
+    std::vector<TAbstractObject*> ordered;
+    if (OrderAsAddingPins(pins, ordered)) {
+        Pins.AppendItems(ordered);
+        return;
+    }
+    for (TAbstractObject* pin : pins)
+        Pins.Add(pin);
 }
 
 void TPart::CheckDesignator() {

@@ -632,10 +632,13 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         // The list takes them.
         for (std::unique_ptr<TNet>& clone : clones)
             clone.release();
-        if (ordered)
+        if (ordered) {
+            std::vector<TAbstractObject*> inOrder;
+            inOrder.reserve(order.size());
             for (uint32_t index : order)
-                to->Append(made[index]);
-        else
+                inOrder.push_back(made[index]);
+            to->AppendItems(inOrder);
+        } else
             for (TNet* net : made)
                 to->Add(net);
     }

@@ -2,6 +2,9 @@
 // the project-tree indent, ClearModel by document case, and the whole-document checks.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Parts.h"
@@ -208,16 +211,60 @@ TEST(SourceDocument, DuplicateNetsFireForTwoNetsOfOneName) {
     EXPECT_EQ(sheet.NetNameIndex(), nullptr) << "the index goes after the check";
 }
 
+// Every net whose lower-cased name another net before it has is reported with the one just
+// before it of that name, names beyond ASCII lowered as text is (the kelvin sign as k), and
+// no net of a name of its own.
+TEST(SourceDocument, DuplicateNetsPairEachNetWithTheOneBeforeItOfItsName) {
+    testing_support::TModelTestEnvironment env;
+    TDesignBuilder design;
+    auto& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+    const QStringList names = {u"DATA"_qs,    u"Stra\u00dfe"_qs, u"k1"_qs,   u"data"_qs, u"B"_qs,
+                               u"\u212a1"_qs, u"STRA\u00dfE"_qs, u"Data"_qs, u"K2"_qs,   u"b"_qs};
+    for (const QString& name : names) {
+        design.Item(sheet, eIdNetLabel, name);
+        design.Wire(sheet, name).OverrideName = name;
+    }
+    // Each net of a name with the one before it in list order.
+    std::set<std::pair<TNet*, TNet*>> expected;
+    std::map<QString, TNet*> last;
+    for (int32_t i = 0; i < sheet.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(sheet.Nets.GetItem(i));
+        TNet*& before = last[net->GetFullNetName().toLower()];
+        if (before) expected.emplace(net, before);
+        before = net;
+    }
+    ASSERT_EQ(expected.size(), 5u) << "data twice, straße, k1, b";
+    sheet.CheckDuplicateNets();
+    std::set<std::pair<TNet*, TNet*>> reported;
+    TViolationManager& manager = *design.Project().ViolationManager();
+    for (int32_t i = 0; i < manager.GetCount(); ++i) {
+        TViolation* violation = manager.GetViolation(i);
+        ASSERT_EQ(violation->ErrorKind, eError_DuplicateNets);
+        ASSERT_EQ(violation->RelatedObjectCount(), 2);
+        reported.emplace(static_cast<TNet*>(violation->RelatedObject(0)),
+                         static_cast<TNet*>(violation->RelatedObject(1)));
+    }
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(manager.GetCount(), 5);
+    EXPECT_EQ(sheet.NetNameIndex(), nullptr);
+}
+
 // The name index orders by the lower-cased names, equal ones in list order, also where
 // names share long beginnings, one is the beginning of another, or holds a NUL.
 TEST(SourceDocument, NetNameIndexOrdersByNameKeepingEqualNamesInListOrder) {
     testing_support::TModelTestEnvironment env;
     TDesignBuilder design;
     auto& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
-    const QStringList names = {u"NetU1234567_10"_qs, u"NetU1234567_9"_qs, u"NETU1234567_10"_qs,
-                               u"NetU12345678"_qs,  u"NetU1234567"_qs,   u"B"_qs,
-                               u"a"_qs,             u"A\0x"_qs,
-                               u"A"_qs,             u"netu1234567_10"_qs};
+    const QStringList names = {u"NetU1234567_10"_qs,
+                               u"NetU1234567_9"_qs,
+                               u"NETU1234567_10"_qs,
+                               u"NetU12345678"_qs,
+                               u"NetU1234567"_qs,
+                               u"B"_qs,
+                               u"a"_qs,
+                               u"A\0x"_qs,
+                               u"A"_qs,
+                               u"netu1234567_10"_qs};
     for (const QString& name : names) {
         design.Item(sheet, eIdNetLabel, name);
         design.Wire(sheet, name).OverrideName = name;

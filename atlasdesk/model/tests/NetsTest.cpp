@@ -39,7 +39,9 @@ TEST(NetItems, SetupNormalisesTheReadersTexts) {
         {"Clk<=X", false, "CLK", "X"},           {"Clk<=", false, "CLK", nullptr},
         {"D[3]", false, "D[..]", nullptr},       {"D[]", false, "D[..]", nullptr},
         {"D[0..7]x", false, "D[0..7]", nullptr}, {" data:bit ", true, "data:bit", nullptr},
-        {"D[A..B]", false, "D[A..B]", nullptr},
+        {"D[A..B]", false, "D[A..B]", nullptr},  {"A<B<=c", false, "A<B", "c"},
+        {"<=X", false, "", "X"},                 {"\tq\t", true, "q", nullptr},
+        {"q ", false, "Q", nullptr},             {"x", true, "x", nullptr},
     };
     TNetsSheet s;
     for (const auto& c : cases) {
@@ -277,6 +279,53 @@ TEST_F(NetsFixture, NamesComeFromTheItemsInTheirOrder) {
     }
 }
 
+// Removed items name the net by the kinds that still may (power objects, cross-sheet
+// connectors, ports, sheet entries), after the remaining items of their kind; removed
+// labels and pins do not, nor does a bus joiner's pin.
+TEST_F(NetsFixture, RemovedItemsAndJoinerPinsInTheNamesOrder) {
+    constexpr int cRemoved = 1, cJoiner = 2;
+    struct TCase {
+        const char* Name;
+        std::vector<std::tuple<int32_t, const char*, int>> Items;
+        bool Options;
+        const char* Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"a removed power object", {{eIdPin, "2", 0}, {eIdPowerObject, "VCC", cRemoved}}, false, "VCC"},
+        {"a removed label names nothing",
+         {{eIdPin, "2", 0}, {eIdNetLabel, "LBL", cRemoved}},
+         false,
+         "NetU1_2"},
+        {"a label before a removed power object",
+         {{eIdPowerObject, "VCC", cRemoved}, {eIdNetLabel, "LBL", 0}},
+         false,
+         "LBL"},
+        {"a remaining item before a removed one",
+         {{eIdPowerObject, "VCC", cRemoved}, {eIdPowerObject, "GND", 0}},
+         false,
+         "GND"},
+        {"a removed cross-sheet connector", {{eIdPin, "2", 0}, {eIdCrossSheet, "XS", cRemoved}}, false, "XS"},
+        {"a removed port with its option", {{eIdPin, "2", 0}, {eIdPort, "RX", cRemoved}}, true, "RX"},
+        {"a removed pin names nothing", {{eIdPin, "3", cRemoved}, {eIdSheetEntry, "E1", 0}}, true, "E1"},
+        {"a removed sheet entry with its option", {{eIdSheetEntry, "E1", cRemoved}}, true, "E1"},
+        {"a joiner's pin names nothing", {{eIdPin, "1", cJoiner}, {eIdPin, "2", 0}}, false, "NetU2_2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProject.PowerPortNamesTakePriority = false;
+        FProject.AllowPortNetNames = FProject.AllowSheetEntryNetNames = c.Options;
+        FParts.clear();
+        TNet net(&FSheet);
+        for (const auto& [kind, id, flags] : c.Items) {
+            TNetItem* item = Add(net, kind, QLatin1String(id), eElectricInput);
+            if (flags & cJoiner) item->Part->DesignItemID = QStringLiteral("JB");
+            if (flags & cRemoved) net.RemoveNetItem(item);
+        }
+        net.Analyse();
+        EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
+    }
+}
+
 TEST_F(NetsFixture, AnFPGAPortNamesItsNetOnlyWithItsPinPortMark) {
     TProject fpga(eIdProjectFPGA);
     TSourceDocument sheet(&fpga, QStringLiteral("/design/Top.SchDoc"));
@@ -413,6 +462,17 @@ TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
          false,
          {"Class=[Error]|Text=NetU1_1 contains Output Pin and Input Port objects (Pin U1-1,Port 2)"}},
         {"the same pair flattened", {{eIdPin, eElectricOutput}, {eIdPort, eElectricInput}}, true, {}},
+        {"every two of three codes",
+         {{eIdPin, eElectricOutput},
+          {eIdPin, eElectricOpenCollector},
+          {eIdPort, eElectricInput},
+          {eIdPin, eElectricOutput}},
+         false,
+         {"Class=[Error]|Text=Net NetU1_1 contains multiple Output Pins (Pin U1-1,Pin U3-4)",
+          "Class=[Error]|Text=NetU1_1 contains Output Pin and Open Collector Pin objects (Pin U1-1,Pin "
+          "U2-2,Pin U3-4)",
+          "Class=[Error]|Text=NetU1_1 contains Output Pin and Input Port objects (Pin U1-1,Port 3,Pin U3-4)",
+          "Class=[Error]|Text=NetU1_1 contains Open Collector Pin and Input Port objects (Pin U2-2,Port 3)"}},
         {"passive pins only", {{eIdPin, eElectricPassive}, {eIdPin, eElectricPassive}}, false, {}},
     };
     for (const TCase& c : cases) {

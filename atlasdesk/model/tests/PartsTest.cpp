@@ -316,6 +316,58 @@ TEST_F(PartsFixture, ACloneHasItsOwnPinsAndModels) {
     EXPECT_EQ(copy->GetFootprint(), QStringLiteral("DIP8"));
 }
 
+// A part's pins are those of its drawn mode in the order adding them one by one to its
+// sorted list gives (equal pins each in front of those before it), also from a mode list
+// out of order; so are a copy's, whose mode list is its source's added one by one, and a
+// later copy told that the pins keep their order appends them.
+TEST_F(PartsFixture, PinsOfTheDrawnModeTakeTheOrderOfAddingThemOneByOne) {
+    // Equal pins are told apart by their locations.
+    const auto locations = [](const TConnectiveList& List) {
+        std::vector<int32_t> result;
+        for (int32_t i = 0; i < List.GetCount(); ++i)
+            result.push_back(static_cast<TNetItem*>(List.GetItem(i))->LocationX);
+        return result;
+    };
+    const auto addedOneByOne = [&](const TConnectiveList& Mode) {
+        TConnectiveList list(&FSheet, ComparePinOrder, 1, 16, 16);
+        for (int32_t i = 0; i < Mode.GetCount(); ++i)
+            list.Add(Mode.GetItem(i));
+        return locations(list);
+    };
+    TSourceDocument& other = FDesign.Sheet(QStringLiteral("Other.SchDoc"));
+    const std::vector<std::vector<const char*>> designs = {{"2", "1", "1", "3", "1", "2", "10"},
+                                                           {"1", "2", "3", "10"}};
+    for (const std::vector<const char*>& ids : designs) {
+        TPart& part = FDesign.SubPart(FSheet, QStringLiteral("U5"), 1, 1);
+        int32_t location = 0;
+        for (const char* id : ids)
+            FDesign.SymbolPin(part, QLatin1String(id)).LocationX = ++location;
+        const TConnectiveList& mode = *part.PinListsByDisplayMode.GetList(0);
+        for (const bool outOfOrder : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << ids.size() << " pins, " << (outOfOrder ? "one out of order" : "sorted"));
+            if (outOfOrder) {
+                auto early = std::make_unique<TNetItem>(&FSheet, eIdPin, QStringLiteral("0"));
+                early->LocationX = ++location;
+                part.PinListsByDisplayMode.AppendPin(early.release());
+            }
+            part.RebuildPinsForDisplayMode();
+            ASSERT_EQ(part.Pins.GetCount(), mode.GetCount());
+            EXPECT_EQ(locations(part.Pins), addedOneByOne(mode));
+            bool inOrder = false;
+            std::unique_ptr<TPart> copy = part.Clone(&other, inOrder);
+            const TConnectiveList& copyMode = *copy->PinListsByDisplayMode.GetList(0);
+            EXPECT_EQ(locations(copyMode), addedOneByOne(mode));
+            EXPECT_EQ(locations(copy->Pins), addedOneByOne(copyMode));
+            EXPECT_EQ(inOrder, locations(copyMode) == locations(mode));
+            if (!inOrder) continue;
+            std::unique_ptr<TPart> again = part.Clone(&other, inOrder);
+            EXPECT_EQ(locations(*again->PinListsByDisplayMode.GetList(0)), locations(mode));
+            EXPECT_EQ(locations(again->Pins), locations(copy->Pins));
+        }
+    }
+}
+
 TEST_F(PartsFixture, PinListsAreMadeOnlyForTheDisplayModesDrawn) {
     TPart& part = FDesign.SubPart(FSheet, QStringLiteral("U4"), 1, 1);
     // Modes out of order, the highest one included.

@@ -115,7 +115,7 @@ public:
     void Clear() {
         FBlocks.clear();
         FLast.clear();
-        FTree.assign(1, 0);
+        FTree.clear();
         FSize = 0;
     }
     // Every item in order; the callback must not change the array.
@@ -131,6 +131,16 @@ public:
         for (const std::vector<T>& block : FBlocks)
             all.insert(all.end(), block.begin(), block.end());
         return all;
+    }
+    // Items after the last, in their order: an empty array takes them in whole blocks at
+    // once, not one insertion (and regrowth of its block) each.
+    void AppendAll(const std::vector<T>& Items) {
+        if (FSize > 0) {
+            for (const T& item : Items)
+                Append(item);
+            return;
+        }
+        Assign(Items);
     }
     void Assign(const std::vector<T>& Items) {
         Clear();
@@ -175,6 +185,8 @@ private:
     // Block and offset of an index; std::out_of_range outside the items.
     std::pair<size_t, size_t> Locate(int Index) const {
         if (Index < 0 || Index >= FSize) throw std::out_of_range("TBlockedArray index");
+        // Most lists (a part's pins, a net's sub-wires) fit one block.
+        if (FBlocks.size() == 1) return {0, static_cast<size_t>(Index)};
         size_t pos = 0;
         int rest = Index;
         size_t step = 1;
@@ -209,7 +221,8 @@ private:
 
     std::vector<std::vector<T>> FBlocks;
     std::vector<T> FLast;
-    std::vector<int> FTree = std::vector<int>(1, 0);
+    // Empty while there are no blocks (nothing allocated for a list never filled).
+    std::vector<int> FTree;
     int FSize = 0;
 };
 
@@ -255,6 +268,9 @@ public:
         return at.Index;
     }
 
+    // Items after the last in their order, with no comparison: the caller knows they go
+    // there (in a sorted list, where adding them one by one would put them).
+    void AppendItems(const std::vector<TItem>& Items) { FItems.AppendAll(Items); }
     void Delete(int Index) { FItems.Erase(Index); }
     void Clear() { FItems.Clear(); }
     // Plain pointer-list operations: the position is the caller's, not the compare

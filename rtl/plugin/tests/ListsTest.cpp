@@ -117,6 +117,39 @@ TEST(AdvancedList, ManyItemsStayInOrderOverSplitsDeletionsAndReplacedBlockEnds) 
     EXPECT_EQ(index, list.Count() - 2);
 }
 
+// Items appended at once, to an empty list (whole blocks) and to a filled one, read back,
+// are found and take later additions as the same items appended one by one would.
+TEST(AdvancedList, ItemsAppendedAtOnceBehaveAsAppendedOneByOne) {
+    for (const size_t count : {size_t(0), size_t(1), size_t(256), size_t(257), size_t(1500)}) {
+        for (const bool filledBefore : {false, true}) {
+            auto atOnce = TAdvancedList<void>::CreateSorted(CompareIntegerItems<void*>, dupAccept, 8);
+            auto oneByOne = TAdvancedList<void>::CreateSorted(CompareIntegerItems<void*>, dupAccept, 8);
+            std::vector<void*> items;
+            if (filledBefore)
+                for (auto* list : {&atOnce, &oneByOne})
+                    list->AddItem(Int(1));
+            for (size_t i = 0; i < count; ++i)
+                items.push_back(Int(intptr_t(2 + 2 * i)));
+            atOnce.AppendItems(items);
+            for (void* item : items)
+                oneByOne.InsertAt(oneByOne.Count(), item);
+            for (int value : {3, 0, int(2 * count + 5), int(count)})
+                for (auto* list : {&atOnce, &oneByOne})
+                    list->AddItem(Int(value));
+            SCOPED_TRACE(testing::Message() << count << " items, filled before: " << filledBefore);
+            ASSERT_EQ(Values(atOnce), Values(oneByOne));
+            for (int i = 0; i < atOnce.Count(); ++i)
+                ASSERT_EQ(atOnce.Items(i), oneByOne.Items(i)) << i;
+            int index = -1;
+            EXPECT_TRUE(atOnce.FindIndex(Int(3), index));
+            EXPECT_EQ(IntOf(atOnce.Items(index)), 3);
+            EXPECT_FALSE(atOnce.FindIndex(Int(int(2 * count + 7)), index));
+            EXPECT_EQ(index, atOnce.Count());
+            EXPECT_THROW(atOnce.Items(atOnce.Count()), std::out_of_range);
+        }
+    }
+}
+
 TEST(AdvancedList, UnsortedListsAppendAndNullItemsAreRefused) {
     TAdvancedList<void> list;
     for (int value : {3, 1, 3})
