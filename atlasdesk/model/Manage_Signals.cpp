@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -196,10 +197,29 @@ bool IsNumber(const QString& Text, int64_t& Value) {
     return ok;
 }
 
-void SubmitSignalViolation(const QString& ClassName, TSourceDocument* Document, const QString& Name,
-                           int64_t Bit, const std::vector<TAbstractObject*>& Related) {
-    SubmitViolationOfClass(ClassName, Document, {{}, Related, {Name}, {Bit}});
+// The signal findings, their rows found once.
+struct TSignalFindingRows {
+    const TViolationKindRow& NoDriver = ViolationKindRowOf(QStringLiteral("TViolation_SignalWithNoDriver"));
+    const TViolationKindRow& MultipleDrivers =
+        ViolationKindRowOf(QStringLiteral("TViolation_SignalWithMultipleDrivers"));
+    const TViolationKindRow& NoLoad = ViolationKindRowOf(QStringLiteral("TViolation_SignalWithNoLoad"));
+};
+const TSignalFindingRows& SignalFindingRows() {
+    static const TSignalFindingRows rows;
+    return rows;
 }
+
+// The values of a signal's findings: its name and the bit, with the objects given. Made once
+// per signal (or floating pin) and the bit set for each finding.
+struct TSignalFinding {
+    explicit TSignalFinding(const QString& Name)
+        : Values{{}, {}, {Name}, {0}} {}
+    void Submit(const TViolationKindRow& Row, TSourceDocument* Document, int64_t Bit) {
+        Values.Numbers.front() = Bit;
+        SubmitViolationOfRow(Row, Document, Values);
+    }
+    TViolationValues Values;
+};
 
 } // namespace
 
@@ -1150,13 +1170,13 @@ void TSignal::CheckSignal() {
     const bool numeric = GetRangeMin() >= 0;
     const int32_t first = numeric ? GetRangeMin() : 0;
     const int32_t last = numeric ? GetRangeMax() : 0;
-    // The signal's objects, the same for each bit's message: collected once.
-    std::vector<TAbstractObject*> signalObjects;
-    bool collected = false;
-    const auto objectsOfSignal = [&]() -> const std::vector<TAbstractObject*>& {
-        if (!collected) CollectObjects(signalObjects);
-        collected = true;
-        return signalObjects;
+    const TSignalFindingRows& rows = SignalFindingRows();
+    // The signal's objects, the same for each bit's message: collected once, and the values
+    // of its findings made once (most signals have none).
+    std::optional<TSignalFinding> finding;
+    const auto signalFinding = [&]() -> TSignalFinding& {
+        if (!finding) CollectObjects(finding.emplace(Name).Values.Related);
+        return *finding;
     };
     // Whether the bit has more than one driver entry, made or not: with one, it has one
     // driver at most and its drivers need not be collected.
@@ -1171,23 +1191,20 @@ void TSignal::CheckSignal() {
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
-                                  numeric ? bit : 0, objectsOfSignal());
+            signalFinding().Submit(rows.NoDriver, document, numeric ? bit : 0);
         } else if (severalEntries(bit) && CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
-            std::vector<TAbstractObject*> objects;
+            TSignalFinding drivers(Name);
+            std::vector<TAbstractObject*>& objects = drivers.Values.Related;
             CollectBitDriverItems(objects, bit);
             std::unordered_set<TAbstractObject*> seen;
             std::erase_if(objects, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithMultipleDrivers"), document, Name,
-                                  numeric ? bit : 0, objects);
+            drivers.Submit(rows.MultipleDrivers, document, numeric ? bit : 0);
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (!HasBitTarget(bit))
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
-                                  numeric ? bit : 0, objectsOfSignal());
+        if (!HasBitTarget(bit)) signalFinding().Submit(rows.NoLoad, document, numeric ? bit : 0);
 }
 
 // ---------------------------------------------------------------- TSubNet
@@ -1299,13 +1316,12 @@ void TSubNet::CheckFloatingPin() {
     // A passive pin is reported neither way: no name or objects to make for it.
     if (direction != eSignalInput && direction != eSignalOutput && direction != eSignalInOut) return;
     TSourceDocument* document = Manager->GetDocument();
-    const QString name = MakeSignalName(*node->NetItem);
-    std::vector<TAbstractObject*> objects;
-    node->CollectObjects(objects);
+    TSignalFinding finding(MakeSignalName(*node->NetItem));
+    node->CollectObjects(finding.Values.Related);
     if (direction == eSignalInput || direction == eSignalInOut)
-        SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, name, -1, objects);
+        finding.Submit(SignalFindingRows().NoDriver, document, -1);
     if (direction == eSignalOutput || direction == eSignalInOut)
-        SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, name, -1, objects);
+        finding.Submit(SignalFindingRows().NoLoad, document, -1);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ErrorLevels.h"
@@ -11,8 +12,8 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/Project.h"
-#include "rtl/workspace/RT_Workspace.h"
 #include "rtl/workspace/Rt_StrUtils.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -103,7 +104,8 @@ bool EqualViolations(TViolation& A, TViolation& B) {
 }
 
 // The same for a violation not made, of the kind, level, count and text given.
-bool EqualToViolation(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail) {
+bool EqualToViolation(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount,
+                      const QString& Detail) {
     if (!SameNumbers(A, Kind, Level, RelatedCount)) return false;
     if (FoldedEqualKeyed(A.DetailText(), Detail)) return true;
     std::u16string key;
@@ -195,10 +197,11 @@ bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     return project->ViolationManager()->AddViolation(Violation);
 }
 
-void TViolation::TakeDetail(QString Detail, uint64_t Hash) {
+void TViolation::TakeDetail(QString Detail, uint64_t Hash, bool KnownNew) {
     FDetail = std::move(Detail);
     FDetailBuilt = true;
     FTextHash = Hash;
+    FKnownNew = KnownNew;
 }
 
 QString TViolation::GetDetailString() {
@@ -365,7 +368,8 @@ void TViolationManager::Settle() const {
         // On equal keys the newer (the batch) goes first.
         std::merge(batch.begin(), batch.end(), existing.begin(), existing.end(), std::back_inserter(merged),
                    [](TAbstractObject* A, TAbstractObject* B) {
-                       return CompareViolationKeys(*static_cast<TViolation*>(A), *static_cast<TViolation*>(B)) < 0;
+                       return CompareViolationKeys(*static_cast<TViolation*>(A),
+                                                   *static_cast<TViolation*>(B)) < 0;
                    });
     }
     FViolations.Clear();
@@ -380,7 +384,8 @@ bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     // Hashed once for the search and the index: the text is as long as the violation's. A
     // violation not kept has a hash only when its maker gave it with its text.
     const uint64_t hash = Violation->FTextHash ? Violation->FTextHash : TextAndKindHash(*Violation);
-    if (FindEqual(Violation.get(), hash)) return false;
+    const bool knownNew = std::exchange(Violation->FKnownNew, false);
+    if (!knownNew && FindEqual(Violation.get(), hash)) return false;
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;
     TViolation* kept = Violation.release();

@@ -41,6 +41,7 @@ private:
     // Beside the numbers above, so that they take no room of their own.
     bool FDetailBuilt = false;
     int8_t FOrderKeyState = 0; // 0 not built, 1 built, -1 the text has none
+    bool FKnownNew = false;
 
 public:
     // The node the last AddToTree made; nil before.
@@ -78,8 +79,10 @@ public:
         }
         return FDetail;
     }
-    // The detail text its kind's row builds, and its DetailHash, made by the caller already.
-    void TakeDetail(QString Detail, uint64_t Hash);
+    // The detail text its kind's row builds, and its DetailHash, made by the caller already;
+    // with KnownNew, the caller found the manager holding none equal to it (HoldsEqual) and
+    // nothing was kept since.
+    void TakeDetail(QString Detail, uint64_t Hash, bool KnownNew = false);
     QString GetLongDescriptor() override;
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
@@ -118,7 +121,8 @@ public:
     // Whether a violation of the kind, level, related-object count and detail text would be
     // refused as equal to one kept (AddViolation), told without making it. Hash is
     // DetailHash(Kind, Detail).
-    bool HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail, uint64_t Hash) const;
+    bool HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail,
+                    uint64_t Hash) const;
     // The hash of a detail text of the kind in the index of kept texts; never 0.
     static uint64_t DetailHash(int32_t Kind, const QString& Detail);
     void ClearViolations();
