@@ -39,8 +39,8 @@ bool IsNodeKind(int32_t Kind) {
 
 // Sorted insert: before the equal entries when duplicates are accepted, not at all when
 // they are ignored (false then).
-template <class T, class TCompare>
-bool InsertSorted(std::vector<T*>& List, T* Item, TCompare Compare, bool AcceptDuplicates) {
+template <class TList, class T, class TCompare>
+bool InsertSorted(TList& List, T* Item, TCompare Compare, bool AcceptDuplicates) {
     const auto at =
         std::lower_bound(List.begin(), List.end(), Item, [&](T* A, T* B) { return Compare(A, B) < 0; });
     if (!AcceptDuplicates && at != List.end() && Compare(*at, Item) == 0) return false;
@@ -998,7 +998,11 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
     // Each node's item once: a set of those listed, not a search of the list per node; most
     // signals have a few nodes, whose list is searched as it is.
     // What is asked of the items is read off the nodes: the items lie anywhere, the nodes one
-    // after another.
+    // after another. Room for all that may be listed at once, not grown entry by entry.
+    size_t most = List.size() + Nodes.size();
+    for (TSubNet* subNet : SubNets)
+        most += subNet->Nodes.size() + subNet->Lines().size();
+    List.reserve(most);
     if (List.size() + Nodes.size() <= 16) {
         for (TSignalNode* node : Nodes)
             if (!node->IsInferred() && std::find(List.begin(), List.end(), node->NetItem) == List.end())
