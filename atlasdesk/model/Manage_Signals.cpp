@@ -671,7 +671,21 @@ public:
         const auto less = [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; };
         // Pins alone are in a strict weak order (designator, then sub-net), whose stable sort
         // leaves a list in order as it is; the other orders are left to the sort itself.
-        if (FAllPins && std::is_sorted(order.begin(), order.end(), less)) return order;
+        // Each pin compared with the one before tells both whether the list is in order and
+        // whether each is greater than the one before (the order is antisymmetric).
+        FStrictAsItStands = false;
+        if (FAllPins) {
+            bool sorted = true, strict = true;
+            for (uint32_t i = 1; i < order.size() && sorted; ++i) {
+                const int c = Compare(i, i - 1);
+                sorted = c >= 0;
+                strict = strict && c > 0;
+            }
+            if (sorted) {
+                FStrictAsItStands = strict;
+                return order;
+            }
+        }
         if (order.size() <= cInsertionSortSize) {
             // The stable sort's own steps for a list this short (an insertion sort), without
             // the buffer it takes: the same order, also where the order is not a strict one.
@@ -694,6 +708,9 @@ public:
         return order;
     }
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
+    // Whether the last Order found the list all pins, in order as it stood, each greater than
+    // the one before.
+    bool StrictAsItStands() const { return FStrictAsItStands; }
     // A list of nodes for the caller's use between two sorts, its room kept.
     TSignalNodes& Scratch() { return FScratch; }
     bool IsPin(uint32_t Index) const { return FEntries[Index].Kind == eIdPin; }
@@ -837,6 +854,7 @@ private:
     std::vector<TPinSpan> FPinSpans;
     QString FText;
     bool FAllPins = true;
+    bool FStrictAsItStands = false;
     bool FUnits = false;
 };
 
@@ -849,7 +867,10 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
     if (List.size() < 2) return;
     sorter.Reset(List);
     const std::vector<uint32_t>& order = sorter.Order();
-    if (StrictPins) {
+    if (StrictPins && sorter.StrictAsItStands()) {
+        // Each pin was compared with the one before (and so given its key) by the sort.
+        *StrictPins = sorter.PinsKeyed();
+    } else if (StrictPins) {
         // Among other nodes too: a signal of the pins alone is then sorted as they stand.
         // Two pins at least, each compared with the one before (and so given its key).
         bool strict = true;
@@ -872,8 +893,10 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
     List.clear();
     uint32_t kept = order.front();
     List.push_back(sorter.Node(kept));
+    // Pins each greater than the one before have no equals to drop.
+    const bool unique = Unique && !sorter.StrictAsItStands();
     for (size_t i = 1; i < order.size(); ++i)
-        if (!Unique || sorter.Compare(kept, order[i]) != 0) {
+        if (!unique || sorter.Compare(kept, order[i]) != 0) {
             kept = order[i];
             List.push_back(sorter.Node(kept));
         }
