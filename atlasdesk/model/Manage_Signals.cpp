@@ -1055,15 +1055,22 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
 
 void TSignal::CreateBitLists() {
     FBits.clear();
+    FOneBit = TBit{};
     if (GetRangeMin() < 0) {
         FFirstBit = 0;
         FBitCount = 1;
-        FBits.resize(1);
         return;
     }
     FFirstBit = GetRangeMin();
     FBitCount = GetRangeMax() + 1;
-    FBits.resize(size_t(FBitCount - FFirstBit));
+    if (FBitCount - FFirstBit > 1) FBits.resize(size_t(FBitCount - FFirstBit));
+}
+
+TSignal::TBit* TSignal::StoredBits() {
+    return FBits.empty() ? &FOneBit : FBits.data();
+}
+const TSignal::TBit* TSignal::StoredBits() const {
+    return FBits.empty() ? &FOneBit : FBits.data();
 }
 
 TSignal::TBit* TSignal::BitAt(int32_t Bit, bool Make) {
@@ -1071,15 +1078,21 @@ TSignal::TBit* TSignal::BitAt(int32_t Bit, bool Make) {
     if (Bit < FFirstBit) {
         if (!Make) return nullptr;
         // A node's range below the signal's own: the stored bits grow down to it.
-        FBits.insert(FBits.begin(), size_t(FFirstBit - Bit), TBit{});
+        if (FBits.empty()) {
+            FBits.resize(size_t(FFirstBit - Bit) + 1);
+            FBits.back() = std::move(FOneBit);
+            FOneBit = TBit{};
+        } else {
+            FBits.insert(FBits.begin(), size_t(FFirstBit - Bit), TBit{});
+        }
         FFirstBit = Bit;
     }
-    return &FBits[size_t(Bit - FFirstBit)];
+    return StoredBits() + (Bit - FFirstBit);
 }
 
 const TSignal::TBit* TSignal::BitAt(int32_t Bit) const {
     if (Bit < FFirstBit || Bit >= FBitCount) return nullptr;
-    return &FBits[size_t(Bit - FFirstBit)];
+    return StoredBits() + (Bit - FFirstBit);
 }
 
 const std::vector<TSignalObject*>& TSignal::BitDrivers(int32_t Bit) const {
@@ -1180,14 +1193,15 @@ int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
 void TSignal::FetchBitCounts() const {
     __builtin_prefetch(&FBitCount);
     __builtin_prefetch(&FBits);
+    __builtin_prefetch(&FOneBit);
 }
 
 void TSignal::FetchBits() const {
-    __builtin_prefetch(FBits.data());
+    __builtin_prefetch(StoredBits());
 }
 
 void TSignal::FetchLists() const {
-    __builtin_prefetch(FBits.data());
+    __builtin_prefetch(StoredBits());
     __builtin_prefetch(Nodes.data());
     __builtin_prefetch(SubNets.data());
 }

@@ -282,7 +282,11 @@ private:
     };
     TBit* BitAt(int32_t Bit, bool Make);
     const TBit* BitAt(int32_t Bit) const;
+    // The stored bits: FOneBit alone (most signals have one bit), else FBits.
+    TBit* StoredBits();
+    const TBit* StoredBits() const;
     std::vector<TBit> FBits;
+    TBit FOneBit;
     TLinkLists FLinks;
 };
 
