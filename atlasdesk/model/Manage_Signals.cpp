@@ -1873,8 +1873,16 @@ namespace {
 // Whether the assignment of the signals may search for a signal of the name: it searches only
 // the names of labels, power objects and cross-sheet connectors, which begin otherwise than
 // those of pins and ports (most of them).
+// Compared unit by unit in place: every signal made asks it.
+bool StartsWithLatin(const QString& Text, QLatin1String Head) {
+    if (Text.size() < Head.size()) return false;
+    const QChar* text = Text.constData();
+    for (qsizetype i = 0; i < Head.size(); ++i)
+        if (text[i].unicode() != uchar(Head.data()[i])) return false;
+    return true;
+}
 bool IsSearchedSignalName(const QString& Name) {
-    return !Name.startsWith(QLatin1String("PinSignal_")) && !Name.startsWith(QLatin1String("PortSignal_"));
+    return !StartsWithLatin(Name, QLatin1String("PinSignal_")) && !StartsWithLatin(Name, QLatin1String("PortSignal_"));
 }
 } // namespace
 
