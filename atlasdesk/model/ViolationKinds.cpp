@@ -808,6 +808,9 @@ bool SubmitViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Documen
     std::unique_ptr<TViolation> violation = CreateViolationOfRow(Row, Document, Values);
     // Told not held just now: its manager need not search for it again.
     violation->TakeDetail(QString(scratch.constData(), scratch.size()), detail.Hash, true);
+    // It relates the objects given, all there (KnownDetail counted them): not looked up by id.
+    if (size_t(violation->RelatedObjectCount()) == Values.Related.size())
+        return TViolation::Submit(std::move(violation), Values.Related);
     return TViolation::Submit(std::move(violation));
 }
 

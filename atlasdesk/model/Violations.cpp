@@ -174,17 +174,22 @@ void TViolation::TakeLocationOf(TAbstractObject* Object) {
 
 bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     if (!Violation || Violation->ErrorLevel == eErrorLevelNoReport) return false;
-    // Each related object found by its id once, for both walks below.
+    // Each related object found by its id once, for both walks of the submission.
     std::vector<TAbstractObject*> related(size_t(Violation->RelatedObjectCount()));
-    for (size_t i = 0; i < related.size(); ++i) {
+    for (size_t i = 0; i < related.size(); ++i)
         related[i] = Violation->RelatedObject(int32_t(i));
-        if (IsErcSuppressed(related[i])) return false;
-    }
+    return Submit(std::move(Violation), related);
+}
+
+bool TViolation::Submit(std::unique_ptr<TViolation> Violation, std::span<TAbstractObject* const> Related) {
+    if (!Violation || Violation->ErrorLevel == eErrorLevelNoReport) return false;
+    for (TAbstractObject* object : Related)
+        if (IsErcSuppressed(object)) return false;
     TSourceDocument* document = Violation->OwnerDocument;
     TProject* project = document ? document->Project() : nullptr;
     if (project && IsErrorKindApplicable(Violation->ErrorKind, project->ObjectId) &&
         project->ErrorLevel(Violation->ErrorKind) != eErrorLevelNoReport) {
-        for (TAbstractObject* object : related) {
+        for (TAbstractObject* object : Related) {
             if (!object || !object->InheritsFrom(TConnective::StaticClass())) continue;
             const InterfacePtr<IInterface>& handle = static_cast<TConnective*>(object)->SCHObjectHandle;
             InterfacePtr<ISch_GraphicalObject> graphical;

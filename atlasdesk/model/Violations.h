@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
 
     // Keeps the violation in its project's manager (true) or frees it (false).
     static bool Submit(std::unique_ptr<TViolation> Violation);
+    // The same, its related objects given by the caller that just related them: each
+    // RelatedObject in order, none freed since.
+    static bool Submit(std::unique_ptr<TViolation> Violation, std::span<TAbstractObject* const> Related);
 
     // The kind's text, built on the first call and kept from then on (related objects added
     // later do not change it).
