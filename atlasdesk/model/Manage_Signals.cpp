@@ -1870,10 +1870,8 @@ void TSignalManager::TSignalIndex::Free() {
 }
 
 namespace {
-// Whether the assignment of the signals may search for a signal of the name: it searches only
-// the names of labels, power objects and cross-sheet connectors, which begin otherwise than
-// those of pins and ports (most of them).
-// Compared unit by unit in place: every signal made asks it.
+// Whether the text begins with the head, compared unit by unit in place: every signal made
+// asks it of its name.
 bool StartsWithLatin(const QString& Text, QLatin1String Head) {
     if (Text.size() < Head.size()) return false;
     const QChar* text = Text.constData();
@@ -1881,8 +1879,12 @@ bool StartsWithLatin(const QString& Text, QLatin1String Head) {
         if (text[i].unicode() != uchar(Head.data()[i])) return false;
     return true;
 }
+// Whether the assignment of the signals may search for a signal of the name: it searches only
+// the names of labels, power objects and cross-sheet connectors, which begin otherwise than
+// those of pins and ports (most of them).
 bool IsSearchedSignalName(const QString& Name) {
-    return !StartsWithLatin(Name, QLatin1String("PinSignal_")) && !StartsWithLatin(Name, QLatin1String("PortSignal_"));
+    return !StartsWithLatin(Name, QLatin1String("PinSignal_")) &&
+           !StartsWithLatin(Name, QLatin1String("PortSignal_"));
 }
 } // namespace
 

@@ -11,7 +11,6 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
-#include "atlasdesk/model/TextWriter.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
