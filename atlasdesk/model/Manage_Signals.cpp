@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -38,8 +39,8 @@ bool IsNodeKind(int32_t Kind) {
 
 // Sorted insert: before the equal entries when duplicates are accepted, not at all when
 // they are ignored (false then).
-template <class T, class TCompare>
-bool InsertSorted(std::vector<T*>& List, T* Item, TCompare Compare, bool AcceptDuplicates) {
+template <class TList, class T, class TCompare>
+bool InsertSorted(TList& List, T* Item, TCompare Compare, bool AcceptDuplicates) {
     const auto at =
         std::lower_bound(List.begin(), List.end(), Item, [&](T* A, T* B) { return Compare(A, B) < 0; });
     if (!AcceptDuplicates && at != List.end() && Compare(*at, Item) == 0) return false;
@@ -196,10 +197,29 @@ bool IsNumber(const QString& Text, int64_t& Value) {
     return ok;
 }
 
-void SubmitSignalViolation(const QString& ClassName, TSourceDocument* Document, const QString& Name,
-                           int64_t Bit, const std::vector<TAbstractObject*>& Related) {
-    SubmitViolationOfClass(ClassName, Document, {{}, Related, {Name}, {Bit}});
+// The signal findings, their rows found once.
+struct TSignalFindingRows {
+    const TViolationKindRow& NoDriver = ViolationKindRowOf(QStringLiteral("TViolation_SignalWithNoDriver"));
+    const TViolationKindRow& MultipleDrivers =
+        ViolationKindRowOf(QStringLiteral("TViolation_SignalWithMultipleDrivers"));
+    const TViolationKindRow& NoLoad = ViolationKindRowOf(QStringLiteral("TViolation_SignalWithNoLoad"));
+};
+const TSignalFindingRows& SignalFindingRows() {
+    static const TSignalFindingRows rows;
+    return rows;
 }
+
+// The values of a signal's findings: its name and the bit, with the objects given. Made once
+// per signal (or floating pin) and the bit set for each finding.
+struct TSignalFinding {
+    explicit TSignalFinding(const QString& Name)
+        : Values{{}, {}, {Name}, {0}} {}
+    void Submit(const TViolationKindRow& Row, TSourceDocument* Document, int64_t Bit) {
+        Values.Numbers.front() = Bit;
+        SubmitViolationOfRow(Row, Document, Values);
+    }
+    TViolationValues Values;
+};
 
 } // namespace
 
@@ -651,7 +671,21 @@ public:
         const auto less = [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; };
         // Pins alone are in a strict weak order (designator, then sub-net), whose stable sort
         // leaves a list in order as it is; the other orders are left to the sort itself.
-        if (FAllPins && std::is_sorted(order.begin(), order.end(), less)) return order;
+        // Each pin compared with the one before tells both whether the list is in order and
+        // whether each is greater than the one before (the order is antisymmetric).
+        FStrictAsItStands = false;
+        if (FAllPins) {
+            bool sorted = true, strict = true;
+            for (uint32_t i = 1; i < order.size() && sorted; ++i) {
+                const int c = Compare(i, i - 1);
+                sorted = c >= 0;
+                strict = strict && c > 0;
+            }
+            if (sorted) {
+                FStrictAsItStands = strict;
+                return order;
+            }
+        }
         if (order.size() <= cInsertionSortSize) {
             // The stable sort's own steps for a list this short (an insertion sort), without
             // the buffer it takes: the same order, also where the order is not a strict one.
@@ -674,6 +708,9 @@ public:
         return order;
     }
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
+    // Whether the last Order found the list all pins, in order as it stood, each greater than
+    // the one before.
+    bool StrictAsItStands() const { return FStrictAsItStands; }
     // A list of nodes for the caller's use between two sorts, its room kept.
     TSignalNodes& Scratch() { return FScratch; }
     bool IsPin(uint32_t Index) const { return FEntries[Index].Kind == eIdPin; }
@@ -817,6 +854,7 @@ private:
     std::vector<TPinSpan> FPinSpans;
     QString FText;
     bool FAllPins = true;
+    bool FStrictAsItStands = false;
     bool FUnits = false;
 };
 
@@ -829,7 +867,10 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
     if (List.size() < 2) return;
     sorter.Reset(List);
     const std::vector<uint32_t>& order = sorter.Order();
-    if (StrictPins) {
+    if (StrictPins && sorter.StrictAsItStands()) {
+        // Each pin was compared with the one before (and so given its key) by the sort.
+        *StrictPins = sorter.PinsKeyed();
+    } else if (StrictPins) {
         // Among other nodes too: a signal of the pins alone is then sorted as they stand.
         // Two pins at least, each compared with the one before (and so given its key).
         bool strict = true;
@@ -852,8 +893,10 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
     List.clear();
     uint32_t kept = order.front();
     List.push_back(sorter.Node(kept));
+    // Pins each greater than the one before have no equals to drop.
+    const bool unique = Unique && !sorter.StrictAsItStands();
     for (size_t i = 1; i < order.size(); ++i)
-        if (!Unique || sorter.Compare(kept, order[i]) != 0) {
+        if (!unique || sorter.Compare(kept, order[i]) != 0) {
             kept = order[i];
             List.push_back(sorter.Node(kept));
         }
@@ -978,7 +1021,11 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
     // Each node's item once: a set of those listed, not a search of the list per node; most
     // signals have a few nodes, whose list is searched as it is.
     // What is asked of the items is read off the nodes: the items lie anywhere, the nodes one
-    // after another.
+    // after another. Room for all that may be listed at once, not grown entry by entry.
+    size_t most = List.size() + Nodes.size();
+    for (TSubNet* subNet : SubNets)
+        most += subNet->Nodes.size() + subNet->Lines().size();
+    List.reserve(most);
     if (List.size() + Nodes.size() <= 16) {
         for (TSignalNode* node : Nodes)
             if (!node->IsInferred() && std::find(List.begin(), List.end(), node->NetItem) == List.end())
@@ -1008,15 +1055,22 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
 
 void TSignal::CreateBitLists() {
     FBits.clear();
+    FOneBit = TBit{};
     if (GetRangeMin() < 0) {
         FFirstBit = 0;
         FBitCount = 1;
-        FBits.resize(1);
         return;
     }
     FFirstBit = GetRangeMin();
     FBitCount = GetRangeMax() + 1;
-    FBits.resize(size_t(FBitCount - FFirstBit));
+    if (FBitCount - FFirstBit > 1) FBits.resize(size_t(FBitCount - FFirstBit));
+}
+
+TSignal::TBit* TSignal::StoredBits() {
+    return FBits.empty() ? &FOneBit : FBits.data();
+}
+const TSignal::TBit* TSignal::StoredBits() const {
+    return FBits.empty() ? &FOneBit : FBits.data();
 }
 
 TSignal::TBit* TSignal::BitAt(int32_t Bit, bool Make) {
@@ -1024,15 +1078,21 @@ TSignal::TBit* TSignal::BitAt(int32_t Bit, bool Make) {
     if (Bit < FFirstBit) {
         if (!Make) return nullptr;
         // A node's range below the signal's own: the stored bits grow down to it.
-        FBits.insert(FBits.begin(), size_t(FFirstBit - Bit), TBit{});
+        if (FBits.empty()) {
+            FBits.resize(size_t(FFirstBit - Bit) + 1);
+            FBits.back() = std::move(FOneBit);
+            FOneBit = TBit{};
+        } else {
+            FBits.insert(FBits.begin(), size_t(FFirstBit - Bit), TBit{});
+        }
         FFirstBit = Bit;
     }
-    return &FBits[size_t(Bit - FFirstBit)];
+    return StoredBits() + (Bit - FFirstBit);
 }
 
 const TSignal::TBit* TSignal::BitAt(int32_t Bit) const {
     if (Bit < FFirstBit || Bit >= FBitCount) return nullptr;
-    return &FBits[size_t(Bit - FFirstBit)];
+    return StoredBits() + (Bit - FFirstBit);
 }
 
 const std::vector<TSignalObject*>& TSignal::BitDrivers(int32_t Bit) const {
@@ -1133,14 +1193,15 @@ int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
 void TSignal::FetchBitCounts() const {
     __builtin_prefetch(&FBitCount);
     __builtin_prefetch(&FBits);
+    __builtin_prefetch(&FOneBit);
 }
 
 void TSignal::FetchBits() const {
-    __builtin_prefetch(FBits.data());
+    __builtin_prefetch(StoredBits());
 }
 
 void TSignal::FetchLists() const {
-    __builtin_prefetch(FBits.data());
+    __builtin_prefetch(StoredBits());
     __builtin_prefetch(Nodes.data());
     __builtin_prefetch(SubNets.data());
 }
@@ -1150,13 +1211,13 @@ void TSignal::CheckSignal() {
     const bool numeric = GetRangeMin() >= 0;
     const int32_t first = numeric ? GetRangeMin() : 0;
     const int32_t last = numeric ? GetRangeMax() : 0;
-    // The signal's objects, the same for each bit's message: collected once.
-    std::vector<TAbstractObject*> signalObjects;
-    bool collected = false;
-    const auto objectsOfSignal = [&]() -> const std::vector<TAbstractObject*>& {
-        if (!collected) CollectObjects(signalObjects);
-        collected = true;
-        return signalObjects;
+    const TSignalFindingRows& rows = SignalFindingRows();
+    // The signal's objects, the same for each bit's message: collected once, and the values
+    // of its findings made once (most signals have none).
+    std::optional<TSignalFinding> finding;
+    const auto signalFinding = [&]() -> TSignalFinding& {
+        if (!finding) CollectObjects(finding.emplace(Name).Values.Related);
+        return *finding;
     };
     // Whether the bit has more than one driver entry, made or not: with one, it has one
     // driver at most and its drivers need not be collected.
@@ -1171,23 +1232,20 @@ void TSignal::CheckSignal() {
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
-                                  numeric ? bit : 0, objectsOfSignal());
+            signalFinding().Submit(rows.NoDriver, document, numeric ? bit : 0);
         } else if (severalEntries(bit) && CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
-            std::vector<TAbstractObject*> objects;
+            TSignalFinding drivers(Name);
+            std::vector<TAbstractObject*>& objects = drivers.Values.Related;
             CollectBitDriverItems(objects, bit);
             std::unordered_set<TAbstractObject*> seen;
             std::erase_if(objects, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithMultipleDrivers"), document, Name,
-                                  numeric ? bit : 0, objects);
+            drivers.Submit(rows.MultipleDrivers, document, numeric ? bit : 0);
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (!HasBitTarget(bit))
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
-                                  numeric ? bit : 0, objectsOfSignal());
+        if (!HasBitTarget(bit)) signalFinding().Submit(rows.NoLoad, document, numeric ? bit : 0);
 }
 
 // ---------------------------------------------------------------- TSubNet
@@ -1299,13 +1357,12 @@ void TSubNet::CheckFloatingPin() {
     // A passive pin is reported neither way: no name or objects to make for it.
     if (direction != eSignalInput && direction != eSignalOutput && direction != eSignalInOut) return;
     TSourceDocument* document = Manager->GetDocument();
-    const QString name = MakeSignalName(*node->NetItem);
-    std::vector<TAbstractObject*> objects;
-    node->CollectObjects(objects);
+    TSignalFinding finding(MakeSignalName(*node->NetItem));
+    node->CollectObjects(finding.Values.Related);
     if (direction == eSignalInput || direction == eSignalInOut)
-        SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, name, -1, objects);
+        finding.Submit(SignalFindingRows().NoDriver, document, -1);
     if (direction == eSignalOutput || direction == eSignalInOut)
-        SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, name, -1, objects);
+        finding.Submit(SignalFindingRows().NoLoad, document, -1);
 }
 
 namespace {
@@ -1813,11 +1870,21 @@ void TSignalManager::TSignalIndex::Free() {
 }
 
 namespace {
+// Whether the text begins with the head, compared unit by unit in place: every signal made
+// asks it of its name.
+bool StartsWithLatin(const QString& Text, QLatin1String Head) {
+    if (Text.size() < Head.size()) return false;
+    const QChar* text = Text.constData();
+    for (qsizetype i = 0; i < Head.size(); ++i)
+        if (text[i].unicode() != uchar(Head.data()[i])) return false;
+    return true;
+}
 // Whether the assignment of the signals may search for a signal of the name: it searches only
 // the names of labels, power objects and cross-sheet connectors, which begin otherwise than
 // those of pins and ports (most of them).
 bool IsSearchedSignalName(const QString& Name) {
-    return !Name.startsWith(QLatin1String("PinSignal_")) && !Name.startsWith(QLatin1String("PortSignal_"));
+    return !StartsWithLatin(Name, QLatin1String("PinSignal_")) &&
+           !StartsWithLatin(Name, QLatin1String("PortSignal_"));
 }
 } // namespace
 

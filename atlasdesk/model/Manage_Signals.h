@@ -20,6 +20,7 @@
 
 #include <QStringList>
 
+#include "atlasdesk/model/InlineList.h"
 #include "atlasdesk/model/ModelObjects.h"
 
 namespace atlasdesk {
@@ -199,7 +200,7 @@ private:
 public:
     // Sorted by CompareSignalNodes, equal nodes ignored.
     TSignalNodes Nodes;
-    std::vector<TSubNet*> SubNets;
+    TInlineList<TSubNet> SubNets;
     QString Name;
     TSignalNode* PrimaryNode = nullptr;
     TSignalNode* PowerNode = nullptr;
@@ -281,7 +282,11 @@ private:
     };
     TBit* BitAt(int32_t Bit, bool Make);
     const TBit* BitAt(int32_t Bit) const;
+    // The stored bits: FOneBit alone (most signals have one bit), else FBits.
+    TBit* StoredBits();
+    const TBit* StoredBits() const;
     std::vector<TBit> FBits;
+    TBit FOneBit;
     TLinkLists FLinks;
 };
 
@@ -308,8 +313,8 @@ public:
     // Its driving nodes: each drives itself and every node not of its signal and range text
     // (ports always). The links stand for these pairs, made on demand (MakeDriverLinks).
     TSignalNodes LinkDrivers;
-    // One per name.
-    std::vector<TSignal*> Signals;
+    // One per name, sorted by CompareSignalObjectNames.
+    TInlineList<TSignal> Signals;
     // Nil for a bridge sub-net.
     TNet* Net;
 

@@ -11,7 +11,6 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
-#include "atlasdesk/model/TextWriter.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -115,16 +114,32 @@ QString SignalName(const TViolation& V) {
 
 // "Signal " and SignalName, then Tail: made in one piece, as a compile reports every bit of
 // a signal without a driver or a load.
-QString SignalText(const QString& Name, int64_t Bit, QLatin1String Tail) {
+// Written over Text, in the room it has: a compile tells most findings of a copy of a
+// sheet held already, and their texts are made only to be compared.
+void WriteSignalText(QString& Text, const QString& Name, int64_t Bit, QLatin1String Tail) {
     char digits[24];
     const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), Bit);
     const qsizetype digitCount = error == std::errc() ? qsizetype(end - digits) : 0;
     const QLatin1String head("Signal ");
-    TTextWriter text(head.size() + Name.size() + (Bit >= 0 ? digitCount + 2 : 0) + Tail.size());
-    text << head << Name;
-    if (Bit >= 0) text << QChar(u'[') << QLatin1String(digits, digitCount) << QChar(u']');
-    text << Tail;
-    return text.Take();
+    Text.resize(head.size() + Name.size() + (Bit >= 0 ? digitCount + 2 : 0) + Tail.size());
+    QChar* out = Text.data();
+    const auto latin = [&out](QLatin1String Part) {
+        for (const char c : Part)
+            *out++ = QChar(uchar(c));
+    };
+    latin(head);
+    out = std::copy_n(Name.constData(), Name.size(), out);
+    if (Bit >= 0) {
+        *out++ = u'[';
+        latin(QLatin1String(digits, digitCount));
+        *out++ = u']';
+    }
+    latin(Tail);
+}
+QString SignalText(const QString& Name, int64_t Bit, QLatin1String Tail) {
+    QString text;
+    WriteSignalText(text, Name, Bit, Tail);
+    return text;
 }
 QString SignalText(const TViolation& V, QLatin1String Tail) {
     return SignalText(V.KeptTexts.isEmpty() ? QString() : V.KeptTexts.front(), N(V, 0), Tail);
@@ -659,7 +674,8 @@ const TViolationKindRow* FindViolationKindRow(const QString& ClassName) {
         rows.reserve(qsizetype(std::size(kViolationKinds)));
         // Of rows of one name the first counts.
         for (const TViolationKindRow& row : kViolationKinds)
-            if (const QString name = QLatin1String(row.ClassName); !rows.contains(name)) rows.insert(name, &row);
+            if (const QString name = QLatin1String(row.ClassName); !rows.contains(name))
+                rows.insert(name, &row);
         return rows;
     }();
     return byName.value(ClassName, nullptr);
@@ -674,7 +690,8 @@ std::unique_ptr<TViolation> CreateViolationOfRow(const TViolationKindRow& Row, T
         violation->KeepObject(object);
     violation->KeptTexts = Values.Texts;
     violation->KeptNumbers = Values.Numbers;
-    violation->ReserveRelatedObjects((Row.Relate == TRelate::Kept ? Values.Kept.size() : 0) + Values.Related.size());
+    violation->ReserveRelatedObjects((Row.Relate == TRelate::Kept ? Values.Kept.size() : 0) +
+                                     Values.Related.size());
     if (Row.Relate == TRelate::Kept)
         for (TAbstractObject* object : Values.Kept)
             violation->AddRelatedObject(object);
@@ -735,9 +752,10 @@ namespace {
 // The detail text of a violation of the row and values where the values alone give it (the
 // signal findings: a compile submits the same ones for every copy of a sheet), and whether
 // the project's manager would refuse it as equal to one it keeps: told before the violation
-// is made. Not told where submitting it would mark an editor object.
+// is made. Not told where submitting it would mark an editor object. The text is the
+// caller's scratch, copied only for a violation that is made.
 struct TKnownDetail {
-    QString Text;
+    QString& Text;
     uint64_t Hash = 0;
     bool Held = false;
 };
@@ -752,27 +770,46 @@ bool KnownDetail(const TViolationKindRow& Row, TSourceDocument* Document, const 
     for (const TAbstractObject* object : Values.Related) {
         if (!object) continue;
         ++related;
-        if (object->InheritsFrom(TConnective::StaticClass()) && static_cast<const TConnective*>(object)->SCHObjectHandle)
+        if (object->InheritsFrom(TConnective::StaticClass()) &&
+            static_cast<const TConnective*>(object)->SCHObjectHandle)
             return false;
     }
-    Detail.Text = SignalText(Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
-                             Values.Numbers.empty() ? 0 : Values.Numbers.front(),
-                             Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
+    WriteSignalText(Detail.Text, Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
+                    Values.Numbers.empty() ? 0 : Values.Numbers.front(),
+                    Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
     Detail.Hash = TViolationManager::DetailHash(Row.Kind, Detail.Text);
-    Detail.Held = manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, Detail.Text, Detail.Hash);
+    Detail.Held =
+        manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, Detail.Text, Detail.Hash);
     return true;
 }
 } // namespace
 
 bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
                             const TViolationValues& Values) {
+    if (const TViolationKindRow* row = FindViolationKindRow(ClassName))
+        return SubmitViolationOfRow(*row, Document, Values);
+    return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+}
+
+const TViolationKindRow& ViolationKindRowOf(const QString& ClassName) {
     const TViolationKindRow* row = FindViolationKindRow(ClassName);
-    TKnownDetail detail;
-    if (!row || !KnownDetail(*row, Document, Values, detail))
-        return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+    if (!row) throw Exception(QStringLiteral("Unknown violation class \"%1\"").arg(ClassName));
+    return *row;
+}
+
+bool SubmitViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Document,
+                          const TViolationValues& Values) {
+    thread_local QString scratch;
+    TKnownDetail detail{scratch};
+    if (!KnownDetail(Row, Document, Values, detail))
+        return TViolation::Submit(CreateViolationOfRow(Row, Document, Values));
     if (detail.Held) return false;
-    std::unique_ptr<TViolation> violation = CreateViolationOfRow(*row, Document, Values);
-    violation->TakeDetail(std::move(detail.Text), detail.Hash);
+    std::unique_ptr<TViolation> violation = CreateViolationOfRow(Row, Document, Values);
+    // Told not held just now: its manager need not search for it again.
+    violation->TakeDetail(QString(scratch.constData(), scratch.size()), detail.Hash, true);
+    // It relates the objects given, all there (KnownDetail counted them): not looked up by id.
+    if (size_t(violation->RelatedObjectCount()) == Values.Related.size())
+        return TViolation::Submit(std::move(violation), Values.Related);
     return TViolation::Submit(std::move(violation));
 }
 

@@ -64,6 +64,12 @@ std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, co
 // Creates and submits; true when the project's manager kept it.
 bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
                             const TViolationValues& Values);
+// The row of the class; raises EArgumentError for an unknown class name. For a caller that
+// submits many violations of a few classes: found once, not by name per violation.
+const TViolationKindRow& ViolationKindRowOf(const QString& ClassName);
+// SubmitViolationOfClass for the class of the row.
+bool SubmitViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Document,
+                          const TViolationValues& Values);
 
 // Display names the detail texts use.
 QString BusKindName(int32_t Kind);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ErrorLevels.h"
@@ -11,8 +12,8 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/Project.h"
-#include "rtl/workspace/RT_Workspace.h"
 #include "rtl/workspace/Rt_StrUtils.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -103,7 +104,8 @@ bool EqualViolations(TViolation& A, TViolation& B) {
 }
 
 // The same for a violation not made, of the kind, level, count and text given.
-bool EqualToViolation(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail) {
+bool EqualToViolation(TViolation& A, int32_t Kind, int32_t Level, int32_t RelatedCount,
+                      const QString& Detail) {
     if (!SameNumbers(A, Kind, Level, RelatedCount)) return false;
     if (FoldedEqualKeyed(A.DetailText(), Detail)) return true;
     std::u16string key;
@@ -172,17 +174,22 @@ void TViolation::TakeLocationOf(TAbstractObject* Object) {
 
 bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     if (!Violation || Violation->ErrorLevel == eErrorLevelNoReport) return false;
-    // Each related object found by its id once, for both walks below.
+    // Each related object found by its id once, for both walks of the submission.
     std::vector<TAbstractObject*> related(size_t(Violation->RelatedObjectCount()));
-    for (size_t i = 0; i < related.size(); ++i) {
+    for (size_t i = 0; i < related.size(); ++i)
         related[i] = Violation->RelatedObject(int32_t(i));
-        if (IsErcSuppressed(related[i])) return false;
-    }
+    return Submit(std::move(Violation), related);
+}
+
+bool TViolation::Submit(std::unique_ptr<TViolation> Violation, std::span<TAbstractObject* const> Related) {
+    if (!Violation || Violation->ErrorLevel == eErrorLevelNoReport) return false;
+    for (TAbstractObject* object : Related)
+        if (IsErcSuppressed(object)) return false;
     TSourceDocument* document = Violation->OwnerDocument;
     TProject* project = document ? document->Project() : nullptr;
     if (project && IsErrorKindApplicable(Violation->ErrorKind, project->ObjectId) &&
         project->ErrorLevel(Violation->ErrorKind) != eErrorLevelNoReport) {
-        for (TAbstractObject* object : related) {
+        for (TAbstractObject* object : Related) {
             if (!object || !object->InheritsFrom(TConnective::StaticClass())) continue;
             const InterfacePtr<IInterface>& handle = static_cast<TConnective*>(object)->SCHObjectHandle;
             InterfacePtr<ISch_GraphicalObject> graphical;
@@ -195,10 +202,11 @@ bool TViolation::Submit(std::unique_ptr<TViolation> Violation) {
     return project->ViolationManager()->AddViolation(Violation);
 }
 
-void TViolation::TakeDetail(QString Detail, uint64_t Hash) {
+void TViolation::TakeDetail(QString Detail, uint64_t Hash, bool KnownNew) {
     FDetail = std::move(Detail);
     FDetailBuilt = true;
     FTextHash = Hash;
+    FKnownNew = KnownNew;
 }
 
 QString TViolation::GetDetailString() {
@@ -365,7 +373,8 @@ void TViolationManager::Settle() const {
         // On equal keys the newer (the batch) goes first.
         std::merge(batch.begin(), batch.end(), existing.begin(), existing.end(), std::back_inserter(merged),
                    [](TAbstractObject* A, TAbstractObject* B) {
-                       return CompareViolationKeys(*static_cast<TViolation*>(A), *static_cast<TViolation*>(B)) < 0;
+                       return CompareViolationKeys(*static_cast<TViolation*>(A),
+                                                   *static_cast<TViolation*>(B)) < 0;
                    });
     }
     FViolations.Clear();
@@ -380,7 +389,8 @@ bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     // Hashed once for the search and the index: the text is as long as the violation's. A
     // violation not kept has a hash only when its maker gave it with its text.
     const uint64_t hash = Violation->FTextHash ? Violation->FTextHash : TextAndKindHash(*Violation);
-    if (FindEqual(Violation.get(), hash)) return false;
+    const bool knownNew = std::exchange(Violation->FKnownNew, false);
+    if (!knownNew && FindEqual(Violation.get(), hash)) return false;
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;
     TViolation* kept = Violation.release();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     // Beside the numbers above, so that they take no room of their own.
     bool FDetailBuilt = false;
     int8_t FOrderKeyState = 0; // 0 not built, 1 built, -1 the text has none
+    bool FKnownNew = false;
 
 public:
     // The node the last AddToTree made; nil before.
@@ -65,6 +67,9 @@ public:
 
     // Keeps the violation in its project's manager (true) or frees it (false).
     static bool Submit(std::unique_ptr<TViolation> Violation);
+    // The same, its related objects given by the caller that just related them: each
+    // RelatedObject in order, none freed since.
+    static bool Submit(std::unique_ptr<TViolation> Violation, std::span<TAbstractObject* const> Related);
 
     // The kind's text, built on the first call and kept from then on (related objects added
     // later do not change it).
@@ -78,8 +83,10 @@ public:
         }
         return FDetail;
     }
-    // The detail text its kind's row builds, and its DetailHash, made by the caller already.
-    void TakeDetail(QString Detail, uint64_t Hash);
+    // The detail text its kind's row builds, and its DetailHash, made by the caller already;
+    // with KnownNew, the caller found the manager holding none equal to it (HoldsEqual) and
+    // nothing was kept since.
+    void TakeDetail(QString Detail, uint64_t Hash, bool KnownNew = false);
     QString GetLongDescriptor() override;
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
@@ -118,7 +125,8 @@ public:
     // Whether a violation of the kind, level, related-object count and detail text would be
     // refused as equal to one kept (AddViolation), told without making it. Hash is
     // DetailHash(Kind, Detail).
-    bool HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail, uint64_t Hash) const;
+    bool HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail,
+                    uint64_t Hash) const;
     // The hash of a detail text of the kind in the index of kept texts; never 0.
     static uint64_t DetailHash(int32_t Kind, const QString& Detail);
     void ClearViolations();

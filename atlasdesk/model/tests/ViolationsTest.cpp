@@ -182,6 +182,23 @@ TEST_F(ViolationsSubmit, KeepsOrFreesAsTheCaseRequires) {
          },
          {false, false, true},
          1},
+        {"a signal finding of a pin on a net with SuppressERC is freed, told new or not",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             s.UseProject(eIdProjectFPGA);
+             TNet* net = s.Net("RESET");
+             net->SuppressERC = true;
+             TNetItem* quiet = s.Item(eIdPin, "U1-3");
+             net->AddNetItem(quiet);
+             TNetItem* loud = s.Item(eIdPin, "U2-3");
+             return std::vector<bool>{
+                 s.Submit("TViolation_SignalWithNoDriver", {{}, {loud, quiet}, {"S"}, {0}}),
+                 s.Submit("TViolation_SignalWithNoDriver", {{}, {quiet}, {"S"}, {0}}),
+                 s.Submit("TViolation_SignalWithNoLoad", {{}, {loud}, {"S"}, {0}}),
+                 s.Submit("TViolation_SignalWithNoLoad", {{}, {loud}, {"S"}, {0}})};
+         },
+         {false, false, true, false},
+         1},
         {"an embedded project keeps kind 10",
          [](ViolationsFixture& f) {
              auto& s = static_cast<ViolationsSubmit&>(f);
