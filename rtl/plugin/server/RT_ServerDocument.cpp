@@ -104,12 +104,20 @@ QString TServerDocument::SetFileName(const QString& AFileName) {
 }
 
 LongBool TServerDocument::DoFileLoad() {
-    DeleteStaleFileLock(FFileName);
+    // With no lock file beside the document nobody owned it: that is not looked up again
+    // (every project of a workspace is opened so). Taking ownership still makes sure that
+    // nobody has taken it meanwhile.
+    const bool lockFound = DeleteStaleFileLock(FFileName);
     const LongBool result = LoadFromFile();
     UpdateModifiedDate();
     if (result)
-        if (const auto preferences = Preferences())
-            if (!WarnIfOwnedByOther(preferences->WarningLevelOpen)) AcquireFileOwnership();
+        if (const auto preferences = Preferences()) {
+            if (!lockFound)
+                FOwnedByOther = false;
+            else if (WarnIfOwnedByOther(preferences->WarningLevelOpen))
+                return result;
+            AcquireFileOwnership();
+        }
     return result;
 }
 
