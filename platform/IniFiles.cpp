@@ -299,8 +299,34 @@ void TMemIniFile::RebuildIndex() {
     }
 }
 
+// Most files have a handful of sections, and hashing a name and probing a table costs more
+// than comparing it with each of them, which mostly differ in the first letter: the index is
+// kept only once a file has more sections than this; until then it is empty and a lookup
+// walks the sections in file order, answering the first of the name as the index would.
+constexpr size_t cUnindexedSections = 8;
+
 TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const {
-    return FIndex.value(IndexKey(section), nullptr);
+    if (!FIndex.isEmpty()) return FIndex.value(IndexKey(section), nullptr);
+    if (FCaseSensitive) {
+        for (const auto& slot : FSections)
+            if (slot && slot->Name == section) return slot.get();
+        return nullptr;
+    }
+    // Names whose first units are ASCII letters or signs that differ however case goes are
+    // told apart here, as NamesMatch would tell them, before it is called.
+    const auto folded = [](char16_t unit) {
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+    };
+    const char16_t first = section.isEmpty() ? 0 : folded(section.front().unicode());
+    for (const auto& slot : FSections) {
+        if (!slot) continue;
+        if (first && first < 0x80 && !slot->Name.isEmpty()) {
+            const char16_t other = folded(slot->Name.front().unicode());
+            if (other < 0x80 && other != first) continue;
+        }
+        if (NamesMatch(slot->Name, section)) return slot.get();
+    }
+    return nullptr;
 }
 
 TStringList& TMemIniFile::AddSection(const QString& section) {
@@ -308,13 +334,20 @@ TStringList& TMemIniFile::AddSection(const QString& section) {
     added->Name = section;
     added->Lines.SetCaseSensitive(FCaseSensitive);
     added->Slot = FSections.size();
+    TSection* made = added.get();
+    if (FIndex.isEmpty()) {
+        if (FindSection(section)) FHasDuplicateNames = true;
+        FSections.push_back(std::move(added));
+        if (FSections.size() - FErasedCount > cUnindexedSections) RebuildIndex();
+        return made->Lines;
+    }
     const TNameKey key = IndexKey(section);
     if (!FIndex.contains(key))
-        FIndex.insert(key, added.get());
+        FIndex.insert(key, made);
     else
         FHasDuplicateNames = true;
     FSections.push_back(std::move(added));
-    return FSections.back()->Lines;
+    return made->Lines;
 }
 
 void TMemIniFile::Compact() {
@@ -325,22 +358,50 @@ void TMemIniFile::Compact() {
     FErasedCount = 0;
 }
 
+void TMemIniFile::AddLine(TStringList*& lines, const QString& text, qsizetype start, qsizetype length) {
+    const QStringView s = QStringView(text).mid(start, length).trimmed();
+    if (s.isEmpty() || s.startsWith(u';')) return;
+    if (s.startsWith(u'[') && s.endsWith(u']')) {
+        lines = &AddSection(s.mid(1, s.size() - 2).trimmed().toString());
+        return;
+    }
+    if (!lines) return;
+    const qsizetype eq = s.indexOf(u'=');
+    // Blanks around the '=' do not belong to the name or the value; a line without them
+    // (the usual one) is kept as it is, shared when it is the whole text, not built anew.
+    const bool blankAround =
+        eq >= 0 && ((eq > 0 && s.at(eq - 1).isSpace()) || (eq + 1 < s.size() && s.at(eq + 1).isSpace()));
+    if (blankAround) {
+        const QStringView name = s.left(eq).trimmed(), value = s.mid(eq + 1).trimmed();
+        QString line;
+        line.reserve(name.size() + 1 + value.size());
+        line.append(name).append(u'=').append(value);
+        lines->Add(line);
+    } else {
+        lines->Add(s.size() == text.size() ? text : s.toString());
+    }
+}
+
 void TMemIniFile::SetStrings(const TStringList& list) {
     Clear();
     TStringList* lines = nullptr;
-    for (const QString& raw : list) {
-        const QString s = raw.trimmed();
-        if (s.isEmpty() || s.startsWith(u';')) continue;
-        if (s.startsWith(u'[') && s.endsWith(u']')) {
-            lines = &AddSection(s.mid(1, s.size() - 2).trimmed());
-        } else if (lines) {
-            const qsizetype eq = s.indexOf(u'=');
-            // Blanks around the '=' do not belong to the name or the value; a line without
-            // them (the usual one) is kept as it is, shared, not built anew.
-            const bool blankAround = eq >= 0 && ((eq > 0 && s.at(eq - 1).isSpace()) ||
-                                                 (eq + 1 < s.size() && s.at(eq + 1).isSpace()));
-            lines->Add(blankAround ? s.left(eq).trimmed() + u'=' + s.mid(eq + 1).trimmed() : s);
-        }
+    for (const QString& raw : list)
+        AddLine(lines, raw, 0, raw.size());
+}
+
+void TMemIniFile::SetText(const QString& text) {
+    Clear();
+    TStringList* lines = nullptr;
+    const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype p = 0;
+    while (p < n) {
+        const qsizetype start = p;
+        while (p < n && units[p] != u'\n' && units[p] != u'\r')
+            ++p;
+        AddLine(lines, text, start, p - start);
+        if (p < n && units[p] == u'\r') ++p;
+        if (p < n && units[p] == u'\n') ++p;
     }
 }
 
@@ -425,14 +486,16 @@ bool TMemIniFile::ValueExists(const QString& section, const QString& ident) cons
 
 void TMemIniFile::EraseSection(const QString& section) {
     const TNameKey key = IndexKey(section);
-    TSection* s = FIndex.value(key, nullptr);
+    TSection* s = FindSection(section);
     if (!s) return;
     FIndex.remove(key);
     // The slot is emptied rather than closed up, so that erasing a whole family stays linear;
     // the gaps are closed once they are the larger part.
     FSections[s->Slot].reset();
     ++FErasedCount;
-    if (FHasDuplicateNames)
+    // An index that is in use names the next section of the name, if any; an empty one is
+    // not, and the walk finds that section by itself.
+    if (FHasDuplicateNames && !FIndex.isEmpty())
         for (auto& slot : FSections)
             if (slot && IndexKey(slot->Name) == key) {
                 FIndex.insert(key, slot.get());

@@ -107,6 +107,9 @@ public:
     // The file's lines as UpdateFile writes them, and the reverse.
     void GetStrings(TStringList& list) const;
     void SetStrings(const TStringList& list);
+    // The same as SetStrings of the text's lines (as TStringList::SetText breaks them),
+    // without the list: a file already read whole is parsed in place.
+    void SetText(const QString& text);
     // Points the ini at another file, reloading from it when asked.
     void Rename(const QString& fileName, bool reload);
     bool CaseSensitive() const { return FCaseSensitive; }
@@ -117,6 +120,9 @@ private:
     TNameKey IndexKey(const QString& section) const;
     TSection* FindSection(const QString& section) const;
     TStringList& AddSection(const QString& section);
+    // One line of the file, text[start, start + length): a section's head makes it the
+    // section that lines go into.
+    void AddLine(TStringList*& lines, const QString& text, qsizetype start, qsizetype length);
     void RebuildIndex();
     void Compact();
     void LoadValues();

@@ -13,6 +13,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/IniFiles.h"
@@ -312,7 +313,9 @@ InterfacePtr<IServerDocument> OpenDocumentByPathEx(const QString& Path, bool Sho
     if (HandleSpecialDocumentKind(Path, fileKind, HandleSpecialKinds)) return nullptr;
     const int32_t objectId = fileKind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(fileKind);
     const bool project = IsProjectObjectId(objectId);
-    if (project && PathNamesFolder(Path) && !QFileInfo::exists(Path)) return nullptr;
+    // A workspace's load has found each of its project files already.
+    if (project && PathNamesFolder(Path) && !StoredFileFound(Path) && !QFileInfo::exists(Path))
+        return nullptr;
 
     if (objectId == eIdWorkspace) {
         // Never a second workspace: the file is read into the one there is.

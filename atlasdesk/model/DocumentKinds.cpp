@@ -186,8 +186,16 @@ InterfacePtr<T> Remembered(std::optional<InterfacePtr<T>> TKindMemory::*Known, I
     return *known;
 }
 
-QString AskDocumentKindOfFile(const QString& Path) {
-    QString kind = ClientKindOfPath(Path);
+// Known is the path's entry in the scope's memory, looked up by the caller (a path is long,
+// and hashing it again for the host's kind costs as much as the rest); none outside a scope.
+QString AskDocumentKindOfFile(const QString& Path, TKnownPath* Known) {
+    QString kind;
+    if (!Known)
+        kind = AskClientKindOfPath(Path);
+    else if (Known->ClientKind)
+        kind = *Known->ClientKind;
+    else
+        Known->ClientKind = kind = AskClientKindOfPath(Path);
     // The router and the importers know file formats the host does not; a server that is
     // missing or fails leaves the answer as it was.
     try {
@@ -253,7 +261,10 @@ QString ObjectIdToDocumentKind(int32_t ObjectId) {
 }
 
 QString GetDocumentKindOfFile(const QString& Path) {
-    return RememberedKind(&TKnownPath::Kind, &AskDocumentKindOfFile, Path);
+    TKnownPath* known = KnownPath(Path);
+    if (!known) return AskDocumentKindOfFile(Path, nullptr);
+    if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path, known);
+    return *known->Kind;
 }
 
 QString GetClientDocumentKindOfFile(const QString& Path) {
@@ -269,7 +280,7 @@ int32_t GetObjectIdOfFile(const QString& Path) {
     TKnownPath* known = KnownPath(Path);
     if (!known) return objectId(GetDocumentKindOfFile(Path));
     if (!known->ObjectId) {
-        if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path);
+        if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path, known);
         known->ObjectId = objectId(*known->Kind);
     }
     return *known->ObjectId;

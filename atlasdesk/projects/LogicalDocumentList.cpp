@@ -67,11 +67,30 @@ bool TLogicalDocumentList::IsImplicitDocument(const TSourceDocument* Document) c
 }
 
 void TLogicalDocumentList::Index(TSourceDocument* Document) {
+    if (!FIndexed) {
+        // A project of a few documents finds one by walking them sooner than by hashing its
+        // path: the indexes are made once the lists grow past that.
+        if (GetCount() <= cUnindexedDocuments) return;
+        FIndexed = true;
+        for (const std::vector<int64_t>* list : {&FProjectFile, &FImplicit})
+            for (const int64_t id : *list)
+                if (TSourceDocument* listed = Live(id)) Index(listed);
+        return;
+    }
     FByPath[Key(Document->FullPath())].append(Document->SerialId());
     FByFileName[Key(StoredFileName(Document->FullPath()))].append(Document->SerialId());
 }
 
+TSourceDocument*
+TLogicalDocumentList::FirstWalked(const std::function<bool(TSourceDocument*)>& Matches) const {
+    for (const std::vector<int64_t>* list : {&FProjectFile, &FImplicit})
+        for (const int64_t id : *list)
+            if (TSourceDocument* document = Live(id); document && Matches(document)) return document;
+    return nullptr;
+}
+
 void TLogicalDocumentList::Unindex(const TSourceDocument* Document, const QString& Path) {
+    if (!FIndexed) return;
     for (auto [index, key] :
          {std::pair{&FByPath, Key(Path)}, std::pair{&FByFileName, Key(StoredFileName(Path))}}) {
         auto found = index->find(key);
@@ -162,6 +181,11 @@ TLogicalDocumentList::FirstListed(const QList<int64_t>& Ids,
 }
 
 TSourceDocument* TLogicalDocumentList::FindByPath(const QString& Path) const {
+    if (!FIndexed)
+        return FirstWalked([&](TSourceDocument* document) {
+            return NamesMatch(document->FullPath(), Path) &&
+                   document->FullPath().compare(Path, Qt::CaseInsensitive) == 0;
+        });
     const auto found = FByPath.constFind(Key(Path));
     if (found == FByPath.constEnd()) return nullptr;
     return FirstListed(*found, [&](TSourceDocument* document) {
@@ -170,6 +194,11 @@ TSourceDocument* TLogicalDocumentList::FindByPath(const QString& Path) const {
 }
 
 TSourceDocument* TLogicalDocumentList::FindByFileName(const QString& FileName) const {
+    if (!FIndexed)
+        return FirstWalked([&](TSourceDocument* document) {
+            const QString name = StoredFileName(document->FullPath());
+            return NamesMatch(name, FileName) && name.compare(FileName, Qt::CaseInsensitive) == 0;
+        });
     const auto found = FByFileName.constFind(Key(FileName));
     if (found == FByFileName.constEnd()) return nullptr;
     return FirstListed(*found, [&](TSourceDocument* document) {

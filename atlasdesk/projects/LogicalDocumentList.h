@@ -3,7 +3,7 @@
 // companions found by the compile). Neither list owns its documents; both hold them by
 // serial id, so a document freed elsewhere drops out. Lookups by full path and by file
 // name go through indexes (ASCII case ignored), so a project of many documents finds one
-// in constant time.
+// in constant time; a project of a few walks its lists instead.
 #pragma once
 
 #include <cstdint>
@@ -54,11 +54,17 @@ private:
     void Unindex(const TSourceDocument* Document, const QString& Path);
     TSourceDocument* FirstListed(const QList<int64_t>& Ids,
                                  const std::function<bool(TSourceDocument*)>& Matches) const;
+    // The first live document of both lists, in their order, that matches.
+    TSourceDocument* FirstWalked(const std::function<bool(TSourceDocument*)>& Matches) const;
+
+    static constexpr int32_t cUnindexedDocuments = 8;
 
     std::vector<int64_t> FProjectFile;
     std::vector<int64_t> FImplicit;
     QHash<TNameKey, QList<int64_t>> FByPath;
     QHash<TNameKey, QList<int64_t>> FByFileName;
+    // Whether the two indexes are kept: only once the lists have held more than a few.
+    bool FIndexed = false;
 };
 
 } // namespace atlasdesk

@@ -622,6 +622,13 @@ std::vector<TProject*>& OpenProjects() {
     return projects;
 }
 
+// The same projects as OpenProjects, for asking whether one is open without walking them
+// all: every project a workspace loads asks.
+QSet<TProject*>& OpenProjectSet() {
+    static QSet<TProject*> projects;
+    return projects;
+}
+
 QString NormalPath(const QString& Path) {
     return QDir::cleanPath(QString(Path).replace(u'\\', u'/'));
 }
@@ -629,14 +636,16 @@ QString NormalPath(const QString& Path) {
 } // namespace
 
 void OpenProjectInWorkspace(TProject* Project) {
-    if (Project && std::find(OpenProjects().begin(), OpenProjects().end(), Project) == OpenProjects().end()) {
+    if (Project && !OpenProjectSet().contains(Project)) {
         OpenProjects().push_back(Project);
+        OpenProjectSet().insert(Project);
         if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->ProjectOpened(Project);
     }
 }
 
 void CloseProjectInWorkspace(TProject* Project) {
-    if (std::erase(OpenProjects(), Project) == 0) return;
+    if (!OpenProjectSet().remove(Project)) return;
+    std::erase(OpenProjects(), Project);
     if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->ProjectClosed(Project);
 }
 

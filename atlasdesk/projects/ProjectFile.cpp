@@ -861,10 +861,8 @@ void TProject::LoadFromFile(const QString& Path) {
     }
     BeginRefreshHold();
     try {
-        TStringList lines;
-        lines.SetText(DecodeTextFileBytes(bytes));
         TMemIniFile ini(QString{});
-        ini.SetStrings(lines);
+        ini.SetText(DecodeTextFileBytes(bytes));
         LoadFromIni(&ini);
         ProjectStructure().Load();
         RebuildDocumentStructure(*this);

@@ -75,6 +75,11 @@ bool StoredFileExists(const QString& Path) {
     return exists;
 }
 
+bool StoredFileFound(const QString& Path) {
+    const std::optional<TStoredFileMemory>& memory = Memory();
+    return memory && memory->Found.contains(Path);
+}
+
 TStoredFileScope::TStoredFileScope() {
     std::optional<TStoredFileMemory>& memory = Memory();
     if (memory) return;

@@ -22,6 +22,8 @@ QString MakeStoredPath(const QString& BaseFile, const QString& Path);
 QString StoredFileName(const QString& Path);
 // Whether the file exists: through the host's file system when it is bound, else on disk.
 bool StoredFileExists(const QString& Path);
+// Whether a TStoredFileScope that lives has found the file: asks nothing.
+bool StoredFileFound(const QString& Path);
 
 // While one lives, StoredFileExists answers a file found once without asking again: a
 // workspace load asks after each project file several times over, each time through the

@@ -312,3 +312,65 @@ TEST(IniFile, MissingFileReadsDefaultsAndWriteCreatesIt) {
         EXPECT_TRUE(e.Message().contains("/missing/folder/x.ini")) << e.what();
     }
 }
+
+namespace ini_files_test {
+
+// A text read whole is parsed as its lines would be: line breaks of each kind, blanks,
+// comments, heads with blanks, lines before any head, blanks around '=', a last line
+// without a break.
+TEST(MemIniFile, TextParsesAsItsLines) {
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("[A]\r\nX=1\r\n\r\n[B]\r\nY=2\r\n"),
+        QStringLiteral(
+            "orphan=1\n; note\n[ Head ]\n  K = V  \nJustText\n\tT=\t\n[]\nE=\n[A]\rX=lone CR\rY=2"),
+        QStringLiteral("[S]\n\n\r\n;x=1\nK=a=b\n =lead\nlast=no break"),
+        QStringLiteral("[Ärger]\nÖl = Fass\n[x\n]\ny]=1"),
+    };
+    for (const QString& text : cases) {
+        TStringList lines;
+        lines.SetText(text);
+        TMemIniFile fromLines(QString{}), fromText(QString{});
+        fromLines.SetStrings(lines);
+        fromText.SetText(text);
+        TStringList expected, actual;
+        fromLines.GetStrings(expected);
+        fromText.GetStrings(actual);
+        EXPECT_EQ(Items(actual), Items(expected)) << text.toStdString();
+    }
+}
+
+// Few sections are walked, many go through the index: either way a name finds the first
+// section of that name ignoring case, the next one once it is erased, and none after both.
+TEST(MemIniFile, SectionsAreFoundAlikeByTheWalkAndByTheIndex) {
+    for (const int filler : {0, 3, 20}) {
+        QString text = QStringLiteral("[Twice]\nA=first\n[ärger]\nA=small\n");
+        for (int n = 1; n <= filler; ++n)
+            text += QStringLiteral("[Filler%1]\nA=%1\n").arg(n);
+        text += QStringLiteral("[TWICE]\nA=second\n[Ärger]\nA=capital\n");
+        TMemIniFile ini(QString{});
+        ini.SetText(text);
+        const std::string context = "with " + std::to_string(filler) + " more sections";
+        EXPECT_EQ(ini.ReadString("twice", "a", ""), "first") << context;
+        EXPECT_EQ(ini.ReadString("ÄRGER", "A", ""), "small") << context;
+        EXPECT_EQ(ini.ReadString("tWiCe2", "A", "none"), "none") << context;
+        if (filler) EXPECT_EQ(ini.ReadString("filler1", "A", ""), "1") << context;
+        ini.EraseSection("Twice");
+        ini.EraseSection("Ärger");
+        EXPECT_EQ(ini.ReadString("Twice", "A", ""), "second") << context;
+        EXPECT_EQ(ini.ReadString("ärger", "A", ""), "capital") << context;
+        ini.EraseSection("twice");
+        EXPECT_FALSE(ini.SectionExists("Twice")) << context;
+        ini.WriteString("Twice", "A", "third");
+        TStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections.Count(), filler + 2) << context;
+        EXPECT_EQ(sections[sections.Count() - 1], "Twice") << context;
+        EXPECT_EQ(ini.ReadString("TWICE", "A", ""), "third") << context;
+        ini.SetCaseSensitive(true);
+        EXPECT_EQ(ini.ReadString("twice", "A", "none"), "none") << context;
+        EXPECT_EQ(ini.ReadString("Twice", "A", "none"), "third") << context;
+    }
+}
+
+} // namespace ini_files_test

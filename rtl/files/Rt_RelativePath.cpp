@@ -1,5 +1,7 @@
 #include "rtl/files/Rt_RelativePath.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsSep(QChar c) {
@@ -14,10 +16,6 @@ qsizetype LastDelimiter(QStringView Path) {
     for (qsizetype i = Path.size() - 1; i >= 0; --i)
         if (IsSepOrColon(Path[i])) return i;
     return -1;
-}
-
-void ChopTrailingSep(QString& Path) {
-    if (!Path.isEmpty() && IsSep(Path.back())) Path.chop(1);
 }
 
 } // namespace
@@ -43,11 +41,17 @@ QString ExpandRelativePathText(const QString& BasePath, const QString& RelativeP
         folderEnd = i + 1;
     }
     if (folderEnd == 0 || RelativePath.isEmpty()) return BasePath.left(folderEnd);
-    QString result;
-    const QChar sep = slash && !backslashOrColon ? QChar(u'/') : QChar(u'\\');
-    result.reserve(folderEnd + RelativePath.size() + 1);
-    result.append(BasePath.constData(), folderEnd);
-    ChopTrailingSep(result);
+    const char16_t sep = slash && !backslashOrColon ? u'/' : u'\\';
+    // Written in place: the folder, then a separator and each segment, fit in this storage
+    // (".." only takes away).
+    QString result(folderEnd + RelativePath.size() + 1, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    std::copy_n(reinterpret_cast<const char16_t*>(BasePath.constData()), folderEnd, out);
+    qsizetype size = folderEnd;
+    const auto chopTrailingSep = [&] {
+        if (size > 0 && IsSep(out[size - 1])) --size;
+    };
+    chopTrailingSep();
     QStringView rest(RelativePath);
     if (!rest.isEmpty() && IsSep(rest.back())) rest.chop(1);
     while (!rest.isEmpty()) {
@@ -59,16 +63,15 @@ QString ExpandRelativePathText(const QString& BasePath, const QString& RelativeP
         if (segment == u"..") {
             // Up to the folder above (a drive's or a root's separator stays until the
             // trailing one is dropped below).
-            const qsizetype i = LastDelimiter(result);
-            if (i > 0 && IsSep(result[i]) && !IsSepOrColon(result[i - 1]))
-                result.truncate(i);
-            else
-                result.truncate(i + 1);
+            const qsizetype i = LastDelimiter(QStringView(out, size));
+            size = i > 0 && IsSep(out[i]) && !IsSepOrColon(out[i - 1]) ? i : i + 1;
         } else if (segment != u".") {
-            result += sep;
-            result += segment;
+            out[size++] = sep;
+            std::copy_n(reinterpret_cast<const char16_t*>(segment.data()), segment.size(), out + size);
+            size += segment.size();
         }
-        ChopTrailingSep(result);
+        chopTrailingSep();
     }
+    result.truncate(size);
     return result;
 }

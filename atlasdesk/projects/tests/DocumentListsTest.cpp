@@ -264,3 +264,50 @@ TEST_F(DocumentLists, ProjectKindsAnswerTheirSourceKindsAndCommands) {
     EXPECT_EQ(Workspace.Free.GetFullPath(), "Free Documents");
     EXPECT_EQ(Workspace.Free.GetConfigurationCount(), 1) << "made with its defaults";
 }
+
+namespace document_lists_test {
+
+// The first document of the combined lists whose path (or file name) is the text ignoring
+// case, found by walking them as a caller would.
+TSourceDocument* Walked(const TProject& Project, const QString& Text, bool ByName) {
+    const TLogicalDocumentList& list = Project.LogicalDocumentList();
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        TSourceDocument* document = list.GetItem(i);
+        const QString path = document->FullPath();
+        const QString asked = ByName ? path.mid(path.lastIndexOf(u'/') + 1) : path;
+        if (asked.compare(Text, Qt::CaseInsensitive) == 0) return document;
+    }
+    return nullptr;
+}
+
+// A few documents are walked, many go through the indexes: both answer alike for paths and
+// names in any case, two files of one name in two folders, a renamed document and a removed
+// one, also when the list grows past the few after a rename.
+TEST_F(DocumentLists, DocumentsAreFoundAlikeInSmallAndLargeProjects) {
+    for (const int count : {2, 5, 8, 12}) {
+        auto project = MakeProject(Folder + QStringLiteral("/p%1.PrjFpg").arg(count));
+        QStringList paths;
+        for (int n = 0; n < count; ++n) {
+            paths << Folder + QStringLiteral("/d%1/Doc%2.vhd").arg(n % 2).arg(n / 2);
+            project->EnsureSourceDocument(paths.back());
+        }
+        project->RenameDocument(paths[0], Folder + "/d0/Renamed.vhd");
+        project->EnsureSourceDocument(Folder + "/late/Doc0.VHD");
+        if (count > 2) project->RemoveDocument(project->FindDocumentByPath(paths[2]));
+        QStringList asked = paths;
+        asked << Folder + "/d0/renamed.VHD" << Folder + "/LATE/doc0.vhd" << Folder + "/none.vhd";
+        for (const QString& path : asked) {
+            const std::string context = std::to_string(count) + " documents, " + path.toStdString();
+            EXPECT_EQ(project->FindDocumentByPath(path.toUpper()), Walked(*project, path, false)) << context;
+            const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+            EXPECT_EQ(project->FindDocumentByFileName(name.toLower()), Walked(*project, name, true))
+                << context;
+        }
+        EXPECT_EQ(project->FindDocumentByPath(paths[0]), nullptr) << "renamed away, " << count;
+        ASSERT_NE(project->FindDocumentByFileName("DOC0.vhd"), nullptr);
+        EXPECT_EQ(project->FindDocumentByFileName("DOC0.vhd")->FullPath(), count > 1 ? paths[1] : QString())
+            << "the first listed of the name, " << count;
+    }
+}
+
+} // namespace document_lists_test

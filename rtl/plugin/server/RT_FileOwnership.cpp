@@ -265,13 +265,14 @@ bool CanOpenFileExclusively(const QString& FilePath) {
     return free;
 }
 
-void DeleteStaleFileLock(const QString& DocumentPath) {
+bool DeleteStaleFileLock(const QString& DocumentPath) {
     const QString lockPath = GetFileLockFileName(DocumentPath);
     const int handle = ::open(NativePath(lockPath).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return;
+    if (handle < 0) return errno != ENOENT;
     if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && HandleNamesPath(handle, lockPath))
         ::unlink(NativePath(lockPath).constData());
     ::close(handle);
+    return true;
 }
 
 bool IsFileLockFileName(const QString& FileName) {

@@ -88,8 +88,10 @@ bool ReadFileLockDetails(const QString& DocumentPath, TFileOwnershipDetails& Det
 bool IsFileLockedByOther(const QString& DocumentPath, QString& OwnerComputer, QString& OwnerUser);
 // True when the file exists and no process holds its advisory lock.
 bool CanOpenFileExclusively(const QString& FilePath);
-// Deletes the document's lock file when no process holds it.
-void DeleteStaleFileLock(const QString& DocumentPath);
+// Deletes the document's lock file when no process holds it. False when there was no lock
+// file to look at (nobody owned the document then); true when there was one, or it could
+// not be told.
+bool DeleteStaleFileLock(const QString& DocumentPath);
 bool IsFileLockFileName(const QString& FileName);
 
 void ShowFileLockedMessage(const QString& DocumentPath, const QString& OwnerComputer,

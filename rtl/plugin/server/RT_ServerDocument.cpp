@@ -104,12 +104,21 @@ QString TServerDocument::SetFileName(const QString& AFileName) {
 }
 
 LongBool TServerDocument::DoFileLoad() {
-    DeleteStaleFileLock(FFileName);
+    // With no lock file beside the document nobody owned it: that is not looked up again
+    // (every project of a workspace is opened so). Taking ownership still makes sure that
+    // nobody has taken it meanwhile.
+    const QString looked = FFileName;
+    const bool lockFound = DeleteStaleFileLock(looked);
     const LongBool result = LoadFromFile();
     UpdateModifiedDate();
     if (result)
-        if (const auto preferences = Preferences())
-            if (!WarnIfOwnedByOther(preferences->WarningLevelOpen)) AcquireFileOwnership();
+        if (const auto preferences = Preferences()) {
+            if (!lockFound && FFileName == looked)
+                FOwnedByOther = false;
+            else if (WarnIfOwnedByOther(preferences->WarningLevelOpen))
+                return result;
+            AcquireFileOwnership();
+        }
     return result;
 }
 

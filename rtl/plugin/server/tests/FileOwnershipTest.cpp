@@ -68,10 +68,11 @@ TEST_F(FileOwnership, OwnLockHasFourLinesIsNotAnotherOwnerAndIsRemovedOnRelease)
     EXPECT_EQ(computer, GetLockComputerName());
     EXPECT_EQ(user, GetLockUserName());
     EXPECT_EQ(CreateFileLock(FDocument), -1) << "a held lock is never taken twice";
-    DeleteStaleFileLock(FDocument);
+    EXPECT_TRUE(DeleteStaleFileLock(FDocument)) << "a lock file was there";
     EXPECT_TRUE(QFile::exists(lockPath));
     EXPECT_EQ(ReleaseFileLock(FDocument, handle), -1);
     EXPECT_FALSE(QFile::exists(lockPath));
+    EXPECT_FALSE(DeleteStaleFileLock(FDocument)) << "no lock file: nobody owns the document";
 }
 
 TEST_F(FileOwnership, LockContentDecidesTheOwner) {
@@ -98,6 +99,8 @@ TEST_F(FileOwnership, LockContentDecidesTheOwner) {
     WriteAll(GetFileLockFileName(FDocument), "ComputerName=x\r\nUserName=y\r\nProcessID=1\r\n");
     EXPECT_FALSE(IsFileLockedByOther(FDocument, computer, user));
     EXPECT_EQ(user, QStringLiteral("y"));
+    EXPECT_TRUE(DeleteStaleFileLock(FDocument)) << "there was a lock file, now removed";
+    EXPECT_FALSE(QFile::exists(GetFileLockFileName(FDocument)));
 }
 
 TEST_F(FileOwnership, AnotherProcessOwnsTheFileUntilKilledThenItsStaleLockIsTakenOver) {
