@@ -422,6 +422,17 @@ TDateTime VFS_FileAge(const QString& AFileName) {
     return result;
 }
 
+bool VFS_FileAgeIsStatusTime(const QString& AFileName) {
+    // The host's search answers a name that resolves to its own file system (no drive, no
+    // backslash) and names no pattern with one status read of the entry.
+    if (!gSlots.VFSAPI_VFS_FindFirst || !AFileName.startsWith(u'/') || AFileName.contains(u':') ||
+        AFileName.contains(u'\\') || AFileName.endsWith(u'/'))
+        return false;
+    const QStringView name = QStringView(AFileName).sliced(AFileName.lastIndexOf(u'/') + 1);
+    return name != u"." && name != u".." && !name.contains(u'*') && !name.contains(u'?') &&
+           !name.contains(u'[');
+}
+
 TVFS_StreamHandle VFS_StreamCreate(const QString& AVFSFileName, uint16_t AMode) {
     auto proc = gSlots.VFSAPI_VFS_StreamCreate;
     return proc ? proc(Utf8(AVFSFileName).constData(), AMode) : 0;
