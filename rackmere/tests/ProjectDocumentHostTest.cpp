@@ -12,6 +12,7 @@
 
 #include "platform/Modules.h"
 #include "rackmere/vfs/VFS.h"
+#include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
@@ -140,6 +141,22 @@ TEST_F(ProjectDocumentHost, TheFileAgeAfterALoadIsTheHostsFileAge) {
         EXPECT_EQ(document->GetFileModifiedDate().Value, 5.0);
         workspace->DestroyDocument(document);
     }
+}
+
+// Which names the host's own file system ages from a status read of the file alone.
+TEST_F(ProjectDocumentHost, TheFileAgeIsTheStatusTimeOnlyForPlainAbsoluteNames) {
+    SetAllVfsApiProcedures();
+    const struct {
+        const char* Name;
+        bool StatusTime;
+    } rows[] = {
+        {"/a/b.PrjPcb", true},      {"/a/.hidden", true},      {"/a/b[1].PrjPcb", false},
+        {"/a/b*.PrjPcb", false},    {"/a/b?.PrjPcb", false},   {"/a/b/", false},
+        {"/a/..", false},           {"/a/.", false},           {"a/b.PrjPcb", false},
+        {"C:\\a\\b.PrjPcb", false}, {"Mod:\\b.PrjPcb", false}, {"/a\\b.PrjPcb", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(VFS_FileAgeIsStatusTime(QString::fromUtf8(row.Name)), row.StatusTime) << row.Name;
 }
 
 TEST_F(ProjectDocumentHost, AnUnreadableProjectFileGivesTheErrorCode) {
