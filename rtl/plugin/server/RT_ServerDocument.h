@@ -121,8 +121,8 @@ private:
     LongBool FIsShown = 0;
     LongBool FBeingClosed = 0;
     TDateTime FFileModifiedDate;
-    // Set by LoadFromFile; then the file's age, made a date only when it is asked for: the
-    // local time of a moment costs as much as the rest of a small project's load.
+    // Set by LoadFromFile; then the file's age, made a date only when it is asked for (a
+    // local time costs a look at the time zone, and a workspace's load asks none).
     std::optional<int64_t> FLoadedFileAge, FFileModifiedMSecs;
     int FDataFileHandle = -1;
     int FLockFileHandle = -1;
