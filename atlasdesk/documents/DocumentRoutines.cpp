@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QSet>
 
 #include "atlasdesk/documents/ProjectsFromFolders.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -193,10 +194,25 @@ std::pair<uint64_t, QString> AbsentKey(const QString& Module) {
     return {ClientBinding(), UpperCased(Module)};
 }
 
-// Known absent for the client there is: asking it would answer nothing, so the question
-// need not even be put together.
-bool KnownAbsentModule(const QString& Module) {
-    return Client() && AbsentModules().count(AbsentKey(Module)) > 0;
+// Whether the importers are known absent for the client there is: asking them would answer
+// nothing, so the question need not even be put together. Asked for every file opened, so
+// the upper-case name is made once.
+bool KnownAbsentImporters() {
+    static const QString importers = UpperCased(QStringLiteral("ImporterManager"));
+    return Client() && AbsentModules().count({ClientBinding(), importers}) > 0;
+}
+
+// The kinds that go another road than an editor's (all but those of "UNKNOWN..."), looked up
+// at once: every file opened asks, and nearly all are none of them.
+bool IsSpecialKindName(const QString& Kind) {
+    static const QSet<TNameKey> kinds = [] {
+        QSet<TNameKey> set;
+        for (const char* kind : {"ULKO16_BIN_SCH", "OLD_ULKO_LIB", "INTLIBRARY", "PDF", "Specctra_DSN", "XML",
+                                 "HTML", "EDITSCRIPTINSTRUMENT"})
+            set.insert(TNameKey{QString::fromLatin1(kind)});
+        return set;
+    }();
+    return kinds.contains(TNameKey{Kind}) || Kind.startsWith(QStringLiteral("UNKNOWN"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -260,13 +276,14 @@ bool HandleSpecialDocumentKind(const QString& Path, const QString& Kind, bool Ac
     // Put together only for a module that is asked: most opens ask none.
     const auto parameters = [&] { return FileParameters(Kind, Path); };
     const QString importers = QStringLiteral("ImporterManager");
-    if (!Kind.isEmpty() && !KnownAbsentModule(importers)) {
+    if (!Kind.isEmpty() && !KnownAbsentImporters()) {
         const QString file = parameters();
         if (AskModule(importers, QStringLiteral("CanImport"), file)) {
             if (Act) AskModule(importers, QStringLiteral("Import"), file);
             return true;
         }
     }
+    if (!IsSpecialKindName(Kind)) return false;
     if (Is(Kind, "ULKO16_BIN_SCH") || Is(Kind, "OLD_ULKO_LIB")) {
         if (Act) AskModule(QStringLiteral("UlkoImporter"), QStringLiteral("Import"), parameters());
         return true;

@@ -1,6 +1,7 @@
 #include "atlasdesk/projects/Project.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QDir>
 #include <QFileInfo>
@@ -162,7 +163,11 @@ TProject::TProject(int32_t AObjectId)
     ConnectionMatrix = cDefaultMatrix;
     ModificationLevels.fill(1);
     DifferenceLevels.fill(1);
-    for (int32_t kind : {eIdNet, eIdNetClass, eIdComponentClass, eIdRule, eIdDifferentialPair})
+    // One allocation for the five sets, not one for each time the vector grows.
+    static constexpr int32_t cComparisonKinds[] = {eIdNet, eIdNetClass, eIdComponentClass, eIdRule,
+                                                   eIdDifferentialPair};
+    ComparisonOptionSets.reserve(std::size(cComparisonKinds));
+    for (int32_t kind : cComparisonKinds)
         ComparisonOptionSets.emplace_back(kind);
     FViolationManager = std::make_unique<TViolationManager>(this);
     FProjectStructure = std::make_unique<TProjectStructure>(this);

@@ -174,6 +174,10 @@ public:
     virtual void LoadFromIni(TCustomIniFile* Ini);
     virtual void SaveToFile(const QString& Path);
     virtual void LoadFromFile(const QString& Path);
+    // The project file's time of last change (milliseconds since 1970) as the last
+    // LoadFromFile read it, when that is the host's file age of it (VFS_FileAgeIsStatusTime);
+    // none when the file was not read or the host would have to be asked.
+    std::optional<int64_t> FileChangedAsRead() const { return FFileChangedAsRead; }
     virtual void EnsureDefaults();
     virtual void CreateDefaultVariants() {}
     virtual void CreateDefaultConfiguration();
@@ -444,6 +448,8 @@ public:
     bool OwnsDocument(const TSourceDocument* Document) const;
 
 private:
+    std::optional<int64_t> FFileChangedAsRead;
+
     enum TTakeOverTarget { eTakeLogical, eTakeImplicit, eTakeGenerated, eTakeControlPanel };
     TSourceDocument* TakeOverFromFreeDocuments(const QString& Path, TTakeOverTarget Target);
     bool HarnessRefused(const QString& Path) const;

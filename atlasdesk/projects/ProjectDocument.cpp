@@ -52,6 +52,7 @@ QString TProjectDocument::SetFileName(const QString& AFileName) {
 
 LongBool TProjectDocument::LoadFromFile() {
     FProject->LoadFromFile(FProject->GetFullPath());
+    if (const std::optional<int64_t> changed = FProject->FileChangedAsRead()) SetLoadedFileAge(*changed);
     return -1;
 }
 

@@ -48,8 +48,10 @@ namespace {
 // The whole file as QFile reads it, through the system's own calls: every project of a
 // workspace is read so, and a QFile costs several times as much to open, read and close.
 // False with the system's reason when the file cannot be opened or read (a folder cannot).
-bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error) {
+// ModifiedMSecs: the time of the last change of the file read, in milliseconds since 1970.
+bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64_t& ModifiedMSecs) {
     Bytes.clear();
+    ModifiedMSecs = 0;
     const int handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
     if (handle < 0) {
         Error = qt_error_string(errno);
@@ -62,6 +64,7 @@ bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error) {
         errno = EISDIR;
     }
     if (ok && status.st_size > 0) Bytes.reserve(qsizetype(status.st_size) + 1);
+    if (ok) ModifiedMSecs = int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     char chunk[16384];
     while (ok) {
         const ssize_t n = ::read(handle, chunk, sizeof(chunk));
@@ -356,16 +359,53 @@ private:
     TSectionValues FValues;
 };
 
-// Each numbered family from its first section on, up to the first number missing. A family
-// none of whose sections is there (most files carry only a few of the families) is not
-// probed by name: Sections, the file's section names, tell that no name begins with it.
+// The numbered sections among a file's sections ("Document1", "Library3"), each by the name
+// before its number and the number: every family is read from them without asking the file
+// for each name in turn, and a family none of whose sections is there (most files carry only a
+// few of the families) costs a look at a short list.
+class TNumberedSections {
+public:
+    explicit TNumberedSections(const TStringList& Sections) {
+        for (int i = 0; i < Sections.Count(); ++i) {
+            const QString& name = Sections[i];
+            qsizetype digits = name.size();
+            while (digits > 0 && name[digits - 1] >= u'0' && name[digits - 1] <= u'9')
+                --digits;
+            const qsizetype count = name.size() - digits;
+            // Numbers are written without a leading zero, and none passes an int32_t.
+            if (digits == 0 || count == 0 || count > 9 || name[digits] == u'0') continue;
+            int32_t number = 0;
+            for (qsizetype k = digits; k < name.size(); ++k)
+                number = number * 10 + (name[k].unicode() - u'0');
+            FEntries.push_back({QStringView(name).first(digits), number});
+        }
+    }
+
+    // Whether the family's section of number N is there. Names compare as the file compares
+    // them, ignoring case; only a name spelt otherwise than asked is confirmed by the file.
+    bool Has(const TCustomIniFile& Ini, const QString& Prefix, int32_t N) const {
+        bool found = false;
+        for (const TEntry& entry : FEntries)
+            if (entry.Number == N && entry.Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
+                if (entry.Prefix == Prefix) return true;
+                found = true;
+            }
+        return found && Ini.SectionExists(Numbered(Prefix, N));
+    }
+
+private:
+    struct TEntry {
+        // Into the names of the list the index was made from, which outlives it.
+        QStringView Prefix;
+        int32_t Number = 0;
+    };
+    std::vector<TEntry> FEntries;
+};
+
+// Each numbered family from its first section on, up to the first number missing.
 void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
-                          const TCustomIniFile& Ini, const TStringList& Sections) {
-    bool any = false;
-    for (int i = 0; !any && i < Sections.Count(); ++i)
-        any = Sections[i].startsWith(Prefix, Qt::CaseInsensitive);
-    if (!any) return;
-    for (int32_t n = 1; Ini.SectionExists(Numbered(Prefix, n)); ++n)
+                          const TCustomIniFile& Ini, const TNumberedSections& Sections) {
+    for (int32_t n = 1; Sections.Has(Ini, Prefix, n); ++n)
         Reader(n);
 }
 
@@ -696,21 +736,22 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     const TCustomIniFile& ini = *Ini;
     TStringList sections;
     ini.ReadSections(sections);
+    const TNumberedSections numbered(sections);
     ReadNumberedSections(
         QStringLiteral("Document"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini, sections);
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini, numbered);
     ReadNumberedSections(
-        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini, sections);
+        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini, numbered);
     // An older file's "DocumentVariant" n is the same variant as its "ProjectVariant" n.
     ReadNumberedSections(
         QStringLiteral("DocumentVariant"),
         [&](int32_t n) {
             if (!ini.SectionExists(Numbered(QStringLiteral("ProjectVariant"), n))) ReadVariantSection(ini, n);
         },
-        ini, sections);
+        ini, numbered);
     MakeVariantDescriptionsUnique();
     ReadNumberedSections(
-        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini, sections);
+        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini, numbered);
     ReadNumberedSections(
         QStringLiteral("GeneratedDocument"),
         [&](int32_t n) {
@@ -725,7 +766,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 document->DItemRevisionGUID =
                     ini.ReadString(section, QStringLiteral("DItemRevisionGUID"), QString());
         },
-        ini, sections);
+        ini, numbered);
     ReadNumberedSections(
         QStringLiteral("SearchPath"),
         [&](int32_t n) {
@@ -735,7 +776,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 return;
             AddSearchPath(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true));
         },
-        ini, sections);
+        ini, numbered);
     ReadNumberedSections(
         QStringLiteral("DeviceSheetFolder"),
         [&](int32_t n) {
@@ -745,10 +786,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 AddDeviceSheetFolder(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true),
                                      true);
         },
-        ini, sections);
+        ini, numbered);
     ReadNumberedSections(
         QStringLiteral("Library"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini, sections);
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini, numbered);
     ReadNumberedSections(
         QStringLiteral("Parameter"),
         [&](int32_t n) {
@@ -757,7 +798,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
             if (!name.isEmpty())
                 AddParameterOfKind(name, ini.ReadString(section, QStringLiteral("Value"), QString()), 0);
         },
-        ini, sections);
+        ini, numbered);
     if (Hook(QStringLiteral("OutputGroup")))
         ReadHook(QStringLiteral("OutputGroup"), *this, ini);
     else
@@ -836,6 +877,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
 }
 
 void TProject::LoadFromFile(const QString& Path) {
+    FFileChangedAsRead.reset();
     if (!Path.contains(u'/') && !Path.contains(u'\\')) {
         EnsureDefaults();
         return;
@@ -848,13 +890,17 @@ void TProject::LoadFromFile(const QString& Path) {
     // Read once: the bytes that are checked are the bytes that are parsed. A file that is
     // there but cannot be read is an error, not an empty project; an empty one is a new one.
     QByteArray bytes;
-    if (QString error; !ReadWholeFile(GetFullPath(), bytes, error)) {
+    int64_t modified = 0;
+    const QString fullPath = GetFullPath();
+    if (QString error; !ReadWholeFile(fullPath, bytes, error, modified)) {
         if (GetFileSizeByName(Path) == 0) {
             EnsureDefaults();
             return;
         }
-        throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(GetFullPath(), error));
+        throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(fullPath, error));
     }
+    // The status read with the bytes tells the file's age: the host is not asked again.
+    if (VFS_FileAgeIsStatusTime(fullPath)) FFileChangedAsRead = modified;
     if (bytes.isEmpty()) {
         EnsureDefaults();
         return;

@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Modules.h"
+#include "rackmere/vfs/VFS.h"
+#include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
@@ -91,6 +95,68 @@ TEST_F(ProjectDocumentHost, LoadReadsTheFileAndSaveClearsTheModifiedFlag) {
     EXPECT_TRUE(Failed(document->Raw_DoFileSave(QStringLiteral("OrCAD Design"), &result)));
     EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(path)), saved);
     workspace->DestroyDocument(document);
+}
+
+// The project file's age after a load is the host's file age of it: read with the file where
+// the host's own file system would answer from the same status, asked of the host otherwise.
+// The host's search takes "Board[1]" for a pattern, which names no file here: its age is none.
+TEST_F(ProjectDocumentHost, TheFileAgeAfterALoadIsTheHostsFileAge) {
+    const auto hostAge = [](const QString& Path) {
+        TVFS_SearchRec record;
+        const TDateTime age = rackmere::VFS_FindFirst(Path, 63, record) == 0 ? record.Time : TDateTime(0.0);
+        rackmere::VFS_FindClose(record);
+        return age.Value;
+    };
+    const struct {
+        const char* Name;
+        bool Pattern;
+    } rows[] = {{"Board.PrjPcb", false}, {"Board[1].PrjPcb", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path =
+            testing_support::WriteFile(folder + u'/' + QLatin1String(row.Name), "[Design]\nVersion=1.0\n");
+        // Times with milliseconds, long past, so that neither a rounding nor "now" passes.
+        const auto touch = [&](time_t Seconds, long Nanoseconds) {
+            const timespec times[2] = {{Seconds, Nanoseconds}, {Seconds, Nanoseconds}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+        };
+        ASSERT_TRUE(touch(1614834367, 891234567));
+        const InterfacePtr<IServerDocument> document =
+            workspace->CreateDocument(QStringLiteral("PCBPROJECT"), path);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(document->DoFileLoad());
+        EXPECT_EQ(document->GetFileModifiedDate().Value, hostAge(path));
+        EXPECT_EQ(document->GetFileModifiedDate().Value,
+                  row.Pattern ? 0.0 : TDateTime::FromUnixMSecs(1614834367891).Value);
+
+        // Changed on disk and loaded again: the new age.
+        ASSERT_TRUE(touch(1614920767, 5000000));
+        EXPECT_TRUE(document->DoFileLoad());
+        EXPECT_EQ(document->GetFileModifiedDate().Value,
+                  row.Pattern ? 0.0 : TDateTime::FromUnixMSecs(1614920767005).Value);
+
+        // A date set after a load, before anyone asked for the date, is the date.
+        EXPECT_TRUE(document->DoFileLoad());
+        document->SetFileModifiedDate(TDateTime(5.0));
+        EXPECT_EQ(document->GetFileModifiedDate().Value, 5.0);
+        workspace->DestroyDocument(document);
+    }
+}
+
+// Which names the host's own file system ages from a status read of the file alone.
+TEST_F(ProjectDocumentHost, TheFileAgeIsTheStatusTimeOnlyForPlainAbsoluteNames) {
+    SetAllVfsApiProcedures();
+    const struct {
+        const char* Name;
+        bool StatusTime;
+    } rows[] = {
+        {"/a/b.PrjPcb", true},      {"/a/.hidden", true},      {"/a/b[1].PrjPcb", false},
+        {"/a/b*.PrjPcb", false},    {"/a/b?.PrjPcb", false},   {"/a/b/", false},
+        {"/a/..", false},           {"/a/.", false},           {"a/b.PrjPcb", false},
+        {"C:\\a\\b.PrjPcb", false}, {"Mod:\\b.PrjPcb", false}, {"/a\\b.PrjPcb", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(VFS_FileAgeIsStatusTime(QString::fromUtf8(row.Name)), row.StatusTime) << row.Name;
 }
 
 TEST_F(ProjectDocumentHost, AnUnreadableProjectFileGivesTheErrorCode) {

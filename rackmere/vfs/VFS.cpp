@@ -257,6 +257,19 @@ bool VFS_FileExists(const QString& APath, const char* AUtf8Path) {
     return fs && FileExistsOn(fs.Get(), AUtf8Path);
 }
 
+bool VFS_FileExistsUtf8(const char* AUtf8Path) {
+    // Only a name with a colon can name a drive; every other one resolves to the default.
+    if (std::strchr(AUtf8Path, ':')) return VFS_FileExists(QString::fromUtf8(AUtf8Path), AUtf8Path);
+    VFS_ClearIOResult();
+    TVFSDriveManager* drives = VFS_DriveManager();
+    const InterfacePtr<IVirtualFileSystem> fs = drives ? drives->DefaultFileSystem() : nullptr;
+    if (!fs) {
+        VFS_SetIOResult(cVFS_IOError);
+        return false;
+    }
+    return FileExistsOn(fs.Get(), AUtf8Path);
+}
+
 bool VFS_DirectoryExists(const QString& APath) {
     InterfacePtr<IVirtualFileSystem> fs = Begin(APath);
     return fs && IsFolderOn(fs.Get(), APath) && fs->Exists(Utf8(APath).constData()) != 0;

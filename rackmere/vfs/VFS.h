@@ -45,6 +45,9 @@ bool VFS_FileExists(const QString& APath);
 // through the API for every file a project names, and the bytes go on to the provider as
 // they came.
 bool VFS_FileExists(const QString& APath, const char* AUtf8Path);
+// The same for a path in valid UTF-8 alone: a path naming no drive goes to the default file
+// system without being made a text first.
+bool VFS_FileExistsUtf8(const char* AUtf8Path);
 bool VFS_DirectoryExists(const QString& APath);
 bool VFS_DeleteFile(const QString& APath, bool ARecycle);
 bool VFS_DeleteDir(const QString& APath, bool ARecycle);

@@ -291,9 +291,8 @@ LongBool VFSAPI_VFS_IsVFSFileName(const char* AFileName) {
 LongBool VFSAPI_VFS_FileExists(const char* AName) {
     return LB(Guarded("VFSAPI_VFS_FileExists", false, [&] {
         // Valid UTF-8 comes back from the text unchanged, so the caller's bytes are handed on.
-        const QString path = Text(AName);
-        return AName && QByteArrayView(AName).isValidUtf8() ? VFS_FileExists(path, AName)
-                                                            : VFS_FileExists(path);
+        if (AName && QByteArrayView(AName).isValidUtf8()) return VFS_FileExistsUtf8(AName);
+        return VFS_FileExists(Text(AName));
     }));
 }
 RACKMERE_VFSAPI_BOOL1(VFSAPI_VFS_DirectoryExists, VFS_DirectoryExists)

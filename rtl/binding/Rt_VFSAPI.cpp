@@ -422,6 +422,21 @@ TDateTime VFS_FileAge(const QString& AFileName) {
     return result;
 }
 
+bool VFS_FileAgeIsStatusTime(const QString& AFileName) {
+    // The host's search answers a name that resolves to its own file system (no drive, no
+    // backslash) and names no pattern with one status read of the entry. One walk over the
+    // name: every project a workspace opens asks.
+    if (!gSlots.VFSAPI_VFS_FindFirst || !AFileName.startsWith(u'/') || AFileName.endsWith(u'/')) return false;
+    qsizetype entry = 0;
+    for (qsizetype i = 0, n = AFileName.size(); i < n; ++i) {
+        const char16_t c = AFileName[i].unicode();
+        if (c == u':' || c == u'\\') return false;
+        if (c == u'/') entry = i + 1;
+    }
+    const QStringView name = QStringView(AFileName).sliced(entry);
+    return name != u"." && name != u".." && !name.contains(u'*') && !name.contains(u'?') && !name.contains(u'[');
+}
+
 TVFS_StreamHandle VFS_StreamCreate(const QString& AVFSFileName, uint16_t AMode) {
     auto proc = gSlots.VFSAPI_VFS_StreamCreate;
     return proc ? proc(Utf8(AVFSFileName).constData(), AMode) : 0;

@@ -105,6 +105,12 @@ int32_t VFS_FindNext(TVFS_SearchRec& SearchRec);
 void VFS_FindClose(TVFS_SearchRec& SearchRec);
 // The modification time of the entry, 0 when there is none.
 TDateTime VFS_FileAge(const QString& AFileName);
+// Whether VFS_FileAge of the name is the time of last change that a status read of the file
+// through the system tells (as TDateTime::FromUnixMSecs makes it of the milliseconds since
+// 1970): the host's own file system answers a plain absolute path from that same status, so a
+// file just read need not be looked up again. False when the host might answer otherwise (no
+// host bound, a path of another file system, a name with a pattern in it).
+bool VFS_FileAgeIsStatusTime(const QString& AFileName);
 
 // Streams.
 TVFS_StreamHandle VFS_StreamCreate(const QString& AVFSFileName, uint16_t AMode);

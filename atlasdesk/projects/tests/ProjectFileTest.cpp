@@ -95,6 +95,20 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
              EXPECT_TRUE(p.ClassGenerationOptions.CompClassManualEnabled);
              EXPECT_FALSE(p.ClassGenerationOptions.NetClassManualEnabled);
          }},
+        {"a family is read from 1 to its first number missing, numbers as they are written",
+         {"a.SchDoc", "b.SchDoc", "c.SchDoc", "d.SchDoc"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=a.SchDoc\n[Document3]\nDocumentPath=c.SchDoc\n"
+         "[Document02]\nDocumentPath=b.SchDoc\n[DocumentVariant2]\nDescription=x\n"
+         "[Library1]\nDocumentPath=d.SchDoc\n[Library2x]\nDocumentPath=b.SchDoc\n",
+         nullptr,
+         [](ProjectTest& t, TProject& p, const QStringList& boxes, int round) {
+             if (round == 0) {
+                 EXPECT_EQ(ProjectTest::Paths(p.LogicalDocuments()),
+                           (QStringList{t.Folder + "/a.SchDoc", t.Folder + "/d.SchDoc"}));
+                 EXPECT_EQ(p.GetVariantCount(), 0) << "no DocumentVariant1, so none is read";
+             }
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+         }},
         {"without class generation options every one has its default",
          {},
          "[Design]\nVersion=1.0\n",
@@ -338,6 +352,21 @@ TEST_F(ProjectTest, AMissingConstraintFileIsReportedUnlessGenerated) {
     EXPECT_TRUE(project->FindConfigurationByName("Board")->ConstraintFiles.isEmpty());
     EXPECT_TRUE(project->GetServerDocument()->GetModified());
     EXPECT_EQ(project->GetConfigurationCount(), 1) << "the project has a configuration: no default is made";
+}
+
+// An ini that tells names apart by case finds only the sections spelt as they are asked for.
+TEST_F(ProjectTest, ACaseSensitiveIniReadsOnlyTheSectionsSpeltAsAsked) {
+    File("a.SchDoc");
+    File("b.SchDoc");
+    const QString path = File("p.PrjPcb", "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=a.SchDoc\n"
+                                          "[document2]\nDocumentPath=b.SchDoc\n[SEARCHPATH1]\nPath=x\n");
+    auto project = MakeProject(path);
+    TMemIniFile ini(path);
+    ini.SetCaseSensitive(true);
+    project->LoadFromIni(&ini);
+    EXPECT_EQ(Paths(project->LogicalDocuments()), QStringList{Folder + "/a.SchDoc"});
+    EXPECT_EQ(project->GetSearchPathCount(), 0);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
 }
 
 TEST_F(ProjectTest, AnEmptyOrMissingFileGivesTheDefaultsOnly) {

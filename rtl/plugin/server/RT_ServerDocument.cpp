@@ -109,8 +109,14 @@ LongBool TServerDocument::DoFileLoad() {
     // nobody has taken it meanwhile.
     const QString looked = FFileName;
     const bool lockFound = DeleteStaleFileLock(looked);
+    FLoadedFileAge.reset();
     const LongBool result = LoadFromFile();
-    UpdateModifiedDate();
+    // The age the load read with the file, else the host's answer for the name.
+    if (FLoadedFileAge && FFileName == looked)
+        FFileModifiedMSecs = FLoadedFileAge;
+    else
+        UpdateModifiedDate();
+    FLoadedFileAge.reset();
     if (result)
         if (const auto preferences = Preferences()) {
             if (!lockFound && FFileName == looked)
@@ -142,7 +148,21 @@ void TServerDocument::WriteDocumentFile(const QByteArray& Content) {
 }
 
 void TServerDocument::UpdateModifiedDate() {
+    FFileModifiedMSecs.reset();
     FFileModifiedDate = VFS_FileAge(FFileName);
+}
+
+TDateTime TServerDocument::GetFileModifiedDate() {
+    if (FFileModifiedMSecs) {
+        FFileModifiedDate = TDateTime::FromUnixMSecs(*FFileModifiedMSecs);
+        FFileModifiedMSecs.reset();
+    }
+    return FFileModifiedDate;
+}
+
+void TServerDocument::SetFileModifiedDate(TDateTime AValue) {
+    FFileModifiedMSecs.reset();
+    FFileModifiedDate = AValue;
 }
 
 InterfacePtr<IServerDocumentView> TServerDocument::GetView(int32_t Index) {

@@ -4,6 +4,7 @@
 // a 10-second timer.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ public:
     LongBool GetModified() override { return FModified; }
     LongBool GetIsShown() override { return FIsShown; }
     LongBool GetBeingClosed() override { return FBeingClosed; }
-    TDateTime GetFileModifiedDate() override { return FFileModifiedDate; }
+    TDateTime GetFileModifiedDate() override;
     void UpdateModifiedDate() override;
     InterfacePtr<IServerModule> GetServerModule() override { return FServerModule; }
     InterfacePtr<IServerDocumentView> GetView(int32_t Index) override;
@@ -53,7 +54,7 @@ public:
     void NotifyViews(const InterfacePtr<INotification>& ANotification) override;
     LongBool GetSupportsOwnSave() override { return 0; }
     QString GetContextHelpTopicName() override;
-    void SetFileModifiedDate(TDateTime AValue) override { FFileModifiedDate = AValue; }
+    void SetFileModifiedDate(TDateTime AValue) override;
     LongBool WarnIfOwnedByOther(TFileOwnershipWarningLevel AWarningLevel) override;
     void AcquireFileOwnership() override;
     void ReleaseFileOwnership() override;
@@ -90,6 +91,10 @@ protected:
     // The open flags of the data-file handle; the document holds it for reading.
     virtual int GetDataFileShareMode() { return 0x20; }
     virtual LongBool LoadFromFile() { return 0; }
+    // For LoadFromFile: the time of last change of the document file read (milliseconds
+    // since 1970), when VFS_FileAgeIsStatusTime holds for it, so that the load does not look
+    // the file up again.
+    void SetLoadedFileAge(int64_t AModifiedMSecs) { FLoadedFileAge = AModifiedMSecs; }
     virtual LongBool SaveToFile(const QString& AFormat) {
         (void)AFormat;
         return 0;
@@ -116,6 +121,9 @@ private:
     LongBool FIsShown = 0;
     LongBool FBeingClosed = 0;
     TDateTime FFileModifiedDate;
+    // Set by LoadFromFile; then the file's age, made a date only when it is asked for (a
+    // local time costs a look at the time zone, and a workspace's load asks none).
+    std::optional<int64_t> FLoadedFileAge, FFileModifiedMSecs;
     int FDataFileHandle = -1;
     int FLockFileHandle = -1;
     uint32_t FTimerHandle = 0;

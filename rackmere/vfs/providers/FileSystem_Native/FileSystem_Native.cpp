@@ -79,8 +79,11 @@ QByteArray NativeBytes(const char* APath) {
 
 void FillAttributes(const QByteArray& ANative, const TEntryStatus& AStatus, TVFS_FileAttributes& AAttributes,
                     int64_t AFields) {
-    AAttributes.Name =
-        QString::fromUtf8(QByteArrayView(ANative).sliced(ANative.lastIndexOf('/') + 1)).left(cVFS_NameLength);
+    // An existence or folder question (the kind and size alone) needs no name: every file a
+    // project names is asked so.
+    if (AFields & ~(cVFS_FieldAttr | cVFS_FieldSize))
+        AAttributes.Name = QString::fromUtf8(QByteArrayView(ANative).sliced(ANative.lastIndexOf('/') + 1))
+                               .left(cVFS_NameLength);
     AAttributes.Attr = AStatus.Folder ? cVFS_AttrFolder : 0;
     AAttributes.Size = AStatus.Size;
     if (AFields & cVFS_FieldModified) AAttributes.Modified = TDateTime::FromUnixMSecs(AStatus.ModifiedMSecs);
