@@ -294,13 +294,23 @@ void TNewDocumentForm::AddFixedItems() {
             [this] { SendProcess(QStringLiteral("Loomcraft:RunDocumentWizard"), QString(), 255); });
 }
 
-void TNewDocumentForm::FillRecentGroup(TXPOutbarGroup* Group, const QStringList& Paths, int Count) {
+std::vector<TNewDocumentForm::TRecentItem> TNewDocumentForm::RecentItems(const QStringList& Paths,
+                                                                         int Count) const {
+    std::vector<TRecentItem> items;
+    for (int i = 0; i < Paths.size() && i < Count; ++i) {
+        const QString& path = Paths[i];
+        items.push_back(
+            {path, QFileInfo(path).fileName(), ImageIndexForDocumentKind(GetDocumentKindOfFile(path))});
+    }
+    return items;
+}
+
+void TNewDocumentForm::FillRecentGroup(TXPOutbarGroup* Group, const std::vector<TRecentItem>& Items) {
     while (Group->ItemCount() > 0)
         Group->DeleteItem(Group->ItemCount() - 1);
-    for (int i = 0; i < Paths.size() && i < Count; ++i) {
-        const QString path = Paths[i];
-        AddItem(Group, QFileInfo(path).fileName(), ImageIndexForDocumentKind(GetDocumentKindOfFile(path)),
-                [this, path] { OpenRecentItem(path); });
+    for (const TRecentItem& item : Items) {
+        const QString path = item.Path;
+        AddItem(Group, item.Caption, item.Image, [this, path] { OpenRecentItem(path); });
     }
 }
 
@@ -311,30 +321,41 @@ void TNewDocumentForm::RefreshRecentGroups() {
         return;
     }
     FRecentRefreshPending = false;
-    // The bar is laid out once, after all its items are in.
-    struct TOutbarHold {
-        TXPOutbar& Bar;
-        explicit TOutbarHold(TXPOutbar& ABar)
-            : Bar(ABar) {
-            Bar.BeginUpdate();
-        }
-        ~TOutbarHold() { Bar.EndUpdate(); }
-    } hold(*FOutbar);
     TXPOutbarGroup* documents = FOutbar->Groups(eGroupOpenDocument);
-    FillRecentGroup(documents, RecentDocuments(eRecentDocuments), cRecentDocumentItems);
-    AddItem(documents, QStringLiteral("More Recent Documents..."), cMoreRecentImage, [this] {
-        SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentDocument"), 0);
-    });
-    AddItem(documents, QStringLiteral("More Documents..."), cMoreImage, [this] { RunOpenObject(QString()); });
     TXPOutbarGroup* projects = FOutbar->Groups(eGroupOpenProject);
-    FillRecentGroup(projects, RecentDocuments(eRecentProjects), cRecentProjectItems);
-    AddItem(projects, QStringLiteral("More Recent Projects..."), cMoreRecentImage, [this] {
-        SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentProject"), 0);
-    });
-    AddItem(projects, QStringLiteral("More Projects..."), cMoreImage,
-            [this] { RunOpenObject(QStringLiteral("ObjectKind=Project")); });
-    FOutbar->Realign();
-    FOutbar->update();
+    auto shown = std::make_pair(RecentItems(RecentDocuments(eRecentDocuments), cRecentDocumentItems),
+                                RecentItems(RecentDocuments(eRecentProjects), cRecentProjectItems));
+    // Each group holds its recent items and its two fixed ones after them.
+    if (FShownRecentItems && *FShownRecentItems == shown &&
+        documents->ItemCount() == int(shown.first.size()) + 2 &&
+        projects->ItemCount() == int(shown.second.size()) + 2)
+        return;
+    FShownRecentItems.reset();
+    {
+        // The bar is laid out once, after all its items are in.
+        struct TOutbarHold {
+            TXPOutbar& Bar;
+            explicit TOutbarHold(TXPOutbar& ABar)
+                : Bar(ABar) {
+                Bar.BeginUpdate();
+            }
+            ~TOutbarHold() { Bar.EndUpdate(); }
+        } hold(*FOutbar);
+        FillRecentGroup(documents, shown.first);
+        AddItem(documents, QStringLiteral("More Recent Documents..."), cMoreRecentImage, [this] {
+            SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentDocument"), 0);
+        });
+        AddItem(documents, QStringLiteral("More Documents..."), cMoreImage, [this] { RunOpenObject(QString()); });
+        FillRecentGroup(projects, shown.second);
+        AddItem(projects, QStringLiteral("More Recent Projects..."), cMoreRecentImage, [this] {
+            SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentProject"), 0);
+        });
+        AddItem(projects, QStringLiteral("More Projects..."), cMoreImage,
+                [this] { RunOpenObject(QStringLiteral("ObjectKind=Project")); });
+        FOutbar->Realign();
+        FOutbar->update();
+    }
+    FShownRecentItems = std::move(shown);
 }
 
 void TNewDocumentForm::PanelHoldEnded() {
@@ -356,7 +377,15 @@ void TNewDocumentForm::OpenRecentItem(const QString& Path) {
 
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
     const QFileInfo info(Path);
-    if (info.path().isEmpty() || info.path() == QLatin1String(".") || !info.exists()) return true;
+    const QString folder = info.path();
+    // A bare name is not looked for on disk.
+    if (folder.isEmpty() || folder == QLatin1String(".")) return true;
+    return IsScriptInstrumentDocument(Path, info.exists());
+}
+
+bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists) {
+    const QString folder = QFileInfo(Path).path();
+    if (folder.isEmpty() || folder == QLatin1String(".") || !Exists) return true;
     InterfacePtr<IClient> client = Client();
     return client &&
            SameText(client->GetDocumentKindFromDocumentPath(Path), QStringLiteral("EDITSCRIPTINSTRUMENT"));
@@ -547,13 +576,17 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     }
     // ... and comes back in at the front, where the later ones push the earlier out: only the
     // newest that are recorded at all stay, and only they are looked at.
+    // Each file is looked for once: found on disk it can be an entry, and it is one unless it
+    // is a script instrument; one not on disk is neither.
     QStringList kept;
     for (qsizetype i = Paths.size() - 1; i >= 0 && kept.size() < TRecentDocumentsList::cMaxEntries; --i)
-        if (!TNewDocumentForm::IsScriptInstrumentDocument(Paths[i]) &&
-            TRecentDocumentsList::PathExists(Paths[i]))
+        if (!TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], QFileInfo::exists(Paths[i])))
             kept.prepend(Paths[i]);
+    // The recent kinds are the lists' own object kinds.
+    static_assert(int(eRecentProjects) == TRecentDocumentsList::cKindRecentProject &&
+                  int(eRecentWorkspaces) == TRecentDocumentsList::cKindRecentWorkspace);
     for (const QString& path : kept)
-        AddRecentDocument(RecentKindOf(path), path);
+        RecentDocumentsList().AddExistingRecentDocument(path, int(RecentKindOf(path)));
     if (files) files->RefreshRecentGroups();
 }
 

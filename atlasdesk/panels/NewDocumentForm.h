@@ -5,6 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -59,6 +62,8 @@ public:
     static bool ForgetOpenedDocument(const QString& Path);
     // No folder, no such file, or the client's kind "EDITSCRIPTINSTRUMENT".
     static bool IsScriptInstrumentDocument(const QString& Path);
+    // The same, told whether the file is on disk (the caller has just looked).
+    static bool IsScriptInstrumentDocument(const QString& Path, bool Exists);
     // Rebuilds the recent groups; while the workspace holds its panels, once at the end.
     void RefreshRecentGroups();
     void PanelHoldEnded();
@@ -89,12 +94,23 @@ private:
                            std::function<void()> Action);
     void AddFixedItems();
     void OpenRecentItem(const QString& Path);
-    void FillRecentGroup(TXPOutbarGroup* Group, const QStringList& Paths, int Count);
+    // An item of a recent group as it shows: its caption, its image and the file it opens.
+    struct TRecentItem {
+        QString Path, Caption;
+        int32_t Image = -1;
+        bool operator==(const TRecentItem&) const = default;
+    };
+    std::vector<TRecentItem> RecentItems(const QStringList& Paths, int Count) const;
+    void FillRecentGroup(TXPOutbarGroup* Group, const std::vector<TRecentItem>& Items);
 
     TWorkspace* FWorkspace;
     TXPOutbar* FOutbar = nullptr;
     QMenu* FPopupMenu = nullptr;
     bool FRecentRefreshPending = false;
+    // The recent documents' and projects' items the groups show since their last fill: a
+    // refresh that would make the same items again (a workspace reloaded) leaves the bar as
+    // it is, and does not lay it out again.
+    std::optional<std::pair<std::vector<TRecentItem>, std::vector<TRecentItem>>> FShownRecentItems;
 };
 
 // The "Other Document" menu's entries in order.

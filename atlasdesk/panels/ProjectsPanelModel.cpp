@@ -104,12 +104,40 @@ bool IsSettingsDocument(TProject* Project, TSourceDocument* Document) {
 }
 
 namespace {
+// Whether an ASCII text holds the upper-case ASCII word, case ignored; a text beyond ASCII is
+// searched by Qt, whose case folding may map such a character onto an ASCII letter.
+bool ContainsUpperWord(const QString& Text, QLatin1String Word) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(Text.constData());
+    const qsizetype size = Text.size(), length = Word.size();
+    for (qsizetype i = 0; i < size; ++i)
+        if (units[i] >= 0x80) return Text.contains(Word, Qt::CaseInsensitive);
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; };
+    for (qsizetype at = 0; at + length <= size; ++at) {
+        qsizetype i = 0;
+        while (i < length && upper(units[at + i]) == char16_t(Word[i].unicode()))
+            ++i;
+        if (i == length) return true;
+    }
+    return false;
+}
+
 // Asked of every document of every rebuild: the kinds are compared without Qt's Unicode case
 // mapping, as NamesMatch does for ASCII names.
 bool IsDocumentationKind(const QString& Kind) {
     static const QString cText = QStringLiteral("TEXT"), cPdf = QStringLiteral("PDF");
-    return Kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) || NamesMatch(Kind, cText) ||
+    return ContainsUpperWord(Kind, QLatin1String("UNKNOWN")) || NamesMatch(Kind, cText) ||
            NamesMatch(Kind, cPdf);
+}
+
+// A node's position key: the small numbers every rebuild writes again are made once.
+QString PositionText(qsizetype Position) {
+    constexpr qsizetype cKept = 8192;
+    if (Position < 0 || Position >= cKept) return QString::number(Position);
+    static std::vector<QString> texts;
+    if (texts.empty()) texts.resize(size_t(cKept));
+    QString& text = texts[size_t(Position)];
+    if (text.isNull()) text = QString::number(Position);
+    return text;
 }
 bool IsHeaderKind(const QString& Kind) {
     static const QString cHeader = QStringLiteral("H");
@@ -550,11 +578,11 @@ void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
     node->Texts[eColumnMain] = caption;
     if (Depth == 0) {
         node->Texts[eColumnPositionSort] =
-            Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : QString::number(Position);
+            Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : PositionText(Position);
         node->Texts[eColumnStatus] = status;
         node->Texts[eColumnNameSort] = caption;
     } else {
-        node->Texts[eColumnPositionSort] = u'Z' + QString::number(Parent->Children.size());
+        node->Texts[eColumnPositionSort] = u'Z' + PositionText(qsizetype(Parent->Children.size()));
         node->Texts[eColumnStatus] = QStringLiteral("ZZ ") + status;
         node->Texts[eColumnNameSort] = QString(25, u'Z') + caption;
     }
@@ -713,7 +741,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
         caption += QStringLiteral(" (%1)").arg(position % 1000);
     if (state.Exists && state.Modified) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
-    node->Texts[eColumnPositionSort] = QString::number(position);
+    node->Texts[eColumnPositionSort] = PositionText(position);
     node->Texts[eColumnStatus] = status;
     node->Texts[eColumnNameSort] = caption;
     if (!FVersionControlStatus.isEmpty())

@@ -96,6 +96,16 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
     RemoveRecentDocument(Path);
     if (Path.isEmpty() || !PathExists(Path)) return;
+    InsertFirst(Path, ListHint);
+}
+
+void TRecentDocumentsList::AddExistingRecentDocument(const QString& Path, int ListHint) {
+    RemoveRecentDocument(Path);
+    if (Path.isEmpty()) return;
+    InsertFirst(Path, ListHint);
+}
+
+void TRecentDocumentsList::InsertFirst(const QString& Path, int ListHint) {
     TList& list = ListOf(Path, ListHint);
     list.insert(list.begin(), TRecentDocument{Path, HostDocumentKindOf(Path)});
     if (int(list.size()) > cMaxEntries) list.pop_back();

@@ -34,6 +34,9 @@ public:
     // entry. The list is the path's kind's; ListHint (an object kind of GetRecentDocument)
     // chooses it for a path whose kind the host does not know.
     void AddRecentDocument(const QString& Path, int ListHint = 0);
+    // The same for a path whose file the caller has just found there: it is not looked for
+    // again.
+    void AddExistingRecentDocument(const QString& Path, int ListHint = 0);
     // Path becomes its list's oldest entry unless the list is full.
     void AppendRecentDocument(const QString& Path);
     // From the first list holding it: project groups, projects, documents.
@@ -62,6 +65,8 @@ private:
     const TList& ListOfKind(int ObjectKind) const;
     static int IndexIn(const TList& List, const QString& Path, bool CaseSensitive);
     bool Remove(TList& List, const QString& Path, bool CaseSensitive);
+    // Path as the newest entry of its list, the oldest dropped from a full one.
+    void InsertFirst(const QString& Path, int ListHint);
 
     QString FExamplesFolder; // with a trailing '/'
     TList FGroups;           // compared without regard to case

@@ -230,7 +230,7 @@ public:
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
         if (FLastFound && Path == FLastPath) return FLastDocument;
         FLastPath = Path;
-        FLastDocument = FDocuments.value(CaseFolded(Path));
+        FLastDocument = FDocuments.value(FoldedKey(Path));
         FLastFound = true;
         return FLastDocument;
     }
@@ -263,13 +263,28 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                const QString key = CaseFolded(document->GetFileName());
-                if (!FDocuments.contains(key)) FDocuments.insert(key, document);
+                InterfacePtr<IServerDocument>& first = FDocuments[CaseFolded(document->GetFileName())];
+                if (!first) first = document;
             }
         }
     }
 
+    // The folded path of a lookup, in a text kept for the next one: an ASCII path is folded
+    // without a new text each time.
+    const QString& FoldedKey(const QString& Path) const {
+        const qsizetype size = Path.size();
+        const char16_t* units = reinterpret_cast<const char16_t*>(Path.constData());
+        for (qsizetype i = 0; i < size; ++i)
+            if (units[i] >= 0x80) return FFoldedKey = CaseFolded(Path);
+        FFoldedKey.resize(size);
+        char16_t* out = reinterpret_cast<char16_t*>(FFoldedKey.data());
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = units[i] >= u'A' && units[i] <= u'Z' ? char16_t(units[i] + (u'a' - u'A')) : units[i];
+        return FFoldedKey;
+    }
+
     QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
+    mutable QString FFoldedKey;
     mutable QString FLastPath;
     mutable InterfacePtr<IServerDocument> FLastDocument;
     mutable bool FLastFound = false;

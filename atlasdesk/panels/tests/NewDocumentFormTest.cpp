@@ -135,6 +135,42 @@ TEST_F(FilesPanel_, TheRecentGroupsShowTheNewestEntriesAndFollowOpensAndCloses) 
     EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "doc1.SchDoc");
 }
 
+// A refresh that would make the very items the groups show (a workspace loaded again) keeps
+// them and the bar's layout; a list that changed renews them.
+TEST_F(FilesPanel_, TheRecentGroupsAreRenewedOnlyWhenTheirItemsChange) {
+    TNewDocumentForm* form = Panel();
+    const QString document = File("doc1.SchDoc"), project = File("Board.PrjPcb");
+    form->DocumentClosed(document);
+    form->DocumentClosed(project);
+    TXPOutbarGroup* documents = form->Outbar()->Groups(eGroupOpenDocument);
+    TXPOutbarGroup* projects = form->Outbar()->Groups(eGroupOpenProject);
+    // A mark that a renewed item would not carry.
+    constexpr int32_t cMark = 4242;
+    documents->Items(0)->SetImageIndex(cMark);
+    projects->Items(0)->SetImageIndex(cMark);
+    const QStringList before = Captions(documents) + Captions(projects);
+
+    form->RefreshRecentGroups();
+    {
+        // The project opened again under a hold, as a load records it.
+        TPanelHold hold(Workspace);
+        RecordProjectsOpened(Workspace, {project});
+    }
+    EXPECT_EQ(Captions(documents) + Captions(projects), before);
+    EXPECT_EQ(documents->Items(0)->ImageIndex(), cMark);
+    EXPECT_EQ(projects->Items(0)->ImageIndex(), cMark);
+
+    form->DocumentClosed(File("doc2.SchDoc"));
+    EXPECT_EQ(Captions(documents).value(0), "doc2.SchDoc");
+    EXPECT_EQ(Captions(documents).value(1), "doc1.SchDoc");
+    EXPECT_NE(documents->Items(1)->ImageIndex(), cMark);
+    // An item taken out by anyone else is put back.
+    documents->DeleteItem(0);
+    form->RefreshRecentGroups();
+    EXPECT_EQ(Captions(documents).value(0), "doc2.SchDoc");
+    EXPECT_EQ(Captions(documents).size(), 4);
+}
+
 // A workspace load renews the recent lists once, after its last project: they come out as
 // they would from each project's opening recorded in turn, with or without the Files panel.
 TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {

@@ -149,6 +149,30 @@ TEST_F(ProjectsPanelModel, CategoriesAnswerTheirMembersAndPositionsCountByClass)
     EXPECT_TRUE(tree.contains("  report.txt\n")) << "generated documents show no position";
 }
 
+// A kind naming "UNKNOWN" anywhere, in any case, is documentation; beyond ASCII the case is
+// Unicode's (the Kelvin sign folds onto "k").
+TEST_F(ProjectsPanelModel, DocumentationKindsAreFoundInAnyCase) {
+    struct TCase {
+        const char* Extension;
+        QString Kind;
+        bool Documentation;
+    } const cases[] = {
+        {"DOCA", "UNKNOWN", true},           {"DOCB", "xUnKnOwNy", true},
+        {"DOCC", "UNKNOW", false},           {"DOCD", "UNKNOWUNKNOWN", true},
+        {"DOCE", u"UN\u212ANOWN"_qs, true}, {"DOCF", u"\u00E9unknown"_qs, true},
+        {"DOCG", "text", true},              {"DOCH", "VHDL", false},
+    };
+    TProject* p = AddProject("kinds.PrjPcb");
+    for (const TCase& c : cases) {
+        Env.Client->DocumentKinds[c.Extension] = c.Kind;
+        const QString path = File(QStringLiteral("doc.") + QLatin1String(c.Extension));
+        ASSERT_TRUE(p->AddSourceDocument(path)) << c.Extension;
+        TSourceDocument* document = p->FindDocumentByPath(path);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(IsDocumentationDocument(document), c.Documentation) << c.Kind.toStdString();
+    }
+}
+
 TEST_F(ProjectsPanelModel, KeysCompareInNaturalOrderAndTheFreeDocumentsComeLast) {
     TProject* p = AddProject("b.PrjPcb");
     for (int i = 12; i >= 1; --i)
