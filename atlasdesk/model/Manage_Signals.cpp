@@ -903,31 +903,31 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
 }
 
 // Stable sort in the order of CompareSignalObjectNames. The head of each name's key goes
-// with the entry: where two heads differ they order the names as their keys do, so most
-// comparisons read neither key nor name, which in a large sheet lie anywhere; names of equal
-// heads are compared in place. No whole key is made.
+// with the entry, a byte a unit in three words: where two heads differ they order the names
+// as their keys do, so most comparisons are a word or two and read neither key nor name,
+// which in a large sheet lie anywhere; names of equal heads, or without a packed head, are
+// compared in place. No whole key is made.
 void SortSignalsByName(std::vector<TSignal*>& List) {
-    constexpr size_t cHead = 24;
     struct TKeyed {
-        char16_t Head[cHead];
-        TNaturalKeyUnits::TKind Kind;
+        uint64_t Head[3];
         TSignal* Signal;
+        TNaturalKeyUnits::TKind Kind;
+        bool Packed;
     };
     std::vector<TKeyed> keyed(List.size());
     for (size_t i = 0; i < List.size(); ++i) {
         TKeyed& entry = keyed[i];
         entry.Signal = List[i];
         const std::u16string_view name = TNaturalKeyUnits::View(entry.Signal->Name);
-        entry.Kind = TNaturalKeyUnits::KindOf(name);
-        if (entry.Kind != TNaturalKeyUnits::eNoKey)
-            TNaturalKeyUnits::Head(name, entry.Head);
-        else
-            std::fill(std::begin(entry.Head), std::end(entry.Head), u'\0');
+        entry.Packed = TNaturalKeyUnits::PackedHead(name, entry.Head);
+        // A packed head's text has neither blank nor NUL, so it has a key and no blank.
+        entry.Kind = entry.Packed ? TNaturalKeyUnits::eSolid : TNaturalKeyUnits::KindOf(name);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        if (A.Packed && B.Packed)
+            if (const int c = TNaturalKeyUnits::ComparePacked(A.Head, B.Head)) return c < 0;
         if (A.Kind == TNaturalKeyUnits::eNoKey || B.Kind == TNaturalKeyUnits::eNoKey)
             return CompareStrings(A.Signal->Name, B.Signal->Name) < 0;
-        if (const int c = TNaturalKeys::CompareKeys({A.Head, cHead}, {B.Head, cHead})) return c < 0;
         return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
                                          A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
     });
