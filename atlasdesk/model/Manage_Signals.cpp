@@ -1671,11 +1671,11 @@ bool IsPlainNumber(const QString& Text) {
 }
 
 // The sign of CompareNodesByNetItem, told at once by the items' names where both are plain
-// numbers that differ.
-int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B) {
+// numbers (BothPlain) that differ.
+int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B, bool BothPlain) {
     const QString& a = A->NetItem->Id;
     const QString& b = B->NetItem->Id;
-    if (IsPlainNumber(a) && IsPlainNumber(b)) {
+    if (BothPlain) {
         if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
         if (const int c = QStringView(a).compare(QStringView(b))) return c < 0 ? -1 : 1;
     }
@@ -1688,9 +1688,14 @@ void TInstance::SortPorts() {
     // in their order already: a list in strictly increasing order has no equal entries, so
     // it is that order as it stands (told by one comparison per pair, where a sort of the
     // list the inserts see, reversed, makes many).
+    // Each name looked at once, not once with the port before it and once with the one after.
     bool increasing = true;
-    for (size_t i = 1; i < Ports.size() && increasing; ++i)
-        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i]) < 0;
+    bool previousPlain = !Ports.empty() && IsPlainNumber(Ports.front()->NetItem->Id);
+    for (size_t i = 1; i < Ports.size() && increasing; ++i) {
+        const bool plain = IsPlainNumber(Ports[i]->NetItem->Id);
+        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i], previousPlain && plain) < 0;
+        previousPlain = plain;
+    }
     if (!increasing) SortAsInserted(Ports, CompareNodesByNetItem, true);
     Ports.shrink_to_fit();
 }
@@ -2188,12 +2193,16 @@ void TSignalManager::CollectEntityPorts() {
 }
 
 namespace {
-// The node the build made for an item, by the serial id it left in the item.
+// The object of the serial id the build left in an item (nil for none), and the node it is.
+TAbstractObject* ObjectOf(const TNetItem& Item) {
+    return Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
+}
+TSignalNode* AsNode(TAbstractObject* Object) {
+    return Object && Object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(Object) : nullptr;
+}
+// The node the build made for an item.
 TSignalNode* NodeOf(const TNetItem& Item) {
-    TAbstractObject* object =
-        Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
-    return object && object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(object)
-                                                                      : nullptr;
+    return AsNode(ObjectOf(Item));
 }
 } // namespace
 
@@ -2201,24 +2210,34 @@ void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
     // The pins lie in the order of their parts, their nodes in that of the nets: the nodes of
     // the pins of a part ahead are fetched while one is at work.
+    // The objects found for the pins of each part ahead are kept for its turn, not looked up
+    // again: three parts' worth, the one at work and the two ahead.
     const int32_t partCount = document.Parts.GetCount();
-    const auto fetchNodes = [&document, partCount](int32_t Part) {
+    std::array<std::vector<TAbstractObject*>, 3> found;
+    const auto fetchNodes = [&document, &found, partCount](int32_t Part) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
+        std::vector<TAbstractObject*>& objects = found[size_t(Part) % found.size()];
+        objects.assign(size_t(pins.GetCount()), nullptr);
         for (int32_t p = 0; p < pins.GetCount(); ++p)
-            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)); pin && pin->GeneralField > 0)
-                if (const TAbstractObject* node = TAbstractObject::FindLiveObject(pin->GeneralField))
+            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
+                if (TAbstractObject* node = ObjectOf(*pin)) {
+                    objects[size_t(p)] = node;
                     for (int line = 0; line < 2; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
+                }
     };
+    fetchNodes(0);
+    fetchNodes(1);
     for (int32_t i = 0; i < partCount; ++i) {
         fetchNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
+        const std::vector<TAbstractObject*>& objects = found[size_t(i) % found.size()];
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
             auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
             if (!pin || pin->Inferred) continue;
-            if (TSignalNode* node = NodeOf(*pin); node && node->Manager == this) instance->AddPort(node);
+            if (TSignalNode* node = AsNode(objects[size_t(p)]); node && node->Manager == this) instance->AddPort(node);
         }
         instance->SortPorts();
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
