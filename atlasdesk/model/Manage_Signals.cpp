@@ -1946,7 +1946,8 @@ void TSignalManager::BuildSteps() {
     TSourceDocument* document = GetDocument();
     if (!document) return;
     FDriverLinksMade = false;
-    document->BuildBusBaseNameIndexOfNets();
+    // The walk over the nets' items that finds the sub-nets also indexes the bus base names
+    // (BuildBusBaseNameIndexOfNets): one walk over the items, which lie anywhere, not two.
     CreateSubNets();
     using TStep = void (TSignalManager::*)();
     for (TStep step : {&TSignalManager::DistributeNetItems, &TSignalManager::RemoveEmptySubNets,
@@ -2020,6 +2021,7 @@ void TSignalManager::CreateSubNets() {
     TSourceDocument& document = *GetDocument();
     // Only the items that get a node count: a sub-net of none would be removed as empty.
     FSubNetIndexes.clear();
+    document.BusBaseNames.clear();
     const int32_t netCount = document.Nets.GetCount();
     // Taken from the list once for this walk and the distribution's, which look ahead.
     FNets.resize(size_t(netCount));
@@ -2038,9 +2040,12 @@ void TSignalManager::CreateSubNets() {
                 __builtin_prefetch(&ahead[k]->Inferred);
             }
         }
-        for (const TNetItem* item : itemsOf(i))
+        for (const TNetItem* item : itemsOf(i)) {
+            if (document.CheckUserAbort()) throw EAbort();
+            document.AddBusBaseNameOf(*item);
             if (!item->Inferred && item->NetIndex_SubNet >= 0 && IsNodeKind(item->ObjectId))
                 FSubNetIndexes.push_back(item->NetIndex_SubNet);
+        }
     }
     // Each index once in order, and the number of its items: each sub-net's list gets its
     // exact room before it is filled.
