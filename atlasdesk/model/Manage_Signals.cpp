@@ -1267,14 +1267,6 @@ const TSignalLinks& TSubNet::SignalLinks() const {
     return none;
 }
 
-TSubNet::TNodeSpan TSubNet::KindNodes(int32_t Kind) const {
-    if (!IsNodeKind(Kind)) return {};
-    const size_t kind = size_t(Kind - eIdPin);
-    const TNodeSpan grouped(FKindsInNodes ? Nodes : FKindNodes);
-    // Groups made before the list was changed behind the sub-net's back give nothing.
-    if (FKindStarts.back() > grouped.size()) return {};
-    return grouped.subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
-}
 TSubNet::TNodeSpan TSubNet::PinNodes() const {
     return KindNodes(eIdPin);
 }
