@@ -359,18 +359,22 @@ void TSourceDocument::BuildBusBaseNameIndex(const TConnectiveList& NetList) {
         if (!net) return;
         for (TNetItem* item : net->AllNetItems) {
             if (CheckUserAbort()) throw EAbort();
-            if (!item || !IsNamingKind(item->ObjectId)) continue;
-            // base[a..b] with both bounds whole numbers of at least 0
-            const int32_t open = int32_t(item->Id.indexOf(u'['));
-            if (open <= 0 || !item->Id.endsWith(u']')) continue;
-            const QString range = item->Id.mid(open + 1, item->Id.size() - open - 2);
-            const QStringList bounds = range.split(QStringLiteral(".."));
-            if (bounds.size() != 2) continue;
-            bool ok1 = false, ok2 = false;
-            const int v1 = bounds[0].trimmed().toInt(&ok1), v2 = bounds[1].trimmed().toInt(&ok2);
-            if (ok1 && ok2 && v1 >= 0 && v2 >= 0) BusBaseNames.insert(item->Id.left(open));
+            if (item) AddBusBaseNameOf(*item);
         }
     });
+}
+
+void TSourceDocument::AddBusBaseNameOf(const TNetItem& Item) {
+    if (!IsNamingKind(Item.ObjectId)) return;
+    // base[a..b] with both bounds whole numbers of at least 0
+    const int32_t open = int32_t(Item.Id.indexOf(u'['));
+    if (open <= 0 || !Item.Id.endsWith(u']')) return;
+    const QString range = Item.Id.mid(open + 1, Item.Id.size() - open - 2);
+    const QStringList bounds = range.split(QStringLiteral(".."));
+    if (bounds.size() != 2) return;
+    bool ok1 = false, ok2 = false;
+    const int v1 = bounds[0].trimmed().toInt(&ok1), v2 = bounds[1].trimmed().toInt(&ok2);
+    if (ok1 && ok2 && v1 >= 0 && v2 >= 0) BusBaseNames.insert(Item.Id.left(open));
 }
 
 void TSourceDocument::RegisterItemNames(const std::vector<TNet*>& NetList) {

@@ -193,6 +193,9 @@ public:
     // Raises EAbort when the user interrupts a scrap compile.
     void BuildBusBaseNameIndex(const TConnectiveList& NetList);
     void BuildBusBaseNameIndexOfNets() { BuildBusBaseNameIndex(Nets); }
+    // Enters the item's base name when it is a naming item of a numeric range (base[a..b]):
+    // one item of BuildBusBaseNameIndex, for a walk over the items that does more.
+    void AddBusBaseNameOf(const TNetItem& Item);
     bool IsBusBaseName(const QString& Name) const { return BusBaseNames.contains(Name); }
     // Fills BusPrefixes anew from the ranged names ("D" of "D[0..7]") of the nets' sheet
     // entries, net labels, cross-sheet connectors and ports; stops when the compile is

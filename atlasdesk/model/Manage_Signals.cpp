@@ -903,31 +903,31 @@ void SortSignalNodes(TSignalNodes& List, bool Unique, TSignalNodeSorter& sorter,
 }
 
 // Stable sort in the order of CompareSignalObjectNames. The head of each name's key goes
-// with the entry: where two heads differ they order the names as their keys do, so most
-// comparisons read neither key nor name, which in a large sheet lie anywhere; names of equal
-// heads are compared in place. No whole key is made.
+// with the entry, a byte a unit in three words: where two heads differ they order the names
+// as their keys do, so most comparisons are a word or two and read neither key nor name,
+// which in a large sheet lie anywhere; names of equal heads, or without a packed head, are
+// compared in place. No whole key is made.
 void SortSignalsByName(std::vector<TSignal*>& List) {
-    constexpr size_t cHead = 24;
     struct TKeyed {
-        char16_t Head[cHead];
-        TNaturalKeyUnits::TKind Kind;
+        uint64_t Head[3];
         TSignal* Signal;
+        TNaturalKeyUnits::TKind Kind;
+        bool Packed;
     };
     std::vector<TKeyed> keyed(List.size());
     for (size_t i = 0; i < List.size(); ++i) {
         TKeyed& entry = keyed[i];
         entry.Signal = List[i];
         const std::u16string_view name = TNaturalKeyUnits::View(entry.Signal->Name);
-        entry.Kind = TNaturalKeyUnits::KindOf(name);
-        if (entry.Kind != TNaturalKeyUnits::eNoKey)
-            TNaturalKeyUnits::Head(name, entry.Head);
-        else
-            std::fill(std::begin(entry.Head), std::end(entry.Head), u'\0');
+        entry.Packed = TNaturalKeyUnits::PackedHead(name, entry.Head);
+        // A packed head's text has neither blank nor NUL, so it has a key and no blank.
+        entry.Kind = entry.Packed ? TNaturalKeyUnits::eSolid : TNaturalKeyUnits::KindOf(name);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        if (A.Packed && B.Packed)
+            if (const int c = TNaturalKeyUnits::ComparePacked(A.Head, B.Head)) return c < 0;
         if (A.Kind == TNaturalKeyUnits::eNoKey || B.Kind == TNaturalKeyUnits::eNoKey)
             return CompareStrings(A.Signal->Name, B.Signal->Name) < 0;
-        if (const int c = TNaturalKeys::CompareKeys({A.Head, cHead}, {B.Head, cHead})) return c < 0;
         return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
                                          A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
     });
@@ -1267,14 +1267,6 @@ const TSignalLinks& TSubNet::SignalLinks() const {
     return none;
 }
 
-TSubNet::TNodeSpan TSubNet::KindNodes(int32_t Kind) const {
-    if (!IsNodeKind(Kind)) return {};
-    const size_t kind = size_t(Kind - eIdPin);
-    const TNodeSpan grouped(FKindsInNodes ? Nodes : FKindNodes);
-    // Groups made before the list was changed behind the sub-net's back give nothing.
-    if (FKindStarts.back() > grouped.size()) return {};
-    return grouped.subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
-}
 TSubNet::TNodeSpan TSubNet::PinNodes() const {
     return KindNodes(eIdPin);
 }
@@ -1671,11 +1663,11 @@ bool IsPlainNumber(const QString& Text) {
 }
 
 // The sign of CompareNodesByNetItem, told at once by the items' names where both are plain
-// numbers that differ.
-int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B) {
+// numbers (BothPlain) that differ.
+int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B, bool BothPlain) {
     const QString& a = A->NetItem->Id;
     const QString& b = B->NetItem->Id;
-    if (IsPlainNumber(a) && IsPlainNumber(b)) {
+    if (BothPlain) {
         if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
         if (const int c = QStringView(a).compare(QStringView(b))) return c < 0 ? -1 : 1;
     }
@@ -1688,9 +1680,14 @@ void TInstance::SortPorts() {
     // in their order already: a list in strictly increasing order has no equal entries, so
     // it is that order as it stands (told by one comparison per pair, where a sort of the
     // list the inserts see, reversed, makes many).
+    // Each name looked at once, not once with the port before it and once with the one after.
     bool increasing = true;
-    for (size_t i = 1; i < Ports.size() && increasing; ++i)
-        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i]) < 0;
+    bool previousPlain = !Ports.empty() && IsPlainNumber(Ports.front()->NetItem->Id);
+    for (size_t i = 1; i < Ports.size() && increasing; ++i) {
+        const bool plain = IsPlainNumber(Ports[i]->NetItem->Id);
+        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i], previousPlain && plain) < 0;
+        previousPlain = plain;
+    }
     if (!increasing) SortAsInserted(Ports, CompareNodesByNetItem, true);
     Ports.shrink_to_fit();
 }
@@ -1941,7 +1938,8 @@ void TSignalManager::BuildSteps() {
     TSourceDocument* document = GetDocument();
     if (!document) return;
     FDriverLinksMade = false;
-    document->BuildBusBaseNameIndexOfNets();
+    // The walk over the nets' items that finds the sub-nets also indexes the bus base names
+    // (BuildBusBaseNameIndexOfNets): one walk over the items, which lie anywhere, not two.
     CreateSubNets();
     using TStep = void (TSignalManager::*)();
     for (TStep step : {&TSignalManager::DistributeNetItems, &TSignalManager::RemoveEmptySubNets,
@@ -2015,6 +2013,7 @@ void TSignalManager::CreateSubNets() {
     TSourceDocument& document = *GetDocument();
     // Only the items that get a node count: a sub-net of none would be removed as empty.
     FSubNetIndexes.clear();
+    document.BusBaseNames.clear();
     const int32_t netCount = document.Nets.GetCount();
     // Taken from the list once for this walk and the distribution's, which look ahead.
     FNets.resize(size_t(netCount));
@@ -2033,9 +2032,12 @@ void TSignalManager::CreateSubNets() {
                 __builtin_prefetch(&ahead[k]->Inferred);
             }
         }
-        for (const TNetItem* item : itemsOf(i))
+        for (const TNetItem* item : itemsOf(i)) {
+            if (document.CheckUserAbort()) throw EAbort();
+            document.AddBusBaseNameOf(*item);
             if (!item->Inferred && item->NetIndex_SubNet >= 0 && IsNodeKind(item->ObjectId))
                 FSubNetIndexes.push_back(item->NetIndex_SubNet);
+        }
     }
     // Each index once in order, and the number of its items: each sub-net's list gets its
     // exact room before it is filled.
@@ -2188,12 +2190,16 @@ void TSignalManager::CollectEntityPorts() {
 }
 
 namespace {
-// The node the build made for an item, by the serial id it left in the item.
+// The object of the serial id the build left in an item (nil for none), and the node it is.
+TAbstractObject* ObjectOf(const TNetItem& Item) {
+    return Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
+}
+TSignalNode* AsNode(TAbstractObject* Object) {
+    return Object && Object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(Object) : nullptr;
+}
+// The node the build made for an item.
 TSignalNode* NodeOf(const TNetItem& Item) {
-    TAbstractObject* object =
-        Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
-    return object && object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(object)
-                                                                      : nullptr;
+    return AsNode(ObjectOf(Item));
 }
 } // namespace
 
@@ -2201,24 +2207,34 @@ void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
     // The pins lie in the order of their parts, their nodes in that of the nets: the nodes of
     // the pins of a part ahead are fetched while one is at work.
+    // The objects found for the pins of each part ahead are kept for its turn, not looked up
+    // again: three parts' worth, the one at work and the two ahead.
     const int32_t partCount = document.Parts.GetCount();
-    const auto fetchNodes = [&document, partCount](int32_t Part) {
+    std::array<std::vector<TAbstractObject*>, 3> found;
+    const auto fetchNodes = [&document, &found, partCount](int32_t Part) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
+        std::vector<TAbstractObject*>& objects = found[size_t(Part) % found.size()];
+        objects.assign(size_t(pins.GetCount()), nullptr);
         for (int32_t p = 0; p < pins.GetCount(); ++p)
-            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)); pin && pin->GeneralField > 0)
-                if (const TAbstractObject* node = TAbstractObject::FindLiveObject(pin->GeneralField))
+            if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
+                if (TAbstractObject* node = ObjectOf(*pin)) {
+                    objects[size_t(p)] = node;
                     for (int line = 0; line < 2; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
+                }
     };
+    fetchNodes(0);
+    fetchNodes(1);
     for (int32_t i = 0; i < partCount; ++i) {
         fetchNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
+        const std::vector<TAbstractObject*>& objects = found[size_t(i) % found.size()];
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
             auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
             if (!pin || pin->Inferred) continue;
-            if (TSignalNode* node = NodeOf(*pin); node && node->Manager == this) instance->AddPort(node);
+            if (TSignalNode* node = AsNode(objects[size_t(p)]); node && node->Manager == this) instance->AddPort(node);
         }
         instance->SortPorts();
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {

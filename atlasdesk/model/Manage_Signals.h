@@ -321,7 +321,15 @@ public:
     // The nodes of one kind of net item (pin, sheet entry, net label, power object,
     // cross-sheet connector, port) in the order of Nodes; none for another kind.
     using TNodeSpan = std::span<TSignalNode* const>;
-    TNodeSpan KindNodes(int32_t Kind) const;
+    // Inline: the assignment of the signals asks it of every sub-net several times.
+    TNodeSpan KindNodes(int32_t Kind) const {
+        if (Kind < eIdPin || Kind > eIdPort) return {};
+        const size_t kind = size_t(Kind - eIdPin);
+        const TNodeSpan grouped(FKindsInNodes ? TNodeSpan(Nodes) : TNodeSpan(FKindNodes));
+        // Groups made before the list was changed behind the sub-net's back give nothing.
+        if (FKindStarts.back() > grouped.size()) return {};
+        return grouped.subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
+    }
     TNodeSpan PinNodes() const;
     TNodeSpan SheetEntryNodes() const;
     TNodeSpan NetLabelNodes() const;

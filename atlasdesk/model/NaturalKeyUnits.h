@@ -6,7 +6,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -106,41 +108,73 @@ public:
         }
     }
 
-    // The first Size units of the text's key, padded with 0 (a text that has a key): where
-    // two heads differ they order the texts as their keys do.
-    template <size_t Size> static void Head(std::u16string_view Text, char16_t (&Out)[Size]) {
+    // The first 8 * Words units of the text's key, one byte each, packed big-endian and padded
+    // with 0: two such heads compare as words in the order of the units, so where they differ
+    // they order the texts as their keys do. False for a text with a blank or a NUL, or whose
+    // head has a unit beyond a byte (most names have none of these).
+    template <size_t Words> static bool PackedHead(std::u16string_view Text, uint64_t (&Out)[Words]) {
+        constexpr size_t cSize = 8 * Words;
+        uint8_t bytes[cSize] = {};
         size_t o = 0;
-        const auto put = [&](char16_t Unit) {
-            if (o < Size) Out[o++] = Unit;
+        // The units of the head or'ed together: one beyond a byte shows.
+        uint32_t units = 0;
+        const auto put = [&](uint32_t Unit) {
+            if (o < cSize) {
+                units |= Unit;
+                bytes[o++] = uint8_t(Unit);
+            }
         };
+        bool inText = false;
         const char16_t* text = Text.data();
         const size_t n = Text.size();
-        size_t pos = 0;
-        while (pos < n && text[pos] == u' ')
-            ++pos;
-        while (pos < n && o < Size) {
-            if (IsDigit(text[pos])) {
-                while (pos < n && (text[pos] == u'0' || text[pos] == u' '))
-                    ++pos;
-                size_t end = pos, digits = 0;
-                for (; end < n && (IsDigit(text[end]) || text[end] == u' '); ++end)
-                    if (text[end] != u' ') ++digits;
-                put(char16_t(cNumberMark));
-                put(char16_t(digits));
-                for (; pos < end && o < Size; ++pos)
-                    if (text[pos] != u' ') put(text[pos]);
-                pos = end;
-            } else {
-                for (; pos < n && !IsDigit(text[pos]) && o < Size; ++pos)
-                    if (text[pos] != u' ') put(char16_t(Fold(text[pos])));
-                put(char16_t(cEnd));
+        for (size_t pos = 0; pos < n;) {
+            const char16_t c = text[pos];
+            if (c == 0 || c == u' ') return false;
+            if (o >= cSize) {
+                // The head is full: the rest is only looked at for a blank or a NUL.
+                ++pos;
+                continue;
             }
+            if (!IsDigit(c)) {
+                inText = true;
+                put(uint32_t(Fold(c)));
+                ++pos;
+                continue;
+            }
+            if (inText) put(cEnd);
+            inText = false;
+            // Leading zeros count for nothing; the digits' count goes before them.
+            while (pos < n && text[pos] == u'0')
+                ++pos;
+            size_t end = pos;
+            while (end < n && IsDigit(text[end]))
+                ++end;
+            put(uint32_t(cNumberMark));
+            // A count beyond a byte does not fit, wherever it falls.
+            if (end - pos > 0xFF) return false;
+            put(uint32_t(end - pos));
+            for (; pos < end && o < cSize; ++pos)
+                bytes[o++] = uint8_t(text[pos]);
+            pos = end;
         }
-        put(char16_t(cEnd));
-        for (size_t i = 0; i < n && o < Size; ++i)
-            put(char16_t(Fold(text[i])));
-        while (o < Size)
-            Out[o++] = 0;
+        if (inText) put(cEnd);
+        put(cEnd);
+        for (size_t i = 0; i < n && o < cSize; ++i)
+            put(uint32_t(Fold(text[i])));
+        if (units > 0xFF) return false;
+        for (size_t w = 0; w < Words; ++w) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + 8 * w, sizeof word);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+            Out[w] = word;
+        }
+        return true;
+    }
+    // The sign of the comparison of two packed heads.
+    template <size_t Words> static int ComparePacked(const uint64_t (&A)[Words], const uint64_t (&B)[Words]) {
+        for (size_t w = 0; w < Words; ++w)
+            if (A[w] != B[w]) return A[w] < B[w] ? -1 : 1;
+        return 0;
     }
 
     static std::u16string_view View(const QString& Text) {

@@ -2,6 +2,7 @@
 // makes, and the same texts without a key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -21,14 +22,22 @@ int KeyOrder(const QString& A, const QString& B) {
 }
 
 // Unit by unit, and run by run where neither text has a blank: the same sign both ways.
-// The head of a text's key is the key's first units, padded with 0.
+// The packed head of a text's key is the key's first 24 units, padded with 0, a byte each;
+// a text of neither blank nor NUL whose head fits in bytes has one.
 void ExpectHeadOfKey(const QString& Text) {
     std::u16string key;
     ASSERT_TRUE(NaturalSortKey(Text, false, key));
-    char16_t head[24];
-    TNaturalKeyUnits::Head(TNaturalKeyUnits::View(Text), head);
-    key.resize(std::size(head), u'\0');
-    EXPECT_EQ(std::u16string(head, std::size(head)), key) << Text.toStdString();
+    key.resize(24, u'\0');
+    uint64_t packed[3];
+    const auto view = TNaturalKeyUnits::View(Text);
+    const bool fits = std::all_of(key.begin(), key.end(), [](char16_t Unit) { return Unit <= 0xFF; });
+    const bool solid = TNaturalKeyUnits::KindOf(view) == TNaturalKeyUnits::eSolid;
+    ASSERT_EQ(TNaturalKeyUnits::PackedHead(view, packed), solid && fits) << Text.toStdString();
+    if (!solid || !fits) return;
+    std::u16string unpacked;
+    for (size_t i = 0; i < key.size(); ++i)
+        unpacked += char16_t(packed[i / 8] >> (56 - 8 * (i % 8)) & 0xFF);
+    EXPECT_EQ(unpacked, key) << Text.toStdString();
 }
 
 int UnitOrder(const QString& A, const QString& B) {

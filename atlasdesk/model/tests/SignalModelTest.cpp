@@ -654,3 +654,25 @@ TEST_F(SignalSheet, TheDebuggingTreeShowsASignalsLinksPortsAndProperties) {
     EXPECT_TRUE(busProperties.contains("Driving Signal|B(3) Driving Signal A(0) As Net Label"));
     EXPECT_EQ(busProperties.filter("Signal|").size(), 8);
 }
+
+namespace signal_model_bus_base_names_test {
+
+// The build indexes the bus base names in its walk over the items: the names it leaves are
+// those the document's own index gives, old ones gone.
+TEST_F(SignalSheet, TheBuildLeavesTheBusBaseNamesOfTheDocumentsIndex) {
+    Design.Pin(Sheet, "U1-1", eElectricOutput);
+    for (const char* name : {"D[0..7]", "E[3..0]", "F[a..b]", "G[1]", "H(0..7)", "[0..1]"})
+        Design.Item(Sheet, eIdNetLabel, name);
+    Design.Item(Sheet, eIdPort, "P[1..2]", 0, 0, eElectricInput);
+    Design.Item(Sheet, eIdPowerObject, "V[0..1]");
+    Design.Wire(Sheet, "U1-1 D[0..7] E[3..0] F[a..b] G[1] H(0..7) [0..1] P[1..2] V[0..1]");
+    Sheet.CompileModel();
+    Sheet.BusBaseNames.insert(QStringLiteral("OLD"));
+    Sheet.BuildSignalModel();
+    const QSet<QString> built = Sheet.BusBaseNames;
+    Sheet.BuildBusBaseNameIndexOfNets();
+    EXPECT_EQ(built, Sheet.BusBaseNames);
+    EXPECT_EQ(built, (QSet<QString>{"D", "E", "P"}));
+}
+
+} // namespace signal_model_bus_base_names_test
