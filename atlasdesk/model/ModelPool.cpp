@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ATLASDESK_MODEL_POOL_OFF 1
@@ -65,7 +67,33 @@ struct TSizeClass {
     std::size_t Slabs;
 };
 
-constinit std::mutex gLock;
+// The pool's lock is taken for every object made or freed, and a design makes millions:
+// a spin lock costs one atomic exchange to take and a plain store to release, inline,
+// where a mutex calls into the thread library twice. Threads seldom meet here (the model
+// is built on one); one that does waits, yielding while the holder maps a slab.
+class TSpinLock {
+public:
+    void lock() noexcept {
+        while (FHeld.exchange(true, std::memory_order_acquire)) {
+            for (int spins = 0; FHeld.load(std::memory_order_relaxed); ++spins)
+                if (spins < 64)
+                    Pause();
+                else
+                    std::this_thread::yield();
+        }
+    }
+    void unlock() noexcept { FHeld.store(false, std::memory_order_release); }
+
+private:
+    static void Pause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::atomic<bool> FHeld{false};
+};
+
+constinit TSpinLock gLock;
 constinit TSizeClass gClasses[cClassCount] = {};
 constinit TModelPoolStatistics gStatistics = {};
 
@@ -107,8 +135,8 @@ TSlab* NewSlab(std::size_t Class) {
     // keeps to the pages it touches.
     if (sizeClass.Slabs > 0) madvise(reinterpret_cast<void*>(aligned), cSlabSize, MADV_POPULATE_WRITE);
     auto* slab = reinterpret_cast<TSlab*>(aligned);
-    *slab = TSlab{nullptr, nullptr, nullptr, nullptr, reinterpret_cast<char*>(aligned) + cSlabSize,
-                  0,       Class,   false};
+    *slab = TSlab{nullptr, nullptr, nullptr, nullptr, reinterpret_cast<char*>(aligned) + cSlabSize, 0, Class,
+                  false};
     slab->Bump = SlabStart(slab);
     ++sizeClass.Slabs;
     ++gStatistics.Slabs;
@@ -137,10 +165,14 @@ void* TakeSlot(TSlab* Slab, std::size_t SlotSize) {
     return slot;
 }
 
-// Under the lock.
-void* TakeObject(std::size_t Class) {
-    const std::size_t slotSize = Class * cGranule;
-    TSizeClass& pool = gClasses[Class];
+} // namespace
+
+void* AllocateModelObject(std::size_t Size) {
+    if (Size > cMaxPooled) return ::operator new(Size);
+    const std::size_t sizeClass = (Size + cGranule - 1) / cGranule;
+    const std::size_t slotSize = sizeClass * cGranule;
+    const std::lock_guard lock(gLock);
+    TSizeClass& pool = gClasses[sizeClass];
     void* slot = pool.Current ? TakeSlot(pool.Current, slotSize) : nullptr;
     if (!slot) {
         // The current slab is full: its slots come back through the partial list.
@@ -148,7 +180,7 @@ void* TakeObject(std::size_t Class) {
             Unlink(pool, partial);
             pool.Current = partial;
         } else {
-            pool.Current = NewSlab(Class);
+            pool.Current = NewSlab(sizeClass);
         }
         slot = TakeSlot(pool.Current, slotSize);
     }
@@ -156,9 +188,14 @@ void* TakeObject(std::size_t Class) {
     return slot;
 }
 
-// Under the lock.
-void ReturnObject(void* Object) noexcept {
+void FreeModelObject(void* Object, std::size_t Size) noexcept {
+    if (!Object) return;
+    if (Size > cMaxPooled) {
+        ::operator delete(Object);
+        return;
+    }
     auto* slab = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(Object) & ~(cSlabSize - 1));
+    const std::lock_guard lock(gLock);
     TSizeClass& pool = gClasses[slab->Class];
     *static_cast<void**>(Object) = slab->FreeSlots;
     slab->FreeSlots = Object;
@@ -185,115 +222,6 @@ void ReturnObject(void* Object) noexcept {
         gKeptSlabs[gKeptCount++] = slab;
     else
         munmap(slab, cSlabSize);
-}
-
-// Each thread takes the small objects, which a design makes by the million, a run at a time
-// under one lock and keeps the slots it frees for its next objects: the lock is taken once
-// per run instead of once per object. A thread's slots are carved in the order of its
-// objects, as they would be one by one. Larger objects are few and go to the pool directly,
-// so their slabs go back with their last object at once.
-constexpr std::size_t cMaxCached = 1024;
-constexpr std::size_t cCachedClasses = cMaxCached / cGranule + 1;
-
-// The run of slots a thread takes at once: about a page's worth, at least a few.
-constexpr std::size_t RunLength(std::size_t Class) {
-    const std::size_t fitting = 4096 / (Class * cGranule);
-    return fitting < 4 ? 4 : fitting > 32 ? 32 : fitting;
-}
-
-// Trivially destructible, so that it is there for objects freed while the thread (or the
-// program) ends; its slots go back to the pool through TThreadCacheRelease.
-struct TThreadCache {
-    void* Free[cCachedClasses];
-    uint16_t Count[cCachedClasses];
-    bool Registered;
-    // Its slots have gone back: from here on the thread uses the pool directly.
-    bool Released;
-};
-constinit thread_local TThreadCache tCache = {};
-
-void ReleaseCache(TThreadCache& Cache, std::size_t Class, std::size_t Keep) noexcept {
-    const std::lock_guard lock(gLock);
-    while (Cache.Count[Class] > Keep) {
-        void* slot = Cache.Free[Class];
-        Cache.Free[Class] = *static_cast<void**>(slot);
-        --Cache.Count[Class];
-        ReturnObject(slot);
-    }
-}
-
-struct TThreadCacheRelease {
-    bool Armed = false;
-    ~TThreadCacheRelease() {
-        tCache.Released = true;
-        for (std::size_t c = 0; c < cCachedClasses; ++c)
-            if (tCache.Count[c] > 0) ReleaseCache(tCache, c, 0);
-    }
-};
-thread_local TThreadCacheRelease tCacheRelease;
-
-// Whether the thread may keep slots: its first use registers their release at its end.
-bool Caching(TThreadCache& Cache) {
-    if (Cache.Released) return false;
-    if (!Cache.Registered) {
-        Cache.Registered = true;
-        tCacheRelease.Armed = true;
-    }
-    return true;
-}
-
-void* TakeRun(TThreadCache& Cache, std::size_t Class) {
-    const std::lock_guard lock(gLock);
-    void* first = TakeObject(Class);
-    // The rest in the order taken, the next object's first.
-    void** link = &Cache.Free[Class];
-    for (std::size_t n = RunLength(Class); n > 1; --n) {
-        void* slot = TakeObject(Class);
-        *link = slot;
-        link = static_cast<void**>(slot);
-        ++Cache.Count[Class];
-    }
-    *link = nullptr;
-    return first;
-}
-
-} // namespace
-
-void* AllocateModelObject(std::size_t Size) {
-    if (Size > cMaxPooled) return ::operator new(Size);
-    const std::size_t sizeClass = (Size + cGranule - 1) / cGranule;
-    if (sizeClass < cCachedClasses) {
-        TThreadCache& cache = tCache;
-        if (void* slot = cache.Free[sizeClass]) {
-            cache.Free[sizeClass] = *static_cast<void**>(slot);
-            --cache.Count[sizeClass];
-            return slot;
-        }
-        if (Caching(cache)) return TakeRun(cache, sizeClass);
-    }
-    const std::lock_guard lock(gLock);
-    return TakeObject(sizeClass);
-}
-
-void FreeModelObject(void* Object, std::size_t Size) noexcept {
-    if (!Object) return;
-    if (Size > cMaxPooled) {
-        ::operator delete(Object);
-        return;
-    }
-    const std::size_t sizeClass =
-        reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(Object) & ~(cSlabSize - 1))->Class;
-    TThreadCache& cache = tCache;
-    if (sizeClass < cCachedClasses && Caching(cache)) {
-        *static_cast<void**>(Object) = cache.Free[sizeClass];
-        cache.Free[sizeClass] = Object;
-        // Beyond two runs, one goes back: a thread that frees what it made keeps no more.
-        if (++cache.Count[sizeClass] > 2 * RunLength(sizeClass))
-            ReleaseCache(cache, sizeClass, RunLength(sizeClass));
-        return;
-    }
-    const std::lock_guard lock(gLock);
-    ReturnObject(Object);
 }
 
 TModelPoolStatistics ModelPoolStatistics() {

@@ -107,7 +107,7 @@ TEST(ModelPool, ObjectsOfEverySizeLiveTheirWholeLife) {
     }
 }
 
-TEST(ModelPool, ThreadsTakeAndFreeSlotsSideBySideAndGiveThemBackAtTheirEnd) {
+TEST(ModelPool, ThreadsTakeAndFreeSlotsSideBySideAndTheSlabsGoBack) {
     const TModelPoolStatistics before = ModelPoolStatistics();
     // Slots of two sizes no other test uses, each filled with its thread's and its own
     // number; some freed by the thread that took them, the rest by another thread after
@@ -164,7 +164,6 @@ TEST(ModelPool, ThreadsTakeAndFreeSlotsSideBySideAndGiveThemBackAtTheirEnd) {
     }).join();
     if (ModelPoolStatistics().Slabs == before.Slabs && ModelPoolStatistics().BytesInUse == 0)
         GTEST_SKIP() << "objects come from the checked heap";
-    // What the ended threads kept went back with them: of each size at most the slab
-    // being carved is left.
+    // Of each size at most the slab being carved is left.
     EXPECT_LE(ModelPoolStatistics().Slabs, before.Slabs + 2);
 }
