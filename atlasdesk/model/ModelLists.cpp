@@ -32,7 +32,13 @@ TConnectiveList::~TConnectiveList() {
 void TConnectiveList::MakeItems() {
     if (FItems) return;
     TAdvancedList<TAbstractObject>::TCompare compare;
-    if (FCompare)
+    using TRoutine = int (*)(TAbstractObject*, TAbstractObject*);
+    // Most compare routines are plain functions: called directly, not through FCompare.
+    if (const TRoutine* routine = FCompare.target<TRoutine>())
+        compare = [routine = *routine](TAbstractObject* const& a, TAbstractObject* const& b) {
+            return (!a || !b) ? 0 : routine(a, b);
+        };
+    else if (FCompare)
         compare = [this](TAbstractObject* const& a, TAbstractObject* const& b) {
             return (!a || !b) ? 0 : FCompare(a, b);
         };
@@ -135,7 +141,7 @@ TAbstractObject* TConnectiveList::FirstThat(const std::function<bool(TAbstractOb
 }
 
 void TConnectiveList::ForEach(const std::function<void(TAbstractObject*)>& Procedure) const {
-    if (FItems) FItems->ForEach([&](TAbstractObject* const& item) { Procedure(item); });
+    if (FItems) FItems->ForEachItem([&](TAbstractObject* const& item) { Procedure(item); });
 }
 
 void TConnectiveList::Sort(const TModelCompare& Compare) {
@@ -167,7 +173,7 @@ void TConnectiveList::CopyToList(std::vector<TAbstractObject*>& PlainList) const
     if (!FItems) return;
     // Block by block: reading each index alone would search the blocks every time.
     PlainList.reserve(PlainList.size() + size_t(FItems->Count()));
-    FItems->ForEach([&PlainList](TAbstractObject* const& Item) { PlainList.push_back(Item); });
+    FItems->ForEachItem([&PlainList](TAbstractObject* const& Item) { PlainList.push_back(Item); });
 }
 
 TdxTreeListNode* TConnectiveList::AddGroupToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode,

@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ATLASDESK_MODEL_POOL_OFF 1
@@ -65,7 +67,33 @@ struct TSizeClass {
     std::size_t Slabs;
 };
 
-constinit std::mutex gLock;
+// The pool's lock is taken for every object made or freed, and a design makes millions:
+// a spin lock costs one atomic exchange to take and a plain store to release, inline,
+// where a mutex calls into the thread library twice. Threads seldom meet here (the model
+// is built on one); one that does waits, yielding while the holder maps a slab.
+class TSpinLock {
+public:
+    void lock() noexcept {
+        while (FHeld.exchange(true, std::memory_order_acquire)) {
+            for (int spins = 0; FHeld.load(std::memory_order_relaxed); ++spins)
+                if (spins < 64)
+                    Pause();
+                else
+                    std::this_thread::yield();
+        }
+    }
+    void unlock() noexcept { FHeld.store(false, std::memory_order_release); }
+
+private:
+    static void Pause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::atomic<bool> FHeld{false};
+};
+
+constinit TSpinLock gLock;
 constinit TSizeClass gClasses[cClassCount] = {};
 constinit TModelPoolStatistics gStatistics = {};
 

@@ -275,3 +275,28 @@ TEST(ModelLists, ItemsAddedInOrderKeepEachModesRule) {
     EXPECT_THROW(refusing.Add(n.Make(u"A"_qs)), EListError);
     EXPECT_EQ(refusing.GetCount(), 1);
 }
+
+TEST(ModelLists, AFunctionAndACapturingRoutineSortAlikeAndNeitherSeesANilItem) {
+    TNamed n;
+    int32_t calls = 0;
+    const TModelCompare counting = [&calls](TAbstractObject* a, TAbstractObject* b) {
+        ++calls;
+        EXPECT_TRUE(a && b) << "a nil item is compared by the list, not by the routine";
+        return CompareParameterNames(a, b);
+    };
+    std::vector<QStringList> orders;
+    for (const TModelCompare& compare : {TModelCompare(CompareParameterNames), counting}) {
+        TConnectiveList list(nullptr, compare, 1, 4, 4);
+        for (const char* name : {"item10", "Item2", "item1", "item20"})
+            list.Add(n.Make(QString::fromLatin1(name)));
+        list.Insert(1, nullptr);
+        list.Add(n.Make(u"item3"_qs));
+        orders.push_back(NamesOf(list));
+        list.Resort();
+        orders.push_back(NamesOf(list));
+    }
+    EXPECT_EQ(orders[0], orders[2]);
+    EXPECT_EQ(orders[1], orders[3]);
+    EXPECT_EQ(orders[1], (QStringList{u"item1"_qs, u"Item2"_qs, u"item3"_qs, u"item10"_qs, u"item20"_qs}));
+    EXPECT_GT(calls, 0);
+}

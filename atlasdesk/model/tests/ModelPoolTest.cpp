@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "atlasdesk/model/ModelPool.h"
@@ -103,4 +105,65 @@ TEST(ModelPool, ObjectsOfEverySizeLiveTheirWholeLife) {
         else
             EXPECT_EQ(static_cast<TNet*>(objects[i].get())->CalculatedName, QString::number(i));
     }
+}
+
+TEST(ModelPool, ThreadsTakeAndFreeSlotsSideBySideAndTheSlabsGoBack) {
+    const TModelPoolStatistics before = ModelPoolStatistics();
+    // Slots of two sizes no other test uses, each filled with its thread's and its own
+    // number; some freed by the thread that took them, the rest by another thread after
+    // the takers have ended.
+    constexpr int cThreads = 4;
+    constexpr int cSlots = 20000;
+    constexpr std::size_t cSizes[2] = {1000, 1016};
+    struct TSlot {
+        void* Memory;
+        std::size_t Size;
+    };
+    std::vector<std::vector<TSlot>> taken(cThreads);
+    const auto fill = [](void* Memory, std::size_t Size, int Value) {
+        int* words = static_cast<int*>(Memory);
+        for (std::size_t w = 0; w < Size / sizeof(int); ++w)
+            words[w] = Value;
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < cThreads; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<TSlot>& own = taken[size_t(t)];
+            for (int i = 0; i < cSlots; ++i) {
+                const std::size_t size = cSizes[i % 2];
+                own.push_back({AllocateModelObject(size), size});
+                fill(own.back().Memory, size, t * cSlots + i);
+                if (i % 5 == 4) {
+                    TSlot& early = own[size_t(i / 2)];
+                    FreeModelObject(early.Memory, early.Size);
+                    early.Memory = nullptr;
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<const void*> addresses;
+    int32_t intact = 0, live = 0;
+    for (int t = 0; t < cThreads; ++t)
+        for (size_t i = 0; i < taken[size_t(t)].size(); ++i) {
+            const TSlot& slot = taken[size_t(t)][i];
+            if (!slot.Memory) continue;
+            ++live;
+            EXPECT_TRUE(addresses.insert(slot.Memory).second);
+            const int* words = static_cast<const int*>(slot.Memory);
+            bool same = true;
+            for (std::size_t w = 0; w < slot.Size / sizeof(int); ++w)
+                same = same && words[w] == t * cSlots + int(i);
+            intact += same;
+        }
+    EXPECT_EQ(intact, live);
+    std::thread([&taken] {
+        for (auto& list : taken)
+            for (TSlot& slot : list)
+                if (slot.Memory) FreeModelObject(slot.Memory, slot.Size);
+    }).join();
+    if (ModelPoolStatistics().Slabs == before.Slabs && ModelPoolStatistics().BytesInUse == 0)
+        GTEST_SKIP() << "objects come from the checked heap";
+    // Of each size at most the slab being carved is left.
+    EXPECT_LE(ModelPoolStatistics().Slabs, before.Slabs + 2);
 }

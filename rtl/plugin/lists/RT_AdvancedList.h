@@ -298,6 +298,14 @@ public:
             return false;
         });
     }
+    // The same for a walk that runs per item of a large list: the action is called
+    // directly, not through a std::function.
+    template <class F> void ForEachItem(F&& Action) const {
+        FItems.AnyOf([&](const TItem& item) {
+            Action(item);
+            return false;
+        });
+    }
     TItem FirstThat(const std::function<bool(const TItem&)>& Test) const {
         TItem found{};
         FItems.AnyOf([&](const TItem& item) {
