@@ -72,6 +72,9 @@ bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64
         if (n < 0) ok = false;
         if (n <= 0) break;
         Bytes.append(chunk, qsizetype(n));
+        // A regular file read to the size its status told needs no further read to meet its
+        // end: a project load makes one system call fewer.
+        if (S_ISREG(status.st_mode) && status.st_size > 0 && Bytes.size() >= status.st_size) break;
     }
     if (!ok) Error = qt_error_string(errno);
     ::close(handle);
