@@ -2,6 +2,7 @@
 // them. Numbered families ("Document1", "Document2" ...) are erased before they are
 // written, so a removed document, variant or search path does not come back; sections and
 // keys the project does not own stay as they were.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -382,15 +383,21 @@ public:
                 number = number * 10 + (name[k].unicode() - u'0');
             FEntries.push_back({QStringView(name).first(digits), number});
         }
+        // By number, so a question looks only at the sections of its number: a project of
+        // thousands of documents asks once for each of them.
+        std::sort(FEntries.begin(), FEntries.end(),
+                  [](const TEntry& a, const TEntry& b) { return a.Number < b.Number; });
     }
 
     // Whether the family's section of number N is there. Names compare as the file compares
     // them, ignoring case; only a name spelt otherwise than asked is confirmed by the file.
     bool Has(const TCustomIniFile& Ini, const QString& Prefix, int32_t N) const {
         bool found = false;
-        for (const TEntry& entry : FEntries)
-            if (entry.Number == N && entry.Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
-                if (entry.Prefix == Prefix) return true;
+        const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
+                                            [](const TEntry& entry, int32_t n) { return entry.Number < n; });
+        for (auto entry = first; entry != FEntries.end() && entry->Number == N; ++entry)
+            if (entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
+                if (entry->Prefix == Prefix) return true;
                 found = true;
             }
         return found && Ini.SectionExists(Numbered(Prefix, N));
