@@ -129,16 +129,6 @@ bool IsDocumentationKind(const QString& Kind) {
            NamesMatch(Kind, cPdf);
 }
 
-// A node's position key: the small numbers every rebuild writes again are made once.
-QString PositionText(qsizetype Position) {
-    constexpr qsizetype cKept = 8192;
-    if (Position < 0 || Position >= cKept) return QString::number(Position);
-    static std::vector<QString> texts;
-    if (texts.empty()) texts.resize(size_t(cKept));
-    QString& text = texts[size_t(Position)];
-    if (text.isNull()) text = QString::number(Position);
-    return text;
-}
 bool IsHeaderKind(const QString& Kind) {
     static const QString cHeader = QStringLiteral("H");
     return NamesMatch(Kind, cHeader);
@@ -660,6 +650,15 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
             last->Letter;
     }
     return Parent->Add(std::move(node));
+}
+
+QString TProjectsTreeModel::PositionText(qsizetype Position) {
+    constexpr qsizetype cKept = 8192;
+    if (Position < 0 || Position >= cKept) return QString::number(Position);
+    if (size_t(Position) >= FPositionTexts.size()) FPositionTexts.resize(size_t(Position) + 1);
+    QString& text = FPositionTexts[size_t(Position)];
+    if (text.isNull()) text = QString::number(Position);
+    return text;
 }
 
 QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QString& Kind,

@@ -236,6 +236,8 @@ private:
     void ResortChildren(const std::vector<TNode*>& Parents, bool Recursive);
     // A category's caption by type, kind and folder; a kind's is made once per rebuild.
     QString CachedCategoryCaption(TCategoryType Type, const QString& Kind, const QString& SubFolder);
+    // A node's position key; the small numbers every rebuild writes again are made once.
+    QString PositionText(qsizetype Position);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
     // The document nodes by path as the projects spell it, so that a document's refresh
     // finds its nodes without walking the tree; made again whenever nodes come or go.
@@ -259,6 +261,8 @@ private:
     int FSortedBy = -1;
     bool FSortedAscending = true;
     QHash<QString, QString> FKindCaptions;
+    // Kept by the model, not the process: nothing of it outlives the panel.
+    std::vector<QString> FPositionTexts;
 };
 
 // The view's model over the tree: rows as the tree keeps them, which is sorted by the active
