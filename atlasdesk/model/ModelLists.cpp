@@ -141,7 +141,7 @@ TAbstractObject* TConnectiveList::FirstThat(const std::function<bool(TAbstractOb
 }
 
 void TConnectiveList::ForEach(const std::function<void(TAbstractObject*)>& Procedure) const {
-    if (FItems) FItems->ForEachItem([&](TAbstractObject* const& item) { Procedure(item); });
+    if (FItems) FItems->ForEach([&](TAbstractObject* const& item) { Procedure(item); });
 }
 
 void TConnectiveList::Sort(const TModelCompare& Compare) {
@@ -173,7 +173,7 @@ void TConnectiveList::CopyToList(std::vector<TAbstractObject*>& PlainList) const
     if (!FItems) return;
     // Block by block: reading each index alone would search the blocks every time.
     PlainList.reserve(PlainList.size() + size_t(FItems->Count()));
-    FItems->ForEachItem([&PlainList](TAbstractObject* const& Item) { PlainList.push_back(Item); });
+    FItems->ForEach([&PlainList](TAbstractObject* const& Item) { PlainList.push_back(Item); });
 }
 
 TdxTreeListNode* TConnectiveList::AddGroupToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode,

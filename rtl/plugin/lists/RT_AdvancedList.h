@@ -291,16 +291,9 @@ public:
         FItems.Assign(all);
     }
 
-    // The callbacks must not change the list.
-    void ForEach(const std::function<void(const TItem&)>& Action) const {
-        FItems.AnyOf([&](const TItem& item) {
-            Action(item);
-            return false;
-        });
-    }
-    // The same for a walk that runs per item of a large list: the action is called
-    // directly, not through a std::function.
-    template <class F> void ForEachItem(F&& Action) const {
+    // The callbacks must not change the list. The action is called directly, not through a
+    // std::function: walks over large lists call it per item.
+    template <class F> void ForEach(F&& Action) const {
         FItems.AnyOf([&](const TItem& item) {
             Action(item);
             return false;
