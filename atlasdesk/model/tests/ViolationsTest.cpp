@@ -374,8 +374,8 @@ TEST_F(ViolationsFixture, CaseIsIgnoredAtEveryPlaceOfATextAndNothingElseIs) {
             QString upper = base;
             upper[at] = upper[at].toUpper();
             EXPECT_FALSE(submit(upper)) << upper.toStdString();
-            for (const char16_t other : {u'@', u'`', u'[', u'{', char16_t(0x8041), char16_t(0x8061), char16_t(0x141),
-                                         char16_t(0x161)}) {
+            for (const char16_t other : {u'@', u'`', u'[', u'{', char16_t(0x8041), char16_t(0x8061),
+                                         char16_t(0x141), char16_t(0x161)}) {
                 QString changed = base;
                 changed[at] = QChar(other);
                 EXPECT_TRUE(submit(changed)) << length << " " << at << " " << int(other);
