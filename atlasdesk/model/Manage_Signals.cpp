@@ -210,15 +210,39 @@ const TSignalFindingRows& SignalFindingRows() {
 }
 
 // The values of a signal's findings: its name and the bit, with the objects given. Made once
-// per signal (or floating pin) and the bit set for each finding.
+// per signal (or floating pin) and the bit set for each finding; in values of their own, or
+// in the manager's, whose lists keep their room from one signal to the next (a sheet has a
+// signal with findings in every few).
 struct TSignalFinding {
     explicit TSignalFinding(const QString& Name)
-        : Values{{}, {}, {Name}, {0}} {}
+        : FOwn{{}, {}, {Name}, {0}}
+        , Values(FOwn) {}
+    TSignalFinding(const QString& Name, TViolationValues& Kept)
+        : Values(Kept) {
+        Values.Kept.clear();
+        Values.Related.clear();
+        if (Values.Texts.size() == 1)
+            Values.Texts.front() = Name;
+        else
+            Values.Texts = QStringList{Name};
+        Values.Numbers.assign(1, 0);
+    }
+    TSignalFinding(const TSignalFinding&) = delete;
+    TSignalFinding& operator=(const TSignalFinding&) = delete;
+    ~TSignalFinding() {
+        // The manager's values name no object once the signal's findings are made.
+        if (&Values != &FOwn) Values.Related.clear();
+    }
     void Submit(const TViolationKindRow& Row, TSourceDocument* Document, int64_t Bit) {
         Values.Numbers.front() = Bit;
         SubmitViolationOfRow(Row, Document, Values);
     }
-    TViolationValues Values;
+
+private:
+    TViolationValues FOwn;
+
+public:
+    TViolationValues& Values;
 };
 
 } // namespace
@@ -1360,7 +1384,7 @@ void TSignal::CheckSignal() {
     // of its findings made once (most signals have none).
     std::optional<TSignalFinding> finding;
     const auto signalFinding = [&]() -> TSignalFinding& {
-        if (!finding) CollectObjects(finding.emplace(Name).Values.Related);
+        if (!finding) CollectObjects(finding.emplace(Name, Manager->FindingValues()).Values.Related);
         return *finding;
     };
     // Whether the bit has more than one driver entry, made or not: with one, it has one
@@ -1493,7 +1517,7 @@ void TSubNet::CheckFloatingPin() {
     // A passive pin is reported neither way: no name or objects to make for it.
     if (direction != eSignalInput && direction != eSignalOutput && direction != eSignalInOut) return;
     TSourceDocument* document = Manager->GetDocument();
-    TSignalFinding finding(MakeSignalName(*node->NetItem));
+    TSignalFinding finding(MakeSignalName(*node->NetItem), Manager->FindingValues());
     node->CollectObjects(finding.Values.Related);
     if (direction == eSignalInput || direction == eSignalInOut)
         finding.Submit(SignalFindingRows().NoDriver, document, -1);
@@ -1909,12 +1933,18 @@ TSignalNodeSorter& TSignalManager::NodeSorter() {
     return *FNodeSorter;
 }
 
+TViolationValues& TSignalManager::FindingValues() {
+    if (!FFindingValues) FFindingValues = std::make_unique<TViolationValues>();
+    return *FFindingValues;
+}
+
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
     FSignalIndex.Free();
     FNodeSorter.reset();
+    FFindingValues.reset();
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
