@@ -603,11 +603,11 @@ TEST_F(SignalSheet, TheListsStandInTheOrdersOfTheComparisons) {
     EXPECT_EQ(pins, (QStringList{"R9-1", "r9-2", "R009-10", "R10-1"}));
 }
 
-// The pins of one net, of designators that order their texts otherwise than alone ("U1+"
-// before "U1", "U1" before "U"), of equal designators but for case, of pin numbers plain and
-// not: the sub-net's nodes and its signal's stand in the order of the comparison, whether
-// the designators can be ranked or not (one that differs from another only in leading
-// zeros, or carries a dash).
+// The pins of one net and its label, of designators that order their texts otherwise than
+// alone ("U1+" before "U1", "U1" before "U"), of equal designators but for case, of pin
+// numbers plain and not: the sub-net's nodes and its signal's stand in the order of the
+// comparison, whether the designators can be ranked or not (one that differs from another
+// only in leading zeros, or carries a dash).
 TEST(SignalModel, PinsStandInTheOrderOfTheirTextsWhateverTheirDesignators) {
     const QStringList common = {"U-1",   "U1-2",  "U1+-1", "U1-1",  "U1-10", "U1-2A", "U1-A",
                                 "U1-01", "U1A-1", "U10-1", "U2-1",  "u2-3",  "U2-2",  "U_1-1",
@@ -631,6 +631,10 @@ TEST(SignalModel, PinsStandInTheOrderOfTheirTextsWhateverTheirDesignators) {
             pins.push_back(&design.Pin(sheet, name, eElectricInput));
         if (*c.Assigned)
             pins[size_t(common.indexOf("U9-1"))]->Part->AssignedDesignator = QLatin1String(c.Assigned);
+        // Two labels of one name but for case name the signal that the pins share: its list
+        // holds more than pins, and one of the two equal labels.
+        pins.push_back(&design.Item(sheet, eIdNetLabel, QStringLiteral("U1")));
+        pins.push_back(&design.Item(sheet, eIdNetLabel, QStringLiteral("u1")));
         // Reversed, so that the sorts have work to do.
         std::reverse(pins.begin(), pins.end());
         design.Wire(sheet, pins);
@@ -640,11 +644,13 @@ TEST(SignalModel, PinsStandInTheOrderOfTheirTextsWhateverTheirDesignators) {
         const TSubNet& subNet = *manager.SubNets.front();
         ASSERT_EQ(subNet.Nodes.size(), pins.size()) << c.Name;
         ASSERT_EQ(manager.Signals.size(), 1u) << c.Name;
-        const TSignalNodes* lists[] = {&subNet.Nodes, &manager.Signals.front()->Nodes};
-        for (const TSignalNodes* list : lists) {
-            ASSERT_EQ(list->size(), pins.size()) << c.Name;
+        const TSignalNodes& signalNodes = manager.Signals.front()->Nodes;
+        ASSERT_EQ(signalNodes.size(), pins.size() - 1) << c.Name;
+        for (const TSignalNodes* list : {&subNet.Nodes, &signalNodes}) {
+            // Only the sub-net keeps both labels.
+            const int most = list == &subNet.Nodes ? 0 : -1;
             for (size_t i = 1; i < list->size(); ++i)
-                EXPECT_LT(CompareSignalNodes((*list)[i - 1], (*list)[i]), 0)
+                EXPECT_LE(CompareSignalNodes((*list)[i - 1], (*list)[i]), most)
                     << c.Name << ": " << (*list)[i - 1]->NetItem->GetLongDescriptor().toStdString() << " / "
                     << (*list)[i]->NetItem->GetLongDescriptor().toStdString();
         }
