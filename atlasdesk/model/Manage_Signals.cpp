@@ -66,6 +66,11 @@ template <class T> void RemoveEntry(std::vector<T*>& List, const T* Item) {
 
 // Per-bit entries are kept in serial-id order, each at most once.
 void AddOnce(std::vector<TSignalObject*>& List, TSignalObject* Entry) {
+    // Most come in that order (the objects made one after another): appended.
+    if (List.empty() || List.back()->SerialId() < Entry->SerialId()) {
+        List.push_back(Entry);
+        return;
+    }
     const auto at = std::lower_bound(List.begin(), List.end(), Entry, [](TSignalObject* A, TSignalObject* B) {
         return A->SerialId() < B->SerialId();
     });
