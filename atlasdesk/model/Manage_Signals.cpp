@@ -830,13 +830,6 @@ public:
     bool StrictAsItStands() const { return FStrictAsItStands; }
     // A list of nodes for the caller's use between two sorts, its room kept.
     TSignalNodes& Scratch() { return FScratch; }
-    // Whether each node of the list is greater than the one before (CompareSignalNodes).
-    bool IsStrictlyIncreasing(const TSignalNodes& List) {
-        Reset(List);
-        for (uint32_t i = 1; i < FEntries.size(); ++i)
-            if (Compare(i - 1, i) >= 0) return false;
-        return true;
-    }
     bool IsPin(uint32_t Index) const { return FEntries[Index].Kind == eIdPin; }
     // Whether the pins among the entries have keys for their designators: their order
     // (designator key, then sub-net) is then a strict weak one.
@@ -1117,35 +1110,29 @@ void SortSignalsByName(std::vector<TSignal*>& List) {
 } // namespace
 
 void TSignal::SortNodes() {
-    // Nodes all of one sub-net, whose list is sorted: the part of that list that carries this
-    // signal is in order, and is the sorted list where no two of it are equal (none is then
-    // dropped). Pins of a sub-net whose pins are in a strict order are known to be so; other
-    // nodes are told so by one comparison with the one before, not sorted from the order they
-    // were added in. Only where the sub-net has not many more such nodes than the signal.
+    // Pins all of one sub-net whose pins are in a strict order: that order, read off the
+    // sub-net's pins, is the sorted one (no two are equal, so none is dropped). Only where
+    // the sub-net has not many more pins than the signal has nodes; a node not among them
+    // leaves the list to the sort.
     if (Nodes.size() >= 2) {
         TSubNet* subNet = Nodes.front()->SubNet;
-        const bool oneSubNet = subNet && std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) {
-                                   return Node->SubNet == subNet;
-                               });
-        // Gathered in the sorter's room, then written over the list when it has no room to
-        // spare; else into a new list of its exact size.
-        TSignalNodeSorter& sorter = Manager->NodeSorter();
-        TSignalNodes& ordered = sorter.Scratch();
-        const auto gather = [&](TSubNet::TNodeSpan From) {
+        const bool oneSubNet =
+            subNet && subNet->InStrictPinOrder() && subNet->PinNodes().size() <= 4 * Nodes.size() &&
+            std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
+        if (oneSubNet) {
+            // Gathered in the sorter's room, then written over the list when it has no room
+            // to spare; else into a new list of its exact size.
+            TSignalNodes& ordered = Manager->NodeSorter().Scratch();
             ordered.clear();
-            for (TSignalNode* node : From)
+            for (TSignalNode* node : subNet->PinNodes())
                 if (node->Signal == this) ordered.push_back(node);
-            return ordered.size() == Nodes.size();
-        };
-        if (oneSubNet && ((subNet->InStrictPinOrder() && subNet->PinNodes().size() <= 4 * Nodes.size() &&
-                           gather(subNet->PinNodes())) ||
-                          (subNet->Nodes.size() <= 4 * Nodes.size() && gather(subNet->Nodes) &&
-                           sorter.IsStrictlyIncreasing(ordered)))) {
-            if (Nodes.capacity() == Nodes.size())
-                std::copy(ordered.begin(), ordered.end(), Nodes.begin());
-            else
-                Nodes = TSignalNodes(ordered.begin(), ordered.end());
-            return;
+            if (ordered.size() == Nodes.size()) {
+                if (Nodes.capacity() == Nodes.size())
+                    std::copy(ordered.begin(), ordered.end(), Nodes.begin());
+                else
+                    Nodes = TSignalNodes(ordered.begin(), ordered.end());
+                return;
+            }
         }
     }
     // A list of one keeps no room it was given for more.
