@@ -66,6 +66,11 @@ template <class T> void RemoveEntry(std::vector<T*>& List, const T* Item) {
 
 // Per-bit entries are kept in serial-id order, each at most once.
 void AddOnce(std::vector<TSignalObject*>& List, TSignalObject* Entry) {
+    // Most come in that order (the objects made one after another): appended.
+    if (List.empty() || List.back()->SerialId() < Entry->SerialId()) {
+        List.push_back(Entry);
+        return;
+    }
     const auto at = std::lower_bound(List.begin(), List.end(), Entry, [](TSignalObject* A, TSignalObject* B) {
         return A->SerialId() < B->SerialId();
     });
@@ -210,15 +215,39 @@ const TSignalFindingRows& SignalFindingRows() {
 }
 
 // The values of a signal's findings: its name and the bit, with the objects given. Made once
-// per signal (or floating pin) and the bit set for each finding.
+// per signal (or floating pin) and the bit set for each finding; in values of their own, or
+// in the manager's, whose lists keep their room from one signal to the next (a sheet has a
+// signal with findings in every few).
 struct TSignalFinding {
     explicit TSignalFinding(const QString& Name)
-        : Values{{}, {}, {Name}, {0}} {}
+        : FOwn{{}, {}, {Name}, {0}}
+        , Values(FOwn) {}
+    TSignalFinding(const QString& Name, TViolationValues& Kept)
+        : Values(Kept) {
+        Values.Kept.clear();
+        Values.Related.clear();
+        if (Values.Texts.size() == 1)
+            Values.Texts.front() = Name;
+        else
+            Values.Texts = QStringList{Name};
+        Values.Numbers.assign(1, 0);
+    }
+    TSignalFinding(const TSignalFinding&) = delete;
+    TSignalFinding& operator=(const TSignalFinding&) = delete;
+    ~TSignalFinding() {
+        // The manager's values name no object once the signal's findings are made.
+        if (&Values != &FOwn) Values.Related.clear();
+    }
     void Submit(const TViolationKindRow& Row, TSourceDocument* Document, int64_t Bit) {
         Values.Numbers.front() = Bit;
         SubmitViolationOfRow(Row, Document, Values);
     }
-    TViolationValues Values;
+
+private:
+    TViolationValues FOwn;
+
+public:
+    TViolationValues& Values;
 };
 
 } // namespace
@@ -639,6 +668,22 @@ void PinDesignatorText(const TNetItem& Pin, QString& Text) {
     std::copy_n(Pin.PinNumber.constData(), Pin.PinNumber.size(), out + length + 1);
 }
 
+// The value of a pin number of digits alone without a leading zero (most are); -1 for any
+// other text. Two such numbers after one designator order their pins' texts as their values.
+int64_t PlainPinNumber(const QString& Number) {
+    const qsizetype size = Number.size();
+    if (size == 0 || size > 18) return -1;
+    const QChar* text = Number.constData();
+    if (text[0] == u'0') return -1;
+    int64_t value = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 } // namespace
 
 // The nodes of a list in the order of CompareSignalNodes, each text's key made once and
@@ -646,6 +691,72 @@ void PinDesignatorText(const TNetItem& Pin, QString& Text) {
 // a few nodes: one sorter serves them all, its room kept from one list to the next.
 class TSignalNodeSorter {
 public:
+    // Ranks the designators that the pins' texts of the parts begin with, once per build: two
+    // pins of ranked parts then compare as the ranks, and within one designator as their pin
+    // numbers where both are plain numbers, without their texts. The rank of a designator is
+    // its place in the natural order of its text followed by the dash, which is where the two
+    // pins' texts first differ when their designators' runs differ. No part is ranked where
+    // that does not hold for every pin: a designator with a dash (its text may then continue
+    // as another's pin number does), a blank, a NUL or a long digit run, or two designators
+    // of the same runs but for case or leading zeros (their pins are then told apart by the
+    // pin numbers first).
+    void RankDesignators(const TConnectiveList& Parts) {
+        FPartRanks.Clear();
+        // Each designator and its dash in one buffer, and the parts in the order of those.
+        struct TNamed {
+            const TPart* Part;
+            uint32_t Offset;
+            uint32_t Length;
+        };
+        std::vector<TNamed> named;
+        named.reserve(size_t(Parts.GetCount()));
+        std::u16string texts;
+        for (int32_t i = 0; i < Parts.GetCount(); ++i) {
+            const auto* part = static_cast<const TPart*>(Parts.GetItem(i));
+            if (!part) continue;
+            const QString& designator =
+                part->AssignedDesignator.isEmpty() ? part->LogicalDesignator : part->AssignedDesignator;
+            // Shorter than the count of digits that would read as a dash.
+            if (designator.size() >= 40) return;
+            const std::u16string_view text = TNaturalKeyUnits::View(designator);
+            if (text.find_first_of(std::u16string_view(u"- \0", 3)) != std::u16string_view::npos) return;
+            named.push_back({part, uint32_t(texts.size()), uint32_t(text.size() + 1)});
+            texts += text;
+            texts += u'-';
+        }
+        const auto view = [&texts](const TNamed& Named) {
+            return std::u16string_view(texts).substr(Named.Offset, Named.Length);
+        };
+        const auto compare = [&view](const TNamed& A, const TNamed& B) {
+            return TNaturalKeyUnits::Compare(view(A), view(B), true);
+        };
+        // The parts mostly come in the order of their designators already.
+        std::vector<int> order(named.size() > 0 ? named.size() - 1 : 0);
+        bool sorted = true;
+        for (size_t i = 1; i < named.size(); ++i) {
+            order[i - 1] = compare(named[i - 1], named[i]);
+            sorted = sorted && order[i - 1] <= 0;
+        }
+        if (!sorted) {
+            std::stable_sort(named.begin(), named.end(),
+                             [&compare](const TNamed& A, const TNamed& B) { return compare(A, B) < 0; });
+            for (size_t i = 1; i < named.size(); ++i)
+                order[i - 1] = compare(named[i - 1], named[i]);
+        }
+        FPartRanks.Reserve(named.size());
+        int32_t rank = 0;
+        for (size_t i = 0; i < named.size(); ++i) {
+            if (i > 0 && order[i - 1] != 0) {
+                if (TNaturalKeyUnits::SameRuns(view(named[i - 1]), view(named[i]))) {
+                    FPartRanks.Clear();
+                    return;
+                }
+                ++rank;
+            }
+            FPartRanks.Put(named[i].Part, rank);
+        }
+    }
+
     void Reset(const TSignalNodes& List) {
         FEntries.clear();
         FKeys.Clear();
@@ -657,7 +768,13 @@ public:
         FEntries.reserve(List.size());
         for (TSignalNode* node : List) {
             const TNetItem* item = node->NetItem;
-            FEntries.push_back({node, item, item->ObjectId, node->SubNet ? node->SubNet->SerialId() : -1});
+            TEntry& entry = FEntries.emplace_back(node, item, item->ObjectId,
+                                                  node->SubNet ? node->SubNet->SerialId() : -1);
+            if (entry.Kind == eIdPin && !FPartRanks.Empty())
+                if (const int32_t rank = FPartRanks.Find(item->Part); rank >= 0) {
+                    entry.Rank = rank;
+                    entry.Number = PlainPinNumber(item->PinNumber);
+                }
             FAllPins = FAllPins && item->ObjectId == eIdPin;
         }
     }
@@ -718,7 +835,7 @@ public:
     // (designator key, then sub-net) is then a strict weak one.
     bool PinsKeyed() const {
         for (const TEntry& entry : FEntries)
-            if (entry.Kind == eIdPin && entry.Designator < 0) return false;
+            if (entry.Kind == eIdPin && entry.Designator < 0 && entry.Number < 0) return false;
         return true;
     }
 
@@ -754,10 +871,19 @@ private:
     static constexpr size_t cUnitsListSize = 16;
     // What the comparisons read, kept together rather than behind the node and its item.
     struct TEntry {
+        TEntry(TSignalNode* ANode, const TNetItem* AItem, int32_t AKind, int64_t ASubNet)
+            : Node(ANode)
+            , Item(AItem)
+            , Kind(AKind)
+            , SubNet(ASubNet) {}
         TSignalNode* Node;
         const TNetItem* Item;
         int32_t Kind;
         int64_t SubNet; // its serial id, -1 for none
+        // A pin's designator rank (RankDesignators), -1 for none; its plain pin number (-1
+        // for none) where it has a rank.
+        int32_t Rank = -1;
+        int64_t Number = -1;
         int32_t Designator = cNotMade;
         int32_t Id = cNotMade;
         int32_t ParentId = cNotMade;
@@ -817,6 +943,10 @@ private:
     }
     bool SolidPinText(int32_t Span) const { return FPinSpans[size_t(Span)].Solid; }
     int CompareDesignators(TEntry& A, TEntry& B) {
+        if (A.Rank >= 0 && B.Rank >= 0) {
+            if (A.Rank != B.Rank) return A.Rank < B.Rank ? -1 : 1;
+            if (A.Number >= 0 && B.Number >= 0) return A.Number < B.Number ? -1 : A.Number > B.Number ? 1 : 0;
+        }
         if (FUnits) {
             for (TEntry* entry : {&A, &B})
                 if (entry->Designator == cNotMade) entry->Designator = AddPinText(*entry->Item);
@@ -853,6 +983,49 @@ private:
     size_t FPinTextsRoom = 0;
     std::vector<TPinSpan> FPinSpans;
     QString FText;
+    // The rank of each ranked part, looked up for every pin a sort takes: open addressing
+    // over the parts' addresses.
+    class TPartRanks {
+    public:
+        bool Empty() const { return FCount == 0; }
+        void Clear() {
+            FSlots.clear();
+            FCount = 0;
+        }
+        void Reserve(size_t Count) {
+            FSlots.assign(std::bit_ceil(std::max<size_t>(2 * Count, 16)), TSlot{nullptr, -1});
+            FShift = 64 - std::countr_zero(FSlots.size());
+        }
+        // A part of Reserve's count at most, each once.
+        void Put(const TPart* Part, int32_t Rank) {
+            size_t i = SlotOf(Part);
+            while (FSlots[i].Part)
+                i = (i + 1) & (FSlots.size() - 1);
+            FSlots[i] = {Part, Rank};
+            ++FCount;
+        }
+        // -1 for a part not ranked.
+        int32_t Find(const TPart* Part) const {
+            if (!Part) return -1;
+            for (size_t i = SlotOf(Part);; i = (i + 1) & (FSlots.size() - 1)) {
+                if (FSlots[i].Part == Part) return FSlots[i].Rank;
+                if (!FSlots[i].Part) return -1;
+            }
+        }
+
+    private:
+        struct TSlot {
+            const TPart* Part;
+            int32_t Rank;
+        };
+        size_t SlotOf(const TPart* Part) const {
+            return size_t((uint64_t(reinterpret_cast<uintptr_t>(Part)) * 0x9E3779B97F4A7C15ull) >> FShift);
+        }
+        std::vector<TSlot> FSlots;
+        size_t FCount = 0;
+        int FShift = 60;
+    };
+    TPartRanks FPartRanks;
     bool FAllPins = true;
     bool FStrictAsItStands = false;
     bool FUnits = false;
@@ -1216,7 +1389,7 @@ void TSignal::CheckSignal() {
     // of its findings made once (most signals have none).
     std::optional<TSignalFinding> finding;
     const auto signalFinding = [&]() -> TSignalFinding& {
-        if (!finding) CollectObjects(finding.emplace(Name).Values.Related);
+        if (!finding) CollectObjects(finding.emplace(Name, Manager->FindingValues()).Values.Related);
         return *finding;
     };
     // Whether the bit has more than one driver entry, made or not: with one, it has one
@@ -1349,7 +1522,7 @@ void TSubNet::CheckFloatingPin() {
     // A passive pin is reported neither way: no name or objects to make for it.
     if (direction != eSignalInput && direction != eSignalOutput && direction != eSignalInOut) return;
     TSourceDocument* document = Manager->GetDocument();
-    TSignalFinding finding(MakeSignalName(*node->NetItem));
+    TSignalFinding finding(MakeSignalName(*node->NetItem), Manager->FindingValues());
     node->CollectObjects(finding.Values.Related);
     if (direction == eSignalInput || direction == eSignalInOut)
         finding.Submit(SignalFindingRows().NoDriver, document, -1);
@@ -1765,12 +1938,18 @@ TSignalNodeSorter& TSignalManager::NodeSorter() {
     return *FNodeSorter;
 }
 
+TViolationValues& TSignalManager::FindingValues() {
+    if (!FFindingValues) FFindingValues = std::make_unique<TViolationValues>();
+    return *FFindingValues;
+}
+
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
     FSignalIndex.Free();
     FNodeSorter.reset();
+    FFindingValues.reset();
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
@@ -2080,6 +2259,9 @@ void TSignalManager::CreateSubNets() {
 
 void TSignalManager::DistributeNetItems() {
     TSourceDocument& document = *GetDocument();
+    // The sorts of the node lists below and of the signals' nodes compare pins by their
+    // parts' designators: ranked once here.
+    NodeSorter().RankDesignators(document.Parts);
     int64_t leftOut = 0;
     QString firstLeftOut;
     // The position of each index in use, looked up directly while the indexes are dense (a

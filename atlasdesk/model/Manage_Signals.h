@@ -35,6 +35,7 @@ class TSignalManager;
 class TSignalNode;
 class TSignalNodeSorter;
 class TSubNet;
+struct TViolationValues;
 
 class TSignalObject : public TConnective {
     ATLASDESK_MODEL_CLASS(TSignalObject, TConnective)
@@ -449,6 +450,9 @@ public:
     // What the sorts of the node lists share while a build makes the lists; freed with the
     // build's other bookkeeping.
     TSignalNodeSorter& NodeSorter();
+    // The values the checks fill for each signal's findings, their room kept from one signal
+    // to the next; freed with the build's other bookkeeping.
+    TViolationValues& FindingValues();
 
 private:
     // The build's steps.
@@ -521,6 +525,7 @@ private:
     // The document's nets while the items are distributed.
     std::vector<TNet*> FNets;
     std::unique_ptr<TSignalNodeSorter> FNodeSorter;
+    std::unique_ptr<TViolationValues> FFindingValues;
 };
 
 // ---- names

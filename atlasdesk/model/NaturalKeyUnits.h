@@ -108,6 +108,20 @@ public:
         }
     }
 
+    // Whether the two texts' keys (both have one) are equal up to the folded texts that end
+    // them: their runs are the same ("U1" and "u01").
+    static bool SameRuns(std::u16string_view A, std::u16string_view B) {
+        TNaturalKeyUnits a(A), b(B);
+        for (;;) {
+            const int32_t x = a.Next();
+            const int32_t y = b.Next();
+            if (x != y) return false;
+            const bool tailA = a.FState == eTail, tailB = b.FState == eTail;
+            if (tailA != tailB) return false;
+            if (tailA) return true;
+        }
+    }
+
     // The first 8 * Words units of the text's key, one byte each, packed big-endian and padded
     // with 0: two such heads compare as words in the order of the units, so where they differ
     // they order the texts as their keys do. False for a text with a blank or a NUL, or whose

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -30,16 +31,50 @@ QString Counted(const QString& Caption, int32_t Count) {
     return Caption + u'(' + QString::number(Count) + u')';
 }
 
+// Four units of a text from At (its size at least At + 4), as one word.
+uint64_t FourUnits(const QChar* Text, qsizetype At) {
+    uint64_t word = 0;
+    std::memcpy(&word, Text + At, sizeof word);
+    return word;
+}
+
+// The four units of the word with the ASCII capitals folded to small letters, all at once: a
+// unit's low 15 bits at least 'A' and not beyond 'Z' (and its top bit clear) gain 32.
+uint64_t FoldFourUnits(uint64_t Word) {
+    constexpr uint64_t cLanes = 0x0001000100010001ull;
+    constexpr uint64_t cTops = 0x8000800080008000ull;
+    const uint64_t low = Word & ~cTops;
+    const uint64_t fromA = low + (0x8000 - uint64_t(u'A')) * cLanes;
+    const uint64_t pastZ = low + (0x8000 - uint64_t(u'Z') - 1) * cLanes;
+    const uint64_t capitals = fromA & ~pastZ & ~Word & cTops;
+    return Word + (capitals >> 10);
+}
+
+// Whether one of the word's four units is NUL.
+bool HasNulUnit(uint64_t Word) {
+    constexpr uint64_t cLanes = 0x0001000100010001ull;
+    return ((Word - cLanes) & ~Word & (cLanes << 15)) != 0;
+}
+
 // Of the detail text folded as the order compares it (ASCII case) and of the kind: equal
 // violations hash alike whatever their levels and related objects. Never 0 or 1, which mark
-// the index's empty and freed slots.
+// the index's empty and freed slots. Four units at a time: every finding submitted is
+// hashed, most of them to be told held already.
 uint64_t TextAndKindHash(int32_t Kind, const QString& Detail) {
+    constexpr uint64_t cMultiplier = 0x9E3779B97F4A7C15ull;
     uint64_t hash = 14695981039346656037ull ^ uint64_t(uint32_t(Kind));
-    for (const QChar c : Detail) {
-        char16_t unit = c.unicode();
-        if (unit >= u'A' && unit <= u'Z') unit = char16_t(unit + 32);
-        hash = (hash ^ unit) * 1099511628211ull;
+    const QChar* text = Detail.constData();
+    const qsizetype size = Detail.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        hash = (hash ^ FoldFourUnits(FourUnits(text, i))) * cMultiplier;
+        hash ^= hash >> 32;
     }
+    uint64_t last = uint64_t(size - i) << 48;
+    for (int shift = 0; i < size; ++i, shift += 16)
+        last |= FoldFourUnits(text[i].unicode()) << shift;
+    hash = (hash ^ last) * cMultiplier;
+    hash ^= hash >> 29;
     return hash < 2 ? hash + 2 : hash;
 }
 uint64_t TextAndKindHash(TViolation& V) {
@@ -76,7 +111,14 @@ bool FoldedEqualKeyed(const QString& A, const QString& B) {
     if (A.size() != B.size() || A.size() >= 0xFFFF) return false;
     const QChar* a = A.constData();
     const QChar* b = B.constData();
-    for (qsizetype i = 0; i < A.size(); ++i) {
+    qsizetype i = 0;
+    // Four units at a time; equal units need no folding.
+    for (; i + 4 <= A.size(); i += 4) {
+        const uint64_t x = FourUnits(a, i), y = FourUnits(b, i);
+        if (HasNulUnit(x)) return false;
+        if (x != y && FoldFourUnits(x) != FoldFourUnits(y)) return false;
+    }
+    for (; i < A.size(); ++i) {
         char16_t x = a[i].unicode(), y = b[i].unicode();
         if (x == 0) return false;
         if (x == y) continue;

@@ -83,6 +83,33 @@ TEST(NaturalKeyUnits, RandomTextsOrderAsTheKeys) {
     }
 }
 
+// Two texts have the same runs where their keys differ only in the folded texts that end
+// them: case and leading zeros aside.
+TEST(NaturalKeyUnits, SameRunsAreTheKeysButForTheirEnds) {
+    const struct {
+        const char16_t* A;
+        const char16_t* B;
+        bool Same;
+    } cases[] = {
+        {u"U1", u"U1", true},     {u"U1", u"u1", true},    {u"U01", u"U1", true},  {u"A01B1", u"a1b01", true},
+        {u"", u"", true},         {u"U1", u"U10", false},  {u"U1", u"U1A", false}, {u"U", u"U1", false},
+        {u"U1-", u"U1+-", false}, {u"1", u"01", true},     {u"R9", u"R009", true}, {u"x", u"y", false},
+        {u"U1_", u"U1__", false}, {u"U10", u"U1 0", true}, {u"U1", u"", false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string_view a(c.A), b(c.B);
+        EXPECT_EQ(TNaturalKeyUnits::SameRuns(a, b), c.Same)
+            << QString::fromStdU16String(std::u16string(a)).toStdString() << " / "
+            << QString::fromStdU16String(std::u16string(b)).toStdString();
+        EXPECT_EQ(TNaturalKeyUnits::SameRuns(b, a), c.Same);
+        // Texts of the same runs and the same order are equal ignoring case.
+        if (c.Same && TNaturalKeyUnits::Compare(a, b) == 0)
+            EXPECT_EQ(QString::fromStdU16String(std::u16string(a))
+                          .compare(QString::fromStdU16String(std::u16string(b)), Qt::CaseInsensitive),
+                      0);
+    }
+}
+
 TEST(NaturalKeyUnits, TextsWithoutKeyAreTold) {
     std::u16string key;
     for (const QString& t : {u"abc"_qs, QString(u"a\0b"_qs), QString(QChar(0)), QString(70000, u'x'),

@@ -603,6 +603,60 @@ TEST_F(SignalSheet, TheListsStandInTheOrdersOfTheComparisons) {
     EXPECT_EQ(pins, (QStringList{"R9-1", "r9-2", "R009-10", "R10-1"}));
 }
 
+// The pins of one net and its label, of designators that order their texts otherwise than
+// alone ("U1+" before "U1", "U1" before "U"), of equal designators but for case, of pin
+// numbers plain and not: the sub-net's nodes and its signal's stand in the order of the
+// comparison, whether the designators can be ranked or not (one that differs from another
+// only in leading zeros, or carries a dash).
+TEST(SignalModel, PinsStandInTheOrderOfTheirTextsWhateverTheirDesignators) {
+    const QStringList common = {"U-1",   "U1-2",  "U1+-1", "U1-1",  "U1-10", "U1-2A", "U1-A",
+                                "U1-01", "U1A-1", "U10-1", "U2-1",  "u2-3",  "U2-2",  "U_1-1",
+                                "U1_-1", "U!-1",  "U-10",  "U1-9",  "U9-1",  "U9-03", "A-1",
+                                "a-2",   "Z9-1",  "U1-1x", "U1+-2", "U1+-10"};
+    const struct {
+        const char* Name;
+        QStringList Extra;
+        const char* Assigned; // a part's assigned designator, "" for none
+    } cases[] = {
+        {"ranked", {}, ""},
+        {"leading zeros", {"U01-1", "U01-3"}, ""},
+        {"a dash", {}, "U1-B"},
+        {"a blank", {"U 3-1"}, ""},
+    };
+    for (const auto& c : cases) {
+        testing_support::TDesignBuilder design(eIdProjectFPGA);
+        TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+        std::vector<TNetItem*> pins;
+        for (const QString& name : common + c.Extra)
+            pins.push_back(&design.Pin(sheet, name, eElectricInput));
+        if (*c.Assigned)
+            pins[size_t(common.indexOf("U9-1"))]->Part->AssignedDesignator = QLatin1String(c.Assigned);
+        // Two labels of one name but for case name the signal that the pins share: its list
+        // holds more than pins, and one of the two equal labels.
+        pins.push_back(&design.Item(sheet, eIdNetLabel, QStringLiteral("U1")));
+        pins.push_back(&design.Item(sheet, eIdNetLabel, QStringLiteral("u1")));
+        // Reversed, so that the sorts have work to do.
+        std::reverse(pins.begin(), pins.end());
+        design.Wire(sheet, pins);
+        sheet.CompileModel();
+        TSignalManager& manager = sheet.SignalManager();
+        ASSERT_EQ(manager.SubNets.size(), 1u) << c.Name;
+        const TSubNet& subNet = *manager.SubNets.front();
+        ASSERT_EQ(subNet.Nodes.size(), pins.size()) << c.Name;
+        ASSERT_EQ(manager.Signals.size(), 1u) << c.Name;
+        const TSignalNodes& signalNodes = manager.Signals.front()->Nodes;
+        ASSERT_EQ(signalNodes.size(), pins.size() - 1) << c.Name;
+        for (const TSignalNodes* list : {&subNet.Nodes, &signalNodes}) {
+            // Only the sub-net keeps both labels.
+            const int most = list == &subNet.Nodes ? 0 : -1;
+            for (size_t i = 1; i < list->size(); ++i)
+                EXPECT_LE(CompareSignalNodes((*list)[i - 1], (*list)[i]), most)
+                    << c.Name << ": " << (*list)[i - 1]->NetItem->GetLongDescriptor().toStdString() << " / "
+                    << (*list)[i]->NetItem->GetLongDescriptor().toStdString();
+        }
+    }
+}
+
 using testing_support::PropertyRows;
 using testing_support::TreeCaptions;
 

@@ -358,6 +358,34 @@ TEST_F(ViolationsFixture, AViolationEqualToAKeptOneIsNotKeptAgain) {
     EXPECT_EQ(Manager().GetCount(), 8);
 }
 
+// Texts of every length up to a few words, folded at every place: a capital anywhere is
+// its small letter; the characters beside the capitals ('@', '['), and units beyond ASCII
+// whose low bits read as a capital, are not the characters 32 above them.
+TEST_F(ViolationsFixture, CaseIsIgnoredAtEveryPlaceOfATextAndNothingElseIs) {
+    const auto submit = [&](const QString& Text) {
+        return TViolation::Submit(CreateGenericViolation(FSheet.get(), Text, eError_UnconnectedWire));
+    };
+    int32_t kept = 0;
+    for (int length = 1; length <= 11; ++length) {
+        const QString base = QStringLiteral("abcdefghijk").left(length);
+        ASSERT_TRUE(submit(base));
+        ++kept;
+        for (int at = 0; at < length; ++at) {
+            QString upper = base;
+            upper[at] = upper[at].toUpper();
+            EXPECT_FALSE(submit(upper)) << upper.toStdString();
+            for (const char16_t other : {u'@', u'`', u'[', u'{', char16_t(0x8041), char16_t(0x8061),
+                                         char16_t(0x141), char16_t(0x161)}) {
+                QString changed = base;
+                changed[at] = QChar(other);
+                EXPECT_TRUE(submit(changed)) << length << " " << at << " " << int(other);
+                ++kept;
+            }
+        }
+    }
+    EXPECT_EQ(Manager().GetCount(), kept);
+}
+
 // A signal finding equal to a kept one is refused before it is made; the same answers as
 // making it and letting the manager compare, also where a related object is marked.
 TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
