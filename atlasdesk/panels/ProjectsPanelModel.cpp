@@ -492,7 +492,7 @@ void TProjectsTreeModel::ProjectClosed(TProject* Project) {
         TNode* n = NodeOf(node);
         n->Parent->Children.erase(n->Parent->Children.begin() + node.row());
         endRemoveRows();
-        IndexDocumentNodes();
+        FDocumentIndexStale = true;
     }
     if (FHold > 0) FRefreshPending = true;
 }
@@ -556,7 +556,7 @@ void TProjectsTreeModel::Rebuild() {
     SortChildren(FRoot.get(), true);
     FSortedBy = int(FSettings.Sort);
     FSortedAscending = FSettings.Ascending;
-    IndexDocumentNodes();
+    FDocumentIndexStale = true;
     endResetModel();
     ++FRebuildCount;
 }
@@ -894,12 +894,13 @@ int32_t TProjectsTreeModel::DropDeadNodes() {
         node->Parent->Children.erase(node->Parent->Children.begin() + row);
         endRemoveRows();
     }
-    if (!dead.empty()) IndexDocumentNodes();
+    if (!dead.empty()) FDocumentIndexStale = true;
     return int32_t(dead.size());
 }
 
 QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     QModelIndexList found;
+    if (FDocumentIndexStale) IndexDocumentNodes();
     const auto nodes = FDocumentIndex.constFind(Path);
     if (nodes != FDocumentIndex.cend()) {
         for (TNode* node : *nodes)
@@ -914,8 +915,9 @@ QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     return found;
 }
 
-void TProjectsTreeModel::IndexDocumentNodes() {
+void TProjectsTreeModel::IndexDocumentNodes() const {
     // Made large enough at once for the document nodes the last rebuild made.
+    FDocumentIndexStale = false;
     FDocumentIndex.clear();
     FDocumentIndex.reserve(FDocumentNodeCount);
     // In tree order, as a walk of the tree would find them.

@@ -238,14 +238,16 @@ private:
     QString CachedCategoryCaption(TCategoryType Type, const QString& Kind, const QString& SubFolder);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
     // The document nodes by path as the projects spell it, so that a document's refresh
-    // finds its nodes without walking the tree; made again whenever nodes come or go.
-    void IndexDocumentNodes();
+    // finds its nodes without walking the tree; made on the first question after nodes came
+    // or went (a workspace's load rebuilds the tree and asks none).
+    void IndexDocumentNodes() const;
 
     TSource FSource;
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
-    QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    mutable QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    mutable bool FDocumentIndexStale = true;
     // The document nodes the last rebuild made, to size the index.
     qsizetype FDocumentNodeCount = 0;
     // The statuses reported so far, by folded path: the column is filled lazily, as the
