@@ -69,9 +69,15 @@ QString StoredFileName(const QString& Path) {
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
     std::optional<TStoredFileMemory>& memory = Memory();
-    if (memory && memory->Found.contains(Path)) return true;
+    if (!memory) return AskFileExists(Path);
+    // Looked up and entered with one hash of the path: an entry that was already there leaves
+    // the size as it was, and one made for a file that is missing goes again.
+    QSet<QString>& found = memory->Found;
+    const qsizetype before = found.size();
+    found.insert(Path);
+    if (found.size() == before) return true;
     const bool exists = AskFileExists(Path);
-    if (exists && memory) memory->Found.insert(Path);
+    if (!exists) found.remove(Path);
     return exists;
 }
 
