@@ -90,6 +90,8 @@ TStoredFileScope::TStoredFileScope() {
     std::optional<TStoredFileMemory>& memory = Memory();
     if (memory) return;
     memory.emplace();
+    // Room for the files of a large workspace at once: growing the set rehashes every path.
+    memory->Found.reserve(4096);
     FOuter = true;
 }
 
