@@ -25,6 +25,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/util/RT_ImageList.h"
+#include "testing/FileLockHolder.h"
 #include "testing/Screenshot.h"
 #include "testing/TreeCaptions.h"
 
@@ -490,6 +491,27 @@ TEST_F(ProjectsPanelForm, AProjectsOrDocumentsImageShowsItsPreviewWhenTheHostPre
     form->MainGridMouseMove(image("a.SchDoc"));
     EXPECT_TRUE(preview->Calls.isEmpty());
     EXPECT_TRUE(form->PreviewPath().isEmpty());
+}
+
+// The status column of an open document: locked by another process when another holds its
+// lock file, locked by self when the document holds its file (its own word is taken then).
+TEST_F(ProjectsPanelForm, TheStatusColumnTellsWhoHoldsAnOpenDocumentsLock) {
+    Open("First.PrjPcb", {"a.SchDoc", "b.SchDoc"});
+    const QString a = Folder + "/a.SchDoc", b = Folder + "/b.SchDoc";
+    testing_support::TFileLockHolder other({a, b});
+    ASSERT_TRUE(other.Holds());
+    for (const QString& path : {a, b}) {
+        Env.Client->OpenDocument(QStringLiteral("SCH"), path);
+        Env.Client->Documents.back()->Shown = true;
+        Env.Client->Documents.back()->Owns = path == b;
+    }
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    Workspace.RefreshPanels();
+    const auto status = [&](const QString& Caption) {
+        return Node(*form, Caption).siblingAtColumn(eColumnStatus).data().toString();
+    };
+    EXPECT_EQ(status("a.SchDoc"), "21 Visible and locked by other");
+    EXPECT_EQ(status("b.SchDoc"), "22 Visible and locked by self");
 }
 
 TEST_F(ProjectsPanelForm, HintsTellStatusImagesAndPathsOrACaptionTheColumnCutsOff) {
