@@ -551,8 +551,9 @@ void TProjectsTreeModel::Rebuild() {
         if (!owners.isEmpty() && IsProjectReferenced(projects[i], owners)) continue;
         AddProjectNode(projects[i], FRoot.get(), projects, 0, int32_t(i));
     }
+    QHash<QString, QString> marked;
     for (auto& top : FRoot->Children)
-        SetCategoryKeys(top.get());
+        SetCategoryKeys(top.get(), marked);
     SortChildren(FRoot.get(), true);
     FSortedBy = int(FSettings.Sort);
     FSortedAscending = FSettings.Ascending;
@@ -749,7 +750,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     parent->Add(std::move(node));
 }
 
-void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
+void TProjectsTreeModel::SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked) {
     // A category directly under a project sorts with its first member.
     for (auto& child : Node->Children) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
@@ -760,7 +761,14 @@ void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
                 const int c = CompareStringsNatural(key, best, false);
                 if (FSettings.Ascending ? c < 0 : c > 0) best = key;
             }
-            child->Texts[column] = column == eColumnPositionSort ? best : best + u'X';
+            if (column == eColumnPositionSort) {
+                child->Texts[column] = best;
+                continue;
+            }
+            // The statuses are a few texts: each is marked once per rebuild, not per category.
+            auto marked = Marked.constFind(best);
+            if (marked == Marked.cend()) marked = Marked.insert(best, best + u'X');
+            child->Texts[column] = marked.value();
         }
     }
 }

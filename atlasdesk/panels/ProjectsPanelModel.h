@@ -227,7 +227,8 @@ private:
                          int32_t Position);
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
-    void SetCategoryKeys(TNode* Node);
+    // Marked: the status keys with their category mark, shared by one rebuild's categories.
+    void SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked);
     // The siblings in the order of the active keys; ties keep the order they were added in.
     void SortChildren(TNode* Node, bool Recursive);
     bool Before(const TNode& Left, const TNode& Right) const;
