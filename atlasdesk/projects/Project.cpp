@@ -255,8 +255,7 @@ QString TProject::GetFullPath() const {
 }
 
 QString TProject::GetProjectFileName() const {
-    const QString path = GetFullPath();
-    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+    return StoredFileName(GetFullPath());
 }
 
 QString TProject::ToRelativePath(const QString& Path) const {

@@ -63,7 +63,11 @@ QString StoredPathFolder(const QString& BaseFile) {
 }
 
 QString StoredFileName(const QString& Path) {
-    return Path.mid(std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\')) + 1);
+    // One walk back to the last separator of either kind.
+    qsizetype start = Path.size();
+    while (start > 0 && Path[start - 1] != u'/' && Path[start - 1] != u'\\')
+        --start;
+    return Path.mid(start);
 }
 
 bool StoredFileExists(const QString& Path) {
