@@ -482,7 +482,7 @@ void TProjectsTreeModel::ProjectClosed(TProject* Project) {
         TNode* n = NodeOf(node);
         n->Parent->Children.erase(n->Parent->Children.begin() + node.row());
         endRemoveRows();
-        IndexDocumentNodes();
+        FDocumentIndexStale = true;
     }
     if (FHold > 0) FRefreshPending = true;
 }
@@ -541,12 +541,13 @@ void TProjectsTreeModel::Rebuild() {
         if (!owners.isEmpty() && IsProjectReferenced(projects[i], owners)) continue;
         AddProjectNode(projects[i], FRoot.get(), projects, 0, int32_t(i));
     }
+    QHash<QString, QString> marked;
     for (auto& top : FRoot->Children)
-        SetCategoryKeys(top.get());
+        SetCategoryKeys(top.get(), marked);
     SortChildren(FRoot.get(), true);
     FSortedBy = int(FSettings.Sort);
     FSortedAscending = FSettings.Ascending;
-    IndexDocumentNodes();
+    FDocumentIndexStale = true;
     endResetModel();
     ++FRebuildCount;
 }
@@ -748,7 +749,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     parent->Add(std::move(node));
 }
 
-void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
+void TProjectsTreeModel::SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked) {
     // A category directly under a project sorts with its first member.
     for (auto& child : Node->Children) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
@@ -759,7 +760,14 @@ void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
                 const int c = CompareStringsNatural(key, best, false);
                 if (FSettings.Ascending ? c < 0 : c > 0) best = key;
             }
-            child->Texts[column] = column == eColumnPositionSort ? best : best + u'X';
+            if (column == eColumnPositionSort) {
+                child->Texts[column] = best;
+                continue;
+            }
+            // The statuses are a few texts: each is marked once per rebuild, not per category.
+            auto marked = Marked.constFind(best);
+            if (marked == Marked.cend()) marked = Marked.insert(best, best + u'X');
+            child->Texts[column] = marked.value();
         }
     }
 }
@@ -893,12 +901,13 @@ int32_t TProjectsTreeModel::DropDeadNodes() {
         node->Parent->Children.erase(node->Parent->Children.begin() + row);
         endRemoveRows();
     }
-    if (!dead.empty()) IndexDocumentNodes();
+    if (!dead.empty()) FDocumentIndexStale = true;
     return int32_t(dead.size());
 }
 
 QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     QModelIndexList found;
+    if (FDocumentIndexStale) IndexDocumentNodes();
     const auto nodes = FDocumentIndex.constFind(Path);
     if (nodes != FDocumentIndex.cend()) {
         for (TNode* node : *nodes)
@@ -913,8 +922,9 @@ QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     return found;
 }
 
-void TProjectsTreeModel::IndexDocumentNodes() {
+void TProjectsTreeModel::IndexDocumentNodes() const {
     // Made large enough at once for the document nodes the last rebuild made.
+    FDocumentIndexStale = false;
     FDocumentIndex.clear();
     FDocumentIndex.reserve(FDocumentNodeCount);
     // In tree order, as a walk of the tree would find them.

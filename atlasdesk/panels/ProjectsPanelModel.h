@@ -227,7 +227,8 @@ private:
                          int32_t Position);
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
-    void SetCategoryKeys(TNode* Node);
+    // Marked: the status keys with their category mark, shared by one rebuild's categories.
+    void SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked);
     // The siblings in the order of the active keys; ties keep the order they were added in.
     void SortChildren(TNode* Node, bool Recursive);
     bool Before(const TNode& Left, const TNode& Right) const;
@@ -240,14 +241,16 @@ private:
     QString PositionText(qsizetype Position);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
     // The document nodes by path as the projects spell it, so that a document's refresh
-    // finds its nodes without walking the tree; made again whenever nodes come or go.
-    void IndexDocumentNodes();
+    // finds its nodes without walking the tree; made on the first question after nodes came
+    // or went (a workspace's load rebuilds the tree and asks none).
+    void IndexDocumentNodes() const;
 
     TSource FSource;
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
-    QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    mutable QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    mutable bool FDocumentIndexStale = true;
     // The document nodes the last rebuild made, to size the index.
     qsizetype FDocumentNodeCount = 0;
     // The statuses reported so far, by folded path: the column is filled lazily, as the

@@ -52,8 +52,9 @@ TServerDocumentState ClientState(const InterfacePtr<IServerDocument>& Document) 
     state.Shown = Document->GetIsShown() != 0;
     state.Modified = Document->GetModified() != 0;
     state.LockedBySelf = Document->OwnsFile() != 0;
+    // A document holding its file's lock is not locked by another: its lock file is not read.
     QString computer, user;
-    state.LockedByOther = IsFileLockedByOther(Document->GetFileName(), computer, user);
+    state.LockedByOther = !state.LockedBySelf && IsFileLockedByOther(Document->GetFileName(), computer, user);
     return state;
 }
 
@@ -402,7 +403,6 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
         else
             RefreshWorkspace();
     };
-    FProxy = new TProjectsSortProxy(FModel.get(), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -499,7 +499,7 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid = new QTreeView;
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
     FMainGrid->setHeader(new TProjectsHeader(FMainGrid));
-    FMainGrid->setModel(FProxy);
+    FMainGrid->setModel(FModel.get());
     FMainGrid->setItemDelegate(new TProjectsCellDelegate(FWorkspace, FModel.get(), FMainGrid));
     auto* branchStyle = new TNoBranchSelectionStyle;
     branchStyle->setParent(FMainGrid);
@@ -555,27 +555,26 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     // known by their caption without the modified mark, so a save or change keeps them.
     FTreeState.SetKeySuffix(QStringLiteral(" *"));
     FTreeState.SetNewNodeCallback([this](const QModelIndex& Row) {
-        const QModelIndex source = FProxy->mapToSource(Row);
         const TPanelExpansion expansion = FModel->Settings().Expansion;
         bool open = expansion == eExpandAll;
-        if (FModel->KindOf(source) == eNodeProject)
+        if (FModel->KindOf(Row) == eNodeProject)
             open = expansion != eExpandNone;
-        else if (const TDocumentCategory* category = FModel->CategoryOf(source))
+        else if (const TDocumentCategory* category = FModel->CategoryOf(Row))
             open = open || (expansion == eExpandSource &&
                             (category->Type() == eCategorySource || category->Type() == eCategoryHeader));
         if (open) FMainGrid->expand(Row);
     });
-    connect(FProxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        FCurrentKey = FModel->NodeKey(FProxy->mapToSource(FMainGrid->currentIndex()));
+    connect(FModel.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FCurrentKey = FModel->NodeKey(FMainGrid->currentIndex());
         FTreeState.SaveState(*FMainGrid);
     });
     connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
         FTreeState.RestoreState(*FMainGrid);
         if (FCurrentKey.isEmpty()) return;
         std::function<bool(const QModelIndex&)> findCurrent = [&](const QModelIndex& parent) {
-            for (int row = 0; row < FProxy->rowCount(parent); ++row) {
-                const QModelIndex index = FProxy->index(row, 0, parent);
-                if (FModel->NodeKey(FProxy->mapToSource(index)) == FCurrentKey) {
+            for (int row = 0; row < FModel->rowCount(parent); ++row) {
+                const QModelIndex index = FModel->index(row, 0, parent);
+                if (FModel->NodeKey(index) == FCurrentKey) {
                     // The selection is the restored one; only the current node moves.
                     FMainGrid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
                     return true;
@@ -644,7 +643,7 @@ void TWorkspaceForm::RefreshWorkspace() {
     // for it instead of once, when it is next shown.
     RefreshProjectSelector();
     FModel->RefreshWorkspace();
-    FProxy->ApplySettings();
+    FModel->ApplySort();
     if (FViews->currentWidget() == FStructureEditor && !FModel->IsUpdating()) FStructureEditor->Rebuild();
 }
 
@@ -702,15 +701,14 @@ void TWorkspaceForm::PreferencesChanged() {
 void TWorkspaceForm::RevealDocument(const QString& Path) {
     if (FModel->IsUpdating()) return;
     for (const QModelIndex& node : FModel->DocumentNodes(Path)) {
-        const QModelIndex index = FProxy->mapFromSource(node);
-        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        for (QModelIndex up = node.parent(); up.isValid(); up = up.parent())
             FMainGrid->expand(up);
-        FMainGrid->scrollTo(index);
+        FMainGrid->scrollTo(node);
     }
 }
 
 TProject* TWorkspaceForm::GetSelectionRootProject() const {
-    QModelIndex at = FProxy->mapToSource(FMainGrid->currentIndex());
+    QModelIndex at = FMainGrid->currentIndex();
     const bool context = FWorkspace && (FWorkspace->GetContextProject() || FWorkspace->ContextDocument ||
                                         FWorkspace->ContextCategory);
     if (!context && FWorkspace) at = FModel->ProjectNode(FWorkspace->GetCurrentProject());
@@ -743,7 +741,7 @@ void TWorkspaceForm::RefreshProjectSelector() {
 }
 
 void TWorkspaceForm::MainGridClick(const QModelIndex& Index) {
-    const QModelIndex source = FProxy->mapToSource(Index.siblingAtColumn(0));
+    const QModelIndex source = Index.siblingAtColumn(0);
     if (!source.isValid() || !FWorkspace) return;
     if (TSourceDocument* document = FModel->DocumentOf(source)) {
         const TPanelClick click = FModel->Settings().Click;
@@ -756,7 +754,7 @@ void TWorkspaceForm::MainGridClick(const QModelIndex& Index) {
 }
 
 void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
-    const QModelIndex source = FProxy->mapToSource(Index.siblingAtColumn(0));
+    const QModelIndex source = Index.siblingAtColumn(0);
     if (!source.isValid() || !FWorkspace) return;
     TProject* project = FModel->OwningProjectOf(source);
     if (TSourceDocument* document = FModel->DocumentOf(source)) {
@@ -780,7 +778,7 @@ void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
 void TWorkspaceForm::PopupMenu_HandlePopup(const QModelIndex& Index) {
     QString name = QStringLiteral("MNAtlasdeskMenu_Workspace");
     TMenuContextGuard context(FWorkspace, FMainGrid->viewport());
-    const QModelIndex source = FProxy->mapToSource(Index.siblingAtColumn(0));
+    const QModelIndex source = Index.siblingAtColumn(0);
     if (source.isValid()) {
         FModel->DropDeadNodes();
         if (const TDocumentCategory* category = FModel->CategoryOf(source)) {
@@ -828,7 +826,7 @@ bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Tar
     if (!FWorkspace) return false;
     // Nodes of objects freed meanwhile go before anything reads them.
     const QPersistentModelIndex dragged(Dragged);
-    const QPersistentModelIndex target(FProxy->mapToSource(Target.siblingAtColumn(0)));
+    const QPersistentModelIndex target(Target.siblingAtColumn(0));
     FModel->DropDeadNodes();
     if (!dragged.isValid() || (Target.isValid() && !target.isValid())) return false;
     const TDropNode source = DropNodeOf(dragged);
@@ -860,7 +858,7 @@ bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Tar
 
 void TWorkspaceForm::MainGridMouseMove(const QPoint& At) {
     const QModelIndex index = FMainGrid->indexAt(At);
-    const QModelIndex source = FProxy->mapToSource(index.siblingAtColumn(eColumnMain));
+    const QModelIndex source = index.siblingAtColumn(eColumnMain);
     QString path;
     bool forProject = false;
     if (index.isValid() && index.column() == eColumnMain) {
@@ -902,7 +900,7 @@ void TWorkspaceForm::MainGridMouseMove(const QPoint& At) {
 
 QString TWorkspaceForm::MainGridHint(const QModelIndex& Index) const {
     if (!Index.isValid() || !FPreviewPath.isEmpty()) return QString();
-    const QModelIndex source = FProxy->mapToSource(Index);
+    const QModelIndex source = Index;
     const QModelIndex first = source.siblingAtColumn(eColumnMain);
     const TProjectsNodeKind kind = FModel->KindOf(first);
     if (source.column() == eColumnStatus || source.column() == eColumnVCSStatus)

@@ -55,7 +55,6 @@ public:
     ~TWorkspaceForm() override;
 
     TProjectsTreeModel& Model() { return *FModel; }
-    TProjectsSortProxy& Proxy() { return *FProxy; }
     QTreeView* MainGrid() const { return FMainGrid; }
     TStructureEditorFrame* StructureEditor() const { return FStructureEditor; }
     // The file view or, with "Structure Editor" chosen, the structure view.
@@ -82,13 +81,14 @@ public:
     TProject* GetSelectionRootProject() const;
     void ClearPanel();
 
-    // Interaction on a node of the view (proxy indexes).
+    // Interaction on a node of the view. The view shows the tree model itself: a pass-through
+    // proxy between them would map every index again on each rebuild and restore.
     void MainGridClick(const QModelIndex& Index);
     void MainGridDblClick(const QModelIndex& Index);
     // Sets the context of the node, shows the named menu, clears the context again.
     void PopupMenu_HandlePopup(const QModelIndex& Index);
-    // A drop of the dragged node (source model) on the view's node under the mouse (proxy
-    // index, invalid for empty space); true when anything changed. The panel is rebuilt
+    // A drop of the dragged node on the view's node under the mouse (invalid for empty
+    // space); true when anything changed. The panel is rebuilt
     // whenever anything moved.
     bool DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
                   QString* Warning = nullptr);
@@ -128,7 +128,6 @@ private:
 
     TWorkspace* FWorkspace;
     std::unique_ptr<TProjectsTreeModel> FModel;
-    TProjectsSortProxy* FProxy = nullptr;
     QComboBox* FWorkspaceList = nullptr;
     QComboBox* FProjectList = nullptr;
     QLabel* FProjectLabel = nullptr;

@@ -33,6 +33,7 @@
 #include "atlasdesk/projects/ShelvaneProject.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/DateTime.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_Files.h"
@@ -254,8 +255,7 @@ QString TProject::GetFullPath() const {
 }
 
 QString TProject::GetProjectFileName() const {
-    const QString path = GetFullPath();
-    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+    return StoredFileName(GetFullPath());
 }
 
 QString TProject::ToRelativePath(const QString& Path) const {
@@ -379,11 +379,13 @@ bool TProject::IsLibraryDocument(TSourceDocument* Document) {
 bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {
     if (!Document) return false;
     const QString kind = Document->GetDocumentKind();
-    // Compared with the Latin-1 names as they are: no text is made for each.
-    for (const char* name :
-         {"OUTPUTJOB", "CONSTRAINT", "DATABASELINK", "Annotation", "HARNESS", "VENDORCONSTRAINT"})
-        if (kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    // Asked of every document on each refresh of the Projects panel: ASCII kinds are compared
+    // without Qt's Unicode case mapping.
+    static const QString cKinds[] = {QStringLiteral("OUTPUTJOB"),    QStringLiteral("CONSTRAINT"),
+                                     QStringLiteral("DATABASELINK"), QStringLiteral("Annotation"),
+                                     QStringLiteral("HARNESS"),      QStringLiteral("VENDORCONSTRAINT")};
+    return std::any_of(std::begin(cKinds), std::end(cKinds),
+                       [&](const QString& Name) { return NamesMatch(kind, Name); });
 }
 
 // ---- configurations

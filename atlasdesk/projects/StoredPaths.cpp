@@ -63,15 +63,25 @@ QString StoredPathFolder(const QString& BaseFile) {
 }
 
 QString StoredFileName(const QString& Path) {
-    return Path.mid(std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\')) + 1);
+    // One walk back to the last separator of either kind.
+    qsizetype start = Path.size();
+    while (start > 0 && Path[start - 1] != u'/' && Path[start - 1] != u'\\')
+        --start;
+    return Path.mid(start);
 }
 
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
     std::optional<TStoredFileMemory>& memory = Memory();
-    if (memory && memory->Found.contains(Path)) return true;
+    if (!memory) return AskFileExists(Path);
+    // Looked up and entered with one hash of the path: an entry that was already there leaves
+    // the size as it was, and one made for a file that is missing goes again.
+    QSet<QString>& found = memory->Found;
+    const qsizetype before = found.size();
+    found.insert(Path);
+    if (found.size() == before) return true;
     const bool exists = AskFileExists(Path);
-    if (exists && memory) memory->Found.insert(Path);
+    if (!exists) found.remove(Path);
     return exists;
 }
 
@@ -84,6 +94,8 @@ TStoredFileScope::TStoredFileScope() {
     std::optional<TStoredFileMemory>& memory = Memory();
     if (memory) return;
     memory.emplace();
+    // Room for the files of a large workspace at once: growing the set rehashes every path.
+    memory->Found.reserve(4096);
     FOuter = true;
 }
 

@@ -25,6 +25,7 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/util/RT_ImageList.h"
+#include "testing/FileLockHolder.h"
 #include "testing/Screenshot.h"
 #include "testing/TreeCaptions.h"
 
@@ -52,7 +53,7 @@ protected:
     }
     // The view's index of the node with the caption.
     QModelIndex Node(TWorkspaceForm& Form, const QString& Caption) {
-        const QModelIndexList found = Form.Proxy().match(Form.Proxy().index(0, 0), Qt::DisplayRole, Caption,
+        const QModelIndexList found = Form.Model().match(Form.Model().index(0, 0), Qt::DisplayRole, Caption,
                                                          1, Qt::MatchRecursive | Qt::MatchFixedString);
         return found.value(0);
     }
@@ -212,7 +213,7 @@ TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
     QTreeView* tree = form->MainGrid();
     // Drags as the view gets them: the dragged node's data from the model, at a node's place.
     auto drop = [&](const QString& Dragged, const QString& Onto, Qt::KeyboardModifiers Modifiers = {}) {
-        const QModelIndex source = form->Proxy().mapToSource(Node(*form, Dragged));
+        const QModelIndex source = Node(*form, Dragged);
         std::unique_ptr<QMimeData> data(form->Model().mimeData({source}));
         const QPointF at = tree->visualRect(Node(*form, Onto)).center();
         // The enter makes the view the drag's target, as a real drag does.
@@ -492,6 +493,27 @@ TEST_F(ProjectsPanelForm, AProjectsOrDocumentsImageShowsItsPreviewWhenTheHostPre
     EXPECT_TRUE(form->PreviewPath().isEmpty());
 }
 
+// The status column of an open document: locked by another process when another holds its
+// lock file, locked by self when the document holds its file (its own word is taken then).
+TEST_F(ProjectsPanelForm, TheStatusColumnTellsWhoHoldsAnOpenDocumentsLock) {
+    Open("First.PrjPcb", {"a.SchDoc", "b.SchDoc"});
+    const QString a = Folder + "/a.SchDoc", b = Folder + "/b.SchDoc";
+    testing_support::TFileLockHolder other({a, b});
+    ASSERT_TRUE(other.Holds());
+    for (const QString& path : {a, b}) {
+        Env.Client->OpenDocument(QStringLiteral("SCH"), path);
+        Env.Client->Documents.back()->Shown = true;
+        Env.Client->Documents.back()->Owns = path == b;
+    }
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    Workspace.RefreshPanels();
+    const auto status = [&](const QString& Caption) {
+        return Node(*form, Caption).siblingAtColumn(eColumnStatus).data().toString();
+    };
+    EXPECT_EQ(status("a.SchDoc"), "21 Visible and locked by other");
+    EXPECT_EQ(status("b.SchDoc"), "22 Visible and locked by self");
+}
+
 TEST_F(ProjectsPanelForm, HintsTellStatusImagesAndPathsOrACaptionTheColumnCutsOff) {
     TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
     const QString longName = QStringLiteral("a_sheet_whose_name_is_far_too_long_for_the_column.SchDoc");
@@ -552,7 +574,7 @@ TEST_F(ProjectsPanelForm, NodesShowTheirKindsPicturesAndAnImplicitSheetTheDevice
     auto* delegate = dynamic_cast<TProjectsCellDelegate*>(form->MainGrid()->itemDelegate());
     ASSERT_TRUE(delegate);
     const auto image = [&](const QString& Caption) {
-        return delegate->NodeImage(form->Proxy().mapToSource(Node(*form, Caption))).toImage();
+        return delegate->NodeImage(Node(*form, Caption)).toImage();
     };
     EXPECT_FALSE(image("First.PrjPcb").isNull());
     EXPECT_NE(image("a.SchDoc"), image("b.PcbDoc"));
@@ -582,7 +604,7 @@ namespace workspace_form_test {
 // open, indented by depth, and the current row's caption last.
 QStringList Shown(TWorkspaceForm& Form, const QModelIndex& Parent = {}, int Depth = 0) {
     QStringList rows;
-    QAbstractItemModel& model = Form.Proxy();
+    QAbstractItemModel& model = Form.Model();
     for (int row = 0; row < model.rowCount(Parent); ++row) {
         const QModelIndex index = model.index(row, 0, Parent);
         rows << QStringLiteral("%1%2 [%3] %4%5")

@@ -516,3 +516,17 @@ TEST_F(ProjectTest, FilesFoundInAScopeAreRememberedOnlyForItsLife) {
 }
 
 } // namespace project_stored_files
+
+// A stored path's file name follows its last separator of either kind.
+TEST(StoredPaths, AFileNameFollowsTheLastSeparatorOfEitherKind) {
+    const std::pair<QString, QString> cases[] = {
+        {"C:\\Designs\\Top.SchDoc", "Top.SchDoc"},
+        {"/home/a/Board.PrjPcb", "Board.PrjPcb"},
+        {"..\\Lib/Parts\\x.txt", "x.txt"},
+        {"Mixed/dir\\", ""},
+        {"Alone.vhd", "Alone.vhd"},
+        {"", ""},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(StoredFileName(path), name) << path.toStdString();
+}

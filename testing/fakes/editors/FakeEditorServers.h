@@ -1179,7 +1179,7 @@ public:
     void Focus() override { Focused = true; }
     LongBool GetModified() override { return Modified ? -1 : 0; }
     void SetModified(LongBool Value) override { Modified = Value != 0; }
-    bool OwnsFile() override { return false; }
+    bool OwnsFile() override { return Owns; }
     // A save writes nothing: Saves counts them, under the name the save gives.
     QString SetFileName(const QString& Value) override { return std::exchange(Path, Value); }
     LongBool DoFileSave(const QString&) override {
@@ -1195,6 +1195,8 @@ public:
     bool Shown = false;
     bool Modified = false;
     bool Focused = false;
+    // Whether the document says it holds its file's lock.
+    bool Owns = false;
     // The editor module the document is open in; nil unless a test sets it.
     InterfacePtr<IServerModule> Module;
 };
