@@ -352,27 +352,38 @@ public:
         if (expanded.isEmpty()) return;
         FPieces = expanded.split(standIn);
         FUsable = true;
+        // A name that ends in other characters is put in alike unless an empty token's
+        // separator reaches back to it: then the stand-in's last character goes too.
+        const QString openStandIn = standIn + u']';
+        FAnyEnding = ChannelName(Document, openStandIn, Format).split(openStandIn) == FPieces;
     }
 
-    QString Of(const QString& Name) const {
-        if (!FUsable || !Fits(Name)) return ChannelName(FDocument, Name, FFormat);
-        if (FPieces.size() == 1) return FPieces.front();
-        qsizetype size = Name.size() * (FPieces.size() - 1);
+    // The channel name of Name followed by Suffix.
+    QString Of(const QString& Name, QStringView Suffix = {}) const {
+        if (!FUsable || !Fits(Name)) {
+            QString expanded = ChannelName(FDocument, Name, FFormat);
+            expanded += Suffix;
+            return expanded;
+        }
+        qsizetype size = Name.size() * (FPieces.size() - 1) + Suffix.size();
         for (const QString& piece : FPieces)
             size += piece.size();
-        QString result;
-        result.reserve(size);
-        result += FPieces.front();
+        // Written in place into a text of its size: one per renamed item.
+        QString result(size, Qt::Uninitialized);
+        QChar* out = result.data();
+        const auto put = [&out](QStringView Text) { out = std::copy(Text.begin(), Text.end(), out); };
+        put(FPieces.front());
         for (qsizetype i = 1; i < FPieces.size(); ++i) {
-            result += Name;
-            result += FPieces[i];
+            put(Name);
+            put(FPieces[i]);
         }
+        put(Suffix);
         return result;
     }
 
 private:
-    static bool Fits(const QString& Name) {
-        return !Name.isEmpty() && IsAsciiLetterOrDigit(Name.back()) && !Name.contains(u'$');
+    bool Fits(const QString& Name) const {
+        return !Name.isEmpty() && (FAnyEnding || IsAsciiLetterOrDigit(Name.back())) && !Name.contains(u'$');
     }
 
     // A character of the private use area, found in no text of the expansion.
@@ -381,6 +392,7 @@ private:
     TSourceDocument& FDocument;
     const QString& FFormat;
     bool FUsable = false;
+    bool FAnyEnding = false;
     QStringList FPieces;
 };
 
@@ -424,11 +436,8 @@ void AssignPhysicalDesignators(TSourceDocument& Document) {
 
 void ApplyLocalNetNaming(TSourceDocument& Document) {
     const TChannelSettings& settings = SettingsOf(Document);
-    const auto rename = [&](TNetItem& Item, const QString& NewId) {
-        Item.Id = NewId;
-        Item.ComputeIdChecksums();
-    };
-    // The walks fetch the nets, their items and the items' ids ahead.
+    // The walks fetch the nets, their items and the items' ids ahead. The net's analysis
+    // sums the ids of its items again; those of its removed items are summed here.
     if (!GetChannelInstancePath(Document).isEmpty()) {
         const TChannelNameForm channelName(Document, settings.ChannelDesignatorFormatString);
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
@@ -440,13 +449,12 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
                         QString base;
                         int32_t polarity = 0;
                         StripPolarity(item->Id, base, polarity);
-                        if (polarity == 1 || polarity == 2) {
-                            rename(*item, base);
-                            SetNetItemName(*item, QString(), channelName.Of(item->Id), polarity);
-                            item->ComputeIdChecksums();
-                        } else {
-                            rename(*item, channelName.Of(item->Id));
-                        }
+                        // The polarity stays at the end of the channel name.
+                        if (polarity == 1 || polarity == 2)
+                            item->Id = channelName.Of(base, polarity == 1 ? u"_P" : u"_N");
+                        else
+                            item->Id = channelName.Of(item->Id);
+                        if (items == &net->RemovedNetItems) item->ComputeIdChecksums();
                     }
                 net->Analyse();
             });
@@ -462,7 +470,6 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
             int32_t polarity = 0;
             StripPolarity(item->Id, base, polarity);
             SetNetItemName(*item, sheetNumber, base, polarity);
-            item->ComputeIdChecksums();
         }
         net->Analyse();
     });

@@ -121,8 +121,9 @@ TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
     TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
     QString error;
     ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
-    const QStringList names = {"CLK",           "A_", "_", "D7", "X$RoomName", "$", "NET-", "DATA_P", "Q_N",
-                               "$ChannelIndex", "B$"};
+    const QStringList names = {"CLK", "A_",      "_",      "D7",   "X$RoomName",
+                               "$",   "NET-",    "DATA_P", "Q_N",  "$ChannelIndex",
+                               "B$",  "D[0..7]", "E]",     "G_]_P"};
     for (const QString& name : names) {
         Design.Item(Child, eIdNetLabel, name);
         Design.Wire(Child, name);
