@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include <QDebug>
@@ -577,6 +578,13 @@ struct TPhysicalHierarchy::TCopyPlan {
     bool NetsOrdered[2] = {false, false};
     std::vector<uint32_t> NetOrder[2];
     TPinsByPart Pins;
+    // The logical nets the walk cloned (both lists), and by the same place how many items
+    // joined a clone after it was made, all of them pins, or cMixedJoins when one was no
+    // pin: the next copy's clone takes its analysis from the copy before, whose items
+    // past the analysed ones are then known without reading them.
+    static constexpr uint32_t cMixedJoins = UINT32_MAX;
+    std::vector<const TNet*> Nets;
+    std::vector<uint32_t> Joins;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -600,6 +608,12 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
     // The nets with element nets, in the list's order, for their clones' elements below.
     std::vector<TNet*> sections;
+    // The clones by place in the walk, with the number of items each was made with.
+    std::vector<std::pair<TNet*, size_t>> cloneAt;
+    cloneAt.reserve(size_t(Logical.Nets.GetCount()) + size_t(Logical.HarnessNets.GetCount()));
+    // Whether this walk met the first copy's nets at their places.
+    bool sameWalk = follow;
+    if (make) Plan->Nets.clear();
     int32_t kind = 0;
     for (auto [from, to] :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
@@ -619,8 +633,16 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             if (analysed && (!analysed->OwnerDocument || analysed->OwnerDocument == &Physical ||
                              analysed->OwnerDocument->LogicalDocument != &Logical))
                 analysed = nullptr;
-            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed))
-                clones.push_back(std::move(clone));
+            const size_t place = cloneAt.size();
+            sameWalk = sameWalk && place < Plan->Nets.size() && Plan->Nets[place] == Net;
+            const size_t knownPins = sameWalk && place < Plan->Joins.size() &&
+                                             Plan->Joins[place] != TPhysicalHierarchy::TCopyPlan::cMixedJoins
+                                         ? Plan->Joins[place]
+                                         : SIZE_MAX;
+            std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed, knownPins);
+            cloneAt.emplace_back(clone.get(), clone ? clone->AllNetItems.size() : 0);
+            if (make) Plan->Nets.push_back(Net);
+            if (clone) clones.push_back(std::move(clone));
         });
         std::vector<TNet*> made;
         made.reserve(clones.size());
@@ -742,7 +764,20 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                             std::pair{&Logical.Blankets, &Physical.Blankets}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
-    if (make) Plan->Made = true;
+    if (make) {
+        // What joined each clone; read once here, while its items are at hand.
+        Plan->Joins.clear();
+        Plan->Joins.reserve(cloneAt.size());
+        for (const auto& [clone, itemsMade] : cloneAt) {
+            uint32_t joins = clone ? uint32_t(clone->AllNetItems.size() - itemsMade) : 0;
+            if (clone)
+                for (size_t i = itemsMade; i < clone->AllNetItems.size(); ++i)
+                    if (clone->AllNetItems[i]->ObjectId != eIdPin)
+                        joins = TPhysicalHierarchy::TCopyPlan::cMixedJoins;
+            Plan->Joins.push_back(joins);
+        }
+        Plan->Made = true;
+    }
     for (TNet* net : sections) {
         if (!net->CloneLink) continue;
         for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)
