@@ -597,7 +597,8 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     return Clone(Document, WithSheetEntries, nullptr);
 }
 
-std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed) {
+std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed,
+                                  size_t KnownPins) {
     if (!Document) return nullptr;
     auto clone = std::make_unique<TNet>(Document);
     CloneLink = clone.get();
@@ -637,11 +638,11 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     for (const TNetItem* item : RemovedNetItems)
         if (item->ObjectId != eIdPin && item->ObjectId != eIdSheetEntry)
             if (TNetItem* copy = cloneItem(*item)) clone->RemovedNetItems.push_back(copy);
-    if (!Analysed || !clone->TakeAnalysisOf(*Analysed)) clone->Analyse();
+    if (!Analysed || !clone->TakeAnalysisOf(*Analysed, KnownPins)) clone->Analyse();
     return clone;
 }
 
-bool TNet::TakeAnalysisOf(const TNet& Analysed) {
+bool TNet::TakeAnalysisOf(const TNet& Analysed, size_t KnownPins) {
     if (!OwnerDocument || !Analysed.OwnerDocument || Analysed.AllNetItems.size() < AllNetItems.size() ||
         Analysed.RemovedNetItems.size() < RemovedNetItems.size())
         return false;
@@ -668,8 +669,9 @@ bool TNet::TakeAnalysisOf(const TNet& Analysed) {
     for (size_t i = 0; i < RemovedNetItems.size(); ++i)
         if (!same(*RemovedNetItems[i], *Analysed.RemovedNetItems[i])) return false;
     // Beyond these only pins, which joined it after it was analysed.
-    for (size_t i = AllNetItems.size(); i < Analysed.AllNetItems.size(); ++i)
-        if (Analysed.AllNetItems[i]->ObjectId != eIdPin) return false;
+    if (Analysed.AllNetItems.size() - AllNetItems.size() != KnownPins)
+        for (size_t i = AllNetItems.size(); i < Analysed.AllNetItems.size(); ++i)
+            if (Analysed.AllNetItems[i]->ObjectId != eIdPin) return false;
     if (RemovedNetItems.size() != Analysed.RemovedNetItems.size()) return false;
     for (size_t i = 0; i < AllNetItems.size(); ++i) {
         TNetItem& item = *AllNetItems[i];

@@ -3,6 +3,7 @@
 // logical net; a net's name, its items and its ERC suppression.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -177,8 +178,10 @@ public:
     std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries);
     // The same; Analysed, when given, is an earlier clone of this net, still as analysed
     // with its cloned items first: its analysis is taken over instead of made again (when
-    // its items and document match, else the clone is analysed).
-    std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed);
+    // its items and document match, else the clone is analysed). KnownPins as for
+    // TakeAnalysisOf.
+    std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed,
+                                size_t KnownPins = SIZE_MAX);
     // Adds the item and makes this net its logical net.
     void AddNetItem(TNetItem* Item);
     std::vector<TNetItem*> ItemsOfKind(int32_t Kind) const;
@@ -188,8 +191,10 @@ public:
     void Analyse();
     // What Analyse would give, taken from a net of the same items (the same texts, kinds
     // and flags, first in its lists) in a document of the same bus prefixes and project,
-    // analysed since; false, with nothing changed, when they differ.
-    bool TakeAnalysisOf(const TNet& Analysed);
+    // analysed since; false, with nothing changed, when they differ. Its items past this
+    // net's must be pins: when the caller knows they are KnownPins pins and their count
+    // agrees, they are not read (the pins of a large net lie anywhere).
+    bool TakeAnalysisOf(const TNet& Analysed, size_t KnownPins = SIZE_MAX);
     void ResetBusData();
     void MergeItemBusData(TNetItem& Item);
     void TakeRangeFromItem(const TNetItem& Item);

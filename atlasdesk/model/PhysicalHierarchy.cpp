@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include <QDebug>
@@ -352,27 +353,38 @@ public:
         if (expanded.isEmpty()) return;
         FPieces = expanded.split(standIn);
         FUsable = true;
+        // A name that ends in other characters is put in alike unless an empty token's
+        // separator reaches back to it: then the stand-in's last character goes too.
+        const QString openStandIn = standIn + u']';
+        FAnyEnding = ChannelName(Document, openStandIn, Format).split(openStandIn) == FPieces;
     }
 
-    QString Of(const QString& Name) const {
-        if (!FUsable || !Fits(Name)) return ChannelName(FDocument, Name, FFormat);
-        if (FPieces.size() == 1) return FPieces.front();
-        qsizetype size = Name.size() * (FPieces.size() - 1);
+    // The channel name of Name followed by Suffix.
+    QString Of(const QString& Name, QStringView Suffix = {}) const {
+        if (!FUsable || !Fits(Name)) {
+            QString expanded = ChannelName(FDocument, Name, FFormat);
+            expanded += Suffix;
+            return expanded;
+        }
+        qsizetype size = Name.size() * (FPieces.size() - 1) + Suffix.size();
         for (const QString& piece : FPieces)
             size += piece.size();
-        QString result;
-        result.reserve(size);
-        result += FPieces.front();
+        // Written in place into a text of its size: one per renamed item.
+        QString result(size, Qt::Uninitialized);
+        QChar* out = result.data();
+        const auto put = [&out](QStringView Text) { out = std::copy(Text.begin(), Text.end(), out); };
+        put(FPieces.front());
         for (qsizetype i = 1; i < FPieces.size(); ++i) {
-            result += Name;
-            result += FPieces[i];
+            put(Name);
+            put(FPieces[i]);
         }
+        put(Suffix);
         return result;
     }
 
 private:
-    static bool Fits(const QString& Name) {
-        return !Name.isEmpty() && IsAsciiLetterOrDigit(Name.back()) && !Name.contains(u'$');
+    bool Fits(const QString& Name) const {
+        return !Name.isEmpty() && (FAnyEnding || IsAsciiLetterOrDigit(Name.back())) && !Name.contains(u'$');
     }
 
     // A character of the private use area, found in no text of the expansion.
@@ -381,6 +393,7 @@ private:
     TSourceDocument& FDocument;
     const QString& FFormat;
     bool FUsable = false;
+    bool FAnyEnding = false;
     QStringList FPieces;
 };
 
@@ -424,11 +437,8 @@ void AssignPhysicalDesignators(TSourceDocument& Document) {
 
 void ApplyLocalNetNaming(TSourceDocument& Document) {
     const TChannelSettings& settings = SettingsOf(Document);
-    const auto rename = [&](TNetItem& Item, const QString& NewId) {
-        Item.Id = NewId;
-        Item.ComputeIdChecksums();
-    };
-    // The walks fetch the nets, their items and the items' ids ahead.
+    // The walks fetch the nets, their items and the items' ids ahead. The net's analysis
+    // sums the ids of its items again; those of its removed items are summed here.
     if (!GetChannelInstancePath(Document).isEmpty()) {
         const TChannelNameForm channelName(Document, settings.ChannelDesignatorFormatString);
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
@@ -440,13 +450,12 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
                         QString base;
                         int32_t polarity = 0;
                         StripPolarity(item->Id, base, polarity);
-                        if (polarity == 1 || polarity == 2) {
-                            rename(*item, base);
-                            SetNetItemName(*item, QString(), channelName.Of(item->Id), polarity);
-                            item->ComputeIdChecksums();
-                        } else {
-                            rename(*item, channelName.Of(item->Id));
-                        }
+                        // The polarity stays at the end of the channel name.
+                        if (polarity == 1 || polarity == 2)
+                            item->Id = channelName.Of(base, polarity == 1 ? u"_P" : u"_N");
+                        else
+                            item->Id = channelName.Of(item->Id);
+                        if (items == &net->RemovedNetItems) item->ComputeIdChecksums();
                     }
                 net->Analyse();
             });
@@ -462,7 +471,6 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
             int32_t polarity = 0;
             StripPolarity(item->Id, base, polarity);
             SetNetItemName(*item, sheetNumber, base, polarity);
-            item->ComputeIdChecksums();
         }
         net->Analyse();
     });
@@ -570,6 +578,13 @@ struct TPhysicalHierarchy::TCopyPlan {
     bool NetsOrdered[2] = {false, false};
     std::vector<uint32_t> NetOrder[2];
     TPinsByPart Pins;
+    // The logical nets the walk cloned (both lists), and by the same place how many items
+    // joined a clone after it was made, all of them pins, or cMixedJoins when one was no
+    // pin: the next copy's clone takes its analysis from the copy before, whose items
+    // past the analysed ones are then known without reading them.
+    static constexpr uint32_t cMixedJoins = UINT32_MAX;
+    std::vector<const TNet*> Nets;
+    std::vector<uint32_t> Joins;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -593,6 +608,12 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
     // The nets with element nets, in the list's order, for their clones' elements below.
     std::vector<TNet*> sections;
+    // The clones by place in the walk, with the number of items each was made with.
+    std::vector<std::pair<TNet*, size_t>> cloneAt;
+    cloneAt.reserve(size_t(Logical.Nets.GetCount()) + size_t(Logical.HarnessNets.GetCount()));
+    // Whether this walk met the first copy's nets at their places.
+    bool sameWalk = follow;
+    if (make) Plan->Nets.clear();
     int32_t kind = 0;
     for (auto [from, to] :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
@@ -612,8 +633,16 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             if (analysed && (!analysed->OwnerDocument || analysed->OwnerDocument == &Physical ||
                              analysed->OwnerDocument->LogicalDocument != &Logical))
                 analysed = nullptr;
-            if (std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed))
-                clones.push_back(std::move(clone));
+            const size_t place = cloneAt.size();
+            sameWalk = sameWalk && place < Plan->Nets.size() && Plan->Nets[place] == Net;
+            const size_t knownPins = sameWalk && place < Plan->Joins.size() &&
+                                             Plan->Joins[place] != TPhysicalHierarchy::TCopyPlan::cMixedJoins
+                                         ? Plan->Joins[place]
+                                         : SIZE_MAX;
+            std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed, knownPins);
+            cloneAt.emplace_back(clone.get(), clone ? clone->AllNetItems.size() : 0);
+            if (make) Plan->Nets.push_back(Net);
+            if (clone) clones.push_back(std::move(clone));
         });
         std::vector<TNet*> made;
         made.reserve(clones.size());
@@ -735,7 +764,20 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                             std::pair{&Logical.Blankets, &Physical.Blankets}})
         for (int32_t i = 0; i < from->GetCount(); ++i)
             to->Add(from->GetItem(i));
-    if (make) Plan->Made = true;
+    if (make) {
+        // What joined each clone; read once here, while its items are at hand.
+        Plan->Joins.clear();
+        Plan->Joins.reserve(cloneAt.size());
+        for (const auto& [clone, itemsMade] : cloneAt) {
+            uint32_t joins = clone ? uint32_t(clone->AllNetItems.size() - itemsMade) : 0;
+            if (clone)
+                for (size_t i = itemsMade; i < clone->AllNetItems.size(); ++i)
+                    if (clone->AllNetItems[i]->ObjectId != eIdPin)
+                        joins = TPhysicalHierarchy::TCopyPlan::cMixedJoins;
+            Plan->Joins.push_back(joins);
+        }
+        Plan->Made = true;
+    }
     for (TNet* net : sections) {
         if (!net->CloneLink) continue;
         for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)

@@ -121,8 +121,9 @@ TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
     TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
     QString error;
     ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
-    const QStringList names = {"CLK",           "A_", "_", "D7", "X$RoomName", "$", "NET-", "DATA_P", "Q_N",
-                               "$ChannelIndex", "B$"};
+    const QStringList names = {"CLK", "A_",      "_",      "D7",   "X$RoomName",
+                               "$",   "NET-",    "DATA_P", "Q_N",  "$ChannelIndex",
+                               "B$",  "D[0..7]", "E]",     "G_]_P"};
     for (const QString& name : names) {
         Design.Item(Child, eIdNetLabel, name);
         Design.Wire(Child, name);
@@ -313,6 +314,62 @@ TEST_F(Hierarchy, EveryCopyOfASheetCarriesThePinsOfItsPartsOntoItsNets) {
         EXPECT_GT(pins, 2000);
         EXPECT_EQ(itemCounts(*copy), logical);
     }
+}
+
+// The later copies of a sheet take their nets' analysis from the copy before: each copy's
+// nets are analysed as the first copy's were, also a net that a sheet entry joins beside
+// the pins, and every item lies on the nets of its own copy.
+TEST_F(Hierarchy, EveryCopyOfASheetAnalysesItsNetsAsTheFirst) {
+    testing_support::BuildSyntheticSheet(Design, Child, testing_support::MakeSyntheticSheet(2000, 7));
+    Design.SheetSymbol(Child, QStringLiteral("X"), QStringLiteral("Missing.SchDoc"), QStringLiteral("E1"));
+    Design.PlacedPin(Child, QStringLiteral("U900-1"), eElectricOutput);
+    Design.Item(Child, eIdNetLabel, QStringLiteral("MIXED"));
+    Design.Wire(Child, QStringLiteral("MIXED U900-1 X-E1"));
+    QString error;
+    ASSERT_TRUE(
+        ExpandRepeatedSheetSymbol(Top, Design.Place(Top, QStringLiteral("Repeat(CH,1,4)"), Child), error));
+    const auto analysis = [](TSourceDocument& Document) {
+        QStringList lines;
+        for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
+            for (int32_t i = 0; i < list->GetCount(); ++i) {
+                const auto* net = static_cast<const TNet*>(list->GetItem(i));
+                QString line = QStringLiteral("%1 %2..%3 %4,%5 %6 %7 %8 %9")
+                                   .arg(net->CalculatedName, net->BusRange1, net->BusRange2)
+                                   .arg(net->BusRangeValue1)
+                                   .arg(net->BusRangeValue2)
+                                   .arg(net->BusKind)
+                                   .arg(net->BusIndex)
+                                   .arg(net->BusWidth)
+                                   .arg(net->BusPrefixes.join(u','));
+                line += QStringLiteral(" e%1 s%2 i%3 b%4%5 x%6 n%7")
+                            .arg(net->Electrical)
+                            .arg(net->Scope)
+                            .arg(net->Inferred)
+                            .arg(net->IsBusElement)
+                            .arg(net->IsBusSection)
+                            .arg(net->SuppressERC)
+                            .arg(net->AllNetItems.size());
+                for (const TNetItem* item : net->AllNetItems) {
+                    EXPECT_EQ(item->OwnerNetLogical, net);
+                    EXPECT_EQ(item->OwnerDocument, &Document);
+                    line += QStringLiteral(" [%1 %2 %3 %4 %5]")
+                                .arg(item->Id)
+                                .arg(item->IdChecksum)
+                                .arg(item->BusPrefix)
+                                .arg(item->BusIndex)
+                                .arg(item->BusRangeValue1);
+                }
+                lines << line;
+            }
+        return lines;
+    };
+    const std::vector<TSourceDocument*>& documents = Build();
+    ASSERT_EQ(documents.size(), 5u);
+    const QStringList first = analysis(*documents[1]);
+    ASSERT_TRUE(std::any_of(first.begin(), first.end(),
+                            [](const QString& Line) { return Line.startsWith("MIXED "); }));
+    for (size_t d = 2; d < documents.size(); ++d)
+        EXPECT_EQ(analysis(*documents[d]), first) << d;
 }
 
 TEST(PhysicalNames, TokensLettersAndPolarity) {
