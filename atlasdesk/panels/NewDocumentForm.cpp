@@ -384,11 +384,18 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
 }
 
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists) {
+    QString kind;
+    return IsScriptInstrumentDocument(Path, Exists, kind);
+}
+
+bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind) {
+    HostKind.clear();
     const QString folder = QFileInfo(Path).path();
     if (folder.isEmpty() || folder == QLatin1String(".") || !Exists) return true;
     InterfacePtr<IClient> client = Client();
-    return client &&
-           SameText(client->GetDocumentKindFromDocumentPath(Path), QStringLiteral("EDITSCRIPTINSTRUMENT"));
+    if (!client) return false;
+    HostKind = client->GetDocumentKindFromDocumentPath(Path);
+    return SameText(HostKind, QStringLiteral("EDITSCRIPTINSTRUMENT"));
 }
 
 void TNewDocumentForm::DocumentClosed(const QString& Path) {
@@ -562,31 +569,38 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
         return;
     }
     auto* files = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0));
+    // The lists are looked up once for all the paths.
+    TRecentDocumentsList& list = RecentDocumentsList();
     // Every path leaves the lists as its opening and its entry's renewal take it out (a path
     // on none of them has no entry to lose) ...
-    const QSet<QString> listed = RecentDocumentsList().FoldedPaths();
+    const QSet<QString> listed = list.FoldedPaths();
     for (qsizetype i = 0; i < Paths.size(); ++i) {
         const QString& path = Paths[i];
         if (!listed.contains(folded[i])) continue;
-        if (files)
-            TNewDocumentForm::ForgetOpenedDocument(path);
-        else
-            RemoveRecentDocument(eRecentDocuments, path);
-        RemoveRecentDocument(eRecentProjects, path);
+        // As ForgetOpenedDocument with the panel, as RemoveRecentDocument without it.
+        if (!files || list.Contains(path, TRecentDocumentsList::cKindRecentProject) ||
+            list.Contains(path, eRecentDocuments)) {
+            list.RemoveRecentDocument(path);
+            if (files) list.RemoveRecentDocument(path);
+        }
+        list.RemoveRecentDocument(path);
     }
     // ... and comes back in at the front, where the later ones push the earlier out: only the
     // newest that are recorded at all stay, and only they are looked at.
     // Each file is looked for once: found on disk it can be an entry, and it is one unless it
-    // is a script instrument; one not on disk is neither.
-    QStringList kept;
-    for (qsizetype i = Paths.size() - 1; i >= 0 && kept.size() < TRecentDocumentsList::cMaxEntries; --i)
-        if (!TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], QFileInfo::exists(Paths[i])))
-            kept.prepend(Paths[i]);
+    // is a script instrument; one not on disk is neither. The kind the host gave it goes with
+    // its entry.
+    std::vector<std::pair<QString, QString>> kept;
+    for (qsizetype i = Paths.size() - 1; i >= 0 && qsizetype(kept.size()) < TRecentDocumentsList::cMaxEntries;
+         --i)
+        if (QString kind;
+            !TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], QFileInfo::exists(Paths[i]), kind))
+            kept.emplace_back(Paths[i], kind);
     // The recent kinds are the lists' own object kinds.
     static_assert(int(eRecentProjects) == TRecentDocumentsList::cKindRecentProject &&
                   int(eRecentWorkspaces) == TRecentDocumentsList::cKindRecentWorkspace);
-    for (const QString& path : kept)
-        RecentDocumentsList().AddExistingRecentDocument(path, int(RecentKindOf(path)));
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        list.AddExistingRecentDocument(it->first, int(RecentKindOf(it->first)), it->second);
     if (files) files->RefreshRecentGroups();
 }
 

@@ -11,6 +11,7 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
@@ -179,10 +180,16 @@ TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
             for (const QString& path : RecentDocuments(kind))
                 RemoveRecentDocument(kind, path);
     };
+    // Each entry with the kind the host gave it.
     const auto lists = [] {
         QStringList all;
-        for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces})
-            all << RecentDocuments(kind).join(u'|');
+        for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces}) {
+            QStringList entries;
+            for (int i = 1; const TRecentDocument* entry = RecentDocumentsList().GetRecentDocument(i, kind);
+                 ++i)
+                entries << entry->Path + u' ' + entry->DocumentKind;
+            all << entries.join(u'|');
+        }
         return all.join(u'\n');
     };
     // Old entries, one of which opens again, a document among them.
@@ -226,6 +233,7 @@ TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
         seedLists();
         RecordProjectsOpened(Workspace, paths);
         EXPECT_EQ(lists(), oneByOne);
+        EXPECT_TRUE(lists().contains(paths.last() + " PCBPROJECT")) << qPrintable(lists());
         EXPECT_EQ(RecentDocuments(eRecentProjects).size(), std::min(20, c.Projects + 3));
         if (c.FilesPanel) {
             TNewDocumentForm* form = Panel();
