@@ -174,6 +174,9 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     TMemIniFile ini(QString{});
     ReadWorkspaceIni(*bytes, ini);
 
+    // The panels are rebuilt once for what the close changes and what the load adds: the
+    // close's hold passes to the load's below (a cancelled close ends it with what changed).
+    std::optional<TPanelHold> closing(std::in_place, *this);
     if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
@@ -188,8 +191,9 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     } forgetProjectPaths{FProjectPaths};
     QString focusPath;
     // The panels are rebuilt once, after the last project, the end notification and the
-    // focus.
+    // focus, before the bulk warning reports.
     TPanelHold panels(*this);
+    closing.reset();
     // The recent lists are renewed once, after the last project, also when one fails; the
     // Files panel shows them when the hold ends.
     FOpenedProjectPaths.emplace();
@@ -217,6 +221,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
         if (FServerDocument) FServerDocument->SetFileName(Path);
         const QString version = ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString());
         if (version != cVersion) {
+            // The box is not shown over recent lists that the close has left stale.
+            if (auto* files = dynamic_cast<TNewDocumentForm*>(Panel(0))) files->RefreshHeldRecentGroups();
             ShowError(QStringLiteral("Unrecognized Workspace File Version:") + version);
         } else {
             const QString stored = ini.ReadString(cProjectGroup, cFocusedProject, QString());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -13,6 +14,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/Screenshot.h"
@@ -134,6 +136,44 @@ TEST_F(FilesPanel_, TheRecentGroupsShowTheNewestEntriesAndFollowOpensAndCloses) 
         EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "many25.SchDoc");
     }
     EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "doc1.SchDoc");
+}
+
+// While the workspace holds its panels the groups wait, but a message box shows the lists as
+// they are: a modal window showing, or the error a load meets after its close, has the groups
+// rebuilt first; the hold's end brings in what changed after.
+TEST_F(FilesPanel_, AMessageBoxShownDuringAHoldShowsTheRecentListsAsTheyAre) {
+    TNewDocumentForm* form = Panel();
+    TXPOutbarGroup* documents = form->Outbar()->Groups(eGroupOpenDocument);
+    form->DocumentClosed(File("doc1.SchDoc"));
+    {
+        TPanelHold hold(Workspace);
+        form->DocumentClosed(File("doc2.SchDoc"));
+        QWidget window;
+        window.show();
+        EXPECT_EQ(Captions(documents).value(0), "doc1.SchDoc") << "a window that is no box changes nothing";
+        QDialog box(form);
+        box.setModal(true);
+        box.show();
+        EXPECT_EQ(Captions(documents).value(0), "doc2.SchDoc");
+        box.hide();
+        form->DocumentClosed(File("doc3.SchDoc"));
+        EXPECT_EQ(Captions(documents).value(0), "doc2.SchDoc");
+    }
+    EXPECT_EQ(Captions(documents).value(0), "doc3.SchDoc");
+
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Msg + u' ' + Captions(documents).value(0);
+        return int32_t(mrOk);
+    });
+    {
+        // What a load's close has recorded while the load holds the panels.
+        TPanelHold closing(Workspace);
+        form->DocumentClosed(File("doc4.SchDoc"));
+        EXPECT_TRUE(Workspace.LoadFromFile(File("Old.DsnWrk", "[ProjectGroup]\r\nVersion=0.9\r\n")));
+    }
+    SetDialogHook(previous);
+    EXPECT_EQ(shown, QStringList({"Unrecognized Workspace File Version:0.9 doc4.SchDoc"}));
 }
 
 // A refresh that would make the very items the groups show (a workspace loaded again) keeps
