@@ -103,18 +103,17 @@ std::optional<QByteArray> ReadPlainFile(const QString& Path) {
             if (n == 0) break;
             bytes->append(chunk, qsizetype(n));
             // Read to the size the status told: no further call is needed to meet the end.
-            if (bytes->size() >= status.st_size) break;
+            if (status.st_size > 0 && bytes->size() >= status.st_size) break;
         }
     }
     ::close(handle);
     return bytes;
 }
 
-// The file's bytes: read through the host's file system when it is bound (the workspace may
-// sit in a container), else from disk. Nothing is copied or written on the way. Raises
-// EFileError when it cannot be read.
-QByteArray ReadWorkspaceBytes(const QString& Path) {
-    if (std::optional<QByteArray> plain = ReadPlainFile(Path)) return std::move(*plain);
+// The file's bytes through the host's file system when it is bound (the workspace may sit in
+// a container), else from disk. Nothing is copied or written on the way. Raises EFileError
+// when it cannot be read.
+QByteArray ReadThroughHost(const QString& Path) {
     if (VfsApiProcedureBound("VFSAPI_VFS_StreamCreate")) {
         VFS_IOResult();
         QByteArray content;
@@ -128,6 +127,12 @@ QByteArray ReadWorkspaceBytes(const QString& Path) {
         if (read) return content;
     }
     return ReadFileDirectly(Path);
+}
+
+// The file's bytes, from the disk when the host would read them there.
+QByteArray ReadWorkspaceBytes(const QString& Path) {
+    if (std::optional<QByteArray> plain = ReadPlainFile(Path)) return std::move(*plain);
+    return ReadThroughHost(Path);
 }
 
 // The file as an INI text: UTF-8 as this program writes it, or the 8-bit code page of older
@@ -168,7 +173,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     std::optional<QByteArray> bytes = ReadPlainFile(Path);
     if (!bytes) {
         if (!FileExists(Path)) return false;
-        bytes = ReadWorkspaceBytes(Path);
+        bytes = ReadThroughHost(Path);
     }
     DeleteStaleFileLock(Path);
     TMemIniFile ini(QString{});
