@@ -15,6 +15,7 @@
 #include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
@@ -23,6 +24,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/idl/WorkspaceTypes.h"
 #include "rtl/util/RT_ImageList.h"
@@ -317,9 +319,31 @@ void TNewDocumentForm::FillRecentGroup(TXPOutbarGroup* Group, const std::vector<
 void TNewDocumentForm::RefreshRecentGroups() {
     // A workspace opening or closing many projects would lay the outbar out again for each.
     if (FWorkspace && FWorkspace->PanelHoldCount() > 0) {
-        FRecentRefreshPending = true;
+        if (!FRecentRefreshPending) {
+            FRecentRefreshPending = true;
+            if (QCoreApplication* application = QCoreApplication::instance())
+                application->installEventFilter(this);
+        }
         return;
     }
+    RenewRecentGroups();
+}
+
+void TNewDocumentForm::RefreshHeldRecentGroups() {
+    if (FRecentRefreshPending) RenewRecentGroups();
+}
+
+bool TNewDocumentForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (FRecentRefreshPending && Event->type() == QEvent::Show && Watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(Watched);
+        if (widget->isWindow() && widget->isModal()) RenewRecentGroups();
+    }
+    return TWorkspacePanelForm::eventFilter(Watched, Event);
+}
+
+void TNewDocumentForm::RenewRecentGroups() {
+    if (FRecentRefreshPending)
+        if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
     FRecentRefreshPending = false;
     TXPOutbarGroup* documents = FOutbar->Groups(eGroupOpenDocument);
     TXPOutbarGroup* projects = FOutbar->Groups(eGroupOpenProject);
@@ -384,11 +408,18 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
 }
 
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists) {
+    QString kind;
+    return IsScriptInstrumentDocument(Path, Exists, kind);
+}
+
+bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind) {
+    HostKind.clear();
     const QString folder = QFileInfo(Path).path();
     if (folder.isEmpty() || folder == QLatin1String(".") || !Exists) return true;
     InterfacePtr<IClient> client = Client();
-    return client &&
-           SameText(client->GetDocumentKindFromDocumentPath(Path), QStringLiteral("EDITSCRIPTINSTRUMENT"));
+    if (!client) return false;
+    HostKind = client->GetDocumentKindFromDocumentPath(Path);
+    return SameText(HostKind, QStringLiteral("EDITSCRIPTINSTRUMENT"));
 }
 
 void TNewDocumentForm::DocumentClosed(const QString& Path) {
@@ -562,31 +593,41 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
         return;
     }
     auto* files = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0));
+    // The lists are looked up once for all the paths.
+    TRecentDocumentsList& list = RecentDocumentsList();
     // Every path leaves the lists as its opening and its entry's renewal take it out (a path
     // on none of them has no entry to lose) ...
-    const QSet<QString> listed = RecentDocumentsList().FoldedPaths();
+    const QSet<QString> listed = list.FoldedPaths();
     for (qsizetype i = 0; i < Paths.size(); ++i) {
         const QString& path = Paths[i];
         if (!listed.contains(folded[i])) continue;
-        if (files)
-            TNewDocumentForm::ForgetOpenedDocument(path);
-        else
-            RemoveRecentDocument(eRecentDocuments, path);
-        RemoveRecentDocument(eRecentProjects, path);
+        // As ForgetOpenedDocument with the panel, as RemoveRecentDocument without it.
+        if (!files || list.Contains(path, TRecentDocumentsList::cKindRecentProject) ||
+            list.Contains(path, eRecentDocuments)) {
+            list.RemoveRecentDocument(path);
+            if (files) list.RemoveRecentDocument(path);
+        }
+        list.RemoveRecentDocument(path);
     }
     // ... and comes back in at the front, where the later ones push the earlier out: only the
     // newest that are recorded at all stay, and only they are looked at.
     // Each file is looked for once: found on disk it can be an entry, and it is one unless it
-    // is a script instrument; one not on disk is neither.
-    QStringList kept;
-    for (qsizetype i = Paths.size() - 1; i >= 0 && kept.size() < TRecentDocumentsList::cMaxEntries; --i)
-        if (!TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], QFileInfo::exists(Paths[i])))
-            kept.prepend(Paths[i]);
+    // is a script instrument; one not on disk is neither. A file of the host's own disk that
+    // the load has just found there (its project was read from it) is not looked for again.
+    // The kind the host gave it goes with its entry.
+    const auto onDisk = [](const QString& Path) {
+        return (StoredFileFound(Path) && VFS_FileAgeIsStatusTime(Path)) || QFileInfo::exists(Path);
+    };
+    std::vector<std::pair<QString, QString>> kept;
+    for (qsizetype i = Paths.size() - 1; i >= 0 && qsizetype(kept.size()) < TRecentDocumentsList::cMaxEntries;
+         --i)
+        if (QString kind; !TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], onDisk(Paths[i]), kind))
+            kept.emplace_back(Paths[i], kind);
     // The recent kinds are the lists' own object kinds.
     static_assert(int(eRecentProjects) == TRecentDocumentsList::cKindRecentProject &&
                   int(eRecentWorkspaces) == TRecentDocumentsList::cKindRecentWorkspace);
-    for (const QString& path : kept)
-        RecentDocumentsList().AddExistingRecentDocument(path, int(RecentKindOf(path)));
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        list.AddExistingRecentDocument(it->first, int(RecentKindOf(it->first)), it->second);
     if (files) files->RefreshRecentGroups();
 }
 

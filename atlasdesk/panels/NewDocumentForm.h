@@ -64,9 +64,14 @@ public:
     static bool IsScriptInstrumentDocument(const QString& Path);
     // The same, told whether the file is on disk (the caller has just looked).
     static bool IsScriptInstrumentDocument(const QString& Path, bool Exists);
+    // The same, giving the document kind the host was asked for (empty when it was not).
+    static bool IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind);
     // Rebuilds the recent groups; while the workspace holds its panels, once at the end.
     void RefreshRecentGroups();
     void PanelHoldEnded();
+    // Rebuilds now what a hold of the workspace deferred, the hold staying: a message box
+    // shown meanwhile has the panel show the lists as they are.
+    void RefreshHeldRecentGroups();
     // Fills the menu afresh and shows it at the mouse.
     void ShowOtherDocumentMenu();
     void FillOtherDocumentMenu();
@@ -88,6 +93,8 @@ public:
 
 protected:
     void changeEvent(QEvent* Event) override;
+    // While a refresh is held: a modal window about to show has the groups rebuilt first.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     TXPOutbarItem* AddItem(TXPOutbarGroup* Group, const QString& Caption, int32_t Image,
@@ -102,6 +109,7 @@ private:
     };
     std::vector<TRecentItem> RecentItems(const QStringList& Paths, int Count) const;
     void FillRecentGroup(TXPOutbarGroup* Group, const std::vector<TRecentItem>& Items);
+    void RenewRecentGroups();
 
     TWorkspace* FWorkspace;
     TXPOutbar* FOutbar = nullptr;

@@ -78,7 +78,7 @@ const TRecentDocumentsList::TList& TRecentDocumentsList::ListOfKind(int ObjectKi
 
 int TRecentDocumentsList::IndexIn(const TList& List, const QString& Path, bool CaseSensitive) {
     for (size_t i = 0; i < List.size(); ++i)
-        if (CaseSensitive ? List[i].Path == Path : NamesMatch(List[i].Path, Path)) return int(i);
+        if (CaseSensitive ? List[i].Path == Path : SameTextFromEnd(List[i].Path, Path)) return int(i);
     return -1;
 }
 
@@ -96,18 +96,23 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
     RemoveRecentDocument(Path);
     if (Path.isEmpty() || !PathExists(Path)) return;
-    InsertFirst(Path, ListHint);
+    InsertFirst(Path, ListHint, HostDocumentKindOf(Path));
 }
 
 void TRecentDocumentsList::AddExistingRecentDocument(const QString& Path, int ListHint) {
-    RemoveRecentDocument(Path);
-    if (Path.isEmpty()) return;
-    InsertFirst(Path, ListHint);
+    AddExistingRecentDocument(Path, ListHint, Path.isEmpty() ? QString() : HostDocumentKindOf(Path));
 }
 
-void TRecentDocumentsList::InsertFirst(const QString& Path, int ListHint) {
+void TRecentDocumentsList::AddExistingRecentDocument(const QString& Path, int ListHint,
+                                                     const QString& HostKind) {
+    RemoveRecentDocument(Path);
+    if (Path.isEmpty()) return;
+    InsertFirst(Path, ListHint, HostKind);
+}
+
+void TRecentDocumentsList::InsertFirst(const QString& Path, int ListHint, const QString& HostKind) {
     TList& list = ListOf(Path, ListHint);
-    list.insert(list.begin(), TRecentDocument{Path, HostDocumentKindOf(Path)});
+    list.insert(list.begin(), TRecentDocument{Path, HostKind});
     if (int(list.size()) > cMaxEntries) list.pop_back();
 }
 

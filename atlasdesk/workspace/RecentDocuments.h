@@ -37,6 +37,8 @@ public:
     // The same for a path whose file the caller has just found there: it is not looked for
     // again.
     void AddExistingRecentDocument(const QString& Path, int ListHint = 0);
+    // The same, with the document kind the host has just given the path.
+    void AddExistingRecentDocument(const QString& Path, int ListHint, const QString& HostKind);
     // Path becomes its list's oldest entry unless the list is full.
     void AppendRecentDocument(const QString& Path);
     // From the first list holding it: project groups, projects, documents.
@@ -66,7 +68,7 @@ private:
     static int IndexIn(const TList& List, const QString& Path, bool CaseSensitive);
     bool Remove(TList& List, const QString& Path, bool CaseSensitive);
     // Path as the newest entry of its list, the oldest dropped from a full one.
-    void InsertFirst(const QString& Path, int ListHint);
+    void InsertFirst(const QString& Path, int ListHint, const QString& HostKind);
 
     QString FExamplesFolder; // with a trailing '/'
     TList FGroups;           // compared without regard to case

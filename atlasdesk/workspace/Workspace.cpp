@@ -449,8 +449,9 @@ QString TWorkspace::GetFullPath() const {
 }
 
 void TWorkspace::MarkModified() {
-    // Marked already (each project a load adds marks it): the file is not looked for again.
-    if (!FServerDocument || FServerDocument->GetModified()) return;
+    // A load ends unmodified whatever it adds, and marked already the file is not looked for
+    // again.
+    if (!FServerDocument || FProjectPaths || FServerDocument->GetModified()) return;
     if (IsFullPathToExistingFile(GetFullPath())) FServerDocument->SetModified(-1);
 }
 

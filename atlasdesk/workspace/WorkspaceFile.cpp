@@ -4,6 +4,13 @@
 // read), and the "Generic_" sections of the workspace's generic parameters. Loading reads
 // the file and never writes it; saving replaces it in one step. A file without the focus
 // key focuses its last project, as files written before the key existed expect.
+#include <charconv>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -21,6 +28,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/StringList.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -37,6 +45,7 @@ const QString cVersion = QStringLiteral("1.0");
 const QString cDefaultWorkspaceName = QStringLiteral("Workspace1.DsnWrk");
 const QString cProjectGroup = QStringLiteral("ProjectGroup");
 const QString cFocusedProject = QStringLiteral("FocusedProject");
+const QString cProjectPath = QStringLiteral("ProjectPath");
 
 // Sends a notification about the workspace document when the scope ends, also on an
 // exception, so that listeners always see the end of what they saw begin.
@@ -70,35 +79,76 @@ QByteArray ReadFileDirectly(const QString& Path) {
     return file.readAll();
 }
 
-// The file's lines: read through the host's file system when it is bound (the workspace may
-// sit in a container), else from disk. Nothing is copied or written on the way. Raises
-// EFileError when it cannot be read.
-TStringList ReadWorkspaceLines(const QString& Path) {
-    QByteArray content;
-    bool read = false;
+// The bytes of a regular file that the host's own file system holds (a plain absolute path,
+// which the host answers from the disk), read through the system's calls: one open, status,
+// read and close, where the host's stream takes twice as many and copies the bytes twice.
+// None when the path is not such a file or cannot be opened; the caller then asks the host.
+std::optional<QByteArray> ReadPlainFile(const QString& Path) {
+    if (!VFS_FileAgeIsStatusTime(Path)) return std::nullopt;
+    const int handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.emplace();
+        bytes->reserve(qsizetype(status.st_size));
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::read(handle, chunk, sizeof(chunk));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                bytes.reset();
+                break;
+            }
+            if (n == 0) break;
+            bytes->append(chunk, qsizetype(n));
+            // Read to the size the status told: no further call is needed to meet the end.
+            if (status.st_size > 0 && bytes->size() >= status.st_size) break;
+        }
+    }
+    ::close(handle);
+    return bytes;
+}
+
+// The file's bytes through the host's file system when it is bound (the workspace may sit in
+// a container), else from disk. Nothing is copied or written on the way. Raises EFileError
+// when it cannot be read.
+QByteArray ReadThroughHost(const QString& Path) {
     if (VfsApiProcedureBound("VFSAPI_VFS_StreamCreate")) {
         VFS_IOResult();
+        QByteArray content;
+        bool read = false;
         TVFS_Stream stream(Path, 0);
         if (VFS_IOResult() == 0 && stream.Handle()) {
             content.resize(qsizetype(stream.Size()));
             read = stream.Read(content.data(), content.size()) == content.size();
         }
         VFS_IOResult();
+        if (read) return content;
     }
-    if (!read) content = ReadFileDirectly(Path);
-    // Decoded once: a line break never falls inside a multi-byte sequence, so this gives what
-    // decoding each line would.
-    const QString text = QString::fromUtf8(content);
-    TStringList lines;
-    for (qsizetype start = 0;;) {
-        const qsizetype end = text.indexOf(u'\n', start);
-        QStringView line = QStringView(text).mid(start, (end < 0 ? text.size() : end) - start);
-        if (line.endsWith(u'\r')) line.chop(1);
-        lines.Add(line.toString());
-        if (end < 0) break;
-        start = end + 1;
-    }
-    return lines;
+    return ReadFileDirectly(Path);
+}
+
+// The file's bytes, from the disk when the host would read them there.
+QByteArray ReadWorkspaceBytes(const QString& Path) {
+    if (std::optional<QByteArray> plain = ReadPlainFile(Path)) return std::move(*plain);
+    return ReadThroughHost(Path);
+}
+
+// The file as an INI text: UTF-8 as this program writes it, or the 8-bit code page of older
+// files.
+void ReadWorkspaceIni(const QByteArray& Bytes, TMemIniFile& Ini) {
+    Ini.SetText(DecodeTextFileBytes(Bytes));
+}
+
+// "Project" and its number, without the locale machinery of QString::arg: the name of each
+// section a load looks up.
+QString ProjectSection(int N) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
+    QString name = QStringLiteral("Project");
+    name += QLatin1String(digits, end);
+    return name;
 }
 
 QByteArray IniText(const TMemIniFile& Ini) {
@@ -117,12 +167,21 @@ bool FileExists(const QString& Path) {
 } // namespace
 
 bool TWorkspace::LoadFromFile(const QString& Path) {
-    if (Path.isEmpty() || !FileExists(Path)) return false;
+    if (Path.isEmpty()) return false;
+    // Read before anything closes: a file that cannot be read changes nothing. A file read
+    // from the disk is there; any other is looked for through the host first.
+    std::optional<QByteArray> bytes = ReadPlainFile(Path);
+    if (!bytes) {
+        if (!FileExists(Path)) return false;
+        bytes = ReadThroughHost(Path);
+    }
     DeleteStaleFileLock(Path);
-    // Read before anything closes: a file that cannot be read changes nothing.
     TMemIniFile ini(QString{});
-    ini.SetStrings(ReadWorkspaceLines(Path));
+    ReadWorkspaceIni(*bytes, ini);
 
+    // The panels are rebuilt once for what the close changes and what the load adds: the
+    // close's hold passes to the load's below (a cancelled close ends it with what changed).
+    std::optional<TPanelHold> closing(std::in_place, *this);
     if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
@@ -137,8 +196,9 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     } forgetProjectPaths{FProjectPaths};
     QString focusPath;
     // The panels are rebuilt once, after the last project, the end notification and the
-    // focus.
+    // focus, before the bulk warning reports.
     TPanelHold panels(*this);
+    closing.reset();
     // The recent lists are renewed once, after the last project, also when one fails; the
     // Files panel shows them when the hold ends.
     FOpenedProjectPaths.emplace();
@@ -164,17 +224,17 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
             ~TUnmodified() { Workspace.MarkUnmodified(); }
         } unmodified{*this};
         if (FServerDocument) FServerDocument->SetFileName(Path);
-        const QString version =
-            ini.ReadString(QStringLiteral("ProjectGroup"), QStringLiteral("Version"), QString());
+        const QString version = ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString());
         if (version != cVersion) {
+            // The box is not shown over recent lists that the close has left stale.
+            if (auto* files = dynamic_cast<TNewDocumentForm*>(Panel(0))) files->RefreshHeldRecentGroups();
             ShowError(QStringLiteral("Unrecognized Workspace File Version:") + version);
         } else {
             const QString stored = ini.ReadString(cProjectGroup, cFocusedProject, QString());
             if (!stored.isEmpty()) focusPath = ExpandStoredPath(Path, stored);
             // Every numbered section up to the first gap opens, however many there are.
             for (int n = 1;; ++n) {
-                const QString stored = ini.ReadString(QStringLiteral("Project%1").arg(n),
-                                                      QStringLiteral("ProjectPath"), QString());
+                const QString stored = ini.ReadString(ProjectSection(n), cProjectPath, QString());
                 if (stored.isEmpty()) break;
                 bool exists = false;
                 const QString path = ExpandStoredPath(Path, stored, exists);
@@ -206,7 +266,7 @@ void TWorkspace::SaveToFile(const QString& Path) {
     for (TProject* project : FProjects) {
         if (!IsProjectWritten(project)) continue;
         const QString stored = MakeStoredPath(Path, project->GetFullPath()).replace(u'\\', u'/');
-        ini.WriteString(QStringLiteral("Project%1").arg(++n), QStringLiteral("ProjectPath"), stored);
+        ini.WriteString(ProjectSection(++n), cProjectPath, stored);
     }
     WriteGenericParameters(ini);
     RequireFileNotOwnedByOther(Path);
@@ -229,7 +289,7 @@ void TWorkspace::UpdateStoredFocus(const QString& Path) {
     QString computer, user;
     if (focus.isEmpty() || !QFileInfo(Path).isWritable() || IsFileLockedByOther(Path, computer, user)) return;
     TMemIniFile ini(QString{});
-    ini.SetStrings(ReadWorkspaceLines(Path));
+    ReadWorkspaceIni(ReadWorkspaceBytes(Path), ini);
     // A file of another version is not this workspace's to touch.
     if (ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString()) != cVersion) return;
     if (ini.ReadString(cProjectGroup, cFocusedProject, QString()) == focus) return;

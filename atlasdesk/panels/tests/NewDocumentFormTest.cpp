@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPOutbar.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/Screenshot.h"
@@ -135,6 +138,44 @@ TEST_F(FilesPanel_, TheRecentGroupsShowTheNewestEntriesAndFollowOpensAndCloses) 
     EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "doc1.SchDoc");
 }
 
+// While the workspace holds its panels the groups wait, but a message box shows the lists as
+// they are: a modal window showing, or the error a load meets after its close, has the groups
+// rebuilt first; the hold's end brings in what changed after.
+TEST_F(FilesPanel_, AMessageBoxShownDuringAHoldShowsTheRecentListsAsTheyAre) {
+    TNewDocumentForm* form = Panel();
+    TXPOutbarGroup* documents = form->Outbar()->Groups(eGroupOpenDocument);
+    form->DocumentClosed(File("doc1.SchDoc"));
+    {
+        TPanelHold hold(Workspace);
+        form->DocumentClosed(File("doc2.SchDoc"));
+        QWidget window;
+        window.show();
+        EXPECT_EQ(Captions(documents).value(0), "doc1.SchDoc") << "a window that is no box changes nothing";
+        QDialog box(form);
+        box.setModal(true);
+        box.show();
+        EXPECT_EQ(Captions(documents).value(0), "doc2.SchDoc");
+        box.hide();
+        form->DocumentClosed(File("doc3.SchDoc"));
+        EXPECT_EQ(Captions(documents).value(0), "doc2.SchDoc");
+    }
+    EXPECT_EQ(Captions(documents).value(0), "doc3.SchDoc");
+
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Msg + u' ' + Captions(documents).value(0);
+        return int32_t(mrOk);
+    });
+    {
+        // What a load's close has recorded while the load holds the panels.
+        TPanelHold closing(Workspace);
+        form->DocumentClosed(File("doc4.SchDoc"));
+        EXPECT_TRUE(Workspace.LoadFromFile(File("Old.DsnWrk", "[ProjectGroup]\r\nVersion=0.9\r\n")));
+    }
+    SetDialogHook(previous);
+    EXPECT_EQ(shown, QStringList({"Unrecognized Workspace File Version:0.9 doc4.SchDoc"}));
+}
+
 // A refresh that would make the very items the groups show (a workspace loaded again) keeps
 // them and the bar's layout; a list that changed renews them.
 TEST_F(FilesPanel_, TheRecentGroupsAreRenewedOnlyWhenTheirItemsChange) {
@@ -179,10 +220,16 @@ TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
             for (const QString& path : RecentDocuments(kind))
                 RemoveRecentDocument(kind, path);
     };
+    // Each entry with the kind the host gave it.
     const auto lists = [] {
         QStringList all;
-        for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces})
-            all << RecentDocuments(kind).join(u'|');
+        for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces}) {
+            QStringList entries;
+            for (int i = 1; const TRecentDocument* entry = RecentDocumentsList().GetRecentDocument(i, kind);
+                 ++i)
+                entries << entry->Path + u' ' + entry->DocumentKind;
+            all << entries.join(u'|');
+        }
         return all.join(u'\n');
     };
     // Old entries, one of which opens again, a document among them.
@@ -226,6 +273,7 @@ TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
         seedLists();
         RecordProjectsOpened(Workspace, paths);
         EXPECT_EQ(lists(), oneByOne);
+        EXPECT_TRUE(lists().contains(paths.last() + " PCBPROJECT")) << qPrintable(lists());
         EXPECT_EQ(RecentDocuments(eRecentProjects).size(), std::min(20, c.Projects + 3));
         if (c.FilesPanel) {
             TNewDocumentForm* form = Panel();

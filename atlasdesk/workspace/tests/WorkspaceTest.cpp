@@ -67,6 +67,39 @@ TEST_F(WorkspaceModel, TheFreeDocumentsComeFirstAndClosingTheFocusedProjectFocus
     EXPECT_EQ(Names(), QStringList{"Free Documents"});
 }
 
+// The file is read as text in UTF-8 (a byte-order mark dropped) or, when it is not valid
+// UTF-8, in the 8-bit code page; a path that names no file, or a folder, loads nothing.
+TEST_F(WorkspaceModel, TheWorkspaceFileIsReadAsUtf8OrAsThe8BitCodePage) {
+    const auto parameters = [this] {
+        QStringList all;
+        for (const auto& parameter : Workspace.GenericParameters)
+            all << parameter->Section + u'/' + parameter->Name + u'=' + parameter->Value;
+        return all.join(u'|');
+    };
+    struct TCase {
+        const char* Name;
+        QByteArray Text;
+        const char* Parameters;
+    } const cases[] = {
+        {"UTF-8", "[ProjectGroup]\r\nVersion=1.0\r\n[Generic_Opts]\r\nName=Caf\xc3\xa9\r\nMode=2\r\n",
+         "Opts/Name=Caf\u00e9|Opts/Mode=2"},
+        {"with a byte-order mark", "\xef\xbb\xbf[ProjectGroup]\r\nVersion=1.0\r\n[Generic_A]\r\nB=C\r\n",
+         "A/B=C"},
+        {"8-bit", "[ProjectGroup]\r\nVersion=1.0\r\n[Generic_Opts]\r\nName=Caf\xe9\r\n",
+         "Opts/Name=Caf\u00e9"},
+        {"line feeds alone", "[ProjectGroup]\nVersion=1.0\n[Generic_A]\nB=C", "A/B=C"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = testing_support::WriteFile(FFolder + QStringLiteral("/Read.DsnWrk"), c.Text);
+        EXPECT_TRUE(Workspace.LoadFromFile(path));
+        EXPECT_EQ(parameters(), QString::fromUtf8(c.Parameters));
+    }
+    EXPECT_FALSE(Workspace.LoadFromFile(FFolder + QStringLiteral("/Missing.DsnWrk")));
+    EXPECT_FALSE(Workspace.LoadFromFile(FFolder));
+    EXPECT_EQ(parameters(), "A/B=C") << "nothing changed";
+}
+
 TEST_F(WorkspaceModel, ProjectsAreFoundByTheirPathIgnoringCaseButNotOtherwiseRewritten) {
     const InterfacePtr<IServerDocument> a = Open("A.PrjFpg");
     const QString path = a->GetFileName();
