@@ -4,19 +4,13 @@
 // keys the project does not own stay as they were.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <map>
 #include <unordered_map>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/AnnotationOptions.h"
@@ -34,6 +28,7 @@
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -45,42 +40,6 @@
 namespace atlasdesk {
 
 namespace {
-
-// The whole file as QFile reads it, through the system's own calls: every project of a
-// workspace is read so, and a QFile costs several times as much to open, read and close.
-// False with the system's reason when the file cannot be opened or read (a folder cannot).
-// ModifiedMSecs: the time of the last change of the file read, in milliseconds since 1970.
-bool ReadWholeFile(const QString& Path, QByteArray& Bytes, QString& Error, int64_t& ModifiedMSecs) {
-    Bytes.clear();
-    ModifiedMSecs = 0;
-    const int handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) {
-        Error = qt_error_string(errno);
-        return false;
-    }
-    struct stat status {};
-    bool ok = ::fstat(handle, &status) == 0;
-    if (ok && S_ISDIR(status.st_mode)) {
-        ok = false;
-        errno = EISDIR;
-    }
-    if (ok && status.st_size > 0) Bytes.reserve(qsizetype(status.st_size) + 1);
-    if (ok) ModifiedMSecs = int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-    char chunk[16384];
-    while (ok) {
-        const ssize_t n = ::read(handle, chunk, sizeof(chunk));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        Bytes.append(chunk, qsizetype(n));
-        // A regular file read to the size its status told needs no further read to meet its
-        // end: a project load makes one system call fewer.
-        if (S_ISREG(status.st_mode) && status.st_size > 0 && Bytes.size() >= status.st_size) break;
-    }
-    if (!ok) Error = qt_error_string(errno);
-    ::close(handle);
-    return ok;
-}
 
 const QString cDesign = QStringLiteral("Design");
 const QString cVersion = QStringLiteral("1.0");

@@ -7,10 +7,6 @@
 #include <charconv>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -29,6 +25,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -79,34 +76,16 @@ QByteArray ReadFileDirectly(const QString& Path) {
     return file.readAll();
 }
 
-// The bytes of a regular file that the host's own file system holds (a plain absolute path,
+// The bytes of a file that the host's own file system holds (a plain absolute path,
 // which the host answers from the disk), read through the system's calls: one open, status,
 // read and close, where the host's stream takes twice as many and copies the bytes twice.
 // None when the path is not such a file or cannot be opened; the caller then asks the host.
 std::optional<QByteArray> ReadPlainFile(const QString& Path) {
     if (!VFS_FileAgeIsStatusTime(Path)) return std::nullopt;
-    const int handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return std::nullopt;
-    struct stat status {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode)) {
-        bytes.emplace();
-        bytes->reserve(qsizetype(status.st_size));
-        char chunk[16384];
-        for (;;) {
-            const ssize_t n = ::read(handle, chunk, sizeof(chunk));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                bytes.reset();
-                break;
-            }
-            if (n == 0) break;
-            bytes->append(chunk, qsizetype(n));
-            // Read to the size the status told: no further call is needed to meet the end.
-            if (status.st_size > 0 && bytes->size() >= status.st_size) break;
-        }
-    }
-    ::close(handle);
+    QByteArray bytes;
+    QString error;
+    int64_t modified = 0;
+    if (!ReadWholeFile(Path, bytes, error, modified)) return std::nullopt;
     return bytes;
 }
 
