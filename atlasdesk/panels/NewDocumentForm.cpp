@@ -404,12 +404,8 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
     const QString folder = info.path();
     // A bare name is not looked for on disk.
     if (folder.isEmpty() || folder == QLatin1String(".")) return true;
-    return IsScriptInstrumentDocument(Path, info.exists());
-}
-
-bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists) {
     QString kind;
-    return IsScriptInstrumentDocument(Path, Exists, kind);
+    return IsScriptInstrumentDocument(Path, info.exists(), kind);
 }
 
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind) {

@@ -62,9 +62,8 @@ public:
     static bool ForgetOpenedDocument(const QString& Path);
     // No folder, no such file, or the client's kind "EDITSCRIPTINSTRUMENT".
     static bool IsScriptInstrumentDocument(const QString& Path);
-    // The same, told whether the file is on disk (the caller has just looked).
-    static bool IsScriptInstrumentDocument(const QString& Path, bool Exists);
-    // The same, giving the document kind the host was asked for (empty when it was not).
+    // The same, told whether the file is on disk (the caller has just looked), giving the
+    // document kind the host was asked for (empty when it was not).
     static bool IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind);
     // Rebuilds the recent groups; while the workspace holds its panels, once at the end.
     void RefreshRecentGroups();

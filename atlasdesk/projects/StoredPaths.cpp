@@ -80,7 +80,14 @@ bool StoredFileExists(const QString& Path) {
     const qsizetype before = found.size();
     found.insert(Path);
     if (found.size() == before) return true;
-    const bool exists = AskFileExists(Path);
+    bool exists = false;
+    try {
+        exists = AskFileExists(Path);
+    } catch (...) {
+        // Not asked to the end: not known to be there.
+        found.remove(Path);
+        throw;
+    }
     if (!exists) found.remove(Path);
     return exists;
 }

@@ -99,10 +99,6 @@ void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) 
     InsertFirst(Path, ListHint, HostDocumentKindOf(Path));
 }
 
-void TRecentDocumentsList::AddExistingRecentDocument(const QString& Path, int ListHint) {
-    AddExistingRecentDocument(Path, ListHint, Path.isEmpty() ? QString() : HostDocumentKindOf(Path));
-}
-
 void TRecentDocumentsList::AddExistingRecentDocument(const QString& Path, int ListHint,
                                                      const QString& HostKind) {
     RemoveRecentDocument(Path);

@@ -34,10 +34,8 @@ public:
     // entry. The list is the path's kind's; ListHint (an object kind of GetRecentDocument)
     // chooses it for a path whose kind the host does not know.
     void AddRecentDocument(const QString& Path, int ListHint = 0);
-    // The same for a path whose file the caller has just found there: it is not looked for
-    // again.
-    void AddExistingRecentDocument(const QString& Path, int ListHint = 0);
-    // The same, with the document kind the host has just given the path.
+    // The same for a path whose file the caller has just found there, with the document kind
+    // the host has just given it: neither is asked again.
     void AddExistingRecentDocument(const QString& Path, int ListHint, const QString& HostKind);
     // Path becomes its list's oldest entry unless the list is full.
     void AppendRecentDocument(const QString& Path);
