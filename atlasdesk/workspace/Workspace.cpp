@@ -226,11 +226,11 @@ public:
     }
     bool Complete = false;
     // A node's path is asked after several times in a row (its kind class, its state): the
-    // last answer is kept, so that the path is folded once.
+    // last answer is kept, so that the path is looked up once.
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
         if (FLastFound && Path == FLastPath) return FLastDocument;
         FLastPath = Path;
-        FLastDocument = FDocuments.value(FoldedKey(Path));
+        FLastDocument = FDocuments.value(TNameKey{Path});
         FLastFound = true;
         return FLastDocument;
     }
@@ -263,28 +263,14 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                InterfacePtr<IServerDocument>& first = FDocuments[CaseFolded(document->GetFileName())];
+                InterfacePtr<IServerDocument>& first = FDocuments[TNameKey{document->GetFileName()}];
                 if (!first) first = document;
             }
         }
     }
 
-    // The folded path of a lookup, in a text kept for the next one: an ASCII path is folded
-    // without a new text each time.
-    const QString& FoldedKey(const QString& Path) const {
-        const qsizetype size = Path.size();
-        const char16_t* units = reinterpret_cast<const char16_t*>(Path.constData());
-        for (qsizetype i = 0; i < size; ++i)
-            if (units[i] >= 0x80) return FFoldedKey = CaseFolded(Path);
-        FFoldedKey.resize(size);
-        char16_t* out = reinterpret_cast<char16_t*>(FFoldedKey.data());
-        for (qsizetype i = 0; i < size; ++i)
-            out[i] = units[i] >= u'A' && units[i] <= u'Z' ? char16_t(units[i] + (u'a' - u'A')) : units[i];
-        return FFoldedKey;
-    }
-
-    QHash<QString, InterfacePtr<IServerDocument>> FDocuments;
-    mutable QString FFoldedKey;
+    // By path, case ignored: a lookup by its key folds nothing and makes no text.
+    QHash<TNameKey, InterfacePtr<IServerDocument>> FDocuments;
     mutable QString FLastPath;
     mutable InterfacePtr<IServerDocument> FLastDocument;
     mutable bool FLastFound = false;
