@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include <QDebug>
 #include <QFileInfo>
@@ -585,6 +586,11 @@ struct TPhysicalHierarchy::TCopyPlan {
     static constexpr uint32_t cMixedJoins = UINT32_MAX;
     std::vector<const TNet*> Nets;
     std::vector<uint32_t> Joins;
+    // By pin of the parts' copies (part by part, nil entries left out): the place in the
+    // walk of the clone it joined, or cNoPlace. A later copy's pin joins the clone at that
+    // place when the walk's net there is the pin's logical net, without reading the net.
+    static constexpr uint32_t cNoPlace = UINT32_MAX;
+    std::vector<uint32_t> PinPlaces;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -671,13 +677,35 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             for (TNet* net : made)
                 to->Add(net);
     }
-    const auto joinClone = [&Physical](TNetItem& Item) {
+    // The clone the item joined, or nil.
+    const auto joinClone = [&Physical](TNetItem& Item) -> TNet* {
         TNet* logical = Item.OwnerNetLogical;
         Item.OwnerNetPhysical = nullptr;
         Item.OwnerNetLogical = nullptr;
-        if (logical && logical->CloneLink && logical->CloneLink->OwnerDocument == &Physical)
-            logical->CloneLink->AddNetItem(&Item);
+        if (!logical || !logical->CloneLink || logical->CloneLink->OwnerDocument != &Physical) return nullptr;
+        logical->CloneLink->AddNetItem(&Item);
+        return logical->CloneLink;
     };
+    // A later copy whose walk met the first copy's nets at their places joins its pins by
+    // the places the first copy found: the clones, which lie anywhere, are fetched ahead
+    // from that plain array, and neither the logical pins nor their nets are read.
+    const bool byPlace = follow && sameWalk && cloneAt.size() == Plan->Nets.size();
+    std::unordered_map<const TNet*, uint32_t> placeOfClone;
+    if (make) {
+        Plan->PinPlaces.clear();
+        placeOfClone.reserve(cloneAt.size());
+        for (size_t place = 0; place < cloneAt.size(); ++place)
+            if (cloneAt[place].first) placeOfClone[cloneAt[place].first] = uint32_t(place);
+    }
+    // The place of a pin's clone as the first copy found it (only while joining by place).
+    const auto placeOfPin = [&](size_t Pin) {
+        return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin] : TPhysicalHierarchy::TCopyPlan::cNoPlace;
+    };
+    const auto cloneAtPin = [&](size_t Pin) -> const TNet* {
+        const uint32_t place = placeOfPin(Pin);
+        return place < cloneAt.size() ? cloneAt[place].first : nullptr;
+    };
+    size_t pinIndex = 0;
     // Each pin joins the clone of its logical net, and the nets lie anywhere: for the parts
     // ahead, in steps that each read what the step before fetched, the pins' nets, their
     // clones, and the end of each clone's item list.
@@ -711,6 +739,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     const auto fetchText = [](const QString& Text) {
         if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) __builtin_prefetch(header, 1);
     };
+    constexpr size_t cClonesAhead = 24, cItemEndsAhead = 12;
     for (int32_t i = 0; i < partCount; ++i) {
         fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
             __builtin_prefetch(&Pin.Id);
@@ -721,18 +750,20 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             if (Pin.PinNumber.constData() != Pin.Id.constData()) fetchText(Pin.PinNumber);
             if (Pin.PinName.constData() != Pin.Id.constData()) fetchText(Pin.PinName);
         });
-        fetchAhead(i + 3, [](const TNet& Net) { __builtin_prefetch(&Net.CloneLink); });
-        fetchAhead(i + 2, [](const TNet& Net) {
-            if (const TNet* clone = Net.CloneLink) {
-                // Its document, which the pin's net is checked against, and its item list.
-                __builtin_prefetch(clone);
-                __builtin_prefetch(&clone->AllNetItems);
-            }
-        });
-        fetchAhead(i + 1, [](const TNet& Net) {
-            if (const TNet* clone = Net.CloneLink)
-                __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
-        });
+        if (!byPlace) {
+            fetchAhead(i + 3, [](const TNet& Net) { __builtin_prefetch(&Net.CloneLink); });
+            fetchAhead(i + 2, [](const TNet& Net) {
+                if (const TNet* clone = Net.CloneLink) {
+                    // Its document, which the pin's net is checked against, and its item list.
+                    __builtin_prefetch(clone);
+                    __builtin_prefetch(&clone->AllNetItems);
+                }
+            });
+            fetchAhead(i + 1, [](const TNet& Net) {
+                if (const TNet* clone = Net.CloneLink)
+                    __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
+            });
+        }
         bool pinsInOrder = follow && size_t(i) < Plan->PinsInOrder.size() && Plan->PinsInOrder[size_t(i)];
         TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical, pinsInOrder).release();
         if (make) Plan->PinsInOrder.push_back(pinsInOrder);
@@ -740,7 +771,27 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         for (int32_t p = 0; p < clone->Pins.GetCount(); ++p)
             if (auto* pin = static_cast<TNetItem*>(clone->Pins.GetItem(p))) {
                 pin->Part = clone;
-                joinClone(*pin);
+                const size_t index = pinIndex++;
+                if (byPlace) {
+                    if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) __builtin_prefetch(&ahead->AllNetItems);
+                    if (const TNet* ahead = cloneAtPin(index + cItemEndsAhead))
+                        __builtin_prefetch(ahead->AllNetItems.data() + ahead->AllNetItems.size(), 1);
+                    // The place holds the clone of the pin's net when the first copy's
+                    // net there is that net: the join the net's clone link would give.
+                    const uint32_t place = placeOfPin(index);
+                    if (place < cloneAt.size() && cloneAt[place].first && pin->OwnerNetLogical &&
+                        Plan->Nets[place] == pin->OwnerNetLogical) {
+                        pin->OwnerNetPhysical = nullptr;
+                        cloneAt[place].first->AddNetItem(pin);
+                        continue;
+                    }
+                }
+                TNet* joined = joinClone(*pin);
+                if (make) {
+                    const auto found = joined ? placeOfClone.find(joined) : placeOfClone.end();
+                    Plan->PinPlaces.push_back(found == placeOfClone.end() ? TPhysicalHierarchy::TCopyPlan::cNoPlace
+                                                                          : found->second);
+                }
             }
     }
     for (int32_t i = 0; i < Logical.SheetSymbols.GetCount(); ++i) {

@@ -297,6 +297,18 @@ TEST_F(Hierarchy, EveryCopyOfASheetCarriesThePinsOfItsPartsOntoItsNets) {
     const std::vector<size_t> logical = itemCounts(Child);
     const std::vector<TSourceDocument*>& documents = Build();
     ASSERT_EQ(documents.size(), 3u);
+    // The place in its document's net list of the net of every pin, part by part.
+    const auto pinNets = [](TSourceDocument& Document) {
+        std::vector<int32_t> places;
+        for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
+            const TConnectiveList& pins = static_cast<TPart*>(Document.Parts.GetItem(i))->Pins;
+            for (int32_t p = 0; p < pins.GetCount(); ++p)
+                places.push_back(Document.Nets.IndexOf(static_cast<TNetItem*>(pins.GetItem(p))->OwnerNetLogical));
+        }
+        return places;
+    };
+    // The second copy joins its pins by what the first found: onto the same nets.
+    EXPECT_EQ(pinNets(*documents[2]), pinNets(*documents[1]));
     for (TSourceDocument* copy : {documents[1], documents[2]}) {
         ASSERT_EQ(copy->Parts.GetCount(), Child.Parts.GetCount());
         int64_t pins = 0;
