@@ -602,6 +602,7 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     if (!Document) return nullptr;
     auto clone = std::make_unique<TNet>(Document);
     CloneLink = clone.get();
+    ClonePlace = UINT32_MAX;
     clone->CopyParametersFrom(*this);
     clone->LocationX = LocationX;
     clone->LocationY = LocationY;

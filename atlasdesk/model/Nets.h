@@ -156,6 +156,9 @@ public:
     int32_t BusIndex = -1;
     int32_t BusWidth = -1;
     int32_t BusKind = eBusKindUndefined;
+    // Where the latest clone stands among the clones of the copy that made it, when the
+    // copy counts them; UINT32_MAX otherwise.
+    uint32_t ClonePlace = UINT32_MAX;
     TNet* BusSectionParent = nullptr;
     // The element nets of a bus section, in the net order; not owned.
     TConnectiveList SubWires;

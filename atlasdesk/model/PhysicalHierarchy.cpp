@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 
 #include <QDebug>
 #include <QFileInfo>
@@ -646,6 +645,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                                          ? Plan->Joins[place]
                                          : SIZE_MAX;
             std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed, knownPins);
+            Net->ClonePlace = uint32_t(place);
             cloneAt.emplace_back(clone.get(), clone ? clone->AllNetItems.size() : 0);
             if (make) Plan->Nets.push_back(Net);
             if (clone) clones.push_back(std::move(clone));
@@ -677,26 +677,21 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             for (TNet* net : made)
                 to->Add(net);
     }
-    // The clone the item joined, or nil.
-    const auto joinClone = [&Physical](TNetItem& Item) -> TNet* {
+    // The place of the clone the item joined, or cNoPlace when it joined none.
+    const auto joinClone = [&Physical](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;
         Item.OwnerNetPhysical = nullptr;
         Item.OwnerNetLogical = nullptr;
-        if (!logical || !logical->CloneLink || logical->CloneLink->OwnerDocument != &Physical) return nullptr;
+        if (!logical || !logical->CloneLink || logical->CloneLink->OwnerDocument != &Physical)
+            return TPhysicalHierarchy::TCopyPlan::cNoPlace;
         logical->CloneLink->AddNetItem(&Item);
-        return logical->CloneLink;
+        return logical->ClonePlace;
     };
     // A later copy whose walk met the first copy's nets at their places joins its pins by
     // the places the first copy found: the clones, which lie anywhere, are fetched ahead
     // from that plain array, and neither the logical pins nor their nets are read.
     const bool byPlace = follow && sameWalk && cloneAt.size() == Plan->Nets.size();
-    std::unordered_map<const TNet*, uint32_t> placeOfClone;
-    if (make) {
-        Plan->PinPlaces.clear();
-        placeOfClone.reserve(cloneAt.size());
-        for (size_t place = 0; place < cloneAt.size(); ++place)
-            if (cloneAt[place].first) placeOfClone[cloneAt[place].first] = uint32_t(place);
-    }
+    if (make) Plan->PinPlaces.clear();
     // The place of a pin's clone as the first copy found it (only while joining by place).
     const auto placeOfPin = [&](size_t Pin) {
         return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin] : TPhysicalHierarchy::TCopyPlan::cNoPlace;
@@ -786,12 +781,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                         continue;
                     }
                 }
-                TNet* joined = joinClone(*pin);
-                if (make) {
-                    const auto found = joined ? placeOfClone.find(joined) : placeOfClone.end();
-                    Plan->PinPlaces.push_back(found == placeOfClone.end() ? TPhysicalHierarchy::TCopyPlan::cNoPlace
-                                                                          : found->second);
-                }
+                const uint32_t joined = joinClone(*pin);
+                if (make) Plan->PinPlaces.push_back(joined);
             }
     }
     for (int32_t i = 0; i < Logical.SheetSymbols.GetCount(); ++i) {
