@@ -585,11 +585,15 @@ struct TPhysicalHierarchy::TCopyPlan {
     static constexpr uint32_t cMixedJoins = UINT32_MAX;
     std::vector<const TNet*> Nets;
     std::vector<uint32_t> Joins;
-    // By pin of the parts' copies (part by part, nil entries left out): the place in the
-    // walk of the clone it joined, or cNoPlace. A later copy's pin joins the clone at that
-    // place when the walk's net there is the pin's logical net, without reading the net.
+    // By pin of the parts' copies (part by part, nil entries left out): its logical net
+    // and the place in the walk of the clone it joined, or cNoPlace. A later copy's pin
+    // whose logical net is that net joins the clone at that place, without reading the net.
     static constexpr uint32_t cNoPlace = UINT32_MAX;
-    std::vector<uint32_t> PinPlaces;
+    struct TPinPlace {
+        const TNet* Net;
+        uint32_t Place;
+    };
+    std::vector<TPinPlace> PinPlaces;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -692,13 +696,20 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // from that plain array, and neither the logical pins nor their nets are read.
     const bool byPlace = follow && sameWalk && cloneAt.size() == Plan->Nets.size();
     if (make) Plan->PinPlaces.clear();
+    // The clones by place, in an array of half the size, for the pins' random reads.
+    std::vector<TNet*> cloneByPlace;
+    if (byPlace) {
+        cloneByPlace.reserve(cloneAt.size());
+        for (const auto& [clone, itemsMade] : cloneAt)
+            cloneByPlace.push_back(clone);
+    }
     // The place of a pin's clone as the first copy found it (only while joining by place).
     const auto placeOfPin = [&](size_t Pin) {
-        return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin] : TPhysicalHierarchy::TCopyPlan::cNoPlace;
+        return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin].Place : TPhysicalHierarchy::TCopyPlan::cNoPlace;
     };
     const auto cloneAtPin = [&](size_t Pin) -> const TNet* {
         const uint32_t place = placeOfPin(Pin);
-        return place < cloneAt.size() ? cloneAt[place].first : nullptr;
+        return place < cloneByPlace.size() ? cloneByPlace[place] : nullptr;
     };
     size_t pinIndex = 0;
     // Each pin joins the clone of its logical net, and the nets lie anywhere: for the parts
@@ -734,7 +745,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     const auto fetchText = [](const QString& Text) {
         if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) __builtin_prefetch(header, 1);
     };
-    constexpr size_t cClonesAhead = 24, cItemEndsAhead = 12;
+    constexpr size_t cPlacesAhead = 48, cClonesAhead = 24, cItemEndsAhead = 12;
     for (int32_t i = 0; i < partCount; ++i) {
         fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
             __builtin_prefetch(&Pin.Id);
@@ -768,21 +779,24 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                 pin->Part = clone;
                 const size_t index = pinIndex++;
                 if (byPlace) {
+                    if (const uint32_t ahead = placeOfPin(index + cPlacesAhead); ahead < cloneByPlace.size())
+                        __builtin_prefetch(&cloneByPlace[ahead]);
                     if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) __builtin_prefetch(&ahead->AllNetItems);
                     if (const TNet* ahead = cloneAtPin(index + cItemEndsAhead))
                         __builtin_prefetch(ahead->AllNetItems.data() + ahead->AllNetItems.size(), 1);
-                    // The place holds the clone of the pin's net when the first copy's
-                    // net there is that net: the join the net's clone link would give.
+                    // The walks met the same nets, so the place of the pin's net holds
+                    // that net's clone: the join the net's clone link would give.
                     const uint32_t place = placeOfPin(index);
-                    if (place < cloneAt.size() && cloneAt[place].first && pin->OwnerNetLogical &&
-                        Plan->Nets[place] == pin->OwnerNetLogical) {
+                    if (place < cloneByPlace.size() && cloneByPlace[place] && pin->OwnerNetLogical &&
+                        Plan->PinPlaces[index].Net == pin->OwnerNetLogical) {
                         pin->OwnerNetPhysical = nullptr;
-                        cloneAt[place].first->AddNetItem(pin);
+                        cloneByPlace[place]->AddNetItem(pin);
                         continue;
                     }
                 }
+                const TNet* logical = pin->OwnerNetLogical;
                 const uint32_t joined = joinClone(*pin);
-                if (make) Plan->PinPlaces.push_back(joined);
+                if (make) Plan->PinPlaces.push_back({logical, joined});
             }
     }
     for (int32_t i = 0; i < Logical.SheetSymbols.GetCount(); ++i) {
