@@ -4,26 +4,6 @@
 
 namespace rackmere {
 
-namespace {
-
-// Whether two document paths name the same file, case ignored. The documents of a workspace
-// mostly share a long folder and differ near the end, so the comparison starts there and
-// rejects at the first pair of ASCII characters that differ in more than case; anything else
-// is left to the full comparison. Case folding keeps a text's length.
-bool SameDocumentPath(const QString& A, const QString& B) {
-    if (A.size() != B.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = A.size() - 1; i >= 0; --i) {
-        const char16_t a = A[i].unicode(), b = B[i].unicode();
-        if (a == b) continue;
-        if (a >= 0x80 || b >= 0x80) break;
-        if (lower(a) != lower(b)) return false;
-    }
-    return NamesMatch(A, B);
-}
-
-} // namespace
-
 InterfacePtr<IServerDocument>
 TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
     for (size_t m = 0; m < Modules.size(); ++m) {
@@ -32,7 +12,7 @@ TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules
         const int32_t count = module->GetDocumentCount();
         for (int32_t d = 0; d < count; ++d) {
             InterfacePtr<IServerDocument> document = module->GetDocuments(d);
-            if (document && SameDocumentPath(document->GetFileName(), Path)) return document;
+            if (document && NamesMatch(document->GetFileName(), Path)) return document;
         }
     }
     return nullptr;
@@ -41,14 +21,14 @@ TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules
 InterfacePtr<IServerDocument>
 TOpenDocumentIndex::Find(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
     if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
-    const auto found = FByPath.constFind(CaseFolded(Path));
+    const auto found = FByPath.constFind(TNameKey{Path});
     if (found == FByPath.constEnd()) return nullptr;
     const TEntry entry = *found;
     if (entry.Module < Modules.size() && Modules[entry.Module]) {
         const InterfacePtr<IServerModule>& module = Modules[entry.Module];
         if (entry.Position < module->GetDocumentCount()) {
             InterfacePtr<IServerDocument> document = module->GetDocuments(entry.Position);
-            if (document.Get() == entry.Document && SameDocumentPath(document->GetFileName(), Path))
+            if (document.Get() == entry.Document && NamesMatch(document->GetFileName(), Path))
                 return document;
         }
     }
@@ -108,10 +88,9 @@ void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>
 }
 
 void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
-    const QString key = CaseFolded(Name);
-    const auto at = FByPath.find(key);
+    const auto at = FByPath.find(TNameKey{Name});
     if (at == FByPath.end()) {
-        FByPath.insert(key, Entry);
+        FByPath.insert(TNameKey{Name}, Entry);
         return;
     }
     // The walk meets the earlier module, then the earlier document, first.

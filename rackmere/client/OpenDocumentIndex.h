@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QString>
 
+#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 
 namespace rackmere {
@@ -55,7 +56,7 @@ private:
     void Read(uint32_t Module, const InterfacePtr<IServerModule>& Source, int32_t First);
     void Add(const QString& Name, const TEntry& Entry);
 
-    QHash<QString, TEntry> FByPath;
+    QHash<TNameKey, TEntry> FByPath; // paths, case ignored
     std::vector<TModuleState> FModules;
     bool FValid = false;
 };
