@@ -60,6 +60,7 @@ bool TOpenDocumentIndex::CatchUp(const std::vector<InterfacePtr<IServerModule>>&
 
 void TOpenDocumentIndex::Rebuild(const std::vector<InterfacePtr<IServerModule>>& Modules) {
     FByPath.clear();
+    FSharedNames = false;
     FModules.assign(Modules.size(), TModuleState{});
     for (uint32_t m = 0; m < Modules.size(); ++m) {
         FModules[m].Module = Modules[m].Get();
@@ -70,6 +71,7 @@ void TOpenDocumentIndex::Rebuild(const std::vector<InterfacePtr<IServerModule>>&
 
 void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>& Source, int32_t First) {
     TModuleState& state = FModules[Module];
+    ++FGeneration;
     const int32_t count = Source->GetDocumentCount();
     for (int32_t d = First; d < count; ++d) {
         const InterfacePtr<IServerDocument> document = Source->GetDocuments(d);
@@ -93,9 +95,69 @@ void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
         FByPath.insert(TNameKey{Name}, Entry);
         return;
     }
+    FSharedNames = true;
     // The walk meets the earlier module, then the earlier document, first.
     if (Entry.Module < at->Module || (Entry.Module == at->Module && Entry.Position < at->Position))
         *at = Entry;
+}
+
+void TOpenDocumentIndex::Remove(const std::vector<InterfacePtr<IServerModule>>& Modules,
+                                const InterfacePtr<IServerDocument>& Document,
+                                const std::function<void()>& Destroy) {
+    // Where the document stands, when the index holds it and no other document shares its name.
+    if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
+    bool known = false;
+    TEntry entry{};
+    QString name;
+    int32_t count = 0;
+    if (Document && !FSharedNames) {
+        name = Document->GetFileName();
+        const auto found = FByPath.constFind(TNameKey{name});
+        if (found != FByPath.constEnd() && found->Document == Document.Get()) {
+            entry = *found;
+            const InterfacePtr<IServerModule>& module = Modules[entry.Module];
+            count = module->GetDocumentCount();
+            known = FModules[entry.Module].Count == count && entry.Position < count &&
+                    module->GetDocuments(entry.Position).Get() == Document.Get();
+        }
+    }
+    if (!known) {
+        FValid = false;
+        Destroy();
+        return;
+    }
+    const uint64_t generation = FGeneration;
+    try {
+        Destroy();
+    } catch (...) {
+        FValid = false;
+        throw;
+    }
+    // The list must have lost just the document, and nothing may have been read or renamed
+    // meanwhile; else the next lookup reads every module again.
+    FValid = FValid && generation == FGeneration && Modules.size() == FModules.size() &&
+             Modules[entry.Module].Get() == FModules[entry.Module].Module && Modules[entry.Module];
+    if (!FValid) return;
+    const InterfacePtr<IServerModule>& module = Modules[entry.Module];
+    TModuleState& state = FModules[entry.Module];
+    const int32_t left = module->GetDocumentCount();
+    const bool wasLast = entry.Position == left;
+    FValid = left == count - 1;
+    if (FValid && !wasLast) {
+        const InterfacePtr<IServerDocument> last = module->GetDocuments(left - 1);
+        FValid = module->GetDocuments(entry.Position).Get() != Document.Get() && last.Get() == state.Last &&
+                 last && last->GetFileName() == state.LastName;
+    }
+    if (!FValid) return;
+    FByPath.remove(TNameKey{name});
+    for (TEntry& other : FByPath)
+        if (other.Module == entry.Module && other.Position > entry.Position) --other.Position;
+    state.Count = left;
+    if (wasLast) {
+        const InterfacePtr<IServerDocument> last = left > 0 ? module->GetDocuments(left - 1) : nullptr;
+        state.Last = last.Get();
+        state.LastName = last ? last->GetFileName() : QString();
+    }
 }
 
 } // namespace rackmere

@@ -397,7 +397,7 @@ void TClient::CloseDocument(const InterfacePtr<IServerDocument>& ADocument) {
     ADocument->SetBeingClosed(1);
     BroadcastNotification(
         InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentClosing, ADocument)));
-    module->DestroyDocument(ADocument);
+    FOpenDocuments.Remove(FServerModules, ADocument, [&] { module->DestroyDocument(ADocument); });
     BroadcastNotification(
         InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentClosed, ADocument)));
 }
