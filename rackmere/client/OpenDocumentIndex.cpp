@@ -90,15 +90,15 @@ void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>
 }
 
 void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
-    const auto at = FByPath.find(TNameKey{Name});
-    if (at == FByPath.end()) {
-        FByPath.insert(TNameKey{Name}, Entry);
+    // One lookup: a new place comes without a document, and every document indexed has one.
+    TEntry& at = FByPath[TNameKey{Name}];
+    if (!at.Document) {
+        at = Entry;
         return;
     }
     FSharedNames = true;
     // The walk meets the earlier module, then the earlier document, first.
-    if (Entry.Module < at->Module || (Entry.Module == at->Module && Entry.Position < at->Position))
-        *at = Entry;
+    if (Entry.Module < at.Module || (Entry.Module == at.Module && Entry.Position < at.Position)) at = Entry;
 }
 
 void TOpenDocumentIndex::Remove(const std::vector<InterfacePtr<IServerModule>>& Modules,

@@ -48,9 +48,9 @@ public:
 
 private:
     struct TEntry {
-        uint32_t Module;
-        int32_t Position;
-        const IServerDocument* Document; // compared, never called
+        uint32_t Module = 0;
+        int32_t Position = 0;
+        const IServerDocument* Document = nullptr; // compared, never called
     };
     struct TModuleState {
         const IServerModule* Module = nullptr;
