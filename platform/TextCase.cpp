@@ -127,35 +127,45 @@ bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
 
 namespace {
 
-// Hash of a text's folded units, four at a time. ASCII units are folded here; a text whose
-// units beyond ASCII are already folded hashes as the ASCII texts it matches do.
+// Hash of a text's folded units. ASCII units are folded here; a text whose units beyond
+// ASCII are already folded hashes as the ASCII texts it matches do. On the first pass
+// (Ascii true) a unit beyond ASCII stops it and clears Ascii.
 uint64_t FoldedHash(const QString& Name, uint64_t Seed, bool& Ascii) {
     const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
     const qsizetype n = Name.size();
-    const auto mix = [](uint64_t hash, uint64_t word) {
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-        return hash ^ (hash >> 29);
-    };
-    uint64_t hash = Seed ^ (uint64_t(n) * 0xC2B2AE3D27D4EB4Full);
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint64_t word = Word(units + i);
-        if (word & cNonAsciiLanes) {
-            if (Ascii) {
-                Ascii = false;
-                return 0;
-            }
-            char16_t lanes[4];
-            for (int k = 0; k < 4; ++k)
-                lanes[k] = FoldedAscii(units[i + k]);
-            word = Word(lanes);
-        } else {
-            word = FoldedAsciiWord(word);
+    // The folded word of four units, or false at a unit beyond ASCII on the first pass.
+    const auto folded = [&Ascii](const char16_t* At, uint64_t& Folded) {
+        const uint64_t word = Word(At);
+        if (!(word & cNonAsciiLanes)) {
+            Folded = FoldedAsciiWord(word);
+            return true;
         }
-        hash = mix(hash, word);
+        if (Ascii) {
+            Ascii = false;
+            return false;
+        }
+        char16_t lanes[4];
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = FoldedAscii(At[k]);
+        Folded = Word(lanes);
+        return true;
+    };
+    // Eight units at a time through one wide multiplication, whose halves are folded together.
+    const auto mix = [](uint64_t a, uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return uint64_t(product) ^ uint64_t(product >> 64);
+    };
+    constexpr uint64_t k1 = 0xA0761D6478BD642Full, k2 = 0xE7037ED1A0B428DBull, k3 = 0x8EBC6AF09C88C6E3ull;
+    uint64_t hash = Seed ^ k1;
+    qsizetype i = 0;
+    uint64_t low = 0, high = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (!folded(units + i, low) || !folded(units + i + 4, high)) return 0;
+        hash = mix(low ^ hash ^ k2, high ^ k3);
     }
     if (i < n) {
-        char16_t lanes[4] = {0, 0, 0, 0};
+        // The rest in eight units, the missing ones zero.
+        char16_t lanes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         for (int k = 0; i + k < n; ++k) {
             if (units[i + k] >= 0x80 && Ascii) {
                 Ascii = false;
@@ -163,9 +173,9 @@ uint64_t FoldedHash(const QString& Name, uint64_t Seed, bool& Ascii) {
             }
             lanes[k] = FoldedAscii(units[i + k]);
         }
-        hash = mix(hash, Word(lanes));
+        hash = mix(Word(lanes) ^ hash ^ k2, Word(lanes + 4) ^ k3);
     }
-    return hash ^ (hash >> 32);
+    return mix(hash ^ k1, uint64_t(n) ^ k2);
 }
 
 } // namespace
