@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <QHashFunctions>
 
@@ -45,9 +46,34 @@ QString CaseFolded(const QString& Name) {
 
 namespace {
 
+// Four UTF-16 units read as one word, so that ASCII texts are compared and hashed four
+// units at a time.
+constexpr uint64_t cNonAsciiLanes = 0xFF80FF80FF80FF80ull;
+
+uint64_t Word(const char16_t* Units) {
+    uint64_t word;
+    std::memcpy(&word, Units, sizeof word);
+    return word;
+}
+
+// The four ASCII units of Word with 'A'..'Z' made lower case. Each lane is below 0x80, so
+// adding to it never carries into the next one: bit 7 of a lane tells whether it reached
+// 'A', and whether it went past 'Z'.
+uint64_t FoldedAsciiWord(uint64_t Word) {
+    constexpr uint64_t lanes = 0x0001000100010001ull;
+    const uint64_t fromA = Word + (0x80 - u'A') * lanes;
+    const uint64_t pastZ = Word + (0x80 - u'Z' - 1) * lanes;
+    const uint64_t upper = fromA & ~pastZ & (0x0080 * lanes);
+    return Word | (upper >> 2);
+}
+
 bool IsAscii(const QString& Name) {
     const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
-    for (qsizetype i = 0, n = Name.size(); i < n; ++i)
+    const qsizetype n = Name.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4)
+        if (Word(units + i) & cNonAsciiLanes) return false;
+    for (; i < n; ++i)
         if (units[i] >= 0x80) return false;
     return true;
 }
@@ -59,17 +85,37 @@ constexpr char16_t FoldedAscii(char16_t c) {
 } // namespace
 
 bool NamesMatch(const QString& a, const QString& b) noexcept {
-    // Side by side while both are ASCII: up to there each unit folds to one unit in its place,
-    // so the first ASCII letters that differ after folding tell the names apart. Beyond ASCII
-    // a name may fold onto ASCII letters, so the rest is folded whole.
+    // Side by side while the units are the same or ASCII: up to there each unit folds to
+    // one unit in its place, so the first ASCII letters that differ after folding tell the
+    // names apart. Units that are the same fold alike whatever they are, and names that
+    // share a long folder are passed over four units at a time. At the first differing pair
+    // beyond ASCII a name may fold onto ASCII letters, so the rest is folded whole.
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (x[i] >= 0x80 || y[i] >= 0x80) return CaseFolded(a) == CaseFolded(b);
-        if (FoldedAscii(x[i]) != FoldedAscii(y[i])) return false;
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 4 <= n) {
+            const uint64_t wx = Word(x + i), wy = Word(y + i);
+            if (wx == wy) {
+                i += 4;
+                continue;
+            }
+            if (!((wx | wy) & cNonAsciiLanes)) {
+                if (FoldedAsciiWord(wx) != FoldedAsciiWord(wy)) return false;
+                i += 4;
+                continue;
+            }
+        }
+        if (x[i] != y[i]) {
+            if (x[i] >= 0x80 || y[i] >= 0x80) return CaseFolded(a) == CaseFolded(b);
+            if (FoldedAscii(x[i]) != FoldedAscii(y[i])) return false;
+        }
+        ++i;
     }
     if (a.size() == b.size()) return true;
+    // Past the shorter name only a longer name beyond ASCII can still fold onto the other:
+    // a unit beyond ASCII in the shorter one is either the longer one's too or was folded whole.
     const QString& longer = a.size() > b.size() ? a : b;
     return IsAscii(longer) ? false : CaseFolded(a) == CaseFolded(b);
 }
@@ -79,25 +125,68 @@ bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
     return NamesMatch(a.Name, b.Name);
 }
 
+namespace {
+
+// Hash of a text's folded units. ASCII units are folded here; a text whose units beyond
+// ASCII are already folded hashes as the ASCII texts it matches do. On the first pass
+// (Ascii true) a unit beyond ASCII stops it and clears Ascii.
+uint64_t FoldedHash(const QString& Name, uint64_t Seed, bool& Ascii) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
+    const qsizetype n = Name.size();
+    // The folded word of four units, or false at a unit beyond ASCII on the first pass.
+    const auto folded = [&Ascii](const char16_t* At, uint64_t& Folded) {
+        const uint64_t word = Word(At);
+        if (!(word & cNonAsciiLanes)) {
+            Folded = FoldedAsciiWord(word);
+            return true;
+        }
+        if (Ascii) {
+            Ascii = false;
+            return false;
+        }
+        char16_t lanes[4];
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = FoldedAscii(At[k]);
+        Folded = Word(lanes);
+        return true;
+    };
+    // Eight units at a time through one wide multiplication, whose halves are folded together.
+    const auto mix = [](uint64_t a, uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return uint64_t(product) ^ uint64_t(product >> 64);
+    };
+    constexpr uint64_t k1 = 0xA0761D6478BD642Full, k2 = 0xE7037ED1A0B428DBull, k3 = 0x8EBC6AF09C88C6E3ull;
+    uint64_t hash = Seed ^ k1;
+    qsizetype i = 0;
+    uint64_t low = 0, high = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (!folded(units + i, low) || !folded(units + i + 4, high)) return 0;
+        hash = mix(low ^ hash ^ k2, high ^ k3);
+    }
+    if (i < n) {
+        // The rest in eight units, the missing ones zero.
+        char16_t lanes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int k = 0; i + k < n; ++k) {
+            if (units[i + k] >= 0x80 && Ascii) {
+                Ascii = false;
+                return 0;
+            }
+            lanes[k] = FoldedAscii(units[i + k]);
+        }
+        hash = mix(Word(lanes) ^ hash ^ k2, Word(lanes + 4) ^ k3);
+    }
+    return mix(hash ^ k1, uint64_t(n) ^ k2);
+}
+
+} // namespace
+
 size_t qHash(const TNameKey& key, size_t seed) noexcept {
     if (key.CaseSensitive) return qHash(key.Name, seed);
-    // FNV-1a over the folded units, in one pass over an ASCII name; a name beyond ASCII is
-    // hashed by its CaseFolded text, so that it hashes as the ASCII names it matches do.
-    const auto fnv = [seed](const QString& Name, bool& Ascii) {
-        const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
-        uint64_t hash = 0xcbf29ce484222325ull ^ seed;
-        for (qsizetype i = 0, n = Name.size(); i < n; ++i) {
-            if (units[i] >= 0x80 && Ascii) {
-                Ascii = false;
-                return hash;
-            }
-            hash = (hash ^ FoldedAscii(units[i])) * 0x100000001b3ull;
-        }
-        return hash;
-    };
+    // An ASCII name is hashed in one pass; a name beyond ASCII by its CaseFolded text, so
+    // that it hashes as the ASCII names it matches do.
     bool ascii = true;
-    const uint64_t hash = fnv(key.Name, ascii);
+    const uint64_t hash = FoldedHash(key.Name, seed, ascii);
     if (ascii) return size_t(hash);
     bool folded = false;
-    return size_t(fnv(CaseFolded(key.Name), folded));
+    return size_t(FoldedHash(CaseFolded(key.Name), seed, folded));
 }

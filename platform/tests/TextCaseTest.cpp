@@ -59,6 +59,21 @@ TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
         QStringLiteral("Parking"),
         QString(200, u'A'),
         QString(200, u'a'),
+        // Paths that share a long folder and differ near the end, within a word of four
+        // units or across one, in case only or beyond ASCII.
+        QStringLiteral("/tmp/work/Folder/P17/P17.PrjFpg"),
+        QStringLiteral("/TMP/work/folder/p17/P17.prjfpg"),
+        QStringLiteral("/tmp/work/Folder/P18/P17.PrjFpg"),
+        QStringLiteral("/tmp/work/Folder/P17/P17.PrjFpgX"),
+        QStringLiteral("/tmp/work/Folder/P17/P17.PrjFpH"),
+        QStringLiteral("/tmp/w\u00f6rk/Folder/P17/P17.PrjFpg"),
+        QStringLiteral("/TMP/W\u00d6RK/FOLDER/P17/P17.PRJFPG"),
+        QStringLiteral("/tmp/w\u00f6rk/Folder/P17/P17.PrjFpq"),
+        QStringLiteral("/tmp/work/Folder/Par\u212a/top.vhd"),
+        QStringLiteral("/tmp/work/folder/park/TOP.VHD"),
+        QStringLiteral("\U00010400abcDEFG"), // a letter beyond the first plane and its folded form
+        QStringLiteral("\U00010428ABCdefg"),
+        QStringLiteral("\U00010428ABCdefh"),
     };
     for (const QString& a : names)
         for (const QString& b : names) {
@@ -75,6 +90,15 @@ TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
     table.insert(TNameKey{QStringLiteral("Document1")}, 1);
     EXPECT_EQ(table.value(TNameKey{QStringLiteral("dOCUMENT1")}), 1);
     EXPECT_EQ(table.value(TNameKey{QStringLiteral("Document11")}), 0);
+
+    // Many keys alike but for a number near the end, found again in another case.
+    QHash<TNameKey, int> paths;
+    for (int n = 0; n < 2000; ++n)
+        paths.insert(TNameKey{QStringLiteral("/tmp/Work/P%1/P%1.PrjFpg").arg(n)}, n);
+    ASSERT_EQ(paths.size(), 2000);
+    for (int n = 0; n < 2000; ++n)
+        EXPECT_EQ(paths.value(TNameKey{QStringLiteral("/TMP/work/p%1/p%1.PRJFPG").arg(n)}, -1), n);
+    EXPECT_EQ(paths.value(TNameKey{QStringLiteral("/tmp/Work/P2000/P2000.PrjFpg")}, -1), -1);
 }
 
 } // namespace textcase_tests

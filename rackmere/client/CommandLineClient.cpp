@@ -616,7 +616,11 @@ void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocumen
 }
 
 QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
-    auto is = [&](const char* kind) { return AKind.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0; };
+    // Asked for every document opened: a kind of another length is passed over at once.
+    auto is = [&](const char* name) {
+        const QLatin1String kind(name);
+        return AKind.size() == kind.size() && AKind.compare(kind, Qt::CaseInsensitive) == 0;
+    };
     if (is("Sch") || is("SchLib")) return QStringLiteral("SCH");
     if (is("PrjScr")) return QStringLiteral("ScriptProject");
     if (is("GATECRAFT")) return QStringLiteral("GATECRAFT");

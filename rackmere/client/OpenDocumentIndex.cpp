@@ -4,26 +4,6 @@
 
 namespace rackmere {
 
-namespace {
-
-// Whether two document paths name the same file, case ignored. The documents of a workspace
-// mostly share a long folder and differ near the end, so the comparison starts there and
-// rejects at the first pair of ASCII characters that differ in more than case; anything else
-// is left to the full comparison. Case folding keeps a text's length.
-bool SameDocumentPath(const QString& A, const QString& B) {
-    if (A.size() != B.size()) return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = A.size() - 1; i >= 0; --i) {
-        const char16_t a = A[i].unicode(), b = B[i].unicode();
-        if (a == b) continue;
-        if (a >= 0x80 || b >= 0x80) break;
-        if (lower(a) != lower(b)) return false;
-    }
-    return NamesMatch(A, B);
-}
-
-} // namespace
-
 InterfacePtr<IServerDocument>
 TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
     for (size_t m = 0; m < Modules.size(); ++m) {
@@ -32,7 +12,7 @@ TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules
         const int32_t count = module->GetDocumentCount();
         for (int32_t d = 0; d < count; ++d) {
             InterfacePtr<IServerDocument> document = module->GetDocuments(d);
-            if (document && SameDocumentPath(document->GetFileName(), Path)) return document;
+            if (document && NamesMatch(document->GetFileName(), Path)) return document;
         }
     }
     return nullptr;
@@ -41,14 +21,14 @@ TOpenDocumentIndex::Walk(const std::vector<InterfacePtr<IServerModule>>& Modules
 InterfacePtr<IServerDocument>
 TOpenDocumentIndex::Find(const std::vector<InterfacePtr<IServerModule>>& Modules, const QString& Path) {
     if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
-    const auto found = FByPath.constFind(CaseFolded(Path));
+    const auto found = FByPath.constFind(TNameKey{Path});
     if (found == FByPath.constEnd()) return nullptr;
     const TEntry entry = *found;
     if (entry.Module < Modules.size() && Modules[entry.Module]) {
         const InterfacePtr<IServerModule>& module = Modules[entry.Module];
         if (entry.Position < module->GetDocumentCount()) {
             InterfacePtr<IServerDocument> document = module->GetDocuments(entry.Position);
-            if (document.Get() == entry.Document && SameDocumentPath(document->GetFileName(), Path))
+            if (document.Get() == entry.Document && NamesMatch(document->GetFileName(), Path))
                 return document;
         }
     }
@@ -80,6 +60,7 @@ bool TOpenDocumentIndex::CatchUp(const std::vector<InterfacePtr<IServerModule>>&
 
 void TOpenDocumentIndex::Rebuild(const std::vector<InterfacePtr<IServerModule>>& Modules) {
     FByPath.clear();
+    FSharedNames = false;
     FModules.assign(Modules.size(), TModuleState{});
     for (uint32_t m = 0; m < Modules.size(); ++m) {
         FModules[m].Module = Modules[m].Get();
@@ -90,6 +71,7 @@ void TOpenDocumentIndex::Rebuild(const std::vector<InterfacePtr<IServerModule>>&
 
 void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>& Source, int32_t First) {
     TModuleState& state = FModules[Module];
+    ++FGeneration;
     const int32_t count = Source->GetDocumentCount();
     for (int32_t d = First; d < count; ++d) {
         const InterfacePtr<IServerDocument> document = Source->GetDocuments(d);
@@ -108,15 +90,74 @@ void TOpenDocumentIndex::Read(uint32_t Module, const InterfacePtr<IServerModule>
 }
 
 void TOpenDocumentIndex::Add(const QString& Name, const TEntry& Entry) {
-    const QString key = CaseFolded(Name);
-    const auto at = FByPath.find(key);
-    if (at == FByPath.end()) {
-        FByPath.insert(key, Entry);
+    // One lookup: a new place comes without a document, and every document indexed has one.
+    TEntry& at = FByPath[TNameKey{Name}];
+    if (!at.Document) {
+        at = Entry;
         return;
     }
+    FSharedNames = true;
     // The walk meets the earlier module, then the earlier document, first.
-    if (Entry.Module < at->Module || (Entry.Module == at->Module && Entry.Position < at->Position))
-        *at = Entry;
+    if (Entry.Module < at.Module || (Entry.Module == at.Module && Entry.Position < at.Position)) at = Entry;
+}
+
+void TOpenDocumentIndex::Remove(const std::vector<InterfacePtr<IServerModule>>& Modules,
+                                const InterfacePtr<IServerDocument>& Document,
+                                const std::function<void()>& Destroy) {
+    // Where the document stands, when the index holds it and no other document shares its name.
+    if (!FValid || !CatchUp(Modules)) Rebuild(Modules);
+    bool known = false;
+    TEntry entry{};
+    QString name;
+    int32_t count = 0;
+    if (Document && !FSharedNames) {
+        name = Document->GetFileName();
+        const auto found = FByPath.constFind(TNameKey{name});
+        if (found != FByPath.constEnd() && found->Document == Document.Get()) {
+            entry = *found;
+            const InterfacePtr<IServerModule>& module = Modules[entry.Module];
+            count = module->GetDocumentCount();
+            known = FModules[entry.Module].Count == count && entry.Position < count &&
+                    module->GetDocuments(entry.Position).Get() == Document.Get();
+        }
+    }
+    if (!known) {
+        FValid = false;
+        Destroy();
+        return;
+    }
+    const uint64_t generation = FGeneration;
+    try {
+        Destroy();
+    } catch (...) {
+        FValid = false;
+        throw;
+    }
+    // The list must have lost just the document, and nothing may have been read or renamed
+    // meanwhile; else the next lookup reads every module again.
+    FValid = FValid && generation == FGeneration && Modules.size() == FModules.size() &&
+             Modules[entry.Module].Get() == FModules[entry.Module].Module && Modules[entry.Module];
+    if (!FValid) return;
+    const InterfacePtr<IServerModule>& module = Modules[entry.Module];
+    TModuleState& state = FModules[entry.Module];
+    const int32_t left = module->GetDocumentCount();
+    const bool wasLast = entry.Position == left;
+    FValid = left == count - 1;
+    if (FValid && !wasLast) {
+        const InterfacePtr<IServerDocument> last = module->GetDocuments(left - 1);
+        FValid = module->GetDocuments(entry.Position).Get() != Document.Get() && last.Get() == state.Last &&
+                 last && last->GetFileName() == state.LastName;
+    }
+    if (!FValid) return;
+    FByPath.remove(TNameKey{name});
+    for (TEntry& other : FByPath)
+        if (other.Module == entry.Module && other.Position > entry.Position) --other.Position;
+    state.Count = left;
+    if (wasLast) {
+        const InterfacePtr<IServerDocument> last = left > 0 ? module->GetDocuments(left - 1) : nullptr;
+        state.Last = last.Get();
+        state.LastName = last ? last->GetFileName() : QString();
+    }
 }
 
 } // namespace rackmere

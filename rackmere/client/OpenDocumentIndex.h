@@ -7,18 +7,23 @@
 // - a module's documents are appended at the end of its list and erased from it, so the
 //   list is taken as grown when its count rose and its last known document still sits at
 //   its place under the same name; only the new tail is then read;
+// - a document the client closes is taken out of the index when the module's list lost
+//   just that document, and the later ones of its module move up one place;
 // - anything else (a module started or stopped, a list that shrank or changed before its
-//   tail, a rename announced with cDocumentNameChanging, a rename the client made itself)
-//   rebuilds the index from every module at the next lookup.
+//   tail, a rename announced with cDocumentNameChanging, a rename the client made itself,
+//   a closed document whose name another open document shares) rebuilds the index from
+//   every module at the next lookup.
 // Documents are compared by address, never reached through a recorded pointer.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QHash>
 #include <QString>
 
+#include "platform/TextCase.h"
 #include "rtl/binding/ClientServer.h"
 
 namespace rackmere {
@@ -31,15 +36,21 @@ public:
     // Something may have renamed documents: the next lookup reads every module again.
     void Invalidate() { FValid = false; }
 
+    // Closes Document through Destroy (the module's DestroyDocument) and follows the change,
+    // so that closing a workspace's documents one by one does not read every module anew
+    // for each of them.
+    void Remove(const std::vector<InterfacePtr<IServerModule>>& Modules,
+                const InterfacePtr<IServerDocument>& Document, const std::function<void()>& Destroy);
+
     // The plain walk over every module's documents.
     static InterfacePtr<IServerDocument> Walk(const std::vector<InterfacePtr<IServerModule>>& Modules,
                                               const QString& Path);
 
 private:
     struct TEntry {
-        uint32_t Module;
-        int32_t Position;
-        const IServerDocument* Document; // compared, never called
+        uint32_t Module = 0;
+        int32_t Position = 0;
+        const IServerDocument* Document = nullptr; // compared, never called
     };
     struct TModuleState {
         const IServerModule* Module = nullptr;
@@ -55,9 +66,11 @@ private:
     void Read(uint32_t Module, const InterfacePtr<IServerModule>& Source, int32_t First);
     void Add(const QString& Name, const TEntry& Entry);
 
-    QHash<QString, TEntry> FByPath;
+    QHash<TNameKey, TEntry> FByPath; // paths, case ignored
     std::vector<TModuleState> FModules;
     bool FValid = false;
+    bool FSharedNames = false; // two open documents have the same path
+    uint64_t FGeneration = 0;  // counts the reads of the modules' lists
 };
 
 } // namespace rackmere

@@ -1,9 +1,13 @@
 #include "rackmere/client/RT_ClientImplementation.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 #include "platform/Application.h"
+#include "platform/TextCase.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/errors/ClientException.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -221,7 +225,7 @@ InterfacePtr<IServerModule> TClient::GetServerModule(int32_t Index) {
 InterfacePtr<IServerModule> TClient::GetServerModuleByName(const QString& AModuleName) {
     for (size_t i = 0; i < FServerModules.size(); ++i) {
         const InterfacePtr<IServerModule> module = FServerModules[i];
-        if (module && module->GetModuleName().compare(AModuleName, Qt::CaseInsensitive) == 0) return module;
+        if (module && NamesMatch(module->GetModuleName(), AModuleName)) return module;
     }
     return nullptr;
 }
@@ -262,14 +266,17 @@ void TClient::DispatchNotification(const InterfacePtr<IServerModule>& AServerMod
         if (const InterfacePtr<IServerModule> module = FServerModules[i]) deliver(module);
 
     // Walk the handlers registered when the walk begins, last first; one that is
-    // unregistered meanwhile is not called, and none is called twice.
-    const std::vector<THandlerEntry> handlers = FNotificationHandlers;
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        const uint64_t id = it->Id;
-        const bool stillRegistered = std::any_of(FNotificationHandlers.begin(), FNotificationHandlers.end(),
-                                                 [id](const THandlerEntry& e) { return e.Id == id; });
-        if (stillRegistered)
-            InterfacePtr<INotificationHandler>(it->Handler)->HandleNotification(ANotification);
+    // unregistered meanwhile is not called, and none is called twice. The list is kept in
+    // the order of registration, so each step takes the handler registered just before the
+    // one called last, without a copy of the list for every notification.
+    uint64_t below = FLastHandlerId + 1;
+    for (;;) {
+        const auto next = std::lower_bound(FNotificationHandlers.begin(), FNotificationHandlers.end(), below,
+                                           [](const THandlerEntry& e, uint64_t id) { return e.Id < id; });
+        if (next == FNotificationHandlers.begin()) break;
+        const THandlerEntry handler = *std::prev(next);
+        below = handler.Id;
+        InterfacePtr<INotificationHandler>(handler.Handler)->HandleNotification(ANotification);
     }
 }
 
@@ -390,7 +397,7 @@ void TClient::CloseDocument(const InterfacePtr<IServerDocument>& ADocument) {
     ADocument->SetBeingClosed(1);
     BroadcastNotification(
         InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentClosing, ADocument)));
-    module->DestroyDocument(ADocument);
+    FOpenDocuments.Remove(FServerModules, ADocument, [&] { module->DestroyDocument(ADocument); });
     BroadcastNotification(
         InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentClosed, ADocument)));
 }

@@ -2,7 +2,9 @@
 // started by a client beside a recording module.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -157,6 +159,26 @@ TEST_F(ProjectDocumentHost, TheFileAgeIsTheStatusTimeOnlyForPlainAbsoluteNames) 
     };
     for (const auto& row : rows)
         EXPECT_EQ(VFS_FileAgeIsStatusTime(QString::fromUtf8(row.Name)), row.StatusTime) << row.Name;
+}
+
+// The module's wrappers hand names to the host whole, whatever their length or letters.
+TEST_F(ProjectDocumentHost, TheHostAnswersForNamesInAsciiBeyondAsciiAndOfAnyLength) {
+    SetAllVfsApiProcedures();
+    const QString deep =
+        folder + u'/' + QString(200, u'a') + u'/' + QString(200, u'b') + u'/' + QString(200, u'c');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString names[] = {folder + QStringLiteral("/Plain.PrjFpg"),
+                             folder + QStringLiteral("/Gr\u00fc\u00dfe.vhd"),
+                             deep + QStringLiteral("/Long.vhd")};
+    for (const QString& name : names) {
+        EXPECT_FALSE(VFS_FileExists(name)) << name.toStdString();
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.close();
+        EXPECT_TRUE(VFS_FileExists(name)) << name.toStdString();
+        EXPECT_FALSE(VFS_DirectoryExists(name)) << name.toStdString();
+        EXPECT_TRUE(VFS_DirectoryExists(QFileInfo(name).path())) << name.toStdString();
+    }
 }
 
 TEST_F(ProjectDocumentHost, AnUnreadableProjectFileGivesTheErrorCode) {

@@ -58,6 +58,11 @@ bool BytesAreTextual(const QByteArray& ABytes) {
     });
 }
 
+// Case ignored; a text of another length is passed over without comparing.
+bool EqualsIgnoringCase(QStringView AText, QLatin1String AName) {
+    return AText.size() == AName.size() && AText.compare(AName, Qt::CaseInsensitive) == 0;
+}
+
 bool HeaderContainsAny(const QByteArray& AHeader, const QStringList& ATexts) {
     return std::any_of(ATexts.begin(), ATexts.end(),
                        [&](const QString& t) { return AHeader.contains(t.toLatin1()); });
@@ -134,18 +139,18 @@ QString TFileExtensionManager::GetFileEditorName(const QString& AFileName, bool 
     // without a copy of its text.
     const QStringView ext = VFS_ExtractFileExtView(AFileName);
     const QStringView bareExt = ext.isEmpty() ? QStringView() : ext.sliced(1);
-    if (ext.compare(QLatin1String(".Lib"), Qt::CaseInsensitive) == 0 && VFS_FileExists(AFileName)) {
+    if (EqualsIgnoringCase(ext, QLatin1String(".Lib")) && VFS_FileExists(AFileName)) {
         const QByteArray header = GetFileHeader(AFileName);
         if (HeaderContainsAny(header, cPcbLibraryHeaders)) return QStringLiteral("PCBLib");
         if (HeaderContainsAny(header, cSchLibraryHeaders)) return QStringLiteral("SchLib");
-    } else if (ext.compare(QLatin1String(".PDF"), Qt::CaseInsensitive) == 0) {
+    } else if (EqualsIgnoringCase(ext, QLatin1String(".PDF"))) {
         return VFS_ReadFileStart(AFileName, 4) == "%PDF" ? QStringLiteral("PDF") : QStringLiteral("TEXT");
     }
     QString result = FDefaultEditorName;
     const QString mapped =
         FEditorNameByExtension.value(TNameKey{QString::fromRawData(bareExt.data(), bareExt.size())});
     if (!mapped.isEmpty()) result = mapped;
-    if (result.compare(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) == 0) {
+    if (EqualsIgnoringCase(result, QLatin1String("UNKNOWN"))) {
         const QString lower = ext.toString().toLower();
         const bool markup = lower == QStringLiteral(".rtf") || lower == QStringLiteral(".htm") ||
                             lower == QStringLiteral(".html");

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -35,15 +37,58 @@ QByteArray Utf8(const QString& S) {
     return S.toUtf8();
 }
 
+// A text handed to the host as UTF-8 for the length of one call. Paths are nearly always
+// ASCII and the host is asked about every file a project names, so an ASCII text of a
+// path's usual length is written into the caller's frame instead of a new byte array.
+class TUtf8Arg {
+public:
+    explicit TUtf8Arg(const QString& S) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(S.constData());
+        const qsizetype n = S.size();
+        if (n < qsizetype(sizeof FBuffer) && PackAscii(units, n)) return;
+        FBytes = S.toUtf8();
+        FData = FBytes.constData();
+    }
+    TUtf8Arg(const TUtf8Arg&) = delete;
+    TUtf8Arg& operator=(const TUtf8Arg&) = delete;
+    const char* constData() const { return FData; }
+
+private:
+    // Four units at a time: an ASCII unit's high byte is zero, so the low bytes are
+    // gathered by shifts. False at the first unit beyond ASCII.
+    bool PackAscii(const char16_t* Units, qsizetype Size) {
+        static_assert(std::endian::native == std::endian::little, "the units' low bytes come first");
+        qsizetype i = 0;
+        for (; i + 4 <= Size; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, Units + i, sizeof word);
+            if (word & 0xFF80FF80FF80FF80ull) return false;
+            const uint64_t pairs = word | (word >> 8);
+            const uint32_t packed = uint32_t(pairs & 0xFFFF) | uint32_t((pairs >> 16) & 0xFFFF0000);
+            std::memcpy(FBuffer + i, &packed, sizeof packed);
+        }
+        for (; i < Size; ++i) {
+            if (Units[i] >= 0x80) return false;
+            FBuffer[i] = char(Units[i]);
+        }
+        FBuffer[Size] = '\0';
+        return true;
+    }
+
+    char FBuffer[512];
+    QByteArray FBytes;
+    const char* FData = FBuffer;
+};
+
 template <class Proc> QString Text1(Proc proc, const QString& A, int32_t capacity = cApiPathBufferSize) {
     if (!proc) return QString();
-    const QByteArray a = Utf8(A);
+    const TUtf8Arg a(A);
     return ApiTextFromBuffer(capacity, [&](char* b, int32_t c) { return proc(a.constData(), b, c); });
 }
 
 template <class Proc> QString Text2(Proc proc, const QString& A, const QString& B) {
     if (!proc) return QString();
-    const QByteArray a = Utf8(A), b = Utf8(B);
+    const TUtf8Arg a(A), b(B);
     return ApiTextFromBuffer(
         cApiPathBufferSize, [&](char* buf, int32_t c) { return proc(a.constData(), b.constData(), buf, c); });
 }
@@ -59,7 +104,7 @@ QString TextEx(Proc proc, const QString& Source, const QString& Target, bool& Ca
 }
 
 template <class Proc> bool Bool1(Proc proc, const QString& A) {
-    return proc && proc(Utf8(A).constData()) != 0;
+    return proc && proc(TUtf8Arg(A).constData()) != 0;
 }
 
 QString FromBuffer(const QByteArray& buffer) {
@@ -86,14 +131,14 @@ bool VFS_MapVirtualDrive(const QString& APath, const QString& AProposedName, QSt
     if (!proc) return false;
     QByteArray drive = Utf8(ADriveName);
     drive.resize(std::max<qsizetype>(cApiNameBufferSize, drive.size() + 1), '\0');
-    const bool result = proc(Utf8(APath).constData(), Utf8(AProposedName).constData(), drive.data(),
+    const bool result = proc(TUtf8Arg(APath).constData(), TUtf8Arg(AProposedName).constData(), drive.data(),
                              static_cast<int32_t>(drive.size())) != 0;
     ADriveName = FromBuffer(drive);
     return result;
 }
 
 void VFS_UnMapVirtualDrive(const QString& ADriveName) {
-    if (auto proc = gSlots.VFSAPI_VFS_UnMapVirtualDrive) proc(Utf8(ADriveName).constData());
+    if (auto proc = gSlots.VFSAPI_VFS_UnMapVirtualDrive) proc(TUtf8Arg(ADriveName).constData());
 }
 
 QString VFS_RenameVirtualDrive(const QString& AOldName, const QString& ANewName) {
@@ -120,12 +165,12 @@ bool VFS_CreateStorageDevice(const QString& AFileName) {
 }
 
 void VFS_Assign(void* F, const QString& AFileName) {
-    if (auto proc = gSlots.VFSAPI_VFSAssign) proc(F, Utf8(AFileName).constData());
+    if (auto proc = gSlots.VFSAPI_VFSAssign) proc(F, TUtf8Arg(AFileName).constData());
 }
 
 bool VFS_AssignFile(void* F, const QString& AFileName) {
     auto proc = gSlots.VFSAPI_VFSAssignFile;
-    return proc && proc(F, Utf8(AFileName).constData());
+    return proc && proc(F, TUtf8Arg(AFileName).constData());
 }
 
 void VFS_Reset(void* F) {
@@ -133,7 +178,7 @@ void VFS_Reset(void* F) {
 }
 
 void VFS_Rewrite(void* F, const QString& AEditorName) {
-    if (auto proc = gSlots.VFSAPI_VFS_Rewrite) proc(F, Utf8(AEditorName).constData());
+    if (auto proc = gSlots.VFSAPI_VFS_Rewrite) proc(F, TUtf8Arg(AEditorName).constData());
 }
 
 void VFS_CloseFile(void* F) {
@@ -234,7 +279,7 @@ void VFS_ProcessPath(const QString& APath, QString& ADrive, QString& ADir, QStri
     auto proc = gSlots.VFSAPI_VFS_ProcessPath;
     if (!proc) return;
     QByteArray drive(cApiNameBufferSize, '\0'), dir(cApiNameBufferSize, '\0'), file(cApiNameBufferSize, '\0');
-    proc(Utf8(APath).constData(), drive.data(), cApiNameBufferSize, dir.data(), cApiNameBufferSize,
+    proc(TUtf8Arg(APath).constData(), drive.data(), cApiNameBufferSize, dir.data(), cApiNameBufferSize,
          file.data(), cApiNameBufferSize);
     ADrive = FromBuffer(drive);
     ADir = FromBuffer(dir);
@@ -277,37 +322,39 @@ bool VFS_CreateDir(const QString& F) {
 
 bool VFS_DeleteFile(const QString& AFileName, bool ARecycle) {
     auto proc = gSlots.VFSAPI_VFS_DeleteFile;
-    return proc && proc(Utf8(AFileName).constData(), ARecycle) != 0;
+    return proc && proc(TUtf8Arg(AFileName).constData(), ARecycle) != 0;
 }
 
 bool VFS_DeleteDir(const QString& AFileName, bool ARecycle) {
     auto proc = gSlots.VFSAPI_VFS_DeleteDir;
-    return proc && proc(Utf8(AFileName).constData(), ARecycle) != 0;
+    return proc && proc(TUtf8Arg(AFileName).constData(), ARecycle) != 0;
 }
 
 bool VFS_RenameFile(const QString& AnOldName, const QString& ANewName) {
     auto proc = gSlots.VFSAPI_VFS_RenameFile;
-    return proc && proc(Utf8(AnOldName).constData(), Utf8(ANewName).constData()) != 0;
+    return proc && proc(TUtf8Arg(AnOldName).constData(), TUtf8Arg(ANewName).constData()) != 0;
 }
 
 int32_t VFS_FileSizeByName(const QString& AFileName) {
     auto proc = gSlots.VFSAPI_VFS_FileSizeByName;
-    return proc ? proc(Utf8(AFileName).constData()) : -1;
+    return proc ? proc(TUtf8Arg(AFileName).constData()) : -1;
 }
 
 void VFS_CreateFile(const QString& AFileName, const QString& AEditorName, const QString& ADescription) {
     if (auto proc = gSlots.VFSAPI_VFSCreateFile)
-        proc(Utf8(AFileName).constData(), Utf8(AEditorName).constData(), Utf8(ADescription).constData());
+        proc(TUtf8Arg(AFileName).constData(), TUtf8Arg(AEditorName).constData(),
+             TUtf8Arg(ADescription).constData());
 }
 
 void CopyFileToVFSFile(const QString& FileName, const QString& VFSFileName, const QString& TargetEditorKind) {
     if (auto proc = gSlots.VFSAPI_CopyFileToVFSFile)
-        proc(Utf8(FileName).constData(), Utf8(VFSFileName).constData(), Utf8(TargetEditorKind).constData());
+        proc(TUtf8Arg(FileName).constData(), TUtf8Arg(VFSFileName).constData(),
+             TUtf8Arg(TargetEditorKind).constData());
 }
 
 void CopyVFSFileToFile(const QString& VFSFileName, const QString& FileName) {
     if (auto proc = gSlots.VFSAPI_CopyVFSFileToFile)
-        proc(Utf8(VFSFileName).constData(), Utf8(FileName).constData());
+        proc(TUtf8Arg(VFSFileName).constData(), TUtf8Arg(FileName).constData());
 }
 
 QString VFS_CopyFile(const QString& S, const QString& T) {
@@ -360,19 +407,19 @@ QString VFS_ImportFileEx(const QString& Source, const QString& Target, bool& Can
 
 void VFS_MakeShortCut(const QString& FileName, const QString& TargetName) {
     if (auto proc = gSlots.VFSAPI_VFS_MakeShortCut)
-        proc(Utf8(FileName).constData(), Utf8(TargetName).constData());
+        proc(TUtf8Arg(FileName).constData(), TUtf8Arg(TargetName).constData());
 }
 
 void VFS_UpdateShortCut(const QString& FileName, const QString& TargetName) {
     if (auto proc = gSlots.VFSAPI_VFS_UpdateShortCut)
-        proc(Utf8(FileName).constData(), Utf8(TargetName).constData());
+        proc(TUtf8Arg(FileName).constData(), TUtf8Arg(TargetName).constData());
 }
 
 bool VFS_GetShortcutInfo(const QString& FileName, QString& TargetPath, QString& TargetOffset) {
     auto proc = gSlots.VFSAPI_VFS_GetShortcutInfo;
     if (!proc) return false;
     QByteArray path(cApiNameBufferSize, '\0'), offset(cApiNameBufferSize, '\0');
-    const bool result = proc(Utf8(FileName).constData(), path.data(), cApiNameBufferSize, offset.data(),
+    const bool result = proc(TUtf8Arg(FileName).constData(), path.data(), cApiNameBufferSize, offset.data(),
                              cApiNameBufferSize) != 0;
     TargetPath = FromBuffer(path);
     TargetOffset = FromBuffer(offset);
@@ -381,29 +428,31 @@ bool VFS_GetShortcutInfo(const QString& FileName, QString& TargetPath, QString& 
 
 void VFS_SetFileEditorName(const QString& AFileName, const QString& AFileEditorName) {
     if (auto proc = gSlots.VFSAPI_VFS_SetFileEditorName)
-        proc(Utf8(AFileName).constData(), Utf8(AFileEditorName).constData());
+        proc(TUtf8Arg(AFileName).constData(), TUtf8Arg(AFileEditorName).constData());
 }
 
 void VFS_RestoreFromRecycleBin(const QString& AFileName) {
-    if (auto proc = gSlots.VFSAPI_VFS_RestoreFromRecycleBin) proc(Utf8(AFileName).constData());
+    if (auto proc = gSlots.VFSAPI_VFS_RestoreFromRecycleBin) proc(TUtf8Arg(AFileName).constData());
 }
 
 void VFS_GetFileAttributes(const QString& AFileName, TVFS_FileAttributes* Attributes) {
-    if (auto proc = gSlots.VFSAPI_VFS_GetFileAttributesByName) proc(Utf8(AFileName).constData(), Attributes);
+    if (auto proc = gSlots.VFSAPI_VFS_GetFileAttributesByName)
+        proc(TUtf8Arg(AFileName).constData(), Attributes);
 }
 
 void VFS_GetFileAttributesNew(const QString& AFileName, TVFS_FileAttributes* Attributes) {
     if (auto proc = gSlots.VFSAPI_VFS_GetFileAttributesByNameNew)
-        proc(Utf8(AFileName).constData(), Attributes);
+        proc(TUtf8Arg(AFileName).constData(), Attributes);
 }
 
 void VFS_SetFileAttributes(const QString& AFileName, TVFS_FileAttributes* Attributes) {
-    if (auto proc = gSlots.VFSAPI_VFS_SetFileAttributesByName) proc(Utf8(AFileName).constData(), Attributes);
+    if (auto proc = gSlots.VFSAPI_VFS_SetFileAttributesByName)
+        proc(TUtf8Arg(AFileName).constData(), Attributes);
 }
 
 int32_t VFS_FindFirst(const QString& APath, int32_t Attr, TVFS_SearchRec& SearchRec) {
     auto proc = gSlots.VFSAPI_VFS_FindFirst;
-    return proc ? proc(Utf8(APath).constData(), Attr, &SearchRec) : -1;
+    return proc ? proc(TUtf8Arg(APath).constData(), Attr, &SearchRec) : -1;
 }
 
 int32_t VFS_FindNext(TVFS_SearchRec& SearchRec) {
@@ -434,12 +483,13 @@ bool VFS_FileAgeIsStatusTime(const QString& AFileName) {
         if (c == u'/') entry = i + 1;
     }
     const QStringView name = QStringView(AFileName).sliced(entry);
-    return name != u"." && name != u".." && !name.contains(u'*') && !name.contains(u'?') && !name.contains(u'[');
+    return name != u"." && name != u".." && !name.contains(u'*') && !name.contains(u'?') &&
+           !name.contains(u'[');
 }
 
 TVFS_StreamHandle VFS_StreamCreate(const QString& AVFSFileName, uint16_t AMode) {
     auto proc = gSlots.VFSAPI_VFS_StreamCreate;
-    return proc ? proc(Utf8(AVFSFileName).constData(), AMode) : 0;
+    return proc ? proc(TUtf8Arg(AVFSFileName).constData(), AMode) : 0;
 }
 
 void VFS_StreamDestroy(TVFS_StreamHandle Handle) {
@@ -447,11 +497,11 @@ void VFS_StreamDestroy(TVFS_StreamHandle Handle) {
 }
 
 void VFS_StreamLoadFromFile(TVFS_StreamHandle Handle, const QString& FileName) {
-    if (auto proc = gSlots.VFSAPI_VFS_StreamLoadFromFile) proc(Handle, Utf8(FileName).constData());
+    if (auto proc = gSlots.VFSAPI_VFS_StreamLoadFromFile) proc(Handle, TUtf8Arg(FileName).constData());
 }
 
 void VFS_StreamSaveToFile(TVFS_StreamHandle Handle, const QString& FileName) {
-    if (auto proc = gSlots.VFSAPI_VFS_StreamSaveToFile) proc(Handle, Utf8(FileName).constData());
+    if (auto proc = gSlots.VFSAPI_VFS_StreamSaveToFile) proc(Handle, TUtf8Arg(FileName).constData());
 }
 
 int32_t VFS_StreamRead(TVFS_StreamHandle Handle, void* Buffer, int32_t Count) {

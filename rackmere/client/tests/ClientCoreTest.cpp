@@ -408,4 +408,23 @@ TEST_F(ClientCore, DocumentLookupFollowsEveryChangeOfTheOpenDocuments) {
     EXPECT_EQ(found(QStringLiteral("/w/E.txt")), nullptr);
 }
 
+// Closing takes the documents out of the lookup one at a time: whichever is closed, every
+// other one is still found at its new place, and the closed one is not.
+TEST_F(ClientCore, DocumentLookupFollowsDocumentsClosedOneByOne) {
+    StartWithWorkspace();
+    std::vector<QString> paths;
+    std::vector<InterfacePtr<IServerDocument>> open;
+    for (int n = 0; n < 8; ++n) {
+        paths.push_back(QStringLiteral("/w/Projects/P%1/P%1.PrjFpg").arg(n));
+        open.push_back(client->OpenDocument(QStringLiteral("Text"), paths.back()));
+    }
+    for (const int closed : {0, 3, 7, 1, 6, 2, 4, 5}) { // first, middle, last, ...
+        Intf().CloseDocument(open[size_t(closed)]);
+        open[size_t(closed)] = nullptr;
+        for (size_t n = 0; n < open.size(); ++n)
+            EXPECT_EQ(Intf().GetDocumentByPath(paths[n].toUpper()).Get(), open[n].Get())
+                << "after closing " << closed << ": " << paths[n].toStdString();
+    }
+}
+
 } // namespace clientcore_index

@@ -21,10 +21,6 @@ constexpr int GroupLeft = 12;
 constexpr int GroupTop = 8;
 constexpr int GroupGap = 16;
 
-int FontHeight(const QFont& Font) {
-    return QFontMetrics(Font).height();
-}
-
 // The chevron's pixels, pointing up, relative to its top-left corner.
 constexpr QPoint ChevronPixels[] = {{3, 0}, {3, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 3},
                                     {0, 3}, {4, 1}, {4, 2}, {5, 2}, {5, 3}, {6, 3}};
@@ -156,7 +152,7 @@ void TXPOutbarItem::Layout(int Left, int Top, int Width) {
     const TImageList* images = FGroup->FBar->FImages;
     const int imageWidth = images ? images->Width() : 0;
     const int imageHeight = images ? images->Height() : 0;
-    const int textHeight = FontHeight(FFont);
+    const int textHeight = FGroup->FBar->TextHeight(FFont);
     const int height = XPOutbarRowHeight(textHeight, imageHeight);
     FRowRect = QRect(Left, Top, Width, height);
     FImageRect = QRect(Left, Top + (height - imageHeight) / 2, imageWidth, imageHeight);
@@ -235,12 +231,12 @@ int TXPOutbarGroup::ItemsHeight() const {
     const TImageList* images = FBar->FImages;
     int height = 0;
     for (const auto& item : FItems)
-        height += XPOutbarRowHeight(FontHeight(item->FFont), images ? images->Height() : 0);
+        height += XPOutbarRowHeight(FBar->TextHeight(item->FFont), images ? images->Height() : 0);
     return height;
 }
 
 void TXPOutbarGroup::Layout(int Left, int Top, int Width) {
-    const int textHeight = FontHeight(FFont);
+    const int textHeight = FBar->TextHeight(FFont);
     const int height = XPOutbarHeaderHeight(textHeight);
     FHeaderRect = QRect(Left, Top, Width, height);
     FCaptionRect = QRect(Left + 3, Top + (height - textHeight) / 2, std::max(0, Width - 27), textHeight);
@@ -371,14 +367,27 @@ void TXPOutbar::AppearanceChanged() {
     Realign();
 }
 
+TXPOutbar::TMeasuredFont& TXPOutbar::Measured(const QFont& Font) {
+    for (TMeasuredFont& measured : FMeasuredFonts)
+        if (measured.Font == Font) return measured;
+    // Bounded: fonts and captions come and go with the recent lists.
+    constexpr size_t cMaxMeasuredFonts = 8;
+    if (FMeasuredFonts.size() >= cMaxMeasuredFonts) FMeasuredFonts.clear();
+    FMeasuredFonts.push_back(TMeasuredFont{Font, QFontMetrics(Font).height(), {}});
+    return FMeasuredFonts.back();
+}
+
+int TXPOutbar::TextHeight(const QFont& Font) {
+    return Measured(Font).Height;
+}
+
 int TXPOutbar::CaptionWidth(const QFont& Font, const QString& Caption) {
-    // Bounded: captions come and go with the recent lists.
     constexpr qsizetype cMaxCaptionWidths = 1024;
-    auto key = std::make_pair(Font, Caption);
-    if (const auto found = FCaptionWidths.constFind(key); found != FCaptionWidths.cend()) return *found;
-    if (FCaptionWidths.size() >= cMaxCaptionWidths) FCaptionWidths.clear();
+    QHash<QString, int>& widths = Measured(Font).Widths;
+    if (const auto found = widths.constFind(Caption); found != widths.cend()) return *found;
+    if (widths.size() >= cMaxCaptionWidths) widths.clear();
     const int width = QFontMetrics(Font).horizontalAdvance(Caption);
-    FCaptionWidths.insert(std::move(key), width);
+    widths.insert(Caption, width);
     return width;
 }
 
@@ -515,7 +524,7 @@ void TXPOutbar::changeEvent(QEvent* Event) {
     if (Event->type() != QEvent::FontChange) return;
     // A font of the same description may measure differently once the application's
     // fonts change.
-    FCaptionWidths.clear();
+    FMeasuredFonts.clear();
     for (const auto& group : FGroups)
         if (group->FParentFont) {
             group->FFont = font();

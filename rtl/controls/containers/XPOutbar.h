@@ -333,9 +333,16 @@ private:
     void PaintPanel(QPainter& Canvas, TXPOutbarGroup& Group);
     void RenderButtonFace(TXPOutbarGroup& Group);
     QPoint CursorPos() const;
-    // The width of a caption in a font: the bar is laid out again whenever its items
-    // change, and measuring a text is the dearest part of laying out a row.
+    // The height of a font and the width of a caption in it: the bar is laid out again
+    // whenever its items change, and measuring is the dearest part of laying out a row.
+    int TextHeight(const QFont& Font);
     int CaptionWidth(const QFont& Font, const QString& Caption);
+    struct TMeasuredFont {
+        QFont Font;
+        int Height = 0;
+        QHash<QString, int> Widths;
+    };
+    TMeasuredFont& Measured(const QFont& Font);
 
     std::unique_ptr<TXPOutbarColors> FHighColors;
     std::vector<std::unique_ptr<TXPOutbarGroup>> FGroups;
@@ -347,7 +354,9 @@ private:
     bool FDestroying = false;
     int FUpdateCount = 0;
     bool FRealignPending = false;
-    QHash<std::pair<QFont, QString>, int> FCaptionWidths;
+    // The few fonts the rows are drawn in; a row in the bar's own font shares its data and
+    // is matched without comparing the fonts' descriptions.
+    std::vector<TMeasuredFont> FMeasuredFonts;
     TXPOutbarHit FHover;
     bool FPressed = false;
     TXPOutbarHit FPressedHit;

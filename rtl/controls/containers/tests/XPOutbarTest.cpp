@@ -92,8 +92,8 @@ TEST_F(XPOutbarTest, ChangesDuringAnUpdateHoldAreLaidOutAtItsEnd) {
     EXPECT_EQ(added->RowRect().top(), first.bottom() + 1);
 }
 
-// The caption's width follows its text and its font, also when a text or a font was
-// measured before.
+// The caption's width and height follow its text and its font, also when a text or a font
+// was measured before.
 TEST_F(XPOutbarTest, CaptionWidthsFollowTextAndFont) {
     bar.SetScrollCount(1);
     tasks->SetExpanded(true);
@@ -119,6 +119,8 @@ TEST_F(XPOutbarTest, CaptionWidthsFollowTextAndFont) {
             item->SetParentFont(true);
         bar.Realign();
         EXPECT_EQ(item->CaptionRect().width(), expected(item)) << c.Caption << (c.Large ? " large" : "");
+        EXPECT_EQ(item->CaptionRect().height(), QFontMetrics(item->Font()).height())
+            << c.Caption << (c.Large ? " large" : "");
     }
     EXPECT_EQ(tasks->Items(1)->CaptionRect().width(), expected(tasks->Items(1)));
 }
