@@ -50,7 +50,8 @@ bool InsertSorted(TList& List, T* Item, TCompare Compare, bool AcceptDuplicates)
 
 // The order that sorted inserts of the list's entries, in the list's order, would give:
 // equal entries newest first when duplicates are accepted, else the first of them alone.
-template <class T, class TCompare> void SortAsInserted(std::vector<T*>& List, TCompare Compare, bool AcceptDuplicates) {
+template <class T, class TCompare>
+void SortAsInserted(std::vector<T*>& List, TCompare Compare, bool AcceptDuplicates) {
     const auto less = [&](T* A, T* B) { return Compare(A, B) < 0; };
     if (AcceptDuplicates) std::reverse(List.begin(), List.end());
     std::stable_sort(List.begin(), List.end(), less);
@@ -164,7 +165,8 @@ void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
         }
     if (At + 1 < List.size())
         for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
-            if (const TPart* part = node->NetItem->Part) __builtin_prefetch(part->LogicalDesignator.constData());
+            if (const TPart* part = node->NetItem->Part)
+                __builtin_prefetch(part->LogicalDesignator.constData());
 }
 
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
@@ -274,7 +276,8 @@ QString MakeSignalName(const TNetItem& NetItem) {
     const QString& base = NetItem.BusPrefix.isEmpty() ? NetItem.Id : NetItem.BusPrefix;
     switch (NetItem.ObjectId) {
     case eIdPin:
-        if (NetItem.Part) return JoinSignalName(QLatin1String("PinSignal_"), &NetItem.Part->LogicalDesignator, base);
+        if (NetItem.Part)
+            return JoinSignalName(QLatin1String("PinSignal_"), &NetItem.Part->LogicalDesignator, base);
         break;
     case eIdSheetEntry:
         if (NetItem.SheetSymbol)
@@ -385,7 +388,8 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     FHasConstantExpression = !GetConstantExpression().isEmpty();
     FIsDriver = IsDriverItem();
     const int32_t kind = ANetItem->ObjectId;
-    FBidirectional = (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && ANetItem->Electrical == 1;
+    FBidirectional =
+        (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && ANetItem->Electrical == 1;
     FPortItem = kind == eIdPort;
     FNumericRange = ANetItem->BusRangeValue1 >= 0 && ANetItem->BusRangeValue2 >= 0;
     FNoRangeText = ANetItem->BusRange1.isEmpty() && ANetItem->BusRange2.isEmpty();
@@ -655,7 +659,8 @@ private:
 // The designator a pin's text begins with: its part's assigned one, else its logical one.
 const QString* PinDesignator(const TNetItem& Pin) {
     if (!Pin.Part) return nullptr;
-    return Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+    return Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator
+                                                  : &Pin.Part->AssignedDesignator;
 }
 
 void PinDesignatorText(const TNetItem& Pin, QString& Text) {
@@ -856,10 +861,12 @@ public:
                 result = CompareText(a.Symbol, b.Symbol, itemA->SheetSymbol->LogicalDesignator,
                                      itemB->SheetSymbol->LogicalDesignator);
             if (result == 0 && itemA->Part && itemB->Part)
-                result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator, itemB->Part->LogicalDesignator);
+                result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator,
+                                     itemB->Part->LogicalDesignator);
         }
         // CompareByIdentity: a node without sub-net compares equal.
-        if (result == 0 && a.SubNet >= 0 && b.SubNet >= 0) result = a.SubNet < b.SubNet ? -1 : a.SubNet > b.SubNet ? 1 : 0;
+        if (result == 0 && a.SubNet >= 0 && b.SubNet >= 0)
+            result = a.SubNet < b.SubNet ? -1 : a.SubNet > b.SubNet ? 1 : 0;
         return result;
     }
 
@@ -897,7 +904,8 @@ private:
             if (KeyB == cNotMade) KeyB = TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(B));
             if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
             return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A), TNaturalKeyUnits::View(B),
-                                             KeyA == TNaturalKeyUnits::eSolid && KeyB == TNaturalKeyUnits::eSolid);
+                                             KeyA == TNaturalKeyUnits::eSolid &&
+                                                 KeyB == TNaturalKeyUnits::eSolid);
         }
         if (KeyA == cNotMade) KeyA = FKeys.Add(A);
         if (KeyB == cNotMade) KeyB = FKeys.Add(B);
@@ -1101,8 +1109,9 @@ void SortSignalsByName(std::vector<TSignal*>& List) {
             if (const int c = TNaturalKeyUnits::ComparePacked(A.Head, B.Head)) return c < 0;
         if (A.Kind == TNaturalKeyUnits::eNoKey || B.Kind == TNaturalKeyUnits::eNoKey)
             return CompareStrings(A.Signal->Name, B.Signal->Name) < 0;
-        return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
-                                         A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
+        return TNaturalKeyUnits::Compare(
+                   TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
+                   A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         List[i] = keyed[i].Signal;
@@ -1116,9 +1125,10 @@ void TSignal::SortNodes() {
     // leaves the list to the sort.
     if (Nodes.size() >= 2) {
         TSubNet* subNet = Nodes.front()->SubNet;
-        const bool oneSubNet =
-            subNet && subNet->InStrictPinOrder() && subNet->PinNodes().size() <= 4 * Nodes.size() &&
-            std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
+        const bool oneSubNet = subNet && subNet->InStrictPinOrder() &&
+                               subNet->PinNodes().size() <= 4 * Nodes.size() &&
+                               std::all_of(Nodes.begin(), Nodes.end(),
+                                           [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
         if (oneSubNet) {
             // Gathered in the sorter's room, then written over the list when it has no room
             // to spare; else into a new list of its exact size.
@@ -1288,8 +1298,10 @@ void TSignal::AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target
     TBit* bit = BitAt(Bit, true);
     if (!bit) return;
     // A sub-net's nodes come one after another: its entries are the last ones.
-    for (auto at = bit->DrivingSubNets.rbegin(); at != bit->DrivingSubNets.rend() && at->first == SubNet; ++at)
-        if (!at->second || (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
+    for (auto at = bit->DrivingSubNets.rbegin(); at != bit->DrivingSubNets.rend() && at->first == SubNet;
+         ++at)
+        if (!at->second ||
+            (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
             return;
     bit->DrivingSubNets.emplace_back(SubNet, Target);
 }
@@ -1482,7 +1494,8 @@ void TSubNet::GroupKinds() {
     std::array<uint32_t, cKindCount> next{};
     std::copy_n(FKindStarts.begin(), cKindCount, next.begin());
     for (TSignalNode* node : Nodes)
-        if (IsNodeKind(node->NetItem->ObjectId)) grouped[next[size_t(node->NetItem->ObjectId - eIdPin)]++] = node;
+        if (IsNodeKind(node->NetItem->ObjectId))
+            grouped[next[size_t(node->NetItem->ObjectId - eIdPin)]++] = node;
     FKindNodes = std::move(grouped);
 }
 
@@ -1657,7 +1670,8 @@ bool TSubNet::ConnectDrivers() {
                 Signal.AddDrivingSubNet(Bit, this, port ? nullptr : node);
             });
         if (driving[i]) {
-            OnNodeBits(*node, node->GetBusIndex(), [](TSignal& Signal, int32_t Bit) { Signal.AddSubNetLoad(Bit); });
+            OnNodeBits(*node, node->GetBusIndex(),
+                       [](TSignal& Signal, int32_t Bit) { Signal.AddSubNetLoad(Bit); });
             const int64_t others = nodes - 1 - (group.PlainNodes - (port ? 0 : 1));
             if (others > 0) result = true;
         }
@@ -1953,6 +1967,8 @@ void TSignalManager::Clear() {
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
+    std::vector<TSignalNode*>().swap(FItemNodes);
+    FItemNodesDense = true;
     FIndexedSignals.clear();
     std::vector<char>().swap(FIndexedSearched);
     std::vector<TSignal*>().swap(FMadeSignals);
@@ -2103,6 +2119,8 @@ bool TSignalManager::Aborted() {
 bool TSignalManager::Build() {
     BuildSteps();
     FNodeSorter.reset();
+    std::vector<TSignalNode*>().swap(FItemNodes);
+    FItemNodesDense = true;
     // The model stays until the next build: the room the lists grew into goes back.
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
@@ -2200,7 +2218,9 @@ void TSignalManager::CreateSubNets() {
         FNets[size_t(i)] = static_cast<TNet*>(document.Nets.GetItem(i));
     // The items of a net lie anywhere among the others: those of the nets a few ahead are
     // fetched while one is read (a few items of each, which is most nets whole).
-    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& { return FNets[size_t(Net)]->AllNetItems; };
+    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& {
+        return FNets[size_t(Net)]->AllNetItems;
+    };
     for (int32_t i = 0; i < netCount; ++i) {
         if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
         if (i + 2 < netCount) {
@@ -2262,6 +2282,12 @@ void TSignalManager::DistributeNetItems() {
     // The sorts of the node lists below and of the signals' nodes compare pins by their
     // parts' designators: ranked once here.
     NodeSorter().RankDesignators(document.Parts);
+    FItemNodes.clear();
+    FItemNodesDense = true;
+    size_t nodeCount = 0;
+    for (const uint32_t size : FSubNetSizes)
+        nodeCount += size;
+    FItemNodes.reserve(nodeCount);
     int64_t leftOut = 0;
     QString firstLeftOut;
     // The position of each index in use, looked up directly while the indexes are dense (a
@@ -2286,8 +2312,7 @@ void TSignalManager::DistributeNetItems() {
     // each read what the step before fetched (the items; their parts and pin numbers; the
     // parts' designators). A few items of each net, which is most nets whole.
     const auto itemsAhead = [&](int32_t Net) {
-        const std::vector<TNetItem*>* items =
-            Net < netCount ? &FNets[size_t(Net)]->AllNetItems : nullptr;
+        const std::vector<TNetItem*>* items = Net < netCount ? &FNets[size_t(Net)]->AllNetItems : nullptr;
         return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
                      : std::span<TNetItem* const>();
     };
@@ -2333,6 +2358,10 @@ void TSignalManager::DistributeNetItems() {
             else
                 node = Make<TSignalNode>(*this, subNet, item);
             item->GeneralField = intptr_t(node->SerialId());
+            if (FItemNodes.empty()) FFirstItemNodeId = node->SerialId();
+            FItemNodesDense =
+                FItemNodesDense && node->SerialId() == FFirstItemNodeId + int64_t(FItemNodes.size());
+            FItemNodes.push_back(node);
             subNet->AppendNode(node);
             // Sorted as soon as it has all its nodes, while their items are at hand: a later
             // pass over the sub-nets reads every item again.
@@ -2377,13 +2406,21 @@ TAbstractObject* ObjectOf(const TNetItem& Item) {
     return Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
 }
 TSignalNode* AsNode(TAbstractObject* Object) {
-    return Object && Object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(Object) : nullptr;
-}
-// The node the build made for an item.
-TSignalNode* NodeOf(const TNetItem& Item) {
-    return AsNode(ObjectOf(Item));
+    return Object && Object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(Object)
+                                                                      : nullptr;
 }
 } // namespace
+
+TSignalNode* TSignalManager::ItemNode(const TNetItem& Item) const {
+    if (FItemNodesDense && !FItemNodes.empty()) {
+        const int64_t at = int64_t(Item.GeneralField) - FFirstItemNodeId;
+        if (at >= 0 && at < int64_t(FItemNodes.size())) return FItemNodes[size_t(at)];
+    }
+    // An id outside those of the distribution (a node of an earlier build, or an object of
+    // another kind): looked up among all live objects.
+    TSignalNode* node = AsNode(ObjectOf(Item));
+    return node && node->Manager == this ? node : nullptr;
+}
 
 void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
@@ -2392,15 +2429,15 @@ void TSignalManager::CreateInstances() {
     // The objects found for the pins of each part ahead are kept for its turn, not looked up
     // again: three parts' worth, the one at work and the two ahead.
     const int32_t partCount = document.Parts.GetCount();
-    std::array<std::vector<TAbstractObject*>, 3> found;
-    const auto fetchNodes = [&document, &found, partCount](int32_t Part) {
+    std::array<std::vector<TSignalNode*>, 3> found;
+    const auto fetchNodes = [this, &document, &found, partCount](int32_t Part) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
-        std::vector<TAbstractObject*>& objects = found[size_t(Part) % found.size()];
+        std::vector<TSignalNode*>& objects = found[size_t(Part) % found.size()];
         objects.assign(size_t(pins.GetCount()), nullptr);
         for (int32_t p = 0; p < pins.GetCount(); ++p)
             if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
-                if (TAbstractObject* node = ObjectOf(*pin)) {
+                if (TSignalNode* node = ItemNode(*pin)) {
                     objects[size_t(p)] = node;
                     for (int line = 0; line < 2; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
@@ -2412,11 +2449,11 @@ void TSignalManager::CreateInstances() {
         fetchNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
-        const std::vector<TAbstractObject*>& objects = found[size_t(i) % found.size()];
+        const std::vector<TSignalNode*>& objects = found[size_t(i) % found.size()];
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
             auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
             if (!pin || pin->Inferred) continue;
-            if (TSignalNode* node = AsNode(objects[size_t(p)]); node && node->Manager == this) instance->AddPort(node);
+            if (TSignalNode* node = objects[size_t(p)]) instance->AddPort(node);
         }
         instance->SortPorts();
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
@@ -2434,7 +2471,7 @@ void TSignalManager::CreateInstances() {
         for (int32_t e = 0; e < symbol->GetSheetEntryCount(); ++e) {
             TNetItem* entry = symbol->Entry(e);
             if (!entry || entry->Inferred) continue;
-            if (TSignalNode* node = NodeOf(*entry); node && node->Manager == this) instance->AddPort(node);
+            if (TSignalNode* node = ItemNode(*entry)) instance->AddPort(node);
         }
         instance->SortPorts();
     }
@@ -2623,7 +2660,6 @@ void TSignalManager::CheckSignals() {
     }
 }
 
-
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
     if (DriverNode != TargetNode || DriverNode->HasConstantExpression()) {
@@ -2647,7 +2683,8 @@ void TSignalManager::MakeDriverLinks() {
             AddLink(driver, driver);
             for (TSignalNode* target : subNet->Nodes) {
                 if (target == driver) continue;
-                if (!target->IsPort() && target->Signal == driver->Signal && target->HasSameRangeText(*driver))
+                if (!target->IsPort() && target->Signal == driver->Signal &&
+                    target->HasSameRangeText(*driver))
                     continue;
                 AddLink(driver, target);
             }

@@ -524,6 +524,14 @@ private:
     std::vector<uint32_t> FSubNetSizes;
     // The document's nets while the items are distributed.
     std::vector<TNet*> FNets;
+    // The nodes the distribution made, in the order of their serial ids, while the model is
+    // built: an item's node (the serial id it keeps) is found here by its place, not in the
+    // table of all live objects. Only while the ids came one after another (FItemNodesDense).
+    std::vector<TSignalNode*> FItemNodes;
+    int64_t FFirstItemNodeId = 0;
+    bool FItemNodesDense = true;
+    // The node this build made for the item; nil when none.
+    TSignalNode* ItemNode(const TNetItem& Item) const;
     std::unique_ptr<TSignalNodeSorter> FNodeSorter;
     std::unique_ptr<TViolationValues> FFindingValues;
 };
