@@ -1960,6 +1960,7 @@ TViolationValues& TSignalManager::FindingValues() {
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
+    FSignalsAllMade = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
     FSignalIndex.Free();
     FNodeSorter.reset();
@@ -2128,6 +2129,7 @@ bool TSignalManager::Build() {
     for (TSignal* signal : FMadeSignals)
         signal->SortLinks();
     std::vector<TSignal*>().swap(FMadeSignals);
+    FSignalsAllMade = false;
     return true;
 }
 
@@ -2606,9 +2608,14 @@ void TSignalManager::AssignSignals() {
 }
 
 void TSignalManager::CreateBitLists() {
-    for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchSignalsAhead(Signals, i);
-        Signals[i]->CreateBitLists();
+    // Every signal made is listed: they are taken as they were made, and lie in memory, not
+    // in the order of their names. A list that holds others too (a build over an earlier
+    // model) is walked as it is.
+    FSignalsAllMade = FMadeSignals.size() == Signals.size();
+    const std::vector<TSignal*>& list = FSignalsAllMade ? FMadeSignals : Signals;
+    for (size_t i = 0; i < list.size(); ++i) {
+        FetchSignalsAhead(list, i);
+        list[i]->CreateBitLists();
     }
 }
 
@@ -2644,9 +2651,24 @@ void TSignalManager::ConnectTargetGroups() {
 bool TSignalManager::RemoveRedundantSignals() {
     // The others stay in their order.
     size_t kept = 0;
-    for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchSignalsAhead(Signals, i);
-        if (!Signals[i]->IsRedundant()) Signals[kept++] = Signals[i];
+    if (!FSignalsAllMade) {
+        for (size_t i = 0; i < Signals.size(); ++i) {
+            FetchSignalsAhead(Signals, i);
+            if (!Signals[i]->IsRedundant()) Signals[kept++] = Signals[i];
+        }
+    } else {
+        // Each listed signal was made by this build: the redundant ones (few) are found as the
+        // signals lie in memory, and the list, in the order of their names, drops them by
+        // address without reading the others again.
+        std::vector<TSignal*> redundant;
+        for (size_t i = 0; i < FMadeSignals.size(); ++i) {
+            FetchSignalsAhead(FMadeSignals, i);
+            if (FMadeSignals[i]->IsRedundant()) redundant.push_back(FMadeSignals[i]);
+        }
+        if (redundant.empty()) return false;
+        std::sort(redundant.begin(), redundant.end());
+        for (TSignal* signal : Signals)
+            if (!std::binary_search(redundant.begin(), redundant.end(), signal)) Signals[kept++] = signal;
     }
     const bool removed = kept < Signals.size();
     Signals.resize(kept);

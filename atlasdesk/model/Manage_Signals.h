@@ -517,6 +517,9 @@ private:
     // Every signal made, also those removed from Signals since, while the model is built: the
     // sort of the signals' links takes them from here, not from all the objects.
     std::vector<TSignal*> FMadeSignals;
+    // Whether Signals held just the signals made (FMadeSignals) when their bits were made:
+    // walks over them may then take them as they were made, and lie in memory.
+    bool FSignalsAllMade = false;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
