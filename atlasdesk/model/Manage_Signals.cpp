@@ -1391,18 +1391,67 @@ void TSignal::FetchLists() const {
     __builtin_prefetch(SubNets.data());
 }
 
-void TSignal::CheckSignal() {
-    TSourceDocument* document = Manager->GetDocument();
+// The findings of signals' checks, each with the objects of its message, gathered before
+// any is submitted: a build finds those of all its signals as they lie in memory, then
+// submits them in the order of the signals' names.
+class TSignalFindings {
+public:
+    struct TFinding {
+        const TViolationKindRow* Row;
+        int64_t Bit;
+        // Its objects: a span of Objects.
+        uint32_t First;
+        uint32_t Count;
+    };
+    std::vector<TFinding> Findings;
+    std::vector<TAbstractObject*> Objects;
+    // Room for one list of objects as it is collected.
+    std::vector<TAbstractObject*> Scratch;
+
+    // Appends the scratch list to Objects: its span there.
+    std::pair<uint32_t, uint32_t> KeepScratch() {
+        const auto first = uint32_t(Objects.size());
+        Objects.insert(Objects.end(), Scratch.begin(), Scratch.end());
+        return {first, uint32_t(Scratch.size())};
+    }
+    // Submits the findings [First, First + Count) of the signal of the name, in order, in the
+    // values given (which keep their room; they name no object afterwards).
+    void Submit(size_t First, size_t Count, const QString& Name, TSourceDocument* Document,
+                TViolationValues& Values) const {
+        Values.Kept.clear();
+        if (Values.Texts.size() == 1)
+            Values.Texts.front() = Name;
+        else
+            Values.Texts = QStringList{Name};
+        for (size_t i = First; i < First + Count; ++i) {
+            const TFinding& finding = Findings[i];
+            Values.Related.assign(Objects.begin() + finding.First,
+                                  Objects.begin() + finding.First + finding.Count);
+            Values.Numbers.assign(1, finding.Bit);
+            SubmitViolationOfRow(*finding.Row, Document, Values);
+        }
+        Values.Related.clear();
+    }
+};
+
+void TSignal::FindFindings(TSignalFindings& Found) {
     const bool numeric = GetRangeMin() >= 0;
     const int32_t first = numeric ? GetRangeMin() : 0;
     const int32_t last = numeric ? GetRangeMax() : 0;
     const TSignalFindingRows& rows = SignalFindingRows();
-    // The signal's objects, the same for each bit's message: collected once, and the values
-    // of its findings made once (most signals have none).
-    std::optional<TSignalFinding> finding;
-    const auto signalFinding = [&]() -> TSignalFinding& {
-        if (!finding) CollectObjects(finding.emplace(Name, Manager->FindingValues()).Values.Related);
-        return *finding;
+    // The signal's objects, the same for each bit's message: collected once (most signals
+    // have no finding).
+    std::optional<std::pair<uint32_t, uint32_t>> objects;
+    const auto add = [&](const TViolationKindRow& Row, int32_t Bit, std::pair<uint32_t, uint32_t> Objects) {
+        Found.Findings.push_back({&Row, numeric ? Bit : 0, Objects.first, Objects.second});
+    };
+    const auto signalObjects = [&] {
+        if (!objects) {
+            Found.Scratch.clear();
+            CollectObjects(Found.Scratch);
+            objects = Found.KeepScratch();
+        }
+        return *objects;
     };
     // Whether the bit has more than one driver entry, made or not: with one, it has one
     // driver at most and its drivers need not be collected.
@@ -1417,20 +1466,26 @@ void TSignal::CheckSignal() {
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
-            signalFinding().Submit(rows.NoDriver, document, numeric ? bit : 0);
+            add(rows.NoDriver, bit, signalObjects());
         } else if (severalEntries(bit) && CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
-            TSignalFinding drivers(Name);
-            std::vector<TAbstractObject*>& objects = drivers.Values.Related;
-            CollectBitDriverItems(objects, bit);
+            std::vector<TAbstractObject*>& drivers = Found.Scratch;
+            drivers.clear();
+            CollectBitDriverItems(drivers, bit);
             std::unordered_set<TAbstractObject*> seen;
-            std::erase_if(objects, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
-            drivers.Submit(rows.MultipleDrivers, document, numeric ? bit : 0);
+            std::erase_if(drivers, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
+            add(rows.MultipleDrivers, bit, Found.KeepScratch());
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (!HasBitTarget(bit)) signalFinding().Submit(rows.NoLoad, document, numeric ? bit : 0);
+        if (!HasBitTarget(bit)) add(rows.NoLoad, bit, signalObjects());
+}
+
+void TSignal::CheckSignal() {
+    TSignalFindings found;
+    FindFindings(found);
+    found.Submit(0, found.Findings.size(), Name, Manager->GetDocument(), Manager->FindingValues());
 }
 
 // ---------------------------------------------------------------- TSubNet
@@ -2675,11 +2730,77 @@ bool TSignalManager::RemoveRedundantSignals() {
     return removed;
 }
 
-void TSignalManager::CheckSignals() {
-    for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchCheckedAhead(Signals, i);
-        Signals[i]->CheckSignal();
+namespace {
+// The place of each signal in a list, by its address: open addressing, no allocation but its
+// slots.
+class TSignalPlaces {
+public:
+    void Reserve(size_t Count) {
+        FSlots.assign(std::bit_ceil(std::max<size_t>(2 * Count, 16)), TSlot{nullptr, 0});
+        FShift = 64 - std::countr_zero(FSlots.size());
     }
+    // A signal of Reserve's count at most, each once.
+    void Put(const TSignal* Signal, uint32_t Place) {
+        size_t i = SlotOf(Signal);
+        while (FSlots[i].Signal)
+            i = (i + 1) & (FSlots.size() - 1);
+        FSlots[i] = {Signal, Place};
+    }
+    // -1 for a signal not put.
+    int64_t Find(const TSignal* Signal) const {
+        for (size_t i = SlotOf(Signal);; i = (i + 1) & (FSlots.size() - 1)) {
+            if (FSlots[i].Signal == Signal) return FSlots[i].Place;
+            if (!FSlots[i].Signal) return -1;
+        }
+    }
+
+private:
+    struct TSlot {
+        const TSignal* Signal;
+        uint32_t Place;
+    };
+    size_t SlotOf(const TSignal* Signal) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(Signal)) * 0x9E3779B97F4A7C15ull) >> FShift);
+    }
+    std::vector<TSlot> FSlots;
+    int FShift = 60;
+};
+} // namespace
+
+void TSignalManager::CheckSignals() {
+    if (!FSignalsAllMade) {
+        for (size_t i = 0; i < Signals.size(); ++i) {
+            FetchCheckedAhead(Signals, i);
+            Signals[i]->CheckSignal();
+        }
+        return;
+    }
+    // Each listed signal was made by this build: the findings, which read the signals' bits,
+    // nodes and items, are found as the signals lie in memory (the order they were made in),
+    // then submitted in the order of the list. Finding them changes nothing that the
+    // submissions read, nor the other way round.
+    TSignalPlaces places;
+    places.Reserve(Signals.size());
+    for (size_t i = 0; i < Signals.size(); ++i)
+        places.Put(Signals[i], uint32_t(i));
+    // The span of each listed signal's findings.
+    std::vector<std::pair<uint32_t, uint32_t>> spans(Signals.size(), {0, 0});
+    TSignalFindings found;
+    for (size_t i = 0; i < FMadeSignals.size(); ++i) {
+        FetchCheckedAhead(FMadeSignals, i);
+        TSignal* signal = FMadeSignals[i];
+        const int64_t place = places.Find(signal);
+        // Removed as redundant: not checked.
+        if (place < 0) continue;
+        const auto first = uint32_t(found.Findings.size());
+        signal->FindFindings(found);
+        spans[size_t(place)] = {first, uint32_t(found.Findings.size()) - first};
+    }
+    TSourceDocument* document = GetDocument();
+    TViolationValues& values = FindingValues();
+    for (size_t i = 0; i < Signals.size(); ++i)
+        if (spans[i].second > 0)
+            found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
 }
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {

@@ -33,6 +33,7 @@ class TSignal;
 class TSignalLink;
 class TSignalManager;
 class TSignalNode;
+class TSignalFindings;
 class TSignalNodeSorter;
 class TSubNet;
 struct TViolationValues;
@@ -263,6 +264,8 @@ public:
     // The distinct net items that drive the bit.
     int32_t CountBitDriverNodes(int32_t Bit) const;
     void CheckSignal();
+    // The findings CheckSignal submits, appended to Found in the order it submits them.
+    void FindFindings(TSignalFindings& Found);
     // Fetches the lists and bits of the signal, for a walk over the signals that reads them
     // a few signals later.
     void FetchLists() const;
