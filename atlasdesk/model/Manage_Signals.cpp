@@ -2023,8 +2023,8 @@ void TSignalManager::Clear() {
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
-    std::vector<TSignalNode*>().swap(FItemNodes);
-    FItemNodesDense = true;
+    FItemNodesDense = false;
+    FRedundantRemoved = false;
     FIndexedSignals.clear();
     std::vector<char>().swap(FIndexedSearched);
     std::vector<TSignal*>().swap(FMadeSignals);
@@ -2175,8 +2175,8 @@ bool TSignalManager::Aborted() {
 bool TSignalManager::Build() {
     BuildSteps();
     FNodeSorter.reset();
-    std::vector<TSignalNode*>().swap(FItemNodes);
-    FItemNodesDense = true;
+    FItemNodesDense = false;
+    FRedundantRemoved = false;
     // The model stays until the next build: the room the lists grew into goes back.
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
@@ -2192,6 +2192,8 @@ void TSignalManager::BuildSteps() {
     TSourceDocument* document = GetDocument();
     if (!document) return;
     FDriverLinksMade = false;
+    FItemNodesDense = false;
+    FRedundantRemoved = false;
     // The walk over the nets' items that finds the sub-nets also indexes the bus base names
     // (BuildBusBaseNameIndexOfNets): one walk over the items, which lie anywhere, not two.
     CreateSubNets();
@@ -2339,12 +2341,9 @@ void TSignalManager::DistributeNetItems() {
     // The sorts of the node lists below and of the signals' nodes compare pins by their
     // parts' designators: ranked once here.
     NodeSorter().RankDesignators(document.Parts);
-    FItemNodes.clear();
+    FItemNodesStart = FAllObjects.size();
+    FItemNodeCount = 0;
     FItemNodesDense = true;
-    size_t nodeCount = 0;
-    for (const uint32_t size : FSubNetSizes)
-        nodeCount += size;
-    FItemNodes.reserve(nodeCount);
     int64_t leftOut = 0;
     QString firstLeftOut;
     // The position of each index in use, looked up directly while the indexes are dense (a
@@ -2415,10 +2414,9 @@ void TSignalManager::DistributeNetItems() {
             else
                 node = Make<TSignalNode>(*this, subNet, item);
             item->GeneralField = intptr_t(node->SerialId());
-            if (FItemNodes.empty()) FFirstItemNodeId = node->SerialId();
+            if (FItemNodeCount++ == 0) FFirstItemNodeId = node->SerialId();
             FItemNodesDense =
-                FItemNodesDense && node->SerialId() == FFirstItemNodeId + int64_t(FItemNodes.size());
-            FItemNodes.push_back(node);
+                FItemNodesDense && node->SerialId() == FFirstItemNodeId + int64_t(FItemNodeCount - 1);
             subNet->AppendNode(node);
             // Sorted as soon as it has all its nodes, while their items are at hand: a later
             // pass over the sub-nets reads every item again.
@@ -2430,6 +2428,8 @@ void TSignalManager::DistributeNetItems() {
         }
         (void)current; // the nets' lines go to it once lines are model objects
     }
+    // The nodes are all that was made meanwhile.
+    FItemNodesDense = FItemNodesDense && FAllObjects.size() - FItemNodesStart == FItemNodeCount;
     if (leftOut > 0)
         qWarning().noquote() << QStringLiteral(
                                     "Signal model of %1: %2 net items without a sub-net stay out (%3)")
@@ -2469,9 +2469,10 @@ TSignalNode* AsNode(TAbstractObject* Object) {
 } // namespace
 
 TSignalNode* TSignalManager::ItemNode(const TNetItem& Item) const {
-    if (FItemNodesDense && !FItemNodes.empty()) {
+    if (FItemNodesDense) {
         const int64_t at = int64_t(Item.GeneralField) - FFirstItemNodeId;
-        if (at >= 0 && at < int64_t(FItemNodes.size())) return FItemNodes[size_t(at)];
+        if (at >= 0 && at < int64_t(FItemNodeCount))
+            return static_cast<TSignalNode*>(FAllObjects[FItemNodesStart + size_t(at)].get());
     }
     // An id outside those of the distribution (a node of an earlier build, or an object of
     // another kind): looked up among all live objects.
@@ -2714,7 +2715,10 @@ bool TSignalManager::RemoveRedundantSignals() {
     } else {
         // Each listed signal was made by this build: the redundant ones (few) are found as the
         // signals lie in memory, and the list, in the order of their names, drops them by
-        // address without reading the others again.
+        // address without reading the others again. Removing signals changes no other's bits:
+        // once done, a second walk would find none.
+        if (FRedundantRemoved) return false;
+        FRedundantRemoved = true;
         std::vector<TSignal*> redundant;
         for (size_t i = 0; i < FMadeSignals.size(); ++i) {
             FetchSignalsAhead(FMadeSignals, i);
@@ -2731,38 +2735,37 @@ bool TSignalManager::RemoveRedundantSignals() {
 }
 
 namespace {
-// The place of each signal in a list, by its address: open addressing, no allocation but its
-// slots.
+// The place of each signal of a list, by its address: open addressing over the places alone
+// (the list tells the signal of a place), four bytes a slot.
 class TSignalPlaces {
 public:
-    void Reserve(size_t Count) {
-        FSlots.assign(std::bit_ceil(std::max<size_t>(2 * Count, 16)), TSlot{nullptr, 0});
+    explicit TSignalPlaces(const std::vector<TSignal*>& List)
+        : FList(List) {
+        FSlots.assign(std::bit_ceil(std::max<size_t>(2 * List.size(), 16)), 0);
         FShift = 64 - std::countr_zero(FSlots.size());
+        for (size_t place = 0; place < List.size(); ++place) {
+            size_t i = SlotOf(List[place]);
+            while (FSlots[i] != 0)
+                i = (i + 1) & (FSlots.size() - 1);
+            FSlots[i] = uint32_t(place) + 1;
+        }
     }
-    // A signal of Reserve's count at most, each once.
-    void Put(const TSignal* Signal, uint32_t Place) {
-        size_t i = SlotOf(Signal);
-        while (FSlots[i].Signal)
-            i = (i + 1) & (FSlots.size() - 1);
-        FSlots[i] = {Signal, Place};
-    }
-    // -1 for a signal not put.
+    // -1 for a signal not in the list.
     int64_t Find(const TSignal* Signal) const {
         for (size_t i = SlotOf(Signal);; i = (i + 1) & (FSlots.size() - 1)) {
-            if (FSlots[i].Signal == Signal) return FSlots[i].Place;
-            if (!FSlots[i].Signal) return -1;
+            const uint32_t slot = FSlots[i];
+            if (slot == 0) return -1;
+            if (FList[slot - 1] == Signal) return slot - 1;
         }
     }
 
 private:
-    struct TSlot {
-        const TSignal* Signal;
-        uint32_t Place;
-    };
     size_t SlotOf(const TSignal* Signal) const {
         return size_t((uint64_t(reinterpret_cast<uintptr_t>(Signal)) * 0x9E3779B97F4A7C15ull) >> FShift);
     }
-    std::vector<TSlot> FSlots;
+    const std::vector<TSignal*>& FList;
+    // The place plus one; 0 for an empty slot.
+    std::vector<uint32_t> FSlots;
     int FShift = 60;
 };
 } // namespace
@@ -2779,10 +2782,7 @@ void TSignalManager::CheckSignals() {
     // nodes and items, are found as the signals lie in memory (the order they were made in),
     // then submitted in the order of the list. Finding them changes nothing that the
     // submissions read, nor the other way round.
-    TSignalPlaces places;
-    places.Reserve(Signals.size());
-    for (size_t i = 0; i < Signals.size(); ++i)
-        places.Put(Signals[i], uint32_t(i));
+    const TSignalPlaces places(Signals);
     // The span of each listed signal's findings.
     std::vector<std::pair<uint32_t, uint32_t>> spans(Signals.size(), {0, 0});
     TSignalFindings found;

@@ -530,12 +530,16 @@ private:
     std::vector<uint32_t> FSubNetSizes;
     // The document's nets while the items are distributed.
     std::vector<TNet*> FNets;
-    // The nodes the distribution made, in the order of their serial ids, while the model is
-    // built: an item's node (the serial id it keeps) is found here by its place, not in the
-    // table of all live objects. Only while the ids came one after another (FItemNodesDense).
-    std::vector<TSignalNode*> FItemNodes;
+    // The nodes the distribution made lie one after another in FAllObjects, from
+    // FItemNodesStart on, in the order of their serial ids: an item's node (the serial id it
+    // keeps) is found there by its place, not in the table of all live objects. Only while
+    // the ids came one after another and nothing else was made between them (FItemNodesDense).
+    size_t FItemNodesStart = 0;
+    size_t FItemNodeCount = 0;
     int64_t FFirstItemNodeId = 0;
-    bool FItemNodesDense = true;
+    bool FItemNodesDense = false;
+    // Whether the redundant signals are removed: a second walk finds none.
+    bool FRedundantRemoved = false;
     // The node this build made for the item; nil when none.
     TSignalNode* ItemNode(const TNetItem& Item) const;
     std::unique_ptr<TSignalNodeSorter> FNodeSorter;
