@@ -1425,8 +1425,11 @@ public:
             Values.Texts = QStringList{Name};
         for (size_t i = First; i < First + Count; ++i) {
             const TFinding& finding = Findings[i];
-            Values.Related.assign(Objects.begin() + finding.First,
-                                  Objects.begin() + finding.First + finding.Count);
+            // The signal's own findings share one list of objects: set once for them.
+            if (i == First || finding.First != Findings[i - 1].First ||
+                finding.Count != Findings[i - 1].Count)
+                Values.Related.assign(Objects.begin() + finding.First,
+                                      Objects.begin() + finding.First + finding.Count);
             Values.Numbers.assign(1, finding.Bit);
             SubmitViolationOfRow(*finding.Row, Document, Values);
         }
