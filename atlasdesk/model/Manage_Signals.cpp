@@ -508,6 +508,7 @@ bool TSignalNode::IsPort() const {
 TEntityPort::TEntityPort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
     : TSignalNode(AManager, ASubNet, ANetItem) {
     ObjectId = eIdEntityPort;
+    FEntityPort = true;
 }
 QString TEntityPort::GetDescriptor() {
     return GetName() + u':' + SignalDirectionAbbreviation(GetDirection());
@@ -516,6 +517,7 @@ QString TEntityPort::GetDescriptor() {
 TInstancePort::TInstancePort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
     : TSignalNode(AManager, ASubNet, ANetItem) {
     ObjectId = eIdInstancePort;
+    FInstancePort = true;
 }
 QString TInstancePort::GetDescriptor() {
     return NetItem->GetShortDescriptor() + u':' + SignalDirectionAbbreviation(GetDirection());
@@ -1653,7 +1655,7 @@ bool TSubNet::ConnectDrivers() {
     if (IsSinglePinSubNet()) return false;
     LinkDrivers.clear();
     const auto isLoad = [](const TSignalNode* Node) {
-        return !Node->IsDriver() && (Node->ObjectId == eIdEntityPort || Node->ObjectId == eIdInstancePort);
+        return !Node->IsDriver() && (Node->IsEntityPort() || Node->IsInstancePort());
     };
     // The port loads mostly go to the one bit of one signal: its list, while it has none,
     // gets their room at once instead of growing load by load.
@@ -1744,8 +1746,8 @@ bool TSubNet::PropagateDrivers() {
         if (Node->IsBidirectional()) return true;
         if (Node->IsDriver() || !Node->IsDriven()) return false;
         const TSignalDirection direction = Node->GetDirection();
-        return !((Node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
-                 (Node->ObjectId == eIdEntityPort && direction == eSignalOutput));
+        return !((Node->IsInstancePort() && direction == eSignalInput) ||
+                 (Node->IsEntityPort() && direction == eSignalOutput));
     };
     if (std::none_of(Nodes.begin(), Nodes.end(), isSource)) return false;
     TSignalNodes sources, sinks;
@@ -1757,8 +1759,8 @@ bool TSubNet::PropagateDrivers() {
             continue;
         } else if (node->IsDriven()) {
             const TSignalDirection direction = node->GetDirection();
-            if ((node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
-                (node->ObjectId == eIdEntityPort && direction == eSignalOutput))
+            if ((node->IsInstancePort() && direction == eSignalInput) ||
+                (node->IsEntityPort() && direction == eSignalOutput))
                 continue;
             sources.push_back(node);
         } else {

@@ -94,7 +94,12 @@ class TSignalNode : public TSignalObject {
     // The item is inferred; its name holds a bracket (a range to merge into its signal).
     bool FInferred : 1 = false;
     bool FBracketInName : 1 = false;
-    uint8_t FDirection = 0;
+    // A TSignalDirection (four values); and whether the node is an instance's port or the
+    // entity's, told here beside the flags above: the walks over the sub-nets read these and
+    // need not read the object's kind, which lies a line further.
+    uint8_t FDirection : 2 = 0;
+    bool FInstancePort : 1 = false;
+    bool FEntityPort : 1 = false;
     // The length of the item's base name (GetSignalBaseName), at most cLongBaseName: in the
     // byte the fields above leave before the next, so the node does not grow.
     uint8_t FBaseNameSize = 0;
@@ -150,6 +155,9 @@ public:
     // The first driving port of the node's sub-net; nil when none.
     TSignalNode* GetEntityPort() const;
     bool IsPort() const;
+    // Whether it is a TInstancePort (an instance's port), a TEntityPort (the entity's).
+    bool IsInstancePort() const { return FInstancePort; }
+    bool IsEntityPort() const { return FEntityPort; }
 
 private:
     bool IsDriverItem() const;
