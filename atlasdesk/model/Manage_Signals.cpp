@@ -2180,6 +2180,7 @@ bool TSignalManager::Aborted() {
 bool TSignalManager::Build() {
     BuildSteps();
     FNodeSorter.reset();
+    FFindingValues.reset();
     FItemNodesDense = false;
     FRedundantRemoved = false;
     // The model stays until the next build: the room the lists grew into goes back.
