@@ -2347,9 +2347,11 @@ void TSignalManager::DistributeNetItems() {
     // The sorts of the node lists below and of the signals' nodes compare pins by their
     // parts' designators: ranked once here.
     NodeSorter().RankDesignators(document.Parts);
-    FItemNodesStart = FAllObjects.size();
-    FItemNodeCount = 0;
-    FItemNodesDense = true;
+    // Kept here while the nodes are made, set once all are.
+    const size_t nodesStart = FAllObjects.size();
+    size_t nodeCount = 0;
+    int64_t firstNodeId = 0;
+    bool nodesDense = true;
     int64_t leftOut = 0;
     QString firstLeftOut;
     // The position of each index in use, looked up directly while the indexes are dense (a
@@ -2420,9 +2422,9 @@ void TSignalManager::DistributeNetItems() {
             else
                 node = Make<TSignalNode>(*this, subNet, item);
             item->GeneralField = intptr_t(node->SerialId());
-            if (FItemNodeCount++ == 0) FFirstItemNodeId = node->SerialId();
-            FItemNodesDense =
-                FItemNodesDense && node->SerialId() == FFirstItemNodeId + int64_t(FItemNodeCount - 1);
+            if (nodeCount == 0) firstNodeId = node->SerialId();
+            nodesDense = nodesDense && node->SerialId() == firstNodeId + int64_t(nodeCount);
+            ++nodeCount;
             subNet->AppendNode(node);
             // Sorted as soon as it has all its nodes, while their items are at hand: a later
             // pass over the sub-nets reads every item again.
@@ -2435,7 +2437,10 @@ void TSignalManager::DistributeNetItems() {
         (void)current; // the nets' lines go to it once lines are model objects
     }
     // The nodes are all that was made meanwhile.
-    FItemNodesDense = FItemNodesDense && FAllObjects.size() - FItemNodesStart == FItemNodeCount;
+    FItemNodesStart = nodesStart;
+    FItemNodeCount = nodeCount;
+    FFirstItemNodeId = firstNodeId;
+    FItemNodesDense = nodesDense && FAllObjects.size() - nodesStart == nodeCount;
     if (leftOut > 0)
         qWarning().noquote() << QStringLiteral(
                                     "Signal model of %1: %2 net items without a sub-net stay out (%3)")
