@@ -50,7 +50,8 @@ bool InsertSorted(TList& List, T* Item, TCompare Compare, bool AcceptDuplicates)
 
 // The order that sorted inserts of the list's entries, in the list's order, would give:
 // equal entries newest first when duplicates are accepted, else the first of them alone.
-template <class T, class TCompare> void SortAsInserted(std::vector<T*>& List, TCompare Compare, bool AcceptDuplicates) {
+template <class T, class TCompare>
+void SortAsInserted(std::vector<T*>& List, TCompare Compare, bool AcceptDuplicates) {
     const auto less = [&](T* A, T* B) { return Compare(A, B) < 0; };
     if (AcceptDuplicates) std::reverse(List.begin(), List.end());
     std::stable_sort(List.begin(), List.end(), less);
@@ -164,7 +165,8 @@ void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
         }
     if (At + 1 < List.size())
         for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
-            if (const TPart* part = node->NetItem->Part) __builtin_prefetch(part->LogicalDesignator.constData());
+            if (const TPart* part = node->NetItem->Part)
+                __builtin_prefetch(part->LogicalDesignator.constData());
 }
 
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
@@ -274,7 +276,8 @@ QString MakeSignalName(const TNetItem& NetItem) {
     const QString& base = NetItem.BusPrefix.isEmpty() ? NetItem.Id : NetItem.BusPrefix;
     switch (NetItem.ObjectId) {
     case eIdPin:
-        if (NetItem.Part) return JoinSignalName(QLatin1String("PinSignal_"), &NetItem.Part->LogicalDesignator, base);
+        if (NetItem.Part)
+            return JoinSignalName(QLatin1String("PinSignal_"), &NetItem.Part->LogicalDesignator, base);
         break;
     case eIdSheetEntry:
         if (NetItem.SheetSymbol)
@@ -385,7 +388,8 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     FHasConstantExpression = !GetConstantExpression().isEmpty();
     FIsDriver = IsDriverItem();
     const int32_t kind = ANetItem->ObjectId;
-    FBidirectional = (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && ANetItem->Electrical == 1;
+    FBidirectional =
+        (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && ANetItem->Electrical == 1;
     FPortItem = kind == eIdPort;
     FNumericRange = ANetItem->BusRangeValue1 >= 0 && ANetItem->BusRangeValue2 >= 0;
     FNoRangeText = ANetItem->BusRange1.isEmpty() && ANetItem->BusRange2.isEmpty();
@@ -504,6 +508,7 @@ bool TSignalNode::IsPort() const {
 TEntityPort::TEntityPort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
     : TSignalNode(AManager, ASubNet, ANetItem) {
     ObjectId = eIdEntityPort;
+    FEntityPort = true;
 }
 QString TEntityPort::GetDescriptor() {
     return GetName() + u':' + SignalDirectionAbbreviation(GetDirection());
@@ -512,6 +517,7 @@ QString TEntityPort::GetDescriptor() {
 TInstancePort::TInstancePort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
     : TSignalNode(AManager, ASubNet, ANetItem) {
     ObjectId = eIdInstancePort;
+    FInstancePort = true;
 }
 QString TInstancePort::GetDescriptor() {
     return NetItem->GetShortDescriptor() + u':' + SignalDirectionAbbreviation(GetDirection());
@@ -655,7 +661,8 @@ private:
 // The designator a pin's text begins with: its part's assigned one, else its logical one.
 const QString* PinDesignator(const TNetItem& Pin) {
     if (!Pin.Part) return nullptr;
-    return Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator : &Pin.Part->AssignedDesignator;
+    return Pin.Part->AssignedDesignator.isEmpty() ? &Pin.Part->LogicalDesignator
+                                                  : &Pin.Part->AssignedDesignator;
 }
 
 void PinDesignatorText(const TNetItem& Pin, QString& Text) {
@@ -856,10 +863,12 @@ public:
                 result = CompareText(a.Symbol, b.Symbol, itemA->SheetSymbol->LogicalDesignator,
                                      itemB->SheetSymbol->LogicalDesignator);
             if (result == 0 && itemA->Part && itemB->Part)
-                result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator, itemB->Part->LogicalDesignator);
+                result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator,
+                                     itemB->Part->LogicalDesignator);
         }
         // CompareByIdentity: a node without sub-net compares equal.
-        if (result == 0 && a.SubNet >= 0 && b.SubNet >= 0) result = a.SubNet < b.SubNet ? -1 : a.SubNet > b.SubNet ? 1 : 0;
+        if (result == 0 && a.SubNet >= 0 && b.SubNet >= 0)
+            result = a.SubNet < b.SubNet ? -1 : a.SubNet > b.SubNet ? 1 : 0;
         return result;
     }
 
@@ -897,7 +906,8 @@ private:
             if (KeyB == cNotMade) KeyB = TNaturalKeyUnits::KindOf(TNaturalKeyUnits::View(B));
             if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
             return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A), TNaturalKeyUnits::View(B),
-                                             KeyA == TNaturalKeyUnits::eSolid && KeyB == TNaturalKeyUnits::eSolid);
+                                             KeyA == TNaturalKeyUnits::eSolid &&
+                                                 KeyB == TNaturalKeyUnits::eSolid);
         }
         if (KeyA == cNotMade) KeyA = FKeys.Add(A);
         if (KeyB == cNotMade) KeyB = FKeys.Add(B);
@@ -1101,8 +1111,9 @@ void SortSignalsByName(std::vector<TSignal*>& List) {
             if (const int c = TNaturalKeyUnits::ComparePacked(A.Head, B.Head)) return c < 0;
         if (A.Kind == TNaturalKeyUnits::eNoKey || B.Kind == TNaturalKeyUnits::eNoKey)
             return CompareStrings(A.Signal->Name, B.Signal->Name) < 0;
-        return TNaturalKeyUnits::Compare(TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
-                                         A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
+        return TNaturalKeyUnits::Compare(
+                   TNaturalKeyUnits::View(A.Signal->Name), TNaturalKeyUnits::View(B.Signal->Name),
+                   A.Kind == TNaturalKeyUnits::eSolid && B.Kind == TNaturalKeyUnits::eSolid) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         List[i] = keyed[i].Signal;
@@ -1116,9 +1127,10 @@ void TSignal::SortNodes() {
     // leaves the list to the sort.
     if (Nodes.size() >= 2) {
         TSubNet* subNet = Nodes.front()->SubNet;
-        const bool oneSubNet =
-            subNet && subNet->InStrictPinOrder() && subNet->PinNodes().size() <= 4 * Nodes.size() &&
-            std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
+        const bool oneSubNet = subNet && subNet->InStrictPinOrder() &&
+                               subNet->PinNodes().size() <= 4 * Nodes.size() &&
+                               std::all_of(Nodes.begin(), Nodes.end(),
+                                           [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
         if (oneSubNet) {
             // Gathered in the sorter's room, then written over the list when it has no room
             // to spare; else into a new list of its exact size.
@@ -1288,8 +1300,10 @@ void TSignal::AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target
     TBit* bit = BitAt(Bit, true);
     if (!bit) return;
     // A sub-net's nodes come one after another: its entries are the last ones.
-    for (auto at = bit->DrivingSubNets.rbegin(); at != bit->DrivingSubNets.rend() && at->first == SubNet; ++at)
-        if (!at->second || (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
+    for (auto at = bit->DrivingSubNets.rbegin(); at != bit->DrivingSubNets.rend() && at->first == SubNet;
+         ++at)
+        if (!at->second ||
+            (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
             return;
     bit->DrivingSubNets.emplace_back(SubNet, Target);
 }
@@ -1379,18 +1393,70 @@ void TSignal::FetchLists() const {
     __builtin_prefetch(SubNets.data());
 }
 
-void TSignal::CheckSignal() {
-    TSourceDocument* document = Manager->GetDocument();
+// The findings of signals' checks, each with the objects of its message, gathered before
+// any is submitted: a build finds those of all its signals as they lie in memory, then
+// submits them in the order of the signals' names.
+class TSignalFindings {
+public:
+    struct TFinding {
+        const TViolationKindRow* Row;
+        int64_t Bit;
+        // Its objects: a span of Objects.
+        uint32_t First;
+        uint32_t Count;
+    };
+    std::vector<TFinding> Findings;
+    std::vector<TAbstractObject*> Objects;
+    // Room for one list of objects as it is collected.
+    std::vector<TAbstractObject*> Scratch;
+
+    // Appends the scratch list to Objects: its span there.
+    std::pair<uint32_t, uint32_t> KeepScratch() {
+        const auto first = uint32_t(Objects.size());
+        Objects.insert(Objects.end(), Scratch.begin(), Scratch.end());
+        return {first, uint32_t(Scratch.size())};
+    }
+    // Submits the findings [First, First + Count) of the signal of the name, in order, in the
+    // values given (which keep their room; they name no object afterwards).
+    void Submit(size_t First, size_t Count, const QString& Name, TSourceDocument* Document,
+                TViolationValues& Values) const {
+        Values.Kept.clear();
+        if (Values.Texts.size() == 1)
+            Values.Texts.front() = Name;
+        else
+            Values.Texts = QStringList{Name};
+        for (size_t i = First; i < First + Count; ++i) {
+            const TFinding& finding = Findings[i];
+            // The signal's own findings share one list of objects: set once for them.
+            if (i == First || finding.First != Findings[i - 1].First ||
+                finding.Count != Findings[i - 1].Count)
+                Values.Related.assign(Objects.begin() + finding.First,
+                                      Objects.begin() + finding.First + finding.Count);
+            Values.Numbers.assign(1, finding.Bit);
+            SubmitViolationOfRow(*finding.Row, Document, Values);
+        }
+        Values.Related.clear();
+    }
+};
+
+void TSignal::FindFindings(TSignalFindings& Found) {
     const bool numeric = GetRangeMin() >= 0;
     const int32_t first = numeric ? GetRangeMin() : 0;
     const int32_t last = numeric ? GetRangeMax() : 0;
     const TSignalFindingRows& rows = SignalFindingRows();
-    // The signal's objects, the same for each bit's message: collected once, and the values
-    // of its findings made once (most signals have none).
-    std::optional<TSignalFinding> finding;
-    const auto signalFinding = [&]() -> TSignalFinding& {
-        if (!finding) CollectObjects(finding.emplace(Name, Manager->FindingValues()).Values.Related);
-        return *finding;
+    // The signal's objects, the same for each bit's message: collected once (most signals
+    // have no finding).
+    std::optional<std::pair<uint32_t, uint32_t>> objects;
+    const auto add = [&](const TViolationKindRow& Row, int32_t Bit, std::pair<uint32_t, uint32_t> Objects) {
+        Found.Findings.push_back({&Row, numeric ? Bit : 0, Objects.first, Objects.second});
+    };
+    const auto signalObjects = [&] {
+        if (!objects) {
+            Found.Scratch.clear();
+            CollectObjects(Found.Scratch);
+            objects = Found.KeepScratch();
+        }
+        return *objects;
     };
     // Whether the bit has more than one driver entry, made or not: with one, it has one
     // driver at most and its drivers need not be collected.
@@ -1405,20 +1471,26 @@ void TSignal::CheckSignal() {
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
-            signalFinding().Submit(rows.NoDriver, document, numeric ? bit : 0);
+            add(rows.NoDriver, bit, signalObjects());
         } else if (severalEntries(bit) && CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
-            TSignalFinding drivers(Name);
-            std::vector<TAbstractObject*>& objects = drivers.Values.Related;
-            CollectBitDriverItems(objects, bit);
+            std::vector<TAbstractObject*>& drivers = Found.Scratch;
+            drivers.clear();
+            CollectBitDriverItems(drivers, bit);
             std::unordered_set<TAbstractObject*> seen;
-            std::erase_if(objects, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
-            drivers.Submit(rows.MultipleDrivers, document, numeric ? bit : 0);
+            std::erase_if(drivers, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
+            add(rows.MultipleDrivers, bit, Found.KeepScratch());
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (!HasBitTarget(bit)) signalFinding().Submit(rows.NoLoad, document, numeric ? bit : 0);
+        if (!HasBitTarget(bit)) add(rows.NoLoad, bit, signalObjects());
+}
+
+void TSignal::CheckSignal() {
+    TSignalFindings found;
+    FindFindings(found);
+    found.Submit(0, found.Findings.size(), Name, Manager->GetDocument(), Manager->FindingValues());
 }
 
 // ---------------------------------------------------------------- TSubNet
@@ -1482,7 +1554,8 @@ void TSubNet::GroupKinds() {
     std::array<uint32_t, cKindCount> next{};
     std::copy_n(FKindStarts.begin(), cKindCount, next.begin());
     for (TSignalNode* node : Nodes)
-        if (IsNodeKind(node->NetItem->ObjectId)) grouped[next[size_t(node->NetItem->ObjectId - eIdPin)]++] = node;
+        if (IsNodeKind(node->NetItem->ObjectId))
+            grouped[next[size_t(node->NetItem->ObjectId - eIdPin)]++] = node;
     FKindNodes = std::move(grouped);
 }
 
@@ -1582,7 +1655,7 @@ bool TSubNet::ConnectDrivers() {
     if (IsSinglePinSubNet()) return false;
     LinkDrivers.clear();
     const auto isLoad = [](const TSignalNode* Node) {
-        return !Node->IsDriver() && (Node->ObjectId == eIdEntityPort || Node->ObjectId == eIdInstancePort);
+        return !Node->IsDriver() && (Node->IsEntityPort() || Node->IsInstancePort());
     };
     // The port loads mostly go to the one bit of one signal: its list, while it has none,
     // gets their room at once instead of growing load by load.
@@ -1657,7 +1730,8 @@ bool TSubNet::ConnectDrivers() {
                 Signal.AddDrivingSubNet(Bit, this, port ? nullptr : node);
             });
         if (driving[i]) {
-            OnNodeBits(*node, node->GetBusIndex(), [](TSignal& Signal, int32_t Bit) { Signal.AddSubNetLoad(Bit); });
+            OnNodeBits(*node, node->GetBusIndex(),
+                       [](TSignal& Signal, int32_t Bit) { Signal.AddSubNetLoad(Bit); });
             const int64_t others = nodes - 1 - (group.PlainNodes - (port ? 0 : 1));
             if (others > 0) result = true;
         }
@@ -1672,8 +1746,8 @@ bool TSubNet::PropagateDrivers() {
         if (Node->IsBidirectional()) return true;
         if (Node->IsDriver() || !Node->IsDriven()) return false;
         const TSignalDirection direction = Node->GetDirection();
-        return !((Node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
-                 (Node->ObjectId == eIdEntityPort && direction == eSignalOutput));
+        return !((Node->IsInstancePort() && direction == eSignalInput) ||
+                 (Node->IsEntityPort() && direction == eSignalOutput));
     };
     if (std::none_of(Nodes.begin(), Nodes.end(), isSource)) return false;
     TSignalNodes sources, sinks;
@@ -1685,8 +1759,8 @@ bool TSubNet::PropagateDrivers() {
             continue;
         } else if (node->IsDriven()) {
             const TSignalDirection direction = node->GetDirection();
-            if ((node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
-                (node->ObjectId == eIdEntityPort && direction == eSignalOutput))
+            if ((node->IsInstancePort() && direction == eSignalInput) ||
+                (node->IsEntityPort() && direction == eSignalOutput))
                 continue;
             sources.push_back(node);
         } else {
@@ -1946,6 +2020,7 @@ TViolationValues& TSignalManager::FindingValues() {
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
+    FSignalsAllMade = false;
     // Freed, not only emptied: the model keeps no bookkeeping of its build.
     FSignalIndex.Free();
     FNodeSorter.reset();
@@ -1953,6 +2028,8 @@ void TSignalManager::Clear() {
     std::vector<int32_t>().swap(FSubNetIndexes);
     std::vector<uint32_t>().swap(FSubNetSizes);
     std::vector<TNet*>().swap(FNets);
+    FItemNodesDense = false;
+    FRedundantRemoved = false;
     FIndexedSignals.clear();
     std::vector<char>().swap(FIndexedSearched);
     std::vector<TSignal*>().swap(FMadeSignals);
@@ -2103,6 +2180,9 @@ bool TSignalManager::Aborted() {
 bool TSignalManager::Build() {
     BuildSteps();
     FNodeSorter.reset();
+    FFindingValues.reset();
+    FItemNodesDense = false;
+    FRedundantRemoved = false;
     // The model stays until the next build: the room the lists grew into goes back.
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
@@ -2110,6 +2190,7 @@ bool TSignalManager::Build() {
     for (TSignal* signal : FMadeSignals)
         signal->SortLinks();
     std::vector<TSignal*>().swap(FMadeSignals);
+    FSignalsAllMade = false;
     return true;
 }
 
@@ -2117,6 +2198,8 @@ void TSignalManager::BuildSteps() {
     TSourceDocument* document = GetDocument();
     if (!document) return;
     FDriverLinksMade = false;
+    FItemNodesDense = false;
+    FRedundantRemoved = false;
     // The walk over the nets' items that finds the sub-nets also indexes the bus base names
     // (BuildBusBaseNameIndexOfNets): one walk over the items, which lie anywhere, not two.
     CreateSubNets();
@@ -2200,7 +2283,9 @@ void TSignalManager::CreateSubNets() {
         FNets[size_t(i)] = static_cast<TNet*>(document.Nets.GetItem(i));
     // The items of a net lie anywhere among the others: those of the nets a few ahead are
     // fetched while one is read (a few items of each, which is most nets whole).
-    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& { return FNets[size_t(Net)]->AllNetItems; };
+    const auto itemsOf = [&](int32_t Net) -> const std::vector<TNetItem*>& {
+        return FNets[size_t(Net)]->AllNetItems;
+    };
     for (int32_t i = 0; i < netCount; ++i) {
         if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
         if (i + 2 < netCount) {
@@ -2262,6 +2347,11 @@ void TSignalManager::DistributeNetItems() {
     // The sorts of the node lists below and of the signals' nodes compare pins by their
     // parts' designators: ranked once here.
     NodeSorter().RankDesignators(document.Parts);
+    // Kept here while the nodes are made, set once all are.
+    const size_t nodesStart = FAllObjects.size();
+    size_t nodeCount = 0;
+    int64_t firstNodeId = 0;
+    bool nodesDense = true;
     int64_t leftOut = 0;
     QString firstLeftOut;
     // The position of each index in use, looked up directly while the indexes are dense (a
@@ -2286,8 +2376,7 @@ void TSignalManager::DistributeNetItems() {
     // each read what the step before fetched (the items; their parts and pin numbers; the
     // parts' designators). A few items of each net, which is most nets whole.
     const auto itemsAhead = [&](int32_t Net) {
-        const std::vector<TNetItem*>* items =
-            Net < netCount ? &FNets[size_t(Net)]->AllNetItems : nullptr;
+        const std::vector<TNetItem*>* items = Net < netCount ? &FNets[size_t(Net)]->AllNetItems : nullptr;
         return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
                      : std::span<TNetItem* const>();
     };
@@ -2333,6 +2422,9 @@ void TSignalManager::DistributeNetItems() {
             else
                 node = Make<TSignalNode>(*this, subNet, item);
             item->GeneralField = intptr_t(node->SerialId());
+            if (nodeCount == 0) firstNodeId = node->SerialId();
+            nodesDense = nodesDense && node->SerialId() == firstNodeId + int64_t(nodeCount);
+            ++nodeCount;
             subNet->AppendNode(node);
             // Sorted as soon as it has all its nodes, while their items are at hand: a later
             // pass over the sub-nets reads every item again.
@@ -2344,6 +2436,11 @@ void TSignalManager::DistributeNetItems() {
         }
         (void)current; // the nets' lines go to it once lines are model objects
     }
+    // The nodes are all that was made meanwhile.
+    FItemNodesStart = nodesStart;
+    FItemNodeCount = nodeCount;
+    FFirstItemNodeId = firstNodeId;
+    FItemNodesDense = nodesDense && FAllObjects.size() - nodesStart == nodeCount;
     if (leftOut > 0)
         qWarning().noquote() << QStringLiteral(
                                     "Signal model of %1: %2 net items without a sub-net stay out (%3)")
@@ -2377,13 +2474,22 @@ TAbstractObject* ObjectOf(const TNetItem& Item) {
     return Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
 }
 TSignalNode* AsNode(TAbstractObject* Object) {
-    return Object && Object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(Object) : nullptr;
-}
-// The node the build made for an item.
-TSignalNode* NodeOf(const TNetItem& Item) {
-    return AsNode(ObjectOf(Item));
+    return Object && Object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(Object)
+                                                                      : nullptr;
 }
 } // namespace
+
+TSignalNode* TSignalManager::ItemNode(const TNetItem& Item) const {
+    if (FItemNodesDense) {
+        const int64_t at = int64_t(Item.GeneralField) - FFirstItemNodeId;
+        if (at >= 0 && at < int64_t(FItemNodeCount))
+            return static_cast<TSignalNode*>(FAllObjects[FItemNodesStart + size_t(at)].get());
+    }
+    // An id outside those of the distribution (a node of an earlier build, or an object of
+    // another kind): looked up among all live objects.
+    TSignalNode* node = AsNode(ObjectOf(Item));
+    return node && node->Manager == this ? node : nullptr;
+}
 
 void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
@@ -2392,15 +2498,15 @@ void TSignalManager::CreateInstances() {
     // The objects found for the pins of each part ahead are kept for its turn, not looked up
     // again: three parts' worth, the one at work and the two ahead.
     const int32_t partCount = document.Parts.GetCount();
-    std::array<std::vector<TAbstractObject*>, 3> found;
-    const auto fetchNodes = [&document, &found, partCount](int32_t Part) {
+    std::array<std::vector<TSignalNode*>, 3> found;
+    const auto fetchNodes = [this, &document, &found, partCount](int32_t Part) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
-        std::vector<TAbstractObject*>& objects = found[size_t(Part) % found.size()];
+        std::vector<TSignalNode*>& objects = found[size_t(Part) % found.size()];
         objects.assign(size_t(pins.GetCount()), nullptr);
         for (int32_t p = 0; p < pins.GetCount(); ++p)
             if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
-                if (TAbstractObject* node = ObjectOf(*pin)) {
+                if (TSignalNode* node = ItemNode(*pin)) {
                     objects[size_t(p)] = node;
                     for (int line = 0; line < 2; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
@@ -2412,11 +2518,11 @@ void TSignalManager::CreateInstances() {
         fetchNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
-        const std::vector<TAbstractObject*>& objects = found[size_t(i) % found.size()];
+        const std::vector<TSignalNode*>& objects = found[size_t(i) % found.size()];
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
             auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
             if (!pin || pin->Inferred) continue;
-            if (TSignalNode* node = AsNode(objects[size_t(p)]); node && node->Manager == this) instance->AddPort(node);
+            if (TSignalNode* node = objects[size_t(p)]) instance->AddPort(node);
         }
         instance->SortPorts();
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
@@ -2434,7 +2540,7 @@ void TSignalManager::CreateInstances() {
         for (int32_t e = 0; e < symbol->GetSheetEntryCount(); ++e) {
             TNetItem* entry = symbol->Entry(e);
             if (!entry || entry->Inferred) continue;
-            if (TSignalNode* node = NodeOf(*entry); node && node->Manager == this) instance->AddPort(node);
+            if (TSignalNode* node = ItemNode(*entry)) instance->AddPort(node);
         }
         instance->SortPorts();
     }
@@ -2569,9 +2675,14 @@ void TSignalManager::AssignSignals() {
 }
 
 void TSignalManager::CreateBitLists() {
-    for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchSignalsAhead(Signals, i);
-        Signals[i]->CreateBitLists();
+    // Every signal made is listed: they are taken as they were made, and lie in memory, not
+    // in the order of their names. A list that holds others too (a build over an earlier
+    // model) is walked as it is.
+    FSignalsAllMade = FMadeSignals.size() == Signals.size();
+    const std::vector<TSignal*>& list = FSignalsAllMade ? FMadeSignals : Signals;
+    for (size_t i = 0; i < list.size(); ++i) {
+        FetchSignalsAhead(list, i);
+        list[i]->CreateBitLists();
     }
 }
 
@@ -2607,22 +2718,101 @@ void TSignalManager::ConnectTargetGroups() {
 bool TSignalManager::RemoveRedundantSignals() {
     // The others stay in their order.
     size_t kept = 0;
-    for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchSignalsAhead(Signals, i);
-        if (!Signals[i]->IsRedundant()) Signals[kept++] = Signals[i];
+    if (!FSignalsAllMade) {
+        for (size_t i = 0; i < Signals.size(); ++i) {
+            FetchSignalsAhead(Signals, i);
+            if (!Signals[i]->IsRedundant()) Signals[kept++] = Signals[i];
+        }
+    } else {
+        // Each listed signal was made by this build: the redundant ones (few) are found as the
+        // signals lie in memory, and the list, in the order of their names, drops them by
+        // address without reading the others again. Removing signals changes no other's bits:
+        // once done, a second walk would find none.
+        if (FRedundantRemoved) return false;
+        FRedundantRemoved = true;
+        std::vector<TSignal*> redundant;
+        for (size_t i = 0; i < FMadeSignals.size(); ++i) {
+            FetchSignalsAhead(FMadeSignals, i);
+            if (FMadeSignals[i]->IsRedundant()) redundant.push_back(FMadeSignals[i]);
+        }
+        if (redundant.empty()) return false;
+        std::sort(redundant.begin(), redundant.end());
+        for (TSignal* signal : Signals)
+            if (!std::binary_search(redundant.begin(), redundant.end(), signal)) Signals[kept++] = signal;
     }
     const bool removed = kept < Signals.size();
     Signals.resize(kept);
     return removed;
 }
 
-void TSignalManager::CheckSignals() {
-    for (size_t i = 0; i < Signals.size(); ++i) {
-        FetchCheckedAhead(Signals, i);
-        Signals[i]->CheckSignal();
+namespace {
+// The place of each signal of a list, by its address: open addressing over the places alone
+// (the list tells the signal of a place), four bytes a slot.
+class TSignalPlaces {
+public:
+    explicit TSignalPlaces(const std::vector<TSignal*>& List)
+        : FList(List) {
+        FSlots.assign(std::bit_ceil(std::max<size_t>(2 * List.size(), 16)), 0);
+        FShift = 64 - std::countr_zero(FSlots.size());
+        for (size_t place = 0; place < List.size(); ++place) {
+            size_t i = SlotOf(List[place]);
+            while (FSlots[i] != 0)
+                i = (i + 1) & (FSlots.size() - 1);
+            FSlots[i] = uint32_t(place) + 1;
+        }
     }
-}
+    // -1 for a signal not in the list.
+    int64_t Find(const TSignal* Signal) const {
+        for (size_t i = SlotOf(Signal);; i = (i + 1) & (FSlots.size() - 1)) {
+            const uint32_t slot = FSlots[i];
+            if (slot == 0) return -1;
+            if (FList[slot - 1] == Signal) return slot - 1;
+        }
+    }
 
+private:
+    size_t SlotOf(const TSignal* Signal) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(Signal)) * 0x9E3779B97F4A7C15ull) >> FShift);
+    }
+    const std::vector<TSignal*>& FList;
+    // The place plus one; 0 for an empty slot.
+    std::vector<uint32_t> FSlots;
+    int FShift = 60;
+};
+} // namespace
+
+void TSignalManager::CheckSignals() {
+    if (!FSignalsAllMade) {
+        for (size_t i = 0; i < Signals.size(); ++i) {
+            FetchCheckedAhead(Signals, i);
+            Signals[i]->CheckSignal();
+        }
+        return;
+    }
+    // Each listed signal was made by this build: the findings, which read the signals' bits,
+    // nodes and items, are found as the signals lie in memory (the order they were made in),
+    // then submitted in the order of the list. Finding them changes nothing that the
+    // submissions read, nor the other way round.
+    const TSignalPlaces places(Signals);
+    // The span of each listed signal's findings.
+    std::vector<std::pair<uint32_t, uint32_t>> spans(Signals.size(), {0, 0});
+    TSignalFindings found;
+    for (size_t i = 0; i < FMadeSignals.size(); ++i) {
+        FetchCheckedAhead(FMadeSignals, i);
+        TSignal* signal = FMadeSignals[i];
+        const int64_t place = places.Find(signal);
+        // Removed as redundant: not checked.
+        if (place < 0) continue;
+        const auto first = uint32_t(found.Findings.size());
+        signal->FindFindings(found);
+        spans[size_t(place)] = {first, uint32_t(found.Findings.size()) - first};
+    }
+    TSourceDocument* document = GetDocument();
+    TViolationValues& values = FindingValues();
+    for (size_t i = 0; i < Signals.size(); ++i)
+        if (spans[i].second > 0)
+            found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
+}
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
@@ -2647,7 +2837,8 @@ void TSignalManager::MakeDriverLinks() {
             AddLink(driver, driver);
             for (TSignalNode* target : subNet->Nodes) {
                 if (target == driver) continue;
-                if (!target->IsPort() && target->Signal == driver->Signal && target->HasSameRangeText(*driver))
+                if (!target->IsPort() && target->Signal == driver->Signal &&
+                    target->HasSameRangeText(*driver))
                     continue;
                 AddLink(driver, target);
             }

@@ -33,6 +33,7 @@ class TSignal;
 class TSignalLink;
 class TSignalManager;
 class TSignalNode;
+class TSignalFindings;
 class TSignalNodeSorter;
 class TSubNet;
 struct TViolationValues;
@@ -93,7 +94,12 @@ class TSignalNode : public TSignalObject {
     // The item is inferred; its name holds a bracket (a range to merge into its signal).
     bool FInferred : 1 = false;
     bool FBracketInName : 1 = false;
-    uint8_t FDirection = 0;
+    // A TSignalDirection (four values); and whether the node is an instance's port or the
+    // entity's, told here beside the flags above: the walks over the sub-nets read these and
+    // need not read the object's kind, which lies a line further.
+    uint8_t FDirection : 2 = 0;
+    bool FInstancePort : 1 = false;
+    bool FEntityPort : 1 = false;
     // The length of the item's base name (GetSignalBaseName), at most cLongBaseName: in the
     // byte the fields above leave before the next, so the node does not grow.
     uint8_t FBaseNameSize = 0;
@@ -149,6 +155,9 @@ public:
     // The first driving port of the node's sub-net; nil when none.
     TSignalNode* GetEntityPort() const;
     bool IsPort() const;
+    // Whether it is a TInstancePort (an instance's port), a TEntityPort (the entity's).
+    bool IsInstancePort() const { return FInstancePort; }
+    bool IsEntityPort() const { return FEntityPort; }
 
 private:
     bool IsDriverItem() const;
@@ -263,6 +272,8 @@ public:
     // The distinct net items that drive the bit.
     int32_t CountBitDriverNodes(int32_t Bit) const;
     void CheckSignal();
+    // The findings CheckSignal submits, appended to Found in the order it submits them.
+    void FindFindings(TSignalFindings& Found);
     // Fetches the lists and bits of the signal, for a walk over the signals that reads them
     // a few signals later.
     void FetchLists() const;
@@ -517,6 +528,9 @@ private:
     // Every signal made, also those removed from Signals since, while the model is built: the
     // sort of the signals' links takes them from here, not from all the objects.
     std::vector<TSignal*> FMadeSignals;
+    // Whether Signals held just the signals made (FMadeSignals) when their bits were made:
+    // walks over them may then take them as they were made, and lie in memory.
+    bool FSignalsAllMade = false;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
@@ -524,6 +538,18 @@ private:
     std::vector<uint32_t> FSubNetSizes;
     // The document's nets while the items are distributed.
     std::vector<TNet*> FNets;
+    // The nodes the distribution made lie one after another in FAllObjects, from
+    // FItemNodesStart on, in the order of their serial ids: an item's node (the serial id it
+    // keeps) is found there by its place, not in the table of all live objects. Only while
+    // the ids came one after another and nothing else was made between them (FItemNodesDense).
+    size_t FItemNodesStart = 0;
+    size_t FItemNodeCount = 0;
+    int64_t FFirstItemNodeId = 0;
+    bool FItemNodesDense = false;
+    // Whether the redundant signals are removed: a second walk finds none.
+    bool FRedundantRemoved = false;
+    // The node this build made for the item; nil when none.
+    TSignalNode* ItemNode(const TNetItem& Item) const;
     std::unique_ptr<TSignalNodeSorter> FNodeSorter;
     std::unique_ptr<TViolationValues> FFindingValues;
 };

@@ -395,8 +395,9 @@ TEST_F(SignalSheet, AnInstancesPortsStandInTheOrderOfTheirItems) {
             if (pin->OwnerNetLogical != &net) net.AddNetItem(pin);
     Compile();
     for (const auto& [part, pins] : cases) {
-        const auto instance = std::find_if(Manager().Instances.begin(), Manager().Instances.end(),
-                                           [&](TInstance* I) { return I->Designator == QLatin1String(part); });
+        const auto instance =
+            std::find_if(Manager().Instances.begin(), Manager().Instances.end(),
+                         [&](TInstance* I) { return I->Designator == QLatin1String(part); });
         ASSERT_NE(instance, Manager().Instances.end()) << part;
         // The ports come in the order of the part's list of pins.
         const TConnectiveList& listed = (*instance)->Part->Pins;
@@ -412,6 +413,36 @@ TEST_F(SignalSheet, AnInstancesPortsStandInTheOrderOfTheirItems) {
         EXPECT_EQ(ports, expected) << part;
         EXPECT_EQ((*instance)->Ports.capacity(), (*instance)->Ports.size()) << part;
     }
+}
+
+TEST_F(SignalSheet, ARebuiltModelsInstancesHoldItsOwnNodes) {
+    Design.PlacedPin(Sheet, "U1-1", eElectricOutput);
+    TNetItem& left = Design.PlacedPin(Sheet, "U1-2", eElectricInput);
+    Design.PlacedPin(Sheet, "U2-1", eElectricInput);
+    Design.Wire(Sheet, "U1-1 U2-1");
+    Design.Wire(Sheet, "U1-2");
+    Compile();
+    const auto portsOf = [this](const char* Designator) {
+        std::vector<TSignalNode*> ports;
+        for (TInstance* instance : Manager().Instances)
+            if (instance->Designator == QLatin1String(Designator)) ports = instance->Ports;
+        return ports;
+    };
+    ASSERT_EQ(portsOf("U1").size(), 2u);
+    const intptr_t oldId = left.GeneralField;
+    ASSERT_GT(oldId, 0);
+    // Left out of the next build, the pin keeps the id of a node freed with the old model.
+    left.NetIndex_SubNet = -1;
+    Compile();
+    EXPECT_EQ(left.GeneralField, oldId);
+    const std::vector<TSignalNode*> ports = portsOf("U1");
+    ASSERT_EQ(ports.size(), 1u) << "the pin left out has no port";
+    EXPECT_EQ(ports.front()->NetItem->Id, QStringLiteral("1"));
+    EXPECT_EQ(ports.front()->Manager, &Manager());
+    const auto& subNets = Manager().SubNets;
+    EXPECT_TRUE(std::any_of(subNets.begin(), subNets.end(), [&](TSubNet* SubNet) {
+        return std::find(SubNet->Nodes.begin(), SubNet->Nodes.end(), ports.front()) != SubNet->Nodes.end();
+    })) << "a node of the new build";
 }
 
 TEST_F(SignalSheet, ABusJoinerBecomesABridgeSubNet) {
@@ -518,7 +549,8 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
         for (int32_t bit = 0; bit < signal->BitCount(); ++bit) {
             std::vector<TAbstractObject*> items;
             signal->CollectBitDriverItems(items, bit);
-            bits.push_back({signal, bit, signal->HasBitDriver(bit), signal->HasBitTarget(bit), distinct(items)});
+            bits.push_back(
+                {signal, bit, signal->HasBitDriver(bit), signal->HasBitTarget(bit), distinct(items)});
             if (bits.back().DrivingItems.size() > 1) ++multiplyDriven;
         }
     ASSERT_GT(multiplyDriven, 0) << "the power nets have several power objects";
@@ -533,8 +565,9 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
             << facts.Signal->Name.toStdString() << " " << facts.Bit;
         std::vector<TAbstractObject*> made;
         for (TSignalObject* entry : drivers)
-            made.push_back(entry->ObjectId == eIdSignalLink ? static_cast<TSignalLink*>(entry)->DriverNode->NetItem
-                                                            : static_cast<TSignalNode*>(entry)->NetItem);
+            made.push_back(entry->ObjectId == eIdSignalLink
+                               ? static_cast<TSignalLink*>(entry)->DriverNode->NetItem
+                               : static_cast<TSignalNode*>(entry)->NetItem);
         EXPECT_EQ(distinct(made), facts.DrivingItems) << facts.Signal->Name.toStdString() << " " << facts.Bit;
     }
 }
@@ -598,7 +631,8 @@ TEST_F(SignalSheet, TheListsStandInTheOrdersOfTheComparisons) {
     ASSERT_TRUE(named);
     QStringList pins;
     for (TSignalNode* node : named->Nodes)
-        if (node->NetItem->ObjectId == eIdPin && node->NetItem->Part->LogicalDesignator.startsWith(u'R', Qt::CaseInsensitive))
+        if (node->NetItem->ObjectId == eIdPin &&
+            node->NetItem->Part->LogicalDesignator.startsWith(u'R', Qt::CaseInsensitive))
             pins << node->NetItem->Part->LogicalDesignator + u'-' + node->NetItem->PinNumber;
     EXPECT_EQ(pins, (QStringList{"R9-1", "r9-2", "R009-10", "R10-1"}));
 }
