@@ -44,7 +44,10 @@ uint32_t SteadyTickCount() {
 }
 
 bool Is(const QString& Kind, const char* Name) {
-    return Kind.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+    // Each unit folds to one unit: texts of other lengths never match, and every document the
+    // host creates is checked against a dozen names.
+    const QLatin1String name(Name);
+    return Kind.size() == name.size() && Kind.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 bool HasExtension(const QString& FileName, const char* Extension) {

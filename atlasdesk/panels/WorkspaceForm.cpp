@@ -728,6 +728,7 @@ void TWorkspaceForm::RefreshProjectSelector() {
     if (!FWorkspace) return;
     FSettingProjectList = true;
     std::vector<TProjectSelectorRows::TRow> rows;
+    rows.reserve(FWorkspace->ProjectList().size());
     for (TProject* project : FWorkspace->ProjectList())
         if (!project->IsFreeDocumentsProject() && !project->Hidden)
             rows.push_back({project->GetProjectFileName(), project->GetFullPath()});

@@ -1,11 +1,13 @@
 #include "atlasdesk/workspace/Workspace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
 
 #include <QDebug>
 #include <QPointer>
+#include <QtEndian>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
@@ -64,6 +66,74 @@ TWorkspace* GetCurrentWorkspace() {
 
 void SetCurrentWorkspace(TWorkspace* Workspace) {
     gCurrentWorkspace = Workspace;
+}
+
+namespace {
+
+// The hash of CaseFolded(Path), taken four units at a time. The folded units are packed into
+// 64-bit words, four to a word (the last one padded with zeros), and each word is mixed in;
+// an ASCII path is folded inside the words as they are read, without a folded copy.
+class TFoldedPathHash {
+public:
+    static size_t Of(const QString& Path) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(Path.constData());
+        const qsizetype size = Path.size();
+        TFoldedPathHash hash(size);
+        qsizetype i = 0;
+        for (; i + 4 <= size; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, units + i, sizeof(word));
+            word = qFromLittleEndian(word);
+            if (word & 0xFF80FF80FF80FF80ull) return OfFolded(CaseFolded(Path));
+            // Each lane is below 0x80, so the sums stay in their lanes: a lane reaches 0x80 in
+            // the first from 'A' on and in the second from '[' on, so A to Z get 0x20.
+            const uint64_t fromA = word + 0x003F003F003F003Full, pastZ = word + 0x0025002500250025ull;
+            hash.Mix(word | ((fromA & ~pastZ & 0x0080008000800080ull) >> 2));
+        }
+        for (qsizetype j = i; j < size; ++j)
+            if (units[j] >= 0x80) return OfFolded(CaseFolded(Path));
+        hash.MixTail(units + i, size - i);
+        return hash.FValue;
+    }
+
+private:
+    explicit TFoldedPathHash(qsizetype Size)
+        : FValue(0x9E3779B97F4A7C15ull ^ uint64_t(Size)) {}
+    // A folded text beyond ASCII, unit by unit: its ASCII units are folded already.
+    static size_t OfFolded(const QString& Folded) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(Folded.constData());
+        const qsizetype size = Folded.size();
+        TFoldedPathHash hash(size);
+        qsizetype i = 0;
+        for (; i + 4 <= size; i += 4)
+            hash.MixTail(units + i, 4);
+        hash.MixTail(units + i, size - i);
+        return hash.FValue;
+    }
+    void MixTail(const char16_t* Units, qsizetype Count) {
+        if (Count == 0) return;
+        uint64_t word = 0;
+        for (qsizetype k = 0; k < Count; ++k) {
+            const char16_t c = Units[k] >= u'A' && Units[k] <= u'Z' ? char16_t(Units[k] + 0x20) : Units[k];
+            word |= uint64_t(c) << (16 * k);
+        }
+        Mix(word);
+    }
+    void Mix(uint64_t Word) {
+        FValue = (FValue ^ Word) * 0xBF58476D1CE4E5B9ull;
+        FValue ^= FValue >> 31;
+    }
+    uint64_t FValue;
+};
+
+} // namespace
+
+TPathKey::TPathKey(const QString& APath)
+    : Path(APath)
+    , Hash(TFoldedPathHash::Of(APath)) {}
+
+bool operator==(const TPathKey& A, const TPathKey& B) noexcept {
+    return A.Hash == B.Hash && (A.Path == B.Path || NamesMatch(A.Path, B.Path));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -128,7 +198,7 @@ void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
     FOpenProjects.insert(Project);
-    FProjectsByPath.insert(CaseFolded(Project->GetFullPath()), Project);
+    FProjectsByPath.insert(TPathKey(Project->GetFullPath()), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -172,12 +242,13 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
 
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    const QString key = CaseFolded(Path);
+    const TPathKey key(Path);
     // The entry may name a project closed (or renamed) since: it counts only when it is still
     // open under that path.
-    if (TProject* filed = FProjectsByPath.value(key);
-        filed && IsProjectOpen(filed) && NamesMatch(filed->GetFullPath(), Path))
-        return filed;
+    if (TProject* filed = FProjectsByPath.value(key); filed && IsProjectOpen(filed)) {
+        const QString& path = filed->GetFullPath();
+        if (path == Path || NamesMatch(path, Path)) return filed;
+    }
     // Paths that differ in length differ ignoring case too.
     for (TProject* project : FProjects) {
         const QString path = project->GetFullPath();
@@ -200,10 +271,13 @@ TSourceDocument* TWorkspace::FindDocumentByPath(const QString& Path) const {
 
 bool TWorkspace::IsProjectPath(const QString& Path) const {
     if (!FProjectPaths) return IsProjectFile(Path);
-    const auto known = FProjectPaths->constFind(Path);
-    if (known != FProjectPaths->constEnd()) return *known;
-    const bool project = IsProjectFile(Path);
-    FProjectPaths->insert(Path, project);
+    TProjectPaths& paths = *FProjectPaths;
+    if (!paths.LastPath.isNull() && Path == paths.LastPath) return paths.LastIsProject;
+    const auto known = paths.Known.constFind(Path);
+    const bool project = known != paths.Known.constEnd() ? *known : IsProjectFile(Path);
+    if (known == paths.Known.constEnd()) paths.Known.insert(Path, project);
+    paths.LastPath = Path;
+    paths.LastIsProject = project;
     return project;
 }
 
@@ -230,17 +304,17 @@ public:
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
         if (FLastFound && Path == FLastPath) return FLastDocument;
         FLastPath = Path;
-        FLastDocument = FDocuments.value(TNameKey{Path});
+        FLastDocument = FDocuments.value(TPathKey(Path));
         FLastFound = true;
         return FLastDocument;
     }
     // Whether documents of the kind belong to the window-kind class, asked of the client once
     // per kind and class.
     bool KindHasClass(const QString& Kind, const QString& ClassName) const {
-        // A pair of the two texts: no text is built for each question.
-        const std::pair<QString, QString> key(Kind, ClassName);
-        if (const auto found = FKindClasses.constFind(key); found != FKindClasses.constEnd())
-            return found.value();
+        // A refresh meets a handful of kinds and one or two classes: a short list compared as
+        // it is beats hashing both texts for every node.
+        for (const TKindClass& known : FKindClasses)
+            if (known.Kind == Kind && known.ClassName == ClassName) return known.Member;
         bool member = false;
         try {
             const InterfacePtr<IClient> client = Client();
@@ -248,7 +322,7 @@ public:
                 client && !Kind.isEmpty() ? client->GetWindowKindByName(Kind) : nullptr;
             member = windowKind && windowKind->IsOfWindowKindClass(ClassName);
         } catch (const std::exception&) {}
-        FKindClasses.insert(key, member);
+        FKindClasses.push_back({Kind, ClassName, member});
         return member;
     }
 
@@ -263,18 +337,23 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                InterfacePtr<IServerDocument>& first = FDocuments[TNameKey{document->GetFileName()}];
+                InterfacePtr<IServerDocument>& first = FDocuments[TPathKey(document->GetFileName())];
                 if (!first) first = document;
             }
         }
     }
 
+    struct TKindClass {
+        QString Kind, ClassName;
+        bool Member;
+    };
+
     // By path, case ignored: a lookup by its key folds nothing and makes no text.
-    QHash<TNameKey, InterfacePtr<IServerDocument>> FDocuments;
+    QHash<TPathKey, InterfacePtr<IServerDocument>> FDocuments;
     mutable QString FLastPath;
     mutable InterfacePtr<IServerDocument> FLastDocument;
     mutable bool FLastFound = false;
-    mutable QHash<std::pair<QString, QString>, bool> FKindClasses;
+    mutable std::vector<TKindClass> FKindClasses;
 };
 
 bool TWorkspace::IsControlPanelDocument(const QString& Path) const {

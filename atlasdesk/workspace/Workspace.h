@@ -37,6 +37,17 @@ class TExternalParameter;
 class TWorkspaceAdapter;
 class TOpenDocumentsSnapshot;
 
+// A path as a key that matches another path ignoring case, with its hash taken once. Paths of
+// one workspace share long folders: a probe that meets another path's key tells it apart by
+// the hash alone, without comparing the texts up to where they differ.
+struct TPathKey {
+    explicit TPathKey(const QString& APath);
+    QString Path;
+    size_t Hash;
+    friend bool operator==(const TPathKey& A, const TPathKey& B) noexcept;
+    friend size_t qHash(const TPathKey& Key, size_t Seed) noexcept { return Key.Hash ^ Seed; }
+};
+
 constexpr int cWorkspacePanelCount = 10;
 // The panel names by panel index ("NewDocuments", "Workspace", "Messages", ...).
 QString WorkspacePanelName(int Index);
@@ -221,7 +232,7 @@ private:
     // Open projects by their folded path as last seen, so that a lookup does not compare
     // every path of a large workspace. An entry is checked on use: a project renamed since
     // (its document is renamed silently by a Save As) is found by a walk and filed anew.
-    mutable QHash<QString, TProject*> FProjectsByPath;
+    mutable QHash<TPathKey, TProject*> FProjectsByPath;
     std::vector<const TProject*> FHiddenProjects;
     std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
     std::array<QWidget*, cWorkspacePanelCount> FPanels{};
@@ -248,7 +259,14 @@ private:
     // While a workspace file loads: whether each path met is a project file. A file's kind
     // takes the host, the router and the importers to tell, and every project is asked about
     // by the load and by its loading and opening notifications; no file changes kind meanwhile.
-    mutable std::optional<QHash<QString, bool>> FProjectPaths;
+    // The path asked last is asked again at once by the project's loading and opening
+    // notifications: it is answered without hashing it again.
+    struct TProjectPaths {
+        QHash<QString, bool> Known;
+        QString LastPath;
+        bool LastIsProject = false;
+    };
+    mutable std::optional<TProjectPaths> FProjectPaths;
     // While a workspace file loads: the projects opened, in order, for the recent lists.
     std::optional<QStringList> FOpenedProjectPaths;
     IProjectWorkspace* FPreviousProjectWorkspace = nullptr;

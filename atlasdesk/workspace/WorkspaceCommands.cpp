@@ -194,13 +194,16 @@ QString ParametersOf(const TProcessCall& Call) {
 
 // Closing a project closes its tree; closing the workspace keeps the free documents'
 // control panels.
-QString NormalisedCloseKind(const QString& Parameters) {
-    const QString kind = GetObjectKindFromParameters(Parameters);
+QString NormalisedCloseKindOf(const QString& kind) {
     if (Is(kind, "Project") || Is(kind, "FocusedProject") || Is(kind, "ProjectAndDocuments") ||
         Is(kind, "FocusedProjectAndDocuments"))
         return QStringLiteral("FocusedProjectTree");
     if (Is(kind, "Workspace")) return QStringLiteral("AllExceptFreeControlPanels");
     return kind;
+}
+
+QString NormalisedCloseKind(const QString& Parameters) {
+    return NormalisedCloseKindOf(GetObjectKindFromParameters(Parameters));
 }
 
 // The host's menus hand state procedures caption buffers of this size.
@@ -293,12 +296,13 @@ TCloseObjectState GetCloseObjectState(const QString& Parameters) {
     return state;
 }
 
-bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters) {
-    (void)Context;
+namespace {
+
+bool CloseObjectsOfKind(const QString& Kind, const QString& Parameters, bool Quitting) {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return false;
     THourGlass busy;
-    const QString kind = NormalisedCloseKind(Parameters);
+    const QString kind = NormalisedCloseKindOf(Kind);
 
     InterfacePtr<IClient> client = Client();
     for (const QString& path : CollectObjectPaths(kind, Parameters, false)) {
@@ -330,7 +334,7 @@ bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QStrin
         }
     }
     QStringList paths = CollectObjectPaths(kind, Parameters, false);
-    const bool quitting = Flag(Parameters, QStringLiteral("Quit"));
+    const bool quitting = Quitting;
     if (quitting) {
         paths << workspace->GetFullPath();
         if (client)
@@ -340,6 +344,18 @@ bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QStrin
     TPanelHold hold(*workspace);
     CloseDocumentPaths(paths, quitting);
     return true;
+}
+
+} // namespace
+
+bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters) {
+    (void)Context;
+    return CloseObjectsOfKind(GetObjectKindFromParameters(Parameters), Parameters,
+                              Flag(Parameters, QStringLiteral("Quit")));
+}
+
+bool CloseObjectsOfKind(const QString& Kind) {
+    return CloseObjectsOfKind(Kind, QString(), false);
 }
 
 bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parameters) {

@@ -34,6 +34,9 @@ TCloseObjectState GetCloseObjectState(const QString& Parameters);
 
 // The close: true when nothing refused or cancelled and the paths were closed.
 bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
+// The same for an object kind as GetObjectKindFromParameters names it, without parameters of
+// its own (no document list, no quit).
+bool CloseObjectsOfKind(const QString& Kind);
 // The save of the paths of a kind in three passes; false at the first failed or cancelled
 // save, after which nothing more is saved.
 bool SaveObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);

@@ -161,7 +161,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     // The panels are rebuilt once for what the close changes and what the load adds: the
     // close's hold passes to the load's below (a cancelled close ends it with what changed).
     std::optional<TPanelHold> closing(std::in_place, *this);
-    if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
+    if (!CloseObjectsOfKind(QStringLiteral("AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
     // The project files are asked after while each one opens; found once is enough, and so
@@ -170,7 +170,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     TDocumentKindScope knownKinds;
     FProjectPaths.emplace();
     struct TForget {
-        std::optional<QHash<QString, bool>>& Paths;
+        std::optional<TProjectPaths>& Paths;
         ~TForget() { Paths.reset(); }
     } forgetProjectPaths{FProjectPaths};
     QString focusPath;

@@ -109,6 +109,33 @@ TEST_F(WorkspaceModel, ProjectsAreFoundByTheirPathIgnoringCaseButNotOtherwiseRew
     EXPECT_FALSE(Workspace.FindProjectByPath(QString()));
 }
 
+TEST(WorkspacePathKey, PathsMatchAsTheirCaseFoldedTextsDoAndMatchingPathsHashAlike) {
+    const QString kelvin = QString(QChar(0x212A)); // folds onto "k"
+    const struct {
+        QString A, B;
+        bool Match;
+    } cases[] = {
+        {"/tmp/P1/top.vhd", "/TMP/p1/TOP.VHD", true},
+        {"/tmp/P1/top.vhd", "/tmp/P1/top.vhd", true},
+        {"/a/b", "/A/B", true},                       // shorter than one word
+        {"/AZaz/AZaz/AZaz", "/azAZ/azAZ/azAZ", true}, // the first and last letters
+        {"/tmp/P1/top.vhd", "/tmp/P2/top.vhd", false},
+        {"/tmp/P1/top.vhd", "/tmp/P1/top.vh", false},
+        {"/tmp/[x]/@z", "/tmp/{x}/`z", false}, // next to the letters in the code table
+        {"/tmp/" + kelvin + "/x.vhd", "/tmp/k/x.vhd", true},
+        {"/tmp/" + kelvin + "/x.vhd", "/TMP/K/X.VHD", true},
+        {QString::fromUtf8("/tmp/\xc3\x84rger/x"), QString::fromUtf8("/TMP/\xc3\xa4RGER/X"), true},
+        {QString::fromUtf8("/tmp/\xc3\x84rger/x"), "/tmp/arger/x", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        const TPathKey a(c.A), b(c.B);
+        EXPECT_EQ(a == b, c.Match) << c.A.toStdString() << " / " << c.B.toStdString();
+        EXPECT_EQ(a == b, c.A.compare(c.B, Qt::CaseInsensitive) == 0) << c.A.toStdString();
+        if (c.Match) EXPECT_EQ(qHash(a, 7), qHash(b, 7)) << c.A.toStdString();
+    }
+}
+
 TEST_F(WorkspaceModel, AProjectRenamedOrClosedIsFoundOnlyUnderWhatItIsNow) {
     InterfacePtr<IServerDocument> a = Open("A.PrjFpg");
     const InterfacePtr<IServerDocument> b = Open("B.PrjFpg");
