@@ -1,13 +1,11 @@
 #include "atlasdesk/workspace/Workspace.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <map>
 
 #include <QDebug>
 #include <QPointer>
-#include <QtEndian>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
@@ -68,69 +66,9 @@ void SetCurrentWorkspace(TWorkspace* Workspace) {
     gCurrentWorkspace = Workspace;
 }
 
-namespace {
-
-// The hash of CaseFolded(Path), taken four units at a time. The folded units are packed into
-// 64-bit words, four to a word (the last one padded with zeros), and each word is mixed in;
-// an ASCII path is folded inside the words as they are read, without a folded copy.
-class TFoldedPathHash {
-public:
-    static size_t Of(const QString& Path) {
-        const char16_t* units = reinterpret_cast<const char16_t*>(Path.constData());
-        const qsizetype size = Path.size();
-        TFoldedPathHash hash(size);
-        qsizetype i = 0;
-        for (; i + 4 <= size; i += 4) {
-            uint64_t word;
-            std::memcpy(&word, units + i, sizeof(word));
-            word = qFromLittleEndian(word);
-            if (word & 0xFF80FF80FF80FF80ull) return OfFolded(CaseFolded(Path));
-            // Each lane is below 0x80, so the sums stay in their lanes: a lane reaches 0x80 in
-            // the first from 'A' on and in the second from '[' on, so A to Z get 0x20.
-            const uint64_t fromA = word + 0x003F003F003F003Full, pastZ = word + 0x0025002500250025ull;
-            hash.Mix(word | ((fromA & ~pastZ & 0x0080008000800080ull) >> 2));
-        }
-        for (qsizetype j = i; j < size; ++j)
-            if (units[j] >= 0x80) return OfFolded(CaseFolded(Path));
-        hash.MixTail(units + i, size - i);
-        return hash.FValue;
-    }
-
-private:
-    explicit TFoldedPathHash(qsizetype Size)
-        : FValue(0x9E3779B97F4A7C15ull ^ uint64_t(Size)) {}
-    // A folded text beyond ASCII, unit by unit: its ASCII units are folded already.
-    static size_t OfFolded(const QString& Folded) {
-        const char16_t* units = reinterpret_cast<const char16_t*>(Folded.constData());
-        const qsizetype size = Folded.size();
-        TFoldedPathHash hash(size);
-        qsizetype i = 0;
-        for (; i + 4 <= size; i += 4)
-            hash.MixTail(units + i, 4);
-        hash.MixTail(units + i, size - i);
-        return hash.FValue;
-    }
-    void MixTail(const char16_t* Units, qsizetype Count) {
-        if (Count == 0) return;
-        uint64_t word = 0;
-        for (qsizetype k = 0; k < Count; ++k) {
-            const char16_t c = Units[k] >= u'A' && Units[k] <= u'Z' ? char16_t(Units[k] + 0x20) : Units[k];
-            word |= uint64_t(c) << (16 * k);
-        }
-        Mix(word);
-    }
-    void Mix(uint64_t Word) {
-        FValue = (FValue ^ Word) * 0xBF58476D1CE4E5B9ull;
-        FValue ^= FValue >> 31;
-    }
-    uint64_t FValue;
-};
-
-} // namespace
-
 TPathKey::TPathKey(const QString& APath)
     : Path(APath)
-    , Hash(TFoldedPathHash::Of(APath)) {}
+    , Hash(qHash(TNameKey{APath}, 0)) {}
 
 bool operator==(const TPathKey& A, const TPathKey& B) noexcept {
     return A.Hash == B.Hash && (A.Path == B.Path || NamesMatch(A.Path, B.Path));
