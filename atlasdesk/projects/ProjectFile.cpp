@@ -322,6 +322,81 @@ private:
     TSectionValues FValues;
 };
 
+// The keys of a document's section that the project reads itself; its annotation options'
+// keys follow them.
+enum TDocumentKey : uint8_t {
+    eKeyDocumentPath,
+    eKeyDoLibraryUpdate,
+    eKeyDoDatabaseUpdate,
+    eKeyClassGenCCAutoEnabled,
+    eKeyClassGenCCAutoRoomEnabled,
+    eKeyClassGenNCAutoScope,
+    eKeyDItemRevisionGUID,
+    cDocumentKeyCount
+};
+
+const std::array<QString, cDocumentKeyCount> cDocumentKeys = {QStringLiteral("DocumentPath"),
+                                                              QStringLiteral("DoLibraryUpdate"),
+                                                              QStringLiteral("DoDatabaseUpdate"),
+                                                              QStringLiteral("ClassGenCCAutoEnabled"),
+                                                              QStringLiteral("ClassGenCCAutoRoomEnabled"),
+                                                              QStringLiteral("ClassGenNCAutoScope"),
+                                                              QStringLiteral("DItemRevisionGUID")};
+
+// A document's section read in one pass over its lines: the text of each key the document
+// takes, as a single read finds it (the first line of the key, case ignored unless the ini is
+// case-sensitive). Every project has a section for each of its documents, and each is asked
+// for a dozen keys it mostly lacks. Another kind of ini is asked key by key.
+class TDocumentSectionTexts {
+public:
+    TDocumentSectionTexts(const TCustomIniFile& Ini, const QString& Section) {
+        const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
+        if (!memory) {
+            for (size_t n = 0; n < cKeyCount; ++n)
+                if (Ini.ValueExists(Section, Key(n))) Found(n, Ini.ReadString(Section, Key(n), QString()));
+            return;
+        }
+        const TKeyEqual equal{memory->CaseSensitive()};
+        TStringList lines;
+        Ini.ReadSectionValues(Section, lines);
+        for (int i = 0; i < lines.Count(); ++i) {
+            const QString& line = lines[i];
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0) continue;
+            const QString name = QString::fromRawData(line.constData(), equals);
+            for (size_t n = 0; n < cKeyCount; ++n)
+                if (equal(name, Key(n))) {
+                    if (!FTexts[n]) Found(n, line.mid(equals + 1));
+                    break;
+                }
+        }
+    }
+    TDocumentSectionTexts(const TDocumentSectionTexts&) = delete;
+    TDocumentSectionTexts& operator=(const TDocumentSectionTexts&) = delete;
+
+    // The key's text; null when the section lacks the key.
+    const QString* Text(TDocumentKey Key) const { return FTexts[Key]; }
+    TDocumentAnnotationOptions::TKeyTexts AnnotationTexts() const {
+        TDocumentAnnotationOptions::TKeyTexts texts{};
+        std::copy_n(FTexts.begin() + cDocumentKeyCount, texts.size(), texts.begin());
+        return texts;
+    }
+
+private:
+    static constexpr size_t cKeyCount = cDocumentKeyCount + TDocumentAnnotationOptions::cProjectFileKeyCount;
+    static const QString& Key(size_t N) {
+        return N < cDocumentKeyCount ? cDocumentKeys[N]
+                                     : TDocumentAnnotationOptions::ProjectFileKeys()[N - cDocumentKeyCount];
+    }
+    void Found(size_t N, QString Text) {
+        FValues[N] = std::move(Text);
+        FTexts[N] = &FValues[N];
+    }
+
+    std::array<QString, cKeyCount> FValues;
+    std::array<const QString*, cKeyCount> FTexts{};
+};
+
 // The numbered sections among a file's sections ("Document1", "Library3"), each by the name
 // before its number and the number: every family is read from them without asking the file
 // for each name in turn, and a family none of whose sections is there (most files carry only a
@@ -604,11 +679,10 @@ void TProject::SaveToFile(const QString& Path) {
 // Reading
 
 void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
-    // Each of the section's keys is read once, by this reader and the document's options.
-    const TSectionIni values(Ini, Section);
+    const TDocumentSectionTexts texts(Ini, Section);
     bool exists = false;
-    const QString path =
-        ToAbsolutePath(values.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
+    const QString* stored = texts.Text(eKeyDocumentPath);
+    const QString path = ToAbsolutePath(stored ? *stored : QString(), exists);
     if (!exists) {
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
@@ -622,17 +696,17 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
         return;
     }
     TSourceDocument* document = GetOrAddLogicalDocument(path);
-    document->AnnotationOptions().ReadFromProjectFile(values, Section);
-    document->DoLibraryUpdate = values.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
-    document->DoDatabaseUpdate = values.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
-    document->ClassGenCCAutoEnabled = values.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
-    document->ClassGenCCAutoRoomEnabled =
-        values.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
-    const QString scope =
-        values.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
+    document->AnnotationOptions().ReadFromKeyTexts(texts.AnnotationTexts());
+    document->DoLibraryUpdate = BoolOfText(texts.Text(eKeyDoLibraryUpdate), true);
+    document->DoDatabaseUpdate = BoolOfText(texts.Text(eKeyDoDatabaseUpdate), true);
+    document->ClassGenCCAutoEnabled = BoolOfText(texts.Text(eKeyClassGenCCAutoEnabled), true);
+    document->ClassGenCCAutoRoomEnabled = BoolOfText(texts.Text(eKeyClassGenCCAutoRoomEnabled), true);
+    const QString* storedScope = texts.Text(eKeyClassGenNCAutoScope);
+    const QString scope = storedScope ? *storedScope : QStringLiteral("None");
     for (uint8_t i = 0; i < 3; ++i)
         if (scope == QLatin1String(cNetClassScopes[i])) document->ClassGenNCAutoScope = i;
-    document->DItemRevisionGUID = values.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
+    const QString* guid = texts.Text(eKeyDItemRevisionGUID);
+    document->DItemRevisionGUID = guid ? *guid : QString();
 }
 
 void TProject::ReadVariantSection(const TCustomIniFile& Ini, int32_t N) {
