@@ -939,8 +939,12 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         }
     }
 
-    // Each sheet of the project has its options in "Annotate": the section is read once.
-    AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
+    // Each sheet of the project has its options in "Annotate": the section is read once, when
+    // the file has one.
+    if (ini.SectionExists(TAnnotateOptions::Section()))
+        AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
+    else
+        AnnotateOptions().LoadFromIni(ini);
     ClassGenerationOptions.LoadFromIni(ini);
     for (int i = 0; i < sections.Count(); ++i) {
         if (!sections[i].startsWith(QStringLiteral("Generic_"))) continue;
