@@ -1,7 +1,6 @@
 #include "atlasdesk/model/DocumentKinds.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -11,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/projects/StoredPaths.h"
 #include "platform/Exception.h"
 #include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -137,26 +137,10 @@ struct TKnownPath {
     std::optional<int32_t> ObjectId;
 };
 
-// Eight bytes of the path a step, mixed with the process's hash seed as Qt's hashes are: a
-// path is long, and every question about a file hashes it. Not noexcept, so that the map keeps
-// each entry's hash: a map that does not hashes its entries again to walk a bucket and to grow.
+// Not noexcept, so that the map keeps each entry's hash: a path is long, and a map that
+// does not keep them hashes its entries again to walk a bucket and to grow.
 struct TPathHash {
-    size_t operator()(const QString& Path) const {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(Path.constData());
-        const size_t size = size_t(Path.size()) * sizeof(char16_t);
-        uint64_t hash = 0x9E3779B97F4A7C15ull ^ uint64_t(size) ^ uint64_t(size_t(QHashSeed::globalSeed()));
-        size_t at = 0;
-        for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
-            uint64_t word = 0;
-            std::memcpy(&word, bytes + at, sizeof(word));
-            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-            hash ^= hash >> 32;
-        }
-        uint64_t tail = 0;
-        std::memcpy(&tail, bytes + at, size - at);
-        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
-        return size_t(hash ^ (hash >> 29));
-    }
+    size_t operator()(const QString& Path) const { return StoredPathHash(Path); }
 };
 
 struct TKindMemory {
