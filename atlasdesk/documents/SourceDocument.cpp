@@ -54,10 +54,6 @@ QString LogicalDesignatorOf(TAbstractObject* Object) {
     return QString();
 }
 
-TModelCompare Order(int (*Compare)(TAbstractObject*, TAbstractObject*)) {
-    return TModelCompare(Compare);
-}
-
 // Sorted lists get storage for 10 items on their first addition, unsorted ones for 16.
 constexpr int32_t cSortedCapacity = 10;
 constexpr int32_t cUnsortedCapacity = 16;
@@ -77,8 +73,8 @@ template <class T> T* At(const TConnectiveList& List, int32_t Index) {
 
 } // namespace
 
-#define SORTED_LIST(Compare) TConnectiveList(this, Order(Compare), 1, cSortedCapacity, cSortedCapacity)
-#define UNIQUE_LIST(Compare) TConnectiveList(this, Order(Compare), 0, cSortedCapacity, cSortedCapacity)
+#define SORTED_LIST(Compare) TConnectiveList(this, Compare, 1, cSortedCapacity)
+#define UNIQUE_LIST(Compare) TConnectiveList(this, Compare, 0, cSortedCapacity)
 #define PLAIN_LIST TConnectiveList(this, cUnsortedCapacity, cUnsortedCapacity)
 
 TSourceDocument::TSourceDocument(TProject* AProject, const QString& AFullPath)

@@ -12,6 +12,15 @@ QString AnnotationScopeName(uint8_t Scope) {
     return Scope < std::size(cScopeNames) ? QLatin1String(cScopeNames[Scope]) : QString();
 }
 
+int32_t IntegerOfText(const QString* Text, int32_t Default) {
+    int32_t value = 0;
+    return Text && TCustomIniFile::TryTextToInteger(*Text, value) ? value : Default;
+}
+
+bool BoolOfText(const QString* Text, bool Default) {
+    return IntegerOfText(Text, Default ? 1 : 0) != 0;
+}
+
 void TDocumentAnnotationOptions::WriteToProjectFile(TCustomIniFile& File, const QString& Section) const {
     File.WriteBool(Section, QStringLiteral("AnnotationEnabled"), Enabled);
     File.WriteInteger(Section, QStringLiteral("AnnotateStartValue"), StartValue);
@@ -21,22 +30,45 @@ void TDocumentAnnotationOptions::WriteToProjectFile(TCustomIniFile& File, const 
     File.WriteInteger(Section, QStringLiteral("AnnotateOrder"), Order);
 }
 
+const std::array<QString, TDocumentAnnotationOptions::cProjectFileKeyCount>&
+TDocumentAnnotationOptions::ProjectFileKeys() {
+    // In the order ReadFromKeyTexts takes their texts.
+    static const std::array<QString, cProjectFileKeyCount> keys = {
+        QStringLiteral("AnnotationEnabled"),
+        QStringLiteral("AnnotateStartValue"),
+        QStringLiteral("AnnotationIndexControlEnabled"),
+        QStringLiteral("AnnotateSuffix"),
+        QStringLiteral("AnnotateOrder"),
+        QStringLiteral("AnnotateScope"),
+        QStringLiteral("AnnotationIgnoreSelected")};
+    return keys;
+}
+
 void TDocumentAnnotationOptions::ReadFromProjectFile(const TCustomIniFile& File, const QString& Section) {
-    Enabled = File.ReadBool(Section, QStringLiteral("AnnotationEnabled"), true);
-    StartValue = File.ReadInteger(Section, QStringLiteral("AnnotateStartValue"), 1);
-    IndexControlEnabled = File.ReadBool(Section, QStringLiteral("AnnotationIndexControlEnabled"), false);
-    Suffix = File.ReadString(Section, QStringLiteral("AnnotateSuffix"), QString());
-    Order = File.ReadInteger(Section, QStringLiteral("AnnotateOrder"), -1);
-    if (File.ValueExists(Section, QStringLiteral("AnnotateScope"))) {
-        const QString name = File.ReadString(Section, QStringLiteral("AnnotateScope"), QString());
+    std::array<QString, cProjectFileKeyCount> texts;
+    TKeyTexts found{};
+    for (size_t n = 0; n < cProjectFileKeyCount; ++n)
+        if (File.ValueExists(Section, ProjectFileKeys()[n])) {
+            texts[n] = File.ReadString(Section, ProjectFileKeys()[n], QString());
+            found[n] = &texts[n];
+        }
+    ReadFromKeyTexts(found);
+}
+
+void TDocumentAnnotationOptions::ReadFromKeyTexts(const TKeyTexts& Texts) {
+    Enabled = BoolOfText(Texts[0], true);
+    StartValue = IntegerOfText(Texts[1], 1);
+    IndexControlEnabled = BoolOfText(Texts[2], false);
+    Suffix = Texts[3] ? *Texts[3] : QString();
+    Order = IntegerOfText(Texts[4], -1);
+    if (const QString* name = Texts[5]) {
         for (uint8_t i = 0; i < std::size(cScopeNames); ++i)
-            if (name.compare(QLatin1String(cScopeNames[i]), Qt::CaseInsensitive) == 0) {
+            if (name->compare(QLatin1String(cScopeNames[i]), Qt::CaseInsensitive) == 0) {
                 Scope = i;
                 break;
             }
     } else {
-        Scope = File.ReadBool(Section, QStringLiteral("AnnotationIgnoreSelected"), false) ? eAnnotateIgnoreSelected
-                                                                                         : eAnnotateAll;
+        Scope = BoolOfText(Texts[6], false) ? eAnnotateIgnoreSelected : eAnnotateAll;
     }
 }
 

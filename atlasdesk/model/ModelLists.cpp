@@ -25,6 +25,15 @@ TConnectiveList::TConnectiveList(TSourceDocument* AOwner, TModelCompare ACompare
     FCapacity = ACapacity;
 }
 
+TConnectiveList::TConnectiveList(TSourceDocument* AOwner, int (*ACompare)(TAbstractObject*, TAbstractObject*),
+                                 uint8_t ADuplicatesMode, int32_t ACapacity)
+    : TAbstractObject(AOwner)
+    , FCompare(ACompare)
+    , FCapacity(ACapacity)
+    , FDuplicatesMode(ADuplicatesMode) {
+    ObjectId = eIdConnectiveList;
+}
+
 TConnectiveList::~TConnectiveList() {
     DetachAdapter();
 }

@@ -24,6 +24,10 @@ public:
     TConnectiveList(TSourceDocument* AOwner, int32_t ACapacity, int32_t AGrowthStep);
     TConnectiveList(TSourceDocument* AOwner, TModelCompare ACompare, uint8_t ADuplicatesMode,
                     int32_t ACapacity, int32_t AGrowthStep);
+    // Sorted by a plain routine: a document makes a score of these lists, most of them to
+    // stay empty.
+    TConnectiveList(TSourceDocument* AOwner, int (*ACompare)(TAbstractObject*, TAbstractObject*),
+                    uint8_t ADuplicatesMode, int32_t ACapacity);
     ~TConnectiveList() override;
 
     int32_t Add(TAbstractObject* Item);

@@ -223,14 +223,18 @@ int32_t GetObjectKindImageIndex(int32_t ObjectId) {
 
 TAbstractObject::TAbstractObject(TSourceDocument* AOwnerDocument)
     : OwnerDocument(AOwnerDocument)
-    , FSerialId(++LastSerialId()) {
-    LiveObjects().Add(FSerialId, this);
-}
+    , FSerialId(-++LastSerialId()) {}
 
 TAbstractObject::~TAbstractObject() {
     DetachAdapter();
-    LiveObjects().Remove(FSerialId);
+    if (FSerialId > 0) LiveObjects().Remove(FSerialId);
     // The object's own reference to the adapter goes last (FAdapter's destructor).
+}
+
+void TAbstractObject::Enlist() const {
+    FSerialId = -FSerialId;
+    // The table answers the object to whoever holds its number, as the object it is.
+    LiveObjects().Add(FSerialId, const_cast<TAbstractObject*>(this));
 }
 
 void TAbstractObject::DetachAdapter() {

@@ -71,8 +71,13 @@ public:
     virtual const TModelClass& ModelClass() const { return StaticClass(); }
     bool InheritsFrom(const TModelClass& Class) const;
 
-    // The object's identity: a serial number never reused in the process.
-    int64_t SerialId() const { return FSerialId; }
+    // The object's identity: a serial number never reused in the process. The object enters
+    // the table of live objects when its number is first asked for: only a number handed out
+    // can be looked up, and most objects (a document's many lists) are never asked.
+    int64_t SerialId() const {
+        if (FSerialId < 0) Enlist();
+        return FSerialId;
+    }
     // The live object of a serial id, nil once it is freed or for an unknown id.
     static TAbstractObject* FindLiveObject(int64_t SerialId);
 
@@ -82,7 +87,10 @@ public:
     TSourceDocument* OwnerDocument = nullptr;
 
 private:
-    int64_t FSerialId;
+    void Enlist() const;
+
+    // Negated until the object is in the table of live objects.
+    mutable int64_t FSerialId;
     InterfacePtr<IAdapter> FAdapter;
 
 public:

@@ -111,9 +111,12 @@ const QString& TAnnotateOptions::Section() {
 }
 
 void TAnnotateOptions::LoadFromIni(const TCustomIniFile& Ini) {
-    SortOrder = uint8_t(Ini.ReadInteger(cAnnotate, QStringLiteral("SortOrder"), SortOrder));
+    // Most project files have no annotation keys: without them every read would answer its
+    // default, and none is made.
+    const bool stored = Ini.SectionExists(cAnnotate);
+    if (stored) SortOrder = uint8_t(Ini.ReadInteger(cAnnotate, QStringLiteral("SortOrder"), SortOrder));
     FMatchParameters.clear();
-    for (int32_t n = 1;; ++n) {
+    for (int32_t n = 1; stored; ++n) {
         const QString name = Ini.ReadString(cAnnotate, Key("MatchParameter", n), QString());
         if (name.isEmpty()) break;
         AddMatchParameter(name, Ini.ReadBool(cAnnotate, Key("MatchStrictly", n), true));
@@ -122,12 +125,14 @@ void TAnnotateOptions::LoadFromIni(const TCustomIniFile& Ini) {
         AddMatchParameter(QStringLiteral("Comment"), true);
         AddMatchParameter(QStringLiteral("Library Reference"), true);
     }
-    PhysicalNamingFormat =
-        Ini.ReadString(cAnnotate, QStringLiteral("PhysicalNamingFormat"), PhysicalNamingFormat);
-    GlobalIndexSortOrder =
-        uint8_t(Ini.ReadInteger(cAnnotate, QStringLiteral("GlobalIndexSortOrder"), GlobalIndexSortOrder));
+    if (stored) {
+        PhysicalNamingFormat =
+            Ini.ReadString(cAnnotate, QStringLiteral("PhysicalNamingFormat"), PhysicalNamingFormat);
+        GlobalIndexSortOrder =
+            uint8_t(Ini.ReadInteger(cAnnotate, QStringLiteral("GlobalIndexSortOrder"), GlobalIndexSortOrder));
+    }
     FSheetOptions.clear();
-    for (int32_t n = 0;; ++n) {
+    for (int32_t n = 0; stored; ++n) {
         const QString path = Ini.ReadString(cAnnotate, Key("UniqueIDPath", n), QString());
         const QString document = Ini.ReadString(cAnnotate, Key("DocumentName", n), QString());
         if (path.isEmpty() && document.isEmpty()) break;

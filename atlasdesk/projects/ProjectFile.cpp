@@ -195,8 +195,8 @@ struct TKeyEqual {
 
 // The keys of one section of a memory ini, read once and looked up as its single reads look
 // them up: the first section of the name, the first line of a key, case ignored unless the
-// ini is case-sensitive. The design section is asked for dozens of keys, and each single read
-// walks the section's lines. Another kind of ini is read key by key.
+// ini is case-sensitive. The annotation section is asked for a numbered run of keys, and each
+// single read walks the section's lines. Another kind of ini is read key by key.
 class TSectionValues {
 public:
     TSectionValues(const TCustomIniFile& Ini, const QString& Section)
@@ -281,8 +281,8 @@ private:
 };
 
 // An ini whose one section is read from its TSectionValues, for readers that take a whole
-// ini and read a section key by key (a document's section holds a dozen keys, each read
-// once); every other section, and every other question, goes to the ini itself. Reading
+// ini and read a section key by key (the annotation options' section, each key read once);
+// every other section, and every other question, goes to the ini itself. Reading
 // only: a write raises.
 class TSectionIni : public TCustomIniFile {
 public:
@@ -322,6 +322,90 @@ private:
     TSectionValues FValues;
 };
 
+// The texts of a fixed set of keys of one section, read in one pass over its lines as single
+// reads find them: the first line of a key, case ignored unless the ini is case-sensitive.
+// The sections the project reads most ("Design" and one for each document) are asked for
+// dozens of keys that they mostly lack. Another kind of ini is asked key by key.
+template <size_t N> class TSectionTexts {
+public:
+    TSectionTexts(const TCustomIniFile& Ini, const QString& Section, const std::array<QString, N>& Keys) {
+        const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini);
+        if (!memory) {
+            for (size_t n = 0; n < N; ++n)
+                if (Ini.ValueExists(Section, Keys[n])) Found(n, Ini.ReadString(Section, Keys[n], QString()));
+            return;
+        }
+        const TKeyEqual equal{memory->CaseSensitive()};
+        TStringList lines;
+        Ini.ReadSectionValues(Section, lines);
+        for (int i = 0; i < lines.Count(); ++i) {
+            const QString& line = lines[i];
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0) continue;
+            // The key in place in the line's text.
+            const QString name = QString::fromRawData(line.constData(), equals);
+            for (size_t n = 0; n < N; ++n)
+                if (equal(name, Keys[n])) {
+                    if (!FTexts[n]) Found(n, line.mid(equals + 1));
+                    break;
+                }
+        }
+    }
+    TSectionTexts(const TSectionTexts&) = delete;
+    TSectionTexts& operator=(const TSectionTexts&) = delete;
+
+    // The text of the key of place Key; null when the section lacks it.
+    const QString* Text(size_t Key) const { return FTexts[Key]; }
+    QString String(size_t Key, const QString& Default) const { return FTexts[Key] ? *FTexts[Key] : Default; }
+    int32_t Integer(size_t Key, int32_t Default) const { return IntegerOfText(FTexts[Key], Default); }
+    bool Bool(size_t Key, bool Default) const { return BoolOfText(FTexts[Key], Default); }
+    // The texts of Count keys from place First on.
+    template <size_t Count> std::array<const QString*, Count> Texts(size_t First) const {
+        std::array<const QString*, Count> texts{};
+        std::copy_n(FTexts.begin() + First, Count, texts.begin());
+        return texts;
+    }
+
+private:
+    void Found(size_t Key, QString Text) {
+        FValues[Key] = std::move(Text);
+        FTexts[Key] = &FValues[Key];
+    }
+
+    std::array<QString, N> FValues;
+    std::array<const QString*, N> FTexts{};
+};
+
+// The keys of a document's section that the project reads itself; its annotation options'
+// keys follow them.
+enum TDocumentKey : uint8_t {
+    eKeyDocumentPath,
+    eKeyDoLibraryUpdate,
+    eKeyDoDatabaseUpdate,
+    eKeyClassGenCCAutoEnabled,
+    eKeyClassGenCCAutoRoomEnabled,
+    eKeyClassGenNCAutoScope,
+    eKeyDItemRevisionGUID,
+    cDocumentOwnKeyCount
+};
+constexpr size_t cDocumentKeyCount = cDocumentOwnKeyCount + TDocumentAnnotationOptions::cProjectFileKeyCount;
+
+const std::array<QString, cDocumentKeyCount>& DocumentKeys() {
+    static const std::array<QString, cDocumentKeyCount> keys = [] {
+        std::array<QString, cDocumentKeyCount> made = {QStringLiteral("DocumentPath"),
+                                                       QStringLiteral("DoLibraryUpdate"),
+                                                       QStringLiteral("DoDatabaseUpdate"),
+                                                       QStringLiteral("ClassGenCCAutoEnabled"),
+                                                       QStringLiteral("ClassGenCCAutoRoomEnabled"),
+                                                       QStringLiteral("ClassGenNCAutoScope"),
+                                                       QStringLiteral("DItemRevisionGUID")};
+        std::copy(TDocumentAnnotationOptions::ProjectFileKeys().begin(),
+                  TDocumentAnnotationOptions::ProjectFileKeys().end(), made.begin() + cDocumentOwnKeyCount);
+        return made;
+    }();
+    return keys;
+}
+
 // The numbered sections among a file's sections ("Document1", "Library3"), each by the name
 // before its number and the number: every family is read from them without asking the file
 // for each name in turn, and a family none of whose sections is there (most files carry only a
@@ -354,8 +438,10 @@ public:
         bool found = false;
         const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
                                             [](const TEntry& entry, int32_t n) { return entry.Number < n; });
+        // Case folding keeps the length: a name of another length is told apart at once.
         for (auto entry = first; entry != FEntries.end() && entry->Number == N; ++entry)
-            if (entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
+            if (entry->Prefix.size() == Prefix.size() &&
+                entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
                 if (entry->Prefix == Prefix) return true;
                 found = true;
             }
@@ -440,6 +526,51 @@ const TDesignBool cHDLBools[] = {
 // How many of the HDL options a project of the kind keeps.
 size_t HDLBoolCount(int32_t Kind) {
     return Kind == eIdProjectCore ? 3 : Kind == eIdProjectFPGA ? 2 : 0;
+}
+
+// The keys of "Design" that the project reads: the texts and numbers, then the Booleans of
+// cDesignBools, cDesignBools2 and cHDLBools in their order.
+enum TDesignKey : uint8_t {
+    eDesignOutputPath,
+    eDesignLogFolderPath,
+    eDesignChannelDesignatorFormatString,
+    eDesignChannelRoomLevelSeperator,
+    eDesignDefaultConfiguration,
+    eDesignUserID,
+    eDesignDItemRevisionGUID,
+    eDesignHierarchyMode,
+    eDesignChannelRoomNamingStyle,
+    eDesignPrimaryImplementationDocument,
+    eDesignVersion,
+    cDesignValueKeyCount
+};
+constexpr size_t cDesignBools2At = cDesignValueKeyCount + std::extent_v<decltype(cDesignBools)>;
+constexpr size_t cHDLBoolsAt = cDesignBools2At + std::extent_v<decltype(cDesignBools2)>;
+constexpr size_t cDesignKeyCount = cHDLBoolsAt + std::extent_v<decltype(cHDLBools)>;
+
+const std::array<QString, cDesignKeyCount>& DesignKeys() {
+    static const std::array<QString, cDesignKeyCount> keys = [] {
+        std::array<QString, cDesignKeyCount> made = {QStringLiteral("OutputPath"),
+                                                     QStringLiteral("LogFolderPath"),
+                                                     QStringLiteral("ChannelDesignatorFormatString"),
+                                                     QStringLiteral("ChannelRoomLevelSeperator"),
+                                                     QStringLiteral("DefaultConfiguration"),
+                                                     QStringLiteral("UserID"),
+                                                     QStringLiteral("DItemRevisionGUID"),
+                                                     QStringLiteral("HierarchyMode"),
+                                                     QStringLiteral("ChannelRoomNamingStyle"),
+                                                     QStringLiteral("PrimaryImplementationDocument"),
+                                                     QStringLiteral("Version")};
+        size_t n = cDesignValueKeyCount;
+        for (const TDesignBool& flag : cDesignBools)
+            made[n++] = flag.Key;
+        for (const TDesignBool& flag : cDesignBools2)
+            made[n++] = flag.Key;
+        for (const TDesignBool& flag : cHDLBools)
+            made[n++] = flag.Key;
+        return made;
+    }();
+    return keys;
 }
 
 } // namespace
@@ -604,11 +735,9 @@ void TProject::SaveToFile(const QString& Path) {
 // Reading
 
 void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
-    // Each of the section's keys is read once, by this reader and the document's options.
-    const TSectionIni values(Ini, Section);
+    const TSectionTexts<cDocumentKeyCount> texts(Ini, Section, DocumentKeys());
     bool exists = false;
-    const QString path =
-        ToAbsolutePath(values.ReadString(Section, QStringLiteral("DocumentPath"), QString()), exists);
+    const QString path = ToAbsolutePath(texts.String(eKeyDocumentPath, QString()), exists);
     if (!exists) {
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
@@ -622,17 +751,16 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
         return;
     }
     TSourceDocument* document = GetOrAddLogicalDocument(path);
-    document->AnnotationOptions().ReadFromProjectFile(values, Section);
-    document->DoLibraryUpdate = values.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
-    document->DoDatabaseUpdate = values.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
-    document->ClassGenCCAutoEnabled = values.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
-    document->ClassGenCCAutoRoomEnabled =
-        values.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
-    const QString scope =
-        values.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
+    document->AnnotationOptions().ReadFromKeyTexts(
+        texts.Texts<TDocumentAnnotationOptions::cProjectFileKeyCount>(cDocumentOwnKeyCount));
+    document->DoLibraryUpdate = texts.Bool(eKeyDoLibraryUpdate, true);
+    document->DoDatabaseUpdate = texts.Bool(eKeyDoDatabaseUpdate, true);
+    document->ClassGenCCAutoEnabled = texts.Bool(eKeyClassGenCCAutoEnabled, true);
+    document->ClassGenCCAutoRoomEnabled = texts.Bool(eKeyClassGenCCAutoRoomEnabled, true);
+    const QString scope = texts.String(eKeyClassGenNCAutoScope, QStringLiteral("None"));
     for (uint8_t i = 0; i < 3; ++i)
         if (scope == QLatin1String(cNetClassScopes[i])) document->ClassGenNCAutoScope = i;
-    document->DItemRevisionGUID = values.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
+    document->DItemRevisionGUID = texts.String(eKeyDItemRevisionGUID, QString());
 }
 
 void TProject::ReadVariantSection(const TCustomIniFile& Ini, int32_t N) {
@@ -685,22 +813,22 @@ void TProject::ReadConfigurationSection(const TCustomIniFile& Ini, int32_t N) {
 
 void TProject::LoadFromIni(TCustomIniFile* Ini) {
     if (!Ini) return;
-    const TSectionValues design(*Ini, cDesign);
-    OutputPath = design.ReadString(QStringLiteral("OutputPath"), OutputPath);
-    LogFolderPath = design.ReadString(QStringLiteral("LogFolderPath"), LogFolderPath);
+    const TSectionTexts<cDesignKeyCount> design(*Ini, cDesign, DesignKeys());
+    OutputPath = design.String(eDesignOutputPath, OutputPath);
+    LogFolderPath = design.String(eDesignLogFolderPath, LogFolderPath);
     ChannelDesignatorFormatString =
-        design.ReadString(QStringLiteral("ChannelDesignatorFormatString"), ChannelDesignatorFormatString);
-    ChannelRoomLevelSeperator =
-        design.ReadString(QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
+        design.String(eDesignChannelDesignatorFormatString, ChannelDesignatorFormatString);
+    ChannelRoomLevelSeperator = design.String(eDesignChannelRoomLevelSeperator, ChannelRoomLevelSeperator);
+    size_t key = cDesignValueKeyCount;
     for (const TDesignBool& flag : cDesignBools)
-        this->*flag.Field = design.ReadBool(flag.Key, this->*flag.Field);
+        this->*flag.Field = design.Bool(key++, this->*flag.Field);
     for (const TDesignBool& flag : cDesignBools2)
-        this->*flag.Field = design.ReadBool(flag.Key, this->*flag.Field);
+        this->*flag.Field = design.Bool(key++, this->*flag.Field);
     for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
-        this->*cHDLBools[i].Field = design.ReadBool(cHDLBools[i].Key, this->*cHDLBools[i].Field);
-    DefaultConfiguration = design.ReadString(QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
-    UserID = design.ReadString(QStringLiteral("UserID"), UserID);
-    DItemRevisionGUID = design.ReadString(QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
+        this->*cHDLBools[i].Field = design.Bool(cHDLBoolsAt + i, this->*cHDLBools[i].Field);
+    DefaultConfiguration = design.String(eDesignDefaultConfiguration, DefaultConfiguration);
+    UserID = design.String(eDesignUserID, UserID);
+    DItemRevisionGUID = design.String(eDesignDItemRevisionGUID, DItemRevisionGUID);
 
     const TCustomIniFile& ini = *Ini;
     TStringList sections;
@@ -774,10 +902,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         Outputs().ReadOutputGroupSections(ini);
     Outputs().ReadSmartPdfSection(ini);
 
-    FlattenMode = TFlattenMode(std::clamp(design.ReadInteger(QStringLiteral("HierarchyMode"), 0), 0, 3));
-    ChannelRoomNamingStyle = TChannelRoomNamingStyle(
-        std::clamp(design.ReadInteger(QStringLiteral("ChannelRoomNamingStyle"), 0), 0, 4));
-    const QString primary = design.ReadString(QStringLiteral("PrimaryImplementationDocument"), QString());
+    FlattenMode = TFlattenMode(std::clamp(design.Integer(eDesignHierarchyMode, 0), 0, 3));
+    ChannelRoomNamingStyle =
+        TChannelRoomNamingStyle(std::clamp(design.Integer(eDesignChannelRoomNamingStyle, 0), 0, 4));
+    const QString primary = design.String(eDesignPrimaryImplementationDocument, QString());
     if (!primary.isEmpty()) {
         const QString path = ToAbsolutePath(primary);
         if (StoredFileExists(path)) AddSourceDocument(path);
@@ -811,8 +939,12 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         }
     }
 
-    // Each sheet of the project has its options in "Annotate": the section is read once.
-    AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
+    // Each sheet of the project has its options in "Annotate": the section is read once, when
+    // the file has one.
+    if (ini.SectionExists(TAnnotateOptions::Section()))
+        AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
+    else
+        AnnotateOptions().LoadFromIni(ini);
     ClassGenerationOptions.LoadFromIni(ini);
     for (int i = 0; i < sections.Count(); ++i) {
         if (!sections[i].startsWith(QStringLiteral("Generic_"))) continue;
@@ -831,7 +963,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     DatabaseUpdateOptions().LoadFromIni(ini, QStringLiteral("DatabaseUpdateOptions"));
     ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
-    const QString version = design.ReadString(QStringLiteral("Version"), QString());
+    const QString version = design.String(eDesignVersion, QString());
     if (version != cVersion) {
         ShowError(QStringLiteral("Unrecognized Project File Version:") + version, QStringLiteral("Error"));
         return;

@@ -1,10 +1,13 @@
 #include "atlasdesk/projects/StoredPaths.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <unordered_set>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHashFunctions>
 
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
@@ -22,10 +25,16 @@ bool IsAbsoluteText(const QString& Text) {
     return Text.startsWith(u'/') || Text.startsWith(u'\\') || (Text.size() > 1 && Text[1] == u':');
 }
 
+// Not noexcept, so that the set keeps each entry's hash rather than hashing the long paths
+// again as it grows.
+struct TPathHash {
+    size_t operator()(const QString& Path) const { return StoredPathHash(Path); }
+};
+
 // What the outermost TStoredFileScope has learnt: the files found, and which of the host's
 // file-system routines are bound (the binding stays as it is while projects are read).
 struct TStoredFileMemory {
-    QSet<QString> Found;
+    std::unordered_set<QString, TPathHash> Found;
     std::optional<bool> ExistsBound, ExpandBound;
 };
 
@@ -62,6 +71,23 @@ QString StoredPathFolder(const QString& BaseFile) {
     return slash < 0 ? QString() : base.left(slash + 1);
 }
 
+size_t StoredPathHash(const QString& Path) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(Path.constData());
+    const size_t size = size_t(Path.size()) * sizeof(char16_t);
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ uint64_t(size) ^ uint64_t(size_t(QHashSeed::globalSeed()));
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + at, sizeof(word));
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, bytes + at, size - at);
+    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return size_t(hash ^ (hash >> 29));
+}
+
 QString StoredFileName(const QString& Path) {
     // One walk back to the last separator of either kind.
     qsizetype start = Path.size();
@@ -76,25 +102,24 @@ bool StoredFileExists(const QString& Path) {
     if (!memory) return AskFileExists(Path);
     // Looked up and entered with one hash of the path: an entry that was already there leaves
     // the size as it was, and one made for a file that is missing goes again.
-    QSet<QString>& found = memory->Found;
-    const qsizetype before = found.size();
-    found.insert(Path);
-    if (found.size() == before) return true;
+    auto& found = memory->Found;
+    if (!found.insert(Path).second) return true;
     bool exists = false;
     try {
         exists = AskFileExists(Path);
     } catch (...) {
-        // Not asked to the end: not known to be there.
-        found.remove(Path);
+        // Not asked to the end: not known to be there. By the path, as the host may have
+        // asked after other files meanwhile.
+        found.erase(Path);
         throw;
     }
-    if (!exists) found.remove(Path);
+    if (!exists) found.erase(Path);
     return exists;
 }
 
 bool StoredFileFound(const QString& Path) {
     const std::optional<TStoredFileMemory>& memory = Memory();
-    return memory && memory->Found.contains(Path);
+    return memory && memory->Found.count(Path) != 0;
 }
 
 TStoredFileScope::TStoredFileScope() {

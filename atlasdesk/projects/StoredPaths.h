@@ -4,6 +4,8 @@
 // differs only in case.
 #pragma once
 
+#include <cstddef>
+
 #include <QString>
 
 namespace atlasdesk {
@@ -43,5 +45,9 @@ private:
 };
 // The host's folder of BaseFile (with a trailing "/"); empty for an empty BaseFile.
 QString StoredPathFolder(const QString& BaseFile);
+
+// A path's hash for the memories of a load, which ask after every file by its path: eight
+// bytes a step, seeded as Qt's own hashes are. Equal texts hash alike (case counts).
+size_t StoredPathHash(const QString& Path);
 
 } // namespace atlasdesk

@@ -152,6 +152,22 @@ TEST(ModelObjectBase, FlattenedDocumentFreesItsListNotTheParameters) {
     EXPECT_EQ(p->Value, u"Main"_qs);
 }
 
+TEST(ModelObjectBase, NumbersFollowTheOrderOfMakingHoweverLateTheyAreAsked) {
+    auto first = std::make_unique<TConnective>(nullptr);
+    auto second = std::make_unique<TConnective>(nullptr);
+    auto never = std::make_unique<TConnective>(nullptr);
+    const int64_t secondId = second->SerialId();
+    const int64_t firstId = first->SerialId();
+    EXPECT_LT(firstId, secondId);
+    EXPECT_EQ(TAbstractObject::FindLiveObject(secondId), second.get());
+    EXPECT_EQ(TAbstractObject::FindLiveObject(firstId), first.get());
+    never.reset();
+    first.reset();
+    EXPECT_EQ(TAbstractObject::FindLiveObject(firstId), nullptr);
+    EXPECT_EQ(TAbstractObject::FindLiveObject(secondId), second.get());
+    EXPECT_EQ(second->SerialId(), secondId) << "a number never changes";
+}
+
 TEST(ModelObjectBase, IdentitiesAreSerialsOfLiveObjects) {
     TConnective a(nullptr), b(nullptr);
     EXPECT_LT(a.SerialId(), b.SerialId());

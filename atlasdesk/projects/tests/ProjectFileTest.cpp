@@ -159,6 +159,21 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
              EXPECT_EQ(b.AnnotationOptions().StartValue, 1);
              EXPECT_EQ(b.DItemRevisionGUID, "");
          }},
+        {"a document's unreadable values and unknown names take the defaults",
+         {"a.SchDoc"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=a.SchDoc\nAnnotateStartValue=seven\n"
+         "DoLibraryUpdate=yes\nAnnotateScope=only selected PARTS\nAnnotationIgnoreSelected=1\n"
+         "ClassGenNCAutoScope=Sometimes\nAnnotateOrder=$10\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList&, int round) {
+             ASSERT_EQ(p.LogicalDocuments().size(), 1u);
+             TSourceDocument& a = *p.LogicalDocuments()[0];
+             EXPECT_EQ(a.AnnotationOptions().StartValue, 1) << "round " << round;
+             EXPECT_TRUE(a.DoLibraryUpdate);
+             EXPECT_EQ(a.AnnotationOptions().Scope, eAnnotateOnlySelected) << "the scope's name decides";
+             EXPECT_EQ(a.ClassGenNCAutoScope, 0);
+             EXPECT_EQ(a.AnnotationOptions().Order, 16);
+         }},
         {"ERC row NWEF changes four cells",
          {},
          "[Design]\nVersion=1.0\n[ERC Connection Matrix]\nL3=NWEF\n",
@@ -367,6 +382,32 @@ TEST_F(ProjectTest, ACaseSensitiveIniReadsOnlyTheSectionsSpeltAsAsked) {
     EXPECT_EQ(Paths(project->LogicalDocuments()), QStringList{Folder + "/a.SchDoc"});
     EXPECT_EQ(project->GetSearchPathCount(), 0);
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
+}
+
+// An ini that is not held in memory is asked key by key, with the same answers.
+TEST_F(ProjectTest, EveryKindOfIniGivesADocumentTheSameOptions) {
+    File("a.SchDoc");
+    const QString path =
+        File("p.PrjPcb", "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=a.SchDoc\nAnnotateStartValue=7\n"
+                         "annotatescope=Ignore Selected Parts\nDoLibraryUpdate=0\nAnnotateSuffix=_s\n"
+                         "ClassGenNCAutoScope=Local Nets Only\nDItemRevisionGUID=G2\n");
+    TMemIniFile memory(path);
+    TIniFile disk(path);
+    for (TCustomIniFile* ini : std::initializer_list<TCustomIniFile*>{&memory, &disk}) {
+        SCOPED_TRACE(ini == &memory ? "memory" : "disk");
+        auto project = MakeProject(path);
+        project->LoadFromIni(ini);
+        ASSERT_EQ(project->LogicalDocuments().size(), 1u);
+        TSourceDocument& a = *project->LogicalDocuments()[0];
+        EXPECT_EQ(a.AnnotationOptions().StartValue, 7);
+        EXPECT_EQ(a.AnnotationOptions().Scope, eAnnotateIgnoreSelected);
+        EXPECT_EQ(a.AnnotationOptions().Suffix, "_s");
+        EXPECT_TRUE(a.AnnotationOptions().Enabled);
+        EXPECT_FALSE(a.DoLibraryUpdate);
+        EXPECT_TRUE(a.DoDatabaseUpdate);
+        EXPECT_EQ(a.ClassGenNCAutoScope, 1);
+        EXPECT_EQ(a.DItemRevisionGUID, "G2");
+    }
 }
 
 TEST_F(ProjectTest, AnEmptyOrMissingFileGivesTheDefaultsOnly) {
