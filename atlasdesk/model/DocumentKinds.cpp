@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 
 #include "atlasdesk/model/ModelObjects.h"
-#include "atlasdesk/projects/StoredPaths.h"
 #include "platform/Exception.h"
 #include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -140,7 +139,7 @@ struct TKnownPath {
 // Not noexcept, so that the map keeps each entry's hash: a path is long, and a map that
 // does not keep them hashes its entries again to walk a bucket and to grow.
 struct TPathHash {
-    size_t operator()(const QString& Path) const { return StoredPathHash(Path); }
+    size_t operator()(const QString& Path) const { return qHash(Path); }
 };
 
 struct TKindMemory {

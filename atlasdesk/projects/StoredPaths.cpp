@@ -1,7 +1,5 @@
 #include "atlasdesk/projects/StoredPaths.h"
 
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <unordered_set>
 
@@ -28,7 +26,7 @@ bool IsAbsoluteText(const QString& Text) {
 // Not noexcept, so that the set keeps each entry's hash rather than hashing the long paths
 // again as it grows.
 struct TPathHash {
-    size_t operator()(const QString& Path) const { return StoredPathHash(Path); }
+    size_t operator()(const QString& Path) const { return qHash(Path); }
 };
 
 // What the outermost TStoredFileScope has learnt: the files found, and which of the host's
@@ -69,23 +67,6 @@ QString StoredPathFolder(const QString& BaseFile) {
     const QString base = Slashed(BaseFile);
     const qsizetype slash = base.lastIndexOf(u'/');
     return slash < 0 ? QString() : base.left(slash + 1);
-}
-
-size_t StoredPathHash(const QString& Path) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(Path.constData());
-    const size_t size = size_t(Path.size()) * sizeof(char16_t);
-    uint64_t hash = 0x9E3779B97F4A7C15ull ^ uint64_t(size) ^ uint64_t(size_t(QHashSeed::globalSeed()));
-    size_t at = 0;
-    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes + at, sizeof(word));
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, bytes + at, size - at);
-    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    return size_t(hash ^ (hash >> 29));
 }
 
 QString StoredFileName(const QString& Path) {

@@ -46,8 +46,4 @@ private:
 // The host's folder of BaseFile (with a trailing "/"); empty for an empty BaseFile.
 QString StoredPathFolder(const QString& BaseFile);
 
-// A path's hash for the memories of a load, which ask after every file by its path: eight
-// bytes a step, seeded as Qt's own hashes are. Equal texts hash alike (case counts).
-size_t StoredPathHash(const QString& Path);
-
 } // namespace atlasdesk
