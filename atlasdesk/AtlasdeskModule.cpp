@@ -31,6 +31,7 @@
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspaceDocument.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/TextCase.h"
 #include "rtl/pcb/RT_PCB.h"
 
 namespace atlasdesk {
@@ -44,10 +45,8 @@ uint32_t SteadyTickCount() {
 }
 
 bool Is(const QString& Kind, const char* Name) {
-    // Each unit folds to one unit: texts of other lengths never match, and every document the
-    // host creates is checked against a dozen names.
-    const QLatin1String name(Name);
-    return Kind.size() == name.size() && Kind.compare(name, Qt::CaseInsensitive) == 0;
+    // Every document the host creates is checked against a dozen names.
+    return IsName(Kind, QLatin1String(Name));
 }
 
 bool HasExtension(const QString& FileName, const char* Extension) {

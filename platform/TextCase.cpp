@@ -120,6 +120,10 @@ bool NamesMatch(const QString& a, const QString& b) noexcept {
     return IsAscii(longer) ? false : CaseFolded(a) == CaseFolded(b);
 }
 
+bool IsName(QStringView Text, QLatin1String Name) noexcept {
+    return Text.size() == Name.size() && Text.compare(Name, Qt::CaseInsensitive) == 0;
+}
+
 bool operator==(const TNameKey& a, const TNameKey& b) noexcept {
     if (a.CaseSensitive || b.CaseSensitive) return a.Name == b.Name;
     return NamesMatch(a.Name, b.Name);

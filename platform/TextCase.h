@@ -15,6 +15,11 @@ QString CaseFolded(const QString& Name);
 // compared without a folded copy when both are ASCII.
 bool NamesMatch(const QString& a, const QString& b) noexcept;
 
+// Whether Text is the Latin-1 name Name, case ignored, as Text.compare(Name,
+// Qt::CaseInsensitive) == 0 tells it: a text of another length is passed over at once, for
+// kinds and keys checked against many names.
+bool IsName(QStringView Text, QLatin1String Name) noexcept;
+
 // A name as a hash key that matches another as their CaseFolded() texts match, without
 // building the folded text of an ASCII name: a lookup by such a key allocates nothing.
 // With CaseSensitive the key is the name as it is.

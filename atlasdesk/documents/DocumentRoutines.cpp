@@ -77,7 +77,7 @@ const char* const cObjectKinds[] = {"NewAnything",
 static_assert(std::size(cObjectKinds) == cProcessObjectKindCount);
 
 bool Is(const QString& Text, const char* Name) {
-    return Text.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+    return IsName(Text, QLatin1String(Name));
 }
 
 QString Parameter(const QString& Parameters, const char* Name) {

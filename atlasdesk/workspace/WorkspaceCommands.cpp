@@ -16,6 +16,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
+#include "platform/TextCase.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -30,7 +31,7 @@ namespace atlasdesk {
 namespace {
 
 bool Is(const QString& Kind, const char* Name) {
-    return Kind.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+    return IsName(Kind, QLatin1String(Name));
 }
 
 bool Flag(const QString& Parameters, const QString& Name) {
@@ -334,15 +335,14 @@ bool CloseObjectsOfKind(const QString& Kind, const QString& Parameters, bool Qui
         }
     }
     QStringList paths = CollectObjectPaths(kind, Parameters, false);
-    const bool quitting = Quitting;
-    if (quitting) {
+    if (Quitting) {
         paths << workspace->GetFullPath();
         if (client)
             client->BroadcastNotification(
                 InterfacePtr<IViewNotification>(new TViewNotification(cApplicationShutdownStarted)));
     }
     TPanelHold hold(*workspace);
-    CloseDocumentPaths(paths, quitting);
+    CloseDocumentPaths(paths, Quitting);
     return true;
 }
 

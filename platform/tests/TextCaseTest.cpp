@@ -102,3 +102,16 @@ TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
 }
 
 } // namespace textcase_tests
+
+TEST(TextCase, IsNameAnswersAsQtsCaseInsensitiveCompare) {
+    const struct {
+        const char16_t* Text;
+        const char* Name;
+    } cases[] = {{u"PrjFpg", "PRJFPG"}, {u"Sch", "SchLib"}, {u"SchLib", "Sch"}, {u"", ""},
+                 {u"", "Sch"},          {u"sCh", "Sch"},     {u"Sc\u00C4", "Sc\xE4"}, {u"Sc[", "Sc{"}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.Text);
+        const QLatin1String name(c.Name);
+        EXPECT_EQ(IsName(text, name), text.compare(name, Qt::CaseInsensitive) == 0) << c.Name;
+    }
+}

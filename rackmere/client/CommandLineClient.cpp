@@ -13,6 +13,7 @@
 
 #include "platform/Application.h"
 #include "platform/SettingsRoot.h"
+#include "platform/TextCase.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/client/NamedMenus.h"
 #include "rackmere/client/NavigationSystem.h"
@@ -617,10 +618,7 @@ void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocumen
 
 QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
     // Asked for every document opened: a kind of another length is passed over at once.
-    auto is = [&](const char* name) {
-        const QLatin1String kind(name);
-        return AKind.size() == kind.size() && AKind.compare(kind, Qt::CaseInsensitive) == 0;
-    };
+    auto is = [&](const char* name) { return IsName(AKind, QLatin1String(name)); };
     if (is("Sch") || is("SchLib")) return QStringLiteral("SCH");
     if (is("PrjScr")) return QStringLiteral("ScriptProject");
     if (is("GATECRAFT")) return QStringLiteral("GATECRAFT");

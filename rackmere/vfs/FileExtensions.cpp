@@ -6,6 +6,7 @@
 
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "rackmere/vfs/VFS.h"
 #include "rtl/files/Rt_CompoundFile.h"
 
@@ -56,11 +57,6 @@ bool BytesAreTextual(const QByteArray& ABytes) {
         const auto b = static_cast<unsigned char>(c);
         return b >= 32 || b == 9 || b == 10 || b == 12 || b == 13 || b == 26;
     });
-}
-
-// Case ignored; a text of another length is passed over without comparing.
-bool EqualsIgnoringCase(QStringView AText, QLatin1String AName) {
-    return AText.size() == AName.size() && AText.compare(AName, Qt::CaseInsensitive) == 0;
 }
 
 bool HeaderContainsAny(const QByteArray& AHeader, const QStringList& ATexts) {
@@ -139,18 +135,18 @@ QString TFileExtensionManager::GetFileEditorName(const QString& AFileName, bool 
     // without a copy of its text.
     const QStringView ext = VFS_ExtractFileExtView(AFileName);
     const QStringView bareExt = ext.isEmpty() ? QStringView() : ext.sliced(1);
-    if (EqualsIgnoringCase(ext, QLatin1String(".Lib")) && VFS_FileExists(AFileName)) {
+    if (IsName(ext, QLatin1String(".Lib")) && VFS_FileExists(AFileName)) {
         const QByteArray header = GetFileHeader(AFileName);
         if (HeaderContainsAny(header, cPcbLibraryHeaders)) return QStringLiteral("PCBLib");
         if (HeaderContainsAny(header, cSchLibraryHeaders)) return QStringLiteral("SchLib");
-    } else if (EqualsIgnoringCase(ext, QLatin1String(".PDF"))) {
+    } else if (IsName(ext, QLatin1String(".PDF"))) {
         return VFS_ReadFileStart(AFileName, 4) == "%PDF" ? QStringLiteral("PDF") : QStringLiteral("TEXT");
     }
     QString result = FDefaultEditorName;
     const QString mapped =
         FEditorNameByExtension.value(TNameKey{QString::fromRawData(bareExt.data(), bareExt.size())});
     if (!mapped.isEmpty()) result = mapped;
-    if (EqualsIgnoringCase(result, QLatin1String("UNKNOWN"))) {
+    if (IsName(result, QLatin1String("UNKNOWN"))) {
         const QString lower = ext.toString().toLower();
         const bool markup = lower == QStringLiteral(".rtf") || lower == QStringLiteral(".htm") ||
                             lower == QStringLiteral(".html");
