@@ -131,15 +131,13 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-constexpr int cClientOpenLimit = 100;
-
 void WorkspaceLoad(benchmark::State& state) {
     const int projects = int(state.range(0));
     TFixture& fixture = Fixture(projects);
     THost* ready = ReadyHost(state);
     if (!ready) return;
     THost& host = *ready;
-    double load = 0, plain = 0, client = 0;
+    double load = 0, plain = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         host.Load(fixture.WorkspacePath);
@@ -159,22 +157,34 @@ void WorkspaceLoad(benchmark::State& state) {
         plain += Seconds(start);
         state.PauseTiming();
         host.CloseAll();
-        // Opened one by one, each project rebuilds the Projects panel of all before it: at
-        // 1,000 that alone takes minutes, so the comparison is made for the smaller sizes.
-        if (projects <= cClientOpenLimit) {
-            start = std::chrono::steady_clock::now();
-            host.OpenEach(fixture.ProjectPaths);
-            client += Seconds(start);
-            host.CloseAll();
-        }
         state.ResumeTiming();
     }
     const double iterations = double(state.iterations());
-    if (projects <= cClientOpenLimit)
-        state.counters["client_open_us_per_project"] = client * 1e6 / projects / iterations;
     state.counters["load_us_per_project"] = load * 1e6 / projects / iterations;
     state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
+}
+
+// The same projects opened through the client one by one, without the workspace file. Each
+// rebuilds the Projects panel of all before it: at 1,000 that alone takes minutes, so it is
+// measured for the smaller sizes. A case of its own, so that a profile of the load sees the
+// load alone.
+void WorkspaceClientOpen(benchmark::State& state) {
+    const int projects = int(state.range(0));
+    TFixture& fixture = Fixture(projects);
+    THost* ready = ReadyHost(state);
+    if (!ready) return;
+    THost& host = *ready;
+    double client = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        host.OpenEach(fixture.ProjectPaths);
+        client += Seconds(start);
+        state.PauseTiming();
+        host.CloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["client_open_us_per_project"] = client * 1e6 / projects / double(state.iterations());
 }
 
 void WorkspaceSave(benchmark::State& state) {
@@ -197,6 +207,7 @@ void WorkspaceSave(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(WorkspaceLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkspaceClientOpen)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceSave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Offscreen, with settings of its own: the module writes its preferences and recent lists.
