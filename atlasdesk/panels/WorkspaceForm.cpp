@@ -593,6 +593,11 @@ TWorkspaceForm::~TWorkspaceForm() {
 
 void TWorkspaceForm::ApplyColumns() {
     const TProjectsPanelSettings& s = FModel->Settings();
+    // The header keeps its sections over the model's resets; asking it again, even for what
+    // it already has, first lays out the rows that the coming rebuild replaces.
+    const std::pair<bool, bool> shown(s.ShowStatus, s.ShowVCSStatus);
+    if (FAppliedColumns == shown) return;
+    FAppliedColumns = shown;
     FMainGrid->setColumnHidden(eColumnPositionSort, true);
     FMainGrid->setColumnHidden(eColumnNameSort, true);
     FMainGrid->setColumnHidden(eColumnStatus, !s.ShowStatus);
@@ -616,24 +621,13 @@ void TWorkspaceForm::RefreshWorkspace() {
         if (ProjectStatusText(ClientState(FWorkspace->ClientDocumentOf(path)))
                 .contains(QLatin1String("Modified")))
             text += QStringLiteral(" *");
-        // The recent workspaces 1 to 9 to choose from; the text is the workspace's own. A
-        // list and a text that are already shown are left as they are: each change of the
-        // list or of the current row lays the edit's text out again.
-        const QStringList recent = RecentDocuments(eRecentWorkspaces).mid(0, 9);
-        bool sameList = FWorkspaceList->count() == recent.size();
-        for (int i = 0; sameList && i < recent.size(); ++i)
-            sameList = FWorkspaceList->itemData(i).toString() == recent[i] &&
-                       FWorkspaceList->itemText(i) == QFileInfo(recent[i]).fileName();
-        if (!sameList) {
-            FWorkspaceList->clear();
-            for (const QString& workspace : recent)
-                FWorkspaceList->addItem(QFileInfo(workspace).fileName(), workspace);
-        }
+        // The recent workspaces 1 to 9 to choose from; the text is the workspace's own. Only
+        // what differs from what is shown changes: each change of the edit's text lays it out
+        // and shapes it again, and so does a change of the current row, even to the same row.
+        RefreshRecentWorkspaces(RecentDocuments(eRecentWorkspaces).mid(0, 9));
         const QString shown = text.isEmpty() ? QStringLiteral("(none)") : text;
-        if (!sameList || FWorkspaceList->currentIndex() != -1 || FWorkspaceList->currentText() != shown) {
-            FWorkspaceList->setCurrentIndex(-1);
-            FWorkspaceList->setEditText(shown);
-        }
+        if (FWorkspaceList->currentIndex() != -1) FWorkspaceList->setCurrentIndex(-1);
+        if (FWorkspaceList->currentText() != shown) FWorkspaceList->setEditText(shown);
         FWorkspaceList->setToolTip(path);
         FSettingWorkspaceText = false;
     }
@@ -645,6 +639,24 @@ void TWorkspaceForm::RefreshWorkspace() {
     FModel->RefreshWorkspace();
     FModel->ApplySort();
     if (FViews->currentWidget() == FStructureEditor && !FModel->IsUpdating()) FStructureEditor->Rebuild();
+}
+
+void TWorkspaceForm::RefreshRecentWorkspaces(const QStringList& Paths) {
+    // Rows are rewritten in place and added or removed at the end: a list emptied and filled
+    // again would make its first row current, whose text the edit would lay out only to lose
+    // it to the workspace's own.
+    const int count = int(Paths.size());
+    while (FWorkspaceList->count() > count)
+        FWorkspaceList->removeItem(FWorkspaceList->count() - 1);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QFileInfo(Paths[i]).fileName();
+        if (i == FWorkspaceList->count()) {
+            FWorkspaceList->addItem(name, Paths[i]);
+            continue;
+        }
+        if (FWorkspaceList->itemText(i) != name) FWorkspaceList->setItemText(i, name);
+        if (FWorkspaceList->itemData(i).toString() != Paths[i]) FWorkspaceList->setItemData(i, Paths[i]);
+    }
 }
 
 void TWorkspaceForm::ShowStructureEditor(bool Show) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <QStringList>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "atlasdesk/panels/DropEvaluation.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
@@ -124,6 +127,8 @@ protected:
 private:
     TDropNode DropNodeOf(const QModelIndex& Source) const;
     void RefreshProjectSelector();
+    // The workspace list's rows: the file names of the paths, each row's data its path.
+    void RefreshRecentWorkspaces(const QStringList& Paths);
     void ApplyColumns();
 
     TWorkspace* FWorkspace;
@@ -147,6 +152,8 @@ private:
     TTreeStateStorage FTreeState;
     QString FCurrentKey;
     bool FSettingWorkspaceText = false;
+    // The status and version-control columns' shown state as last applied.
+    std::optional<std::pair<bool, bool>> FAppliedColumns;
     bool FSettingProjectList = false;
 };
 

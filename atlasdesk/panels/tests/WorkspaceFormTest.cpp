@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -300,6 +301,28 @@ TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOn
         EXPECT_EQ(QFileInfo(list->itemData(0).toString()).fileName(), first) << c.Chosen;
         if (!c.NewRecent && c.Chosen < 0) EXPECT_EQ(captions(), before);
     }
+
+    // A shorter list loses its last rows; the edit goes straight to the workspace's text,
+    // never through an empty one, and a refresh that changes nothing leaves it alone.
+    const QStringList shownBefore = RecentDocuments(eRecentWorkspaces);
+    for (qsizetype i = 3; i < shownBefore.size(); ++i)
+        RemoveRecentDocument(eRecentWorkspaces, shownBefore[i]);
+    list->setEditText(QStringLiteral("typed"));
+    QStringList edits;
+    QObject::connect(list->lineEdit(), &QLineEdit::textChanged, list,
+                     [&](const QString& Text) { edits << Text; });
+    form->RefreshWorkspace();
+    ASSERT_EQ(list->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->itemText(i), QFileInfo(shownBefore[i]).fileName()) << i;
+        EXPECT_EQ(list->itemData(i).toString(), shownBefore[i]) << i;
+    }
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(edits, QStringList("(none)"));
+    edits.clear();
+    form->RefreshWorkspace();
+    EXPECT_TRUE(edits.isEmpty()) << edits.join(u'|').toStdString();
+    EXPECT_TRUE(posted.size() == 1) << "refreshing chooses nothing";
 }
 
 TEST_F(ProjectsPanelForm, TheSettingsDropDownStoresAndAppliesAChange) {
