@@ -1,5 +1,7 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -316,6 +318,19 @@ void TNewDocumentForm::FillRecentGroup(TXPOutbarGroup* Group, const std::vector<
     }
 }
 
+void TNewDocumentForm::RenewRecentItems(TXPOutbarGroup* Group, const std::vector<TRecentItem>& Shown,
+                                        const std::vector<TRecentItem>& Items) {
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const TRecentItem& item = Items[i];
+        if (item == Shown[i]) continue;
+        TXPOutbarItem* at = Group->Items(int(i));
+        if (item.Caption != at->Caption()) at->SetCaption(item.Caption);
+        if (item.Image != at->ImageIndex()) at->SetImageIndex(item.Image);
+        const QString path = item.Path;
+        at->OnClick = [this, path](TXPOutbarItem*) { OpenRecentItem(path); };
+    }
+}
+
 void TNewDocumentForm::RefreshRecentGroups() {
     // A workspace opening or closing many projects would lay the outbar out again for each.
     if (FWorkspace && FWorkspace->PanelHoldCount() > 0) {
@@ -343,18 +358,21 @@ bool TNewDocumentForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TNewDocumentForm::RenewRecentGroups() {
     if (FRecentRefreshPending)
-        if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
     FRecentRefreshPending = false;
     TXPOutbarGroup* documents = FOutbar->Groups(eGroupOpenDocument);
     TXPOutbarGroup* projects = FOutbar->Groups(eGroupOpenProject);
     auto shown = std::make_pair(RecentItems(RecentDocuments(eRecentDocuments), cRecentDocumentItems),
                                 RecentItems(RecentDocuments(eRecentProjects), cRecentProjectItems));
     // Each group holds its recent items and its two fixed ones after them.
-    if (FShownRecentItems && *FShownRecentItems == shown &&
-        documents->ItemCount() == int(shown.first.size()) + 2 &&
-        projects->ItemCount() == int(shown.second.size()) + 2)
-        return;
-    FShownRecentItems.reset();
+    const bool sameCounts = FShownRecentItems && FShownRecentItems->first.size() == shown.first.size() &&
+                            FShownRecentItems->second.size() == shown.second.size() &&
+                            documents->ItemCount() == int(shown.first.size()) + 2 &&
+                            projects->ItemCount() == int(shown.second.size()) + 2;
+    if (sameCounts && *FShownRecentItems == shown) return;
+    std::optional<std::pair<std::vector<TRecentItem>, std::vector<TRecentItem>>> before;
+    before.swap(FShownRecentItems);
     {
         // The bar is laid out once, after all its items are in.
         struct TOutbarHold {
@@ -365,14 +383,26 @@ void TNewDocumentForm::RenewRecentGroups() {
             }
             ~TOutbarHold() { Bar.EndUpdate(); }
         } hold(*FOutbar);
+        if (sameCounts) {
+            // The same number of entries (a load puts its projects back in front): the items
+            // take their new entries in place, and the bar is laid out again only when a
+            // caption changed.
+            RenewRecentItems(documents, before->first, shown.first);
+            RenewRecentItems(projects, before->second, shown.second);
+            FShownRecentItems = std::move(shown);
+            return;
+        }
         FillRecentGroup(documents, shown.first);
         AddItem(documents, QStringLiteral("More Recent Documents..."), cMoreRecentImage, [this] {
-            SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentDocument"), 0);
+            SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentDocument"),
+                        0);
         });
-        AddItem(documents, QStringLiteral("More Documents..."), cMoreImage, [this] { RunOpenObject(QString()); });
+        AddItem(documents, QStringLiteral("More Documents..."), cMoreImage,
+                [this] { RunOpenObject(QString()); });
         FillRecentGroup(projects, shown.second);
         AddItem(projects, QStringLiteral("More Recent Projects..."), cMoreRecentImage, [this] {
-            SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentProject"), 0);
+            SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentProject"),
+                        0);
         });
         AddItem(projects, QStringLiteral("More Projects..."), cMoreImage,
                 [this] { RunOpenObject(QStringLiteral("ObjectKind=Project")); });
@@ -575,13 +605,14 @@ void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path) {
 void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // With a path met twice the order of the single updates matters: such a list is recorded
     // one by one.
-    QSet<QString> distinct;
     QStringList folded;
-    for (const QString& path : Paths) {
+    folded.reserve(Paths.size());
+    for (const QString& path : Paths)
         folded << CaseFolded(path);
-        distinct.insert(folded.back());
-    }
-    if (distinct.size() != Paths.size()) {
+    // Told apart sorted: a hash set of the paths costs more than the sort.
+    QStringList sorted = folded;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
         for (const QString& path : Paths) {
             RecordDocumentOpened(Workspace, path);
             RecordDocumentClosed(Workspace, path);

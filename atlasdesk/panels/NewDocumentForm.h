@@ -108,6 +108,9 @@ private:
     };
     std::vector<TRecentItem> RecentItems(const QStringList& Paths, int Count) const;
     void FillRecentGroup(TXPOutbarGroup* Group, const std::vector<TRecentItem>& Items);
+    // The group's first items, which show Shown, take Items of the same number in place.
+    void RenewRecentItems(TXPOutbarGroup* Group, const std::vector<TRecentItem>& Shown,
+                          const std::vector<TRecentItem>& Items);
     void RenewRecentGroups();
 
     TWorkspace* FWorkspace;

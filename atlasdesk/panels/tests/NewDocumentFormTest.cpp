@@ -212,6 +212,40 @@ TEST_F(FilesPanel_, TheRecentGroupsAreRenewedOnlyWhenTheirItemsChange) {
     EXPECT_EQ(Captions(documents).size(), 4);
 }
 
+TEST_F(FilesPanel_, ARecentGroupOfTheSameSizeTakesItsNewEntriesInPlace) {
+    TNewDocumentForm* form = Panel();
+    QStringList paths;
+    for (const char* name : {"One.PrjPcb", "Two.PrjPcb", "Three.PrjPcb", "Four.PrjPcb"})
+        paths << File(QString::fromLatin1(name));
+    for (int i = 0; i < 3; ++i)
+        form->DocumentClosed(paths[i]);
+    TXPOutbarGroup* projects = form->Outbar()->Groups(eGroupOpenProject);
+    const TXPOutbarItem* first = projects->Items(0);
+    ASSERT_EQ(Captions(projects).join(u'|'),
+              "Three.PrjPcb|Two.PrjPcb|One.PrjPcb|More Recent Projects...|More Projects...");
+    const int32_t projectImage = first->ImageIndex();
+    // A mark that the item showing a new entry does not keep.
+    constexpr int32_t cMark = 4242;
+    projects->Items(2)->SetImageIndex(cMark);
+
+    // One entry more pushes the oldest out: the same items, each showing and opening its new
+    // entry, laid out for its new caption.
+    form->DocumentClosed(paths[3]);
+    EXPECT_EQ(Captions(projects).join(u'|'),
+              "Four.PrjPcb|Three.PrjPcb|Two.PrjPcb|More Recent Projects...|More Projects...");
+    EXPECT_EQ(projects->Items(0), first) << "the item is kept";
+    EXPECT_EQ(projects->Items(2)->ImageIndex(), projectImage);
+    QList<QRect> laidOut;
+    for (int i = 0; i < 3; ++i)
+        laidOut << projects->Items(i)->CaptionRect();
+    form->Outbar()->Realign();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(projects->Items(i)->CaptionRect(), laidOut[i]) << i;
+    TNewDocumentForm::ClickItem(projects->Items(1));
+    EXPECT_FALSE(RecentDocuments(eRecentProjects).contains(paths[2])) << "Three is the one opened";
+    EXPECT_TRUE(RecentDocuments(eRecentProjects).contains(paths[3]));
+}
+
 // A workspace load renews the recent lists once, after its last project: they come out as
 // they would from each project's opening recorded in turn, with or without the Files panel.
 TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
