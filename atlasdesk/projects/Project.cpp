@@ -178,9 +178,23 @@ TProject::TProject(int32_t AObjectId)
     FOutputs = std::make_unique<TProjectOutputs>(*this);
     FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);
     FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
-    FNavigationHistory = std::make_unique<TNavigationHistory>();
-    FNavigationHighlighter = std::make_unique<TNavigationHighlighter>(*this);
-    FNavigationCrossProber = std::make_unique<TNavigationCrossProber>(*this);
+}
+
+TNavigationHistory& TProject::NavigationHistory() const {
+    if (!FNavigationHistory) FNavigationHistory = std::make_unique<TNavigationHistory>();
+    return *FNavigationHistory;
+}
+
+TNavigationHighlighter& TProject::NavigationHighlighter() const {
+    if (!FNavigationHighlighter)
+        FNavigationHighlighter = std::make_unique<TNavigationHighlighter>(const_cast<TProject&>(*this));
+    return *FNavigationHighlighter;
+}
+
+TNavigationCrossProber& TProject::NavigationCrossProber() const {
+    if (!FNavigationCrossProber)
+        FNavigationCrossProber = std::make_unique<TNavigationCrossProber>(const_cast<TProject&>(*this));
+    return *FNavigationCrossProber;
 }
 
 TProject::~TProject() {

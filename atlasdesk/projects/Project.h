@@ -325,11 +325,12 @@ public:
     TLibraryUpdateProjectOptions& LibraryUpdateOptions() const { return *FLibraryUpdateOptions; }
     TDatabaseUpdateProjectOptions& DatabaseUpdateOptions() const { return *FDatabaseUpdateOptions; }
     // ---- navigation: the steps of the project's navigations
-    TNavigationHistory& NavigationHistory() const { return *FNavigationHistory; }
+    // The three are made when first asked for: most projects opened are never navigated.
+    TNavigationHistory& NavigationHistory() const;
     // Marks navigated objects in the project's open editors.
-    TNavigationHighlighter& NavigationHighlighter() const { return *FNavigationHighlighter; }
+    TNavigationHighlighter& NavigationHighlighter() const;
     // Carries picks to the project's open editors of the other kinds.
-    TNavigationCrossProber& NavigationCrossProber() const { return *FNavigationCrossProber; }
+    TNavigationCrossProber& NavigationCrossProber() const;
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -493,9 +494,9 @@ private:
     std::unique_ptr<TProjectOutputs> FOutputs;
     std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;
     std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
-    std::unique_ptr<TNavigationHistory> FNavigationHistory;
-    std::unique_ptr<TNavigationHighlighter> FNavigationHighlighter;
-    std::unique_ptr<TNavigationCrossProber> FNavigationCrossProber;
+    mutable std::unique_ptr<TNavigationHistory> FNavigationHistory;
+    mutable std::unique_ptr<TNavigationHighlighter> FNavigationHighlighter;
+    mutable std::unique_ptr<TNavigationCrossProber> FNavigationCrossProber;
     std::unique_ptr<TDifferenceManager, TDifferenceManagerDeleter> FDifferenceManager;
 };
 

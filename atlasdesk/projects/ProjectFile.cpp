@@ -57,6 +57,29 @@ QString Numbered(const QString& Family, int32_t N) {
     return name;
 }
 
+// The names of one numbered family in one buffer: each name asked for replaces the last, so
+// a family read section by section allocates once.
+class TNumberedNames {
+public:
+    explicit TNumberedNames(const QString& Family)
+        : FName(Family)
+        , FFamilySize(Family.size()) {
+        FName.reserve(FFamilySize + 11);
+    }
+    // Valid until the next name is asked for.
+    const QString& operator()(int32_t N) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
+        FName.truncate(FFamilySize);
+        FName += QLatin1String(digits, end);
+        return FName;
+    }
+
+private:
+    QString FName;
+    qsizetype FFamilySize;
+};
+
 // A variant's component variations, one record each, and their parameter variations
 // under the designator of the variation they belong to.
 void WriteVariations(TCustomIniFile& Ini, const QString& Section, const TProjectVariant& Variant) {
@@ -458,8 +481,10 @@ private:
 };
 
 // Each numbered family from its first section on, up to the first number missing.
-void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
-                          const TCustomIniFile& Ini, const TNumberedSections& Sections) {
+// A template rather than a std::function: each family's reader is called in place.
+template <typename TReader>
+void ReadNumberedSections(const QString& Prefix, const TReader& Reader, const TCustomIniFile& Ini,
+                          const TNumberedSections& Sections) {
     for (int32_t n = 1; Sections.Has(Ini, Prefix, n); ++n)
         Reader(n);
 }
@@ -834,9 +859,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     TStringList sections;
     ini.ReadSections(sections);
     const TNumberedSections numbered(sections);
+    TNumberedNames documents(QStringLiteral("Document"));
     ReadNumberedSections(
-        QStringLiteral("Document"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini, numbered);
+        QStringLiteral("Document"), [&](int32_t n) { ReadDocumentSection(ini, documents(n)); }, ini,
+        numbered);
     ReadNumberedSections(
         QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini, numbered);
     // An older file's "DocumentVariant" n is the same variant as its "ProjectVariant" n.
@@ -884,9 +910,9 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                                      true);
         },
         ini, numbered);
+    TNumberedNames libraries(QStringLiteral("Library"));
     ReadNumberedSections(
-        QStringLiteral("Library"),
-        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini, numbered);
+        QStringLiteral("Library"), [&](int32_t n) { ReadDocumentSection(ini, libraries(n)); }, ini, numbered);
     ReadNumberedSections(
         QStringLiteral("Parameter"),
         [&](int32_t n) {
