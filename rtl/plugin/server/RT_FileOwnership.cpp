@@ -300,12 +300,20 @@ bool CanOpenFileExclusively(const QString& FilePath) {
 
 bool DeleteStaleFileLock(const QString& DocumentPath) {
     const QString lockPath = GetFileLockFileName(DocumentPath);
-    const int handle = ::open(NativePath(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray native = NativePath(lockPath);
+    // Nearly every document has no lock file: a status read tells so at about half the cost
+    // of an open that fails.
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 && errno == ENOENT) {
+        NoteLockLook(DocumentPath, true);
+        return false;
+    }
+    const int handle = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     const bool missing = handle < 0 && errno == ENOENT;
     NoteLockLook(DocumentPath, missing);
     if (handle < 0) return !missing;
     if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && HandleNamesPath(handle, lockPath))
-        ::unlink(NativePath(lockPath).constData());
+        ::unlink(native.constData());
     ::close(handle);
     return true;
 }
