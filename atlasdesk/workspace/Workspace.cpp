@@ -24,6 +24,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/server/RT_FileLockLooks.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -580,6 +581,8 @@ void TWorkspace::EndPanelHold() {
     }
     if (FPanelRefreshPending) {
         FPanelRefreshPending = false;
+        // Lock files that the load before the refresh saw missing are not looked at again.
+        const TFileLockLookScope::TAnswers lockLooks;
         RefreshPanels();
     }
     if (auto* files = dynamic_cast<TNewDocumentForm*>(Panel(0))) files->PanelHoldEnded();

@@ -31,6 +31,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/server/RT_FileLockLooks.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -147,6 +148,9 @@ bool FileExists(const QString& Path) {
 
 bool TWorkspace::LoadFromFile(const QString& Path) {
     if (Path.isEmpty()) return false;
+    // Each lock file is looked at once: as its document loads. The panels refreshed at the
+    // end take that look's answer for the lock files that were missing.
+    TFileLockLookScope lockLooks;
     // Read before anything closes: a file that cannot be read changes nothing. A file read
     // from the disk is there; any other is looked for through the host first.
     std::optional<QByteArray> bytes = ReadPlainFile(Path);

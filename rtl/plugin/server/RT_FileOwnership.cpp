@@ -1,8 +1,10 @@
 #include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/server/RT_FileLockLooks.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -41,6 +44,32 @@ bool HandleNamesPath(int Handle, const QString& Path) {
 bool EntryExists(const QString& Path) {
     struct stat status {};
     return !Path.isEmpty() && ::stat(NativePath(Path).constData(), &status) == 0;
+}
+
+// The documents whose lock file was seen missing while a TFileLockLookScope lives, and
+// whether those looks answer now.
+struct TLockLooks {
+    QSet<QString> Missing;
+    bool Answering = false;
+};
+
+std::optional<TLockLooks>& LockLooks() {
+    static std::optional<TLockLooks> looks;
+    return looks;
+}
+
+bool LockKnownMissing(const QString& DocumentPath) {
+    const std::optional<TLockLooks>& looks = LockLooks();
+    return looks && looks->Answering && looks->Missing.contains(DocumentPath);
+}
+
+void NoteLockLook(const QString& DocumentPath, bool Missing) {
+    std::optional<TLockLooks>& looks = LockLooks();
+    if (!looks) return;
+    if (Missing)
+        looks->Missing.insert(DocumentPath);
+    else
+        looks->Missing.remove(DocumentPath);
 }
 
 // True while some process holds the advisory lock of the file.
@@ -175,6 +204,7 @@ QString GetCurrentProcessIdString() {
 }
 
 int CreateFileLock(const QString& DocumentPath) {
+    NoteLockLook(DocumentPath, false);
     const QString lockPath = GetFileLockFileName(DocumentPath);
     const QByteArray native = NativePath(lockPath);
     // A few rounds: the file may be unlinked by its owner between our look and our open.
@@ -211,6 +241,7 @@ int CreateFileLock(const QString& DocumentPath) {
 }
 
 int ReleaseFileLock(const QString& DocumentPath, int LockHandle) {
+    NoteLockLook(DocumentPath, false);
     const QString lockPath = GetFileLockFileName(DocumentPath);
     if (LockHandle < 0) {
         DeleteStaleFileLock(DocumentPath);
@@ -224,8 +255,10 @@ int ReleaseFileLock(const QString& DocumentPath, int LockHandle) {
 
 bool ReadFileLockDetails(const QString& DocumentPath, TFileOwnershipDetails& Details) {
     Details = TFileOwnershipDetails();
+    if (LockKnownMissing(DocumentPath)) return false;
     const QString lockPath = GetFileLockFileName(DocumentPath);
     if (!EntryExists(lockPath)) return false;
+    NoteLockLook(DocumentPath, false);
     TStringList lines;
     lines.SetText(ReadTextFile(lockPath));
     for (const QString& line : lines) {
@@ -267,12 +300,43 @@ bool CanOpenFileExclusively(const QString& FilePath) {
 
 bool DeleteStaleFileLock(const QString& DocumentPath) {
     const QString lockPath = GetFileLockFileName(DocumentPath);
-    const int handle = ::open(NativePath(lockPath).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return errno != ENOENT;
+    const QByteArray native = NativePath(lockPath);
+    // Nearly every document has no lock file: a status read tells so at about half the cost
+    // of an open that fails.
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 && errno == ENOENT) {
+        NoteLockLook(DocumentPath, true);
+        return false;
+    }
+    const int handle = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const bool missing = handle < 0 && errno == ENOENT;
+    NoteLockLook(DocumentPath, missing);
+    if (handle < 0) return !missing;
     if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && HandleNamesPath(handle, lockPath))
-        ::unlink(NativePath(lockPath).constData());
+        ::unlink(native.constData());
     ::close(handle);
     return true;
+}
+
+TFileLockLookScope::TFileLockLookScope() {
+    std::optional<TLockLooks>& looks = LockLooks();
+    if (looks) return;
+    looks.emplace();
+    FOuter = true;
+}
+
+TFileLockLookScope::~TFileLockLookScope() {
+    if (FOuter) LockLooks().reset();
+}
+
+TFileLockLookScope::TAnswers::TAnswers() {
+    std::optional<TLockLooks>& looks = LockLooks();
+    FPrevious = looks && looks->Answering;
+    if (looks) looks->Answering = true;
+}
+
+TFileLockLookScope::TAnswers::~TAnswers() {
+    if (std::optional<TLockLooks>& looks = LockLooks()) looks->Answering = FPrevious;
 }
 
 bool IsFileLockFileName(const QString& FileName) {

@@ -35,9 +35,12 @@ QString WithTrailingSlash(const QString& Folder) {
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
+// Asked on every rename: the name's own characters are looked at first. A save's temporary
+// copy is named with a leading dot.
 bool IsTemporarySaveName(const QString& Path) {
-    return QFileInfo(Path).suffix().compare(QStringLiteral("$$$"), Qt::CaseInsensitive) == 0 ||
-           IsAtomicSaveTemporaryName(Path);
+    if (Path.endsWith(QLatin1String(".$$$"), Qt::CaseInsensitive)) return true;
+    const qsizetype name = Path.lastIndexOf(u'/') + 1;
+    return name < Path.size() && Path[name] == u'.' && IsAtomicSaveTemporaryName(Path);
 }
 
 // True when the name is owned by another instance; reports it at the save warning level.
@@ -210,7 +213,8 @@ LongBool TServerDocument::WarnIfOwnedByOther(TFileOwnershipWarningLevel AWarning
 }
 
 void TServerDocument::AcquireFileOwnership() {
-    if (FolderOf(FFileName).isEmpty() || OwnsFile()) return;
+    // A document that was never saved has no folder to hold its lock.
+    if (!FFileName.contains(u'/') || OwnsFile()) return;
     const auto preferences = Preferences();
     if (!preferences || !preferences->Enabled) return;
     if (!preferences->EnabledOutputDirectory && IsInProjectOutputFolder()) return;

@@ -6,9 +6,10 @@
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/plugin/server/RT_FileLockLooks.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
-#include "testing/TestSupport.h"
 #include "rtl/plugin/tests/LockTestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ protected:
 
 TEST(FileLockNames, LockFileBesideTheDocumentAndItsRecognition) {
     const QString folder = testing_support::MakeTempDir();
-    EXPECT_EQ(GetFileLockFileName(folder + QStringLiteral("/Top.txt")), folder + QStringLiteral("/~$Top.txt_loc"));
+    EXPECT_EQ(GetFileLockFileName(folder + QStringLiteral("/Top.txt")),
+              folder + QStringLiteral("/~$Top.txt_loc"));
     EXPECT_EQ(GetFileLockFileName(folder + QStringLiteral("/Top")), folder + QStringLiteral("/~$Top_loc"));
     EXPECT_EQ(GetFileLockFileName(QStringLiteral("Top")), QStringLiteral("~$Top_loc"));
     EXPECT_TRUE(IsFileLockFileName(QStringLiteral("~$Top.txt_loc")));
@@ -178,4 +180,39 @@ TEST_F(FileOwnership, CopyOntoAFileOwnedByAnotherKeepsTheTarget) {
     EXPECT_TRUE(CopyFileWithOwnershipCheck(temporary, FDocument));
     EXPECT_EQ(ReadAll(FDocument), "new");
     EXPECT_FALSE(QFile::exists(temporary));
+}
+
+// A lock file seen missing as its document loads answers the panels' later question without
+// another look; outside the answers, and for a lock this process took, the disk is asked.
+TEST_F(FileOwnership, LockFilesSeenMissingAnswerOnlyWhileTheLooksAnswer) {
+    QString computer;
+    QString user;
+    const QString second = FDir.filePath(QStringLiteral("B.txt"));
+    {
+        const TFileLockLookScope looks;
+        EXPECT_FALSE(DeleteStaleFileLock(FDocument)) << "no lock file";
+        EXPECT_FALSE(DeleteStaleFileLock(second));
+        const TForeignLock other(FDocument, "1");
+        {
+            const TFileLockLookScope inner;
+            const TFileLockLookScope::TAnswers answers;
+            EXPECT_FALSE(IsFileLockedByOther(FDocument, computer, user)) << "the load's look answers";
+        }
+        EXPECT_TRUE(IsFileLockedByOther(FDocument, computer, user)) << "a writer's question looks again";
+        {
+            const TFileLockLookScope::TAnswers answers;
+            EXPECT_TRUE(IsFileLockedByOther(FDocument, computer, user)) << "a lock found is not forgotten";
+            // A lock this process takes and gives back is looked at afresh.
+            const int handle = CreateFileLock(second);
+            ASSERT_GE(handle, 0);
+            TFileOwnershipDetails details;
+            EXPECT_TRUE(ReadFileLockDetails(second, details));
+            ReleaseFileLock(second, handle);
+            EXPECT_FALSE(ReadFileLockDetails(second, details));
+        }
+        EXPECT_TRUE(IsFileLockedByOther(FDocument, computer, user));
+    }
+    const TFileLockLookScope::TAnswers answers;
+    const TForeignLock other(second, "1");
+    EXPECT_TRUE(IsFileLockedByOther(second, computer, user)) << "no looks outlive their scope";
 }

@@ -184,9 +184,19 @@ TEST_F(ServerDocument, ViewsFlagsAndTheirNotifications) {
     EXPECT_EQ(FClient->Broadcasts, QStringList({"11", "11"}));
     FClient->Broadcasts.clear();
     document->SetFileName(FPath);
-    document->SetFileName(FDir.filePath(QStringLiteral("Top.$$$")));
-    document->SetFileName(FPath);
+    // Temporary copies of a save come and go silently; names merely like them do not.
+    for (const char* temporary : {"Top.$$$", "top.$$$", ".Top.txt.4711.saving"}) {
+        document->SetFileName(FDir.filePath(QString::fromLatin1(temporary)));
+        document->SetFileName(FPath);
+    }
     EXPECT_EQ(FClient->Broadcasts, QStringList{"4:Untitled"});
+    for (const char* ordinary : {"Top.x$$$", ".Top.txt", "Top.txt.4711.saving"}) {
+        FClient->Broadcasts.clear();
+        document->SetFileName(FDir.filePath(QString::fromLatin1(ordinary)));
+        document->SetFileName(FPath);
+        EXPECT_EQ(FClient->Broadcasts.size(), 2) << ordinary;
+    }
+    FClient->Broadcasts.clear();
 
     EXPECT_EQ(FClient->Timers->Handlers.size(), 1u);
     document = nullptr;
