@@ -409,7 +409,11 @@ QString TSignalObject::GetObjectKindStringForCrossProbe() {
     return GetObjectKindString();
 }
 void TSignalObject::NavigateTo() {
-    // A document navigates to connectives, which have a place in it; these have none.
+    // The document navigates to a connective: the stand-in, whose interfaces are this object's.
+    if (!OwnerDocument) return;
+    if (TSignalObjectFace* own = OwnFace()) return OwnerDocument->NavigateToObject(own);
+    TSignalObjectFace face(*this);
+    OwnerDocument->NavigateToObject(&face);
 }
 int32_t TSignalObject::GetImageIndex() {
     return GetObjectKindImageIndex(ObjectId);

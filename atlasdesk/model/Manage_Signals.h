@@ -79,10 +79,14 @@ public:
 
 // A connective of a signal object's kind and document whose descriptors are the object's;
 // its fields keep their first values but for the parameters an instance takes over. It
-// answers the connective's part of the object's interfaces.
+// answers the connective's part of the object's interfaces, and stands for the object where
+// a connective is asked for (an interface asked of it is the object's).
 class TSignalObjectFace final : public TConnective {
+    ATLASDESK_MODEL_CLASS(TSignalObjectFace, TConnective)
 public:
     explicit TSignalObjectFace(TSignalObject& AObject);
+    // Whose stand-in it is: its interfaces are that object's.
+    TSignalObject& Object() const { return FObject; }
 
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;

@@ -189,6 +189,10 @@ TEST_F(SignalInterfaces, SignalObjectsAnswerAsObjectsOfTheirKindWithoutPlace) {
         EXPECT_FALSE(c.Object->DM_VHDLEntity());
     }
     EXPECT_EQ(signal->DM_LongDescriptorString(), QStringLiteral("PortSignal_CLK"));
+    // Where a connective is asked for (a navigation), a stand-in answers as its object.
+    TSignalObjectFace face(*modelNode);
+    EXPECT_EQ(IdentityOf(ModelObjectInterface<IDMObject>(&face).Get()), modelNode->SerialId());
+    EXPECT_EQ(face.GetLongDescriptor(), modelNode->GetLongDescriptor());
     EXPECT_EQ(modelSubNet->GetLongDescriptor(), GetObjectKindName(eIdSubNet));
     EXPECT_EQ(modelNode->GetOwnerDocumentFullPath(), Sheet.FullPath());
 }
