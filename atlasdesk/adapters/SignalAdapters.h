@@ -24,8 +24,9 @@ class TSignalObjectFace;
 
 // The base of the adapters of the signal objects, which are no connectives: IDMObject's
 // methods are answered from a stand-in connective of the object's kind and document,
-// without location, parameters or editor handles (as the object has none), whose
-// descriptors are the object's. Made on the first such call; it lives with the adapter.
+// without location or editor handles, whose descriptors are the object's: an instance's
+// own (which holds its parameters), else one made on the first such call that lives with
+// the adapter.
 class TSignalObjectAdapter : public TConnectiveAdapter {
 public:
     explicit TSignalObjectAdapter(TSignalObject* AObject);
