@@ -182,6 +182,10 @@ InterfacePtr<IAdapter> CreateAdapterForObject(TAbstractObject* ModelObject) {
 bool GetModelObjectInterface(TAbstractObject* ModelObject, const TGUID& InterfaceId, void** Result) {
     *Result = nullptr;
     if (!ModelObject) return false;
+    // A signal object's stand-in answers as the object.
+    if (ModelObject->ObjectId >= eIdSignal && ModelObject->ObjectId <= eIdInstance &&
+        ModelObject->InheritsFrom(TSignalObjectFace::StaticClass()))
+        ModelObject = &static_cast<TSignalObjectFace*>(ModelObject)->Object();
     ModelObject->GetAdapter();
     IAdapter* adapter = ModelObject->Adapter();
     if (!adapter) return false;

@@ -18,9 +18,7 @@ QString CalculateParameterValueOf(TConnective& Object, IParameter* Parameter);
 
 template <class TImpl> class TDMObjectBody : public TImpl {
 public:
-    void* DM_ObjectAdress() override {
-        return reinterpret_cast<void*>(static_cast<intptr_t>(Model().SerialId()));
-    }
+    void* DM_ObjectAdress() override { return reinterpret_cast<void*>(static_cast<intptr_t>(ModelSerialId())); }
     InterfacePtr<IParameter> DM_Parameters(int32_t Index) override;
     int32_t DM_ParameterCount() override { return Model().ParameterCount(); }
     bool DM_IsInferredObject() override { return Model().Inferred; }
@@ -58,6 +56,8 @@ protected:
     ~TDMObjectBody() = default;
     // The adapted object, alive (EInvalidAccessToObject otherwise).
     virtual TConnective& Model() = 0;
+    // The adapted object's serial id; another than Model's where Model is a stand-in.
+    virtual int64_t ModelSerialId() { return Model().SerialId(); }
 };
 
 template <class TImpl> InterfacePtr<IParameter> TDMObjectBody<TImpl>::DM_Parameters(int32_t Index) {
@@ -97,6 +97,11 @@ public:
         : TInterfacedExtends(AObject) {}
 
 protected:
+    // For an object that is no connective: Model is then overridden with a stand-in.
+    struct TStandIn {};
+    TConnectiveAdapter(TAbstractObject* AObject, TStandIn)
+        : TInterfacedExtends(AObject) {}
+
     TConnective& Model() override {
         CheckAlive();
         return *static_cast<TConnective*>(ModelObject());

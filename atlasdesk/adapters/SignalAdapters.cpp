@@ -41,6 +41,25 @@ LongBool AsLongBool(bool Value) {
 
 } // namespace
 
+// ---------------------------------------------------------------- TSignalObjectAdapter
+
+TSignalObjectAdapter::TSignalObjectAdapter(TSignalObject* AObject)
+    : TConnectiveAdapter(AObject, TStandIn{}) {}
+TSignalObjectAdapter::~TSignalObjectAdapter() = default;
+TConnective& TSignalObjectAdapter::Model() {
+    TSignalObject& object = Object();
+    if (TSignalObjectFace* own = object.OwnFace()) return *own;
+    if (!FFace) FFace = std::make_unique<TSignalObjectFace>(object);
+    return *FFace;
+}
+int64_t TSignalObjectAdapter::ModelSerialId() {
+    return Object().SerialId();
+}
+TSignalObject& TSignalObjectAdapter::Object() {
+    CheckAlive();
+    return *static_cast<TSignalObject*>(ModelObject());
+}
+
 // ---------------------------------------------------------------- TSignalManagerAdapter
 
 TSignalManagerAdapter::TSignalManagerAdapter(TSignalManager* AObject)
@@ -108,7 +127,7 @@ int32_t TSignalManagerAdapter::DM_EntityPortCount() {
 TSignalAdapter::TSignalAdapter(TSignal* AObject)
     : TInterfacedExtends(AObject) {}
 TSignal& TSignalAdapter::Signal() {
-    return static_cast<TSignal&>(Model());
+    return static_cast<TSignal&>(Object());
 }
 InterfacePtr<ISignalNode> TSignalAdapter::DM_Namers(int32_t Index) {
     return Item<ISignalNode>(Signal().Nodes, Index);
@@ -200,7 +219,7 @@ QString TSignalAdapter::DM_PowerName() {
 TSignalLinkAdapter::TSignalLinkAdapter(TSignalLink* AObject)
     : TInterfacedExtends(AObject) {}
 TSignalLink& TSignalLinkAdapter::Link() {
-    return static_cast<TSignalLink&>(Model());
+    return static_cast<TSignalLink&>(Object());
 }
 InterfacePtr<ISignalNode> TSignalLinkAdapter::DM_DriverNode() {
     return ModelObjectInterface<ISignalNode>(Link().DriverNode);
@@ -319,7 +338,10 @@ template <class TImpl> QString TSignalNodeBody<TImpl>::DM_ConstantExpression() {
 
 template <class TImpl>
 TSignalNodeAdapterT<TImpl>::TSignalNodeAdapterT(TSignalNode* AObject)
-    : TInterfacedExtends<TConnectiveAdapter, TSignalNodeBody<TImpl>>(AObject) {}
+    : TInterfacedExtends<TSignalObjectAdapter, TSignalNodeBody<TImpl>>(AObject) {}
+template <class TImpl> TSignalNode& TSignalNodeAdapterT<TImpl>::Node() {
+    return static_cast<TSignalNode&>(this->Object());
+}
 
 template class TSignalNodeBody<ISignalNodeImpl>;
 template class TSignalNodeBody<IEntityPortImpl>;
@@ -333,7 +355,7 @@ template class TSignalNodeAdapterT<IInstancePortImpl>;
 TSubNetAdapter::TSubNetAdapter(TSubNet* AObject)
     : TInterfacedExtends(AObject) {}
 TSubNet& TSubNetAdapter::SubNet() {
-    return static_cast<TSubNet&>(Model());
+    return static_cast<TSubNet&>(Object());
 }
 InterfacePtr<ISignalNode> TSubNetAdapter::KindNode(int32_t Kind, int32_t Index) {
     return Item<ISignalNode>(SubNet().KindNodes(Kind), Index);
@@ -410,7 +432,7 @@ InterfacePtr<INet> TSubNetAdapter::DM_Net() {
 TInstanceAdapter::TInstanceAdapter(TInstance* AObject)
     : TInterfacedExtends(AObject) {}
 TInstance& TInstanceAdapter::Instance() {
-    return static_cast<TInstance&>(Model());
+    return static_cast<TInstance&>(Object());
 }
 InterfacePtr<IPart> TInstanceAdapter::DM_Part() {
     return ModelObjectInterface<IPart>(Instance().Part);

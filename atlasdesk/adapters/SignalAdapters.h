@@ -6,6 +6,7 @@
 // of each link (a port registered as a load as itself).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
@@ -13,11 +14,39 @@
 namespace atlasdesk {
 
 class TSignalManager;
+class TSignalObject;
 class TSignal;
 class TSignalLink;
 class TSignalNode;
 class TSubNet;
 class TInstance;
+class TSignalObjectFace;
+
+// The base of the adapters of the signal objects, which are no connectives: IDMObject's
+// methods are answered from a stand-in connective of the object's kind and document,
+// without location or editor handles, whose descriptors are the object's: an instance's
+// own (which holds its parameters), else one made on the first such call that lives with
+// the adapter.
+class TSignalObjectAdapter : public TConnectiveAdapter {
+public:
+    explicit TSignalObjectAdapter(TSignalObject* AObject);
+    ~TSignalObjectAdapter() override;
+
+protected:
+    TConnective& Model() override;
+    int64_t ModelSerialId() override;
+    // The adapted object, alive (EInvalidAccessToObject otherwise).
+    TSignalObject& Object();
+
+private:
+    std::unique_ptr<TSignalObjectFace> FFace;
+};
+
+// What each signal object's adapter declares to answer through the stand-in.
+#define ATLASDESK_SIGNAL_OBJECT_MODEL                                                                        \
+protected:                                                                                                   \
+    TConnective& Model() override { return TSignalObjectAdapter::Model(); }                                  \
+    int64_t ModelSerialId() override { return TSignalObjectAdapter::ModelSerialId(); }
 
 class TSignalManagerAdapter
     : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalManagerImpl>> {
@@ -51,7 +80,7 @@ private:
     std::vector<TSignalEntry> FSignals;
 };
 
-class TSignalAdapter final : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalImpl>> {
+class TSignalAdapter final : public TInterfacedExtends<TSignalObjectAdapter, TDMObjectBody<ISignalImpl>> {
 public:
     explicit TSignalAdapter(TSignal* AObject);
     InterfacePtr<ISignalNode> DM_Namers(int32_t Index) override;
@@ -79,8 +108,7 @@ public:
     InterfacePtr<ISignalNode> DM_PowerNode() override;
     QString DM_PowerName() override;
 
-protected:
-    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+    ATLASDESK_SIGNAL_OBJECT_MODEL
 
 private:
     TSignal& Signal();
@@ -88,7 +116,7 @@ private:
     const std::vector<class TSignalObject*>& Bit(int32_t BitNo, bool Drivers);
 };
 
-class TSignalLinkAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalLinkImpl>> {
+class TSignalLinkAdapter : public TInterfacedExtends<TSignalObjectAdapter, TDMObjectBody<ISignalLinkImpl>> {
 public:
     explicit TSignalLinkAdapter(TSignalLink* AObject);
     InterfacePtr<ISignalNode> DM_DriverNode() override;
@@ -108,8 +136,7 @@ public:
     int32_t DM_TargetRangeMax() override;
     int32_t DM_TargetRangeMin() override;
 
-protected:
-    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+    ATLASDESK_SIGNAL_OBJECT_MODEL
 
 private:
     TSignalLink& Link();
@@ -142,23 +169,23 @@ public:
 
 protected:
     ~TSignalNodeBody() = default;
-    TSignalNode& Node() { return static_cast<TSignalNode&>(this->Model()); }
+    virtual TSignalNode& Node() = 0;
 };
 
 template <class TImpl>
-class TSignalNodeAdapterT : public TInterfacedExtends<TConnectiveAdapter, TSignalNodeBody<TImpl>> {
+class TSignalNodeAdapterT : public TInterfacedExtends<TSignalObjectAdapter, TSignalNodeBody<TImpl>> {
 public:
     explicit TSignalNodeAdapterT(TSignalNode* AObject);
 
-protected:
-    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+    ATLASDESK_SIGNAL_OBJECT_MODEL
+    TSignalNode& Node() override;
 };
 
 using TSignalNodeAdapter = TSignalNodeAdapterT<ISignalNodeImpl>;
 using TEntityPortAdapter = TSignalNodeAdapterT<IEntityPortImpl>;
 using TInstancePortAdapter = TSignalNodeAdapterT<IInstancePortImpl>;
 
-class TSubNetAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISubNetImpl>> {
+class TSubNetAdapter : public TInterfacedExtends<TSignalObjectAdapter, TDMObjectBody<ISubNetImpl>> {
 public:
     explicit TSubNetAdapter(TSubNet* AObject);
     InterfacePtr<ILine> DM_Lines(int32_t Index) override;
@@ -183,8 +210,7 @@ public:
     int32_t DM_CrossSheetNodeCount() override;
     InterfacePtr<INet> DM_Net() override;
 
-protected:
-    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+    ATLASDESK_SIGNAL_OBJECT_MODEL
 
 private:
     TSubNet& SubNet();
@@ -192,7 +218,7 @@ private:
     int32_t KindCount(int32_t Kind);
 };
 
-class TInstanceAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IInstanceImpl>> {
+class TInstanceAdapter : public TInterfacedExtends<TSignalObjectAdapter, TDMObjectBody<IInstanceImpl>> {
 public:
     explicit TInstanceAdapter(TInstance* AObject);
     InterfacePtr<IPart> DM_Part() override;
@@ -202,8 +228,7 @@ public:
     QString DM_Designator() override;
     QString DM_InstanceType() override;
 
-protected:
-    TConnective& Model() override { return TConnectiveAdapter::Model(); }
+    ATLASDESK_SIGNAL_OBJECT_MODEL
 
 private:
     TInstance& Instance();

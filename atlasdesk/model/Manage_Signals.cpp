@@ -368,13 +368,117 @@ TLinkLists::TLists& TLinkLists::Make() {
 // ---------------------------------------------------------------- TSignalObject
 
 TSignalObject::TSignalObject(TSignalManager& AManager)
-    : TConnective(AManager.GetDocument())
-    , Manager(&AManager) {}
+    : TAbstractObject(AManager.GetDocument())
+    , Manager(&AManager) {
+    ObjectId = eIdConnective;
+}
+
+// As a connective without location answers, with the parameters of its stand-in.
+TdxTreeListNode* TSignalObject::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
+    TdxTreeListNode* node = AddTreeObjectNode(Tree, ParentNode, GetShortDescriptor(), this, GetImageIndex());
+    if (TSignalObjectFace* face = OwnFace(); face && face->HasParameterList()) face->AddParametersToTree(Tree, node);
+    return node;
+}
+void TSignalObject::AddPropertiesToTree(TXPTreeList* Tree) {
+    AddTreeNameValue(Tree, QStringLiteral("Owner Document"), GetOwnerDocumentName());
+    AddTreeNameValue(Tree, QStringLiteral("Object-Kind"), GetObjectKindString());
+    AddTreeNameValue(Tree, QStringLiteral("MemoryLocation"),
+                     QStringLiteral("%1").arg(SerialId(), 4, 16, QLatin1Char('0')).toUpper());
+    TSignalObjectFace* face = OwnFace();
+    if (!face || !face->HasParameterList()) return;
+    for (int32_t i = 0; i < face->ParameterCount(); ++i) {
+        const TParameter* p = face->Parameter(i);
+        if (!p) continue;
+        QString value;
+        if (!p->ConfigurationName.isEmpty())
+            value += QStringLiteral(" Configuration=") + p->ConfigurationName;
+        value += QStringLiteral(" Value=") + p->Value + QStringLiteral(" UniqueId=") + p->UniqueId;
+        AddTreeNameValue(Tree, QStringLiteral("Parameter=") + p->Name, value.left(255));
+    }
+}
+QString TSignalObject::GetLongDescriptor() {
+    return GetObjectKindString();
+}
+QString TSignalObject::GetShortDescriptor() {
+    return GetLongDescriptor();
+}
+QString TSignalObject::GetObjectKindString() {
+    return GetObjectKindName(ObjectId);
+}
+QString TSignalObject::GetObjectKindStringForCrossProbe() {
+    return GetObjectKindString();
+}
+void TSignalObject::NavigateTo() {
+    // The document navigates to a connective: the stand-in, whose interfaces are this object's.
+    if (!OwnerDocument) return;
+    if (TSignalObjectFace* own = OwnFace()) return OwnerDocument->NavigateToObject(own);
+    TSignalObjectFace face(*this);
+    OwnerDocument->NavigateToObject(&face);
+}
+int32_t TSignalObject::GetImageIndex() {
+    return GetObjectKindImageIndex(ObjectId);
+}
+QString TSignalObject::GetOwnerDocumentName() {
+    return OwnerDocument ? OwnerDocument->FileName() : QString();
+}
+QString TSignalObject::GetOwnerDocumentFullPath() {
+    return OwnerDocument ? OwnerDocument->FullPath() : QString();
+}
 
 void TSignalObject::CollectObjects(std::vector<TAbstractObject*>&) {}
 
 void TSignalObject::Trace(const QString& Text) {
     Manager->Trace(Text);
+}
+
+// ---------------------------------------------------------------- TSignalObjectFace
+
+TSignalObjectFace::TSignalObjectFace(TSignalObject& AObject)
+    : TConnective(AObject.OwnerDocument)
+    , FObject(AObject) {
+    ObjectId = AObject.ObjectId;
+}
+TdxTreeListNode* TSignalObjectFace::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
+    return FObject.AddToTree(Tree, ParentNode);
+}
+void TSignalObjectFace::AddPropertiesToTree(TXPTreeList* Tree) {
+    FObject.AddPropertiesToTree(Tree);
+}
+QString TSignalObjectFace::GetLongDescriptor() {
+    return FObject.GetLongDescriptor();
+}
+QString TSignalObjectFace::GetShortDescriptor() {
+    return FObject.GetShortDescriptor();
+}
+QString TSignalObjectFace::GetAlternateDescriptor() {
+    return FObject.GetAlternateDescriptor();
+}
+QString TSignalObjectFace::GetObjectKindString() {
+    return FObject.GetObjectKindString();
+}
+QString TSignalObjectFace::GetObjectKindStringForCrossProbe() {
+    return FObject.GetObjectKindStringForCrossProbe();
+}
+void TSignalObjectFace::NavigateTo() {
+    FObject.NavigateTo();
+}
+QString TSignalObjectFace::GetPrimaryCrossProbeString() {
+    return FObject.GetPrimaryCrossProbeString();
+}
+QString TSignalObjectFace::GetSecondaryCrossProbeString() {
+    return FObject.GetSecondaryCrossProbeString();
+}
+int32_t TSignalObjectFace::GetImageIndex() {
+    return FObject.GetImageIndex();
+}
+bool TSignalObjectFace::EditProperties() {
+    return FObject.EditProperties();
+}
+QString TSignalObjectFace::GetOwnerDocumentName() {
+    return FObject.GetOwnerDocumentName();
+}
+QString TSignalObjectFace::GetOwnerDocumentFullPath() {
+    return FObject.GetOwnerDocumentFullPath();
 }
 
 // ---------------------------------------------------------------- TSignalNode
@@ -1877,7 +1981,7 @@ TInstance* TInstance::CreateFromPart(TSignalManager& Manager, TPart& Part) {
         instance->InstanceType = QStringLiteral("Clock_") + instance->Designator;
     else if (Part.HasParameterList() && Part.FindParameter(QStringLiteral("ConfigurationParameters")))
         instance->InstanceType = QStringLiteral("Configurable_") + instance->Designator;
-    if (Part.HasParameterList()) instance->CopyParametersFrom(Part);
+    if (Part.HasParameterList()) instance->ParameterHolder().CopyParametersFrom(Part);
     return instance;
 }
 
@@ -1893,8 +1997,13 @@ TInstance* TInstance::CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbo
         if (dot > slash) name.truncate(dot);
         instance->InstanceType = name;
     }
-    if (SheetSymbol.HasParameterList()) instance->CopyParametersFrom(SheetSymbol);
+    if (SheetSymbol.HasParameterList()) instance->ParameterHolder().CopyParametersFrom(SheetSymbol);
     return instance;
+}
+
+TConnective& TInstance::ParameterHolder() {
+    if (!FFace) FFace = std::make_unique<TSignalObjectFace>(*this);
+    return *FFace;
 }
 
 void TInstance::AddPort(TSignalNode* Node) {

@@ -35,11 +35,17 @@ class TSignalManager;
 class TSignalNode;
 class TSignalFindings;
 class TSignalNodeSorter;
+class TSignalObjectFace;
 class TSubNet;
 struct TViolationValues;
 
-class TSignalObject : public TConnective {
-    ATLASDESK_MODEL_CLASS(TSignalObject, TConnective)
+// The base of the signal objects. There is one per net item and more, and none of them has
+// a location, parameters, editor handles or compiler indexes of its own: so they are plain
+// model objects, without a connective's fields, that describe themselves as a connective
+// of no location and no parameters does. Their interfaces answer the connective's part
+// through a stand-in (atlasdesk/adapters/SignalAdapters.h).
+class TSignalObject : public TAbstractObject {
+    ATLASDESK_MODEL_CLASS(TSignalObject, TAbstractObject)
 public:
     // Made only through TSignalManager::Make, which takes ownership.
     explicit TSignalObject(TSignalManager& AManager);
@@ -48,6 +54,17 @@ public:
     bool Done = false;
     TSignalManager* Manager;
 
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    QString GetLongDescriptor() override;
+    QString GetShortDescriptor() override;
+    QString GetObjectKindString() override;
+    QString GetObjectKindStringForCrossProbe() override;
+    void NavigateTo() override;
+    int32_t GetImageIndex() override;
+    QString GetOwnerDocumentName() override;
+    QString GetOwnerDocumentFullPath() override;
+
     // Appends the design objects that stand for this object (the objects of its messages).
     virtual void CollectObjects(std::vector<TAbstractObject*>& List);
     virtual QString GetName() { return QString(); }
@@ -55,6 +72,39 @@ public:
     // Debugging output; the trace discards it.
     virtual void Dump() {}
     void Trace(const QString& Text);
+    // The stand-in that holds what the object has of a connective (an instance's
+    // parameters); nil when it has nothing.
+    virtual TSignalObjectFace* OwnFace() { return nullptr; }
+};
+
+// A connective of a signal object's kind and document whose descriptors are the object's;
+// its fields keep their first values but for the parameters an instance takes over. It
+// answers the connective's part of the object's interfaces, and stands for the object where
+// a connective is asked for (an interface asked of it is the object's).
+class TSignalObjectFace final : public TConnective {
+    ATLASDESK_MODEL_CLASS(TSignalObjectFace, TConnective)
+public:
+    explicit TSignalObjectFace(TSignalObject& AObject);
+    // Whose stand-in it is: its interfaces are that object's.
+    TSignalObject& Object() const { return FObject; }
+
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    QString GetLongDescriptor() override;
+    QString GetShortDescriptor() override;
+    QString GetAlternateDescriptor() override;
+    QString GetObjectKindString() override;
+    QString GetObjectKindStringForCrossProbe() override;
+    void NavigateTo() override;
+    QString GetPrimaryCrossProbeString() override;
+    QString GetSecondaryCrossProbeString() override;
+    int32_t GetImageIndex() override;
+    bool EditProperties() override;
+    QString GetOwnerDocumentName() override;
+    QString GetOwnerDocumentFullPath() override;
+
+private:
+    TSignalObject& FObject;
 };
 
 using TSignalNodes = std::vector<TSignalNode*>;
@@ -397,6 +447,11 @@ public:
     TSubNet* SubNetA = nullptr;
     TSubNet* SubNetB = nullptr;
 
+    // The parameters taken over from the part or sheet symbol; nil when it has none.
+    TSignalObjectFace* OwnFace() override { return FFace.get(); }
+    // Those parameters; made on the first call.
+    TConnective& ParameterHolder();
+
     static TInstance* CreateFromPart(TSignalManager& Manager, TPart& Part);
     static TInstance* CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbol& SheetSymbol);
     // Appends; SortPorts puts the list in order once it is filled.
@@ -404,6 +459,9 @@ public:
     void SortPorts();
     void AnalyseJoiner();
     void JoinSubNets();
+
+private:
+    std::unique_ptr<TSignalObjectFace> FFace;
 };
 
 class TSignalManager : public TConnective {

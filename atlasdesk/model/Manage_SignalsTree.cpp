@@ -134,7 +134,7 @@ TdxTreeListNode* TSignal::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNo
 }
 
 void TSignal::AddPropertiesToTree(TXPTreeList* Tree) {
-    TConnective::AddPropertiesToTree(Tree);
+    TSignalObject::AddPropertiesToTree(Tree);
     Manager->MakeDriverLinks();
     AddTreeNameValue(Tree, QStringLiteral("Name"), GetName());
     AddTreeNameValue(Tree, QStringLiteral("VHDL Declaration"), GetVHDLDeclaration());

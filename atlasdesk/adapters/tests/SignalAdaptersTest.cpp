@@ -142,6 +142,61 @@ TEST_F(SignalInterfaces, LinksAndBitsHandOutTheirNodes) {
     EXPECT_EQ(asNode->DM_Direction(), eSignalInput);
 }
 
+// The signal objects answer IDMObject as objects of their kind and document that have no
+// location, parameters, editor handles or compiler indexes; the descriptors are their own.
+TEST_F(SignalInterfaces, SignalObjectsAnswerAsObjectsOfTheirKindWithoutPlace) {
+    InterfacePtr<ISignalManager> manager = Document->DM_SignalManager();
+    InterfacePtr<ISubNet> subNet = manager->DM_SubNets(0);
+    TSubNet* modelSubNet = Model().SubNets[0];
+    TSignalNode* modelNode = modelSubNet->Nodes[0];
+    TSignal* modelSignal = nullptr;
+    for (TSignal* signal : Model().Signals)
+        if (signal->Name == "PortSignal_CLK") modelSignal = signal;
+    ASSERT_NE(modelSignal, nullptr);
+    InterfacePtr<ISignalNode> node = subNet->DM_Nodes(0);
+    InterfacePtr<ISignal> signal = ModelObjectInterface<ISignal>(modelSignal);
+    InterfacePtr<ISignalLink> link = signal->DM_DriverBits(0, 0)->DM_TargetLinks(0);
+    ASSERT_TRUE(link);
+    struct TCase {
+        IDMObject* Object;
+        TAbstractObject* Model;
+        int32_t Kind;
+    };
+    for (const TCase& c : {TCase{subNet.Get(), modelSubNet, eIdSubNet}, TCase{node.Get(), modelNode, modelNode->ObjectId},
+                           TCase{signal.Get(), modelSignal, eIdSignal}, TCase{link.Get(), nullptr, eIdSignalLink}}) {
+        SCOPED_TRACE(c.Kind);
+        if (c.Model) EXPECT_EQ(IdentityOf(c.Object), c.Model->SerialId());
+        EXPECT_EQ(c.Object->DM_ObjectKindString(), GetObjectKindName(c.Kind));
+        EXPECT_EQ(c.Object->DM_ImageIndex(), GetObjectKindImageIndex(c.Kind));
+        if (c.Model) {
+            EXPECT_EQ(c.Object->DM_LongDescriptorString(), c.Model->GetLongDescriptor());
+            EXPECT_EQ(c.Object->DM_ShortDescriptorString(), c.Model->GetLongDescriptor());
+        }
+        EXPECT_EQ(c.Object->DM_FullCrossProbeString(), "ObjectKind=" + GetObjectKindName(c.Kind) + "|PrimaryId=");
+        EXPECT_EQ(c.Object->DM_LocationX(), -9999);
+        EXPECT_EQ(c.Object->DM_LocationY(), -9999);
+        EXPECT_EQ(c.Object->DM_LocationString(), QStringLiteral("Unknown"));
+        EXPECT_EQ(c.Object->DM_ParameterCount(), 0);
+        EXPECT_FALSE(c.Object->DM_Parameters(0));
+        EXPECT_EQ(c.Object->DM_NetIndex_SubNet(), -1);
+        EXPECT_EQ(c.Object->DM_SheetIndex_Physical(), -1);
+        EXPECT_EQ(c.Object->DM_PCBObjectHandle(), 0);
+        EXPECT_EQ(c.Object->DM_SCHObjectHandle(), nullptr);
+        EXPECT_FALSE(c.Object->DM_IsInferredObject());
+        EXPECT_TRUE(c.Object->DM_ValidForNavigation());
+        EXPECT_EQ(c.Object->DM_OwnerDocumentName(), Sheet.FileName());
+        EXPECT_EQ(IdentityOf(c.Object->DM_OwnerDocument().Get()), Sheet.SerialId());
+        EXPECT_FALSE(c.Object->DM_VHDLEntity());
+    }
+    EXPECT_EQ(signal->DM_LongDescriptorString(), QStringLiteral("PortSignal_CLK"));
+    // Where a connective is asked for (a navigation), a stand-in answers as its object.
+    TSignalObjectFace face(*modelNode);
+    EXPECT_EQ(IdentityOf(ModelObjectInterface<IDMObject>(&face).Get()), modelNode->SerialId());
+    EXPECT_EQ(face.GetLongDescriptor(), modelNode->GetLongDescriptor());
+    EXPECT_EQ(modelSubNet->GetLongDescriptor(), GetObjectKindName(eIdSubNet));
+    EXPECT_EQ(modelNode->GetOwnerDocumentFullPath(), Sheet.FullPath());
+}
+
 TEST_F(SignalInterfaces, ThePreviousBuildsInterfacesFailAfterTheNext) {
     InterfacePtr<ISignalManager> manager = Document->DM_SignalManager();
     InterfacePtr<ISignal> signal = manager->DM_Signals(0);
