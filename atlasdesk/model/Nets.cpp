@@ -248,8 +248,8 @@ template <bool Fresh> void CopyItemFields(const TNetItem& Source, TNetItem& Targ
     text(clone->PinNumber, Source.PinNumber);
     text(clone->PinName, Source.PinName);
     clone->LinkObject = Source.LinkObject;
-    text(clone->PartSwapId, Source.PartSwapId);
-    text(clone->PinSwapId, Source.PinSwapId);
+    if (!Fresh || !Source.PartSwapId.isNull()) clone->PartSwapId = Source.PartSwapId;
+    if (!Fresh || !Source.PinSwapId.isNull()) clone->PinSwapId = Source.PinSwapId;
     text(clone->BusRange1, Source.BusRange1);
     text(clone->BusRange2, Source.BusRange2);
     clone->BusRangeValue1 = Source.BusRangeValue1;

@@ -163,7 +163,7 @@ TEST(NetItems, ChecksumsCloneAndIdentityOrder) {
     TNetItem pin(&s.Sheet, eIdPin, QStringLiteral("3"));
     pin.AddParameter(QStringLiteral("Swap"), QStringLiteral("A"));
     pin.BusWidth = 4;
-    pin.NameKey = QStringLiteral("key");
+    pin.PinSwapId = QStringLiteral("S1");
     TSourceDocument other(&s.Project, QStringLiteral("/design/Other.SchDoc"));
     std::unique_ptr<TNetItem> copy = pin.Clone(&other);
     ASSERT_TRUE(copy);
@@ -171,7 +171,8 @@ TEST(NetItems, ChecksumsCloneAndIdentityOrder) {
     EXPECT_EQ(copy->ObjectId, eIdPin);
     EXPECT_EQ(copy->BusWidth, 4);
     EXPECT_EQ(copy->IdChecksum, TNetItem::IdTextChecksum(QStringLiteral("3")));
-    EXPECT_TRUE(copy->NameKey.isEmpty());
+    EXPECT_EQ(copy->PinSwapId.Text(), QStringLiteral("S1"));
+    EXPECT_TRUE(copy->PartSwapId.isNull()) << "a text never set stays null in the copy";
     ASSERT_NE(copy->FindParameter(QStringLiteral("Swap")), nullptr);
     TNetItem odd(&s.Sheet, eIdPart);
     EXPECT_EQ(odd.Clone(&other), nullptr);
