@@ -268,8 +268,9 @@ QString MakePartDesignator(const TDocumentValues& Values, const TPart& Part, con
 // format lacks (none begins another), so those are left out. Otherwise the whole expansion.
 //
 // Then, too, the expansion does the same to every designator whose prefix and index are
-// alike empty or not and whose pieces end in a letter or digit (where an empty token's
-// separator stops): it is expanded once for each such case around stand-ins for the
+// alike empty or not, whose pieces end in a letter or digit (where an empty token's
+// separator stops) and whose prefix cannot join "$Component" into another token: it is
+// expanded once for each such case around stand-ins for the
 // designator, its prefix and its index, and a part's designator is put together from the
 // pieces between them.
 class TPartDesignatorForm {
@@ -345,8 +346,11 @@ private:
     };
 
     const TPieces* PiecesFor(const QString& Designator, const QString& Prefix, const QString& Index) const {
+        // A prefix put in after "$Component" could make it another token ("$ComponentIndex"),
+        // which a stand-in would not.
         if (!FStandInsUsable || Designator.isEmpty() || !EndsInLetterOrDigit(Prefix) ||
-            !EndsInLetterOrDigit(Index) || HasStandIn(Designator))
+            !EndsInLetterOrDigit(Index) || HasStandIn(Designator) ||
+            Prefix.startsWith(QLatin1String("Index")) || Prefix.startsWith(QLatin1String("Prefix")))
             return nullptr;
         TPieces& pieces = FPieces[(Prefix.isEmpty() ? 0 : 1) + (Index.isEmpty() ? 0 : 2)];
         if (!pieces.Made) {
