@@ -687,6 +687,8 @@ struct TPhysicalHierarchy::TCopyPlan {
         uint32_t Place;
     };
     std::vector<TPinPlace> PinPlaces;
+    // How many items the first copy's net clones made: a later copy makes room for them.
+    size_t OwnedItems = 0;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -716,6 +718,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // Whether this walk met the first copy's nets at their places.
     bool sameWalk = follow;
     if (make) Plan->Nets.clear();
+    const size_t ownedBefore = Physical.OwnedNetItems.size();
+    if (follow) Physical.OwnedNetItems.reserve(ownedBefore + Plan->OwnedItems);
     int32_t kind = 0;
     for (auto [from, to] :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
@@ -774,6 +778,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             for (TNet* net : made)
                 to->Add(net);
     }
+    if (make) Plan->OwnedItems = Physical.OwnedNetItems.size() - ownedBefore;
     // The place of the clone the item joined, or cNoPlace when it joined none.
     const auto joinClone = [&Physical](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;
