@@ -287,7 +287,9 @@ TParameter* TConnective::AddParameterFromInterface(ISch_Parameter* P) {
 }
 
 void TConnective::CopyParametersFrom(TConnective& Other) {
-    if (&Other == this) return;
+    // A source without parameters gives nothing, and is not given an empty list for it:
+    // most nets and parts of a copied sheet have none.
+    if (&Other == this || !Other.HasParameterList() || Other.GetParameters()->GetCount() == 0) return;
     std::vector<TAbstractObject*> sources;
     Other.GetParameters()->CopyToList(sources);
     for (TAbstractObject* item : sources)

@@ -19,6 +19,35 @@ class TNet;
 class TSheetSymbol;
 class TSpatialLine;
 
+// A text that nearly every item leaves null: one pointer until a text is set, read as a
+// QString. Null texts are not kept, empty ones are.
+class TRareText {
+public:
+    TRareText() = default;
+    TRareText(const TRareText& Other) { *this = Other.Text(); }
+    TRareText& operator=(const TRareText& Other) { return *this = Other.Text(); }
+    TRareText& operator=(const QString& Value) {
+        if (Value.isNull())
+            FText.reset();
+        else if (FText)
+            *FText = Value;
+        else
+            FText = std::make_unique<QString>(Value);
+        return *this;
+    }
+    operator const QString&() const { return Text(); }
+    const QString& Text() const { return FText ? *FText : None(); }
+    bool isNull() const { return !FText; }
+    bool isEmpty() const { return !FText || FText->isEmpty(); }
+
+private:
+    static const QString& None() {
+        static const QString none;
+        return none;
+    }
+    std::unique_ptr<QString> FText;
+};
+
 // A pin, sheet entry, net label, power object, cross-sheet connector, port or directive:
 // ObjectId is its kind. Readers fill it with Setup; its net analyses its bus syntax.
 class TNetItem : public TConnective {
@@ -63,11 +92,12 @@ public:
     TNet* OwnerNetPhysical = nullptr;
     TSheetSymbol* SheetSymbol = nullptr;
     QString HarnessType;
-    QString NameKey;
     QString PinName;
     QString PinNumber;
-    QString PartSwapId;
-    QString PinSwapId;
+    // Only the readers of boards and schematic pins give these, and only the swap analysis
+    // reads them.
+    TRareText PartSwapId;
+    TRareText PinSwapId;
 
     // Fills a new item from a reader: a constant expression after "<=" becomes the
     // parameter "ConstantExpression", a numeric range is written a..b (D[3] and D[] become

@@ -266,6 +266,13 @@ QString MakePartDesignator(const TDocumentValues& Values, const TPart& Part, con
 // once. When every '$' of the format begins a token and neither the document's values nor
 // the designator bring one in, the expansion forms no token of the document that the
 // format lacks (none begins another), so those are left out. Otherwise the whole expansion.
+//
+// Then, too, the expansion does the same to every designator whose prefix and index are
+// alike empty or not, whose pieces end in a letter or digit (where an empty token's
+// separator stops) and whose prefix cannot join "$Component" into another token: it is
+// expanded once for each such case around stand-ins for the
+// designator, its prefix and its index, and a part's designator is put together from the
+// pieces between them.
 class TPartDesignatorForm {
 public:
     TPartDesignatorForm(const TDocumentValues& Values, const QString& Format)
@@ -279,6 +286,11 @@ public:
         for (size_t i = 0; i < std::size(FPresent); ++i)
             FPresent[i] = Format.contains(*cFormatTokens[cComponentTokenCount + i]);
         FUsable = true;
+        FStandInsUsable = !HasStandIn(Format);
+        for (const QString& value : Values.Values)
+            FStandInsUsable = FStandInsUsable && !HasStandIn(value);
+        for (const QString* texts : {Values.Index, Values.Alpha})
+            FStandInsUsable = FStandInsUsable && !HasStandIn(texts[0]) && !HasStandIn(texts[1]);
     }
 
     QString Of(const TPart& Part) const {
@@ -286,17 +298,98 @@ public:
         if (!FUsable || designator.contains(u'$')) return MakePartDesignator(FValues, Part, FFormat);
         QString prefix, index;
         SplitDesignator(designator, prefix, index);
+        if (const TPieces* pieces = PiecesFor(designator, prefix, index)) {
+            const QString* const texts[cSlotCount] = {&designator, &prefix, &index};
+            qsizetype size = 0;
+            for (const QString& text : pieces->Texts)
+                size += text.size();
+            for (const uint8_t slot : pieces->Slots)
+                size += texts[slot]->size();
+            if (size == 0) return designator;
+            QString result(size, Qt::Uninitialized);
+            QChar* out = result.data();
+            const auto put = [&out](QStringView Text) { out = std::copy(Text.begin(), Text.end(), out); };
+            for (size_t i = 0; i < pieces->Slots.size(); ++i) {
+                put(pieces->Texts[i]);
+                put(*texts[pieces->Slots[i]]);
+            }
+            put(pieces->Texts.back());
+            return result;
+        }
         const QString result =
             FValues.Expand(ExpandComponentTokens(designator, prefix, index, FFormat), FPresent);
         return result.isEmpty() ? designator : result;
     }
 
 private:
+    // The designator, its prefix and its index, in the stand-ins' order.
+    static constexpr size_t cSlotCount = 3;
+    // Characters of the private use area, each followed by a letter: found in no text of
+    // the expansion.
+    static constexpr char16_t cStandIn = 0xE000;
+
+    static bool HasStandIn(QStringView Text) {
+        return std::any_of(Text.begin(), Text.end(), [](QChar C) {
+            return C.unicode() >= cStandIn && C.unicode() < cStandIn + cSlotCount;
+        });
+    }
+    static bool EndsInLetterOrDigit(const QString& Text) {
+        return Text.isEmpty() || IsAsciiLetterOrDigit(Text.back());
+    }
+
+    // The expansion with the stand-ins: Texts[i] before Slots[i], the last text after them.
+    struct TPieces {
+        bool Made = false;
+        bool Usable = false;
+        std::vector<QString> Texts;
+        std::vector<uint8_t> Slots;
+    };
+
+    const TPieces* PiecesFor(const QString& Designator, const QString& Prefix, const QString& Index) const {
+        // A prefix put in after "$Component" could make it another token ("$ComponentIndex"),
+        // which a stand-in would not.
+        if (!FStandInsUsable || Designator.isEmpty() || !EndsInLetterOrDigit(Prefix) ||
+            !EndsInLetterOrDigit(Index) || HasStandIn(Designator) ||
+            Prefix.startsWith(QLatin1String("Index")) || Prefix.startsWith(QLatin1String("Prefix")))
+            return nullptr;
+        TPieces& pieces = FPieces[(Prefix.isEmpty() ? 0 : 1) + (Index.isEmpty() ? 0 : 2)];
+        if (!pieces.Made) {
+            pieces.Made = true;
+            QString standIns[cSlotCount];
+            for (size_t slot = 0; slot < cSlotCount; ++slot)
+                standIns[slot] = QString(QChar(char16_t(cStandIn + slot))) + u'A';
+            if (Prefix.isEmpty()) standIns[1].clear();
+            if (Index.isEmpty()) standIns[2].clear();
+            const QString expanded = FValues.Expand(
+                ExpandComponentTokens(standIns[0], standIns[1], standIns[2], FFormat), FPresent);
+            QString text;
+            for (qsizetype i = 0; i < expanded.size(); ++i) {
+                const char16_t c = expanded[i].unicode();
+                if (c < cStandIn || c >= cStandIn + cSlotCount) {
+                    text += expanded[i];
+                    continue;
+                }
+                // A stand-in cut from its letter would not stand for its text.
+                if (i + 1 >= expanded.size() || expanded[i + 1] != u'A') return nullptr;
+                pieces.Texts.push_back(text);
+                pieces.Slots.push_back(uint8_t(c - cStandIn));
+                text.clear();
+                ++i;
+            }
+            pieces.Texts.push_back(text);
+            pieces.Usable = true;
+        }
+        return pieces.Usable ? &pieces : nullptr;
+    }
+
     const TDocumentValues& FValues;
     const QString& FFormat;
     bool FUsable = false;
+    bool FStandInsUsable = false;
     // By index in TDocumentValues::Values.
     bool FPresent[std::size(cFormatTokens) - cComponentTokenCount] = {};
+    // By whether the prefix (1) and the index (2) are not empty.
+    mutable TPieces FPieces[4];
 };
 
 } // namespace
@@ -594,6 +687,8 @@ struct TPhysicalHierarchy::TCopyPlan {
         uint32_t Place;
     };
     std::vector<TPinPlace> PinPlaces;
+    // How many items the first copy's net clones made: a later copy makes room for them.
+    size_t OwnedItems = 0;
 };
 
 TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
@@ -623,6 +718,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // Whether this walk met the first copy's nets at their places.
     bool sameWalk = follow;
     if (make) Plan->Nets.clear();
+    const size_t ownedBefore = Physical.OwnedNetItems.size();
+    if (follow) Physical.OwnedNetItems.reserve(ownedBefore + Plan->OwnedItems);
     int32_t kind = 0;
     for (auto [from, to] :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
@@ -681,6 +778,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             for (TNet* net : made)
                 to->Add(net);
     }
+    if (make) Plan->OwnedItems = Physical.OwnedNetItems.size() - ownedBefore;
     // The place of the clone the item joined, or cNoPlace when it joined none.
     const auto joinClone = [&Physical](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;

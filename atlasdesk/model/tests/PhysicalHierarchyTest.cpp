@@ -163,15 +163,20 @@ TEST_F(Hierarchy, PhysicalDesignatorsOfEveryNameAndFormatAreTheirExpansion) {
     TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
     QString error;
     ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
-    const QStringList designators = {"R1",         "U12",           "X", "7", "Q_", "Index5",
-                                     "A$RoomName", "$ChannelIndex", "B$"};
+    // Designators that end otherwise than in a letter or digit, or hold a character of the
+    // private use area, and prefixes that do, too.
+    const QStringList designators = {"R1",         "U12",           "X",   "7",  "Q_",   "Index5",
+                                     "A$RoomName", "$ChannelIndex", "B$",  "A_1", "12",  "AB",
+                                     "R-",         QString(QChar(0xE001)) + u'A' + u'3'};
     for (const QString& designator : designators)
         Design.Part(Child, designator);
     for (const char* format :
          {"$Component_$RoomName", "$Component$ComponentPrefix", "$Component_$ComponentIndexPrefix",
           "$$RoomName", "$ComponentPrefix$ChannelIndex_$SheetNumber", "$Comp$ComponentIndexonent",
           "$ChannelAlpha$Component", "$Component_$DocumentNumber_$ChannelPrefix", "$SheetNumber",
-          "$RoomName_$SheetDesignatorX", "$Component-X", ""}) {
+          "$RoomName_$SheetDesignatorX", "$Component-X", "$Component_$SheetNumber",
+          "$ComponentPrefix-$SheetNumber$ComponentIndex", "$ComponentIndex_$SheetNumber$RoomName",
+          "$ComponentPrefix$ComponentIndex$Component", ""}) {
         Design.Project().ChannelSettings().ChannelDesignatorFormatString = QString::fromLatin1(format);
         const auto& documents = Build();
         ASSERT_EQ(documents.size(), 3u);
