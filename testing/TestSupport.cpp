@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -39,6 +40,15 @@ QString WriteFile(const QString& path, const QByteArray& contents) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + path.toStdString());
     f.write(contents);
+    return path;
+}
+
+QString WriteSharedFile(const QString& path, const QByteArray& contents) {
+    if (ReadFile(path) == contents && QFileInfo::exists(path)) return path;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size() || !f.commit())
+        throw std::runtime_error("cannot write " + path.toStdString());
     return path;
 }
 

@@ -14,6 +14,10 @@ QString MakeTempDir(const QString& name = QString());
 // Writes text (UTF-8) to a file, creating folders; returns the path.
 QString WriteFile(const QString& path, const QByteArray& contents);
 QByteArray ReadFile(const QString& path);
+// For a file that test executables running at the same time write too (in the shared
+// run-time tree): replaced in one step, and left alone when it already holds the contents,
+// so that a reader never sees it half written.
+QString WriteSharedFile(const QString& path, const QByteArray& contents);
 
 // Where the build put what tests load. Found from the running test executable (in
 // <build>/tests), so the build folder can move and no path is compiled in.

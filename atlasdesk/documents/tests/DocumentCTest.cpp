@@ -253,9 +253,9 @@ public:
     CToHardware() {
         const QString data = ProgramFolder() + "/System/Borvale/chc/etc";
         QDir().mkpath(data);
-        testing_support::WriteFile(data + "/resource_types.prd", "types");
-        testing_support::WriteFile(data + "/spartan3.prd", "spartan3");
-        testing_support::WriteFile(data + "/default_resources.prd", "default");
+        testing_support::WriteSharedFile(data + "/resource_types.prd", "types");
+        testing_support::WriteSharedFile(data + "/spartan3.prd", "spartan3");
+        testing_support::WriteSharedFile(data + "/default_resources.prd", "default");
         device_testing::SetChainwardenScript(
             "Record=Device|Name=XC3S400-4PQ208C|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n"
             "Record=Device|Name=EP1C6|Vendor=Altera|Family=Cyclone|Supports=FPGA\n");

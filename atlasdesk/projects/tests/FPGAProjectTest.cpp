@@ -203,8 +203,8 @@ protected:
         Env.Client->Serve(u"Tallowick"_qs, Tallowick.Get());
         const QString data = ProgramFolder() + u"/System/Borvale/chc/etc"_qs;
         QDir().mkpath(data);
-        testing_support::WriteFile(data + u"/resource_types.prd"_qs, "types");
-        testing_support::WriteFile(data + u"/spartan3.prd"_qs, "spartan3");
+        testing_support::WriteSharedFile(data + u"/resource_types.prd"_qs, "types");
+        testing_support::WriteSharedFile(data + u"/spartan3.prd"_qs, "spartan3");
         device_testing::SetChainwardenScript("Record=Device|Name=XC3S400|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n");
         File(u"avg.c"_qs, "int avg(int a, int b) { return (a + b) / 2; }\n");
         File(u"Top.SchDoc"_qs,
