@@ -143,10 +143,18 @@ constexpr size_t cFetchedNodes = 16;
 // signals' bits, not their items: in a large sheet the nodes' signals lie anywhere, and their
 // bits too. For a few sub-nets ahead, in steps that each read what the step before fetched.
 void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 6 < List.size()) __builtin_prefetch(List[At + 6]->Nodes.data());
-    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
-    if (At + 2 < List.size()) FetchNodeSignals(List[At + 2]->Nodes, cFetchedNodes);
-    if (At + 1 < List.size()) FetchNodeSignalBits(List[At + 1]->Nodes, cFetchedNodes);
+    if (At + 10 < List.size()) __builtin_prefetch(List[At + 10]->Nodes.data());
+    if (At + 7 < List.size()) FetchNodes(List[At + 7]->Nodes, cFetchedNodes);
+    if (At + 4 < List.size()) FetchNodeSignals(List[At + 4]->Nodes, cFetchedNodes);
+    if (At + 2 < List.size()) FetchNodeSignalBits(List[At + 2]->Nodes, cFetchedNodes);
+}
+
+// A walk over the nets reads each one's list of items, and the list's entries: the nets lie
+// one after another but their lists anywhere, so both are fetched well ahead of the walk's
+// fetches of the items themselves (a few nets ahead).
+void FetchNetsAhead(const std::vector<TNet*>& Nets, size_t At) {
+    if (At + 8 < Nets.size()) __builtin_prefetch(&Nets[At + 8]->AllNetItems);
+    if (At + 5 < Nets.size()) __builtin_prefetch(Nets[At + 5]->AllNetItems.data());
 }
 
 // The same for the naming of the signals, which reads more behind each item: its name's
@@ -154,11 +162,11 @@ void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
 // stage before fetched: the lists, the nodes, the items, the parts and names, the
 // designators' texts.
 void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 5 < List.size()) __builtin_prefetch(List[At + 5]->Nodes.data());
-    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
-    if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
-    if (At + 2 < List.size())
-        for (TSignalNode* node : HeadNodes(List[At + 2]->Nodes, cFetchedNodes)) {
+    if (At + 10 < List.size()) __builtin_prefetch(List[At + 10]->Nodes.data());
+    if (At + 8 < List.size()) FetchNodes(List[At + 8]->Nodes, cFetchedNodes);
+    if (At + 6 < List.size()) FetchNodeItems(List[At + 6]->Nodes, cFetchedNodes);
+    if (At + 3 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 3]->Nodes, cFetchedNodes)) {
             const TNetItem* item = node->NetItem;
             __builtin_prefetch(item->Id.constData());
             if (item->Part) __builtin_prefetch(&item->Part->LogicalDesignator);
@@ -2396,7 +2404,7 @@ void TSignalManager::CreateSubNets() {
         return FNets[size_t(Net)]->AllNetItems;
     };
     for (int32_t i = 0; i < netCount; ++i) {
-        if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
+        FetchNetsAhead(FNets, size_t(i));
         if (i + 2 < netCount) {
             const std::vector<TNetItem*>& ahead = itemsOf(i + 2);
             // The kind, then the sub-net index and the inferred flag a line or so further.
@@ -2490,6 +2498,7 @@ void TSignalManager::DistributeNetItems() {
                      : std::span<TNetItem* const>();
     };
     for (int32_t i = 0; i < netCount; ++i) {
+        FetchNetsAhead(FNets, size_t(i));
         for (const TNetItem* item : itemsAhead(i + 3)) {
             __builtin_prefetch(item);
             __builtin_prefetch(&item->Part);
