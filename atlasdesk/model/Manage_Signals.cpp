@@ -2927,9 +2927,37 @@ void TSignalManager::CheckSignals() {
     }
     TSourceDocument* document = GetDocument();
     TViolationValues& values = FindingValues();
+    // The submissions read each reported signal's name and the objects of its findings, and
+    // those objects' nets: in the order of the names they lie anywhere, so each is fetched a
+    // few reported signals ahead, in steps that each read what the step before fetched.
+    std::vector<uint32_t> reported;
     for (size_t i = 0; i < Signals.size(); ++i)
-        if (spans[i].second > 0)
-            found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
+        if (spans[i].second > 0) reported.push_back(uint32_t(i));
+    const auto objectsOf = [&](size_t At) {
+        const TSignalFindings::TFinding& finding = found.Findings[spans[reported[At]].first];
+        return std::span<TAbstractObject* const>(found.Objects.data() + finding.First,
+                                                 std::min<size_t>(finding.Count, 8));
+    };
+    for (size_t k = 0; k < reported.size(); ++k) {
+        if (k + 8 < reported.size()) __builtin_prefetch(&Signals[reported[k + 8]]->Name);
+        if (k + 4 < reported.size()) {
+            const QString& name = Signals[reported[k + 4]]->Name;
+            __builtin_prefetch(name.constData());
+            __builtin_prefetch(reinterpret_cast<const char*>(name.constData()) - 16);
+            for (const TAbstractObject* object : objectsOf(k + 4)) {
+                __builtin_prefetch(object);
+                __builtin_prefetch(&static_cast<const TConnective*>(object)->SCHObjectHandle);
+            }
+        }
+        if (k + 2 < reported.size())
+            for (const TAbstractObject* object : objectsOf(k + 2))
+                if (object->ObjectId >= eIdPin && object->ObjectId <= eIdPort &&
+                    object->InheritsFrom(TNetItem::StaticClass()))
+                    if (const TNet* net = static_cast<const TNetItem*>(object)->OwnerNetLogical)
+                        __builtin_prefetch(&net->SuppressERC);
+        const size_t i = reported[k];
+        found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
+    }
 }
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
