@@ -154,10 +154,10 @@ constexpr size_t cFetchedNodes = 16;
 // signals' bits, not their items: in a large sheet the nodes' signals lie anywhere, and their
 // bits too. For a few sub-nets ahead, in steps that each read what the step before fetched.
 void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 10 < List.size()) FetchLine(List[At + 10]->Nodes.data());
-    if (At + 7 < List.size()) FetchNodes(List[At + 7]->Nodes, cFetchedNodes);
-    if (At + 4 < List.size()) FetchNodeSignals(List[At + 4]->Nodes, cFetchedNodes);
-    if (At + 2 < List.size()) FetchNodeSignalBits(List[At + 2]->Nodes, cFetchedNodes);
+    if (At + 6 < List.size()) FetchLine(List[At + 6]->Nodes.data());
+    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
+    if (At + 2 < List.size()) FetchNodeSignals(List[At + 2]->Nodes, cFetchedNodes);
+    if (At + 1 < List.size()) FetchNodeSignalBits(List[At + 1]->Nodes, cFetchedNodes);
 }
 
 // A walk over the nets reads each one's list of items, and the list's entries: the nets lie
@@ -173,11 +173,11 @@ void FetchNetsAhead(const std::vector<TNet*>& Nets, size_t At) {
 // stage before fetched: the lists, the nodes, the items, the parts and names, the
 // designators' texts.
 void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 10 < List.size()) FetchLine(List[At + 10]->Nodes.data());
-    if (At + 8 < List.size()) FetchNodes(List[At + 8]->Nodes, cFetchedNodes);
-    if (At + 6 < List.size()) FetchNodeItems(List[At + 6]->Nodes, cFetchedNodes);
-    if (At + 3 < List.size())
-        for (TSignalNode* node : HeadNodes(List[At + 3]->Nodes, cFetchedNodes)) {
+    if (At + 5 < List.size()) FetchLine(List[At + 5]->Nodes.data());
+    if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
+    if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
+    if (At + 2 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 2]->Nodes, cFetchedNodes)) {
             const TNetItem* item = node->NetItem;
             FetchLine(item->Id.constData());
             if (item->Part) FetchLine(&item->Part->LogicalDesignator);
