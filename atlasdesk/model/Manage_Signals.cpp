@@ -2944,13 +2944,20 @@ void TSignalManager::CheckSignals() {
     std::vector<uint32_t> reported;
     for (size_t i = 0; i < Signals.size(); ++i)
         if (spans[i].second > 0) reported.push_back(uint32_t(i));
+    const auto firstFinding = [&](size_t At) -> const TSignalFindings::TFinding& {
+        return found.Findings[spans[reported[At]].first];
+    };
     const auto objectsOf = [&](size_t At) {
-        const TSignalFindings::TFinding& finding = found.Findings[spans[reported[At]].first];
+        const TSignalFindings::TFinding& finding = firstFinding(At);
         return std::span<TAbstractObject* const>(found.Objects.data() + finding.First,
                                                  std::min<size_t>(finding.Count, 8));
     };
     for (size_t k = 0; k < reported.size(); ++k) {
-        if (k + 8 < reported.size()) FetchLine(&Signals[reported[k + 8]]->Name);
+        if (k + 12 < reported.size()) FetchLine(&firstFinding(k + 12));
+        if (k + 8 < reported.size()) {
+            FetchLine(&Signals[reported[k + 8]]->Name);
+            FetchLine(objectsOf(k + 8).data());
+        }
         if (k + 4 < reported.size()) {
             const QString& name = Signals[reported[k + 4]]->Name;
             FetchLine(name.constData());
