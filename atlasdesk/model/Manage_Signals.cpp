@@ -184,8 +184,7 @@ void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
         }
     if (At + 1 < List.size())
         for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
-            if (const TPart* part = node->NetItem->Part)
-                FetchLine(part->LogicalDesignator.constData());
+            if (const TPart* part = node->NetItem->Part) FetchLine(part->LogicalDesignator.constData());
 }
 
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
