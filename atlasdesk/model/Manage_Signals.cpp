@@ -31,6 +31,17 @@ namespace atlasdesk {
 
 namespace {
 
+// Fetches the line of the address into the cache, the walks below asking for what they read
+// a few steps later. Written so that the compiler keeps it where it inlines a fetching
+// helper into a loop: there it drops a plain prefetch builtin as dead code.
+inline void FetchLine(const void* Address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(Address));
+#else
+    __builtin_prefetch(Address);
+#endif
+}
+
 constexpr int32_t cKindCount = 6;
 
 bool IsNodeKind(int32_t Kind) {
@@ -107,8 +118,8 @@ std::span<TSignalNode* const> HeadNodes(const TSignalNodes& Nodes, size_t Count)
 // A node's kind and its own fields, which lie two lines apart.
 void FetchNodes(const TSignalNodes& Nodes, size_t Count) {
     for (TSignalNode* node : HeadNodes(Nodes, Count)) {
-        __builtin_prefetch(&node->ObjectId);
-        __builtin_prefetch(&node->Signal);
+        FetchLine(&node->ObjectId);
+        FetchLine(&node->Signal);
     }
 }
 
@@ -117,12 +128,12 @@ void FetchNodes(const TSignalNodes& Nodes, size_t Count) {
 void FetchNodeItems(const TSignalNodes& Nodes, size_t Count) {
     for (TSignalNode* node : HeadNodes(Nodes, Count)) {
         const TNetItem* item = node->NetItem;
-        __builtin_prefetch(&item->ObjectId);
-        __builtin_prefetch(&item->Inferred);
-        __builtin_prefetch(&item->Id);
-        __builtin_prefetch(&item->BusPrefix);
-        __builtin_prefetch(&item->BusRange2);
-        __builtin_prefetch(&item->Part);
+        FetchLine(&item->ObjectId);
+        FetchLine(&item->Inferred);
+        FetchLine(&item->Id);
+        FetchLine(&item->BusPrefix);
+        FetchLine(&item->BusRange2);
+        FetchLine(&item->Part);
     }
 }
 
@@ -143,10 +154,18 @@ constexpr size_t cFetchedNodes = 16;
 // signals' bits, not their items: in a large sheet the nodes' signals lie anywhere, and their
 // bits too. For a few sub-nets ahead, in steps that each read what the step before fetched.
 void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 6 < List.size()) __builtin_prefetch(List[At + 6]->Nodes.data());
+    if (At + 6 < List.size()) FetchLine(List[At + 6]->Nodes.data());
     if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
     if (At + 2 < List.size()) FetchNodeSignals(List[At + 2]->Nodes, cFetchedNodes);
     if (At + 1 < List.size()) FetchNodeSignalBits(List[At + 1]->Nodes, cFetchedNodes);
+}
+
+// A walk over the nets reads each one's list of items, and the list's entries: the nets lie
+// one after another but their lists anywhere, so both are fetched well ahead of the walk's
+// fetches of the items themselves (a few nets ahead).
+void FetchNetsAhead(const std::vector<TNet*>& Nets, size_t At) {
+    if (At + 8 < Nets.size()) FetchLine(&Nets[At + 8]->AllNetItems);
+    if (At + 5 < Nets.size()) FetchLine(Nets[At + 5]->AllNetItems.data());
 }
 
 // The same for the naming of the signals, which reads more behind each item: its name's
@@ -154,25 +173,24 @@ void FetchSubNetsAhead(const std::vector<TSubNet*>& List, size_t At) {
 // stage before fetched: the lists, the nodes, the items, the parts and names, the
 // designators' texts.
 void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 5 < List.size()) __builtin_prefetch(List[At + 5]->Nodes.data());
+    if (At + 5 < List.size()) FetchLine(List[At + 5]->Nodes.data());
     if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
     if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
     if (At + 2 < List.size())
         for (TSignalNode* node : HeadNodes(List[At + 2]->Nodes, cFetchedNodes)) {
             const TNetItem* item = node->NetItem;
-            __builtin_prefetch(item->Id.constData());
-            if (item->Part) __builtin_prefetch(&item->Part->LogicalDesignator);
+            FetchLine(item->Id.constData());
+            if (item->Part) FetchLine(&item->Part->LogicalDesignator);
         }
     if (At + 1 < List.size())
         for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
-            if (const TPart* part = node->NetItem->Part)
-                __builtin_prefetch(part->LogicalDesignator.constData());
+            if (const TPart* part = node->NetItem->Part) FetchLine(part->LogicalDesignator.constData());
 }
 
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
 // the signals a few places ahead, and their lists.
 void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
-    if (At + 8 < List.size()) __builtin_prefetch(List[At + 8]);
+    if (At + 8 < List.size()) FetchLine(List[At + 8]);
     if (At + 4 < List.size()) List[At + 4]->FetchLists();
 }
 
@@ -185,9 +203,9 @@ void FetchCheckedAhead(const std::vector<TSignal*>& List, size_t At) {
     if (At + 1 < List.size())
         for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cNodes)) {
             const TNetItem* item = node->NetItem;
-            __builtin_prefetch(item);
-            __builtin_prefetch(&item->Inferred);
-            __builtin_prefetch(&item->Id);
+            FetchLine(item);
+            FetchLine(&item->Inferred);
+            FetchLine(&item->Id);
         }
 }
 
@@ -1482,19 +1500,19 @@ int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
 }
 
 void TSignal::FetchBitCounts() const {
-    __builtin_prefetch(&FBitCount);
-    __builtin_prefetch(&FBits);
-    __builtin_prefetch(&FOneBit);
+    FetchLine(&FBitCount);
+    FetchLine(&FBits);
+    FetchLine(&FOneBit);
 }
 
 void TSignal::FetchBits() const {
-    __builtin_prefetch(StoredBits());
+    FetchLine(StoredBits());
 }
 
 void TSignal::FetchLists() const {
-    __builtin_prefetch(StoredBits());
-    __builtin_prefetch(Nodes.data());
-    __builtin_prefetch(SubNets.data());
+    FetchLine(StoredBits());
+    FetchLine(Nodes.data());
+    FetchLine(SubNets.data());
 }
 
 // The findings of signals' checks, each with the objects of its message, gathered before
@@ -2340,8 +2358,8 @@ void TSignalManager::BuildSteps() {
         made.reserve(Signals.size());
         for (size_t i = 0; i < Signals.size(); ++i) {
             TSignal* signal = Signals[i];
-            if (i + 8 < Signals.size()) __builtin_prefetch(Signals[i + 8]);
-            if (i + 4 < Signals.size()) __builtin_prefetch(Signals[i + 4]->Name.constData());
+            if (i + 8 < Signals.size()) FetchLine(Signals[i + 8]);
+            if (i + 4 < Signals.size()) FetchLine(Signals[i + 4]->Name.constData());
             made.push_back(std::move(signal->Name));
             signal->Name = QString(made.back().constData(), made.back().size());
         }
@@ -2396,13 +2414,13 @@ void TSignalManager::CreateSubNets() {
         return FNets[size_t(Net)]->AllNetItems;
     };
     for (int32_t i = 0; i < netCount; ++i) {
-        if (i + 4 < netCount) __builtin_prefetch(itemsOf(i + 4).data());
+        FetchNetsAhead(FNets, size_t(i));
         if (i + 2 < netCount) {
             const std::vector<TNetItem*>& ahead = itemsOf(i + 2);
             // The kind, then the sub-net index and the inferred flag a line or so further.
             for (size_t k = 0; k < std::min<size_t>(ahead.size(), 16); ++k) {
-                __builtin_prefetch(ahead[k]);
-                __builtin_prefetch(&ahead[k]->Inferred);
+                FetchLine(ahead[k]);
+                FetchLine(&ahead[k]->Inferred);
             }
         }
         for (const TNetItem* item : itemsOf(i)) {
@@ -2490,24 +2508,25 @@ void TSignalManager::DistributeNetItems() {
                      : std::span<TNetItem* const>();
     };
     for (int32_t i = 0; i < netCount; ++i) {
+        FetchNetsAhead(FNets, size_t(i));
         for (const TNetItem* item : itemsAhead(i + 3)) {
-            __builtin_prefetch(item);
-            __builtin_prefetch(&item->Part);
-            __builtin_prefetch(&item->PinNumber);
+            FetchLine(item);
+            FetchLine(&item->Part);
+            FetchLine(&item->PinNumber);
         }
         for (const TNetItem* item : itemsAhead(i + 2)) {
             if (const TPart* part = item->Part) {
-                __builtin_prefetch(&part->LogicalDesignator);
-                __builtin_prefetch(&part->AssignedDesignator);
+                FetchLine(&part->LogicalDesignator);
+                FetchLine(&part->AssignedDesignator);
             }
-            __builtin_prefetch(item->PinNumber.constData());
+            FetchLine(item->PinNumber.constData());
             // The name, in which its node looks for a range.
-            if (item->Id.constData() != item->PinNumber.constData()) __builtin_prefetch(item->Id.constData());
+            if (item->Id.constData() != item->PinNumber.constData()) FetchLine(item->Id.constData());
         }
         for (const TNetItem* item : itemsAhead(i + 1))
             if (const TPart* part = item->Part) {
-                __builtin_prefetch(part->LogicalDesignator.constData());
-                __builtin_prefetch(part->AssignedDesignator.constData());
+                FetchLine(part->LogicalDesignator.constData());
+                FetchLine(part->AssignedDesignator.constData());
             }
         TNet* net = FNets[size_t(i)];
         TSubNet* current = nullptr;
@@ -2618,7 +2637,7 @@ void TSignalManager::CreateInstances() {
                 if (TSignalNode* node = ItemNode(*pin)) {
                     objects[size_t(p)] = node;
                     for (int line = 0; line < 2; ++line)
-                        __builtin_prefetch(reinterpret_cast<const char*>(node) + 64 * line);
+                        FetchLine(reinterpret_cast<const char*>(node) + 64 * line);
                 }
     };
     fetchNodes(0);
@@ -2918,9 +2937,44 @@ void TSignalManager::CheckSignals() {
     }
     TSourceDocument* document = GetDocument();
     TViolationValues& values = FindingValues();
+    // The submissions read each reported signal's name and the objects of its findings, and
+    // those objects' nets: in the order of the names they lie anywhere, so each is fetched a
+    // few reported signals ahead, in steps that each read what the step before fetched.
+    std::vector<uint32_t> reported;
     for (size_t i = 0; i < Signals.size(); ++i)
-        if (spans[i].second > 0)
-            found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
+        if (spans[i].second > 0) reported.push_back(uint32_t(i));
+    const auto firstFinding = [&](size_t At) -> const TSignalFindings::TFinding& {
+        return found.Findings[spans[reported[At]].first];
+    };
+    const auto objectsOf = [&](size_t At) {
+        const TSignalFindings::TFinding& finding = firstFinding(At);
+        return std::span<TAbstractObject* const>(found.Objects.data() + finding.First,
+                                                 std::min<size_t>(finding.Count, 8));
+    };
+    for (size_t k = 0; k < reported.size(); ++k) {
+        if (k + 12 < reported.size()) FetchLine(&firstFinding(k + 12));
+        if (k + 8 < reported.size()) {
+            FetchLine(&Signals[reported[k + 8]]->Name);
+            FetchLine(objectsOf(k + 8).data());
+        }
+        if (k + 4 < reported.size()) {
+            const QString& name = Signals[reported[k + 4]]->Name;
+            FetchLine(name.constData());
+            FetchLine(reinterpret_cast<const char*>(name.constData()) - 16);
+            for (const TAbstractObject* object : objectsOf(k + 4)) {
+                FetchLine(object);
+                FetchLine(&static_cast<const TConnective*>(object)->SCHObjectHandle);
+            }
+        }
+        if (k + 2 < reported.size())
+            for (const TAbstractObject* object : objectsOf(k + 2))
+                if (object->ObjectId >= eIdPin && object->ObjectId <= eIdPort &&
+                    object->InheritsFrom(TNetItem::StaticClass()))
+                    if (const TNet* net = static_cast<const TNetItem*>(object)->OwnerNetLogical)
+                        FetchLine(&net->SuppressERC);
+        const size_t i = reported[k];
+        found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
+    }
 }
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {

@@ -697,12 +697,25 @@ std::unique_ptr<TViolation> CreateViolationOfRow(const TViolationKindRow& Row, T
             violation->AddRelatedObject(object);
     for (TAbstractObject* object : Values.Related)
         violation->AddRelatedObject(object);
+    // The objects just kept and related are those given, all alive: taken from the values,
+    // not looked up by their ids among all live objects. The related ones in order when none
+    // was nil (a nil one is not related, and the places shift).
+    const size_t keptRelated = Row.Relate == TRelate::Kept ? Values.Kept.size() : 0;
+    const size_t related = keptRelated + Values.Related.size();
+    const auto relatedAt = [&](int32_t Index) -> TAbstractObject* {
+        if (size_t(violation->RelatedObjectCount()) != related) return violation->RelatedObject(Index);
+        if (Index < 0 || size_t(Index) >= related) return nullptr;
+        return size_t(Index) < keptRelated ? Values.Kept[size_t(Index)]
+                                           : Values.Related[size_t(Index) - keptRelated];
+    };
     switch (Row.LocateBy) {
     case TLocateBy::Kept:
-        violation->TakeLocationOf(violation->KeptObject(Row.LocateIndex));
+        violation->TakeLocationOf(Row.LocateIndex >= 0 && size_t(Row.LocateIndex) < Values.Kept.size()
+                                      ? Values.Kept[size_t(Row.LocateIndex)]
+                                      : nullptr);
         break;
     case TLocateBy::Related:
-        violation->TakeLocationOf(violation->RelatedObject(Row.LocateIndex));
+        violation->TakeLocationOf(relatedAt(Row.LocateIndex));
         break;
     case TLocateBy::Given:
         if (Values.Numbers.size() >= 2) {
