@@ -382,21 +382,33 @@ struct TProjectsTreeModel::TNode {
     QString Path; // the full path of a project or document, for hints and lookups
     TNode* Parent = nullptr;
     int32_t Order = 0; // the place among its siblings when it was added
-    std::vector<std::unique_ptr<TNode>> Children;
+    // Owned by the model's node blocks, which a rebuild renews.
+    std::vector<TNode*> Children;
 
     int Row() const {
         if (!Parent) return 0;
         for (size_t i = 0; i < Parent->Children.size(); ++i)
-            if (Parent->Children[i].get() == this) return int(i);
+            if (Parent->Children[i] == this) return int(i);
         return 0;
     }
-    TNode* Add(std::unique_ptr<TNode> Child) {
+    TNode* Add(TNode* Child) {
         Child->Parent = this;
         Child->Order = int32_t(Children.size());
-        Children.push_back(std::move(Child));
-        return Children.back().get();
+        Children.push_back(Child);
+        return Child;
     }
 };
+
+TProjectsTreeModel::TNode* TProjectsTreeModel::NewNode() {
+    // A rebuild makes several nodes per document: they come from blocks, not one allocation
+    // each, and go all at once with the next rebuild.
+    constexpr size_t cBlockNodes = 128;
+    if (FNodeBlocks.empty() || FNodesInLastBlock == cBlockNodes) {
+        FNodeBlocks.push_back(std::make_unique<TNode[]>(cBlockNodes));
+        FNodesInLastBlock = 0;
+    }
+    return &FNodeBlocks.back()[FNodesInLastBlock++];
+}
 
 TVersionControlReporter& VersionControlReporter() {
     // Made by the first panel's model, on the panel's thread.
@@ -526,10 +538,13 @@ bool TProjectsTreeModel::IsProjectReferenced(TProject* Project, const TProjectOw
 void TProjectsTreeModel::Rebuild() {
     beginResetModel();
     FRoot = std::make_unique<TNode>();
+    FNodeBlocks.clear();
+    FNodesInLastBlock = 0;
     FCategories.clear();
     FKindCaptions.clear();
     FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
+    FRoot->Children.reserve(projects.size());
     // Who owns which path, gathered once: asking every project's list for every project
     // would make a rebuild quadratic in the projects.
     TProjectOwners owners;
@@ -541,9 +556,9 @@ void TProjectsTreeModel::Rebuild() {
         if (!owners.isEmpty() && IsProjectReferenced(projects[i], owners)) continue;
         AddProjectNode(projects[i], FRoot.get(), projects, 0, int32_t(i));
     }
-    QHash<QString, QString> marked;
+    TMarkedKeys marked;
     for (auto& top : FRoot->Children)
-        SetCategoryKeys(top.get(), marked);
+        SetCategoryKeys(top, marked);
     SortChildren(FRoot.get(), true);
     FSortedBy = int(FSettings.Sort);
     FSortedAscending = FSettings.Ascending;
@@ -556,7 +571,7 @@ void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
                                         const std::vector<TProject*>& Projects, int32_t Depth,
                                         int32_t Position) {
     if (!IsProjectShown(Project)) return;
-    auto node = std::make_unique<TNode>();
+    TNode* node = NewNode();
     node->Kind = eNodeProject;
     node->ObjectId = Project->SerialId();
     node->Path = Project->GetFullPath();
@@ -577,7 +592,7 @@ void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
         node->Texts[eColumnStatus] = QStringLiteral("ZZ ") + status;
         node->Texts[eColumnNameSort] = QString(25, u'Z') + caption;
     }
-    TNode* added = Parent->Add(std::move(node));
+    TNode* added = Parent->Add(node);
     FillProjectNode(added, Project, Projects, Depth);
 }
 
@@ -618,10 +633,9 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
     const QString caption = CachedCategoryCaption(Type, Kind, SubFolder);
     for (auto& child : Parent->Children)
         if (child->Kind == eNodeCategory && NamesMatch(child->Texts[eColumnMain], caption))
-            return child.get();
-    FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder, caption));
-    auto node = std::make_unique<TNode>();
-    node->Category = FCategories.back().get();
+            return child;
+    TNode* node = NewNode();
+    node->Category = &FCategories.emplace_back(Type, Project, Kind, SubFolder, caption);
     node->Image = 6;
     node->Texts[eColumnMain] = caption;
     // The classes that sort after the source documents: their letter, and 22 "Z" before it
@@ -650,7 +664,7 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
         node->Texts[eColumnPositionSort] = node->Texts[eColumnStatus] = node->Texts[eColumnVCSStatus] =
             last->Letter;
     }
-    return Parent->Add(std::move(node));
+    return Parent->Add(node);
 }
 
 QString TProjectsTreeModel::PositionText(qsizetype Position) {
@@ -729,7 +743,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
         position = Position + ClassOffset(settings, library, documentation);
     }
     ++FDocumentNodeCount;
-    auto node = std::make_unique<TNode>();
+    TNode* node = NewNode();
     node->Kind = eNodeDocument;
     node->ObjectId = Document->SerialId();
     node->Path = Document->FullPath();
@@ -746,10 +760,47 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Texts[eColumnNameSort] = caption;
     if (!FVersionControlStatus.isEmpty())
         node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(CaseFolded(node->Path));
-    parent->Add(std::move(node));
+    parent->Add(node);
 }
 
-void TProjectsTreeModel::SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked) {
+namespace {
+// Whether the text is a number without leading zeros or blanks: such keys compare in natural
+// order as their values do, which is by length first and then digit by digit.
+bool IsPlainNumber(const QString& Text) {
+    const qsizetype size = Text.size();
+    if (size == 0 || size > 18) return false;
+    const QChar* units = Text.constData();
+    if (units[0] == u'0' && size > 1) return false;
+    for (qsizetype i = 0; i < size; ++i)
+        if (units[i] < u'0' || units[i] > u'9') return false;
+    return true;
+}
+
+// CompareStringsNatural, without its run splitting for two plain numbers (a position key of
+// nearly every node).
+int CompareKeys(const QString& Left, const QString& Right) {
+    if (IsPlainNumber(Left) && IsPlainNumber(Right)) {
+        if (Left.size() != Right.size()) return Left.size() < Right.size() ? -1 : 1;
+        for (qsizetype i = 0; i < Left.size(); ++i)
+            if (Left[i] != Right[i]) return Left[i] < Right[i] ? -1 : 1;
+        return 0;
+    }
+    return CompareStringsNatural(Left, Right, false);
+}
+} // namespace
+
+const QString& TProjectsTreeModel::TMarkedKeys::Mark(const QString& Key) {
+    // The statuses are a few shared texts: one met before is known by its characters' place
+    // before it is looked up by its value.
+    for (const auto& [known, mark] : Recent)
+        if (known.constData() == Key.constData() && known.size() == Key.size()) return mark;
+    auto marked = Marks.constFind(Key);
+    if (marked == Marks.cend()) marked = Marks.insert(Key, Key + u'X');
+    if (Recent.size() < 8) Recent.emplace_back(Key, marked.value());
+    return marked.value();
+}
+
+void TProjectsTreeModel::SetCategoryKeys(TNode* Node, TMarkedKeys& Marked) {
     // A category directly under a project sorts with its first member.
     for (auto& child : Node->Children) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
@@ -757,17 +808,14 @@ void TProjectsTreeModel::SetCategoryKeys(TNode* Node, QHash<QString, QString>& M
             QString best = child->Children.front()->Texts[column];
             for (size_t i = 1; i < child->Children.size(); ++i) {
                 const QString& key = child->Children[i]->Texts[column];
-                const int c = CompareStringsNatural(key, best, false);
+                const int c = CompareKeys(key, best);
                 if (FSettings.Ascending ? c < 0 : c > 0) best = key;
             }
             if (column == eColumnPositionSort) {
                 child->Texts[column] = best;
                 continue;
             }
-            // The statuses are a few texts: each is marked once per rebuild, not per category.
-            auto marked = Marked.constFind(best);
-            if (marked == Marked.cend()) marked = Marked.insert(best, best + u'X');
-            child->Texts[column] = marked.value();
+            child->Texts[column] = Marked.Mark(best);
         }
     }
 }
@@ -788,7 +836,7 @@ bool TProjectsTreeModel::Before(const TNode& Left, const TNode& Right) const {
     const int first = FirstSortColumn(FSettings.Sort);
     for (int column : {first, int(eColumnPositionSort)}) {
         if (column < 0) continue;
-        if (const int c = CompareStringsNatural(Left.Texts[column], Right.Texts[column], false))
+        if (const int c = CompareKeys(Left.Texts[column], Right.Texts[column]))
             return FSettings.Ascending ? c < 0 : c > 0;
     }
     return Left.Order < Right.Order;
@@ -798,17 +846,17 @@ void TProjectsTreeModel::SortChildren(TNode* Node, bool Recursive) {
     // Built in project order, the rows are often in order already.
     if (Node->Children.size() > 1 && !IsSortedChildren(*Node))
         std::sort(Node->Children.begin(), Node->Children.end(),
-                  [this](const std::unique_ptr<TNode>& Left, const std::unique_ptr<TNode>& Right) {
+                  [this](const TNode* Left, const TNode* Right) {
                       return Before(*Left, *Right);
                   });
     if (Recursive)
         for (auto& child : Node->Children)
-            SortChildren(child.get(), true);
+            SortChildren(child, true);
 }
 
 bool TProjectsTreeModel::IsSortedChildren(const TNode& Node) const {
     return std::is_sorted(Node.Children.begin(), Node.Children.end(),
-                          [this](const std::unique_ptr<TNode>& Left, const std::unique_ptr<TNode>& Right) {
+                          [this](const TNode* Left, const TNode* Right) {
                               return Before(*Left, *Right);
                           });
 }
@@ -831,7 +879,7 @@ void TProjectsTreeModel::ResortChildren(const std::vector<TNode*>& Parents, bool
         if (!rows.contains(node) && node->Parent) {
             const auto& siblings = node->Parent->Children;
             for (size_t row = 0; row < siblings.size(); ++row)
-                rows.insert(siblings[row].get(), int(row));
+                rows.insert(siblings[row], int(row));
         }
         after << createIndex(rows.value(node), before[i].column(), node);
     }
@@ -884,9 +932,9 @@ void TProjectsTreeModel::CollectDead(TNode* Node, std::vector<TNode*>& Dead) con
         const bool gone = (child->Kind == eNodeProject && !LiveObject<TProject>(child->ObjectId)) ||
                           (child->Kind == eNodeDocument && !LiveObject<TSourceDocument>(child->ObjectId));
         if (gone)
-            Dead.push_back(child.get());
+            Dead.push_back(child);
         else
-            CollectDead(child.get(), Dead);
+            CollectDead(child, Dead);
     }
 }
 
@@ -930,8 +978,8 @@ void TProjectsTreeModel::IndexDocumentNodes() const {
     // In tree order, as a walk of the tree would find them.
     std::function<void(TNode*)> walk = [&](TNode* Node) {
         for (auto& child : Node->Children) {
-            if (child->Kind == eNodeDocument) FDocumentIndex[child->Path].push_back(child.get());
-            walk(child.get());
+            if (child->Kind == eNodeDocument) FDocumentIndex[child->Path].push_back(child);
+            walk(child);
         }
     };
     walk(FRoot.get());
@@ -941,14 +989,14 @@ QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {
     if (!Project) return {};
     for (auto& child : FRoot->Children)
         if (child->Kind == eNodeProject && child->ObjectId == Project->SerialId())
-            return IndexOfNode(child.get());
+            return IndexOfNode(child);
     return {};
 }
 
 QModelIndex TProjectsTreeModel::index(int Row, int Column, const QModelIndex& Parent) const {
     TNode* parent = NodeOf(Parent);
     if (Row < 0 || Column < 0 || Column >= eColumnCount || size_t(Row) >= parent->Children.size()) return {};
-    return createIndex(Row, Column, parent->Children[size_t(Row)].get());
+    return createIndex(Row, Column, parent->Children[size_t(Row)]);
 }
 
 QModelIndex TProjectsTreeModel::parent(const QModelIndex& Child) const {

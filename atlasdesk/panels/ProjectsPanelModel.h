@@ -9,11 +9,13 @@
 // is gone, and such a node is dropped, never read.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <utility>
 #include <vector>
 
 namespace atlasdesk {
@@ -208,6 +210,8 @@ public:
 private:
     struct TNode;
     TNode* NodeOf(const QModelIndex& Index) const;
+    // A node of the current tree, freed with the tree at the next rebuild.
+    TNode* NewNode();
     QModelIndex IndexOfNode(TNode* Node) const;
     bool IsProjectShown(TProject* Project) const;
     bool IsDocumentShown(TProject* Project, TSourceDocument* Document) const;
@@ -227,8 +231,14 @@ private:
                          int32_t Position);
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
-    // Marked: the status keys with their category mark, shared by one rebuild's categories.
-    void SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked);
+    // The status keys with their category mark, shared by one rebuild's categories.
+    struct TMarkedKeys {
+        QHash<QString, QString> Marks;
+        // The first few keys met, with their marks.
+        std::vector<std::pair<QString, QString>> Recent;
+        const QString& Mark(const QString& Key);
+    };
+    void SetCategoryKeys(TNode* Node, TMarkedKeys& Marked);
     // The siblings in the order of the active keys; ties keep the order they were added in.
     void SortChildren(TNode* Node, bool Recursive);
     bool Before(const TNode& Left, const TNode& Right) const;
@@ -248,7 +258,10 @@ private:
     TSource FSource;
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
-    std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
+    std::vector<std::unique_ptr<TNode[]>> FNodeBlocks;
+    size_t FNodesInLastBlock = 0;
+    // Kept in place for the nodes that point at them, made without an allocation each.
+    std::deque<TDocumentCategory> FCategories;
     mutable QHash<QString, std::vector<TNode*>> FDocumentIndex;
     mutable bool FDocumentIndexStale = true;
     // The document nodes the last rebuild made, to size the index.
