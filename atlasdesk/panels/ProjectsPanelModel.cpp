@@ -399,15 +399,39 @@ struct TProjectsTreeModel::TNode {
     }
 };
 
+namespace {
+constexpr size_t cBlockNodes = 128;
+// Unused blocks kept beyond the last tree's: a workspace closed and the next one loaded
+// reuse them, without holding the memory of a very large tree for ever.
+constexpr size_t cSpareBlocks = 64;
+} // namespace
+
 TProjectsTreeModel::TNode* TProjectsTreeModel::NewNode() {
-    // A rebuild makes several nodes per document: they come from blocks, not one allocation
-    // each, and go all at once with the next rebuild.
-    constexpr size_t cBlockNodes = 128;
-    if (FNodeBlocks.empty() || FNodesInLastBlock == cBlockNodes) {
-        FNodeBlocks.push_back(std::make_unique<TNode[]>(cBlockNodes));
-        FNodesInLastBlock = 0;
+    // A rebuild makes several nodes per document: they come from blocks kept from one tree to
+    // the next, not one allocation each (freed blocks would be given back to the system and
+    // faulted in again by the next tree).
+    const size_t block = FNodesUsed / cBlockNodes;
+    if (block == FNodeBlocks.size()) FNodeBlocks.push_back(std::make_unique<TNode[]>(cBlockNodes));
+    return &FNodeBlocks[block][FNodesUsed++ % cBlockNodes];
+}
+
+void TProjectsTreeModel::ClearNodes() {
+    for (size_t i = 0; i < FNodesUsed; ++i) {
+        TNode& node = FNodeBlocks[i / cBlockNodes][i % cBlockNodes];
+        node.Kind = eNodeCategory;
+        node.ObjectId = 0;
+        node.Category = nullptr;
+        node.Image = -1;
+        for (QString& text : node.Texts)
+            text = QString();
+        node.Path = QString();
+        node.Parent = nullptr;
+        node.Order = 0;
+        node.Children.clear();
     }
-    return &FNodeBlocks.back()[FNodesInLastBlock++];
+    const size_t kept = (FNodesUsed + cBlockNodes - 1) / cBlockNodes + cSpareBlocks;
+    if (FNodeBlocks.size() > kept) FNodeBlocks.resize(kept);
+    FNodesUsed = 0;
 }
 
 TVersionControlReporter& VersionControlReporter() {
@@ -538,8 +562,7 @@ bool TProjectsTreeModel::IsProjectReferenced(TProject* Project, const TProjectOw
 void TProjectsTreeModel::Rebuild() {
     beginResetModel();
     FRoot = std::make_unique<TNode>();
-    FNodeBlocks.clear();
-    FNodesInLastBlock = 0;
+    ClearNodes();
     FCategories.clear();
     FKindCaptions.clear();
     FDocumentNodeCount = 0;

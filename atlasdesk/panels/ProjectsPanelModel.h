@@ -210,8 +210,9 @@ public:
 private:
     struct TNode;
     TNode* NodeOf(const QModelIndex& Index) const;
-    // A node of the current tree, freed with the tree at the next rebuild.
+    // A node of the current tree, cleared with the tree at the next rebuild.
     TNode* NewNode();
+    void ClearNodes();
     QModelIndex IndexOfNode(TNode* Node) const;
     bool IsProjectShown(TProject* Project) const;
     bool IsDocumentShown(TProject* Project, TSourceDocument* Document) const;
@@ -259,7 +260,7 @@ private:
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TNode[]>> FNodeBlocks;
-    size_t FNodesInLastBlock = 0;
+    size_t FNodesUsed = 0;
     // Kept in place for the nodes that point at them, made without an allocation each.
     std::deque<TDocumentCategory> FCategories;
     mutable QHash<QString, std::vector<TNode*>> FDocumentIndex;
