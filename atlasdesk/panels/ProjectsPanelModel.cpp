@@ -601,15 +601,15 @@ void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
     node->Image = Project->GetImageIndex();
     const TServerDocumentState state =
         FSource.State ? FSource.State(Project->GetFullPath()) : TServerDocumentState{};
-    const QString status = ProjectStatusText(state);
+    QString status = ProjectStatusText(state);
     QString caption = Project->GetProjectFileName();
     if (status.contains(QLatin1String("Modified"))) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
     if (Depth == 0) {
         node->Texts[eColumnPositionSort] =
             Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : PositionText(Position);
-        node->Texts[eColumnStatus] = status;
-        node->Texts[eColumnNameSort] = caption;
+        node->Texts[eColumnStatus] = std::move(status);
+        node->Texts[eColumnNameSort] = std::move(caption);
     } else {
         node->Texts[eColumnPositionSort] = u'Z' + PositionText(qsizetype(Parent->Children.size()));
         node->Texts[eColumnStatus] = QStringLiteral("ZZ ") + status;
@@ -624,18 +624,23 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
     const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
     const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
     // Each logical document once, the version-control libraries first; positions from the
-    // lists themselves, so that a rebuild stays linear in the documents.
-    std::vector<bool> added(logical.size(), false);
-    auto add = [&](size_t Index) {
-        if (added[Index] || !IsDocumentShown(Project, logical[Index])) return;
-        added[Index] = true;
-        AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
-    };
+    // lists themselves, so that a rebuild stays linear in the documents. Such libraries are
+    // rare: the others are told apart from them only when there are any.
+    std::vector<bool> first;
     static const QString cDatabaseLibrary = QStringLiteral("SVNDATABASELIB");
     for (size_t i = 0; i < logical.size(); ++i)
-        if (NamesMatch(logical[i]->GetDocumentKind(), cDatabaseLibrary)) add(i);
+        if (NamesMatch(logical[i]->GetDocumentKind(), cDatabaseLibrary)) {
+            if (first.empty()) first.resize(logical.size(), false);
+            first[i] = true;
+        }
+    auto add = [&](size_t Index) {
+        if (IsDocumentShown(Project, logical[Index]))
+            AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
+    };
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i]) add(i);
     for (size_t i = 0; i < logical.size(); ++i)
-        add(i);
+        if (first.empty() || !first[i]) add(i);
     for (size_t i = 0; i < generated.size(); ++i)
         AddDocumentNode(Project, generated[i], Node, true, int32_t(i + logical.size()) + 4001);
     // A project that owns itself through a chain would recurse without end.
@@ -772,15 +777,14 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Path = Document->FullPath();
     node->Image = Document->GetImageIndex();
     const TServerDocumentState state = FSource.State ? FSource.State(node->Path) : TServerDocumentState{};
-    const QString status = DocumentStatusText(state);
     QString caption = Document->FileName();
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
     if (state.Exists && state.Modified) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
     node->Texts[eColumnPositionSort] = PositionText(position);
-    node->Texts[eColumnStatus] = status;
-    node->Texts[eColumnNameSort] = caption;
+    node->Texts[eColumnStatus] = DocumentStatusText(state);
+    node->Texts[eColumnNameSort] = std::move(caption);
     if (!FVersionControlStatus.isEmpty())
         node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(CaseFolded(node->Path));
     parent->Add(node);
