@@ -564,6 +564,7 @@ void TProjectsTreeModel::Rebuild() {
     FRoot = std::make_unique<TNode>();
     ClearNodes();
     FCategories.clear();
+    FKindFacts.clear();
     FKindCaptions.clear();
     FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
@@ -724,6 +725,15 @@ QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QStr
     return size_t(Type) < cFixed.size() ? cFixed[size_t(Type)] : CategoryCaption(Type, Kind, SubFolder);
 }
 
+const TProjectsTreeModel::TKindFacts& TProjectsTreeModel::FactsOfKind(const QString& Kind) {
+    // A workspace has a few kinds among many documents: each is tested once per rebuild.
+    for (const TKindFacts& facts : FKindFacts)
+        if (facts.Kind == Kind) return facts;
+    constexpr size_t cKeptKinds = 16;
+    if (FKindFacts.size() >= cKeptKinds) FKindFacts.clear();
+    return FKindFacts.emplace_back(TKindFacts{Kind, IsDocumentationKind(Kind), IsHeaderKind(Kind)});
+}
+
 void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode,
                                          bool IsGenerated, int32_t Position) {
     TNode* parent = ProjectNode;
@@ -735,7 +745,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     if (!isGenerated) {
         settings = IsSettingsDocument(Project, Document);
         library = (FSettings.Grouping != eGroupNone || !settings) && Project->IsLibraryDocument(Document);
-        documentation = IsDocumentationKind(kind);
+        documentation = FactsOfKind(kind).Documentation;
     }
     if (FSettings.Grouping != eGroupNone) {
         TCategoryType classType = eCategorySource;
@@ -757,7 +767,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
             if (hasClass) {
                 parent = CategoryNode(parent, classType, Project, QString(), subFolder);
                 parent = CategoryNode(parent, classType, Project, kind, subFolder);
-            } else if (IsHeaderKind(kind)) {
+            } else if (FactsOfKind(kind).Header) {
                 parent = CategoryNode(parent, eCategoryHeader, Project, QString(), QString());
             } else if (FSettings.ShowDocumentStructure) {
                 parent = CategoryNode(parent, eCategorySource, Project, QString(), QString());

@@ -246,6 +246,13 @@ private:
     bool IsSortedChildren(const TNode& Node) const;
     // Sorts the children of the nodes as one layout change that keeps persistent indexes.
     void ResortChildren(const std::vector<TNode*>& Parents, bool Recursive);
+    // What the category tests say of a document kind, asked once per kind and rebuild.
+    struct TKindFacts {
+        QString Kind;
+        bool Documentation = false;
+        bool Header = false;
+    };
+    const TKindFacts& FactsOfKind(const QString& Kind);
     // A category's caption by type, kind and folder; a kind's is made once per rebuild.
     QString CachedCategoryCaption(TCategoryType Type, const QString& Kind, const QString& SubFolder);
     // A node's position key; the small numbers every rebuild writes again are made once.
@@ -278,6 +285,7 @@ private:
     int FSortedBy = -1;
     bool FSortedAscending = true;
     QHash<QString, QString> FKindCaptions;
+    std::vector<TKindFacts> FKindFacts;
     // Kept by the model, not the process: nothing of it outlives the panel.
     std::vector<QString> FPositionTexts;
 };
