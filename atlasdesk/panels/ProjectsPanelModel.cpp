@@ -382,21 +382,57 @@ struct TProjectsTreeModel::TNode {
     QString Path; // the full path of a project or document, for hints and lookups
     TNode* Parent = nullptr;
     int32_t Order = 0; // the place among its siblings when it was added
-    std::vector<std::unique_ptr<TNode>> Children;
+    // Owned by the model's node blocks, which a rebuild renews.
+    std::vector<TNode*> Children;
 
     int Row() const {
         if (!Parent) return 0;
         for (size_t i = 0; i < Parent->Children.size(); ++i)
-            if (Parent->Children[i].get() == this) return int(i);
+            if (Parent->Children[i] == this) return int(i);
         return 0;
     }
-    TNode* Add(std::unique_ptr<TNode> Child) {
+    TNode* Add(TNode* Child) {
         Child->Parent = this;
         Child->Order = int32_t(Children.size());
-        Children.push_back(std::move(Child));
-        return Children.back().get();
+        Children.push_back(Child);
+        return Child;
     }
 };
+
+namespace {
+constexpr size_t cBlockNodes = 128;
+// Unused blocks kept beyond the last tree's: a workspace closed and the next one loaded
+// reuse them, without holding the memory of a very large tree for ever.
+constexpr size_t cSpareBlocks = 64;
+} // namespace
+
+TProjectsTreeModel::TNode* TProjectsTreeModel::NewNode() {
+    // A rebuild makes several nodes per document: they come from blocks kept from one tree to
+    // the next, not one allocation each (freed blocks would be given back to the system and
+    // faulted in again by the next tree).
+    const size_t block = FNodesUsed / cBlockNodes;
+    if (block == FNodeBlocks.size()) FNodeBlocks.push_back(std::make_unique<TNode[]>(cBlockNodes));
+    return &FNodeBlocks[block][FNodesUsed++ % cBlockNodes];
+}
+
+void TProjectsTreeModel::ClearNodes() {
+    for (size_t i = 0; i < FNodesUsed; ++i) {
+        TNode& node = FNodeBlocks[i / cBlockNodes][i % cBlockNodes];
+        node.Kind = eNodeCategory;
+        node.ObjectId = 0;
+        node.Category = nullptr;
+        node.Image = -1;
+        for (QString& text : node.Texts)
+            text = QString();
+        node.Path = QString();
+        node.Parent = nullptr;
+        node.Order = 0;
+        node.Children.clear();
+    }
+    const size_t kept = (FNodesUsed + cBlockNodes - 1) / cBlockNodes + cSpareBlocks;
+    if (FNodeBlocks.size() > kept) FNodeBlocks.resize(kept);
+    FNodesUsed = 0;
+}
 
 TVersionControlReporter& VersionControlReporter() {
     // Made by the first panel's model, on the panel's thread.
@@ -526,10 +562,13 @@ bool TProjectsTreeModel::IsProjectReferenced(TProject* Project, const TProjectOw
 void TProjectsTreeModel::Rebuild() {
     beginResetModel();
     FRoot = std::make_unique<TNode>();
+    ClearNodes();
     FCategories.clear();
+    FKindFacts.clear();
     FKindCaptions.clear();
     FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
+    FRoot->Children.reserve(projects.size());
     // Who owns which path, gathered once: asking every project's list for every project
     // would make a rebuild quadratic in the projects.
     TProjectOwners owners;
@@ -541,9 +580,9 @@ void TProjectsTreeModel::Rebuild() {
         if (!owners.isEmpty() && IsProjectReferenced(projects[i], owners)) continue;
         AddProjectNode(projects[i], FRoot.get(), projects, 0, int32_t(i));
     }
-    QHash<QString, QString> marked;
+    TMarkedKeys marked;
     for (auto& top : FRoot->Children)
-        SetCategoryKeys(top.get(), marked);
+        SetCategoryKeys(top, marked);
     SortChildren(FRoot.get(), true);
     FSortedBy = int(FSettings.Sort);
     FSortedAscending = FSettings.Ascending;
@@ -556,28 +595,28 @@ void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
                                         const std::vector<TProject*>& Projects, int32_t Depth,
                                         int32_t Position) {
     if (!IsProjectShown(Project)) return;
-    auto node = std::make_unique<TNode>();
+    TNode* node = NewNode();
     node->Kind = eNodeProject;
     node->ObjectId = Project->SerialId();
     node->Path = Project->GetFullPath();
     node->Image = Project->GetImageIndex();
     const TServerDocumentState state =
         FSource.State ? FSource.State(Project->GetFullPath()) : TServerDocumentState{};
-    const QString status = ProjectStatusText(state);
+    QString status = ProjectStatusText(state);
     QString caption = Project->GetProjectFileName();
     if (status.contains(QLatin1String("Modified"))) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
     if (Depth == 0) {
         node->Texts[eColumnPositionSort] =
             Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : PositionText(Position);
-        node->Texts[eColumnStatus] = status;
-        node->Texts[eColumnNameSort] = caption;
+        node->Texts[eColumnStatus] = std::move(status);
+        node->Texts[eColumnNameSort] = std::move(caption);
     } else {
         node->Texts[eColumnPositionSort] = u'Z' + PositionText(qsizetype(Parent->Children.size()));
         node->Texts[eColumnStatus] = QStringLiteral("ZZ ") + status;
         node->Texts[eColumnNameSort] = QString(25, u'Z') + caption;
     }
-    TNode* added = Parent->Add(std::move(node));
+    TNode* added = Parent->Add(node);
     FillProjectNode(added, Project, Projects, Depth);
 }
 
@@ -586,18 +625,23 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
     const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
     const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
     // Each logical document once, the version-control libraries first; positions from the
-    // lists themselves, so that a rebuild stays linear in the documents.
-    std::vector<bool> added(logical.size(), false);
-    auto add = [&](size_t Index) {
-        if (added[Index] || !IsDocumentShown(Project, logical[Index])) return;
-        added[Index] = true;
-        AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
-    };
+    // lists themselves, so that a rebuild stays linear in the documents. Such libraries are
+    // rare: the others are told apart from them only when there are any.
+    std::vector<bool> first;
     static const QString cDatabaseLibrary = QStringLiteral("SVNDATABASELIB");
     for (size_t i = 0; i < logical.size(); ++i)
-        if (NamesMatch(logical[i]->GetDocumentKind(), cDatabaseLibrary)) add(i);
+        if (NamesMatch(logical[i]->GetDocumentKind(), cDatabaseLibrary)) {
+            if (first.empty()) first.resize(logical.size(), false);
+            first[i] = true;
+        }
+    auto add = [&](size_t Index) {
+        if (IsDocumentShown(Project, logical[Index]))
+            AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
+    };
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i]) add(i);
     for (size_t i = 0; i < logical.size(); ++i)
-        add(i);
+        if (first.empty() || !first[i]) add(i);
     for (size_t i = 0; i < generated.size(); ++i)
         AddDocumentNode(Project, generated[i], Node, true, int32_t(i + logical.size()) + 4001);
     // A project that owns itself through a chain would recurse without end.
@@ -618,10 +662,9 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
     const QString caption = CachedCategoryCaption(Type, Kind, SubFolder);
     for (auto& child : Parent->Children)
         if (child->Kind == eNodeCategory && NamesMatch(child->Texts[eColumnMain], caption))
-            return child.get();
-    FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder, caption));
-    auto node = std::make_unique<TNode>();
-    node->Category = FCategories.back().get();
+            return child;
+    TNode* node = NewNode();
+    node->Category = &FCategories.emplace_back(Type, Project, Kind, SubFolder, caption);
     node->Image = 6;
     node->Texts[eColumnMain] = caption;
     // The classes that sort after the source documents: their letter, and 22 "Z" before it
@@ -650,7 +693,7 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
         node->Texts[eColumnPositionSort] = node->Texts[eColumnStatus] = node->Texts[eColumnVCSStatus] =
             last->Letter;
     }
-    return Parent->Add(std::move(node));
+    return Parent->Add(node);
 }
 
 QString TProjectsTreeModel::PositionText(qsizetype Position) {
@@ -682,6 +725,15 @@ QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QStr
     return size_t(Type) < cFixed.size() ? cFixed[size_t(Type)] : CategoryCaption(Type, Kind, SubFolder);
 }
 
+const TProjectsTreeModel::TKindFacts& TProjectsTreeModel::FactsOfKind(const QString& Kind) {
+    // A workspace has a few kinds among many documents: each is tested once per rebuild.
+    for (const TKindFacts& facts : FKindFacts)
+        if (facts.Kind == Kind) return facts;
+    constexpr size_t cKeptKinds = 16;
+    if (FKindFacts.size() >= cKeptKinds) FKindFacts.clear();
+    return FKindFacts.emplace_back(TKindFacts{Kind, IsDocumentationKind(Kind), IsHeaderKind(Kind)});
+}
+
 void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode,
                                          bool IsGenerated, int32_t Position) {
     TNode* parent = ProjectNode;
@@ -693,7 +745,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     if (!isGenerated) {
         settings = IsSettingsDocument(Project, Document);
         library = (FSettings.Grouping != eGroupNone || !settings) && Project->IsLibraryDocument(Document);
-        documentation = IsDocumentationKind(kind);
+        documentation = FactsOfKind(kind).Documentation;
     }
     if (FSettings.Grouping != eGroupNone) {
         TCategoryType classType = eCategorySource;
@@ -715,7 +767,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
             if (hasClass) {
                 parent = CategoryNode(parent, classType, Project, QString(), subFolder);
                 parent = CategoryNode(parent, classType, Project, kind, subFolder);
-            } else if (IsHeaderKind(kind)) {
+            } else if (FactsOfKind(kind).Header) {
                 parent = CategoryNode(parent, eCategoryHeader, Project, QString(), QString());
             } else if (FSettings.ShowDocumentStructure) {
                 parent = CategoryNode(parent, eCategorySource, Project, QString(), QString());
@@ -729,27 +781,63 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
         position = Position + ClassOffset(settings, library, documentation);
     }
     ++FDocumentNodeCount;
-    auto node = std::make_unique<TNode>();
+    TNode* node = NewNode();
     node->Kind = eNodeDocument;
     node->ObjectId = Document->SerialId();
     node->Path = Document->FullPath();
     node->Image = Document->GetImageIndex();
     const TServerDocumentState state = FSource.State ? FSource.State(node->Path) : TServerDocumentState{};
-    const QString status = DocumentStatusText(state);
     QString caption = Document->FileName();
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
     if (state.Exists && state.Modified) caption += QStringLiteral(" *");
     node->Texts[eColumnMain] = caption;
     node->Texts[eColumnPositionSort] = PositionText(position);
-    node->Texts[eColumnStatus] = status;
-    node->Texts[eColumnNameSort] = caption;
+    node->Texts[eColumnStatus] = DocumentStatusText(state);
+    node->Texts[eColumnNameSort] = std::move(caption);
     if (!FVersionControlStatus.isEmpty())
         node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(CaseFolded(node->Path));
-    parent->Add(std::move(node));
+    parent->Add(node);
 }
 
-void TProjectsTreeModel::SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked) {
+namespace {
+// Whether the text is a number without leading zeros or blanks: such keys compare in natural
+// order as their values do, which is by length first and then digit by digit.
+bool IsPlainNumber(const QString& Text) {
+    const qsizetype size = Text.size();
+    if (size == 0 || size > 18) return false;
+    const QChar* units = Text.constData();
+    if (units[0] == u'0' && size > 1) return false;
+    for (qsizetype i = 0; i < size; ++i)
+        if (units[i] < u'0' || units[i] > u'9') return false;
+    return true;
+}
+
+// CompareStringsNatural, without its run splitting for two plain numbers (a position key of
+// nearly every node).
+int CompareKeys(const QString& Left, const QString& Right) {
+    if (IsPlainNumber(Left) && IsPlainNumber(Right)) {
+        if (Left.size() != Right.size()) return Left.size() < Right.size() ? -1 : 1;
+        for (qsizetype i = 0; i < Left.size(); ++i)
+            if (Left[i] != Right[i]) return Left[i] < Right[i] ? -1 : 1;
+        return 0;
+    }
+    return CompareStringsNatural(Left, Right, false);
+}
+} // namespace
+
+const QString& TProjectsTreeModel::TMarkedKeys::Mark(const QString& Key) {
+    // The statuses are a few shared texts: one met before is known by its characters' place
+    // before it is looked up by its value.
+    for (const auto& [known, mark] : Recent)
+        if (known.constData() == Key.constData() && known.size() == Key.size()) return mark;
+    auto marked = Marks.constFind(Key);
+    if (marked == Marks.cend()) marked = Marks.insert(Key, Key + u'X');
+    if (Recent.size() < 8) Recent.emplace_back(Key, marked.value());
+    return marked.value();
+}
+
+void TProjectsTreeModel::SetCategoryKeys(TNode* Node, TMarkedKeys& Marked) {
     // A category directly under a project sorts with its first member.
     for (auto& child : Node->Children) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
@@ -757,17 +845,14 @@ void TProjectsTreeModel::SetCategoryKeys(TNode* Node, QHash<QString, QString>& M
             QString best = child->Children.front()->Texts[column];
             for (size_t i = 1; i < child->Children.size(); ++i) {
                 const QString& key = child->Children[i]->Texts[column];
-                const int c = CompareStringsNatural(key, best, false);
+                const int c = CompareKeys(key, best);
                 if (FSettings.Ascending ? c < 0 : c > 0) best = key;
             }
             if (column == eColumnPositionSort) {
                 child->Texts[column] = best;
                 continue;
             }
-            // The statuses are a few texts: each is marked once per rebuild, not per category.
-            auto marked = Marked.constFind(best);
-            if (marked == Marked.cend()) marked = Marked.insert(best, best + u'X');
-            child->Texts[column] = marked.value();
+            child->Texts[column] = Marked.Mark(best);
         }
     }
 }
@@ -788,7 +873,7 @@ bool TProjectsTreeModel::Before(const TNode& Left, const TNode& Right) const {
     const int first = FirstSortColumn(FSettings.Sort);
     for (int column : {first, int(eColumnPositionSort)}) {
         if (column < 0) continue;
-        if (const int c = CompareStringsNatural(Left.Texts[column], Right.Texts[column], false))
+        if (const int c = CompareKeys(Left.Texts[column], Right.Texts[column]))
             return FSettings.Ascending ? c < 0 : c > 0;
     }
     return Left.Order < Right.Order;
@@ -798,17 +883,17 @@ void TProjectsTreeModel::SortChildren(TNode* Node, bool Recursive) {
     // Built in project order, the rows are often in order already.
     if (Node->Children.size() > 1 && !IsSortedChildren(*Node))
         std::sort(Node->Children.begin(), Node->Children.end(),
-                  [this](const std::unique_ptr<TNode>& Left, const std::unique_ptr<TNode>& Right) {
+                  [this](const TNode* Left, const TNode* Right) {
                       return Before(*Left, *Right);
                   });
     if (Recursive)
         for (auto& child : Node->Children)
-            SortChildren(child.get(), true);
+            SortChildren(child, true);
 }
 
 bool TProjectsTreeModel::IsSortedChildren(const TNode& Node) const {
     return std::is_sorted(Node.Children.begin(), Node.Children.end(),
-                          [this](const std::unique_ptr<TNode>& Left, const std::unique_ptr<TNode>& Right) {
+                          [this](const TNode* Left, const TNode* Right) {
                               return Before(*Left, *Right);
                           });
 }
@@ -831,7 +916,7 @@ void TProjectsTreeModel::ResortChildren(const std::vector<TNode*>& Parents, bool
         if (!rows.contains(node) && node->Parent) {
             const auto& siblings = node->Parent->Children;
             for (size_t row = 0; row < siblings.size(); ++row)
-                rows.insert(siblings[row].get(), int(row));
+                rows.insert(siblings[row], int(row));
         }
         after << createIndex(rows.value(node), before[i].column(), node);
     }
@@ -884,9 +969,9 @@ void TProjectsTreeModel::CollectDead(TNode* Node, std::vector<TNode*>& Dead) con
         const bool gone = (child->Kind == eNodeProject && !LiveObject<TProject>(child->ObjectId)) ||
                           (child->Kind == eNodeDocument && !LiveObject<TSourceDocument>(child->ObjectId));
         if (gone)
-            Dead.push_back(child.get());
+            Dead.push_back(child);
         else
-            CollectDead(child.get(), Dead);
+            CollectDead(child, Dead);
     }
 }
 
@@ -930,8 +1015,8 @@ void TProjectsTreeModel::IndexDocumentNodes() const {
     // In tree order, as a walk of the tree would find them.
     std::function<void(TNode*)> walk = [&](TNode* Node) {
         for (auto& child : Node->Children) {
-            if (child->Kind == eNodeDocument) FDocumentIndex[child->Path].push_back(child.get());
-            walk(child.get());
+            if (child->Kind == eNodeDocument) FDocumentIndex[child->Path].push_back(child);
+            walk(child);
         }
     };
     walk(FRoot.get());
@@ -941,14 +1026,14 @@ QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {
     if (!Project) return {};
     for (auto& child : FRoot->Children)
         if (child->Kind == eNodeProject && child->ObjectId == Project->SerialId())
-            return IndexOfNode(child.get());
+            return IndexOfNode(child);
     return {};
 }
 
 QModelIndex TProjectsTreeModel::index(int Row, int Column, const QModelIndex& Parent) const {
     TNode* parent = NodeOf(Parent);
     if (Row < 0 || Column < 0 || Column >= eColumnCount || size_t(Row) >= parent->Children.size()) return {};
-    return createIndex(Row, Column, parent->Children[size_t(Row)].get());
+    return createIndex(Row, Column, parent->Children[size_t(Row)]);
 }
 
 QModelIndex TProjectsTreeModel::parent(const QModelIndex& Child) const {

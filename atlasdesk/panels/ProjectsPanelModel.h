@@ -9,11 +9,13 @@
 // is gone, and such a node is dropped, never read.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <utility>
 #include <vector>
 
 namespace atlasdesk {
@@ -208,6 +210,9 @@ public:
 private:
     struct TNode;
     TNode* NodeOf(const QModelIndex& Index) const;
+    // A node of the current tree, cleared with the tree at the next rebuild.
+    TNode* NewNode();
+    void ClearNodes();
     QModelIndex IndexOfNode(TNode* Node) const;
     bool IsProjectShown(TProject* Project) const;
     bool IsDocumentShown(TProject* Project, TSourceDocument* Document) const;
@@ -227,14 +232,27 @@ private:
                          int32_t Position);
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
-    // Marked: the status keys with their category mark, shared by one rebuild's categories.
-    void SetCategoryKeys(TNode* Node, QHash<QString, QString>& Marked);
+    // The status keys with their category mark, shared by one rebuild's categories.
+    struct TMarkedKeys {
+        QHash<QString, QString> Marks;
+        // The first few keys met, with their marks.
+        std::vector<std::pair<QString, QString>> Recent;
+        const QString& Mark(const QString& Key);
+    };
+    void SetCategoryKeys(TNode* Node, TMarkedKeys& Marked);
     // The siblings in the order of the active keys; ties keep the order they were added in.
     void SortChildren(TNode* Node, bool Recursive);
     bool Before(const TNode& Left, const TNode& Right) const;
     bool IsSortedChildren(const TNode& Node) const;
     // Sorts the children of the nodes as one layout change that keeps persistent indexes.
     void ResortChildren(const std::vector<TNode*>& Parents, bool Recursive);
+    // What the category tests say of a document kind, asked once per kind and rebuild.
+    struct TKindFacts {
+        QString Kind;
+        bool Documentation = false;
+        bool Header = false;
+    };
+    const TKindFacts& FactsOfKind(const QString& Kind);
     // A category's caption by type, kind and folder; a kind's is made once per rebuild.
     QString CachedCategoryCaption(TCategoryType Type, const QString& Kind, const QString& SubFolder);
     // A node's position key; the small numbers every rebuild writes again are made once.
@@ -248,7 +266,10 @@ private:
     TSource FSource;
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
-    std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
+    std::vector<std::unique_ptr<TNode[]>> FNodeBlocks;
+    size_t FNodesUsed = 0;
+    // Kept in place for the nodes that point at them, made without an allocation each.
+    std::deque<TDocumentCategory> FCategories;
     mutable QHash<QString, std::vector<TNode*>> FDocumentIndex;
     mutable bool FDocumentIndexStale = true;
     // The document nodes the last rebuild made, to size the index.
@@ -264,6 +285,7 @@ private:
     int FSortedBy = -1;
     bool FSortedAscending = true;
     QHash<QString, QString> FKindCaptions;
+    std::vector<TKindFacts> FKindFacts;
     // Kept by the model, not the process: nothing of it outlives the panel.
     std::vector<QString> FPositionTexts;
 };

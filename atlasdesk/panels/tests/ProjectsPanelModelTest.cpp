@@ -480,3 +480,54 @@ TEST_F(ProjectsPanelModel, TheTreeSortsItselfAsASortingProxyWouldForEveryKeyDire
     EXPECT_LT(moved.indexOf("z10.SchDoc *"), moved.indexOf("Y.SchDoc")) << qPrintable(moved);
     EXPECT_EQ(kept.data().toString(), "z10.SchDoc *");
 }
+
+// A tree rebuilt over many projects, then few, then many others holds exactly what a model
+// built afresh holds: every column, image and kind, and its document nodes are found.
+TEST_F(ProjectsPanelModel, ARebuildAfterLargerAndSmallerTreesIsWhatAFreshModelBuilds) {
+    const auto addProjects = [this](const QString& Prefix, int Count) {
+        for (int p = 0; p < Count; ++p) {
+            TProject* project = AddProject(QStringLiteral("%1%2.PrjPcb").arg(Prefix).arg(p));
+            for (const char* name : {"a.SchDoc", "b.Constraint"})
+                EXPECT_TRUE(
+                    project->AddSourceDocument(File(QStringLiteral("%1%2%3").arg(Prefix).arg(p).arg(name))));
+        }
+    };
+    const std::function<QString(TProjectsTreeModel&, const QModelIndex&)> everything =
+        [&](TProjectsTreeModel& Model, const QModelIndex& Parent) {
+            QString text;
+            for (int row = 0; row < Model.rowCount(Parent); ++row) {
+                const QModelIndex index = Model.index(row, 0, Parent);
+                QStringList cells{QString::number(int(Model.KindOf(index))),
+                                  index.data(Qt::UserRole).toString()};
+                for (int column = 0; column < eColumnCount; ++column)
+                    cells << Model.Text(index, column);
+                text += cells.join(u'|') + u'\n' + everything(Model, index);
+            }
+            return text;
+        };
+    auto model = MakeModel();
+    model->Activate();
+    QString versionControlled;
+    const auto expectAsFresh = [&](const char* Step) {
+        model->RefreshWorkspace();
+        auto fresh = MakeModel();
+        if (!versionControlled.isEmpty()) fresh->SetVersionControlStatus(versionControlled, QStringLiteral("Modified"));
+        fresh->Activate();
+        EXPECT_EQ(everything(*model, {}), everything(*fresh, {})) << Step;
+        for (const auto& project : Projects)
+            if (project)
+                for (TSourceDocument* document : project->LogicalDocuments())
+                    EXPECT_EQ(model->DocumentNodes(document->FullPath()).size(), 1) << Step;
+    };
+    addProjects("m", 60);
+    expectAsFresh("many");
+    Projects.resize(3);
+    expectAsFresh("few");
+    versionControlled = Folder + "/m1a.SchDoc";
+    model->SetVersionControlStatus(versionControlled, QStringLiteral("Modified"));
+    addProjects("n", 50);
+    expectAsFresh("many others");
+    Projects.erase(Projects.begin(), Projects.begin() + 10);
+    AddProject("empty.PrjPcb");
+    expectAsFresh("an empty project where documents were");
+}
