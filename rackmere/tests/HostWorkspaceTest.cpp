@@ -177,6 +177,8 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
     Project("A.PrjFpg", {"a.vhd"});
     Project("sub/B.PrjPcb", {"b.SchDoc"});
     Project("C.PrjFpg");
+    // A folder named as a project file is no project.
+    ASSERT_TRUE(QDir().mkpath(folder + "/D.PrjFpg"));
     struct TCase {
         const char* Name;
         QString File;
@@ -243,6 +245,19 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
          {freeName, "A.PrjFpg"},
          "A.PrjFpg",
          savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg"},
+         {}},
+        {"named in another letter case, the files' own names kept",
+         header + "[Project1]\r\nProjectPath=a.prjfpg\r\n[Project2]\r\nProjectPath=SUB/b.prjpcb\r\n",
+         {freeName, "A.PrjFpg", "B.PrjPcb"},
+         "B.PrjPcb",
+         savedHeader + QStringList{"FocusedProject=sub/B.PrjPcb", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         {}},
+        {"a folder named as a project",
+         header + "[Project1]\r\nProjectPath=D.PrjFpg\r\n[Project2]\r\nProjectPath=C.PrjFpg\r\n",
+         {freeName, "C.PrjFpg"},
+         "C.PrjFpg",
+         savedHeader + QStringList{"FocusedProject=C.PrjFpg", "[Project1]", "ProjectPath=C.PrjFpg"},
          {}},
         {"none opens",
          header + "[Project1]\r\nProjectPath=Gone.PrjFpg\r\n",
