@@ -3,7 +3,10 @@
 #include <optional>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
 
@@ -62,6 +65,17 @@ bool Bound(const char* Name, std::optional<bool> TStoredFileMemory::*Known) {
 
 bool AskFileExists(const QString& Path) {
     if (Bound("VFSAPI_VFS_FileExists", &TStoredFileMemory::ExistsBound)) {
+        // A name that the host answers from its own file system is asked of the system here,
+        // as the host asks it: one status read, any entry but a folder counting as a file. The
+        // host's layers cost a good part of each such question, and a load asks one for every
+        // document. The host's result code is left cleared, as asking the host leaves it.
+        if (VFS_FileAgeIsStatusTime(Path)) {
+            struct stat status {};
+            const bool exists =
+                ::stat(QFile::encodeName(Path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+            VFS_IOResult();
+            return exists;
+        }
         VFS_IOResult();
         const bool exists = VFS_FileExists(Path);
         VFS_IOResult();

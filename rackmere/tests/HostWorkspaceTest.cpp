@@ -393,6 +393,37 @@ TEST_F(HostWorkspace, EachLoadAsksTheKindOfItsFilesAfresh) {
     EXPECT_TRUE(QFileInfo::exists(project));
 }
 
+// Each document a project names is kept when a file is there as named or in another letter
+// case, through a link too; a missing one, a folder and a link to nothing are dropped with a
+// message each, in the order the project names them.
+TEST_F(HostWorkspace, AProjectKeepsTheDocumentsThatAreFilesAndDropsTheOthers) {
+    const QString sub = folder + QStringLiteral("/Docs");
+    for (const char* name : {"top.vhd", "Other.VHD", "target.vhd"})
+        testing_support::WriteFile(sub + u'/' + QLatin1String(name), "x");
+    ASSERT_TRUE(QDir().mkpath(sub + QStringLiteral("/folder.vhd")));
+    ASSERT_TRUE(QFile::link(sub + QStringLiteral("/target.vhd"), sub + QStringLiteral("/link.vhd")));
+    ASSERT_TRUE(QFile::link(sub + QStringLiteral("/none.vhd"), sub + QStringLiteral("/dangling.vhd")));
+    QByteArray project = "[Design]\r\nVersion=1.0\r\n";
+    const char* const named[] = {"top.vhd",    "gone.vhd", "other.vhd",
+                                 "folder.vhd", "link.vhd", "dangling.vhd"};
+    for (int i = 0; i < int(std::size(named)); ++i)
+        project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(named[i]).toUtf8();
+    testing_support::WriteFile(sub + QStringLiteral("/Docs.PrjFpg"), project);
+    TModalAnswers answers;
+    ASSERT_TRUE(Load(
+        QStringLiteral("[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=Docs/Docs.PrjFpg\r\n")));
+    QStringList kept;
+    for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
+        const InterfacePtr<IProject> opened = workspace->DM_Projects(i);
+        if (QFileInfo(opened->DM_ProjectFullPath()).fileName() != QStringLiteral("Docs.PrjFpg")) continue;
+        for (int d = 0; d < opened->DM_LogicalDocumentCount(); ++d)
+            kept << Slashed(opened->DM_LogicalDocuments(d)->DM_FullPath()).mid(sub.size() + 1);
+    }
+    EXPECT_EQ(J(kept), "top.vhd | Other.VHD | link.vhd");
+    const QString dropped = QStringLiteral(" could not be found and is being removed from the project.");
+    EXPECT_EQ(J(answers.Asked), J({"gone.vhd" + dropped, "folder.vhd" + dropped, "dangling.vhd" + dropped}));
+}
+
 TEST_F(HostWorkspace, AHiddenProjectIsNotWritten) {
     const QString path = Project("Hidden.PrjFpg");
     document->SetFileName(folder + "/Hidden.DsnWrk");
