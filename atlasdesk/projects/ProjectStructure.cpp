@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
+#include "rtl/files/Rt_NativePath.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -31,7 +32,7 @@ void ReportRefused(const QString& Text) {
 // opened looks for its structure file, and few have one.
 bool EntryExists(const QString& Path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(Path).constData(), &status) == 0;
+    return ::stat(TNativePath(Path).constData(), &status) == 0;
 }
 
 } // namespace

@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
 
 #include "platform/WholeFile.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_NativePath.h"
 #include "rtl/files/Rt_RelativePath.h"
 
 namespace atlasdesk {
@@ -72,7 +72,7 @@ bool AskFileExists(const QString& Path) {
         if (VFS_FileAgeIsStatusTime(Path)) {
             struct stat status {};
             const bool exists =
-                ::stat(QFile::encodeName(Path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+                ::stat(TNativePath(Path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
             VFS_IOResult();
             return exists;
         }
