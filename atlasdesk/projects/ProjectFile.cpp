@@ -1019,7 +1019,9 @@ void TProject::LoadFromFile(const QString& Path) {
     QByteArray bytes;
     int64_t modified = 0;
     const QString fullPath = GetFullPath();
-    if (QString error; !ReadWholeFile(fullPath, bytes, error, modified)) {
+    // A workspace load has read the file as it found it.
+    if (QString error; !TakeStoredFileRead(fullPath, bytes, modified) &&
+                       !ReadWholeFile(fullPath, bytes, error, modified)) {
         if (GetFileSizeByName(Path) == 0) {
             EnsureDefaults();
             return;

@@ -9,6 +9,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
+#include "platform/WholeFile.h"
+#include "rtl/files/Rt_NativePath.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -31,7 +33,7 @@ void ReportRefused(const QString& Text) {
 // opened looks for its structure file, and few have one.
 bool EntryExists(const QString& Path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(Path).constData(), &status) == 0;
+    return ::stat(TNativePath(Path).constData(), &status) == 0;
 }
 
 } // namespace
@@ -108,7 +110,14 @@ void TProjectStructure::Load() {
     Clear();
     const QString path = GetFileName();
     if (path.isEmpty() || !EntryExists(path)) return;
-    for (const QString& line : ReadTextFile(path).split(u'\n')) {
+    // One open, status, read and close, where the text file reader takes half as many again;
+    // a file that cannot be read so is read by it, which tells what went wrong.
+    QByteArray bytes;
+    QString error;
+    int64_t modified = 0;
+    const QString content =
+        ReadWholeFile(path, bytes, error, modified) ? DecodeTextFileBytes(bytes) : ReadTextFile(path);
+    for (const QString& line : content.split(u'\n')) {
         const QString text = line.trimmed();
         if (text.isEmpty()) continue;
         QString kind;

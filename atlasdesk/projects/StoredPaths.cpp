@@ -3,12 +3,16 @@
 #include <optional>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHashFunctions>
 
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_NativePath.h"
 #include "rtl/files/Rt_RelativePath.h"
 
 namespace atlasdesk {
@@ -29,11 +33,20 @@ struct TPathHash {
     size_t operator()(const QString& Path) const { return qHash(Path); }
 };
 
-// What the outermost TStoredFileScope has learnt: the files found, and which of the host's
-// file-system routines are bound (the binding stays as it is while projects are read).
+// A file read by ReadStoredFileAhead, until the load that reads it next takes it.
+struct TReadAhead {
+    QString Path;
+    QByteArray Bytes;
+    int64_t ModifiedMSecs = 0;
+};
+
+// What the outermost TStoredFileScope has learnt: the files found, which of the host's
+// file-system routines are bound (the binding stays as it is while projects are read), and
+// the one file read ahead.
 struct TStoredFileMemory {
     std::unordered_set<QString, TPathHash> Found;
     std::optional<bool> ExistsBound, ExpandBound;
+    std::optional<TReadAhead> ReadAhead;
 };
 
 // None outside a scope.
@@ -52,12 +65,51 @@ bool Bound(const char* Name, std::optional<bool> TStoredFileMemory::*Known) {
 
 bool AskFileExists(const QString& Path) {
     if (Bound("VFSAPI_VFS_FileExists", &TStoredFileMemory::ExistsBound)) {
+        // A name that the host answers from its own file system is asked of the system here,
+        // as the host asks it: one status read, any entry but a folder counting as a file. The
+        // host's layers cost a good part of each such question, and a load asks one for every
+        // document. The host's result code is left cleared, as asking the host leaves it.
+        if (VFS_FileAgeIsStatusTime(Path)) {
+            struct stat status {};
+            const bool exists =
+                ::stat(TNativePath(Path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+            VFS_IOResult();
+            return exists;
+        }
         VFS_IOResult();
         const bool exists = VFS_FileExists(Path);
         VFS_IOResult();
         return exists;
     }
     return QFileInfo(Path).isFile();
+}
+
+// The path a stored text names, as written: text alone.
+QString StoredPathAsWritten(const QString& BaseFile, const QString& Text) {
+    QString path;
+    // With a host, the path is expanded as the host expands it; that is text alone, the same
+    // routine, so it runs here rather than through the host for each stored path.
+    if (Bound("VFSAPI_VFS_ExpandRelativePath", &TStoredFileMemory::ExpandBound))
+        path = ExpandRelativePathText(BaseFile, Text);
+    if (path.isEmpty()) {
+        const QString text = Slashed(Text);
+        path =
+            IsAbsoluteText(Text) ? QDir::cleanPath(text) : QDir::cleanPath(StoredPathFolder(BaseFile) + text);
+    }
+    return path;
+}
+
+// The path as written when the file is there, else the file that differs from it only in
+// letter case, else the path as written.
+QString FoundStoredPath(const QString& Path, bool& Exists) {
+    if (StoredFileExists(Path)) {
+        Exists = true;
+        return Path;
+    }
+    const QString found = FindFileIgnoringCase(Path);
+    if (found.isEmpty()) return Path;
+    Exists = StoredFileExists(found);
+    return found;
 }
 
 } // namespace
@@ -128,24 +180,46 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exi
         Exists = StoredFileExists(Text);
         return Text;
     }
-    QString path;
-    // With a host, the path is expanded as the host expands it; that is text alone, the same
-    // routine, so it runs here rather than through the host for each stored path.
-    if (Bound("VFSAPI_VFS_ExpandRelativePath", &TStoredFileMemory::ExpandBound))
-        path = ExpandRelativePathText(BaseFile, Text);
-    if (path.isEmpty()) {
-        const QString text = Slashed(Text);
-        path =
-            IsAbsoluteText(Text) ? QDir::cleanPath(text) : QDir::cleanPath(StoredPathFolder(BaseFile) + text);
-    }
-    if (StoredFileExists(path)) {
+    return FoundStoredPath(StoredPathAsWritten(BaseFile, Text), Exists);
+}
+
+QString ExpandStoredPathToRead(const QString& BaseFile, const QString& Text, bool& Exists) {
+    Exists = false;
+    if (Text.isEmpty() || Text.startsWith(QStringLiteral("\\\\")))
+        return ExpandStoredPath(BaseFile, Text, Exists);
+    const QString path = StoredPathAsWritten(BaseFile, Text);
+    if (ReadStoredFileAhead(path)) {
         Exists = true;
         return path;
     }
-    const QString found = FindFileIgnoringCase(path);
-    if (found.isEmpty()) return path;
-    Exists = StoredFileExists(found);
-    return found;
+    return FoundStoredPath(path, Exists);
+}
+
+bool ReadStoredFileAhead(const QString& Path) {
+    std::optional<TStoredFileMemory>& memory = Memory();
+    // Only where the host would find the file on the disk as the read finds it there.
+    if (!memory || Path.isEmpty() || !Bound("VFSAPI_VFS_FileExists", &TStoredFileMemory::ExistsBound) ||
+        !VFS_FileAgeIsStatusTime(Path))
+        return false;
+    memory->ReadAhead.reset();
+    TReadAhead read{Path, {}, 0};
+    QString error;
+    if (!ReadWholeFile(Path, read.Bytes, error, read.ModifiedMSecs)) return false;
+    memory->Found.insert(Path);
+    memory->ReadAhead = std::move(read);
+    return true;
+}
+
+bool TakeStoredFileRead(const QString& Path, QByteArray& Bytes, int64_t& ModifiedMSecs) {
+    std::optional<TStoredFileMemory>& memory = Memory();
+    if (!memory || !memory->ReadAhead) return false;
+    // Only the next read may take it: a file read later is read afresh.
+    TReadAhead read = std::move(*memory->ReadAhead);
+    memory->ReadAhead.reset();
+    if (read.Path != Path) return false;
+    Bytes = std::move(read.Bytes);
+    ModifiedMSecs = read.ModifiedMSecs;
+    return true;
 }
 
 QString MakeStoredPath(const QString& BaseFile, const QString& Path) {

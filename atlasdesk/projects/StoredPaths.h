@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include <QByteArray>
 #include <QString>
 
 namespace atlasdesk {
@@ -17,6 +19,20 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text);
 // The same, telling whether the result exists (StoredFileExists), which the expansion has
 // found out on the way.
 QString ExpandStoredPath(const QString& BaseFile, const QString& Text, bool& Exists);
+// The same for a file that is read next: the path as written is read at once
+// (ReadStoredFileAhead) rather than looked for first; only when that fails is it looked for,
+// and the file that differs in case searched for.
+QString ExpandStoredPathToRead(const QString& BaseFile, const QString& Text, bool& Exists);
+// While a TStoredFileScope lives, reads the file where the host would find it on the disk (a
+// name the host answers from its own file system: VFS_FileAgeIsStatusTime): the file then
+// counts as found, and its bytes wait for the next TakeStoredFileRead. False when it is not
+// read so (outside a scope, another kind of name, a file that cannot be read as named): the
+// caller asks as it would have.
+bool ReadStoredFileAhead(const QString& Path);
+// The bytes and modification time (ms since 1970) that ReadStoredFileAhead read of Path,
+// when it was the last file read ahead and nothing has taken it since; any read ahead is
+// gone after the call, so that a file read later is read afresh.
+bool TakeStoredFileRead(const QString& Path, QByteArray& Bytes, int64_t& ModifiedMSecs);
 // Path relative to the folder of BaseFile, with "\" separators as project files store
 // them; a path that shares no folder with BaseFile stays absolute.
 QString MakeStoredPath(const QString& BaseFile, const QString& Path);

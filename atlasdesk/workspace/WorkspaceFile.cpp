@@ -219,8 +219,10 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
             for (int n = 1;; ++n) {
                 const QString stored = ini.ReadString(ProjectSection(n), cProjectPath, QString());
                 if (stored.isEmpty()) break;
+                // Read as it is named rather than looked for first: the project's load takes
+                // the bytes.
                 bool exists = false;
-                const QString path = ExpandStoredPath(Path, stored, exists);
+                const QString path = ExpandStoredPathToRead(Path, stored, exists);
                 if (exists && IsProjectPath(path)) OpenDocumentByPath(path, true);
             }
         }

@@ -177,6 +177,8 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
     Project("A.PrjFpg", {"a.vhd"});
     Project("sub/B.PrjPcb", {"b.SchDoc"});
     Project("C.PrjFpg");
+    // A folder named as a project file is no project.
+    ASSERT_TRUE(QDir().mkpath(folder + "/D.PrjFpg"));
     struct TCase {
         const char* Name;
         QString File;
@@ -243,6 +245,19 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
          {freeName, "A.PrjFpg"},
          "A.PrjFpg",
          savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg"},
+         {}},
+        {"named in another letter case, the files' own names kept",
+         header + "[Project1]\r\nProjectPath=a.prjfpg\r\n[Project2]\r\nProjectPath=SUB/b.prjpcb\r\n",
+         {freeName, "A.PrjFpg", "B.PrjPcb"},
+         "B.PrjPcb",
+         savedHeader + QStringList{"FocusedProject=sub/B.PrjPcb", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         {}},
+        {"a folder named as a project",
+         header + "[Project1]\r\nProjectPath=D.PrjFpg\r\n[Project2]\r\nProjectPath=C.PrjFpg\r\n",
+         {freeName, "C.PrjFpg"},
+         "C.PrjFpg",
+         savedHeader + QStringList{"FocusedProject=C.PrjFpg", "[Project1]", "ProjectPath=C.PrjFpg"},
          {}},
         {"none opens",
          header + "[Project1]\r\nProjectPath=Gone.PrjFpg\r\n",
@@ -376,6 +391,37 @@ TEST_F(HostWorkspace, EachLoadAsksTheKindOfItsFilesAfresh) {
     ASSERT_TRUE(Load(text, QStringLiteral("Again.DsnWrk")));
     EXPECT_EQ(J(kinds()), "notes.pdf=PDF | top.vhd=VHDL");
     EXPECT_TRUE(QFileInfo::exists(project));
+}
+
+// Each document a project names is kept when a file is there as named or in another letter
+// case, through a link too; a missing one, a folder and a link to nothing are dropped with a
+// message each, in the order the project names them.
+TEST_F(HostWorkspace, AProjectKeepsTheDocumentsThatAreFilesAndDropsTheOthers) {
+    const QString sub = folder + QStringLiteral("/Docs");
+    for (const char* name : {"top.vhd", "Other.VHD", "target.vhd"})
+        testing_support::WriteFile(sub + u'/' + QLatin1String(name), "x");
+    ASSERT_TRUE(QDir().mkpath(sub + QStringLiteral("/folder.vhd")));
+    ASSERT_TRUE(QFile::link(sub + QStringLiteral("/target.vhd"), sub + QStringLiteral("/link.vhd")));
+    ASSERT_TRUE(QFile::link(sub + QStringLiteral("/none.vhd"), sub + QStringLiteral("/dangling.vhd")));
+    QByteArray project = "[Design]\r\nVersion=1.0\r\n";
+    const char* const named[] = {"top.vhd",    "gone.vhd", "other.vhd",
+                                 "folder.vhd", "link.vhd", "dangling.vhd"};
+    for (int i = 0; i < int(std::size(named)); ++i)
+        project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(named[i]).toUtf8();
+    testing_support::WriteFile(sub + QStringLiteral("/Docs.PrjFpg"), project);
+    TModalAnswers answers;
+    ASSERT_TRUE(Load(
+        QStringLiteral("[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=Docs/Docs.PrjFpg\r\n")));
+    QStringList kept;
+    for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
+        const InterfacePtr<IProject> opened = workspace->DM_Projects(i);
+        if (QFileInfo(opened->DM_ProjectFullPath()).fileName() != QStringLiteral("Docs.PrjFpg")) continue;
+        for (int d = 0; d < opened->DM_LogicalDocumentCount(); ++d)
+            kept << Slashed(opened->DM_LogicalDocuments(d)->DM_FullPath()).mid(sub.size() + 1);
+    }
+    EXPECT_EQ(J(kept), "top.vhd | Other.VHD | link.vhd");
+    const QString dropped = QStringLiteral(" could not be found and is being removed from the project.");
+    EXPECT_EQ(J(answers.Asked), J({"gone.vhd" + dropped, "folder.vhd" + dropped, "dangling.vhd" + dropped}));
 }
 
 TEST_F(HostWorkspace, AHiddenProjectIsNotWritten) {

@@ -487,6 +487,17 @@ TEST_F(ProjectTest, StructureFileRecordsReadBackAndBadEntriesAreRefused) {
     EXPECT_EQ(items.GetItem(2)->GetText(),
               "Record=SheetSymbol|FileName=a.SchDoc;b.SchDoc|ObjectKind=Sheet Symbol");
     EXPECT_EQ(items.GetItem(2)->GetParameter("Designator"), "") << "the refused entry is left out";
+
+    // A folder in the file's place is there but cannot be read: the load says which file.
+    ASSERT_TRUE(QFile::remove(structure));
+    ASSERT_TRUE(QDir().mkpath(structure));
+    try {
+        items.Load();
+        ADD_FAILURE() << "a folder is read as a structure file";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(structure)) << e.what();
+    }
+    EXPECT_EQ(items.GetCount(), 0);
 }
 
 TEST_F(ProjectTest, DeviceSheetFoldersAndConfigurationsFollowTheirRules) {

@@ -9,6 +9,7 @@
 
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_NativePath.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
@@ -40,6 +41,22 @@ TEST(FileUtil, SlashesAndSeparators) {
     EXPECT_TRUE(HasExtension(u"file.txt"_qs, dot));
     EXPECT_EQ(dot, 5);
     EXPECT_FALSE(HasExtension(u"/dir.x/file"_qs, dot));
+}
+
+// A path reaches the system as the file name's own encoding makes it, whether it is packed
+// in place (ASCII of a usual length) or not.
+TEST(FileUtil, NativePathsAreTheEncodedNames) {
+    const QString cases[] = {QString(),
+                             u"/a/b.vhd"_qs,
+                             u"/abc"_qs,
+                             u"/abcd"_qs,
+                             u"/tmp/Pr\u00fcfung/\u6587\u4ef6.PrjFpg"_qs,
+                             u"/x/"_qs + QString(505, u'y') + u"\u00e9"_qs,
+                             QString(511, u'a'),
+                             QString(512, u'a'),
+                             u"/a\u007f"_qs};
+    for (const QString& path : cases)
+        EXPECT_EQ(QByteArray(TNativePath(path).constData()), QFile::encodeName(path)) << path.size();
 }
 
 TEST(FileUtil, FileModeIsRememberedAndRestored) {

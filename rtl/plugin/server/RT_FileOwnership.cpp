@@ -19,6 +19,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/files/Rt_NativePath.h"
 
 namespace {
 
@@ -26,16 +27,12 @@ TFileOwnershipServices* gServices = nullptr;
 
 const QString cCannotSave = QStringLiteral("You will not be able to save your changes.");
 
-QByteArray NativePath(const QString& Path) {
-    return QFile::encodeName(Path);
-}
-
 // Whether Handle is still the file that Path names: a lock file unlinked by its owner
 // after we opened it must not be taken for the current one.
 bool HandleNamesPath(int Handle, const QString& Path) {
     struct stat held {};
     struct stat named {};
-    if (::fstat(Handle, &held) != 0 || ::stat(NativePath(Path).constData(), &named) != 0) return false;
+    if (::fstat(Handle, &held) != 0 || ::stat(TNativePath(Path).constData(), &named) != 0) return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -43,7 +40,7 @@ bool HandleNamesPath(int Handle, const QString& Path) {
 // read: every document opened asks whether its lock file is there, and nearly none is.
 bool EntryExists(const QString& Path) {
     struct stat status {};
-    return !Path.isEmpty() && ::stat(NativePath(Path).constData(), &status) == 0;
+    return !Path.isEmpty() && ::stat(TNativePath(Path).constData(), &status) == 0;
 }
 
 // The documents whose lock file was seen missing while a TFileLockLookScope lives, and
@@ -74,7 +71,7 @@ void NoteLockLook(const QString& DocumentPath, bool Missing) {
 
 // True while some process holds the advisory lock of the file.
 bool IsLockHeld(const QString& LockPath) {
-    const int handle = ::open(NativePath(LockPath).constData(), O_RDONLY | O_CLOEXEC);
+    const int handle = ::open(TNativePath(LockPath).constData(), O_RDONLY | O_CLOEXEC);
     if (handle < 0) return false;
     const bool held = ::flock(handle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(handle);
@@ -206,7 +203,7 @@ QString GetCurrentProcessIdString() {
 int CreateFileLock(const QString& DocumentPath) {
     NoteLockLook(DocumentPath, false);
     const QString lockPath = GetFileLockFileName(DocumentPath);
-    const QByteArray native = NativePath(lockPath);
+    const TNativePath native(lockPath);
     // A few rounds: the file may be unlinked by its owner between our look and our open.
     for (int round = 0; round < 5; ++round) {
         bool created = true;
@@ -248,7 +245,7 @@ int ReleaseFileLock(const QString& DocumentPath, int LockHandle) {
         return -1;
     }
     // Unlinked while still locked, so that nobody takes over the file being removed.
-    if (HandleNamesPath(LockHandle, lockPath)) ::unlink(NativePath(lockPath).constData());
+    if (HandleNamesPath(LockHandle, lockPath)) ::unlink(TNativePath(lockPath).constData());
     ::close(LockHandle);
     return -1;
 }
@@ -291,7 +288,7 @@ bool IsFileLockedByOther(const QString& DocumentPath, QString& OwnerComputer, QS
 }
 
 bool CanOpenFileExclusively(const QString& FilePath) {
-    const int handle = ::open(NativePath(FilePath).constData(), O_RDONLY | O_CLOEXEC);
+    const int handle = ::open(TNativePath(FilePath).constData(), O_RDONLY | O_CLOEXEC);
     if (handle < 0) return false;
     const bool free = ::flock(handle, LOCK_EX | LOCK_NB) == 0;
     ::close(handle);
@@ -300,7 +297,7 @@ bool CanOpenFileExclusively(const QString& FilePath) {
 
 bool DeleteStaleFileLock(const QString& DocumentPath) {
     const QString lockPath = GetFileLockFileName(DocumentPath);
-    const QByteArray native = NativePath(lockPath);
+    const TNativePath native(lockPath);
     // Nearly every document has no lock file: a status read tells so at about half the cost
     // of an open that fails.
     struct stat status {};
@@ -490,7 +487,7 @@ bool CopyFileWithOwnershipCheck(const QString& TemporaryPath, const QString& Tar
     return WithDataFileReleased(TargetPath, [&] {
         if (!QFileInfo::exists(TemporaryPath)) return true;
         // One rename replaces the target, so a failed move leaves the old target whole.
-        if (::rename(NativePath(TemporaryPath).constData(), NativePath(TargetPath).constData()) == 0)
+        if (::rename(TNativePath(TemporaryPath).constData(), TNativePath(TargetPath).constData()) == 0)
             return true;
         QFile::remove(TemporaryPath);
         return false;
