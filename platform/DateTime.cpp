@@ -48,33 +48,39 @@ TDateTime TDateTime::FromQDateTime(const QDateTime& dt) {
 namespace {
 
 // The local time of the last second asked, under the time-zone setting it was read with: a
-// run of file ages and time stamps falls mostly into a few seconds.
+// run of file ages and time stamps falls mostly into a few seconds. Kept as the day number
+// and the fraction of the day at the second's start, so that another moment of the same
+// second is a sum.
 struct TLocalSecond {
     bool Valid = false;
     std::time_t Secs = 0;
     bool ZoneSet = false;
     std::string Zone;
-    std::tm Local{};
+    double Days = 0;
+    double SecondStart = 0; // the fraction of the day, in milliseconds
 };
 
-bool LocalTimeOf(std::time_t Secs, std::tm& Local) {
+// The entry of the second Secs, read anew when it is another second or the zone changed;
+// none when the C library cannot tell the local time.
+const TLocalSecond* LocalSecondOf(std::time_t Secs) {
     thread_local TLocalSecond last;
     const char* zone = std::getenv("TZ");
-    if (last.Valid && last.Secs == Secs && last.ZoneSet == (zone != nullptr) &&
-        (!zone || last.Zone == zone)) {
-        Local = last.Local;
-        return true;
-    }
+    if (last.Valid && last.Secs == Secs && last.ZoneSet == (zone != nullptr) && (!zone || last.Zone == zone))
+        return &last;
     // The time-zone rules are read again when they changed, as every local-time question
     // of the program does.
     tzset();
-    if (!localtime_r(&Secs, &Local)) return false;
+    std::tm local{};
+    last.Valid = false;
+    if (!localtime_r(&Secs, &local)) return nullptr;
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     last.Valid = true;
     last.Secs = Secs;
     last.ZoneSet = zone != nullptr;
     last.Zone = zone ? zone : "";
-    last.Local = Local;
-    return true;
+    last.Days = double(kEpoch.daysTo(date));
+    last.SecondStart = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + std::min(local.tm_sec, 59)) * 1000.0;
+    return &last;
 }
 
 } // namespace
@@ -83,14 +89,10 @@ TDateTime TDateTime::FromUnixMSecs(int64_t msecs) {
     // Whole seconds rounded down, so a moment before 1970 keeps a positive millisecond.
     const int64_t msec = ((msecs % 1000) + 1000) % 1000;
     const std::time_t secs = std::time_t((msecs - msec) / 1000);
-    std::tm local{};
-    if (!LocalTimeOf(secs, local)) return FromQDateTime(QDateTime::fromMSecsSinceEpoch(msecs));
-    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const double days = double(kEpoch.daysTo(date));
-    const double frac =
-        (((local.tm_hour * 60.0 + local.tm_min) * 60.0 + std::min(local.tm_sec, 59)) * 1000.0 +
-         double(msec)) /
-        kMsecPerDay;
+    const TLocalSecond* local = LocalSecondOf(secs);
+    if (!local) return FromQDateTime(QDateTime::fromMSecsSinceEpoch(msecs));
+    const double days = local->Days;
+    const double frac = (local->SecondStart + double(msec)) / kMsecPerDay;
     return TDateTime(days >= 0 ? days + frac : days - frac);
 }
 

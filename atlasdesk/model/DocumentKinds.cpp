@@ -137,13 +137,20 @@ struct TKnownPath {
 };
 
 // Not noexcept, so that the map keeps each entry's hash: a path is long, and a map that
-// does not keep them hashes its entries again to walk a bucket and to grow.
+// does not keep them hashes its entries again to walk a bucket and to grow. Seeded: Qt hashes
+// a long text without a seed the slow way.
 struct TPathHash {
-    size_t operator()(const QString& Path) const { return qHash(Path); }
+    static constexpr size_t cSeed = 0x9e3779b97f4a7c15u;
+    size_t operator()(const QString& Path) const { return qHash(Path, cSeed); }
 };
 
+using TKnownPaths = std::unordered_map<QString, TKnownPath, TPathHash>;
+
 struct TKindMemory {
-    std::unordered_map<QString, TKnownPath, TPathHash> Paths;
+    TKnownPaths Paths;
+    // The entry asked for last: the questions about one file mostly come one after another,
+    // and the entry stays where it is while others are added.
+    TKnownPaths::value_type* Last = nullptr;
     std::optional<InterfacePtr<IPCB_SpecctraDSNFile>> Router;
     std::optional<InterfacePtr<IImporterManager_ServerInterface>> Importers;
 };
@@ -154,10 +161,17 @@ std::optional<TKindMemory>& KnownKinds() {
     return memory;
 }
 
+bool SamePath(const QString& Known, const QString& Path) {
+    return (Known.constData() == Path.constData() && Known.size() == Path.size()) || Known == Path;
+}
+
 // The path's entry in the scope's memory; none outside a scope.
 TKnownPath* KnownPath(const QString& Path) {
     std::optional<TKindMemory>& memory = KnownKinds();
-    return memory ? &memory->Paths[Path] : nullptr;
+    if (!memory) return nullptr;
+    if (memory->Last && SamePath(memory->Last->first, Path)) return &memory->Last->second;
+    memory->Last = &*memory->Paths.try_emplace(Path).first;
+    return &memory->Last->second;
 }
 
 // The path's answer from its entry of the scope's memory, asked once in a scope.

@@ -150,18 +150,37 @@ QString TDeviceSheetFolder::GetFullPath() const {
 // ---------------------------------------------------------------------------------------
 // TProject
 
+namespace {
+
+// The defaults are fixed: worked out once, copied into every project made.
+const TErrorLevels& DefaultErrorLevels() {
+    static const auto defaults = [] {
+        TErrorLevels levels{};
+        for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
+            levels[size_t(kind)] = GetViolationTypeDefaultLevel(TErrorKind(kind));
+        return levels;
+    }();
+    return defaults;
+}
+
+const TConnectionMatrix& DefaultConnectionMatrix() {
+    static const TConnectionMatrix matrix = [] {
+        TConnectionMatrix loaded{};
+        LoadDefaultConnectionMatrix(loaded);
+        return loaded;
+    }();
+    return matrix;
+}
+
+} // namespace
+
+// The tables start as copies of the defaults, not cleared first and copied over.
 TProject::TProject(int32_t AObjectId)
     : TConnective(nullptr)
+    , ErrorLevels(DefaultErrorLevels())
+    , ConnectionMatrix(DefaultConnectionMatrix())
     , ModifiedTime(TDateTime::Now().Value) {
     ObjectId = AObjectId;
-    ResetErrorLevels();
-    // The default matrix is a constant table: read once, copied into each project.
-    static const TConnectionMatrix cDefaultMatrix = [] {
-        TConnectionMatrix matrix{};
-        LoadDefaultConnectionMatrix(matrix);
-        return matrix;
-    }();
-    ConnectionMatrix = cDefaultMatrix;
     ModificationLevels.fill(1);
     DifferenceLevels.fill(1);
     // One allocation for the five sets, not one for each time the vector grows.
@@ -221,14 +240,7 @@ TProject::~TProject() {
 }
 
 void TProject::ResetErrorLevels() {
-    // The defaults are fixed: worked out once, copied into every project made.
-    static const auto defaults = [] {
-        TErrorLevels levels{};
-        for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
-            levels[size_t(kind)] = GetViolationTypeDefaultLevel(TErrorKind(kind));
-        return levels;
-    }();
-    ErrorLevels = defaults;
+    ErrorLevels = DefaultErrorLevels();
 }
 
 TErrorLevel TProject::ErrorLevel(int32_t ErrorKind) const {

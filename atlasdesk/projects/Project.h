@@ -475,7 +475,9 @@ private:
     // Scrap documents by full path, exact text.
     std::map<QString, int64_t> FScrapDocuments;
     // The documents this project made or took over, by serial id.
-    std::unordered_map<int64_t, std::unique_ptr<TSourceDocument>> FOwnedDocuments;
+    // By serial id: a project holds a few documents, each held with one allocation and no
+    // table of buckets; the ids grow as documents are made, so they go in creation order.
+    std::map<int64_t, std::unique_ptr<TSourceDocument>> FOwnedDocuments;
     TStringList FDocumentKinds;
     TStringList FCompileSourceKinds;
     TChannelSettings FChannelSettings;

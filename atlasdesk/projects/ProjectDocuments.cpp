@@ -93,7 +93,9 @@ std::unique_ptr<TSourceDocument> TProject::ReleaseOwnership(TSourceDocument* Doc
 void TProject::TakeOwnership(std::unique_ptr<TSourceDocument> Document) {
     if (!Document) return;
     const int64_t id = Document->SerialId();
-    FOwnedDocuments[id] = std::move(Document);
+    // A document made just now takes the next id when it is first asked: the highest yet,
+    // which goes at the end without a search.
+    FOwnedDocuments.insert_or_assign(FOwnedDocuments.end(), id, std::move(Document));
 }
 
 bool TProject::OwnsDocument(const TSourceDocument* Document) const {

@@ -98,6 +98,7 @@ void TClient::DestroyClient() {
     }
     FPostedMessages.clear();
     FServerModules.clear();
+    FServerModuleNames.clear();
     FStartingServers.Clear();
     if (!FNotificationHandlers.empty())
         HostLog_ShutdownMessage(QStringLiteral("Uncleared Notification Handlers: ") +
@@ -158,10 +159,11 @@ bool TClient::StartServer(const QString& AModuleName) {
             }
             return false;
         }
+        const QString moduleName = module->GetModuleName();
         FServerModules.push_back(module);
+        FServerModuleNames.push_back(moduleName);
         FUnavailableServers.clear();
         FOpenDocuments.Invalidate();
-        const QString moduleName = module->GetModuleName();
         BroadcastNotification(
             InterfacePtr<IModuleNotification>(new TModuleNotification(moduleName, cModuleLoaded)));
         HostLog_StartupMessage(QStringLiteral("SUCCEDED To Start Server DLL: ") + AModuleName);
@@ -184,9 +186,10 @@ bool TClient::StopServer(const QString& AModuleName, bool UnloadDLL) {
         return false;
     }
     HostLog_ShutdownMessage(QStringLiteral("Should succeed to shutdown DLL: ") + AModuleName);
-    for (auto it = FServerModules.begin(); it != FServerModules.end(); ++it)
-        if (it->Get() == module.Get()) {
-            FServerModules.erase(it);
+    for (size_t i = 0; i < FServerModules.size(); ++i)
+        if (FServerModules[i].Get() == module.Get()) {
+            FServerModules.erase(FServerModules.begin() + ptrdiff_t(i));
+            FServerModuleNames.erase(FServerModuleNames.begin() + ptrdiff_t(i));
             break;
         }
     FOpenDocuments.Invalidate();
@@ -223,10 +226,10 @@ InterfacePtr<IServerModule> TClient::GetServerModule(int32_t Index) {
 }
 
 InterfacePtr<IServerModule> TClient::GetServerModuleByName(const QString& AModuleName) {
-    for (size_t i = 0; i < FServerModules.size(); ++i) {
-        const InterfacePtr<IServerModule> module = FServerModules[i];
-        if (module && NamesMatch(module->GetModuleName(), AModuleName)) return module;
-    }
+    // Asked for every document opened and every message sent: the names the modules gave
+    // when they started are compared, without asking each module again.
+    for (size_t i = 0; i < FServerModules.size(); ++i)
+        if (NamesMatch(FServerModuleNames[i], AModuleName)) return FServerModules[i];
     return nullptr;
 }
 
@@ -355,8 +358,10 @@ InterfacePtr<IServerDocument> TClient::DoOpenDocument(const QString& AKind, cons
     if (AReuseExisting)
         if (InterfacePtr<IServerDocument> existing = GetDocumentByPath(AFileName)) return existing;
     const QString serverName = ServerNameForDocumentKind(AKind);
-    if (serverName.isEmpty() || !StartServer(serverName)) return nullptr;
-    const InterfacePtr<IServerModule> module = GetServerModuleByName(serverName);
+    if (serverName.isEmpty() || FDestroying) return nullptr;
+    // A server already running is found once; another is started first.
+    InterfacePtr<IServerModule> module = GetServerModuleByName(serverName);
+    if (!module && StartServer(serverName)) module = GetServerModuleByName(serverName);
     if (!module) return nullptr;
     InterfacePtr<IServerDocument> document = module->CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
     if (!document) return nullptr;

@@ -195,6 +195,8 @@ private:
     std::vector<std::unique_ptr<TMessageHolder>> FPostedMessages;
     std::unique_ptr<std::vector<InterfacePtr<IServerDocument>>> FLoadingDocuments;
     std::vector<InterfacePtr<IServerModule>> FServerModules;
+    // Each module's name as it gave it when it started, beside it in FServerModules.
+    std::vector<QString> FServerModuleNames;
     TOpenDocumentIndex FOpenDocuments;
     TStringList FStartingServers;
     // Servers without a library, as spelled when asked; modules ask for the absent ones

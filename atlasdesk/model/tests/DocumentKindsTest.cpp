@@ -118,6 +118,21 @@ TEST(DocumentKinds, KindsAnsweredInAScopeAreRememberedOnlyForItsLife) {
     EXPECT_EQ(GetDocumentKindOfFile(u"/d/other.dsn"_qs), u"Specctra_DSN"_qs) << "the router found stays";
 }
 
+// Within a scope each path keeps its own answer, whichever path was asked just before,
+// also between paths of one length.
+TEST(DocumentKinds, EachPathKeepsItsAnswerWhateverWasAskedBefore) {
+    testing_support::TModelTestEnvironment env;
+    env.Client->DocumentKinds = {{u"VHD"_qs, u"VHDL"_qs}, {u"CPP"_qs, u"TEXT"_qs}};
+    TDocumentKindScope scope;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(GetObjectIdOfFile(u"/d/top.vhd"_qs), eIdDocumentVHDL);
+        EXPECT_EQ(GetObjectIdOfFile(u"/d/top.cpp"_qs), eIdDocumentGeneric);
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs);
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs);
+        EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.cpp"_qs), u"TEXT"_qs);
+    }
+}
+
 // The host's own kind of a path is remembered in a scope as the full kind is, and the
 // router's answer does not leak into it.
 TEST(DocumentKinds, HostKindsAreRememberedOnlyForTheScopesLife) {
