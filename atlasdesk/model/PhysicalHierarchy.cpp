@@ -535,7 +535,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
     if (!GetChannelInstancePath(Document).isEmpty()) {
         const TChannelNameForm channelName(Document, settings.ChannelDesignatorFormatString);
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
-            ForEachNet<5>(*list, [&](TNet* net) {
+            ForEachNet<5, true>(*list, [&](TNet* net) {
                 if (!net) return;
                 for (std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
                     for (TNetItem* item : *items) {
@@ -556,7 +556,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
     }
     const QString sheetNumber = GetSheetNumber(Document);
     if (!settings.AppendSheetNumberToLocalNets || sheetNumber.isEmpty()) return;
-    ForEachNet<5>(Document.Nets, [&](TNet* net) {
+    ForEachNet<5, true>(Document.Nets, [&](TNet* net) {
         if (!net || !net->IsLocal() || net->IsBusElement || net->IsBusSection) return;
         for (TNetItem* item : net->AllNetItems) {
             if (item->ObjectId == eIdPin || item->ObjectId == eIdCrossSheet) continue;
