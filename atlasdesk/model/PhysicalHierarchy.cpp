@@ -729,8 +729,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         std::vector<std::unique_ptr<TNet>> clones;
         clones.reserve(size_t(from->GetCount()));
         // The walk fetches the nets and items ahead: they lie in the order the reader made
-        // them, not in the list's.
-        ForEachNet<5>(*from, [&](TNet* Net) {
+        // them, not in the list's. Of the pins, which stay behind, it reads the kind.
+        ForEachNet<5, false, true>(*from, [&](TNet* Net) {
             if (!Net) return;
             if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
             // A later copy takes the analysis of the copy before (its clone of the net,
