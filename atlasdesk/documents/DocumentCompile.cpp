@@ -195,7 +195,7 @@ void TSourceDocument::RebuildNetItemLists() {
 }
 
 void TSourceDocument::AnalyseNets() {
-    ForEachNet<5>(Nets, [](TNet* Net) { Net->Analyse(); });
+    ForEachNet<5, true>(Nets, [](TNet* Net) { Net->Analyse(); });
 }
 
 void TSourceDocument::CollectPortsAndCrossSheets() {

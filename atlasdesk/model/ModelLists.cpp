@@ -12,27 +12,31 @@ TConnectiveList::TConnectiveList(TSourceDocument* AOwner)
     ObjectId = eIdConnectiveList;
 }
 
-TConnectiveList::TConnectiveList(TSourceDocument* AOwner, int32_t ACapacity, int32_t)
-    : TConnectiveList(AOwner) {
-    FCapacity = ACapacity;
-}
+TConnectiveList::TConnectiveList(TSourceDocument* AOwner, int32_t, int32_t)
+    : TConnectiveList(AOwner) {}
 
 TConnectiveList::TConnectiveList(TSourceDocument* AOwner, TModelCompare ACompare, uint8_t ADuplicatesMode,
-                                 int32_t ACapacity, int32_t)
+                                 int32_t, int32_t)
     : TConnectiveList(AOwner) {
-    FCompare = std::move(ACompare);
     FDuplicatesMode = ADuplicatesMode;
-    FCapacity = ACapacity;
+    // A plain routine held in a compare is called directly.
+    if (const TCompareRoutine* routine = ACompare.target<TCompareRoutine>())
+        FRoutine = *routine;
+    else if (ACompare)
+        FCompare = std::make_unique<TModelCompare>(std::move(ACompare));
 }
 
-TConnectiveList::TConnectiveList(TSourceDocument* AOwner, int (*ACompare)(TAbstractObject*, TAbstractObject*),
-                                 uint8_t ADuplicatesMode, int32_t ACapacity)
+TConnectiveList::TConnectiveList(TSourceDocument* AOwner, TCompareRoutine ACompare, uint8_t ADuplicatesMode,
+                                 int32_t)
     : TAbstractObject(AOwner)
-    , FCompare(ACompare)
-    , FCapacity(ACapacity)
-    , FDuplicatesMode(ADuplicatesMode) {
+    , FDuplicatesMode(ADuplicatesMode)
+    , FRoutine(ACompare) {
     ObjectId = eIdConnectiveList;
 }
+
+TConnectiveList::TConnectiveList(TSourceDocument* AOwner, TCompareRoutine ACompare, uint8_t ADuplicatesMode,
+                                 int32_t ACapacity, int32_t)
+    : TConnectiveList(AOwner, ACompare, ADuplicatesMode, ACapacity) {}
 
 TConnectiveList::~TConnectiveList() {
     DetachAdapter();
@@ -41,20 +45,18 @@ TConnectiveList::~TConnectiveList() {
 void TConnectiveList::MakeItems() {
     if (FItems) return;
     TAdvancedList<TAbstractObject>::TCompare compare;
-    using TRoutine = int (*)(TAbstractObject*, TAbstractObject*);
-    // Most compare routines are plain functions: called directly, not through FCompare.
-    if (const TRoutine* routine = FCompare.target<TRoutine>())
-        compare = [routine = *routine](TAbstractObject* const& a, TAbstractObject* const& b) {
+    if (TCompareRoutine routine = FRoutine)
+        compare = [routine](TAbstractObject* const& a, TAbstractObject* const& b) {
             return (!a || !b) ? 0 : routine(a, b);
         };
     else if (FCompare)
         compare = [this](TAbstractObject* const& a, TAbstractObject* const& b) {
-            return (!a || !b) ? 0 : FCompare(a, b);
+            return (!a || !b) ? 0 : (*FCompare)(a, b);
         };
     const TDuplicates duplicates =
         FDuplicatesMode == 0 ? dupIgnore : (FDuplicatesMode == 2 ? dupError : dupAccept);
     FItems = std::make_unique<TAdvancedList<TAbstractObject>>(
-        TAdvancedList<TAbstractObject>::CreateSorted(std::move(compare), duplicates, FCapacity));
+        TAdvancedList<TAbstractObject>::CreateSorted(std::move(compare), duplicates, 16));
 }
 
 void TConnectiveList::CheckIndex(int32_t Index) const {
@@ -66,10 +68,10 @@ int32_t TConnectiveList::Add(TAbstractObject* Item) {
     MakeItems();
     // An item that sorts after the last goes at the end, where the search would put it:
     // one comparison for items added in the list's order, as readers often add them.
-    if (Item && FCompare) {
+    if (Item && Sorted()) {
         const int32_t count = FItems->Count();
         if (count > 0)
-            if (TAbstractObject* last = FItems->Items(count - 1); last && FCompare(last, Item) < 0) {
+            if (TAbstractObject* last = FItems->Items(count - 1); last && CompareItems(last, Item) < 0) {
                 FItems->InsertAt(count, Item);
                 return count;
             }
@@ -140,7 +142,7 @@ void TConnectiveList::Delete(int32_t Index) {
 }
 
 bool TConnectiveList::Find(TAbstractObject* Item, int32_t& Index) const {
-    if (!FItems || !FCompare) return false;
+    if (!FItems || !Sorted()) return false;
     return FItems->FindIndex(Item, Index);
 }
 

@@ -24,10 +24,13 @@ public:
     TConnectiveList(TSourceDocument* AOwner, int32_t ACapacity, int32_t AGrowthStep);
     TConnectiveList(TSourceDocument* AOwner, TModelCompare ACompare, uint8_t ADuplicatesMode,
                     int32_t ACapacity, int32_t AGrowthStep);
-    // Sorted by a plain routine: a document makes a score of these lists, most of them to
-    // stay empty.
-    TConnectiveList(TSourceDocument* AOwner, int (*ACompare)(TAbstractObject*, TAbstractObject*),
-                    uint8_t ADuplicatesMode, int32_t ACapacity);
+    // Sorted by a plain routine, as nearly every list is: a document makes a score of these
+    // lists and every net and part a few, most of them to stay empty.
+    using TCompareRoutine = int (*)(TAbstractObject*, TAbstractObject*);
+    TConnectiveList(TSourceDocument* AOwner, TCompareRoutine ACompare, uint8_t ADuplicatesMode,
+                    int32_t ACapacity);
+    TConnectiveList(TSourceDocument* AOwner, TCompareRoutine ACompare, uint8_t ADuplicatesMode,
+                    int32_t ACapacity, int32_t AGrowthStep);
     ~TConnectiveList() override;
 
     int32_t Add(TAbstractObject* Item);
@@ -62,17 +65,23 @@ public:
     virtual void MarkAllMatched();
     virtual void ClearAllMatched();
 
-    bool Sorted() const { return static_cast<bool>(FCompare); }
+    bool Sorted() const { return FRoutine || FCompare; }
     uint8_t DuplicatesMode() const { return FDuplicatesMode; }
 
 private:
     void CheckIndex(int32_t Index) const;
     void MakeItems();
+    int CompareItems(TAbstractObject* A, TAbstractObject* B) const {
+        return FRoutine ? FRoutine(A, B) : (*FCompare)(A, B);
+    }
 
-    TModelCompare FCompare;
-    std::unique_ptr<TAdvancedList<TAbstractObject>> FItems;
-    int32_t FCapacity = 16;
+    // In the bytes the base leaves after its kind.
     uint8_t FDuplicatesMode = 1;
+    // The compare routine, or FCompare for one that is no plain routine: so a list, of
+    // which every net and part holds some, takes one cache line.
+    TCompareRoutine FRoutine = nullptr;
+    std::unique_ptr<TModelCompare> FCompare;
+    std::unique_ptr<TAdvancedList<TAbstractObject>> FItems;
 };
 
 // An object's parameters, sorted by name, equal names side by side (newest first).

@@ -97,9 +97,11 @@ constinit TSpinLock gLock;
 constinit TSizeClass gClasses[cClassCount] = {};
 constinit TModelPoolStatistics gStatistics = {};
 
-// Emptied slabs kept for the next design's objects, their pages handed back lazily
-// (MADV_FREE): the system takes them only when it needs the memory, so reading a design
-// again after one was cleared does not fault on every page of it anew. Beyond this many
+// Emptied slabs kept for the next design's objects, with their pages: reading a design
+// again after one was cleared neither faults on every page of it anew nor asks the system
+// for them at once. Handing them back lazily (MADV_FREE) made the system take them at the
+// first shortage, as a busy machine's file cache keeps it short: the next design then
+// paid for every page twice, once to drop it and once to have it again. Beyond this many
 // they are unmapped: 2 GB, the slabs of a design of about a million net items compiled
 // with its physical copies (about 1 KB of slabs per item), so that compiling it again
 // reuses them all.
@@ -126,14 +128,16 @@ std::uintptr_t MapSlab() {
 
 TSlab* NewSlab(std::size_t Class) {
     TSizeClass& sizeClass = gClasses[Class];
+    const bool kept = gKeptCount > 0;
     const std::uintptr_t aligned =
-        gKeptCount > 0 ? reinterpret_cast<std::uintptr_t>(gKeptSlabs[--gKeptCount]) : MapSlab();
+        kept ? reinterpret_cast<std::uintptr_t>(gKeptSlabs[--gKeptCount]) : MapSlab();
     // Ordinary pages: asking for huge pages made reading a large design slower, the system
     // compacting memory to find them. A class that has filled a slab belongs to a large
-    // design: its next slabs get all their pages at once (those of a kept slab the system
-    // took back meanwhile), not one fault per page as objects are carved. A small design
-    // keeps to the pages it touches.
-    if (sizeClass.Slabs > 0) madvise(reinterpret_cast<void*>(aligned), cSlabSize, MADV_POPULATE_WRITE);
+    // design: its next new slabs get all their pages at once, not one fault per page as
+    // objects are carved (a kept slab has its pages). A small design keeps to the pages it
+    // touches.
+    if (!kept && sizeClass.Slabs > 0)
+        madvise(reinterpret_cast<void*>(aligned), cSlabSize, MADV_POPULATE_WRITE);
     auto* slab = reinterpret_cast<TSlab*>(aligned);
     *slab = TSlab{nullptr, nullptr, nullptr, nullptr, reinterpret_cast<char*>(aligned) + cSlabSize, 0, Class,
                   false};
@@ -218,7 +222,7 @@ void FreeModelObject(void* Object, std::size_t Size) noexcept {
     if (slab->InPartialList) Unlink(pool, slab);
     --pool.Slabs;
     --gStatistics.Slabs;
-    if (gKeptCount < cKeptSlabs && madvise(slab, cSlabSize, MADV_FREE) == 0)
+    if (gKeptCount < cKeptSlabs)
         gKeptSlabs[gKeptCount++] = slab;
     else
         munmap(slab, cSlabSize);

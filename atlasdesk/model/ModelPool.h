@@ -2,8 +2,8 @@
 // walks pass after pass, so objects of one size are carved in creation order from aligned
 // slabs of their own: they lie side by side in the order the reader made them, apart from
 // the texts and lists of the heap and without a heap header between them, so a pass pays
-// far fewer cache misses. A slab's pages go back to the system with its last object (lazily,
-// for a bounded number of slabs kept for the next design's objects). Under
+// far fewer cache misses. A slab's pages go back to the system with its last object (but
+// for a bounded number of slabs kept, pages and all, for the next design's objects). Under
 // AddressSanitizer every object comes from the ordinary heap, which checks it.
 #pragma once
 

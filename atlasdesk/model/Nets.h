@@ -301,9 +301,13 @@ void AddNetsInListOrder(TConnectiveList& List, const std::vector<TNet*>& Nets);
 // while the current one is visited: a large sheet's nets and items lie in the order the
 // reader made them, not in the list's, so each visit would otherwise wait for memory.
 // ItemLines is the number of cache lines of each item the visit reads (1: the kind only;
-// 5: the whole item and the text of its id).
+// 5: the whole item and the text of its id). NameAhead: the visit names the net anew, so
+// the header of its name's text, which the new name lets go, is fetched ahead too.
+// PinKindsOnly: the visit reads only the kind of a pin (most items of a sheet), so the
+// items' first lines are fetched ahead, and only the other items' further lines and texts.
 // The visit must not change the list.
-template <int ItemLines = 3, class Visit> void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
+template <int ItemLines = 3, bool NameAhead = false, bool PinKindsOnly = false, class Visit>
+void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
     std::vector<TAbstractObject*> nets;
     List.CopyToList(nets);
     constexpr size_t cNetsAhead = 12, cItemListsAhead = 8, cItemsAhead = 4, cTextsAhead = 2;
@@ -319,13 +323,23 @@ template <int ItemLines = 3, class Visit> void ForEachNet(const TConnectiveList&
         if (i + cItemsAhead < count)
             if (const auto* net = static_cast<const TNet*>(nets[i + cItemsAhead]))
                 for (const TNetItem* item : net->AllNetItems)
-                    for (int line = 0; line < ItemLines; ++line)
+                    for (int line = 0; line < (PinKindsOnly ? 1 : ItemLines); ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
         // The visits that read whole items read their ids' texts too.
         if (ItemLines >= 5 && i + cTextsAhead < count)
             if (const auto* net = static_cast<const TNet*>(nets[i + cTextsAhead]))
-                for (const TNetItem* item : net->AllNetItems)
+                for (const TNetItem* item : net->AllNetItems) {
+                    if constexpr (PinKindsOnly) {
+                        // Its first line, fetched before, tells the kind.
+                        if (item->ObjectId == eIdPin) continue;
+                        for (int line = 1; line < ItemLines; ++line)
+                            __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+                    }
                     __builtin_prefetch(item->Id.constData());
+                }
+        if (NameAhead && i + cTextsAhead < count)
+            if (auto* net = static_cast<TNet*>(nets[i + cTextsAhead]))
+                if (const void* header = net->CalculatedName.data_ptr().d_ptr()) __builtin_prefetch(header, 1);
         Fn(static_cast<TNet*>(nets[i]));
     }
 }

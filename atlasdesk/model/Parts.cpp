@@ -795,17 +795,18 @@ void TPart::ClearEditorHandles() {
 
 // ---------------------------------------------------------------- TFullComponent
 
+namespace {
+int ComparePhysicalDesignators(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    return CompareStrings(static_cast<TPart*>(A)->GetPhysicalDesignator(),
+                          static_cast<TPart*>(B)->GetPhysicalDesignator());
+}
+} // namespace
+
 TFullComponent::TFullComponent(TSourceDocument* AOwner)
     : TPart(AOwner)
     , SubParts(AOwner)
-    , PhysicalComponents(
-          AOwner,
-          [](TAbstractObject* A, TAbstractObject* B) {
-              if (!A || !B) return 0;
-              return CompareStrings(static_cast<TPart*>(A)->GetPhysicalDesignator(),
-                                    static_cast<TPart*>(B)->GetPhysicalDesignator());
-          },
-          1, 4, 4) {
+    , PhysicalComponents(AOwner, ComparePhysicalDesignators, 1, 4, 4) {
     ObjectId = eIdFullComponent;
     ParametersBorrowed = true;
 }

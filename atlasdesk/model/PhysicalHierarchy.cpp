@@ -535,7 +535,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
     if (!GetChannelInstancePath(Document).isEmpty()) {
         const TChannelNameForm channelName(Document, settings.ChannelDesignatorFormatString);
         for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
-            ForEachNet<5>(*list, [&](TNet* net) {
+            ForEachNet<5, true>(*list, [&](TNet* net) {
                 if (!net) return;
                 for (std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
                     for (TNetItem* item : *items) {
@@ -556,7 +556,7 @@ void ApplyLocalNetNaming(TSourceDocument& Document) {
     }
     const QString sheetNumber = GetSheetNumber(Document);
     if (!settings.AppendSheetNumberToLocalNets || sheetNumber.isEmpty()) return;
-    ForEachNet<5>(Document.Nets, [&](TNet* net) {
+    ForEachNet<5, true>(Document.Nets, [&](TNet* net) {
         if (!net || !net->IsLocal() || net->IsBusElement || net->IsBusSection) return;
         for (TNetItem* item : net->AllNetItems) {
             if (item->ObjectId == eIdPin || item->ObjectId == eIdCrossSheet) continue;
@@ -729,8 +729,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         std::vector<std::unique_ptr<TNet>> clones;
         clones.reserve(size_t(from->GetCount()));
         // The walk fetches the nets and items ahead: they lie in the order the reader made
-        // them, not in the list's.
-        ForEachNet<5>(*from, [&](TNet* Net) {
+        // them, not in the list's. Of the pins, which stay behind, it reads the kind.
+        ForEachNet<5, false, true>(*from, [&](TNet* Net) {
             if (!Net) return;
             if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
             // A later copy takes the analysis of the copy before (its clone of the net,
