@@ -181,6 +181,7 @@ TLogicalDocumentList::FirstListed(const QList<int64_t>& Ids,
 }
 
 TSourceDocument* TLogicalDocumentList::FindByPath(const QString& Path) const {
+    if (FProjectFile.empty() && FImplicit.empty()) return nullptr;
     if (!FIndexed)
         return FirstWalked([&](TSourceDocument* document) {
             return NamesMatch(document->FullPath(), Path) &&

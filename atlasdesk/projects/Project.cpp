@@ -281,7 +281,12 @@ QString TProject::GetFullPath() const {
 }
 
 QString TProject::GetProjectFileName() const {
-    return StoredFileName(GetFullPath());
+    const QString path = GetFullPath();
+    if (path.isEmpty() || path != FFileNamePath) {
+        FFileName = StoredFileName(path);
+        FFileNamePath = path;
+    }
+    return FFileName;
 }
 
 QString TProject::ToRelativePath(const QString& Path) const {

@@ -449,6 +449,9 @@ public:
     bool OwnsDocument(const TSourceDocument* Document) const;
 
 private:
+    // The file name of the full path it was taken from: each rebuild of the Projects panel
+    // and of the project selector asks it of every project.
+    mutable QString FFileNamePath, FFileName;
     std::optional<int64_t> FFileChangedAsRead;
 
     enum TTakeOverTarget { eTakeLogical, eTakeImplicit, eTakeGenerated, eTakeControlPanel };

@@ -136,6 +136,9 @@ std::vector<TSourceDocument*> TProject::ControlPanels() const {
 
 TSourceDocument* TProject::FindDocumentByPath(const QString& Path) const {
     if (TSourceDocument* document = FLogicalDocuments.FindByPath(Path)) return document;
+    // Asked of the project and of the free documents for every document a project adds: most
+    // projects have neither generated documents nor control panels.
+    if (FGeneratedDocuments.empty() && FControlPanels.empty()) return nullptr;
     const auto matches = [&](TSourceDocument* document) { return SameText(document->FullPath(), Path); };
     if (TSourceDocument* document = FindIn(FGeneratedDocuments, matches)) return document;
     return FindIn(FControlPanels, matches);

@@ -210,11 +210,11 @@ TSourceDocument* TWorkspace::FindDocumentByPath(const QString& Path) const {
 
 bool TWorkspace::IsProjectPath(const QString& Path) const {
     if (!FProjectPaths) return IsProjectFile(Path);
+    // A path is asked after several times in a row while its document opens; any other one
+    // again finds its kind in the load's kind scope, which remembers every path's kind.
     TProjectPaths& paths = *FProjectPaths;
     if (!paths.LastPath.isNull() && Path == paths.LastPath) return paths.LastIsProject;
-    const auto known = paths.Known.constFind(Path);
-    const bool project = known != paths.Known.constEnd() ? *known : IsProjectFile(Path);
-    if (known == paths.Known.constEnd()) paths.Known.insert(Path, project);
+    const bool project = IsProjectFile(Path);
     paths.LastPath = Path;
     paths.LastIsProject = project;
     return project;

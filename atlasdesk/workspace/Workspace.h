@@ -256,13 +256,11 @@ private:
     // those closings leave the order alone.
     bool FShuttingDown = false;
     std::deque<InterfacePtr<INotification>> FPendingNotifications;
-    // While a workspace file loads: whether each path met is a project file. A file's kind
-    // takes the host, the router and the importers to tell, and every project is asked about
-    // by the load and by its loading and opening notifications; no file changes kind meanwhile.
-    // The path asked last is asked again at once by the project's loading and opening
-    // notifications: it is answered without hashing it again.
+    // While a workspace file loads: whether the path asked last is a project file. Every
+    // project is asked about by the load and then at once by its loading and opening
+    // notifications: it is answered without hashing it again. Any other path finds its kind
+    // in the load's kind scope; no file changes kind meanwhile.
     struct TProjectPaths {
-        QHash<QString, bool> Known;
         QString LastPath;
         bool LastIsProject = false;
     };
