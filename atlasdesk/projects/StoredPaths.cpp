@@ -28,9 +28,10 @@ bool IsAbsoluteText(const QString& Text) {
 }
 
 // Not noexcept, so that the set keeps each entry's hash rather than hashing the long paths
-// again as it grows.
+// again as it grows. Seeded: Qt hashes a long text without a seed the slow way.
 struct TPathHash {
-    size_t operator()(const QString& Path) const { return qHash(Path); }
+    static constexpr size_t cSeed = 0x9e3779b97f4a7c15u;
+    size_t operator()(const QString& Path) const { return qHash(Path, cSeed); }
 };
 
 // A file read by ReadStoredFileAhead, until the load that reads it next takes it.
@@ -158,9 +159,9 @@ bool StoredFileFound(const QString& Path) {
 TStoredFileScope::TStoredFileScope() {
     std::optional<TStoredFileMemory>& memory = Memory();
     if (memory) return;
+    // Grown as files are found: the set keeps each path's hash, so growing it hashes none
+    // again, while room made up front is cleared at the start and the end of every load.
     memory.emplace();
-    // Room for the files of a large workspace at once: growing the set rehashes every path.
-    memory->Found.reserve(4096);
     FOuter = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
@@ -551,8 +552,19 @@ void TCommandLineClient::RemoveServerView(const InterfacePtr<IServerView>& AView
 void TCommandLineClient::SetServerViewVisible(const QString& ViewName, bool Visible) {
     TServerViewPanelForm* form = ServerViewForm(ViewName);
     if (!form) return;
+    // A panel raised here last that kept showing is in front still while no other window of
+    // the application has been raised here or taken the focus: raising it again moves
+    // nothing, and a workspace load asks for its panel every time.
+    const QWidget* active = QApplication::activeWindow();
+    const bool inFront = form == FRaisedPanel && form->isVisible() && (!active || active == form);
     form->setVisible(Visible);
-    if (Visible) form->raise();
+    if (!Visible) {
+        if (form == FRaisedPanel) FRaisedPanel = nullptr;
+        return;
+    }
+    if (inFront) return;
+    form->raise();
+    FRaisedPanel = form;
 }
 
 void TCommandLineClient::FreeServerViewForms() {
@@ -613,6 +625,7 @@ void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocumen
         form->show();
         form->raise();
         form->activateWindow();
+        FRaisedPanel = nullptr;
     }
 }
 

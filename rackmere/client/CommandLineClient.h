@@ -131,6 +131,8 @@ private:
     std::vector<QPointer<TServerViewPanelForm>> FUnregisteredViewForms;
     // The windows of document views; a window the user closes goes, its view stays.
     std::vector<QPointer<TServerViewPanelForm>> FDocumentViewForms;
+    // The panel window SetServerViewVisible raised last, until another window is raised here.
+    QPointer<TServerViewPanelForm> FRaisedPanel;
     bool FTornDown = false;
 };
 

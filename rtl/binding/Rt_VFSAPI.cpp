@@ -433,16 +433,12 @@ TDateTime VFS_FileAge(const QString& AFileName) {
 
 bool VFS_FileAgeIsStatusTime(const QString& AFileName) {
     // The host's search answers a name that resolves to its own file system (no drive, no
-    // backslash) and names no pattern with one status read of the entry. One walk over the
-    // name: every project a workspace opens asks.
+    // backslash) and names no pattern with one status read of the entry. Every document a
+    // workspace opens asks: the searches for single characters go through Qt's vector scans
+    // rather than a walk unit by unit.
     if (!gSlots.VFSAPI_VFS_FindFirst || !AFileName.startsWith(u'/') || AFileName.endsWith(u'/')) return false;
-    qsizetype entry = 0;
-    for (qsizetype i = 0, n = AFileName.size(); i < n; ++i) {
-        const char16_t c = AFileName[i].unicode();
-        if (c == u':' || c == u'\\') return false;
-        if (c == u'/') entry = i + 1;
-    }
-    const QStringView name = QStringView(AFileName).sliced(entry);
+    if (AFileName.contains(u':') || AFileName.contains(u'\\')) return false;
+    const QStringView name = QStringView(AFileName).sliced(AFileName.lastIndexOf(u'/') + 1);
     return name != u"." && name != u".." && !name.contains(u'*') && !name.contains(u'?') &&
            !name.contains(u'[');
 }

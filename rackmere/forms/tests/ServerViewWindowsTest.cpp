@@ -134,3 +134,47 @@ TEST_F(ServerViewWindows, AWindowClosedByTheUserHidesAndComesBackWhenAskedFor) {
     client.ClientInterface()->RemoveServerView(view);
     EXPECT_TRUE(window.isNull());
 }
+
+namespace {
+
+// Counts the raises of the window it watches.
+class TRaiseCounter : public QObject {
+public:
+    int Raises = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ZOrderChange) ++Raises;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ServerViewWindows, APanelStillInFrontIsNotRaisedAgainOneBehindAnotherIs) {
+    const InterfacePtr<IServerView> front = ServerView(QStringLiteral("Front"));
+    const InterfacePtr<IServerView> other = ServerView(QStringLiteral("Other"));
+    client.ClientInterface()->AddServerView(front);
+    client.ClientInterface()->AddServerView(other);
+    QWidget* window = WindowOf(front);
+    ASSERT_NE(window, nullptr);
+    TRaiseCounter counter;
+    window->installEventFilter(&counter);
+    const auto show = [&](const char* name) { client.SetServerViewVisible(QLatin1String(name), true); };
+
+    show("Front");
+    EXPECT_EQ(counter.Raises, 1);
+    show("Front");
+    EXPECT_EQ(counter.Raises, 1) << "raised last and still showing";
+    show("Other");
+    show("Front");
+    EXPECT_EQ(counter.Raises, 2) << "another panel came in front of it";
+    client.SetServerViewVisible(QStringLiteral("Front"), false);
+    show("Front");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(counter.Raises, 3) << "shown again after it was hidden";
+
+    window->removeEventFilter(&counter);
+    client.ClientInterface()->RemoveServerView(other);
+    client.ClientInterface()->RemoveServerView(front);
+}
