@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -841,13 +842,13 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
     // the lines of the pins that hold the texts, then the texts' headers.
     const auto fetchText = [](const QString& Text) {
-        if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) __builtin_prefetch(header, 1);
+        if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) FetchLine(header);
     };
     constexpr size_t cPlacesAhead = 48, cClonesAhead = 24, cItemEndsAhead = 12;
     for (int32_t i = 0; i < partCount; ++i) {
         fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
-            __builtin_prefetch(&Pin.Id);
-            __builtin_prefetch(&Pin.PinNumber);
+            FetchLine(&Pin.Id);
+            FetchLine(&Pin.PinNumber);
         });
         fetchPinsAhead(i + 2, [&fetchText](const TNetItem& Pin) {
             fetchText(Pin.Id);
@@ -855,17 +856,17 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             if (Pin.PinName.constData() != Pin.Id.constData()) fetchText(Pin.PinName);
         });
         if (!byPlace) {
-            fetchAhead(i + 3, [](const TNet& Net) { __builtin_prefetch(&Net.CloneLink); });
+            fetchAhead(i + 3, [](const TNet& Net) { FetchLine(&Net.CloneLink); });
             fetchAhead(i + 2, [](const TNet& Net) {
                 if (const TNet* clone = Net.CloneLink) {
                     // Its document, which the pin's net is checked against, and its item list.
-                    __builtin_prefetch(clone);
-                    __builtin_prefetch(&clone->AllNetItems);
+                    FetchLine(clone);
+                    FetchLine(&clone->AllNetItems);
                 }
             });
             fetchAhead(i + 1, [](const TNet& Net) {
                 if (const TNet* clone = Net.CloneLink)
-                    __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
+                    FetchLine(clone->AllNetItems.data() + clone->AllNetItems.size());
             });
         }
         bool pinsInOrder = follow && size_t(i) < Plan->PinsInOrder.size() && Plan->PinsInOrder[size_t(i)];
@@ -878,10 +879,10 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                 const size_t index = pinIndex++;
                 if (byPlace) {
                     if (const uint32_t ahead = placeOfPin(index + cPlacesAhead); ahead < cloneByPlace.size())
-                        __builtin_prefetch(&cloneByPlace[ahead]);
-                    if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) __builtin_prefetch(&ahead->AllNetItems);
+                        FetchLine(&cloneByPlace[ahead]);
+                    if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) FetchLine(&ahead->AllNetItems);
                     if (const TNet* ahead = cloneAtPin(index + cItemEndsAhead))
-                        __builtin_prefetch(ahead->AllNetItems.data() + ahead->AllNetItems.size(), 1);
+                        FetchLine(ahead->AllNetItems.data() + ahead->AllNetItems.size());
                     // The walks met the same nets, so the place of the pin's net holds
                     // that net's clone: the join the net's clone link would give.
                     const uint32_t place = placeOfPin(index);
