@@ -840,20 +840,13 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         });
     };
     // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
-    // the lines of the pins that hold the texts, then the texts' headers.
-    const auto fetchText = [](const QString& Text) {
-        if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) FetchLine(header);
-    };
+    // the lines of the pins that hold the texts. The texts' headers are left to the copy:
+    // fetching them reads the pins once more and gains nothing.
     constexpr size_t cPlacesAhead = 48, cClonesAhead = 24, cItemEndsAhead = 12;
     for (int32_t i = 0; i < partCount; ++i) {
         fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
             FetchLine(&Pin.Id);
             FetchLine(&Pin.PinNumber);
-        });
-        fetchPinsAhead(i + 2, [&fetchText](const TNetItem& Pin) {
-            fetchText(Pin.Id);
-            if (Pin.PinNumber.constData() != Pin.Id.constData()) fetchText(Pin.PinNumber);
-            if (Pin.PinName.constData() != Pin.Id.constData()) fetchText(Pin.PinName);
         });
         if (!byPlace) {
             fetchAhead(i + 3, [](const TNet& Net) { FetchLine(&Net.CloneLink); });
