@@ -811,11 +811,11 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         return place < cloneByPlace.size() ? cloneByPlace[place] : nullptr;
     };
     size_t pinIndex = 0;
-    // Each pin joins the clone of its logical net, and the nets lie anywhere: for the parts
-    // ahead, in steps that each read what the step before fetched, the pins' nets, their
-    // clones, and the end of each clone's item list.
+    // Each pin joins the clone of its logical net, and the nets lie anywhere. The first copy
+    // fetches none of them ahead: walking the parts ahead for the nets, their clones and the
+    // ends of the clones' item lists cost as much as the waits it saved.
     const int32_t partCount = Logical.Parts.GetCount();
-    // The fetches read each part's pins several times: from one plain array of them all.
+    // The fetches read each part's pins ahead: from one plain array of them all.
     TPhysicalHierarchy::TPinsByPart local;
     TPhysicalHierarchy::TPinsByPart& pinsByPart = Plan ? Plan->Pins : local;
     if (pinsByPart.Start.empty()) {
@@ -834,11 +834,6 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         for (uint32_t k = pinsByPart.Start[size_t(Part)]; k < pinsByPart.Start[size_t(Part) + 1]; ++k)
             Fetch(*pinsByPart.Pins[k]);
     };
-    const auto fetchAhead = [&fetchPinsAhead](int32_t Part, auto&& Fetch) {
-        fetchPinsAhead(Part, [&Fetch](const TNetItem& Pin) {
-            if (const TNet* net = Pin.OwnerNetLogical) Fetch(*net);
-        });
-    };
     // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
     // the lines of the pins that hold the texts. The texts' headers are left to the copy:
     // fetching them reads the pins once more and gains nothing.
@@ -848,20 +843,6 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             FetchLine(&Pin.Id);
             FetchLine(&Pin.PinNumber);
         });
-        if (!byPlace) {
-            fetchAhead(i + 3, [](const TNet& Net) { FetchLine(&Net.CloneLink); });
-            fetchAhead(i + 2, [](const TNet& Net) {
-                if (const TNet* clone = Net.CloneLink) {
-                    // Its document, which the pin's net is checked against, and its item list.
-                    FetchLine(clone);
-                    FetchLine(&clone->AllNetItems);
-                }
-            });
-            fetchAhead(i + 1, [](const TNet& Net) {
-                if (const TNet* clone = Net.CloneLink)
-                    FetchLine(clone->AllNetItems.data() + clone->AllNetItems.size());
-            });
-        }
         bool pinsInOrder = follow && size_t(i) < Plan->PinsInOrder.size() && Plan->PinsInOrder[size_t(i)];
         TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical, pinsInOrder).release();
         if (make) Plan->PinsInOrder.push_back(pinsInOrder);
