@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -92,14 +93,14 @@ InterfacePtr<ISignal> TSignalManagerAdapter::DM_Signals(int32_t Index) {
     // the heads of their names (which a copy counts) are fetched while this one is read.
     const size_t next = size_t(Index);
     if (next + 8 < list.size()) {
-        __builtin_prefetch(list[next + 8]);
-        __builtin_prefetch(&FSignals[next + 8]);
+        FetchLine(list[next + 8]);
+        FetchLine(&FSignals[next + 8]);
     }
     if (next + 4 < list.size()) {
-        if (const TBaseAdapter* adapter = FSignals[next + 4].Adapter) __builtin_prefetch(adapter);
+        if (const TBaseAdapter* adapter = FSignals[next + 4].Adapter) FetchLine(adapter);
         // The head lies just before the text; the address is only a hint.
         const auto text = reinterpret_cast<std::uintptr_t>(list[next + 4]->Name.constData());
-        __builtin_prefetch(reinterpret_cast<const void*>(text - sizeof(QArrayData)));
+        FetchLine(reinterpret_cast<const void*>(text - sizeof(QArrayData)));
     }
     return entry.Interface;
 }

@@ -7,6 +7,7 @@
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -68,12 +69,12 @@ void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, const std::vector<bool>&
         if (i + cNetsAhead < count) {
             const char* net = reinterpret_cast<const char*>(Nets[i + cNetsAhead].get());
             for (size_t line = 0; line < sizeof(TNet); line += 64)
-                __builtin_prefetch(net + line);
+                FetchLine(net + line);
         }
         if (i + cNamesAhead < count) {
             const TNet& net = *Nets[i + cNamesAhead];
             for (const QString* text : {&net.CalculatedName, &net.OverrideName, &net.BusPrefix})
-                __builtin_prefetch(text->constData());
+                FetchLine(text->constData());
         }
         To.Add(Nets[i].release());
     }
@@ -394,11 +395,11 @@ void TReaderPCB::AnalyseNets() {
     constexpr size_t cListsAhead = 8, cItemsAhead = 4;
     const size_t count = FNets.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + cListsAhead < count) __builtin_prefetch(FNets[i + cListsAhead]->AllNetItems.data());
+        if (i + cListsAhead < count) FetchLine(FNets[i + cListsAhead]->AllNetItems.data());
         if (i + cItemsAhead < count)
             for (const TNetItem* item : FNets[i + cItemsAhead]->AllNetItems)
                 for (int line = 0; line < 3; ++line)
-                    __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+                    FetchLine(reinterpret_cast<const char*>(item) + 64 * line);
         TNet& net = *FNets[i];
         net.Analyse();
         FNetOrder->Add(net);

@@ -13,6 +13,7 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/HDLNetlistWriters.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/NaturalKeyUnits.h"
@@ -30,17 +31,6 @@
 namespace atlasdesk {
 
 namespace {
-
-// Fetches the line of the address into the cache, the walks below asking for what they read
-// a few steps later. Written so that the compiler keeps it where it inlines a fetching
-// helper into a loop: there it drops a plain prefetch builtin as dead code.
-inline void FetchLine(const void* Address) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 (%0)" : : "r"(Address));
-#else
-    __builtin_prefetch(Address);
-#endif
-}
 
 constexpr int32_t cKindCount = 6;
 

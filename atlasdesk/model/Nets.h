@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/Parts.h"
 
@@ -316,15 +317,15 @@ void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
         if (i + cNetsAhead < count)
             if (const char* net = reinterpret_cast<const char*>(nets[i + cNetsAhead]))
                 for (int line = 0; line < 6; ++line)
-                    __builtin_prefetch(net + 64 * line);
+                    FetchLine(net + 64 * line);
         if (i + cItemListsAhead < count)
             if (const auto* net = static_cast<const TNet*>(nets[i + cItemListsAhead]))
-                __builtin_prefetch(net->AllNetItems.data());
+                FetchLine(net->AllNetItems.data());
         if (i + cItemsAhead < count)
             if (const auto* net = static_cast<const TNet*>(nets[i + cItemsAhead]))
                 for (const TNetItem* item : net->AllNetItems)
                     for (int line = 0; line < (PinKindsOnly ? 1 : ItemLines); ++line)
-                        __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+                        FetchLine(reinterpret_cast<const char*>(item) + 64 * line);
         // The visits that read whole items read their ids' texts too.
         if (ItemLines >= 5 && i + cTextsAhead < count)
             if (const auto* net = static_cast<const TNet*>(nets[i + cTextsAhead]))
@@ -333,13 +334,13 @@ void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
                         // Its first line, fetched before, tells the kind.
                         if (item->ObjectId == eIdPin) continue;
                         for (int line = 1; line < ItemLines; ++line)
-                            __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+                            FetchLine(reinterpret_cast<const char*>(item) + 64 * line);
                     }
-                    __builtin_prefetch(item->Id.constData());
+                    FetchLine(item->Id.constData());
                 }
         if (NameAhead && i + cTextsAhead < count)
             if (auto* net = static_cast<TNet*>(nets[i + cTextsAhead]))
-                if (const void* header = net->CalculatedName.data_ptr().d_ptr()) __builtin_prefetch(header, 1);
+                if (const void* header = net->CalculatedName.data_ptr().d_ptr()) FetchLine(header);
         Fn(static_cast<TNet*>(nets[i]));
     }
 }

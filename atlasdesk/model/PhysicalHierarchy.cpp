@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -810,11 +811,11 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         return place < cloneByPlace.size() ? cloneByPlace[place] : nullptr;
     };
     size_t pinIndex = 0;
-    // Each pin joins the clone of its logical net, and the nets lie anywhere: for the parts
-    // ahead, in steps that each read what the step before fetched, the pins' nets, their
-    // clones, and the end of each clone's item list.
+    // Each pin joins the clone of its logical net, and the nets lie anywhere. The first copy
+    // fetches none of them ahead: walking the parts ahead for the nets, their clones and the
+    // ends of the clones' item lists cost as much as the waits it saved.
     const int32_t partCount = Logical.Parts.GetCount();
-    // The fetches read each part's pins several times: from one plain array of them all.
+    // The fetches read each part's pins ahead: from one plain array of them all.
     TPhysicalHierarchy::TPinsByPart local;
     TPhysicalHierarchy::TPinsByPart& pinsByPart = Plan ? Plan->Pins : local;
     if (pinsByPart.Start.empty()) {
@@ -833,41 +834,15 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         for (uint32_t k = pinsByPart.Start[size_t(Part)]; k < pinsByPart.Start[size_t(Part) + 1]; ++k)
             Fetch(*pinsByPart.Pins[k]);
     };
-    const auto fetchAhead = [&fetchPinsAhead](int32_t Part, auto&& Fetch) {
-        fetchPinsAhead(Part, [&Fetch](const TNetItem& Pin) {
-            if (const TNet* net = Pin.OwnerNetLogical) Fetch(*net);
-        });
-    };
     // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
-    // the lines of the pins that hold the texts, then the texts' headers.
-    const auto fetchText = [](const QString& Text) {
-        if (const void* header = const_cast<QString&>(Text).data_ptr().d_ptr()) __builtin_prefetch(header, 1);
-    };
+    // the lines of the pins that hold the texts. The texts' headers are left to the copy:
+    // fetching them reads the pins once more and gains nothing.
     constexpr size_t cPlacesAhead = 48, cClonesAhead = 24, cItemEndsAhead = 12;
     for (int32_t i = 0; i < partCount; ++i) {
         fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
-            __builtin_prefetch(&Pin.Id);
-            __builtin_prefetch(&Pin.PinNumber);
+            FetchLine(&Pin.Id);
+            FetchLine(&Pin.PinNumber);
         });
-        fetchPinsAhead(i + 2, [&fetchText](const TNetItem& Pin) {
-            fetchText(Pin.Id);
-            if (Pin.PinNumber.constData() != Pin.Id.constData()) fetchText(Pin.PinNumber);
-            if (Pin.PinName.constData() != Pin.Id.constData()) fetchText(Pin.PinName);
-        });
-        if (!byPlace) {
-            fetchAhead(i + 3, [](const TNet& Net) { __builtin_prefetch(&Net.CloneLink); });
-            fetchAhead(i + 2, [](const TNet& Net) {
-                if (const TNet* clone = Net.CloneLink) {
-                    // Its document, which the pin's net is checked against, and its item list.
-                    __builtin_prefetch(clone);
-                    __builtin_prefetch(&clone->AllNetItems);
-                }
-            });
-            fetchAhead(i + 1, [](const TNet& Net) {
-                if (const TNet* clone = Net.CloneLink)
-                    __builtin_prefetch(clone->AllNetItems.data() + clone->AllNetItems.size(), 1);
-            });
-        }
         bool pinsInOrder = follow && size_t(i) < Plan->PinsInOrder.size() && Plan->PinsInOrder[size_t(i)];
         TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical, pinsInOrder).release();
         if (make) Plan->PinsInOrder.push_back(pinsInOrder);
@@ -878,10 +853,10 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                 const size_t index = pinIndex++;
                 if (byPlace) {
                     if (const uint32_t ahead = placeOfPin(index + cPlacesAhead); ahead < cloneByPlace.size())
-                        __builtin_prefetch(&cloneByPlace[ahead]);
-                    if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) __builtin_prefetch(&ahead->AllNetItems);
+                        FetchLine(&cloneByPlace[ahead]);
+                    if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) FetchLine(&ahead->AllNetItems);
                     if (const TNet* ahead = cloneAtPin(index + cItemEndsAhead))
-                        __builtin_prefetch(ahead->AllNetItems.data() + ahead->AllNetItems.size(), 1);
+                        FetchLine(ahead->AllNetItems.data() + ahead->AllNetItems.size());
                     // The walks met the same nets, so the place of the pin's net holds
                     // that net's clone: the join the net's clone link would give.
                     const uint32_t place = placeOfPin(index);
