@@ -163,7 +163,13 @@ void FetchNetsAhead(const std::vector<TNet*>& Nets, size_t At) {
 // stage before fetched: the lists, the nodes, the items, the parts and names, the
 // designators' texts.
 void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
-    if (At + 5 < List.size()) FetchLine(List[At + 5]->Nodes.data());
+    if (At + 8 < List.size()) FetchLine(&List[At + 8]->Nodes);
+    if (At + 5 < List.size()) {
+        const TSubNet& subNet = *List[At + 5];
+        FetchLine(subNet.Nodes.data());
+        // The passes walk the pins apart from the others where the kinds are mixed.
+        if (subNet.PinNodes().data() != subNet.Nodes.data()) FetchLine(subNet.PinNodes().data());
+    }
     if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
     if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
     if (At + 2 < List.size())
@@ -189,14 +195,23 @@ void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
 void FetchCheckedAhead(const std::vector<TSignal*>& List, size_t At) {
     constexpr size_t cNodes = 8;
     FetchSignalsAhead(List, At);
-    if (At + 2 < List.size()) FetchNodes(List[At + 2]->Nodes, cNodes);
-    if (At + 1 < List.size())
-        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cNodes)) {
-            const TNetItem* item = node->NetItem;
-            FetchLine(item);
-            FetchLine(&item->Inferred);
-            FetchLine(&item->Id);
-        }
+    if (At + 2 < List.size()) {
+        const TSignal& signal = *List[At + 2];
+        FetchNodes(signal.Nodes, cNodes);
+        // The objects of a message walk the signal's sub-nets' lists too.
+        for (size_t k = 0; k < std::min<size_t>(signal.SubNets.size(), 2); ++k)
+            FetchLine(&signal.SubNets[k]->Nodes);
+    }
+    // The items are read only for a node whose name may be the signal's.
+    if (At + 1 < List.size()) {
+        const TSignal& signal = *List[At + 1];
+        for (TSignalNode* node : HeadNodes(signal.Nodes, cNodes))
+            if (node->MayHaveBaseNameOfSize(signal.Name.size())) {
+                const TNetItem* item = node->NetItem;
+                FetchLine(&item->BusPrefix);
+                FetchLine(&item->Id);
+            }
+    }
 }
 
 // Whether OnNodeBits puts the node's entries on the bit.
@@ -1332,7 +1347,9 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
         for (TSignalNode* node : Nodes)
             if (!node->IsInferred() && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
     }
-    const QString name = GetName();
+    // By reference: a copy would write the text's count, a line that most signals (whose
+    // nodes' names are of other lengths) never read otherwise.
+    const QString& name = Name;
     for (TSubNet* subNet : SubNets) {
         for (TSignalNode* node : subNet->Nodes) {
             // Texts of other lengths differ ignoring case too (it folds unit by unit): the item
