@@ -113,18 +113,15 @@ void FetchNodes(const TSignalNodes& Nodes, size_t Count) {
     }
 }
 
-// The kind and flags, the names and ranges, the part and electrical type of the nodes' items,
-// by the fields' addresses.
-void FetchNodeItems(const TSignalNodes& Nodes, size_t Count) {
-    for (TSignalNode* node : HeadNodes(Nodes, Count)) {
-        const TNetItem* item = node->NetItem;
-        FetchLine(&item->ObjectId);
-        FetchLine(&item->Inferred);
-        FetchLine(&item->Id);
-        FetchLine(&item->BusPrefix);
-        FetchLine(&item->BusRange2);
-        FetchLine(&item->Part);
-    }
+// The kind and flags, the names and ranges, the part and electrical type of an item, by the
+// fields' addresses.
+void FetchItemNaming(const TNetItem& Item) {
+    FetchLine(&Item.ObjectId);
+    FetchLine(&Item.Inferred);
+    FetchLine(&Item.Id);
+    FetchLine(&Item.BusPrefix);
+    FetchLine(&Item.BusRange2);
+    FetchLine(&Item.Part);
 }
 
 // The bookkeeping of the nodes' signals: their range and bit counts, then their bits.
@@ -171,16 +168,22 @@ void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
         if (subNet.PinNodes().data() != subNet.Nodes.data()) FetchLine(subNet.PinNodes().data());
     }
     if (At + 4 < List.size()) FetchNodes(List[At + 4]->Nodes, cFetchedNodes);
-    if (At + 3 < List.size()) FetchNodeItems(List[At + 3]->Nodes, cFetchedNodes);
+    // Only the items whose names may make or find a signal: not those of the pins and sheet
+    // entries that take the signal of a driver or of the first pin (most of them).
+    const auto named = [](std::span<TSignalNode* const> Nodes, auto Fetch) {
+        for (size_t i = 0; i < Nodes.size(); ++i)
+            if (i == 0 || !Nodes[i]->IsInstancePort() || Nodes[i]->IsDriver()) Fetch(*Nodes[i]->NetItem);
+    };
+    if (At + 3 < List.size()) named(HeadNodes(List[At + 3]->Nodes, cFetchedNodes), FetchItemNaming);
     if (At + 2 < List.size())
-        for (TSignalNode* node : HeadNodes(List[At + 2]->Nodes, cFetchedNodes)) {
-            const TNetItem* item = node->NetItem;
-            FetchLine(item->Id.constData());
-            if (item->Part) FetchLine(&item->Part->LogicalDesignator);
-        }
+        named(HeadNodes(List[At + 2]->Nodes, cFetchedNodes), [](const TNetItem& Item) {
+            FetchLine(Item.Id.constData());
+            if (Item.Part) FetchLine(&Item.Part->LogicalDesignator);
+        });
     if (At + 1 < List.size())
-        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cFetchedNodes))
-            if (const TPart* part = node->NetItem->Part) FetchLine(part->LogicalDesignator.constData());
+        named(HeadNodes(List[At + 1]->Nodes, cFetchedNodes), [](const TNetItem& Item) {
+            if (const TPart* part = Item.Part) FetchLine(part->LogicalDesignator.constData());
+        });
 }
 
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
