@@ -894,6 +894,9 @@ public:
         }
     }
 
+    // Whether RankDesignators ranked the parts.
+    bool RanksDesignators() const { return !FPartRanks.Empty(); }
+
     void Reset(const TSignalNodes& List) {
         FEntries.clear();
         FKeys.Clear();
@@ -2517,15 +2520,24 @@ void TSignalManager::DistributeNetItems() {
         return items ? std::span<TNetItem* const>(items->data(), std::min<size_t>(items->size(), 32))
                      : std::span<TNetItem* const>();
     };
+    // With the designators ranked, the sorts compare pins by their ranks and pin numbers: the
+    // parts' designators are read only where they are not.
+    const bool ranked = NodeSorter().RanksDesignators();
     for (int32_t i = 0; i < netCount; ++i) {
         FetchNetsAhead(FNets, size_t(i));
+        // The lines of the item its node reads (the kind and flags, the sub-net index and the
+        // parameters, the names and ranges, the part and electrical type, the range values),
+        // and the pin number the sort reads.
         for (const TNetItem* item : itemsAhead(i + 3)) {
             FetchLine(item);
+            FetchLine(&item->GeneralField);
+            FetchLine(&item->BusRange1);
             FetchLine(&item->Part);
+            FetchLine(&item->BusRangeValue2);
             FetchLine(&item->PinNumber);
         }
         for (const TNetItem* item : itemsAhead(i + 2)) {
-            if (const TPart* part = item->Part) {
+            if (const TPart* part = item->Part; part && !ranked) {
                 FetchLine(&part->LogicalDesignator);
                 FetchLine(&part->AssignedDesignator);
             }
@@ -2533,11 +2545,12 @@ void TSignalManager::DistributeNetItems() {
             // The name, in which its node looks for a range.
             if (item->Id.constData() != item->PinNumber.constData()) FetchLine(item->Id.constData());
         }
-        for (const TNetItem* item : itemsAhead(i + 1))
-            if (const TPart* part = item->Part) {
-                FetchLine(part->LogicalDesignator.constData());
-                FetchLine(part->AssignedDesignator.constData());
-            }
+        if (!ranked)
+            for (const TNetItem* item : itemsAhead(i + 1))
+                if (const TPart* part = item->Part) {
+                    FetchLine(part->LogicalDesignator.constData());
+                    FetchLine(part->AssignedDesignator.constData());
+                }
         TNet* net = FNets[size_t(i)];
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
