@@ -186,6 +186,38 @@ void FetchNamingAhead(const std::vector<TSubNet*>& List, size_t At) {
         });
 }
 
+// The sorts of the signals' nodes once all are assigned read each signal's nodes, their
+// sub-nets and, unless the sub-net's pins tell the order, their items: the signals lie one
+// after another, but not what they reach. Fetched in stages, each reading what the stage
+// before fetched.
+void FetchSortedAhead(const std::vector<TSignal*>& List, size_t At) {
+    constexpr size_t cNodes = 8;
+    if (At + 8 < List.size()) FetchLine(&List[At + 8]->Nodes);
+    if (At + 6 < List.size()) FetchLine(List[At + 6]->Nodes.data());
+    if (At + 4 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 4]->Nodes, cNodes)) {
+            FetchLine(&node->ObjectId);
+            FetchLine(&node->Signal);
+        }
+    if (At + 2 < List.size()) {
+        const TSignalNodes& nodes = List[At + 2]->Nodes;
+        if (!nodes.empty()) FetchLine(nodes.front()->SubNet);
+        for (TSignalNode* node : HeadNodes(nodes, cNodes)) {
+            const TNetItem* item = node->NetItem;
+            FetchLine(item);
+            FetchLine(&item->Id);
+            FetchLine(&item->Part);
+            FetchLine(&item->PinNumber);
+        }
+    }
+    if (At + 1 < List.size())
+        for (TSignalNode* node : HeadNodes(List[At + 1]->Nodes, cNodes)) {
+            const TNetItem* item = node->NetItem;
+            FetchLine(item->Id.constData());
+            FetchLine(item->PinNumber.constData());
+        }
+}
+
 // The signals' list is in the order of their names, not of memory: a walk over it fetches
 // the signals a few places ahead, and their lists.
 void FetchSignalsAhead(const std::vector<TSignal*>& List, size_t At) {
@@ -2817,8 +2849,13 @@ void TSignalManager::AssignSignals() {
     // memory), not in the order of their names.
     for (TSignal* signal : Signals)
         signal->SortNodes();
+    std::vector<TSignal*> searched;
     for (size_t i = 0; i < FIndexedSignals.size(); ++i)
-        if (FIndexedSearched[i]) FIndexedSignals[i]->SortNodes();
+        if (FIndexedSearched[i]) searched.push_back(FIndexedSignals[i]);
+    for (size_t i = 0; i < searched.size(); ++i) {
+        FetchSortedAhead(searched, i);
+        searched[i]->SortNodes();
+    }
     std::vector<TSignal*>().swap(FIndexedSignals);
     std::vector<char>().swap(FIndexedSearched);
     SortSignalsByName(all);
