@@ -791,7 +791,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         Item.OwnerNetLogical = nullptr;
         if (!logical) return TPhysicalHierarchy::TCopyPlan::cNoPlace;
         if (const uint32_t place = logical->ClonePlace;
-            make && place < Plan->Nets.size() && place < cloneAt.size() && Plan->Nets[place] == logical) {
+            make && place < Plan->Nets.size() && place < cloneAt.size() && Plan->Nets[place] == logical &&
+            cloneAt[place].first) {
             cloneAt[place].first->AddNetItem(&Item);
             return place;
         }
