@@ -50,6 +50,26 @@ bool IsNetItemKind(int32_t Kind) {
     return (Kind >= eIdPin && Kind <= eIdPort) || Kind == eIdDirective;
 }
 
+// A short id as one copy shared by the items that read alike: pin numbers and power names
+// repeat across a sheet's parts, and each pass over a large sheet (and over each of its
+// physical copies) reads them; a few shared texts stay in the cache where one copy per
+// item lies anywhere in the heap. The texts seen last are kept, one per slot of their sum.
+void ShareShortId(QString& Id) {
+    constexpr qsizetype cLongest = 8;
+    constexpr uint32_t cSlotBits = 8;
+    // A text without a header (a literal or raw data) is not kept.
+    if (Id.isEmpty() || Id.size() > cLongest || !Id.data_ptr().d_ptr()) return;
+    thread_local std::array<QString, size_t(1) << cSlotBits> kept;
+    uint32_t sum = uint32_t(Id.size());
+    for (const QChar c : Id)
+        sum = sum * 31 + c.unicode();
+    QString& slot = kept[(sum * 2654435761u) >> (32 - cSlotBits)];
+    if (slot.size() == Id.size() && QStringView(slot) == QStringView(Id))
+        Id = slot;
+    else
+        slot = Id;
+}
+
 } // namespace
 
 void TNetItem::Setup(int32_t X, int32_t Y, const QString& ParentIdText, const QString& IdText,
@@ -81,6 +101,7 @@ void TNetItem::Setup(int32_t X, int32_t Y, const QString& ParentIdText, const QS
         ParentId = ParentId.toUpper();
         Id = Id.toUpper();
     }
+    ShareShortId(Id);
     ComputeIdChecksums();
     CheckObjectLocation(OwnerDocument, this, X, Y);
 }

@@ -780,12 +780,23 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                 to->Add(net);
     }
     if (make) Plan->OwnedItems = Physical.OwnedNetItems.size() - ownedBefore;
-    // The place of the clone the item joined, or cNoPlace when it joined none.
-    const auto joinClone = [&Physical](TNetItem& Item) {
+    // The place of the clone the item joined, or cNoPlace when it joined none. A copy that
+    // makes the plan lists the nets it cloned by place, as cloneAt lists their clones: a
+    // net of its list at the place it holds is one it cloned, and that place's clone its
+    // clone link, told without reading the link or the clone's document (other lines of
+    // nets that lie anywhere).
+    const auto joinClone = [&Physical, &cloneAt, make, Plan](TNetItem& Item) {
         TNet* logical = Item.OwnerNetLogical;
         Item.OwnerNetPhysical = nullptr;
         Item.OwnerNetLogical = nullptr;
-        if (!logical || !logical->CloneLink || logical->CloneLink->OwnerDocument != &Physical)
+        if (!logical) return TPhysicalHierarchy::TCopyPlan::cNoPlace;
+        if (const uint32_t place = logical->ClonePlace;
+            make && place < Plan->Nets.size() && place < cloneAt.size() && Plan->Nets[place] == logical &&
+            cloneAt[place].first) {
+            cloneAt[place].first->AddNetItem(&Item);
+            return place;
+        }
+        if (!logical->CloneLink || logical->CloneLink->OwnerDocument != &Physical)
             return TPhysicalHierarchy::TCopyPlan::cNoPlace;
         logical->CloneLink->AddNetItem(&Item);
         return logical->ClonePlace;

@@ -70,6 +70,32 @@ TEST(NetItems, SetupNormalisesTheReadersTexts) {
     EXPECT_EQ(plain.GetSignalType(), QStringLiteral("BYTE")) << "from the logical net";
 }
 
+TEST(NetItems, ItemsOfAlikeShortIdsShareOneText) {
+    TNetsSheet s;
+    const auto setUp = [&s](TNetItem& Item, const QString& Id) {
+        // Each text made apart, as a reader makes it.
+        Item.Setup(0, 0, QStringLiteral("S1"), QString(Id.constData(), Id.size()), {}, eElectricPassive, false);
+    };
+    TNetItem first(&s.Sheet, eIdPin), second(&s.Sheet, eIdPin), other(&s.Sheet, eIdPin), again(&s.Sheet, eIdPin);
+    setUp(first, QStringLiteral("12"));
+    setUp(second, QStringLiteral("12"));
+    setUp(other, QStringLiteral("13"));
+    setUp(again, QStringLiteral("12"));
+    EXPECT_EQ(second.Id.constData(), first.Id.constData());
+    EXPECT_EQ(again.Id, QStringLiteral("12"));
+    EXPECT_EQ(other.Id, QStringLiteral("13"));
+    EXPECT_EQ(again.IdChecksum, first.IdChecksum);
+    // A long id keeps its own text; a changed one leaves the shared text as it was.
+    TNetItem longer(&s.Sheet, eIdNetLabel), longerToo(&s.Sheet, eIdNetLabel);
+    setUp(longer, QStringLiteral("A_LONG_LABEL"));
+    setUp(longerToo, QStringLiteral("A_LONG_LABEL"));
+    EXPECT_NE(longerToo.Id.constData(), longer.Id.constData());
+    EXPECT_EQ(longerToo.Id, longer.Id);
+    second.Id[0] = u'9';
+    EXPECT_EQ(first.Id, QStringLiteral("12"));
+    EXPECT_EQ(second.Id, QStringLiteral("92"));
+}
+
 TEST(NetItems, BusAnalysisAndRangeChecks) {
     const struct {
         int32_t Kind;
