@@ -316,14 +316,16 @@ int32_t DocumentKindToObjectId(const QString& Kind) {
     }();
     const qsizetype size = Kind.size();
     if (size > cLongestKind) return byKind.value(TNameKey{Kind}, eIdDocumentGeneric);
-    char folded[cLongestKind];
+    // Padded with zeros as the rows are, so that rows of the length compare whole, in words.
+    char folded[cLongestKind] = {};
+    const char16_t* units = reinterpret_cast<const char16_t*>(Kind.constData());
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = Kind[i].unicode();
+        const char16_t unit = units[i];
         if (unit >= 0x80) return byKind.value(TNameKey{Kind}, eIdDocumentGeneric);
         folded[i] = unit >= u'a' && unit <= u'z' ? char(unit - 32) : char(unit);
     }
     for (const TFoldedRow& row : byLength[size])
-        if (std::memcmp(row.Kind, folded, size_t(size)) == 0) return row.ObjectId;
+        if (std::memcmp(row.Kind, folded, sizeof folded) == 0) return row.ObjectId;
     return eIdDocumentGeneric;
 }
 
