@@ -471,6 +471,11 @@ void TMemIniFile::ReadSectionValues(const QString& section, TStringList& strings
     strings.EndUpdate();
 }
 
+const TStringList* TMemIniFile::SectionLines(const QString& section) const {
+    const TSection* s = FindSection(section);
+    return s ? &s->Lines : nullptr;
+}
+
 bool TMemIniFile::SectionExists(const QString& section) const {
     const TSection* s = FindSection(section);
     if (!s) return false;

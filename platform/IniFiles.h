@@ -95,6 +95,9 @@ public:
     void ReadSection(const QString& section, TStringList& strings) const override;
     void ReadSections(TStringList& strings) const override;
     void ReadSectionValues(const QString& section, TStringList& strings) const override;
+    // The lines ReadSectionValues copies, in place: null when there is no such section.
+    // Valid until the ini changes.
+    const TStringList* SectionLines(const QString& section) const;
     bool SectionExists(const QString& section) const override;
     bool ValueExists(const QString& section, const QString& ident) const override;
     void EraseSection(const QString& section) override;

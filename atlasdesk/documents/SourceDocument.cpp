@@ -258,6 +258,12 @@ QString TSourceDocument::GetDocumentKind() {
     return FCachedDocumentKind;
 }
 
+void TSourceDocument::SetKnownDocumentKind(const QString& Path, const QString& Kind) {
+    if (Path != FFullPath) return;
+    FCachedKindPath = FFullPath;
+    FCachedDocumentKind = Kind;
+}
+
 double TSourceDocument::UpdateDateModified() {
     const double previous = DateModified;
     DateModified = Now();

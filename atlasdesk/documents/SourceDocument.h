@@ -172,6 +172,10 @@ public:
     // ---- names, kind, dates
     // The kind of the file; asked once per distinct path value.
     QString GetDocumentKind();
+    // The kind of the file at Path as the caller has just learnt it (GetDocumentKindOfFile's
+    // answer), so that GetDocumentKind does not ask again while the document keeps that
+    // path; a document of another path is left to ask.
+    void SetKnownDocumentKind(const QString& Path, const QString& Kind);
     bool IsPrimaryImplementationDocument() const { return DocumentRole == 4; }
     double UpdateDateModified();
     double MarkToDoScanned();

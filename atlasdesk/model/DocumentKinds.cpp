@@ -1,7 +1,11 @@
 #include "atlasdesk/model/DocumentKinds.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
 #include <optional>
+#include <vector>
 #include <unordered_map>
 
 #include <QFile>
@@ -126,6 +130,27 @@ QStringView FileSuffix(const QString& Path) {
     return dot < 0 ? QStringView() : name.mid(dot + 1);
 }
 
+// Three upper-case ASCII units as one number.
+constexpr uint32_t Suffix3(const char (&Text)[4]) {
+    return uint32_t(uint8_t(Text[0])) << 16 | uint32_t(uint8_t(Text[1])) << 8 | uint8_t(Text[2]);
+}
+
+// A suffix of three units that fold to ASCII, upper case, packed as Suffix3 packs it; 0 for
+// any other. Folded as a comparison ignoring case folds each unit, so that a unit beyond
+// ASCII whose folding is a letter matches it as it would there.
+uint32_t FoldedSuffix3(QStringView Suffix) {
+    if (Suffix.size() != 3) return 0;
+    uint32_t packed = 0;
+    for (const QChar c : Suffix) {
+        char16_t unit = c.unicode();
+        if (unit >= 0x80) unit = QChar::toCaseFolded(unit);
+        if (unit >= 0x80) return 0;
+        if (unit >= u'a' && unit <= u'z') unit = char16_t(unit - 32);
+        packed = packed << 8 | unit;
+    }
+    return packed;
+}
+
 // What the outermost TDocumentKindScope has learnt of each path asked after (its kind, the
 // host's own kind, its object kind), and the router and the importers as the first question
 // found them (none when they are not there). One entry a path, so that each question about
@@ -224,19 +249,19 @@ QString AskDocumentKindOfFile(const QString& Path, TKnownPath* Known) {
             if (!imported.isEmpty()) kind = imported;
         }
     } catch (const std::exception&) {}
-    // Every suffix with a rule of its own has three letters: a file of another suffix, as most
-    // are, is not compared with each of them.
-    const QStringView ext = FileSuffix(Path);
-    if (ext.size() != 3) return kind;
-    static const QLatin1String netlistSuffixes[] = {
-        QLatin1String("SCH"), QLatin1String("LIA"), QLatin1String("S01"), QLatin1String("CFG"),
-        QLatin1String("PDF"), QLatin1String("PCB"), QLatin1String("NET")};
-    const auto isSuffix = [&](QLatin1String Suffix) { return ext.compare(Suffix, Qt::CaseInsensitive) == 0; };
-    if (isSuffix(QLatin1String("DDB")))
+    // Every suffix with a rule of its own has three ASCII letters or digits: a file of another
+    // suffix, as most are, is not compared with each of them, and one of three is compared
+    // as one folded number (a unit beyond ASCII matches none of them, ignoring case or not).
+    const uint32_t ext = FoldedSuffix3(FileSuffix(Path));
+    if (ext == 0) return kind;
+    static constexpr uint32_t netlistSuffixes[] = {Suffix3("SCH"), Suffix3("LIA"), Suffix3("S01"),
+                                                   Suffix3("CFG"), Suffix3("PDF"), Suffix3("PCB"),
+                                                   Suffix3("NET")};
+    if (ext == Suffix3("DDB"))
         kind = QStringLiteral("DDB");
-    else if (isSuffix(QLatin1String("DBC")))
+    else if (ext == Suffix3("DBC"))
         kind = QStringLiteral("ORCAD7_CIS");
-    else if (std::any_of(std::begin(netlistSuffixes), std::end(netlistSuffixes), isSuffix) &&
+    else if (std::find(std::begin(netlistSuffixes), std::end(netlistSuffixes), ext) != std::end(netlistSuffixes) &&
              IsUlkoNetlistFile(Path))
         kind = QStringLiteral("ULKO16_NETLIST");
     return kind;
@@ -265,7 +290,43 @@ int32_t DocumentKindToObjectId(const QString& Kind) {
                 table.insert(kind, row.ObjectId);
         return table;
     }();
-    return byKind.value(TNameKey{Kind}, eIdDocumentGeneric);
+    // A kind in ASCII, as the host's kinds are, is folded to upper case on the stack and met
+    // among the rows of its length; the hash and its folding answer any other text.
+    constexpr qsizetype cLongestKind = 16;
+    struct TFoldedRow {
+        char Kind[cLongestKind];
+        int32_t ObjectId;
+    };
+    static const auto byLength = [] {
+        std::array<std::vector<TFoldedRow>, cLongestKind + 1> rows;
+        for (const TKindRow& row : cKindToObject) {
+            const size_t size = std::strlen(row.Kind);
+            // A longer row is met through the hash alone, as is every kind that long.
+            if (size > size_t(cLongestKind)) continue;
+            TFoldedRow folded{{}, row.ObjectId};
+            for (size_t i = 0; i < size; ++i)
+                folded.Kind[i] = char(std::toupper(static_cast<unsigned char>(row.Kind[i])));
+            auto& same = rows[size];
+            const bool known = std::any_of(same.begin(), same.end(), [&](const TFoldedRow& other) {
+                return std::memcmp(other.Kind, folded.Kind, size) == 0;
+            });
+            if (!known) same.push_back(folded);
+        }
+        return rows;
+    }();
+    const qsizetype size = Kind.size();
+    if (size > cLongestKind) return byKind.value(TNameKey{Kind}, eIdDocumentGeneric);
+    // Padded with zeros as the rows are, so that rows of the length compare whole, in words.
+    char folded[cLongestKind] = {};
+    const char16_t* units = reinterpret_cast<const char16_t*>(Kind.constData());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0x80) return byKind.value(TNameKey{Kind}, eIdDocumentGeneric);
+        folded[i] = unit >= u'a' && unit <= u'z' ? char(unit - 32) : char(unit);
+    }
+    for (const TFoldedRow& row : byLength[size])
+        if (std::memcmp(row.Kind, folded, sizeof folded) == 0) return row.ObjectId;
+    return eIdDocumentGeneric;
 }
 
 QString ObjectIdToDocumentKind(int32_t ObjectId) {
@@ -285,18 +346,35 @@ QString GetClientDocumentKindOfFile(const QString& Path) {
     return ClientKindOfPath(Path);
 }
 
+namespace {
+
+int32_t ObjectIdOfKind(const QString& Kind) {
+    return Kind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(Kind);
+}
+
+} // namespace
+
 int32_t GetObjectIdOfFile(const QString& Path) {
-    const auto objectId = [](const QString& Kind) {
-        return Kind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(Kind);
-    };
     // Asked over and over for the same files while a workspace loads (is it a project, which
     // document to make, how the panel shows it): remembered with the kind.
     TKnownPath* known = KnownPath(Path);
-    if (!known) return objectId(GetDocumentKindOfFile(Path));
+    if (!known) return ObjectIdOfKind(GetDocumentKindOfFile(Path));
     if (!known->ObjectId) {
         if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path, known);
-        known->ObjectId = objectId(*known->Kind);
+        known->ObjectId = ObjectIdOfKind(*known->Kind);
     }
+    return *known->ObjectId;
+}
+
+int32_t GetObjectIdOfFile(const QString& Path, QString& Kind) {
+    TKnownPath* known = KnownPath(Path);
+    if (!known) {
+        Kind = GetDocumentKindOfFile(Path);
+        return ObjectIdOfKind(Kind);
+    }
+    if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path, known);
+    if (!known->ObjectId) known->ObjectId = ObjectIdOfKind(*known->Kind);
+    Kind = *known->Kind;
     return *known->ObjectId;
 }
 

@@ -38,6 +38,9 @@ private:
 // GetDocumentKindOfFile remembers its answers.
 QString GetClientDocumentKindOfFile(const QString& Path);
 int32_t GetObjectIdOfFile(const QString& Path);
+// The same, with the file's kind as GetDocumentKindOfFile answers it, for a caller that
+// needs both: one question of the scope's memory (or of the host, outside a scope).
+int32_t GetObjectIdOfFile(const QString& Path, QString& Kind);
 bool IsProjectObjectId(int32_t ObjectId);
 bool IsProjectFile(const QString& Path);
 bool IsProjectGroupFile(const QString& Path);

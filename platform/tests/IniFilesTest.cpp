@@ -63,6 +63,10 @@ TEST(MemIniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
     ini.ReadSectionValues("General", list);
     EXPECT_EQ(Items(list), QStringList({"Name=Value with spaces", "Path=c:\\dir=x", "Empty=", "JustText",
                                         "Quoted=\"in quotes\""}));
+    const TStringList* inPlace = ini.SectionLines("GENERAL");
+    ASSERT_NE(inPlace, nullptr);
+    EXPECT_EQ(Items(*inPlace), Items(list)) << "the same lines, not copied";
+    EXPECT_EQ(ini.SectionLines("none"), nullptr);
     EXPECT_TRUE(ini.SectionExists("other"));
     EXPECT_FALSE(ini.SectionExists("none"));
     EXPECT_TRUE(ini.ValueExists("general", "EMPTY"));

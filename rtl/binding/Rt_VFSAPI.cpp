@@ -438,9 +438,15 @@ bool VFS_FileAgeIsStatusTime(const QString& AFileName) {
     // rather than a walk unit by unit.
     if (!gSlots.VFSAPI_VFS_FindFirst || !AFileName.startsWith(u'/') || AFileName.endsWith(u'/')) return false;
     if (AFileName.contains(u':') || AFileName.contains(u'\\')) return false;
-    const QStringView name = QStringView(AFileName).sliced(AFileName.lastIndexOf(u'/') + 1);
-    return name != u"." && name != u".." && !name.contains(u'*') && !name.contains(u'?') &&
-           !name.contains(u'[');
+    // The entry's own name is short: one walk back over it to the last "/" tells a pattern.
+    const char16_t* units = reinterpret_cast<const char16_t*>(AFileName.constData());
+    qsizetype start = AFileName.size();
+    while (units[start - 1] != u'/') {
+        const char16_t unit = units[--start];
+        if (unit == u'*' || unit == u'?' || unit == u'[') return false;
+    }
+    const QStringView name = QStringView(AFileName).sliced(start);
+    return name != u"." && name != u"..";
 }
 
 TVFS_StreamHandle VFS_StreamCreate(const QString& AVFSFileName, uint16_t AMode) {

@@ -28,20 +28,13 @@ QString ExpandRelativePathText(const QString& BasePath, const QString& RelativeP
         relativeAbsolute = RelativePath[i] == u':' ||
                            (RelativePath[i] == u'\\' && i + 1 < n && RelativePath[i + 1] == u'\\');
     if (relativeAbsolute) return RelativePath;
-    bool slash = false, backslashOrColon = false;
-    qsizetype folderEnd = 0;
-    for (qsizetype i = 0, n = BasePath.size(); i < n; ++i) {
-        const QChar c = BasePath[i];
-        if (c == u'/')
-            slash = true;
-        else if (c == u'\\' || c == u':')
-            backslashOrColon = true;
-        else
-            continue;
-        folderEnd = i + 1;
-    }
+    // The folder ends after the last separator, met walking back over the file's name; the
+    // kinds of separator in the folder are looked for with Qt's vector scans.
+    const qsizetype folderEnd = LastDelimiter(BasePath) + 1;
     if (folderEnd == 0 || RelativePath.isEmpty()) return BasePath.left(folderEnd);
-    const char16_t sep = slash && !backslashOrColon ? u'/' : u'\\';
+    // No separator follows the folder, so a folder without "\\" or ":" has a "/".
+    const QStringView folder = QStringView(BasePath).first(folderEnd);
+    const char16_t sep = folder.contains(u'\\') || folder.contains(u':') ? u'\\' : u'/';
     // Written in place: the folder, then a separator and each segment, fit in this storage
     // (".." only takes away).
     QString result(folderEnd + RelativePath.size() + 1, Qt::Uninitialized);

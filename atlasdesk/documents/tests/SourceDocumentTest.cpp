@@ -50,6 +50,20 @@ TEST(SourceDocument, TheKindIsAskedOncePerPathValue) {
     EXPECT_EQ(document.Asked, QStringList({"/d/Main.SchDoc", "/d/MAIN.SchDoc"}));
 }
 
+TEST(SourceDocument, AKindKnownForItsPathIsNotAskedUntilThePathChanges) {
+    TCountingDocument other(nullptr, QStringLiteral("/d/top.vhd"));
+    other.SetKnownDocumentKind(QStringLiteral("/d/other.vhd"), QStringLiteral("VHDL"));
+    EXPECT_EQ(other.GetDocumentKind(), QStringLiteral("SCH")) << "a kind for another path is not taken";
+
+    TCountingDocument document(nullptr, QStringLiteral("/d/top.vhd"));
+    document.SetKnownDocumentKind(QStringLiteral("/d/top.vhd"), QStringLiteral("VHDL"));
+    EXPECT_EQ(document.GetDocumentKind(), QStringLiteral("VHDL"));
+    EXPECT_TRUE(document.Asked.isEmpty());
+    document.SetFullPath(QStringLiteral("/d/renamed.vhd"));
+    EXPECT_EQ(document.GetDocumentKind(), QStringLiteral("SCH"));
+    EXPECT_EQ(document.Asked, QStringList({"/d/renamed.vhd"}));
+}
+
 TEST(SourceDocument, FindComponentPrefersTheUniqueIdIndex) {
     testing_support::TModelTestEnvironment env;
     TSourceDocument document(nullptr, QStringLiteral("/d/Main.SchDoc"));

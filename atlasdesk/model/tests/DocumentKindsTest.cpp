@@ -69,6 +69,7 @@ TEST(DocumentKinds, KindOfAFileStepByStep) {
         {"/d/import.dsn", "TEXT", "IMPORTED_SCH"}, // the importers come after the router
         {"/d/legacy.imp", "TEXT", "IMPORTED_SCH"},
         {"/d/archive.DDB", "DDB", "DDB"}, // the extension has the last word
+        {"/d/archive.dDb", "DDB", "DDB"}, // whatever its case
         {"/d/ulko.NET", "PCB", "ULKO16_NETLIST"},
         {"/d/other.NET", "PCB", "PCB"},
         {"/d/none", "", ""},
@@ -130,6 +131,11 @@ TEST(DocumentKinds, EachPathKeepsItsAnswerWhateverWasAskedBefore) {
         EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs);
         EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.vhd"_qs), u"VHDL"_qs);
         EXPECT_EQ(GetDocumentKindOfFile(u"/d/top.cpp"_qs), u"TEXT"_qs);
+        QString kind;
+        EXPECT_EQ(GetObjectIdOfFile(u"/d/top.vhd"_qs, kind), eIdDocumentVHDL);
+        EXPECT_EQ(kind, u"VHDL"_qs);
+        EXPECT_EQ(GetObjectIdOfFile(u"/d/new.cpp"_qs, kind), eIdDocumentGeneric) << "asked first with its kind";
+        EXPECT_EQ(kind, u"TEXT"_qs);
     }
 }
 
@@ -156,9 +162,13 @@ TEST(DocumentKinds, KindTextsNameTheirObjectKindsIgnoringCase) {
         {"FPGAPROJECT", eIdProjectFPGA}, {"fpgaProject", eIdProjectFPGA}, {"ProjectGroup", eIdWorkspace},
         {"PROJECTGROUP", eIdWorkspace},  {"wavesim", eIdDocumentWave},    {"c", eIdDocumentC},
         {"", eIdDocumentGeneric},        {"VHDL ", eIdDocumentGeneric},   {"NOSUCHKIND", eIdDocumentGeneric},
+        {"VendorConstraint", eIdDocumentVendorConstraints}, {"VENDORCONSTRAINTS", eIdDocumentGeneric},
     };
     for (const auto& [kind, id] : rows)
         EXPECT_EQ(DocumentKindToObjectId(QLatin1String(kind)), id) << kind;
+    // A letter beyond ASCII folds as the names' comparison folds it.
+    EXPECT_EQ(DocumentKindToObjectId(u"\u017Fch"_qs), eIdDocumentSCH);
+    EXPECT_EQ(DocumentKindToObjectId(u"SCH\u00E9"_qs), eIdDocumentGeneric);
 }
 
 } // namespace document_kind_scope

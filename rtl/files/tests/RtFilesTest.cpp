@@ -10,6 +10,7 @@
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_NativePath.h"
+#include "rtl/files/Rt_RelativePath.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
@@ -45,6 +46,27 @@ TEST(FileUtil, SlashesAndSeparators) {
 
 // A path reaches the system as the file name's own encoding makes it, whether it is packed
 // in place (ASCII of a usual length) or not.
+// The joining separator follows the base's folder: "/" only when it has no "\\" and no
+// drive, whichever separator ends it.
+TEST(FileUtil, RelativePathsJoinWithTheSeparatorOfTheBaseFolder) {
+    const struct {
+        const char* Base;
+        const char* Relative;
+        const char* Expanded;
+    } rows[] = {
+        {"/home/u/p/f.prj", "x.vhd", "/home/u/p/x.vhd"},
+        {"/home/u\\p/f.prj", "x.vhd", "/home/u\\p\\x.vhd"},
+        {"Board:/a/f.txt", "x.txt", "Board:/a\\x.txt"},
+        {"/home/u/p\\f.prj", "d/x.vhd", "/home/u/p\\d\\x.vhd"},
+        {"Board:f.txt", "x.txt", "Board:\\x.txt"},
+        {"f.txt", "x.txt", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ExpandRelativePathText(QString::fromUtf8(row.Base), QString::fromUtf8(row.Relative)),
+                  QString::fromUtf8(row.Expanded))
+            << row.Base << " + " << row.Relative;
+}
+
 TEST(FileUtil, NativePathsAreTheEncodedNames) {
     const QString cases[] = {QString(),
                              u"/a/b.vhd"_qs,
