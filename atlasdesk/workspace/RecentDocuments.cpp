@@ -1,6 +1,7 @@
 #include "atlasdesk/workspace/RecentDocuments.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFileInfo>
 
@@ -93,6 +94,22 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
     return Remove(FGroups, Path, false) || Remove(FProjects, Path, true) || Remove(FDocuments, Path, true);
 }
 
+void TRecentDocumentsList::RemoveRecentDocument(const QString& Path, int Times) {
+    // Each call takes the first entry left that matches: the first Times of them in the
+    // lists' order.
+    const std::pair<TList*, bool> lists[] = {{&FGroups, false}, {&FProjects, true}, {&FDocuments, true}};
+    for (auto [list, caseSensitive] : lists)
+        for (size_t i = 0; i < list->size() && Times > 0;) {
+            const QString& entry = (*list)[i].Path;
+            if (caseSensitive ? entry == Path : SameTextFromEnd(entry, Path)) {
+                list->erase(list->begin() + qsizetype(i));
+                --Times;
+            } else {
+                ++i;
+            }
+        }
+}
+
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
     RemoveRecentDocument(Path);
     if (Path.isEmpty() || !PathExists(Path)) return;
@@ -136,14 +153,6 @@ bool TRecentDocumentsList::Contains(const QString& Path, int ObjectKind) const {
     // differ at the first character looked at.
     return std::any_of(list.begin(), list.end(),
                        [&](const TRecentDocument& Entry) { return SameTextFromEnd(Entry.Path, Path); });
-}
-
-QSet<QString> TRecentDocumentsList::FoldedPaths() const {
-    QSet<QString> paths;
-    for (const TList* list : {&FGroups, &FProjects, &FDocuments})
-        for (const TRecentDocument& entry : *list)
-            paths.insert(CaseFolded(entry.Path));
-    return paths;
 }
 
 bool TRecentDocumentsList::PathExists(const QString& Path) {
