@@ -630,23 +630,31 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     TRecentDocumentsList& list = RecentDocumentsList();
     // Every path leaves the lists as its opening and its entry's renewal take it out (a path
     // on none of them has no entry to lose) ... The few entries find their paths, rather than
-    // every path looking among the entries.
-    std::vector<bool> listed(size_t(Paths.size()), false);
+    // every path looking among the entries. A path's removals take only entries that fold as
+    // it does, which no other path's removals touch: what the lists hold of it is what they
+    // held before.
+    enum : uint8_t { cListed = 1, cOnProjectsOrDocuments = 2 };
+    std::vector<uint8_t> entries(size_t(Paths.size()), 0);
     for (const int kind : {TRecentDocumentsList::cKindRecentWorkspace, TRecentDocumentsList::cKindRecentProject,
                            int(eRecentDocuments)})
-        for (int n = 1; n <= list.Count(kind); ++n)
-            if (const auto found = byKey.constFind(TNameKey{list.GetRecentDocument(n, kind)->Path});
-                found != byKey.cend())
-                listed[size_t(*found)] = true;
+        for (int n = 1; n <= list.Count(kind); ++n) {
+            const QString& entry = list.GetRecentDocument(n, kind)->Path;
+            const auto found = byKey.constFind(TNameKey{entry});
+            if (found == byKey.cend()) continue;
+            uint8_t& of = entries[size_t(*found)];
+            of |= cListed;
+            if (kind != TRecentDocumentsList::cKindRecentWorkspace &&
+                TRecentDocumentsList::SamePath(entry, Paths[*found]))
+                of |= cOnProjectsOrDocuments;
+        }
     for (qsizetype i = 0; i < Paths.size(); ++i) {
-        const QString& path = Paths[i];
-        if (!listed[size_t(i)]) continue;
+        const uint8_t of = entries[size_t(i)];
+        if (!(of & cListed)) continue;
         // As ForgetOpenedDocument with the panel, as RemoveRecentDocument without it.
-        if (!files || list.Contains(path, TRecentDocumentsList::cKindRecentProject) ||
-            list.Contains(path, eRecentDocuments))
-            list.RemoveRecentDocument(path, files ? 3 : 2);
+        if (!files || (of & cOnProjectsOrDocuments))
+            list.RemoveRecentDocument(Paths[i], files ? 3 : 2);
         else
-            list.RemoveRecentDocument(path);
+            list.RemoveRecentDocument(Paths[i]);
     }
     // ... and comes back in at the front, where the later ones push the earlier out: only the
     // newest that are recorded at all stay, and only they are looked at.

@@ -155,6 +155,10 @@ bool TRecentDocumentsList::Contains(const QString& Path, int ObjectKind) const {
                        [&](const TRecentDocument& Entry) { return SameTextFromEnd(Entry.Path, Path); });
 }
 
+bool TRecentDocumentsList::SamePath(const QString& Entry, const QString& Path) {
+    return SameTextFromEnd(Entry, Path);
+}
+
 bool TRecentDocumentsList::PathExists(const QString& Path) {
     return QFileInfo::exists(Path) || VFS_FileExists(Path);
 }

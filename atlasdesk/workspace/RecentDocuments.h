@@ -48,6 +48,8 @@ public:
     int Count(int ObjectKind) const;
     // Whether the list of the object kind holds the path, case ignored.
     bool Contains(const QString& Path, int ObjectKind) const;
+    // Whether an entry's path is Path as Contains compares them.
+    static bool SamePath(const QString& Entry, const QString& Path);
     // Whether a path can be an entry: the file is there, on disk or in the host's file system.
     static bool PathExists(const QString& Path);
 
