@@ -461,13 +461,14 @@ public:
         bool found = false;
         const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
                                             [](const TEntry& entry, int32_t n) { return entry.Number < n; });
-        // Case folding keeps the length: a name of another length is told apart at once.
-        for (auto entry = first; entry != FEntries.end() && entry->Number == N; ++entry)
-            if (entry->Prefix.size() == Prefix.size() &&
-                entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
-                if (entry->Prefix == Prefix) return true;
-                found = true;
-            }
+        // Case folding keeps the length: a name of another length is told apart at once. A
+        // name spelt as asked (nearly every one) is told without the slower comparison that
+        // ignores case.
+        for (auto entry = first; entry != FEntries.end() && entry->Number == N; ++entry) {
+            if (entry->Prefix.size() != Prefix.size()) continue;
+            if (entry->Prefix == Prefix) return true;
+            if (entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) found = true;
+        }
         return found && Ini.SectionExists(Numbered(Prefix, N));
     }
 
