@@ -995,7 +995,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         ShowError(QStringLiteral("Unrecognized Project File Version:") + version, QStringLiteral("Error"));
         return;
     }
-    for (int32_t n = 0; ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
+    // Most files have no comparison options: their first key's name is not made for them.
+    const bool comparisons = ini.SectionExists(cComparisonOptions);
+    for (int32_t n = 0;
+         comparisons && ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
          ++n) {
         const QString text =
             ini.ReadString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n), QString());
