@@ -28,6 +28,8 @@ const QString cEntryName = QStringLiteral("RecentDocument");
 // length and beginning, so the ends are compared first and most pairs differ at once.
 bool SameTextFromEnd(const QString& A, const QString& B) {
     if (A.size() != B.size()) return false;
+    // The same path as written, as a load's paths find their entries, is told at once.
+    if (A == B) return true;
     for (qsizetype i = A.size() - 1; i >= 0; --i) {
         const char16_t a = A[i].unicode(), b = B[i].unicode();
         if (a == b) continue;
