@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -448,6 +449,7 @@ public:
             for (qsizetype k = digits; k < name.size(); ++k)
                 number = number * 10 + (name[k].unicode() - u'0');
             FEntries.push_back({QStringView(name).first(digits), number});
+            FPrefixLengths |= digits < 64 ? uint64_t(1) << digits : cLongPrefix;
         }
         // By number, so a question looks only at the sections of its number: a project of
         // thousands of documents asks once for each of them.
@@ -458,6 +460,8 @@ public:
     // Whether the family's section of number N is there. Names compare as the file compares
     // them, ignoring case; only a name spelt otherwise than asked is confirmed by the file.
     bool Has(const TCustomIniFile& Ini, const QString& Prefix, int32_t N) const {
+        // A family none of whose names has the length of its own is not there at all.
+        if (!(FPrefixLengths & (Prefix.size() < 64 ? uint64_t(1) << Prefix.size() : cLongPrefix))) return false;
         bool found = false;
         const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
                                             [](const TEntry& entry, int32_t n) { return entry.Number < n; });
@@ -479,6 +483,9 @@ private:
         int32_t Number = 0;
     };
     std::vector<TEntry> FEntries;
+    // Bit L for a name of L units before its number; the top bit for any of 63 or more.
+    static constexpr uint64_t cLongPrefix = uint64_t(1) << 63;
+    uint64_t FPrefixLengths = 0;
 };
 
 // Each numbered family from its first section on, up to the first number missing.
