@@ -109,6 +109,13 @@ TImageList* FilesPanelImages(QObject* Owner) {
     return list;
 }
 
+// Whether the path names no folder of its own: empty, a bare name or one in "./", as
+// QFileInfo's path() is empty or "." for it, told without building one.
+bool IsBareName(const QString& Path) {
+    const qsizetype slash = Path.lastIndexOf(u'/');
+    return slash < 0 || (slash == 1 && Path[0] == u'.');
+}
+
 TRecentKind RecentKindOf(const QString& Path) {
     if (IsProjectGroupFile(Path)) return eRecentWorkspaces;
     if (IsProjectFile(Path)) return eRecentProjects;
@@ -440,8 +447,7 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
 
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind) {
     HostKind.clear();
-    const QString folder = QFileInfo(Path).path();
-    if (folder.isEmpty() || folder == QLatin1String(".") || !Exists) return true;
+    if (!Exists || IsBareName(Path)) return true;
     InterfacePtr<IClient> client = Client();
     if (!client) return false;
     HostKind = client->GetDocumentKindFromDocumentPath(Path);
@@ -604,15 +610,15 @@ void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path) {
 
 void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // With a path met twice the order of the single updates matters: such a list is recorded
-    // one by one.
-    QStringList folded;
-    folded.reserve(Paths.size());
-    for (const QString& path : Paths)
-        folded << CaseFolded(path);
-    // Told apart sorted: a hash set of the paths costs more than the sort.
-    QStringList sorted = folded;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    // one by one. The keys compare as the case-folded paths do, without a folded copy.
+    QHash<TNameKey, qsizetype> byKey;
+    byKey.reserve(Paths.size());
+    bool twice = false;
+    for (qsizetype i = 0; i < Paths.size() && !twice; ++i) {
+        byKey.emplace(TNameKey{Paths[i]}, i);
+        twice = byKey.size() <= i;
+    }
+    if (twice) {
         for (const QString& path : Paths) {
             RecordDocumentOpened(Workspace, path);
             RecordDocumentClosed(Workspace, path);
@@ -623,18 +629,32 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // The lists are looked up once for all the paths.
     TRecentDocumentsList& list = RecentDocumentsList();
     // Every path leaves the lists as its opening and its entry's renewal take it out (a path
-    // on none of them has no entry to lose) ...
-    const QSet<QString> listed = list.FoldedPaths();
-    for (qsizetype i = 0; i < Paths.size(); ++i) {
-        const QString& path = Paths[i];
-        if (!listed.contains(folded[i])) continue;
-        // As ForgetOpenedDocument with the panel, as RemoveRecentDocument without it.
-        if (!files || list.Contains(path, TRecentDocumentsList::cKindRecentProject) ||
-            list.Contains(path, eRecentDocuments)) {
-            list.RemoveRecentDocument(path);
-            if (files) list.RemoveRecentDocument(path);
+    // on none of them has no entry to lose) ... The few entries find their paths, rather than
+    // every path looking among the entries. A path's removals take only entries that fold as
+    // it does, which no other path's removals touch: what the lists hold of it is what they
+    // held before.
+    enum : uint8_t { cListed = 1, cOnProjectsOrDocuments = 2 };
+    std::vector<uint8_t> entries(size_t(Paths.size()), 0);
+    for (const int kind : {TRecentDocumentsList::cKindRecentWorkspace, TRecentDocumentsList::cKindRecentProject,
+                           int(eRecentDocuments)})
+        for (int n = 1; n <= list.Count(kind); ++n) {
+            const QString& entry = list.GetRecentDocument(n, kind)->Path;
+            const auto found = byKey.constFind(TNameKey{entry});
+            if (found == byKey.cend()) continue;
+            uint8_t& of = entries[size_t(*found)];
+            of |= cListed;
+            if (kind != TRecentDocumentsList::cKindRecentWorkspace &&
+                TRecentDocumentsList::SamePath(entry, Paths[*found]))
+                of |= cOnProjectsOrDocuments;
         }
-        list.RemoveRecentDocument(path);
+    for (qsizetype i = 0; i < Paths.size(); ++i) {
+        const uint8_t of = entries[size_t(i)];
+        if (!(of & cListed)) continue;
+        // As ForgetOpenedDocument with the panel, as RemoveRecentDocument without it.
+        if (!files || (of & cOnProjectsOrDocuments))
+            list.RemoveRecentDocument(Paths[i], files ? 3 : 2);
+        else
+            list.RemoveRecentDocument(Paths[i]);
     }
     // ... and comes back in at the front, where the later ones push the earlier out: only the
     // newest that are recorded at all stay, and only they are looked at.

@@ -71,9 +71,11 @@ namespace panel_notifications {
 namespace {
 
 int32_t IndexOf(TWorkspace& Workspace, TProject* Project) {
+    // A project is on the list once. Looked for from the end: the project a load has just
+    // opened, which tells its panels, is the last one.
     const std::vector<TProject*>& projects = Workspace.ProjectList();
-    const auto found = std::find(projects.begin(), projects.end(), Project);
-    return Project && found != projects.end() ? int32_t(found - projects.begin()) : -1;
+    const auto found = std::find(projects.rbegin(), projects.rend(), Project);
+    return Project && found != projects.rend() ? int32_t(projects.rend() - found) - 1 : -1;
 }
 
 // The panel in the slot, told with the project's index once its pages are up to date.

@@ -415,8 +415,11 @@ bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {
     static const QString cKinds[] = {QStringLiteral("OUTPUTJOB"),    QStringLiteral("CONSTRAINT"),
                                      QStringLiteral("DATABASELINK"), QStringLiteral("Annotation"),
                                      QStringLiteral("HARNESS"),      QStringLiteral("VENDORCONSTRAINT")};
-    return std::any_of(std::begin(cKinds), std::end(cKinds),
-                       [&](const QString& Name) { return NamesMatch(kind, Name); });
+    // Two ASCII names of different lengths never match: most kinds are told apart by length.
+    const bool ascii = std::all_of(kind.cbegin(), kind.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return std::any_of(std::begin(cKinds), std::end(cKinds), [&](const QString& Name) {
+        return (!ascii || kind.size() == Name.size()) && NamesMatch(kind, Name);
+    });
 }
 
 // ---- configurations

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -448,6 +449,7 @@ public:
             for (qsizetype k = digits; k < name.size(); ++k)
                 number = number * 10 + (name[k].unicode() - u'0');
             FEntries.push_back({QStringView(name).first(digits), number});
+            FPrefixLengths |= digits < 64 ? uint64_t(1) << digits : cLongPrefix;
         }
         // By number, so a question looks only at the sections of its number: a project of
         // thousands of documents asks once for each of them.
@@ -458,16 +460,19 @@ public:
     // Whether the family's section of number N is there. Names compare as the file compares
     // them, ignoring case; only a name spelt otherwise than asked is confirmed by the file.
     bool Has(const TCustomIniFile& Ini, const QString& Prefix, int32_t N) const {
+        // A family none of whose names has the length of its own is not there at all.
+        if (!(FPrefixLengths & (Prefix.size() < 64 ? uint64_t(1) << Prefix.size() : cLongPrefix))) return false;
         bool found = false;
         const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
                                             [](const TEntry& entry, int32_t n) { return entry.Number < n; });
-        // Case folding keeps the length: a name of another length is told apart at once.
-        for (auto entry = first; entry != FEntries.end() && entry->Number == N; ++entry)
-            if (entry->Prefix.size() == Prefix.size() &&
-                entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) {
-                if (entry->Prefix == Prefix) return true;
-                found = true;
-            }
+        // Case folding keeps the length: a name of another length is told apart at once. A
+        // name spelt as asked (nearly every one) is told without the slower comparison that
+        // ignores case.
+        for (auto entry = first; entry != FEntries.end() && entry->Number == N; ++entry) {
+            if (entry->Prefix.size() != Prefix.size()) continue;
+            if (entry->Prefix == Prefix) return true;
+            if (entry->Prefix.compare(Prefix, Qt::CaseInsensitive) == 0) found = true;
+        }
         return found && Ini.SectionExists(Numbered(Prefix, N));
     }
 
@@ -478,6 +483,9 @@ private:
         int32_t Number = 0;
     };
     std::vector<TEntry> FEntries;
+    // Bit L for a name of L units before its number; the top bit for any of 63 or more.
+    static constexpr uint64_t cLongPrefix = uint64_t(1) << 63;
+    uint64_t FPrefixLengths = 0;
 };
 
 // Each numbered family from its first section on, up to the first number missing.
@@ -994,7 +1002,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         ShowError(QStringLiteral("Unrecognized Project File Version:") + version, QStringLiteral("Error"));
         return;
     }
-    for (int32_t n = 0; ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
+    // Most files have no comparison options: their first key's name is not made for them.
+    const bool comparisons = ini.SectionExists(cComparisonOptions);
+    for (int32_t n = 0;
+         comparisons && ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
          ++n) {
         const QString text =
             ini.ReadString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n), QString());

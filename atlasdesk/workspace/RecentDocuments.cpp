@@ -1,6 +1,7 @@
 #include "atlasdesk/workspace/RecentDocuments.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFileInfo>
 
@@ -27,6 +28,8 @@ const QString cEntryName = QStringLiteral("RecentDocument");
 // length and beginning, so the ends are compared first and most pairs differ at once.
 bool SameTextFromEnd(const QString& A, const QString& B) {
     if (A.size() != B.size()) return false;
+    // The same path as written, as a load's paths find their entries, is told at once.
+    if (A == B) return true;
     for (qsizetype i = A.size() - 1; i >= 0; --i) {
         const char16_t a = A[i].unicode(), b = B[i].unicode();
         if (a == b) continue;
@@ -93,6 +96,22 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
     return Remove(FGroups, Path, false) || Remove(FProjects, Path, true) || Remove(FDocuments, Path, true);
 }
 
+void TRecentDocumentsList::RemoveRecentDocument(const QString& Path, int Times) {
+    // Each call takes the first entry left that matches: the first Times of them in the
+    // lists' order.
+    const std::pair<TList*, bool> lists[] = {{&FGroups, false}, {&FProjects, true}, {&FDocuments, true}};
+    for (auto [list, caseSensitive] : lists)
+        for (size_t i = 0; i < list->size() && Times > 0;) {
+            const QString& entry = (*list)[i].Path;
+            if (caseSensitive ? entry == Path : SameTextFromEnd(entry, Path)) {
+                list->erase(list->begin() + qsizetype(i));
+                --Times;
+            } else {
+                ++i;
+            }
+        }
+}
+
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
     RemoveRecentDocument(Path);
     if (Path.isEmpty() || !PathExists(Path)) return;
@@ -138,12 +157,8 @@ bool TRecentDocumentsList::Contains(const QString& Path, int ObjectKind) const {
                        [&](const TRecentDocument& Entry) { return SameTextFromEnd(Entry.Path, Path); });
 }
 
-QSet<QString> TRecentDocumentsList::FoldedPaths() const {
-    QSet<QString> paths;
-    for (const TList* list : {&FGroups, &FProjects, &FDocuments})
-        for (const TRecentDocument& entry : *list)
-            paths.insert(CaseFolded(entry.Path));
-    return paths;
+bool TRecentDocumentsList::SamePath(const QString& Entry, const QString& Path) {
+    return SameTextFromEnd(Entry, Path);
 }
 
 bool TRecentDocumentsList::PathExists(const QString& Path) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include <QSet>
 #include <QString>
 
 namespace atlasdesk {
@@ -41,14 +40,16 @@ public:
     void AppendRecentDocument(const QString& Path);
     // From the first list holding it: project groups, projects, documents.
     bool RemoveRecentDocument(const QString& Path);
+    // As many calls of the one above, in one pass over the lists.
+    void RemoveRecentDocument(const QString& Path, int Times);
     // Index from 1; ObjectKind 4 reads the project groups, 3 the projects, any other the
     // documents. Nil outside the list.
     const TRecentDocument* GetRecentDocument(int Index, int ObjectKind) const;
     int Count(int ObjectKind) const;
     // Whether the list of the object kind holds the path, case ignored.
     bool Contains(const QString& Path, int ObjectKind) const;
-    // Every entry's path of the three lists, case-folded: a path not among them is on no list.
-    QSet<QString> FoldedPaths() const;
+    // Whether an entry's path is Path as Contains compares them.
+    static bool SamePath(const QString& Entry, const QString& Path);
     // Whether a path can be an entry: the file is there, on disk or in the host's file system.
     static bool PathExists(const QString& Path);
 

@@ -1,6 +1,8 @@
 #include "atlasdesk/workspace/Workspace.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 
@@ -243,7 +245,7 @@ public:
     InterfacePtr<IServerDocument> Find(const QString& Path) const {
         if (FLastFound && Path == FLastPath) return FLastDocument;
         FLastPath = Path;
-        FLastDocument = FDocuments.value(TPathKey(Path));
+        FLastDocument = MayBeOpen(Path) ? FDocuments.value(TPathKey(Path)) : nullptr;
         FLastFound = true;
         return FLastDocument;
     }
@@ -276,10 +278,40 @@ private:
             for (int32_t d = 0; d < module->GetDocumentCount(); ++d) {
                 const InterfacePtr<IServerDocument> document = module->GetDocuments(d);
                 if (!document) continue;
-                InterfacePtr<IServerDocument>& first = FDocuments[TPathKey(document->GetFileName())];
+                const QString path = document->GetFileName();
+                InterfacePtr<IServerDocument>& first = FDocuments[TPathKey(path)];
                 if (!first) first = document;
+                NoteLength(path);
             }
         }
+    }
+
+    // Four units at a time: a path is looked at whole for each probe.
+    static bool IsAscii(const QString& Path) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(Path.constData());
+        const qsizetype size = Path.size();
+        qsizetype i = 0;
+        for (; i + 4 <= size; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, units + i, sizeof word);
+            if (word & 0xFF80FF80FF80FF80ull) return false;
+        }
+        for (; i < size; ++i)
+            if (units[i] >= 0x80) return false;
+        return true;
+    }
+    void NoteLength(const QString& Path) {
+        FAllAscii = FAllAscii && IsAscii(Path);
+        const size_t length = size_t(Path.size());
+        if (length >= FLengths.size()) FLengths.resize(length + 1, false);
+        FLengths[length] = true;
+    }
+    // Whether a document of the path can be among the client's: ASCII paths of other lengths
+    // never match, however case goes, so most paths of a workspace not open in the client
+    // (its projects' source documents) are told apart without hashing them.
+    bool MayBeOpen(const QString& Path) const {
+        const size_t length = size_t(Path.size());
+        return !FAllAscii || (length < FLengths.size() && FLengths[length]) || !IsAscii(Path);
     }
 
     struct TKindClass {
@@ -289,6 +321,9 @@ private:
 
     // By path, case ignored: a lookup by its key folds nothing and makes no text.
     QHash<TPathKey, InterfacePtr<IServerDocument>> FDocuments;
+    // The lengths of the client's paths, and whether all of them are ASCII.
+    std::vector<bool> FLengths;
+    bool FAllAscii = true;
     mutable QString FLastPath;
     mutable InterfacePtr<IServerDocument> FLastDocument;
     mutable bool FLastFound = false;

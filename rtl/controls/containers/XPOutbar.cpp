@@ -111,7 +111,7 @@ TXPOutbarItem::~TXPOutbarItem() {
 
 void TXPOutbarItem::SetCaption(const QString& Value) {
     FCaption = Value;
-    FGroup->FBar->Realign();
+    FGroup->FBar->CaptionChanged(this);
 }
 
 void TXPOutbarItem::SetFont(const QFont& Value) {
@@ -350,6 +350,9 @@ void TXPOutbar::Realign() {
         return;
     }
     FRealignPending = false;
+    FCaptionsPending.clear();
+    FLaidOutWidth = width();
+    FLaidOutImages = FImages ? QSize(FImages->Width(), FImages->Height()) : QSize();
     int y = GroupTop;
     for (const auto& group : FGroups) {
         group->Layout(GroupLeft, y, width() - 2 * GroupLeft);
@@ -360,7 +363,47 @@ void TXPOutbar::Realign() {
 }
 
 void TXPOutbar::EndUpdate() {
-    if (FUpdateCount > 0 && --FUpdateCount == 0 && FRealignPending) Realign();
+    if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        if (FRealignPending)
+            Realign();
+        else if (!FCaptionsPending.empty())
+            RelayoutCaptions();
+    }
+}
+
+void TXPOutbar::CaptionChanged(TXPOutbarItem* Item) {
+    if (FUpdateCount == 0 || FRealignPending) {
+        Realign();
+        return;
+    }
+    if (std::find(FCaptionsPending.begin(), FCaptionsPending.end(), Item) == FCaptionsPending.end())
+        FCaptionsPending.push_back(Item);
+}
+
+void TXPOutbar::RelayoutCaptions() {
+    // A caption sets only its own row's caption width: laid out again where it is, the row
+    // comes out as a whole layout would make it while the bar's width, the images and the
+    // row's height are those of the last one. Anything else lays the whole bar out.
+    const std::vector<TXPOutbarItem*> items = std::move(FCaptionsPending);
+    FCaptionsPending.clear();
+    if (FDestroying) return;
+    const QSize images = FImages ? QSize(FImages->Width(), FImages->Height()) : QSize();
+    if (width() != FLaidOutWidth || images != FLaidOutImages) {
+        Realign();
+        return;
+    }
+    for (TXPOutbarItem* item : items) {
+        // A collapsed group's rows are not laid out.
+        if (!item->FGroup->FExpanded && !item->FGroup->FAnimating) continue;
+        const QRect row = item->FRowRect;
+        item->Layout(row.left(), row.top(), row.width());
+        if (item->FRowRect != row) {
+            Realign();
+            return;
+        }
+    }
+    FHover = HitTest(CursorPos());
+    update();
 }
 
 void TXPOutbar::AppearanceChanged() {

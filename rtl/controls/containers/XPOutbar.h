@@ -333,6 +333,10 @@ private:
     void PaintPanel(QPainter& Canvas, TXPOutbarGroup& Group);
     void RenderButtonFace(TXPOutbarGroup& Group);
     QPoint CursorPos() const;
+    // A caption changed: inside an update only its row is laid out again at the end, when
+    // nothing else moved the rows.
+    void CaptionChanged(TXPOutbarItem* Item);
+    void RelayoutCaptions();
     // The height of a font and the width of a caption in it: the bar is laid out again
     // whenever its items change, and measuring is the dearest part of laying out a row.
     int TextHeight(const QFont& Font);
@@ -354,6 +358,11 @@ private:
     bool FDestroying = false;
     int FUpdateCount = 0;
     bool FRealignPending = false;
+    // The items whose captions changed in the update, and what the last whole layout was
+    // made for: the bar's width and the images' size.
+    std::vector<TXPOutbarItem*> FCaptionsPending;
+    int FLaidOutWidth = -1;
+    QSize FLaidOutImages;
     // The few fonts the rows are drawn in; a row in the bar's own font shares its data and
     // is matched without comparing the fonts' descriptions.
     std::vector<TMeasuredFont> FMeasuredFonts;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QFontMetrics>
 #include <QPointer>
 #include <QTest>
@@ -90,6 +92,35 @@ TEST_F(XPOutbarTest, ChangesDuringAnUpdateHoldAreLaidOutAtItsEnd) {
     EXPECT_EQ(other->HeaderRect().top(), otherTop) << "as many rows as before";
     bar.EndUpdate(); // an unmatched end changes nothing
     EXPECT_EQ(added->RowRect().top(), first.bottom() + 1);
+}
+
+// Captions renewed during a hold come out at its end as a whole layout makes them, also
+// when the bar was resized unseen meanwhile.
+TEST_F(XPOutbarTest, CaptionsChangedDuringAHoldAreLaidOutAsAWhole) {
+    tasks->SetExpanded(true);
+    const auto rects = [&] {
+        std::vector<QRect> all;
+        for (TXPOutbarGroup* group : {tasks, other}) {
+            all.push_back(group->HeaderRect());
+            all.push_back(group->PanelRect());
+            for (int i = 0; i < group->ItemCount(); ++i)
+                all.insert(all.end(), {group->Items(i)->RowRect(), group->Items(i)->CaptionRect()});
+        }
+        return all;
+    };
+    for (const bool resized : {false, true}) {
+        if (resized) {
+            bar.hide();
+            bar.resize(120, 400);
+        }
+        bar.BeginUpdate();
+        tasks->Items(0)->SetCaption(resized ? "A" : "A caption much longer than the row is wide");
+        tasks->Items(1)->SetCaption("Open");
+        bar.EndUpdate();
+        const std::vector<QRect> held = rects();
+        bar.Realign();
+        EXPECT_EQ(held, rects()) << (resized ? "resized" : "same width");
+    }
 }
 
 // The caption's width and height follow its text and its font, also when a text or a font
