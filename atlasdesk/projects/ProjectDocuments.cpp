@@ -217,7 +217,9 @@ std::unique_ptr<TSourceDocument> TProject::RemoveScrapDocument(TSourceDocument* 
 // ---- creating
 
 TSourceDocument* TProject::CreateDocument(const QString& Path, uint8_t Origin) {
-    std::unique_ptr<TSourceDocument> document = CreateDocumentOfKind(GetObjectIdOfFile(Path), this, Path);
+    QString kind;
+    std::unique_ptr<TSourceDocument> document = CreateDocumentOfKind(GetObjectIdOfFile(Path, kind), this, Path);
+    document->SetKnownDocumentKind(Path, kind);
     document->Origin = Origin;
     TSourceDocument* made = document.get();
     TakeOwnership(std::move(document));

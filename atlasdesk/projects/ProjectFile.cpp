@@ -360,8 +360,9 @@ public:
             return;
         }
         const TKeyEqual equal{memory->CaseSensitive()};
-        TStringList lines;
-        Ini.ReadSectionValues(Section, lines);
+        const TStringList* found = memory->SectionLines(Section);
+        if (!found) return;
+        const TStringList& lines = *found;
         for (int i = 0; i < lines.Count(); ++i) {
             const QString& line = lines[i];
             const qsizetype equals = line.indexOf(u'=');
