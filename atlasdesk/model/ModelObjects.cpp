@@ -160,7 +160,6 @@ public:
         TAbstractObject*& slot = page->Slots[size_t(Id & cPageMask)];
         if (!slot) return;
         slot = nullptr;
-        ++FGeneration;
         if (--page->Live == 0) {
             if (FLastPage == page) FLastPage = nullptr;
             FPages.erase(Id >> cPageBits);
@@ -170,7 +169,6 @@ public:
         const auto found = FPages.find(Id >> cPageBits);
         return found == FPages.end() ? nullptr : found->second->Slots[size_t(Id & cPageMask)];
     }
-    uint64_t Generation() const { return FGeneration; }
 
 private:
     struct TPage;
@@ -195,7 +193,6 @@ private:
     std::unordered_map<int64_t, std::unique_ptr<TPage>> FPages;
     int64_t FLastKey = 0;
     TPage* FLastPage = nullptr;
-    uint64_t FGeneration = 0;
 };
 
 TLiveObjectTable& LiveObjects() {
@@ -253,10 +250,6 @@ bool TAbstractObject::InheritsFrom(const TModelClass& Class) const {
 TAbstractObject* TAbstractObject::FindLiveObject(int64_t SerialId) {
     if (SerialId <= 0) return nullptr;
     return LiveObjects().Find(SerialId);
-}
-
-uint64_t TAbstractObject::LiveObjectGeneration() {
-    return LiveObjects().Generation();
 }
 
 bool TAbstractObject::GetAdapter() {

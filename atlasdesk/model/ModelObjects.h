@@ -80,10 +80,6 @@ public:
     }
     // The live object of a serial id, nil once it is freed or for an unknown id.
     static TAbstractObject* FindLiveObject(int64_t SerialId);
-    // Changes each time an object whose serial id was handed out is freed, and only then
-    // (ids are never reused, and an id is in the table from its first handing out): objects
-    // looked up by serial id while it stays the same are still those FindLiveObject answers.
-    static uint64_t LiveObjectGeneration();
 
     // The model holds millions of objects: the fields of these classes are ordered so that
     // they pack without holes. The kind and the adapter mark come last, so that a derived

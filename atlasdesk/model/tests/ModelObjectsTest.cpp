@@ -141,18 +141,6 @@ TEST(ModelObjectBase, LiveObjectsAreFoundUntilFreedAcrossManyIds) {
     EXPECT_EQ(TAbstractObject::FindLiveObject(-5), nullptr);
 }
 
-
-TEST(ModelObjectBase, TheLiveObjectGenerationMovesOnlyWhenAnObjectWithAnIdIsFreed) {
-    const uint64_t start = TAbstractObject::LiveObjectGeneration();
-    auto listed = std::make_unique<TConnective>(nullptr);
-    listed->SerialId();
-    auto unlisted = std::make_unique<TConnective>(nullptr);
-    EXPECT_EQ(TAbstractObject::LiveObjectGeneration(), start) << "made, and given an id";
-    unlisted.reset();
-    EXPECT_EQ(TAbstractObject::LiveObjectGeneration(), start) << "never in the table";
-    listed.reset();
-    EXPECT_NE(TAbstractObject::LiveObjectGeneration(), start);
-}
 TEST(ModelObjectBase, FlattenedDocumentFreesItsListNotTheParameters) {
     TSourceDocument sheet(nullptr, u"/d/a.SchDoc"_qs);
     TParameter* p = sheet.AddParameter(u"Title"_qs, u"Main"_qs);
