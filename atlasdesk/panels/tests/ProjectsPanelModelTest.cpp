@@ -514,10 +514,11 @@ TEST_F(ProjectsPanelModel, ARebuildAfterLargerAndSmallerTreesIsWhatAFreshModelBu
         if (!versionControlled.isEmpty()) fresh->SetVersionControlStatus(versionControlled, QStringLiteral("Modified"));
         fresh->Activate();
         EXPECT_EQ(everything(*model, {}), everything(*fresh, {})) << Step;
-        for (const auto& project : Projects)
-            if (project)
-                for (TSourceDocument* document : project->LogicalDocuments())
-                    EXPECT_EQ(model->DocumentNodes(document->FullPath()).size(), 1) << Step;
+        for (const auto& project : Projects) {
+            if (!project) continue;
+            for (TSourceDocument* document : project->LogicalDocuments())
+                EXPECT_EQ(model->DocumentNodes(document->FullPath()).size(), 1) << Step;
+        }
     };
     addProjects("m", 60);
     expectAsFresh("many");
