@@ -448,9 +448,9 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind) {
     HostKind.clear();
     if (!Exists || IsBareName(Path)) return true;
-    InterfacePtr<IClient> client = Client();
-    if (!client) return false;
-    HostKind = client->GetDocumentKindFromDocumentPath(Path);
+    // The host's kind of the file: within a load it was asked as the file opened, and is
+    // taken from that answer; outside one the host is asked.
+    HostKind = GetClientDocumentKindOfFile(Path);
     return SameText(HostKind, QStringLiteral("EDITSCRIPTINSTRUMENT"));
 }
 
