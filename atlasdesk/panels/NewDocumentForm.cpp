@@ -117,8 +117,10 @@ bool IsBareName(const QString& Path) {
 }
 
 TRecentKind RecentKindOf(const QString& Path) {
-    if (IsProjectGroupFile(Path)) return eRecentWorkspaces;
-    if (IsProjectFile(Path)) return eRecentProjects;
+    // One question of the file's kind for both tests.
+    const int32_t objectId = GetObjectIdOfFile(Path);
+    if (objectId == eIdWorkspace) return eRecentWorkspaces;
+    if (IsProjectObjectId(objectId)) return eRecentProjects;
     return eRecentDocuments;
 }
 
