@@ -117,8 +117,10 @@ bool IsBareName(const QString& Path) {
 }
 
 TRecentKind RecentKindOf(const QString& Path) {
-    if (IsProjectGroupFile(Path)) return eRecentWorkspaces;
-    if (IsProjectFile(Path)) return eRecentProjects;
+    // One question of the file's kind for both tests.
+    const int32_t objectId = GetObjectIdOfFile(Path);
+    if (objectId == eIdWorkspace) return eRecentWorkspaces;
+    if (IsProjectObjectId(objectId)) return eRecentProjects;
     return eRecentDocuments;
 }
 
@@ -448,9 +450,9 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
 bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path, bool Exists, QString& HostKind) {
     HostKind.clear();
     if (!Exists || IsBareName(Path)) return true;
-    InterfacePtr<IClient> client = Client();
-    if (!client) return false;
-    HostKind = client->GetDocumentKindFromDocumentPath(Path);
+    // The host's kind of the file: within a load it was asked as the file opened, and is
+    // taken from that answer; outside one the host is asked.
+    HostKind = GetClientDocumentKindOfFile(Path);
     return SameText(HostKind, QStringLiteral("EDITSCRIPTINSTRUMENT"));
 }
 

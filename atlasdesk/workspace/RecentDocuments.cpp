@@ -210,8 +210,37 @@ void TRecentDocumentsList::Save() const {
     batch.Close();
 }
 
+namespace {
+
+struct TRecentListState {
+    bool Scoped = false;
+    // Whether the root was looked at in the scope.
+    bool RootSeen = false;
+};
+
+TRecentListState& RecentListState() {
+    static TRecentListState state;
+    return state;
+}
+
+} // namespace
+
+TRecentListScope::TRecentListScope() {
+    TRecentListState& state = RecentListState();
+    if (state.Scoped) return;
+    state.Scoped = true;
+    state.RootSeen = false;
+    FOuter = true;
+}
+
+TRecentListScope::~TRecentListScope() {
+    if (FOuter) RecentListState() = TRecentListState{};
+}
+
 TRecentDocumentsList& RecentDocumentsList() {
     static std::unique_ptr<TRecentDocumentsList> list;
+    TRecentListState& state = RecentListState();
+    if (list && state.Scoped && state.RootSeen) return *list;
     // The store file follows from the settings root alone: the root is compared, which is
     // asked for on every use of the lists, without making the file's name each time.
     static QString storeRoot;
@@ -220,6 +249,7 @@ TRecentDocumentsList& RecentDocumentsList() {
         storeRoot = root;
         list = std::make_unique<TRecentDocumentsList>();
     }
+    state.RootSeen = state.Scoped;
     return *list;
 }
 

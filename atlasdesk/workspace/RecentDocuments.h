@@ -78,4 +78,18 @@ private:
 // The process's lists, loaded on first use (again for a new settings root).
 TRecentDocumentsList& RecentDocumentsList();
 
+// While one lives, the settings root is taken as it was when the lists were first asked for
+// in it: a workspace load asks for the lists several times, and each look at the root reads
+// the environment. Scopes nest; the outermost one decides. Used on the thread that loads.
+class TRecentListScope {
+public:
+    TRecentListScope();
+    ~TRecentListScope();
+    TRecentListScope(const TRecentListScope&) = delete;
+    TRecentListScope& operator=(const TRecentListScope&) = delete;
+
+private:
+    bool FOuter = false;
+};
+
 } // namespace atlasdesk

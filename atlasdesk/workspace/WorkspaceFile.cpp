@@ -18,6 +18,7 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/StoredPaths.h"
+#include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
@@ -151,6 +152,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     // Each lock file is looked at once: as its document loads. The panels refreshed at the
     // end take that look's answer for the lock files that were missing.
     TFileLockLookScope lockLooks;
+    // The recent lists are asked for as the load renews them and its panels show them.
+    TRecentListScope recentLists;
     // Read before anything closes: a file that cannot be read changes nothing. A file read
     // from the disk is there; any other is looked for through the host first.
     std::optional<QByteArray> bytes = ReadPlainFile(Path);

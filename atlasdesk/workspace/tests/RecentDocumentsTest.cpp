@@ -129,6 +129,25 @@ TEST_F(RecentDocuments, AnEmptyStoreIsSeededFromTheExamplesFile) {
     EXPECT_EQ(again.Count(3), 1);
 }
 
+TEST_F(RecentDocuments, AScopeKeepsTheListsOfTheRootItFirstSaw) {
+    const QByteArray root = qgetenv("RACKMERE_SETTINGS_ROOT");
+    const TRecentDocumentsList* before = &RecentDocumentsList();
+    const QString other = testing_support::MakeTempDir("otherroot");
+    {
+        TRecentListScope scope;
+        EXPECT_EQ(&RecentDocumentsList(), before);
+        qputenv("RACKMERE_SETTINGS_ROOT", other.toLocal8Bit());
+        {
+            TRecentListScope inner;
+        }
+        EXPECT_EQ(&RecentDocumentsList(), before) << "the root is not looked at again in the scope";
+    }
+    const TRecentDocumentsList* after = &RecentDocumentsList();
+    EXPECT_NE(after, before) << "outside it the new root is seen";
+    qputenv("RACKMERE_SETTINGS_ROOT", root);
+    EXPECT_NE(&RecentDocumentsList(), after);
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST(DocumentBackups, TheProjectsBackupFolderIsListedUnlessBackupsAreOff) {
