@@ -67,9 +67,15 @@ uint64_t FoldedAsciiWord(uint64_t Word) {
     return Word | (upper >> 2);
 }
 
-bool IsAscii(const QString& Name) {
-    const char16_t* units = reinterpret_cast<const char16_t*>(Name.constData());
-    const qsizetype n = Name.size();
+constexpr char16_t FoldedAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+bool IsAscii(QStringView Text) noexcept {
+    const char16_t* units = Text.utf16();
+    const qsizetype n = Text.size();
     qsizetype i = 0;
     for (; i + 4 <= n; i += 4)
         if (Word(units + i) & cNonAsciiLanes) return false;
@@ -77,12 +83,6 @@ bool IsAscii(const QString& Name) {
         if (units[i] >= 0x80) return false;
     return true;
 }
-
-constexpr char16_t FoldedAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-}
-
-} // namespace
 
 bool NamesMatch(const QString& a, const QString& b) noexcept {
     // Side by side while the units are the same or ASCII: up to there each unit folds to

@@ -11,6 +11,9 @@ QString UpperCased(const QString& Name);
 // The same text as Name.toCaseFolded().
 QString CaseFolded(const QString& Name);
 
+// Whether every unit of Text is below 0x80, read four units at a time.
+bool IsAscii(QStringView Text) noexcept;
+
 // Whether CaseFolded(a) == CaseFolded(b), as a.compare(b, Qt::CaseInsensitive) == 0 tells it,
 // compared without a folded copy when both are ASCII.
 bool NamesMatch(const QString& a, const QString& b) noexcept;

@@ -416,7 +416,7 @@ bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {
                                      QStringLiteral("DATABASELINK"), QStringLiteral("Annotation"),
                                      QStringLiteral("HARNESS"),      QStringLiteral("VENDORCONSTRAINT")};
     // Two ASCII names of different lengths never match: most kinds are told apart by length.
-    const bool ascii = std::all_of(kind.cbegin(), kind.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii = IsAscii(kind);
     return std::any_of(std::begin(cKinds), std::end(cKinds), [&](const QString& Name) {
         return (!ascii || kind.size() == Name.size()) && NamesMatch(kind, Name);
     });

@@ -1,8 +1,6 @@
 #include "atlasdesk/workspace/Workspace.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <exception>
 #include <map>
 
@@ -286,20 +284,6 @@ private:
         }
     }
 
-    // Four units at a time: a path is looked at whole for each probe.
-    static bool IsAscii(const QString& Path) {
-        const char16_t* units = reinterpret_cast<const char16_t*>(Path.constData());
-        const qsizetype size = Path.size();
-        qsizetype i = 0;
-        for (; i + 4 <= size; i += 4) {
-            uint64_t word;
-            std::memcpy(&word, units + i, sizeof word);
-            if (word & 0xFF80FF80FF80FF80ull) return false;
-        }
-        for (; i < size; ++i)
-            if (units[i] >= 0x80) return false;
-        return true;
-    }
     void NoteLength(const QString& Path) {
         FAllAscii = FAllAscii && IsAscii(Path);
         const size_t length = size_t(Path.size());
