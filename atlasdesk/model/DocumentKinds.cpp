@@ -355,18 +355,13 @@ int32_t ObjectIdOfKind(const QString& Kind) {
 } // namespace
 
 int32_t GetObjectIdOfFile(const QString& Path) {
-    // Asked over and over for the same files while a workspace loads (is it a project, which
-    // document to make, how the panel shows it): remembered with the kind.
-    TKnownPath* known = KnownPath(Path);
-    if (!known) return ObjectIdOfKind(GetDocumentKindOfFile(Path));
-    if (!known->ObjectId) {
-        if (!known->Kind) known->Kind = AskDocumentKindOfFile(Path, known);
-        known->ObjectId = ObjectIdOfKind(*known->Kind);
-    }
-    return *known->ObjectId;
+    QString kind;
+    return GetObjectIdOfFile(Path, kind);
 }
 
 int32_t GetObjectIdOfFile(const QString& Path, QString& Kind) {
+    // Asked over and over for the same files while a workspace loads (is it a project, which
+    // document to make, how the panel shows it): remembered with the kind.
     TKnownPath* known = KnownPath(Path);
     if (!known) {
         Kind = GetDocumentKindOfFile(Path);
