@@ -459,6 +459,7 @@ void TMemIniFile::ReadSection(const QString& section, TStringList& strings) cons
 void TMemIniFile::ReadSections(TStringList& strings) const {
     strings.BeginUpdate();
     strings.Clear();
+    strings.SetCapacity(int(FSections.size() - FErasedCount));
     for (const auto& section : FSections)
         if (section) strings.Add(section->Name);
     strings.EndUpdate();

@@ -34,6 +34,10 @@ public:
     // Strings and their object slots.
     int Count() const { return static_cast<int>(FList.size()); }
     bool IsEmpty() const { return FList.empty(); }
+    // Room for that many strings, so that adding up to them moves none; never shrinks.
+    void SetCapacity(int capacity) {
+        if (capacity > 0) FList.reserve(static_cast<size_t>(capacity));
+    }
     // Raise EListError "List index out of bounds (N)" outside 0..Count-1.
     const QString& Get(int index) const;
     const QString& Strings(int index) const { return Get(index); }

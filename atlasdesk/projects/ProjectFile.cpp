@@ -438,6 +438,7 @@ const std::array<QString, cDocumentKeyCount>& DocumentKeys() {
 class TNumberedSections {
 public:
     explicit TNumberedSections(const TStringList& Sections) {
+        FEntries.reserve(size_t(Sections.Count()));
         for (int i = 0; i < Sections.Count(); ++i) {
             const QString& name = Sections[i];
             qsizetype digits = name.size();
