@@ -1,6 +1,7 @@
 #include "atlasdesk/model/Manage_Signals.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -1584,9 +1585,15 @@ public:
         return {first, uint32_t(Scratch.size())};
     }
     // Submits the findings [First, First + Count) of the signal of the name, in order, in the
-    // values given (which keep their room; they name no object afterwards).
+    // values given (which keep their room; they name no object afterwards). Prepared(i)
+    // gives finding i's detail made ahead, or nil.
     void Submit(size_t First, size_t Count, const QString& Name, TSourceDocument* Document,
                 TViolationValues& Values) const {
+        Submit(First, Count, Name, Document, Values, [](size_t) -> const TPreparedDetail* { return nullptr; });
+    }
+    template <class PreparedOf>
+    void Submit(size_t First, size_t Count, const QString& Name, TSourceDocument* Document,
+                TViolationValues& Values, PreparedOf&& Prepared) const {
         Values.Kept.clear();
         if (Values.Texts.size() == 1)
             Values.Texts.front() = Name;
@@ -1600,8 +1607,10 @@ public:
                 Values.Related.assign(Objects.begin() + finding.First,
                                       Objects.begin() + finding.First + finding.Count);
             Values.Numbers.assign(1, finding.Bit);
+            Values.Prepared = Prepared(i);
             SubmitViolationOfRow(*finding.Row, Document, Values);
         }
+        Values.Prepared = nullptr;
         Values.Related.clear();
     }
 };
@@ -3011,6 +3020,34 @@ void TSignalManager::CheckSignals() {
         return std::span<TAbstractObject* const>(found.Objects.data() + finding.First,
                                                  std::min<size_t>(finding.Count, 8));
     };
+    // Each finding's detail text and hash are made a few findings ahead of its submission, so
+    // that the line of the violation index its search starts at, which lies anywhere in a
+    // large index, is fetched meanwhile. The findings in the order they are submitted, each
+    // with its signal's place in the list.
+    std::vector<std::pair<uint32_t, uint32_t>> order;
+    order.reserve(found.Findings.size());
+    for (const uint32_t i : reported)
+        for (uint32_t f = spans[i].first; f < spans[i].first + spans[i].second; ++f)
+            order.emplace_back(f, i);
+    constexpr size_t cPrepareAhead = 3;
+    std::array<TPreparedDetail, cPrepareAhead + 1> prepared;
+    std::array<bool, cPrepareAhead + 1> preparedMade{};
+    const auto prepare = [&](size_t Position) {
+        const TSignalFindings::TFinding& finding = found.Findings[order[Position].first];
+        preparedMade[Position % prepared.size()] =
+            PrepareSignalDetail(*finding.Row, document, Signals[order[Position].second]->Name, finding.Bit,
+                                prepared[Position % prepared.size()]);
+    };
+    for (size_t p = 0; p < std::min(cPrepareAhead, order.size()); ++p)
+        prepare(p);
+    size_t position = 0;
+    // Called once per finding, in the order submitted.
+    const auto preparedOf = [&](size_t Finding) -> const TPreparedDetail* {
+        const size_t at = position++;
+        if (at + cPrepareAhead < order.size()) prepare(at + cPrepareAhead);
+        const bool made = at < order.size() && order[at].first == Finding && preparedMade[at % prepared.size()];
+        return made ? &prepared[at % prepared.size()] : nullptr;
+    };
     for (size_t k = 0; k < reported.size(); ++k) {
         if (k + 12 < reported.size()) FetchLine(&firstFinding(k + 12));
         if (k + 8 < reported.size()) {
@@ -3033,7 +3070,7 @@ void TSignalManager::CheckSignals() {
                     if (const TNet* net = static_cast<const TNetItem*>(object)->OwnerNetLogical)
                         FetchLine(&net->SuppressERC);
         const size_t i = reported[k];
-        found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values);
+        found.Submit(spans[i].first, spans[i].second, Signals[i]->Name, document, values, preparedOf);
     }
 }
 

@@ -766,16 +766,25 @@ namespace {
 // signal findings: a compile submits the same ones for every copy of a sheet), and whether
 // the project's manager would refuse it as equal to one it keeps: told before the violation
 // is made. Not told where submitting it would mark an editor object. The text is the
-// caller's scratch, copied only for a violation that is made.
+// caller's scratch, or the one the values give prepared; copied only for a violation that is
+// made.
 struct TKnownDetail {
-    QString& Text;
+    QString& Scratch;
+    const QString* Text = nullptr;
     uint64_t Hash = 0;
     bool Held = false;
 };
+// The rows whose detail text the name and the bit alone give.
+bool IsSignalTextRow(const TViolationKindRow& Row) {
+    return (Row.Kind == eError_SignalWithNoLoad || Row.Kind == eError_SignalWithNoDriver) &&
+           Row.Relate == TRelate::Given && Row.MatrixLevel == TMatrixLevel::None;
+}
+void WriteSignalTextOfRow(const TViolationKindRow& Row, QString& Text, const QString& Name, int64_t Bit) {
+    WriteSignalText(Text, Name, Bit, Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
+}
 bool KnownDetail(const TViolationKindRow& Row, TSourceDocument* Document, const TViolationValues& Values,
                  TKnownDetail& Detail) {
-    if (Row.Kind != eError_SignalWithNoLoad && Row.Kind != eError_SignalWithNoDriver) return false;
-    if (Row.Relate != TRelate::Given || Row.MatrixLevel != TMatrixLevel::None) return false;
+    if (!IsSignalTextRow(Row)) return false;
     const TProject* project = GetViolationProject(Document);
     const TViolationManager* manager = project ? project->ViolationManager() : nullptr;
     if (!manager) return false;
@@ -787,15 +796,32 @@ bool KnownDetail(const TViolationKindRow& Row, TSourceDocument* Document, const 
             static_cast<const TConnective*>(object)->SCHObjectHandle)
             return false;
     }
-    WriteSignalText(Detail.Text, Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
-                    Values.Numbers.empty() ? 0 : Values.Numbers.front(),
-                    Row.Kind == eError_SignalWithNoLoad ? cNoLoadTail : cNoDriverTail);
-    Detail.Hash = TViolationManager::DetailHash(Row.Kind, Detail.Text);
+    if (Values.Prepared) {
+        Detail.Text = &Values.Prepared->Text;
+        Detail.Hash = Values.Prepared->Hash;
+    } else {
+        WriteSignalTextOfRow(Row, Detail.Scratch, Values.Texts.isEmpty() ? QString() : Values.Texts.front(),
+                             Values.Numbers.empty() ? 0 : Values.Numbers.front());
+        Detail.Text = &Detail.Scratch;
+        Detail.Hash = TViolationManager::DetailHash(Row.Kind, Detail.Scratch);
+    }
     Detail.Held =
-        manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, Detail.Text, Detail.Hash);
+        manager->HoldsEqual(Row.Kind, project->ErrorLevel(Row.Kind), related, *Detail.Text, Detail.Hash);
     return true;
 }
 } // namespace
+
+bool PrepareSignalDetail(const TViolationKindRow& Row, const TSourceDocument* Document, const QString& Name,
+                         int64_t Bit, TPreparedDetail& Detail) {
+    if (!IsSignalTextRow(Row)) return false;
+    const TProject* project = GetViolationProject(Document);
+    const TViolationManager* manager = project ? project->ViolationManager() : nullptr;
+    if (!manager) return false;
+    WriteSignalTextOfRow(Row, Detail.Text, Name, Bit);
+    Detail.Hash = TViolationManager::DetailHash(Row.Kind, Detail.Text);
+    manager->FetchTextSlot(Detail.Hash);
+    return true;
+}
 
 bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
                             const TViolationValues& Values) {
@@ -819,7 +845,7 @@ bool SubmitViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Documen
     if (detail.Held) return false;
     std::unique_ptr<TViolation> violation = CreateViolationOfRow(Row, Document, Values);
     // Told not held just now: its manager need not search for it again.
-    violation->TakeDetail(QString(scratch.constData(), scratch.size()), detail.Hash, true);
+    violation->TakeDetail(QString(detail.Text->constData(), detail.Text->size()), detail.Hash, true);
     // It relates the objects given, all there (KnownDetail counted them): not looked up by id.
     if (size_t(violation->RelatedObjectCount()) == Values.Related.size())
         return TViolation::Submit(std::move(violation), Values.Related);

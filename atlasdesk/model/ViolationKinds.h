@@ -46,12 +46,21 @@ const TViolationKindRow& ViolationKindRowAt(int32_t Index);
 // Nil for an unknown class name.
 const TViolationKindRow* FindViolationKindRow(const QString& ClassName);
 
+// The detail text of a signal finding and its hash, made a few submissions ahead.
+struct TPreparedDetail {
+    QString Text;
+    uint64_t Hash = 0;
+};
+
 // The values a class keeps and the objects it relates, as its constructor takes them.
 struct TViolationValues {
     std::vector<TAbstractObject*> Kept;
     std::vector<TAbstractObject*> Related;
     QStringList Texts;
     std::vector<int64_t> Numbers;
+    // When set, what PrepareSignalDetail made for the row submitted, the first text and the
+    // first number of these values: taken in place of writing and hashing the text again.
+    const TPreparedDetail* Prepared = nullptr;
 };
 
 // A violation of the class, its kind, level, related objects and location set; raises
@@ -70,6 +79,12 @@ const TViolationKindRow& ViolationKindRowOf(const QString& ClassName);
 // SubmitViolationOfClass for the class of the row.
 bool SubmitViolationOfRow(const TViolationKindRow& Row, TSourceDocument* Document,
                           const TViolationValues& Values);
+// The detail text and hash that submitting a finding of the row on the bit of the signal of
+// the name makes before its violation, with the line of the project's index of kept texts
+// where the hash is looked up fetched: for a caller that submits many findings, each
+// prepared a few ahead. False, nothing made, for a row whose text is not told so.
+bool PrepareSignalDetail(const TViolationKindRow& Row, const TSourceDocument* Document, const QString& Name,
+                         int64_t Bit, TPreparedDetail& Detail);
 
 // Display names the detail texts use.
 QString BusKindName(int32_t Kind);

@@ -8,6 +8,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ErrorLevels.h"
+#include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/TextCompare.h"
@@ -321,6 +322,10 @@ TViolation* TViolationManager::FindEqual(TViolation* Violation, uint64_t Hash) c
 
 uint64_t TViolationManager::DetailHash(int32_t Kind, const QString& Detail) {
     return TextAndKindHash(Kind, Detail);
+}
+
+void TViolationManager::FetchTextSlot(uint64_t Hash) const {
+    if (!FByText.empty()) FetchLine(&FByText[FirstSlot(Hash, FByText.size() - 1)]);
 }
 
 bool TViolationManager::HoldsEqual(int32_t Kind, int32_t Level, int32_t RelatedCount, const QString& Detail,

@@ -129,6 +129,10 @@ public:
                     uint64_t Hash) const;
     // The hash of a detail text of the kind in the index of kept texts; never 0.
     static uint64_t DetailHash(int32_t Kind, const QString& Detail);
+    // Fetches the line of the index where a search for the hash starts, for a caller that
+    // tells its findings' hashes a few submissions ahead: the index of a large compile lies
+    // far beyond the cache. Reads nothing.
+    void FetchTextSlot(uint64_t Hash) const;
     void ClearViolations();
     void ClearViolationsOfStage(int32_t Stage);
     void ClearViolationsOfDocument(const TSourceDocument* Document);

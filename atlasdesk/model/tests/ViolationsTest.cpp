@@ -431,6 +431,33 @@ TEST_F(ViolationsFixture, ASignalFindingEqualToAKeptOneIsRefusedAsWhenMade) {
                                  u"Signal PinSignal_U1_3 has no driver/1"_qs}));
 }
 
+// A signal finding's detail made ahead is the text and hash its submission makes itself,
+// and the finding submitted with it is kept or refused as one submitted without.
+TEST_F(ViolationsFixture, ASignalFindingPreparedAheadIsSubmittedAsOneMadeInPlace) {
+    UseProject(eIdProjectFPGA);
+    TNetItem* a = Item(eIdPin, "U1-3");
+    const char* noLoad = "TViolation_SignalWithNoLoad";
+    const auto submitPrepared = [&](const char* Class, const char* Name, int64_t Bit) {
+        const TViolationKindRow& row = ViolationKindRowOf(QLatin1String(Class));
+        TPreparedDetail prepared;
+        if (!PrepareSignalDetail(row, FSheet.get(), QLatin1String(Name), Bit, prepared)) return false;
+        EXPECT_EQ(prepared.Hash, TViolationManager::DetailHash(row.Kind, prepared.Text));
+        TViolationValues values{{}, {a}, {QLatin1String(Name)}, {Bit}};
+        values.Prepared = &prepared;
+        return SubmitViolationOfRow(row, FSheet.get(), values);
+    };
+    EXPECT_TRUE(submitPrepared(noLoad, "PinSignal_U1_3", 0));
+    EXPECT_FALSE(submitPrepared(noLoad, "PINSIGNAL_U1_3", 0)) << "equal but for case";
+    EXPECT_FALSE(Submit(noLoad, {{}, {a}, {u"PinSignal_U1_3"_qs}, {0}})) << "the same, not prepared";
+    EXPECT_TRUE(submitPrepared(noLoad, "PinSignal_U1_3", -1)) << "no bit";
+    EXPECT_FALSE(submitPrepared("TViolation_SignalWithMultipleDrivers", "PinSignal_U1_3", 0))
+        << "a text not told by the name and bit alone";
+    QStringList kept;
+    for (int32_t i = 0; i < Manager().GetCount(); ++i)
+        kept << Manager().GetViolation(i)->GetDetailString();
+    EXPECT_EQ(kept, (QStringList{u"Signal PinSignal_U1_3[0] has no load"_qs, u"Signal PinSignal_U1_3 has no load"_qs}));
+}
+
 // Many kept at once are put in order when it is read; the order is that of keeping them
 // one by one, reading it after each.
 TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
