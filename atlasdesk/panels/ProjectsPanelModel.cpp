@@ -566,6 +566,7 @@ void TProjectsTreeModel::Rebuild() {
     FCategories.clear();
     FKindFacts.clear();
     FKindCaptions.clear();
+    FLastCaptionKind = FLastKindCaption = QString();
     FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
     FRoot->Children.reserve(projects.size());
@@ -716,9 +717,16 @@ QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QStr
     // A kind's caption is its description made plural, whatever the class: asked once per
     // kind. The others are fixed texts, but for a generated folder's.
     if (!Kind.isEmpty() && Type != eCategoryNoDocuments) {
+        // The documents of a kind mostly share its text: the last kind is known by its
+        // characters' place (its copy kept here keeps them in place) before it is looked up.
+        if (FLastCaptionKind.constData() == Kind.constData() && FLastCaptionKind.size() == Kind.size() &&
+            !FLastCaptionKind.isNull())
+            return FLastKindCaption;
         auto found = FKindCaptions.constFind(Kind);
         if (found == FKindCaptions.cend())
             found = FKindCaptions.insert(Kind, CategoryCaption(Type, Kind, SubFolder));
+        FLastCaptionKind = Kind;
+        FLastKindCaption = found.value();
         return found.value();
     }
     if (Type == eCategoryGenerated && !SubFolder.isEmpty()) return CategoryCaption(Type, Kind, SubFolder);
