@@ -566,6 +566,7 @@ void TProjectsTreeModel::Rebuild() {
     FCategories.clear();
     FKindFacts.clear();
     FKindCaptions.clear();
+    FLastCaptionKind = FLastKindCaption = QString();
     FDocumentNodeCount = 0;
     const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
     FRoot->Children.reserve(projects.size());
@@ -660,9 +661,15 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
                                                             TProject* Project, const QString& Kind,
                                                             const QString& SubFolder) {
     const QString caption = CachedCategoryCaption(Type, Kind, SubFolder);
-    for (auto& child : Parent->Children)
-        if (child->Kind == eNodeCategory && NamesMatch(child->Texts[eColumnMain], caption))
+    // The captions come from one rebuild's cache: the same caption is mostly the same text,
+    // known by its characters' place before it is compared.
+    for (auto& child : Parent->Children) {
+        if (child->Kind != eNodeCategory) continue;
+        const QString& shown = child->Texts[eColumnMain];
+        if ((shown.constData() == caption.constData() && shown.size() == caption.size()) ||
+            NamesMatch(shown, caption))
             return child;
+    }
     TNode* node = NewNode();
     node->Category = &FCategories.emplace_back(Type, Project, Kind, SubFolder, caption);
     node->Image = 6;
@@ -710,9 +717,16 @@ QString TProjectsTreeModel::CachedCategoryCaption(TCategoryType Type, const QStr
     // A kind's caption is its description made plural, whatever the class: asked once per
     // kind. The others are fixed texts, but for a generated folder's.
     if (!Kind.isEmpty() && Type != eCategoryNoDocuments) {
+        // The documents of a kind mostly share its text: the last kind is known by its
+        // characters' place (its copy kept here keeps them in place) before it is looked up.
+        if (FLastCaptionKind.constData() == Kind.constData() && FLastCaptionKind.size() == Kind.size() &&
+            !FLastCaptionKind.isNull())
+            return FLastKindCaption;
         auto found = FKindCaptions.constFind(Kind);
         if (found == FKindCaptions.cend())
             found = FKindCaptions.insert(Kind, CategoryCaption(Type, Kind, SubFolder));
+        FLastCaptionKind = Kind;
+        FLastKindCaption = found.value();
         return found.value();
     }
     if (Type == eCategoryGenerated && !SubFolder.isEmpty()) return CategoryCaption(Type, Kind, SubFolder);
@@ -741,11 +755,13 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     int32_t position = Position;
     // Each test of the document once: the library test asks the workspace and the client.
     const QString kind = Document->GetDocumentKind();
-    bool settings = false, library = false, documentation = false;
+    bool settings = false, library = false, documentation = false, header = false;
     if (!isGenerated) {
         settings = IsSettingsDocument(Project, Document);
         library = (FSettings.Grouping != eGroupNone || !settings) && Project->IsLibraryDocument(Document);
-        documentation = FactsOfKind(kind).Documentation;
+        const TKindFacts& facts = FactsOfKind(kind);
+        documentation = facts.Documentation;
+        header = facts.Header;
     }
     if (FSettings.Grouping != eGroupNone) {
         TCategoryType classType = eCategorySource;
@@ -767,7 +783,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
             if (hasClass) {
                 parent = CategoryNode(parent, classType, Project, QString(), subFolder);
                 parent = CategoryNode(parent, classType, Project, kind, subFolder);
-            } else if (FactsOfKind(kind).Header) {
+            } else if (header) {
                 parent = CategoryNode(parent, eCategoryHeader, Project, QString(), QString());
             } else if (FSettings.ShowDocumentStructure) {
                 parent = CategoryNode(parent, eCategorySource, Project, QString(), QString());
@@ -838,21 +854,19 @@ const QString& TProjectsTreeModel::TMarkedKeys::Mark(const QString& Key) {
 }
 
 void TProjectsTreeModel::SetCategoryKeys(TNode* Node, TMarkedKeys& Marked) {
-    // A category directly under a project sorts with its first member.
+    // A category directly under a project sorts with its first member. The members' keys
+    // are only pointed at while the first is sought: one member (the usual category) is its
+    // own first, without a comparison.
     for (auto& child : Node->Children) {
         if (child->Kind != eNodeCategory || child->Children.empty()) continue;
         for (int column : {int(eColumnPositionSort), int(eColumnStatus), int(eColumnVCSStatus)}) {
-            QString best = child->Children.front()->Texts[column];
+            const QString* best = &child->Children.front()->Texts[column];
             for (size_t i = 1; i < child->Children.size(); ++i) {
                 const QString& key = child->Children[i]->Texts[column];
-                const int c = CompareKeys(key, best);
-                if (FSettings.Ascending ? c < 0 : c > 0) best = key;
+                const int c = CompareKeys(key, *best);
+                if (FSettings.Ascending ? c < 0 : c > 0) best = &key;
             }
-            if (column == eColumnPositionSort) {
-                child->Texts[column] = best;
-                continue;
-            }
-            child->Texts[column] = Marked.Mark(best);
+            child->Texts[column] = column == eColumnPositionSort ? *best : Marked.Mark(*best);
         }
     }
 }

@@ -285,6 +285,8 @@ private:
     int FSortedBy = -1;
     bool FSortedAscending = true;
     QHash<QString, QString> FKindCaptions;
+    // The kind last asked for and its caption.
+    QString FLastCaptionKind, FLastKindCaption;
     std::vector<TKindFacts> FKindFacts;
     // Kept by the model, not the process: nothing of it outlives the panel.
     std::vector<QString> FPositionTexts;

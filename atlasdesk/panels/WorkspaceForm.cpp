@@ -747,9 +747,11 @@ void TWorkspaceForm::RefreshProjectSelector() {
     FProjectRows->SetRows(std::move(rows));
     TProject* focused = FWorkspace->GetFocusedProject();
     FProjectList->setCurrentIndex(focused ? FProjectRows->RowOf(focused->GetFullPath()) : -1);
-    FProjectLabel->setText(FProjectList->currentText());
-    FProjectSelector->SetShown(FProjectList->count() > 1 ? static_cast<QWidget*>(FProjectList)
-                                                         : FProjectLabel);
+    // The label shows the list's one project: its text is renewed when it is the one shown,
+    // before its size is asked. Hidden behind the list, nothing reads it.
+    const bool listShown = FProjectList->count() > 1;
+    if (!listShown) FProjectLabel->setText(FProjectList->currentText());
+    FProjectSelector->SetShown(listShown ? static_cast<QWidget*>(FProjectList) : FProjectLabel);
     FSettingProjectList = false;
 }
 

@@ -745,6 +745,32 @@ TEST_F(ProjectsPanelForm, TheProjectSelectorSwitchesWithoutLayingThePanelOutOnTh
     laidOutAsAFreshPanel("one project again");
 }
 
+// The label names the one project left when the list goes, whichever project was focused
+// while the list was shown.
+TEST_F(ProjectsPanelForm, TheLabelNamesTheProjectThatIsLeftWhenTheListGoes) {
+    Workspace.SetFocusedProjectTo(Open("First.PrjPcb", {"a.SchDoc"}));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    auto* list = form->findChild<QComboBox*>(QStringLiteral("ProjectList"));
+    auto* label = form->findChild<QLabel*>(QStringLiteral("ProjectLabel"));
+    ASSERT_TRUE(list && label);
+    EXPECT_EQ(label->text(), "First.PrjPcb");
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
+    Workspace.SetFocusedProjectTo(second);
+    TProject* third = Open("Third.PrjPcb", {"c.SchDoc"});
+    Workspace.SetFocusedProjectTo(third);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentText(), "Third.PrjPcb");
+    // First and Third close: Second is left, shown by the label.
+    ProjectDocuments.erase(ProjectDocuments.begin());
+    ProjectDocuments.pop_back();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(list->currentText(), "Second.PrjPcb");
+    EXPECT_EQ(label->text(), "Second.PrjPcb");
+}
+
 // The header's size is kept over rebuilds and measured again when its font or its shown
 // columns change: it is always what a header measuring afresh would say.
 TEST_F(ProjectsPanelForm, TheHeadersSizeFollowsItsFontAndColumnsOverRebuilds) {
