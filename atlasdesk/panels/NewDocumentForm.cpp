@@ -635,28 +635,32 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // every path looking among the entries. A path's removals take only entries that fold as
     // it does, which no other path's removals touch: what the lists hold of it is what they
     // held before.
-    enum : uint8_t { cListed = 1, cOnProjectsOrDocuments = 2 };
-    std::vector<uint8_t> entries(size_t(Paths.size()), 0);
+    // Every entry a list's removal can take folds as its path does: those counted here are
+    // all that a path's removals and its renewal can meet, and a path left with none of them
+    // is not looked for again when it comes back.
+    struct TEntriesOf {
+        int Folding = 0;
+        bool OnProjectsOrDocuments = false;
+    };
+    std::vector<TEntriesOf> entries(size_t(Paths.size()));
     for (const int kind : {TRecentDocumentsList::cKindRecentWorkspace, TRecentDocumentsList::cKindRecentProject,
                            int(eRecentDocuments)})
         for (int n = 1; n <= list.Count(kind); ++n) {
             const QString& entry = list.GetRecentDocument(n, kind)->Path;
             const auto found = byKey.constFind(TNameKey{entry});
             if (found == byKey.cend()) continue;
-            uint8_t& of = entries[size_t(*found)];
-            of |= cListed;
+            TEntriesOf& of = entries[size_t(*found)];
+            ++of.Folding;
             if (kind != TRecentDocumentsList::cKindRecentWorkspace &&
                 TRecentDocumentsList::SamePath(entry, Paths[*found]))
-                of |= cOnProjectsOrDocuments;
+                of.OnProjectsOrDocuments = true;
         }
     for (qsizetype i = 0; i < Paths.size(); ++i) {
-        const uint8_t of = entries[size_t(i)];
-        if (!(of & cListed)) continue;
+        TEntriesOf& of = entries[size_t(i)];
+        if (of.Folding == 0) continue;
         // As ForgetOpenedDocument with the panel, as RemoveRecentDocument without it.
-        if (!files || (of & cOnProjectsOrDocuments))
-            list.RemoveRecentDocument(Paths[i], files ? 3 : 2);
-        else
-            list.RemoveRecentDocument(Paths[i]);
+        const int times = !files || of.OnProjectsOrDocuments ? (files ? 3 : 2) : 1;
+        of.Folding -= list.RemoveRecentDocument(Paths[i], std::min(times, of.Folding));
     }
     // ... and comes back in at the front, where the later ones push the earlier out: only the
     // newest that are recorded at all stay, and only they are looked at.
@@ -667,16 +671,21 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     const auto onDisk = [](const QString& Path) {
         return (StoredFileFound(Path) && VFS_FileAgeIsStatusTime(Path)) || QFileInfo::exists(Path);
     };
-    std::vector<std::pair<QString, QString>> kept;
+    std::vector<std::pair<qsizetype, QString>> kept;
     for (qsizetype i = Paths.size() - 1; i >= 0 && qsizetype(kept.size()) < TRecentDocumentsList::cMaxEntries;
          --i)
         if (QString kind; !TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], onDisk(Paths[i]), kind))
-            kept.emplace_back(Paths[i], kind);
+            kept.emplace_back(i, kind);
     // The recent kinds are the lists' own object kinds.
     static_assert(int(eRecentProjects) == TRecentDocumentsList::cKindRecentProject &&
                   int(eRecentWorkspaces) == TRecentDocumentsList::cKindRecentWorkspace);
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-        list.AddExistingRecentDocument(it->first, int(RecentKindOf(it->first)), it->second);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        const QString& path = Paths[it->first];
+        if (entries[size_t(it->first)].Folding == 0)
+            list.AddUnlistedRecentDocument(path, int(RecentKindOf(path)), it->second);
+        else
+            list.AddExistingRecentDocument(path, int(RecentKindOf(path)), it->second);
+    }
     if (files) files->RefreshRecentGroups();
 }
 

@@ -96,20 +96,22 @@ bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
     return Remove(FGroups, Path, false) || Remove(FProjects, Path, true) || Remove(FDocuments, Path, true);
 }
 
-void TRecentDocumentsList::RemoveRecentDocument(const QString& Path, int Times) {
+int TRecentDocumentsList::RemoveRecentDocument(const QString& Path, int Times) {
     // Each call takes the first entry left that matches: the first Times of them in the
     // lists' order.
     const std::pair<TList*, bool> lists[] = {{&FGroups, false}, {&FProjects, true}, {&FDocuments, true}};
+    int removed = 0;
     for (auto [list, caseSensitive] : lists)
-        for (size_t i = 0; i < list->size() && Times > 0;) {
+        for (size_t i = 0; i < list->size() && removed < Times;) {
             const QString& entry = (*list)[i].Path;
             if (caseSensitive ? entry == Path : SameTextFromEnd(entry, Path)) {
                 list->erase(list->begin() + qsizetype(i));
-                --Times;
+                ++removed;
             } else {
                 ++i;
             }
         }
+    return removed;
 }
 
 void TRecentDocumentsList::AddRecentDocument(const QString& Path, int ListHint) {
@@ -123,6 +125,11 @@ void TRecentDocumentsList::AddExistingRecentDocument(const QString& Path, int Li
     RemoveRecentDocument(Path);
     if (Path.isEmpty()) return;
     InsertFirst(Path, ListHint, HostKind);
+}
+
+void TRecentDocumentsList::AddUnlistedRecentDocument(const QString& Path, int ListHint,
+                                                     const QString& HostKind) {
+    if (!Path.isEmpty()) InsertFirst(Path, ListHint, HostKind);
 }
 
 void TRecentDocumentsList::InsertFirst(const QString& Path, int ListHint, const QString& HostKind) {

@@ -36,12 +36,16 @@ public:
     // The same for a path whose file the caller has just found there, with the document kind
     // the host has just given it: neither is asked again.
     void AddExistingRecentDocument(const QString& Path, int ListHint, const QString& HostKind);
+    // The same for a path that no entry of the lists matches (the caller has just taken out
+    // every one): nothing is looked for.
+    void AddUnlistedRecentDocument(const QString& Path, int ListHint, const QString& HostKind);
     // Path becomes its list's oldest entry unless the list is full.
     void AppendRecentDocument(const QString& Path);
     // From the first list holding it: project groups, projects, documents.
     bool RemoveRecentDocument(const QString& Path);
-    // As many calls of the one above, in one pass over the lists.
-    void RemoveRecentDocument(const QString& Path, int Times);
+    // As many calls of the one above, in one pass over the lists; answers how many entries
+    // went.
+    int RemoveRecentDocument(const QString& Path, int Times);
     // Index from 1; ObjectKind 4 reads the project groups, 3 the projects, any other the
     // documents. Nil outside the list.
     const TRecentDocument* GetRecentDocument(int Index, int ObjectKind) const;

@@ -269,21 +269,28 @@ TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
     // Old entries, one of which opens again, a document among them.
     const QStringList seed{File("old/A.PrjPcb"), File("old/B.PrjPcb"), File("old/notes.SchDoc"),
                            File("old/C.PrjPcb")};
-    const auto seedLists = [&] {
+    // A file whose name differs from an old one's only in case: an entry that folds as that
+    // one's path does but is not it.
+    const QString variant = File("old/b.PRJPCB");
+    const auto seedLists = [&](bool Variant) {
         clear();
         AddRecentDocument(eRecentDocuments, seed[2]);
         for (const QString& path : {seed[0], seed[1], seed[3]})
             AddRecentDocument(eRecentProjects, path);
+        if (Variant) AddRecentDocument(eRecentProjects, variant);
     };
     struct TCase {
         const char* Name;
         int Projects;
         bool FilesPanel;
         bool Repeated;
+        bool Variant = false;
     } const cases[] = {
         {"a few, no Files panel", 4, false, false},  {"a few, Files panel", 4, true, false},
         {"more than a list holds", 30, true, false}, {"more than a list holds, no panel", 30, false, false},
         {"one path twice", 30, true, true},
+        {"an old entry in another case", 4, true, false, true},
+        {"an old entry in another case, no panel", 4, false, false, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -298,17 +305,17 @@ TEST_F(FilesPanel_, ProjectsOpenedTogetherLeaveTheListsAsOpenedOneByOne) {
             if (i == 2) paths << Folder + "/gone/Gone.PrjPcb" << seed[1];
         }
         if (c.Repeated) paths << paths[3];
-        seedLists();
+        seedLists(c.Variant);
         for (const QString& path : paths) {
             RecordDocumentOpened(Workspace, path);
             RecordDocumentClosed(Workspace, path);
         }
         const QString oneByOne = lists();
-        seedLists();
+        seedLists(c.Variant);
         RecordProjectsOpened(Workspace, paths);
         EXPECT_EQ(lists(), oneByOne);
         EXPECT_TRUE(lists().contains(paths.last() + " PCBPROJECT")) << qPrintable(lists());
-        EXPECT_EQ(RecentDocuments(eRecentProjects).size(), std::min(20, c.Projects + 3));
+        EXPECT_EQ(RecentDocuments(eRecentProjects).size(), std::min(20, c.Projects + 3 + int(c.Variant)));
         if (c.FilesPanel) {
             TNewDocumentForm* form = Panel();
             EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenProject)).value(0),
