@@ -82,7 +82,9 @@ TEST(OutputPanel, FindsUpAndDownWithAndWithoutCaseAndSaysWhenNothingIsLeft) {
         testing_support::DialogAnswers boxes(mrOk);
         if (step.Start == eMenu) form.FindMenuItem->trigger();
         if (step.Start == eCtrlF) Key(form.OutputMemo, Qt::Key_F, Qt::ControlModifier);
-        if (step.Start == eMenu || step.Start == eCtrlF) EXPECT_EQ(form.LastMatch(), 0) << "opened afresh";
+        if (step.Start == eMenu || step.Start == eCtrlF) {
+            EXPECT_EQ(form.LastMatch(), 0) << "opened afresh";
+        }
         form.FindDialog->Edit_FindText->setText(QString::fromLatin1(step.Text));
         (step.Down ? form.FindDialog->Radio_Down : form.FindDialog->Radio_Up)->setChecked(true);
         form.FindDialog->CheckBox_MatchCase->setChecked(step.MatchCase);
@@ -94,10 +96,11 @@ TEST(OutputPanel, FindsUpAndDownWithAndWithoutCaseAndSaysWhenNothingIsLeft) {
         EXPECT_EQ(form.LastMatch(), step.Match) << where;
         EXPECT_EQ(boxes.Asked.empty() ? std::string() : boxes.Asked[0].Msg.toStdString(), step.Message)
             << where;
-        if (step.Match > 0)
+        if (step.Match > 0) {
             EXPECT_EQ(form.OutputMemo->textCursor().selectedText().toLower().toStdString(),
                       QString::fromLatin1(step.Text).toLower().toStdString())
                 << where;
+        }
         EXPECT_FALSE(form.FindDialog->isVisible()) << "the dialog closes after each search";
     }
     // The search rule by itself, for texts the dialog does not reach.
