@@ -358,7 +358,9 @@ TEST(MemIniFile, SectionsAreFoundAlikeByTheWalkAndByTheIndex) {
         EXPECT_EQ(ini.ReadString("twice", "a", ""), "first") << context;
         EXPECT_EQ(ini.ReadString("ÄRGER", "A", ""), "small") << context;
         EXPECT_EQ(ini.ReadString("tWiCe2", "A", "none"), "none") << context;
-        if (filler) EXPECT_EQ(ini.ReadString("filler1", "A", ""), "1") << context;
+        if (filler) {
+            EXPECT_EQ(ini.ReadString("filler1", "A", ""), "1") << context;
+        }
         ini.EraseSection("Twice");
         ini.EraseSection("Ärger");
         EXPECT_EQ(ini.ReadString("Twice", "A", ""), "second") << context;

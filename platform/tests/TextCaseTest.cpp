@@ -82,7 +82,9 @@ TEST(TextCase, NameKeysMatchAsTheirFoldedTextsMatch) {
             EXPECT_EQ(ka == kb, same) << a.toStdString() << " / " << b.toStdString();
             EXPECT_EQ(NamesMatch(a, b), a.compare(b, Qt::CaseInsensitive) == 0)
                 << a.toStdString() << " / " << b.toStdString();
-            if (same) EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
+            if (same) {
+                EXPECT_EQ(qHash(ka, 7), qHash(kb, 7)) << a.toStdString() << " / " << b.toStdString();
+            }
             const TNameKey ea{a, true}, eb{b, true};
             EXPECT_EQ(ea == eb, a == b);
         }

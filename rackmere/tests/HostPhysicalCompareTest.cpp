@@ -198,7 +198,9 @@ TEST(HostPhysicalCompareChild, DISABLED_DifferenceComparesSheetsBoardsAndLibrari
             EXPECT_EQ(dialogs.Shown.join(u'\n').toStdString(), "");
             QTreeView* messages = FilledTree(ShowPanel(QStringLiteral("Messages")));
             EXPECT_TRUE(messages);
-            if (messages) EXPECT_EQ(Rows(*messages, {0, 3}).join(u'\n').toStdString(), c.Messages);
+            if (messages) {
+                EXPECT_EQ(Rows(*messages, {0, 3}).join(u'\n').toStdString(), c.Messages);
+            }
             // The comparison shows the Differences panel itself.
             rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"));
             EXPECT_TRUE(panel && panel->isVisible());

@@ -165,7 +165,9 @@ TEST_F(SignalInterfaces, SignalObjectsAnswerAsObjectsOfTheirKindWithoutPlace) {
     for (const TCase& c : {TCase{subNet.Get(), modelSubNet, eIdSubNet}, TCase{node.Get(), modelNode, modelNode->ObjectId},
                            TCase{signal.Get(), modelSignal, eIdSignal}, TCase{link.Get(), nullptr, eIdSignalLink}}) {
         SCOPED_TRACE(c.Kind);
-        if (c.Model) EXPECT_EQ(IdentityOf(c.Object), c.Model->SerialId());
+        if (c.Model) {
+            EXPECT_EQ(IdentityOf(c.Object), c.Model->SerialId());
+        }
         EXPECT_EQ(c.Object->DM_ObjectKindString(), GetObjectKindName(c.Kind));
         EXPECT_EQ(c.Object->DM_ImageIndex(), GetObjectKindImageIndex(c.Kind));
         if (c.Model) {

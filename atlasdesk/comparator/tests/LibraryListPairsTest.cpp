@@ -267,7 +267,9 @@ TEST_F(LibraryListPairs, TheChildrenScoreCountsPerfectlyMatchedChildrenAndKeepsT
         auto b = part(c.B);
         if (a->ChildCount() > 0) a->Child(0)->Matched = true;
         EXPECT_DOUBLE_EQ(ChildrenMatchScore(*a, *b), c.Score) << c.A.size() << " against " << c.B.size();
-        if (a->ChildCount() > 0) EXPECT_TRUE(a->Child(0)->Matched) << "the mark it had";
+        if (a->ChildCount() > 0) {
+            EXPECT_TRUE(a->Child(0)->Matched) << "the mark it had";
+        }
         for (int32_t i = 0; i < b->ChildCount(); ++i)
             EXPECT_FALSE(b->Child(i)->Matched);
     }

@@ -299,7 +299,9 @@ TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOn
         ASSERT_EQ(list->count(), 9) << c.Chosen;
         EXPECT_EQ(list->itemText(0), first) << c.Chosen;
         EXPECT_EQ(QFileInfo(list->itemData(0).toString()).fileName(), first) << c.Chosen;
-        if (!c.NewRecent && c.Chosen < 0) EXPECT_EQ(captions(), before);
+        if (!c.NewRecent && c.Chosen < 0) {
+            EXPECT_EQ(captions(), before);
+        }
     }
 
     // A shorter list loses its last rows; the edit goes straight to the workspace's text,

@@ -132,7 +132,9 @@ TEST(WorkspacePathKey, PathsMatchAsTheirCaseFoldedTextsDoAndMatchingPathsHashAli
         const TPathKey a(c.A), b(c.B);
         EXPECT_EQ(a == b, c.Match) << c.A.toStdString() << " / " << c.B.toStdString();
         EXPECT_EQ(a == b, c.A.compare(c.B, Qt::CaseInsensitive) == 0) << c.A.toStdString();
-        if (c.Match) EXPECT_EQ(qHash(a, 7), qHash(b, 7)) << c.A.toStdString();
+        if (c.Match) {
+            EXPECT_EQ(qHash(a, 7), qHash(b, 7)) << c.A.toStdString();
+        }
     }
 }
 
