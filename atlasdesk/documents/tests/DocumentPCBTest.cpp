@@ -222,8 +222,9 @@ TEST_F(PcbDocument, NetsHeldOutOfNameOrderReachTheNetListInItsOwnOrder) {
     QStringList read;
     for (int32_t i = 0; i < Document->Nets.GetCount(); ++i) {
         read << Item<TNet>(Document->Nets, i)->GetFullNetName();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(CompareNetOrder(Document->Nets.GetItem(i - 1), Document->Nets.GetItem(i)), 0) << i;
+        }
     }
     QStringList expected = names;
     std::sort(expected.begin(), expected.end());

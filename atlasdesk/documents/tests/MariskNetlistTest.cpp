@@ -123,9 +123,10 @@ TEST_F(MariskNetlist, NodesNamePinsByTheSeparatorsOfTheirDialect) {
         ASSERT_NE(PartNamed("U1"), nullptr);
         EXPECT_EQ(PartNamed("U1")->Pins.GetCount(), 2) << "1 and a";
         ASSERT_EQ(Warnings().size(), c.Skipped) << Env.Lines().join(u'\n').toStdString();
-        if (c.Skipped)
+        if (c.Skipped) {
             EXPECT_TRUE(Warnings().first().contains(QStringLiteral("(Board.NET line 15)")))
                 << Warnings().first().toStdString();
+        }
     }
 }
 

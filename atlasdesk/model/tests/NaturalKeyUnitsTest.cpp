@@ -45,8 +45,10 @@ int UnitOrder(const QString& A, const QString& B) {
     ExpectHeadOfKey(B);
     const auto a = TNaturalKeyUnits::View(A), b = TNaturalKeyUnits::View(B);
     const int units = TNaturalKeyUnits::Compare(a, b);
-    if (TNaturalKeyUnits::KindOf(a) == TNaturalKeyUnits::eSolid && TNaturalKeyUnits::KindOf(b) == TNaturalKeyUnits::eSolid)
+    if (TNaturalKeyUnits::KindOf(a) == TNaturalKeyUnits::eSolid &&
+        TNaturalKeyUnits::KindOf(b) == TNaturalKeyUnits::eSolid) {
         EXPECT_EQ(TNaturalKeyUnits::Compare(a, b, true), units) << A.toStdString() << " / " << B.toStdString();
+    }
     return units;
 }
 
@@ -103,10 +105,11 @@ TEST(NaturalKeyUnits, SameRunsAreTheKeysButForTheirEnds) {
             << QString::fromStdU16String(std::u16string(b)).toStdString();
         EXPECT_EQ(TNaturalKeyUnits::SameRuns(b, a), c.Same);
         // Texts of the same runs and the same order are equal ignoring case.
-        if (c.Same && TNaturalKeyUnits::Compare(a, b) == 0)
+        if (c.Same && TNaturalKeyUnits::Compare(a, b) == 0) {
             EXPECT_EQ(QString::fromStdU16String(std::u16string(a))
                           .compare(QString::fromStdU16String(std::u16string(b)), Qt::CaseInsensitive),
                       0);
+        }
     }
 }
 

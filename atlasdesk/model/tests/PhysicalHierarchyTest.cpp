@@ -149,9 +149,10 @@ TEST_F(Hierarchy, ChannelNamesOfEveryNameAndFormatAreTheirExpansion) {
         const QStringList ids = SortedItemIds(d);
         expected.sort();
         EXPECT_EQ(ids, expected) << format;
-        if (format == std::string_view("$Component_$RoomName"))
+        if (format == std::string_view("$Component_$RoomName")) {
             EXPECT_TRUE(ids.contains("A__CH2") && ids.contains("CLK_CH2") && ids.contains("DATA_CH2_P"))
                 << ids.join(u' ').toStdString();
+        }
     }
 }
 
@@ -188,8 +189,9 @@ TEST_F(Hierarchy, PhysicalDesignatorsOfEveryNameAndFormatAreTheirExpansion) {
                       MakePartPhysicalDesignator(d, *part, QString::fromLatin1(format)))
                 << format << " " << designator.toStdString();
         }
-        if (format == std::string_view("$Component_$RoomName"))
+        if (format == std::string_view("$Component_$RoomName")) {
             EXPECT_EQ(PartOf(d, QStringLiteral("U12"))->AssignedDesignator, "U12_CH2");
+        }
     }
 }
 

@@ -107,11 +107,12 @@ TEST_F(THomePageTest, SignInStateFollowsTheConnectChoiceAndThePortal) {
         EXPECT_TRUE(signIn->text().contains(QLatin1String(c.SignInLink))) << c.Caption;
         EXPECT_EQ(signIn->isEnabled(), c.SignInEnabled) << c.Caption;
         EXPECT_EQ(forgotten->isEnabled(), c.ForgottenEnabled) << c.Caption;
-        if (!c.SigningIn)
+        if (!c.SigningIn) {
             EXPECT_EQ(CentrePage(*page), c.RemotePage
                                              ? FServer.Url("/designer")
                                              : QUrl::fromLocalFile(page->LocalHomePageFile()).toString())
                 << c.Caption;
+        }
     }
 
     // A portal notification of another kind re-writes the caption for the state kept and
