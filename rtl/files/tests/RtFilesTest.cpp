@@ -44,8 +44,6 @@ TEST(FileUtil, SlashesAndSeparators) {
     EXPECT_FALSE(HasExtension(u"/dir.x/file"_qs, dot));
 }
 
-// A path reaches the system as the file name's own encoding makes it, whether it is packed
-// in place (ASCII of a usual length) or not.
 // The joining separator follows the base's folder: "/" only when it has no "\\" and no
 // drive, whichever separator ends it.
 TEST(FileUtil, RelativePathsJoinWithTheSeparatorOfTheBaseFolder) {
@@ -67,6 +65,8 @@ TEST(FileUtil, RelativePathsJoinWithTheSeparatorOfTheBaseFolder) {
             << row.Base << " + " << row.Relative;
 }
 
+// A path reaches the system as the file name's own encoding makes it, whether it is packed
+// in place (ASCII of a usual length) or not.
 TEST(FileUtil, NativePathsAreTheEncodedNames) {
     const QString cases[] = {QString(),
                              u"/a/b.vhd"_qs,
