@@ -79,21 +79,8 @@ const TRecentDocumentsList::TList& TRecentDocumentsList::ListOfKind(int ObjectKi
     return FDocuments;
 }
 
-int TRecentDocumentsList::IndexIn(const TList& List, const QString& Path, bool CaseSensitive) {
-    for (size_t i = 0; i < List.size(); ++i)
-        if (CaseSensitive ? List[i].Path == Path : SameTextFromEnd(List[i].Path, Path)) return int(i);
-    return -1;
-}
-
-bool TRecentDocumentsList::Remove(TList& List, const QString& Path, bool CaseSensitive) {
-    const int index = IndexIn(List, Path, CaseSensitive);
-    if (index < 0) return false;
-    List.erase(List.begin() + index);
-    return true;
-}
-
 bool TRecentDocumentsList::RemoveRecentDocument(const QString& Path) {
-    return Remove(FGroups, Path, false) || Remove(FProjects, Path, true) || Remove(FDocuments, Path, true);
+    return RemoveRecentDocument(Path, 1) > 0;
 }
 
 int TRecentDocumentsList::RemoveRecentDocument(const QString& Path, int Times) {

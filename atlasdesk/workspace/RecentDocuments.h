@@ -68,8 +68,6 @@ private:
     using TList = std::vector<TRecentDocument>;
     TList& ListOf(const QString& Path, int ListHint);
     const TList& ListOfKind(int ObjectKind) const;
-    static int IndexIn(const TList& List, const QString& Path, bool CaseSensitive);
-    bool Remove(TList& List, const QString& Path, bool CaseSensitive);
     // Path as the newest entry of its list, the oldest dropped from a full one.
     void InsertFirst(const QString& Path, int ListHint, const QString& HostKind);
 
