@@ -3,8 +3,9 @@
 // TMemIniFile alone in the same run.
 // Reported: time per project of the load (the workspace file read, every project opened
 // through the client, its file read, the notifications handled) and of the save, the plain
-// read's time per project, and the time per project of opening the same projects through
-// the client one by one (what the load costs without the workspace file; up to 100 projects).
+// read's time per project, the ratio of the two sides' sums and of their fastest runs, and
+// the time per project of opening the same projects through the client one by one (what the
+// load costs without the workspace file; up to 100 projects).
 // Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
 // plain read of the same project files.
 #include <benchmark/benchmark.h>
@@ -137,11 +138,17 @@ void WorkspaceLoad(benchmark::State& state) {
     THost* ready = ReadyHost(state);
     if (!ready) return;
     THost& host = *ready;
-    double load = 0, plain = 0;
+    // Beside the sums, the fastest run of each side: on a shared machine a run's time varies
+    // with what else runs, and the fastest is the one least disturbed.
+    double load = 0, plain = 0, fastestLoad = 0, fastestPlain = 0;
+    const auto add = [](double& Sum, double& Fastest, double Spent) {
+        Sum += Spent;
+        if (Fastest == 0 || Spent < Fastest) Fastest = Spent;
+    };
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         host.Load(fixture.WorkspacePath);
-        load += Seconds(start);
+        add(load, fastestLoad, Seconds(start));
         if (const int32_t count = host.ProjectCount(); count != projects + 1) {
             fprintf(stderr, "loaded %d of %d projects\n", count, projects + 1);
             state.SkipWithError("projects were lost");
@@ -154,7 +161,7 @@ void WorkspaceLoad(benchmark::State& state) {
             benchmark::DoNotOptimize(
                 ini.ReadString(QStringLiteral("Document1"), QStringLiteral("DocumentPath"), QString()));
         }
-        plain += Seconds(start);
+        add(plain, fastestPlain, Seconds(start));
         state.PauseTiming();
         host.CloseAll();
         state.ResumeTiming();
@@ -163,6 +170,7 @@ void WorkspaceLoad(benchmark::State& state) {
     state.counters["load_us_per_project"] = load * 1e6 / projects / iterations;
     state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
+    state.counters["fastest_load_vs_ini_read"] = fastestPlain > 0 ? fastestLoad / fastestPlain : 0;
 }
 
 // The same projects opened through the client one by one, without the workspace file. Each
