@@ -490,6 +490,35 @@ private:
     uint64_t FPrefixLengths = 0;
 };
 
+// Whether a section of a TMemIniFile may be there, told first from the lengths of its names:
+// folding case keeps the length of an ASCII name, so a name in ASCII that no section's name
+// of a file of ASCII names is as long as is not there, however case goes. Most sections a
+// project asks after are missing, and each such question would look through the file's
+// sections. Another kind of ini, or a length that one of them has, is asked of the ini.
+class TSectionLengths {
+public:
+    TSectionLengths(const TCustomIniFile& Ini, const TStringList& Sections)
+        : FIni(Ini)
+        , FKnown(dynamic_cast<const TMemIniFile*>(&Ini) != nullptr) {
+        for (int i = 0; FKnown && i < Sections.Count(); ++i) {
+            FKnown = IsAscii(Sections[i]);
+            FLengths |= Bit(Sections[i].size());
+        }
+    }
+    // Whether the ini has no section of the name, known without asking it.
+    bool Missing(const QString& Section) const {
+        return FKnown && !(FLengths & Bit(Section.size())) && IsAscii(Section);
+    }
+    bool Exists(const QString& Section) const { return !Missing(Section) && FIni.SectionExists(Section); }
+
+private:
+    // Bit L for a name of L units; the top bit for any of 63 or more.
+    static uint64_t Bit(qsizetype Length) { return Length < 63 ? uint64_t(1) << Length : uint64_t(1) << 63; }
+    const TCustomIniFile& FIni;
+    bool FKnown;
+    uint64_t FLengths = 0;
+};
+
 // Each numbered family from its first section on, up to the first number missing.
 // A template rather than a std::function: each family's reader is called in place.
 template <typename TReader>
@@ -869,6 +898,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     TStringList sections;
     ini.ReadSections(sections);
     const TNumberedSections numbered(sections);
+    const TSectionLengths present(ini, sections);
     TNumberedNames documents(QStringLiteral("Document"));
     ReadNumberedSections(
         QStringLiteral("Document"), [&](int32_t n) { ReadDocumentSection(ini, documents(n)); }, ini,
@@ -950,7 +980,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     // The level tables are long and most files carry none of them: a missing section leaves
     // the defaults without a lookup per entry.
     const auto readFlags = [&](const QString& Section, uint8_t* Flags, int32_t Count) {
-        if (!ini.SectionExists(Section)) return;
+        if (!present.Exists(Section)) return;
         for (int32_t i = 0; i < Count; ++i) {
             const int32_t value = ini.ReadInteger(Section, Numbered(QStringLiteral("Type"), i + 1), -1);
             if (value >= 0) Flags[i] = uint8_t(value & 0xFF);
@@ -958,13 +988,13 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     };
     readFlags(QStringLiteral("Modification Levels"), ModificationLevels.data(), cModificationKindCount);
     readFlags(QStringLiteral("Difference Levels"), DifferenceLevels.data(), cDifferenceKindCount);
-    const bool errorLevels = ini.SectionExists(QStringLiteral("Electrical Rules Check"));
+    const bool errorLevels = present.Exists(QStringLiteral("Electrical Rules Check"));
     for (int32_t i = 0; errorLevels && i < cErrorKindCount; ++i) {
         const int32_t value = ini.ReadInteger(QStringLiteral("Electrical Rules Check"),
                                               Numbered(QStringLiteral("Type"), i + 1), -1);
         if (value >= 0 && value <= eErrorLevelFatal) ErrorLevels[size_t(i)] = TErrorLevel(value);
     }
-    const bool matrix = ini.SectionExists(QStringLiteral("ERC Connection Matrix"));
+    const bool matrix = present.Exists(QStringLiteral("ERC Connection Matrix"));
     for (int32_t row = 0; matrix && row < cConnectionCodeCount; ++row) {
         const QString letters = ini.ReadString(QStringLiteral("ERC Connection Matrix"),
                                                Numbered(QStringLiteral("L"), row + 1), QString());
@@ -977,7 +1007,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
 
     // Each sheet of the project has its options in "Annotate": the section is read once, when
     // the file has one.
-    if (ini.SectionExists(TAnnotateOptions::Section()))
+    if (present.Exists(TAnnotateOptions::Section()))
         AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
     else
         AnnotateOptions().LoadFromIni(ini);
@@ -995,8 +1025,11 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 ExternalParameters.push_back(std::move(parameter));
             }
     }
-    LibraryUpdateOptions().LoadFromIni(ini, QStringLiteral("LibraryUpdateOptions"));
-    DatabaseUpdateOptions().LoadFromIni(ini, QStringLiteral("DatabaseUpdateOptions"));
+    // Either reads nothing from a file without its section.
+    if (const QString section = QStringLiteral("LibraryUpdateOptions"); !present.Missing(section))
+        LibraryUpdateOptions().LoadFromIni(ini, section);
+    if (const QString section = QStringLiteral("DatabaseUpdateOptions"); !present.Missing(section))
+        DatabaseUpdateOptions().LoadFromIni(ini, section);
     ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
     const QString version = design.String(eDesignVersion, QString());
@@ -1005,7 +1038,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         return;
     }
     // Most files have no comparison options: their first key's name is not made for them.
-    const bool comparisons = ini.SectionExists(cComparisonOptions);
+    const bool comparisons = present.Exists(cComparisonOptions);
     for (int32_t n = 0;
          comparisons && ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
          ++n) {
