@@ -59,16 +59,16 @@ QString Numbered(const QString& Family, int32_t N) {
 }
 
 // The names of one numbered family in one buffer: each name asked for replaces the last, so
-// a family read section by section allocates once.
+// a family read section by section allocates once, and a family of none of the file's
+// sections (most files have no libraries) not at all.
 class TNumberedNames {
 public:
     explicit TNumberedNames(const QString& Family)
         : FName(Family)
-        , FFamilySize(Family.size()) {
-        FName.reserve(FFamilySize + 11);
-    }
+        , FFamilySize(Family.size()) {}
     // Valid until the next name is asked for.
     const QString& operator()(int32_t N) {
+        if (FName.capacity() < FFamilySize + 11) FName.reserve(FFamilySize + 11);
         char digits[12];
         const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
         FName.truncate(FFamilySize);
