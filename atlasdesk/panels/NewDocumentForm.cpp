@@ -669,7 +669,8 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // the load has just found there (its project was read from it) is not looked for again.
     // The kind the host gave it goes with its entry.
     const auto onDisk = [](const QString& Path) {
-        return (StoredFileFound(Path) && VFS_FileAgeIsStatusTime(Path)) || QFileInfo::exists(Path);
+        return StoredFileFoundOnDisk(Path) || (StoredFileFound(Path) && VFS_FileAgeIsStatusTime(Path)) ||
+               QFileInfo::exists(Path);
     };
     std::vector<std::pair<qsizetype, QString>> kept;
     for (qsizetype i = Paths.size() - 1; i >= 0 && qsizetype(kept.size()) < TRecentDocumentsList::cMaxEntries;

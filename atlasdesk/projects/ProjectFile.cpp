@@ -1065,9 +1065,10 @@ void TProject::LoadFromFile(const QString& Path) {
     QByteArray bytes;
     int64_t modified = 0;
     const QString fullPath = GetFullPath();
-    // A workspace load has read the file as it found it.
-    if (QString error; !TakeStoredFileRead(fullPath, bytes, modified) &&
-                       !ReadWholeFile(fullPath, bytes, error, modified)) {
+    // A workspace load has read the file as it found it, only where the host would find it on
+    // the disk as the read finds it there.
+    const bool readAhead = TakeStoredFileRead(fullPath, bytes, modified);
+    if (QString error; !readAhead && !ReadWholeFile(fullPath, bytes, error, modified)) {
         if (GetFileSizeByName(Path) == 0) {
             EnsureDefaults();
             return;
@@ -1075,7 +1076,7 @@ void TProject::LoadFromFile(const QString& Path) {
         throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(fullPath, error));
     }
     // The status read with the bytes tells the file's age: the host is not asked again.
-    if (VFS_FileAgeIsStatusTime(fullPath)) FFileChangedAsRead = modified;
+    if (readAhead || VFS_FileAgeIsStatusTime(fullPath)) FFileChangedAsRead = modified;
     if (bytes.isEmpty()) {
         EnsureDefaults();
         return;
