@@ -480,6 +480,10 @@ const TStringList* TMemIniFile::SectionLines(const QString& section) const {
     return s ? &s->Lines : nullptr;
 }
 
+const QString* TMemIniFile::SectionNameAt(size_t slot) const {
+    return slot < FSections.size() && FSections[slot] ? &FSections[slot]->Name : nullptr;
+}
+
 bool TMemIniFile::SectionExists(const QString& section) const {
     const TSection* s = FindSection(section);
     if (!s) return false;

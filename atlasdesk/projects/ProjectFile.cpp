@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <QFileInfo>
 #include <QHash>
@@ -431,13 +433,44 @@ const std::array<QString, cDocumentKeyCount>& DocumentKeys() {
     return keys;
 }
 
+// A file's section names in file order, as ReadSections lists them: a memory ini's in place,
+// with nothing copied; another kind of ini's read into a list.
+class TSectionNames {
+public:
+    explicit TSectionNames(const TCustomIniFile& Ini)
+        : FMemory(dynamic_cast<const TMemIniFile*>(&Ini)) {
+        if (!FMemory) {
+            Ini.ReadSections(FRead.emplace());
+            FNames.reserve(size_t(FRead->Count()));
+            for (int i = 0; i < FRead->Count(); ++i)
+                FNames.push_back(&(*FRead)[i]);
+            return;
+        }
+        FNames.reserve(FMemory->SectionSlots());
+        for (size_t slot = 0; slot < FMemory->SectionSlots(); ++slot)
+            if (const QString* name = FMemory->SectionNameAt(slot)) FNames.push_back(name);
+    }
+    TSectionNames(const TSectionNames&) = delete;
+    TSectionNames& operator=(const TSectionNames&) = delete;
+
+    int Count() const { return int(FNames.size()); }
+    const QString& operator[](int Index) const { return *FNames[size_t(Index)]; }
+    // The ini when it is a memory ini, else none.
+    const TMemIniFile* Memory() const { return FMemory; }
+
+private:
+    const TMemIniFile* FMemory;
+    std::optional<TStringList> FRead;
+    std::vector<const QString*> FNames;
+};
+
 // The numbered sections among a file's sections ("Document1", "Library3"), each by the name
 // before its number and the number: every family is read from them without asking the file
 // for each name in turn, and a family none of whose sections is there (most files carry only a
 // few of the families) costs a look at a short list.
 class TNumberedSections {
 public:
-    explicit TNumberedSections(const TStringList& Sections) {
+    explicit TNumberedSections(const TSectionNames& Sections) {
         FEntries.reserve(size_t(Sections.Count()));
         for (int i = 0; i < Sections.Count(); ++i) {
             const QString& name = Sections[i];
@@ -497,9 +530,9 @@ private:
 // sections. Another kind of ini, or a length that one of them has, is asked of the ini.
 class TSectionLengths {
 public:
-    TSectionLengths(const TCustomIniFile& Ini, const TStringList& Sections)
+    TSectionLengths(const TCustomIniFile& Ini, const TSectionNames& Sections)
         : FIni(Ini)
-        , FKnown(dynamic_cast<const TMemIniFile*>(&Ini) != nullptr) {
+        , FKnown(Sections.Memory() != nullptr) {
         for (int i = 0; FKnown && i < Sections.Count(); ++i) {
             FKnown = IsAscii(Sections[i]);
             FLengths |= Bit(Sections[i].size());
@@ -895,8 +928,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     DItemRevisionGUID = design.String(eDesignDItemRevisionGUID, DItemRevisionGUID);
 
     const TCustomIniFile& ini = *Ini;
-    TStringList sections;
-    ini.ReadSections(sections);
+    const TSectionNames sections(ini);
     const TNumberedSections numbered(sections);
     const TSectionLengths present(ini, sections);
     TNumberedNames documents(QStringLiteral("Document"));
