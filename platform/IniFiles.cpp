@@ -320,11 +320,14 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const {
     const char16_t first = section.isEmpty() ? 0 : folded(section.front().unicode());
     for (const auto& slot : FSections) {
         if (!slot) continue;
-        if (first && first < 0x80 && !slot->Name.isEmpty()) {
-            const char16_t other = folded(slot->Name.front().unicode());
+        // Read through a const name: the non-const front() would detach a name that a list of
+        // the sections shares, copying it on every lookup.
+        const QString& name = slot->Name;
+        if (first && first < 0x80 && !name.isEmpty()) {
+            const char16_t other = folded(name.front().unicode());
             if (other < 0x80 && other != first) continue;
         }
-        if (NamesMatch(slot->Name, section)) return slot.get();
+        if (NamesMatch(name, section)) return slot.get();
     }
     return nullptr;
 }
@@ -475,6 +478,10 @@ void TMemIniFile::ReadSectionValues(const QString& section, TStringList& strings
 const TStringList* TMemIniFile::SectionLines(const QString& section) const {
     const TSection* s = FindSection(section);
     return s ? &s->Lines : nullptr;
+}
+
+const QString* TMemIniFile::SectionNameAt(size_t slot) const {
+    return slot < FSections.size() && FSections[slot] ? &FSections[slot]->Name : nullptr;
 }
 
 bool TMemIniFile::SectionExists(const QString& section) const {

@@ -98,6 +98,10 @@ public:
     // The lines ReadSectionValues copies, in place: null when there is no such section.
     // Valid until the ini changes.
     const TStringList* SectionLines(const QString& section) const;
+    // The sections' names in file order, in place, as ReadSections copies them: a slot of an
+    // erased section has none. Slots run from 0 to SectionSlots(); valid until the ini changes.
+    size_t SectionSlots() const { return FSections.size(); }
+    const QString* SectionNameAt(size_t slot) const;
     bool SectionExists(const QString& section) const override;
     bool ValueExists(const QString& section, const QString& ident) const override;
     void EraseSection(const QString& section) override;

@@ -669,22 +669,30 @@ void RecordProjectsOpened(TWorkspace& Workspace, const QStringList& Paths) {
     // the load has just found there (its project was read from it) is not looked for again.
     // The kind the host gave it goes with its entry.
     const auto onDisk = [](const QString& Path) {
-        return (StoredFileFound(Path) && VFS_FileAgeIsStatusTime(Path)) || QFileInfo::exists(Path);
+        return StoredFileFoundOnDisk(Path) || (StoredFileFound(Path) && VFS_FileAgeIsStatusTime(Path)) ||
+               QFileInfo::exists(Path);
     };
-    std::vector<std::pair<qsizetype, QString>> kept;
+    // Its recent kind is asked right after its host's kind, while the kind scope has the path's
+    // entry at hand.
+    struct TKept {
+        qsizetype Index;
+        QString HostKind;
+        TRecentKind Kind;
+    };
+    std::vector<TKept> kept;
     for (qsizetype i = Paths.size() - 1; i >= 0 && qsizetype(kept.size()) < TRecentDocumentsList::cMaxEntries;
          --i)
         if (QString kind; !TNewDocumentForm::IsScriptInstrumentDocument(Paths[i], onDisk(Paths[i]), kind))
-            kept.emplace_back(i, kind);
+            kept.push_back({i, kind, RecentKindOf(Paths[i])});
     // The recent kinds are the lists' own object kinds.
     static_assert(int(eRecentProjects) == TRecentDocumentsList::cKindRecentProject &&
                   int(eRecentWorkspaces) == TRecentDocumentsList::cKindRecentWorkspace);
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        const QString& path = Paths[it->first];
-        if (entries[size_t(it->first)].Folding == 0)
-            list.AddUnlistedRecentDocument(path, int(RecentKindOf(path)), it->second);
+        const QString& path = Paths[it->Index];
+        if (entries[size_t(it->Index)].Folding == 0)
+            list.AddUnlistedRecentDocument(path, int(it->Kind), it->HostKind);
         else
-            list.AddExistingRecentDocument(path, int(RecentKindOf(path)), it->second);
+            list.AddExistingRecentDocument(path, int(it->Kind), it->HostKind);
     }
     if (files) files->RefreshRecentGroups();
 }

@@ -87,9 +87,8 @@ void Tell(TWorkspace& Workspace, TProject* Project, std::initializer_list<int> S
         auto* panel = dynamic_cast<TWorkspacePanelForm*>(Workspace.Panel(slot));
         if (!panel) continue;
         // A hidden project-list panel's pages are made when it is shown, from the projects
-        // as they are then.
-        if (auto* following = dynamic_cast<TProjectListForm*>(panel))
-            if (!following->SynchroniseWithWorkspace()) continue;
+        // as they are then. Asked of the panel itself: a second cast costs as much as the first.
+        if (!panel->PagesCurrent()) continue;
         Action(*panel, index);
     }
 }

@@ -32,6 +32,7 @@ public:
     // Pages for the projects now open, the focused project's page shown; false while the
     // panel is hidden, when it keeps no pages current (showing it builds them).
     bool SynchroniseWithWorkspace();
+    bool PagesCurrent() override { return SynchroniseWithWorkspace(); }
     // The project of a page; nil outside the list.
     TProject* PageProject(int32_t Index) const;
     // A navigated model object for the project's page; the base does nothing.

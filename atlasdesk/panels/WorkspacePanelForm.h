@@ -33,6 +33,10 @@ public:
     virtual void Refresh(int32_t ProjectIndex);
     virtual void BeginRefresh(int32_t ProjectIndex);
     virtual void DocumentNameChanging(int32_t ProjectIndex, const QString& OldPath, const QString& NewPath);
+    // Whether the panel's pages are up to date with the workspace's projects, so that it can
+    // be told of one by its index; a panel that follows the project list brings them up to
+    // date first.
+    virtual bool PagesCurrent() { return true; }
 };
 
 // A panel with one page per open project, in the order of the workspace's project list,

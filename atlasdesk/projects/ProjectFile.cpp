@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <QFileInfo>
 #include <QHash>
@@ -59,16 +61,16 @@ QString Numbered(const QString& Family, int32_t N) {
 }
 
 // The names of one numbered family in one buffer: each name asked for replaces the last, so
-// a family read section by section allocates once.
+// a family read section by section allocates once, and a family of none of the file's
+// sections (most files have no libraries) not at all.
 class TNumberedNames {
 public:
     explicit TNumberedNames(const QString& Family)
         : FName(Family)
-        , FFamilySize(Family.size()) {
-        FName.reserve(FFamilySize + 11);
-    }
+        , FFamilySize(Family.size()) {}
     // Valid until the next name is asked for.
     const QString& operator()(int32_t N) {
+        if (FName.capacity() < FFamilySize + 11) FName.reserve(FFamilySize + 11);
         char digits[12];
         const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
         FName.truncate(FFamilySize);
@@ -431,13 +433,44 @@ const std::array<QString, cDocumentKeyCount>& DocumentKeys() {
     return keys;
 }
 
+// A file's section names in file order, as ReadSections lists them: a memory ini's in place,
+// with nothing copied; another kind of ini's read into a list.
+class TSectionNames {
+public:
+    explicit TSectionNames(const TCustomIniFile& Ini)
+        : FMemory(dynamic_cast<const TMemIniFile*>(&Ini)) {
+        if (!FMemory) {
+            Ini.ReadSections(FRead.emplace());
+            FNames.reserve(size_t(FRead->Count()));
+            for (int i = 0; i < FRead->Count(); ++i)
+                FNames.push_back(&(*FRead)[i]);
+            return;
+        }
+        FNames.reserve(FMemory->SectionSlots());
+        for (size_t slot = 0; slot < FMemory->SectionSlots(); ++slot)
+            if (const QString* name = FMemory->SectionNameAt(slot)) FNames.push_back(name);
+    }
+    TSectionNames(const TSectionNames&) = delete;
+    TSectionNames& operator=(const TSectionNames&) = delete;
+
+    int Count() const { return int(FNames.size()); }
+    const QString& operator[](int Index) const { return *FNames[size_t(Index)]; }
+    // The ini when it is a memory ini, else none.
+    const TMemIniFile* Memory() const { return FMemory; }
+
+private:
+    const TMemIniFile* FMemory;
+    std::optional<TStringList> FRead;
+    std::vector<const QString*> FNames;
+};
+
 // The numbered sections among a file's sections ("Document1", "Library3"), each by the name
 // before its number and the number: every family is read from them without asking the file
 // for each name in turn, and a family none of whose sections is there (most files carry only a
 // few of the families) costs a look at a short list.
 class TNumberedSections {
 public:
-    explicit TNumberedSections(const TStringList& Sections) {
+    explicit TNumberedSections(const TSectionNames& Sections) {
         FEntries.reserve(size_t(Sections.Count()));
         for (int i = 0; i < Sections.Count(); ++i) {
             const QString& name = Sections[i];
@@ -488,6 +521,35 @@ private:
     // Bit L for a name of L units before its number; the top bit for any of 63 or more.
     static constexpr uint64_t cLongPrefix = uint64_t(1) << 63;
     uint64_t FPrefixLengths = 0;
+};
+
+// Whether a section of a TMemIniFile may be there, told first from the lengths of its names:
+// folding case keeps the length of an ASCII name, so a name in ASCII that no section's name
+// of a file of ASCII names is as long as is not there, however case goes. Most sections a
+// project asks after are missing, and each such question would look through the file's
+// sections. Another kind of ini, or a length that one of them has, is asked of the ini.
+class TSectionLengths {
+public:
+    TSectionLengths(const TCustomIniFile& Ini, const TSectionNames& Sections)
+        : FIni(Ini)
+        , FKnown(Sections.Memory() != nullptr) {
+        for (int i = 0; FKnown && i < Sections.Count(); ++i) {
+            FKnown = IsAscii(Sections[i]);
+            FLengths |= Bit(Sections[i].size());
+        }
+    }
+    // Whether the ini has no section of the name, known without asking it.
+    bool Missing(const QString& Section) const {
+        return FKnown && !(FLengths & Bit(Section.size())) && IsAscii(Section);
+    }
+    bool Exists(const QString& Section) const { return !Missing(Section) && FIni.SectionExists(Section); }
+
+private:
+    // Bit L for a name of L units; the top bit for any of 63 or more.
+    static uint64_t Bit(qsizetype Length) { return Length < 63 ? uint64_t(1) << Length : uint64_t(1) << 63; }
+    const TCustomIniFile& FIni;
+    bool FKnown;
+    uint64_t FLengths = 0;
 };
 
 // Each numbered family from its first section on, up to the first number missing.
@@ -866,9 +928,9 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     DItemRevisionGUID = design.String(eDesignDItemRevisionGUID, DItemRevisionGUID);
 
     const TCustomIniFile& ini = *Ini;
-    TStringList sections;
-    ini.ReadSections(sections);
+    const TSectionNames sections(ini);
     const TNumberedSections numbered(sections);
+    const TSectionLengths present(ini, sections);
     TNumberedNames documents(QStringLiteral("Document"));
     ReadNumberedSections(
         QStringLiteral("Document"), [&](int32_t n) { ReadDocumentSection(ini, documents(n)); }, ini,
@@ -950,7 +1012,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     // The level tables are long and most files carry none of them: a missing section leaves
     // the defaults without a lookup per entry.
     const auto readFlags = [&](const QString& Section, uint8_t* Flags, int32_t Count) {
-        if (!ini.SectionExists(Section)) return;
+        if (!present.Exists(Section)) return;
         for (int32_t i = 0; i < Count; ++i) {
             const int32_t value = ini.ReadInteger(Section, Numbered(QStringLiteral("Type"), i + 1), -1);
             if (value >= 0) Flags[i] = uint8_t(value & 0xFF);
@@ -958,13 +1020,13 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     };
     readFlags(QStringLiteral("Modification Levels"), ModificationLevels.data(), cModificationKindCount);
     readFlags(QStringLiteral("Difference Levels"), DifferenceLevels.data(), cDifferenceKindCount);
-    const bool errorLevels = ini.SectionExists(QStringLiteral("Electrical Rules Check"));
+    const bool errorLevels = present.Exists(QStringLiteral("Electrical Rules Check"));
     for (int32_t i = 0; errorLevels && i < cErrorKindCount; ++i) {
         const int32_t value = ini.ReadInteger(QStringLiteral("Electrical Rules Check"),
                                               Numbered(QStringLiteral("Type"), i + 1), -1);
         if (value >= 0 && value <= eErrorLevelFatal) ErrorLevels[size_t(i)] = TErrorLevel(value);
     }
-    const bool matrix = ini.SectionExists(QStringLiteral("ERC Connection Matrix"));
+    const bool matrix = present.Exists(QStringLiteral("ERC Connection Matrix"));
     for (int32_t row = 0; matrix && row < cConnectionCodeCount; ++row) {
         const QString letters = ini.ReadString(QStringLiteral("ERC Connection Matrix"),
                                                Numbered(QStringLiteral("L"), row + 1), QString());
@@ -977,7 +1039,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
 
     // Each sheet of the project has its options in "Annotate": the section is read once, when
     // the file has one.
-    if (ini.SectionExists(TAnnotateOptions::Section()))
+    if (present.Exists(TAnnotateOptions::Section()))
         AnnotateOptions().LoadFromIni(TSectionIni(ini, TAnnotateOptions::Section()));
     else
         AnnotateOptions().LoadFromIni(ini);
@@ -995,8 +1057,11 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 ExternalParameters.push_back(std::move(parameter));
             }
     }
-    LibraryUpdateOptions().LoadFromIni(ini, QStringLiteral("LibraryUpdateOptions"));
-    DatabaseUpdateOptions().LoadFromIni(ini, QStringLiteral("DatabaseUpdateOptions"));
+    // Either reads nothing from a file without its section.
+    if (const QString section = QStringLiteral("LibraryUpdateOptions"); !present.Missing(section))
+        LibraryUpdateOptions().LoadFromIni(ini, section);
+    if (const QString section = QStringLiteral("DatabaseUpdateOptions"); !present.Missing(section))
+        DatabaseUpdateOptions().LoadFromIni(ini, section);
     ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
     const QString version = design.String(eDesignVersion, QString());
@@ -1005,7 +1070,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         return;
     }
     // Most files have no comparison options: their first key's name is not made for them.
-    const bool comparisons = ini.SectionExists(cComparisonOptions);
+    const bool comparisons = present.Exists(cComparisonOptions);
     for (int32_t n = 0;
          comparisons && ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
          ++n) {
@@ -1032,9 +1097,10 @@ void TProject::LoadFromFile(const QString& Path) {
     QByteArray bytes;
     int64_t modified = 0;
     const QString fullPath = GetFullPath();
-    // A workspace load has read the file as it found it.
-    if (QString error; !TakeStoredFileRead(fullPath, bytes, modified) &&
-                       !ReadWholeFile(fullPath, bytes, error, modified)) {
+    // A workspace load has read the file as it found it, only where the host would find it on
+    // the disk as the read finds it there.
+    const bool readAhead = TakeStoredFileRead(fullPath, bytes, modified);
+    if (QString error; !readAhead && !ReadWholeFile(fullPath, bytes, error, modified)) {
         if (GetFileSizeByName(Path) == 0) {
             EnsureDefaults();
             return;
@@ -1042,7 +1108,7 @@ void TProject::LoadFromFile(const QString& Path) {
         throw EFileError(QStringLiteral("The project file %1 cannot be read: %2").arg(fullPath, error));
     }
     // The status read with the bytes tells the file's age: the host is not asked again.
-    if (VFS_FileAgeIsStatusTime(fullPath)) FFileChangedAsRead = modified;
+    if (readAhead || VFS_FileAgeIsStatusTime(fullPath)) FFileChangedAsRead = modified;
     if (bytes.isEmpty()) {
         EnsureDefaults();
         return;

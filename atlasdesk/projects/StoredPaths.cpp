@@ -1,7 +1,7 @@
 #include "atlasdesk/projects/StoredPaths.h"
 
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -41,11 +41,12 @@ struct TReadAhead {
     int64_t ModifiedMSecs = 0;
 };
 
-// What the outermost TStoredFileScope has learnt: the files found, which of the host's
+// What the outermost TStoredFileScope has learnt: the files found (each with whether a status
+// read of a name the host answers from its own file system found it), which of the host's
 // file-system routines are bound (the binding stays as it is while projects are read), and
 // the one file read ahead.
 struct TStoredFileMemory {
-    std::unordered_set<QString, TPathHash> Found;
+    std::unordered_map<QString, bool, TPathHash> Found;
     std::optional<bool> ExistsBound, ExpandBound;
     std::optional<TReadAhead> ReadAhead;
 };
@@ -64,7 +65,10 @@ bool Bound(const char* Name, std::optional<bool> TStoredFileMemory::*Known) {
     return *known;
 }
 
-bool AskFileExists(const QString& Path) {
+// OnDisk tells whether the answer came from a status read of a name that the host answers
+// from its own file system.
+bool AskFileExists(const QString& Path, bool& OnDisk) {
+    OnDisk = false;
     if (Bound("VFSAPI_VFS_FileExists", &TStoredFileMemory::ExistsBound)) {
         // A name that the host answers from its own file system is asked of the system here,
         // as the host asks it: one status read, any entry but a folder counting as a file. The
@@ -75,6 +79,7 @@ bool AskFileExists(const QString& Path) {
             const bool exists =
                 ::stat(TNativePath(Path).constData(), &status) == 0 && !S_ISDIR(status.st_mode);
             VFS_IOResult();
+            OnDisk = true;
             return exists;
         }
         VFS_IOResult();
@@ -133,27 +138,41 @@ QString StoredFileName(const QString& Path) {
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
     std::optional<TStoredFileMemory>& memory = Memory();
-    if (!memory) return AskFileExists(Path);
+    bool onDisk = false;
+    if (!memory) return AskFileExists(Path, onDisk);
     // Looked up and entered with one hash of the path: an entry that was already there leaves
-    // the size as it was, and one made for a file that is missing goes again.
+    // the size as it was, and one made for a file that is missing goes again. The entry stays
+    // where it is while others are added.
     auto& found = memory->Found;
-    if (!found.insert(Path).second) return true;
+    const auto [entry, added] = found.try_emplace(Path, false);
+    if (!added) return true;
+    bool& entryOnDisk = entry->second;
     bool exists = false;
     try {
-        exists = AskFileExists(Path);
+        exists = AskFileExists(Path, onDisk);
     } catch (...) {
         // Not asked to the end: not known to be there. By the path, as the host may have
         // asked after other files meanwhile.
         found.erase(Path);
         throw;
     }
-    if (!exists) found.erase(Path);
+    if (!exists)
+        found.erase(Path);
+    else
+        entryOnDisk = onDisk;
     return exists;
 }
 
 bool StoredFileFound(const QString& Path) {
     const std::optional<TStoredFileMemory>& memory = Memory();
     return memory && memory->Found.count(Path) != 0;
+}
+
+bool StoredFileFoundOnDisk(const QString& Path) {
+    const std::optional<TStoredFileMemory>& memory = Memory();
+    if (!memory) return false;
+    const auto found = memory->Found.find(Path);
+    return found != memory->Found.end() && found->second;
 }
 
 TStoredFileScope::TStoredFileScope() {
@@ -206,7 +225,7 @@ bool ReadStoredFileAhead(const QString& Path) {
     TReadAhead read{Path, {}, 0};
     QString error;
     if (!ReadWholeFile(Path, read.Bytes, error, read.ModifiedMSecs)) return false;
-    memory->Found.insert(Path);
+    memory->Found.insert_or_assign(Path, true);
     memory->ReadAhead = std::move(read);
     return true;
 }

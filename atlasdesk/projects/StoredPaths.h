@@ -42,6 +42,9 @@ QString StoredFileName(const QString& Path);
 bool StoredFileExists(const QString& Path);
 // Whether a TStoredFileScope that lives has found the file: asks nothing.
 bool StoredFileFound(const QString& Path);
+// Whether it found the file by a status read of a name that the host answers from its own
+// file system (VFS_FileAgeIsStatusTime holds for it): asks nothing.
+bool StoredFileFoundOnDisk(const QString& Path);
 
 // While one lives, StoredFileExists answers a file found once without asking again: a
 // workspace load asks after each project file several times over, each time through the

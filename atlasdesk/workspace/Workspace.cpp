@@ -137,7 +137,7 @@ void TWorkspace::AddProject(TProject* Project) {
     if (!Project || IsProjectOpen(Project)) return;
     FProjects.push_back(Project);
     FOpenProjects.insert(Project);
-    FProjectsByPath.insert(TPathKey(Project->GetFullPath()), Project);
+    FProjectsByPath.insert(PathKeyOf(Project->GetFullPath()), Project);
     if (Project->Hidden) FHiddenProjects.push_back(Project);
     MarkModified();
     RefreshProjectNode(Project);
@@ -179,9 +179,14 @@ void TWorkspace::ShowHiddenProject(TProject* Project) {
     RefreshPanels();
 }
 
+TPathKey TWorkspace::PathKeyOf(const QString& Path) const {
+    if (!FLastPathKey || FLastPathKey->Path != Path) FLastPathKey.emplace(Path);
+    return *FLastPathKey;
+}
+
 TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
     if (Path.isEmpty()) return nullptr;
-    const TPathKey key(Path);
+    const TPathKey key = PathKeyOf(Path);
     // The entry may name a project closed (or renamed) since: it counts only when it is still
     // open under that path.
     if (TProject* filed = FProjectsByPath.value(key); filed && IsProjectOpen(filed)) {

@@ -233,6 +233,10 @@ private:
     // every path of a large workspace. An entry is checked on use: a project renamed since
     // (its document is renamed silently by a Save As) is found by a walk and filed anew.
     mutable QHash<TPathKey, TProject*> FProjectsByPath;
+    // The key last made of a path: a project's path is asked after several times in a row
+    // while it opens (looked for, added, looked for again), and its folded hash is made once.
+    mutable std::optional<TPathKey> FLastPathKey;
+    TPathKey PathKeyOf(const QString& Path) const;
     std::vector<const TProject*> FHiddenProjects;
     std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
     std::array<QWidget*, cWorkspacePanelCount> FPanels{};

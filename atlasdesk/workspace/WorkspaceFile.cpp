@@ -26,6 +26,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "platform/TextCase.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -122,14 +123,42 @@ void ReadWorkspaceIni(const QByteArray& Bytes, TMemIniFile& Ini) {
     Ini.SetText(DecodeTextFileBytes(Bytes));
 }
 
-// "Project" and its number, without the locale machinery of QString::arg: the name of each
-// section a load looks up.
-QString ProjectSection(int N) {
+// "Project" and its number into Name, without the locale machinery of QString::arg: the name
+// of each section a load looks up. A name made here before keeps its text, so that a load's
+// run of sections reuses one.
+void ProjectSection(int N, QString& Name) {
     char digits[12];
     const char* end = std::to_chars(digits, digits + sizeof(digits), N).ptr;
-    QString name = QStringLiteral("Project");
-    name += QLatin1String(digits, end);
+    static const QString cProject = QStringLiteral("Project");
+    if (Name.isEmpty())
+        Name = cProject;
+    else
+        Name.truncate(cProject.size());
+    Name += QLatin1String(digits, end);
+}
+
+QString ProjectSection(int N) {
+    QString name;
+    ProjectSection(N, name);
     return name;
+}
+
+// A key's text in a section, as ReadString finds it without a default (the first line of the
+// key in the first section of the name, case ignored unless the file is case-sensitive), with
+// no copy made of each line's key.
+QString ReadKeyText(const TMemIniFile& Ini, const QString& Section, const QString& Key) {
+    const TStringList* lines = Ini.SectionLines(Section);
+    if (!lines) return QString();
+    const bool caseSensitive = Ini.CaseSensitive();
+    for (int i = 0; i < lines->Count(); ++i) {
+        const QString& line = (*lines)[i];
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) continue;
+        // The key in place in the line's text, compared without Qt's Unicode case mapping.
+        const QString name = QString::fromRawData(line.constData(), equals);
+        if (caseSensitive ? name == Key : NamesMatch(name, Key)) return line.mid(equals + 1);
+    }
+    return QString();
 }
 
 QByteArray IniText(const TMemIniFile& Ini) {
@@ -210,17 +239,19 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
             ~TUnmodified() { Workspace.MarkUnmodified(); }
         } unmodified{*this};
         if (FServerDocument) FServerDocument->SetFileName(Path);
-        const QString version = ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString());
+        const QString version = ReadKeyText(ini, cProjectGroup, QStringLiteral("Version"));
         if (version != cVersion) {
             // The box is not shown over recent lists that the close has left stale.
             if (auto* files = dynamic_cast<TNewDocumentForm*>(Panel(0))) files->RefreshHeldRecentGroups();
             ShowError(QStringLiteral("Unrecognized Workspace File Version:") + version);
         } else {
-            const QString stored = ini.ReadString(cProjectGroup, cFocusedProject, QString());
+            const QString stored = ReadKeyText(ini, cProjectGroup, cFocusedProject);
             if (!stored.isEmpty()) focusPath = ExpandStoredPath(Path, stored);
             // Every numbered section up to the first gap opens, however many there are.
+            QString section;
             for (int n = 1;; ++n) {
-                const QString stored = ini.ReadString(ProjectSection(n), cProjectPath, QString());
+                ProjectSection(n, section);
+                const QString stored = ReadKeyText(ini, section, cProjectPath);
                 if (stored.isEmpty()) break;
                 // Read as it is named rather than looked for first: the project's load takes
                 // the bytes.

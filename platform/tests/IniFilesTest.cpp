@@ -166,6 +166,14 @@ TEST(MemIniFile, SectionIndexKeepsFileOrderAndTheFirstOfTwoNames) {
     EXPECT_EQ(sections[1], "Document2");
     EXPECT_EQ(sections[500], "Document1000");
     EXPECT_EQ(sections[501], "Document1") << "a section written anew goes last";
+    // The names in place are the listed ones, an erased section's slot having none.
+    QStringList inPlace;
+    for (size_t slot = 0; slot <= ini.SectionSlots(); ++slot)
+        if (const QString* name = ini.SectionNameAt(slot)) inPlace << *name;
+    ASSERT_EQ(inPlace.size(), sections.Count());
+    for (int i = 0; i < sections.Count(); ++i) {
+        EXPECT_EQ(inPlace[i], sections[i]);
+    }
     EXPECT_EQ(ini.ReadString("DOCUMENT998", "documentpath", ""), "998");
     EXPECT_TRUE(ini.ValueExists("document2", "DOCUMENTPATH"));
     EXPECT_FALSE(ini.SectionExists("Document3"));

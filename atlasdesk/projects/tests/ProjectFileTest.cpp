@@ -6,6 +6,7 @@
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -94,6 +95,21 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
              EXPECT_FALSE(p.ClassGenerationOptions.NetClassAutoBusEnabled);
              EXPECT_TRUE(p.ClassGenerationOptions.CompClassManualEnabled);
              EXPECT_FALSE(p.ClassGenerationOptions.NetClassManualEnabled);
+         }},
+        {"other sections are found whatever the case of their names",
+         {},
+         "[Design]\nVersion=1.0\n[electrical rules check]\nType1=3\n[DIFFERENCE LEVELS]\nType1=2\n"
+         "[libraryupdateoptions]\nSelectedOnly=1\n",
+         [](TProject& p) {
+             p.ErrorLevels[0] = TErrorLevel(0);
+             p.DifferenceLevels[0] = 0;
+         },
+         [](ProjectTest&, TProject& p, const QStringList&, int round) {
+             EXPECT_EQ(p.ErrorLevels[0], TErrorLevel(3)) << "round " << round;
+             EXPECT_EQ(p.DifferenceLevels[0], 2) << "round " << round;
+             if (round == 0) {
+                 EXPECT_TRUE(p.LibraryUpdateOptions().SelectedOnly);
+             }
          }},
         {"a family is read from 1 to its first number missing, numbers as they are written",
          {"a.SchDoc", "b.SchDoc", "c.SchDoc", "d.SchDoc"},
