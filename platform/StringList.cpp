@@ -343,7 +343,9 @@ int TStringList::IndexOfName(const QString& name) const {
     for (int i = 0; i < Count(); ++i) {
         const QString& s = FList[i].FString;
         const qsizetype p = s.indexOf(FNameValueSeparator);
-        if (p >= 0 && CompareStrings(s.left(p), name) == 0) return i;
+        // The line's name is compared in place, not copied, and only when it is as long: a
+        // name of another length never compares equal, case folded or not.
+        if (p == name.size() && CompareStrings(QString::fromRawData(s.constData(), p), name) == 0) return i;
     }
     return -1;
 }

@@ -134,7 +134,9 @@ public:
 
     // The comparison the list uses for sorting and searching: AnsiCompareText when not
     // CaseSensitive; when CaseSensitive, strings equal but for case order lower case first,
-    // as the system locale's comparison does.
+    // as the system locale's comparison does. Strings of different lengths never compare
+    // equal (IndexOfName compares only names as long as the one it looks for), nor may they
+    // in an override.
     virtual int CompareStrings(const QString& s1, const QString& s2) const;
 
     // Range-for over the strings.
