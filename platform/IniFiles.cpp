@@ -332,6 +332,17 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const {
     return nullptr;
 }
 
+int TMemIniFile::KeyLine(const TStringList& lines, const QString& ident) const {
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) continue;
+        const QString name = QString::fromRawData(line.constData(), equals);
+        if (FCaseSensitive ? name == ident : NamesMatch(name, ident)) return i;
+    }
+    return -1;
+}
+
 TStringList& TMemIniFile::AddSection(const QString& section) {
     auto added = std::make_unique<TSection>();
     added->Name = section;
@@ -433,7 +444,7 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident,
                                 const QString& defaultValue) const {
     const TSection* s = FindSection(section);
     if (!s) return defaultValue;
-    const int i = s->Lines.IndexOfName(ident);
+    const int i = KeyLine(s->Lines, ident);
     return i >= 0 ? s->Lines.ValueFromIndex(i) : defaultValue;
 }
 
@@ -441,7 +452,7 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
     TSection* s = FindSection(section);
     TStringList& lines = s ? s->Lines : AddSection(section);
     const QString line = ident + u'=' + value;
-    const int i = lines.IndexOfName(ident);
+    const int i = KeyLine(lines, ident);
     if (i >= 0)
         lines.Put(i, line);
     else
@@ -494,7 +505,7 @@ bool TMemIniFile::SectionExists(const QString& section) const {
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const {
     const TSection* s = FindSection(section);
-    return s && s->Lines.IndexOfName(ident) >= 0;
+    return s && KeyLine(s->Lines, ident) >= 0;
 }
 
 void TMemIniFile::EraseSection(const QString& section) {
@@ -520,7 +531,7 @@ void TMemIniFile::EraseSection(const QString& section) {
 void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
     TSection* s = FindSection(section);
     if (!s) return;
-    const int i = s->Lines.IndexOfName(ident);
+    const int i = KeyLine(s->Lines, ident);
     if (i >= 0) s->Lines.Delete(i);
 }
 

@@ -26,7 +26,6 @@
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
-#include "platform/TextCase.h"
 #include "platform/WholeFile.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -143,24 +142,6 @@ QString ProjectSection(int N) {
     return name;
 }
 
-// A key's text in a section, as ReadString finds it without a default (the first line of the
-// key in the first section of the name, case ignored unless the file is case-sensitive), with
-// no copy made of each line's key.
-QString ReadKeyText(const TMemIniFile& Ini, const QString& Section, const QString& Key) {
-    const TStringList* lines = Ini.SectionLines(Section);
-    if (!lines) return QString();
-    const bool caseSensitive = Ini.CaseSensitive();
-    for (int i = 0; i < lines->Count(); ++i) {
-        const QString& line = (*lines)[i];
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) continue;
-        // The key in place in the line's text, compared without Qt's Unicode case mapping.
-        const QString name = QString::fromRawData(line.constData(), equals);
-        if (caseSensitive ? name == Key : NamesMatch(name, Key)) return line.mid(equals + 1);
-    }
-    return QString();
-}
-
 QByteArray IniText(const TMemIniFile& Ini) {
     TStringList lines;
     Ini.GetStrings(lines);
@@ -239,19 +220,19 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
             ~TUnmodified() { Workspace.MarkUnmodified(); }
         } unmodified{*this};
         if (FServerDocument) FServerDocument->SetFileName(Path);
-        const QString version = ReadKeyText(ini, cProjectGroup, QStringLiteral("Version"));
+        const QString version = ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString());
         if (version != cVersion) {
             // The box is not shown over recent lists that the close has left stale.
             if (auto* files = dynamic_cast<TNewDocumentForm*>(Panel(0))) files->RefreshHeldRecentGroups();
             ShowError(QStringLiteral("Unrecognized Workspace File Version:") + version);
         } else {
-            const QString stored = ReadKeyText(ini, cProjectGroup, cFocusedProject);
+            const QString stored = ini.ReadString(cProjectGroup, cFocusedProject, QString());
             if (!stored.isEmpty()) focusPath = ExpandStoredPath(Path, stored);
             // Every numbered section up to the first gap opens, however many there are.
             QString section;
             for (int n = 1;; ++n) {
                 ProjectSection(n, section);
-                const QString stored = ReadKeyText(ini, section, cProjectPath);
+                const QString stored = ini.ReadString(section, cProjectPath, QString());
                 if (stored.isEmpty()) break;
                 // Read as it is named rather than looked for first: the project's load takes
                 // the bytes.
