@@ -610,10 +610,12 @@ void TWorkspaceForm::ApplyColumns() {
 
 void TWorkspaceForm::Activate() {
     FModel->Activate();
+    // A panel made after the workspace opened shows its name before the next refresh.
+    RefreshWorkspaceList();
     RefreshProjectSelector();
 }
 
-void TWorkspaceForm::RefreshWorkspace() {
+void TWorkspaceForm::RefreshWorkspaceList() {
     if (FWorkspace) {
         FSettingWorkspaceText = true;
         const QString path = FWorkspace->GetFullPath();
@@ -631,6 +633,10 @@ void TWorkspaceForm::RefreshWorkspace() {
         FWorkspaceList->setToolTip(path);
         FSettingWorkspaceText = false;
     }
+}
+
+void TWorkspaceForm::RefreshWorkspace() {
+    RefreshWorkspaceList();
     ApplyColumns();
     // The selector first: when it changes between the list and the label, the tree is
     // resized, and a tree whose rows were just replaced would lay all of them out at once

@@ -127,6 +127,8 @@ protected:
 private:
     TDropNode DropNodeOf(const QModelIndex& Source) const;
     void RefreshProjectSelector();
+    // The workspace's name in the list's edit, the recent workspaces as its rows.
+    void RefreshWorkspaceList();
     // The workspace list's rows: the file names of the paths, each row's data its path.
     void RefreshRecentWorkspaces(const QStringList& Paths);
     void ApplyColumns();

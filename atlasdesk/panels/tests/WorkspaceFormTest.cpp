@@ -566,6 +566,8 @@ TEST_F(ProjectsPanelForm, HintsTellStatusImagesAndPathsOrACaptionTheColumnCutsOf
 TEST_F(ProjectsPanelForm, ANarrowPanelPutsTheStructureEditorButtonUnderTheFileViewButton) {
     Open("First.PrjPcb", {"a.SchDoc"});
     TWorkspaceForm* form = ProjectsPanel(Workspace);
+    EXPECT_EQ(form->WorkspaceList()->currentText(), "(none)")
+        << "a panel made after the workspace opened names it before any refresh";
     form->resize(360, 400);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
