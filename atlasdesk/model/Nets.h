@@ -25,10 +25,19 @@ class TSpatialLine;
 class TRareText {
 public:
     TRareText() = default;
-    TRareText(const TRareText& Other) { *this = Other.Text(); }
-    TRareText& operator=(const TRareText& Other) { return *this = Other.Text(); }
+    TRareText(const TRareText& Other)
+        : FText(Other.FText ? std::make_unique<QString>(*Other.FText) : nullptr) {}
+    TRareText& operator=(const TRareText& Other) {
+        if (!Other.FText)
+            FText.reset();
+        else if (this != &Other)
+            *this = *Other.FText;
+        return *this;
+    }
+    // The shared null text that Text() gives counts as null even when a const call on it
+    // that detaches (QString::utf16) has turned it into an empty one.
     TRareText& operator=(const QString& Value) {
-        if (Value.isNull())
+        if (Value.isNull() || &Value == &None())
             FText.reset();
         else if (FText)
             *FText = Value;
@@ -36,10 +45,32 @@ public:
             FText = std::make_unique<QString>(Value);
         return *this;
     }
+    TRareText& operator=(QString&& Value) {
+        if (Value.isNull() || &Value == &None())
+            FText.reset();
+        else if (FText)
+            *FText = std::move(Value);
+        else
+            FText = std::make_unique<QString>(std::move(Value));
+        return *this;
+    }
     operator const QString&() const { return Text(); }
     const QString& Text() const { return FText ? *FText : None(); }
     bool isNull() const { return !FText; }
     bool isEmpty() const { return !FText || FText->isEmpty(); }
+    qsizetype size() const { return FText ? FText->size() : 0; }
+    int compare(const QString& Other, Qt::CaseSensitivity Case = Qt::CaseSensitive) const {
+        return Text().compare(Other, Case);
+    }
+    // Null again, as QString::clear leaves a text.
+    void clear() { FText.reset(); }
+
+    friend bool operator==(const TRareText& A, const TRareText& B) { return A.Text() == B.Text(); }
+    friend bool operator==(const TRareText& A, const QString& B) { return A.Text() == B; }
+    friend QString operator+(const TRareText& A, const QString& B) { return A.Text() + B; }
+    friend QString operator+(const QString& A, const TRareText& B) { return A + B.Text(); }
+    friend QString operator+(QChar A, const TRareText& B) { return A + B.Text(); }
+    friend QString operator+(const TRareText& A, QChar B) { return A.Text() + B; }
 
 private:
     static const QString& None() {
@@ -69,9 +100,10 @@ public:
     bool CodeEntryMark = false;
     bool PinPortMark = false;
     QString Id;
-    QString BusPrefix;
-    QString BusRange1;
-    QString BusRange2;
+    // Only bus members have these.
+    TRareText BusPrefix;
+    TRareText BusRange1;
+    TRareText BusRange2;
     QString ParentId;
     // The part of a pin; nil for other items.
     TPart* Part = nullptr;
@@ -92,7 +124,8 @@ public:
     TNetItem* LinkObject = nullptr;
     TNet* OwnerNetPhysical = nullptr;
     TSheetSymbol* SheetSymbol = nullptr;
-    QString HarnessType;
+    // Only the items of harnesses have one.
+    TRareText HarnessType;
     QString PinName;
     QString PinNumber;
     // Only the readers of boards and schematic pins give these, and only the swap analysis
@@ -143,6 +176,8 @@ public:
 // and range; a numeric range then widens to cover the item's.
 void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
                    int32_t& Width, const TNetItem& Item);
+void MergeBusRange(int32_t& Kind, TRareText& Range1, TRareText& Range2, int32_t& Value1, int32_t& Value2,
+                   int32_t& Width, const TNetItem& Item);
 
 // "Input" ... "Power"; empty outside the types.
 QString ElectricalTypeName(int32_t Electrical);
@@ -174,12 +209,13 @@ public:
     std::vector<TNetItem*> AllNetItems;
     std::vector<TNetItem*> RemovedNetItems;
     QString CalculatedName;
-    // Set by the readers.
-    QString OverrideName;
-    QString BusPrefix;
+    // Set by the readers, for few nets.
+    TRareText OverrideName;
+    // Only bus nets have these.
+    TRareText BusPrefix;
+    TRareText BusRange1;
+    TRareText BusRange2;
     QStringList BusPrefixes;
-    QString BusRange1;
-    QString BusRange2;
     int32_t Electrical = eElectricPassive;
     int32_t Scope = eScopeLocal;
     int32_t BusRangeValue1 = -1;
@@ -198,10 +234,10 @@ public:
     // The sheet symbol placing several child documents, one of which holds the net; nil
     // otherwise. Cross-sheet connectors join within the nets of one such symbol.
     TSheetSymbol* RepeatingSheetSymbol = nullptr;
-    QString SignalType;
+    TRareText SignalType;
     // The harness type of a harness net; empty for a wire net.
-    QString HarnessType;
-    QString HiddenNetName;
+    TRareText HarnessType;
+    TRareText HiddenNetName;
     // The wire, bus or harness segments the sheet's spatial analysis gave the net; the
     // document owns them (its SpatialObjects).
     std::vector<TSpatialLine*> Lines;
@@ -255,7 +291,7 @@ public:
     bool IsDrivenThroughBusSection() const;
     void CheckDrivingSource();
 
-    QString GetNetName() const { return OverrideName.isEmpty() ? CalculatedName : OverrideName; }
+    QString GetNetName() const { return OverrideName.isEmpty() ? CalculatedName : OverrideName.Text(); }
     bool IsLocal() const { return Scope == eScopeLocal; }
     int32_t GetCountOfNonPinItems() const { return int32_t(AllNetItems.size() - GetPins().size()); }
     bool AllPinsInferred() const;
