@@ -108,7 +108,8 @@ public:
         key.Value2 = Net.BusRangeValue2;
         key.Net = uint32_t(FKeys.size());
         int field = 0;
-        for (const QString& text : {Net.GetBusPrefix(), Net.BusRange1.Text(), Net.BusRange2.Text(), Net.GetFullNetName()}) {
+        for (const QString& text :
+             {Net.GetBusPrefix(), Net.BusRange1.Text(), Net.BusRange2.Text(), Net.GetFullNetName()}) {
             // A text without a key: the list sorts them.
             if (!NaturalSortKey(text, false, FKey)) {
                 FUsable = false;

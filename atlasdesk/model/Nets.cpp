@@ -195,7 +195,8 @@ void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
     BusRange2 = std::move(range2);
     BusKind = kind;
     const bool element = !BusPrefix.isEmpty() && BusIndex >= 0;
-    if (element && ObjectId >= eIdSheetEntry && ObjectId <= eIdPort && !ContainsName(BusPrefixes, BusPrefix.Text())) {
+    if (element && ObjectId >= eIdSheetEntry && ObjectId <= eIdPort &&
+        !ContainsName(BusPrefixes, BusPrefix.Text())) {
         ResetBusData();
         return;
     }
