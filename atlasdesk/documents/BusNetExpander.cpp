@@ -52,7 +52,7 @@ std::vector<std::unique_ptr<TNet>> TBusNetExpander::Expand() {
         const int64_t first = item->BusRangeValue1, second = item->BusRangeValue2;
         const int64_t direction = second >= first ? 1 : -1;
         const int64_t steps = std::min<int64_t>(width, (second - first) * direction + 1);
-        const QString prefix = item->BusPrefix.trimmed().toUpper();
+        const QString prefix = item->BusPrefix.Text().trimmed().toUpper();
         for (int64_t k = 0; k < steps; ++k) {
             std::unique_ptr<TNetItem> copy = item->Clone(document);
             if (!copy) break;

@@ -73,7 +73,7 @@ void HandNets(std::vector<std::unique_ptr<TNet>>& Nets, const std::vector<bool>&
         }
         if (i + cNamesAhead < count) {
             const TNet& net = *Nets[i + cNamesAhead];
-            for (const QString* text : {&net.CalculatedName, &net.OverrideName, &net.BusPrefix})
+            for (const QString* text : {&net.CalculatedName, &net.OverrideName.Text(), &net.BusPrefix.Text()})
                 FetchLine(text->constData());
         }
         To.Add(Nets[i].release());
@@ -108,7 +108,8 @@ public:
         key.Value2 = Net.BusRangeValue2;
         key.Net = uint32_t(FKeys.size());
         int field = 0;
-        for (const QString& text : {Net.GetBusPrefix(), Net.BusRange1, Net.BusRange2, Net.GetFullNetName()}) {
+        for (const QString& text :
+             {Net.GetBusPrefix(), Net.BusRange1.Text(), Net.BusRange2.Text(), Net.GetFullNetName()}) {
             // A text without a key: the list sorts them.
             if (!NaturalSortKey(text, false, FKey)) {
                 FUsable = false;

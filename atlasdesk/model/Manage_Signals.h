@@ -22,6 +22,7 @@
 
 #include "atlasdesk/model/InlineList.h"
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/RareText.h"
 
 namespace atlasdesk {
 
@@ -264,8 +265,9 @@ public:
     QString Name;
     TSignalNode* PrimaryNode = nullptr;
     TSignalNode* PowerNode = nullptr;
-    QString Range1;
-    QString Range2;
+    // Only the signals of buses have these.
+    TRareText Range1;
+    TRareText Range2;
     // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
     // them once TSignalManager::MakeDriverLinks has made them.
     const TSignalLinks& DriverLinks() const { return FLinks.Drivers(); }

@@ -188,11 +188,15 @@ void TNetItem::AnalyseBus(const QStringList& BusPrefixes) {
         }
     }
     TBusKind kind = eBusKindUndefined;
-    AnalyseBusString(Id, BusPrefix, BusIndex, BusWidth, kind, BusRange1, BusRange2, BusRangeValue1,
-                     BusRangeValue2);
+    QString prefix, range1, range2;
+    AnalyseBusString(Id, prefix, BusIndex, BusWidth, kind, range1, range2, BusRangeValue1, BusRangeValue2);
+    BusPrefix = std::move(prefix);
+    BusRange1 = std::move(range1);
+    BusRange2 = std::move(range2);
     BusKind = kind;
     const bool element = !BusPrefix.isEmpty() && BusIndex >= 0;
-    if (element && ObjectId >= eIdSheetEntry && ObjectId <= eIdPort && !ContainsName(BusPrefixes, BusPrefix)) {
+    if (element && ObjectId >= eIdSheetEntry && ObjectId <= eIdPort &&
+        !ContainsName(BusPrefixes, BusPrefix.Text())) {
         ResetBusData();
         return;
     }
@@ -245,7 +249,7 @@ namespace {
 // Every field of a net item but the kind and the owner document. Fresh: the target is new,
 // its texts empty, and only texts that are not null are copied (most of an item's are).
 template <bool Fresh> void CopyItemFields(const TNetItem& Source, TNetItem& Target) {
-    const auto text = [](QString& To, const QString& From) {
+    const auto text = [](auto& To, const auto& From) {
         if (!Fresh || !From.isNull()) To = From;
     };
     TNetItem* clone = &Target;
@@ -446,10 +450,15 @@ void AssignText(QString& To, const QString& From) {
     To = From;
 }
 
-} // namespace
+void AssignText(TRareText& To, const QString& From) {
+    if (To.size() == From.size() && To.Text().constData() == From.constData() && To.isNull() == From.isNull())
+        return;
+    To = From;
+}
 
-void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
-                   int32_t& Width, const TNetItem& Item) {
+template <class TText>
+void MergeRangeInto(int32_t& Kind, TText& Range1, TText& Range2, int32_t& Value1, int32_t& Value2,
+                    int32_t& Width, const TNetItem& Item) {
     if (Kind == eBusKindUndefined) {
         Kind = Item.BusKind;
         AssignText(Range1, Item.BusRange1);
@@ -471,6 +480,18 @@ void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Val
     Width = int32_t(std::min<int64_t>(std::abs(int64_t(Value2) - Value1) + 1, INT32_MAX));
 }
 
+} // namespace
+
+void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
+                   int32_t& Width, const TNetItem& Item) {
+    MergeRangeInto(Kind, Range1, Range2, Value1, Value2, Width, Item);
+}
+
+void MergeBusRange(int32_t& Kind, TRareText& Range1, TRareText& Range2, int32_t& Value1, int32_t& Value2,
+                   int32_t& Width, const TNetItem& Item) {
+    MergeRangeInto(Kind, Range1, Range2, Value1, Value2, Width, Item);
+}
+
 void TNet::MergeItemBusData(TNetItem& Item) {
     if (!Item.Inferred) Inferred = false;
     if (Item.GetIsBusElement()) IsBusElement = true;
@@ -481,7 +502,7 @@ void TNet::MergeItemBusData(TNetItem& Item) {
         BusPrefixes << Item.BusPrefix;
         BusPrefixes.sort(Qt::CaseInsensitive);
     }
-    if (Item.BusIndex >= 0 && Item.BusPrefix.compare(GetBusPrefix(), Qt::CaseInsensitive) == 0)
+    if (Item.BusIndex >= 0 && Item.BusPrefix.Text().compare(GetBusPrefix(), Qt::CaseInsensitive) == 0)
         BusIndex = Item.BusIndex;
     MergeBusRange(BusKind, BusRange1, BusRange2, BusRangeValue1, BusRangeValue2, BusWidth, Item);
 }

@@ -12,6 +12,7 @@
 #include "atlasdesk/model/FetchLine.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/RareText.h"
 
 namespace atlasdesk {
 
@@ -19,35 +20,6 @@ class TNet;
 
 class TSheetSymbol;
 class TSpatialLine;
-
-// A text that nearly every item leaves null: one pointer until a text is set, read as a
-// QString. Null texts are not kept, empty ones are.
-class TRareText {
-public:
-    TRareText() = default;
-    TRareText(const TRareText& Other) { *this = Other.Text(); }
-    TRareText& operator=(const TRareText& Other) { return *this = Other.Text(); }
-    TRareText& operator=(const QString& Value) {
-        if (Value.isNull())
-            FText.reset();
-        else if (FText)
-            *FText = Value;
-        else
-            FText = std::make_unique<QString>(Value);
-        return *this;
-    }
-    operator const QString&() const { return Text(); }
-    const QString& Text() const { return FText ? *FText : None(); }
-    bool isNull() const { return !FText; }
-    bool isEmpty() const { return !FText || FText->isEmpty(); }
-
-private:
-    static const QString& None() {
-        static const QString none;
-        return none;
-    }
-    std::unique_ptr<QString> FText;
-};
 
 // A pin, sheet entry, net label, power object, cross-sheet connector, port or directive:
 // ObjectId is its kind. Readers fill it with Setup; its net analyses its bus syntax.
@@ -69,9 +41,10 @@ public:
     bool CodeEntryMark = false;
     bool PinPortMark = false;
     QString Id;
-    QString BusPrefix;
-    QString BusRange1;
-    QString BusRange2;
+    // Only bus members have these.
+    TRareText BusPrefix;
+    TRareText BusRange1;
+    TRareText BusRange2;
     QString ParentId;
     // The part of a pin; nil for other items.
     TPart* Part = nullptr;
@@ -92,7 +65,8 @@ public:
     TNetItem* LinkObject = nullptr;
     TNet* OwnerNetPhysical = nullptr;
     TSheetSymbol* SheetSymbol = nullptr;
-    QString HarnessType;
+    // Only the items of harnesses have one.
+    TRareText HarnessType;
     QString PinName;
     QString PinNumber;
     // Only the readers of boards and schematic pins give these, and only the swap analysis
@@ -143,6 +117,8 @@ public:
 // and range; a numeric range then widens to cover the item's.
 void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
                    int32_t& Width, const TNetItem& Item);
+void MergeBusRange(int32_t& Kind, TRareText& Range1, TRareText& Range2, int32_t& Value1, int32_t& Value2,
+                   int32_t& Width, const TNetItem& Item);
 
 // "Input" ... "Power"; empty outside the types.
 QString ElectricalTypeName(int32_t Electrical);
@@ -174,12 +150,13 @@ public:
     std::vector<TNetItem*> AllNetItems;
     std::vector<TNetItem*> RemovedNetItems;
     QString CalculatedName;
-    // Set by the readers.
-    QString OverrideName;
-    QString BusPrefix;
+    // Set by the readers, for few nets.
+    TRareText OverrideName;
+    // Only bus nets have these.
+    TRareText BusPrefix;
+    TRareText BusRange1;
+    TRareText BusRange2;
     QStringList BusPrefixes;
-    QString BusRange1;
-    QString BusRange2;
     int32_t Electrical = eElectricPassive;
     int32_t Scope = eScopeLocal;
     int32_t BusRangeValue1 = -1;
@@ -198,10 +175,10 @@ public:
     // The sheet symbol placing several child documents, one of which holds the net; nil
     // otherwise. Cross-sheet connectors join within the nets of one such symbol.
     TSheetSymbol* RepeatingSheetSymbol = nullptr;
-    QString SignalType;
+    TRareText SignalType;
     // The harness type of a harness net; empty for a wire net.
-    QString HarnessType;
-    QString HiddenNetName;
+    TRareText HarnessType;
+    TRareText HiddenNetName;
     // The wire, bus or harness segments the sheet's spatial analysis gave the net; the
     // document owns them (its SpatialObjects).
     std::vector<TSpatialLine*> Lines;
@@ -255,7 +232,7 @@ public:
     bool IsDrivenThroughBusSection() const;
     void CheckDrivingSource();
 
-    QString GetNetName() const { return OverrideName.isEmpty() ? CalculatedName : OverrideName; }
+    QString GetNetName() const { return OverrideName.isEmpty() ? CalculatedName : OverrideName.Text(); }
     bool IsLocal() const { return Scope == eScopeLocal; }
     int32_t GetCountOfNonPinItems() const { return int32_t(AllNetItems.size() - GetPins().size()); }
     bool AllPinsInferred() const;

@@ -167,7 +167,7 @@ TEST_F(MariskNetlist, ANetlistOfManyBlocksReadsWhole) {
     ASSERT_EQ(Document->Nets.GetCount(), cParts);
     for (int32_t n = 0; n < cParts; ++n) {
         const TNet* net = Net(n);
-        const int k = net->OverrideName.mid(1).toInt();
+        const int k = net->OverrideName.Text().mid(1).toInt();
         ASSERT_EQ(net->AllNetItems.size(), 2u) << n;
         EXPECT_EQ(net->LocationY, 5 * cParts + 5 * (k - 1) + 2) << "the name's line";
         for (const TNetItem* item : net->AllNetItems) {

@@ -220,6 +220,31 @@ TEST(NetItems, TheParentIdSumFollowsEveryChangeOfTheText) {
     }
 }
 
+TEST(NetItems, RareTextsKeepNullApartFromEmpty) {
+    TRareText never, empty, set;
+    empty = QString(QLatin1String(""));
+    set = QStringLiteral("D");
+    // A const call that detaches the shared null text (as a sort key's utf16 does) must not
+    // make the null texts read after it empty ones.
+    (void)never.Text().utf16();
+    for (const TRareText* text : {&never, &empty, &set}) {
+        TRareText copy(*text), assigned;
+        assigned = QStringLiteral("old");
+        assigned = *text;
+        TRareText viaText;
+        viaText = text->Text();
+        for (const TRareText* made : {&copy, &assigned, &viaText}) {
+            EXPECT_EQ(made->isNull(), text->isNull()) << text->Text().toStdString();
+            EXPECT_EQ(made->Text(), text->Text());
+        }
+    }
+    EXPECT_TRUE(never.isNull());
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_TRUE(empty.isEmpty());
+    set.clear();
+    EXPECT_TRUE(set.isNull()) << "cleared as a QString is";
+}
+
 TEST(NetItems, ChecksumsCloneAndIdentityOrder) {
     TNetsSheet s;
     EXPECT_EQ(TNetItem::IdTextChecksum(QStringLiteral("AB")), 197);
