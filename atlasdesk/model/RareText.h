@@ -21,8 +21,7 @@ public:
             *this = *Other.FText;
         return *this;
     }
-    // The shared null text that Text() gives counts as null even when a const call on it
-    // that detaches (QString::utf16) has turned it into an empty one.
+    // The shared null text that Text() gives counts as null.
     TRareText& operator=(const QString& Value) {
         if (Value.isNull() || &Value == &None())
             FText.reset();
@@ -60,8 +59,11 @@ public:
     friend QString operator+(const TRareText& A, QChar B) { return A.Text() + B; }
 
 private:
+    // Handed out for every null text. A const call that detaches (QString::utf16) turns it
+    // into an empty one: it is made null again when next handed out.
     static const QString& None() {
-        static const QString none;
+        static QString none;
+        if (!none.isNull()) none = QString();
         return none;
     }
     std::unique_ptr<QString> FText;

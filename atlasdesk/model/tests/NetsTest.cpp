@@ -239,6 +239,7 @@ TEST(NetItems, RareTextsKeepNullApartFromEmpty) {
         }
     }
     EXPECT_TRUE(never.isNull());
+    EXPECT_TRUE(never.Text().isNull()) << "read as a QString, a null text stays null";
     EXPECT_FALSE(empty.isNull());
     EXPECT_TRUE(empty.isEmpty());
     set.clear();
