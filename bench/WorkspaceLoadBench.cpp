@@ -3,16 +3,18 @@
 // TMemIniFile alone in the same run.
 // Reported: time per project of the load (the workspace file read, every project opened
 // through the client, its file read, the notifications handled) and of the save, the plain
-// read's time per project, the ratio of the two sides' sums and of their fastest runs, and
-// the time per project of opening the same projects through the client one by one (what the
+// read's time per project, the ratio of the two sides' sums, of their fastest runs and the
+// median of each run's ratio, and the time per project of opening the same projects through the client one by one (what the
 // load costs without the workspace file; up to 100 projects).
 // Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
 // plain read of the same project files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -141,6 +143,8 @@ void WorkspaceLoad(benchmark::State& state) {
     // Beside the sums, the fastest run of each side: on a shared machine a run's time varies
     // with what else runs, and the fastest is the one least disturbed.
     double load = 0, plain = 0, fastestLoad = 0, fastestPlain = 0;
+    // And each run's own ratio, whose median a run disturbed on one side alone hardly moves.
+    std::vector<double> ratios;
     const auto add = [](double& Sum, double& Fastest, double Spent) {
         Sum += Spent;
         if (Fastest == 0 || Spent < Fastest) Fastest = Spent;
@@ -148,7 +152,8 @@ void WorkspaceLoad(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         host.Load(fixture.WorkspacePath);
-        add(load, fastestLoad, Seconds(start));
+        const double loaded = Seconds(start);
+        add(load, fastestLoad, loaded);
         if (const int32_t count = host.ProjectCount(); count != projects + 1) {
             fprintf(stderr, "loaded %d of %d projects\n", count, projects + 1);
             state.SkipWithError("projects were lost");
@@ -161,7 +166,9 @@ void WorkspaceLoad(benchmark::State& state) {
             benchmark::DoNotOptimize(
                 ini.ReadString(QStringLiteral("Document1"), QStringLiteral("DocumentPath"), QString()));
         }
-        add(plain, fastestPlain, Seconds(start));
+        const double read = Seconds(start);
+        add(plain, fastestPlain, read);
+        if (read > 0) ratios.push_back(loaded / read);
         state.PauseTiming();
         host.CloseAll();
         state.ResumeTiming();
@@ -171,6 +178,11 @@ void WorkspaceLoad(benchmark::State& state) {
     state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
     state.counters["fastest_load_vs_ini_read"] = fastestPlain > 0 ? fastestLoad / fastestPlain : 0;
+    if (!ratios.empty()) {
+        const auto middle = ratios.begin() + ptrdiff_t(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        state.counters["median_load_vs_ini_read"] = *middle;
+    }
 }
 
 // The same projects opened through the client one by one, without the workspace file. Each
