@@ -4,8 +4,8 @@
 // Reported: time per project of the load (the workspace file read, every project opened
 // through the client, its file read, the notifications handled) and of the save, the plain
 // read's time per project, the ratio of the two sides' sums, of their fastest runs and the
-// median of each run's ratio, and the time per project of opening the same projects through the client one by one (what the
-// load costs without the workspace file; up to 100 projects).
+// median of each run's ratio, and the time per project of opening the same projects through
+// the client one by one (what the load costs without the workspace file; up to 100 projects).
 // Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
 // plain read of the same project files.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <QApplication>
@@ -140,20 +141,15 @@ void WorkspaceLoad(benchmark::State& state) {
     THost* ready = ReadyHost(state);
     if (!ready) return;
     THost& host = *ready;
-    // Beside the sums, the fastest run of each side: on a shared machine a run's time varies
-    // with what else runs, and the fastest is the one least disturbed.
-    double load = 0, plain = 0, fastestLoad = 0, fastestPlain = 0;
-    // And each run's own ratio, whose median a run disturbed on one side alone hardly moves.
-    std::vector<double> ratios;
-    const auto add = [](double& Sum, double& Fastest, double Spent) {
-        Sum += Spent;
-        if (Fastest == 0 || Spent < Fastest) Fastest = Spent;
-    };
+    // Each run of both sides: beside their sums, their fastest runs and the median of each
+    // run's ratio. On a shared machine a run's time varies with what else runs: the fastest
+    // is the one least disturbed, and a run disturbed on one side alone hardly moves the
+    // median.
+    std::vector<double> loads, reads;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         host.Load(fixture.WorkspacePath);
-        const double loaded = Seconds(start);
-        add(load, fastestLoad, loaded);
+        loads.push_back(Seconds(start));
         if (const int32_t count = host.ProjectCount(); count != projects + 1) {
             fprintf(stderr, "loaded %d of %d projects\n", count, projects + 1);
             state.SkipWithError("projects were lost");
@@ -166,18 +162,26 @@ void WorkspaceLoad(benchmark::State& state) {
             benchmark::DoNotOptimize(
                 ini.ReadString(QStringLiteral("Document1"), QStringLiteral("DocumentPath"), QString()));
         }
-        const double read = Seconds(start);
-        add(plain, fastestPlain, read);
-        if (read > 0) ratios.push_back(loaded / read);
+        reads.push_back(Seconds(start));
         state.PauseTiming();
         host.CloseAll();
         state.ResumeTiming();
     }
-    const double iterations = double(state.iterations());
-    state.counters["load_us_per_project"] = load * 1e6 / projects / iterations;
-    state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
+    // A run that lost projects has a load and no read.
+    loads.resize(reads.size());
+    if (reads.empty()) return;
+    const double load = std::accumulate(loads.begin(), loads.end(), 0.0);
+    const double plain = std::accumulate(reads.begin(), reads.end(), 0.0);
+    const double runs = double(reads.size());
+    state.counters["load_us_per_project"] = load * 1e6 / projects / runs;
+    state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / runs;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
-    state.counters["fastest_load_vs_ini_read"] = fastestPlain > 0 ? fastestLoad / fastestPlain : 0;
+    const double fastestPlain = *std::min_element(reads.begin(), reads.end());
+    state.counters["fastest_load_vs_ini_read"] =
+        fastestPlain > 0 ? *std::min_element(loads.begin(), loads.end()) / fastestPlain : 0;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < reads.size(); ++i)
+        if (reads[i] > 0) ratios.push_back(loads[i] / reads[i]);
     if (!ratios.empty()) {
         const auto middle = ratios.begin() + ptrdiff_t(ratios.size() / 2);
         std::nth_element(ratios.begin(), middle, ratios.end());
