@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -264,8 +266,25 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     EXPECT_TRUE(NodeOf(tree, QStringLiteral("Blinky.PrjFpg")).isValid());
 }
 
+// Started without a workspace, the program's Projects panel names the workspace it has (an
+// unnamed one) as soon as the panel is shown, before anything opens.
+TEST(HostWorkspacePanelsChild, DISABLED_AFreshStartsProjectsPanelNamesItsWorkspace) {
+    host_driver::TWorkspaceHost host({});
+    rackmere::TServerViewPanelForm* window = ShowProjectsFromTrayMenu();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* list = window->findChild<QComboBox*>(QStringLiteral("WorkspaceList"));
+    ASSERT_TRUE(list) << "the Projects panel sits in the host's window";
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    const QString name = QFileInfo(workspace->DM_WorkspaceFullPath()).fileName();
+    EXPECT_EQ(list->currentText(), name.isEmpty() ? QStringLiteral("(none)") : name);
+    Save(window->grab().toImage(), QStringLiteral("workspace-projects-panel-fresh-start"));
+}
+
 TEST(HostWorkspacePanelsRun, RackmereShowsTheWorkspacesPanelsFromItsMenus) {
-    host_driver::RunChildScenario(
-        u"HostWorkspacePanelsChild.DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAndMovesADocument"_qs,
-        QString());
+    for (const char16_t* scenario :
+         {u"HostWorkspacePanelsChild.DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAndMovesADocument",
+          u"HostWorkspacePanelsChild.DISABLED_AFreshStartsProjectsPanelNamesItsWorkspace"})
+        host_driver::RunChildScenario(QString::fromUtf16(scenario), QString());
 }
