@@ -13,8 +13,11 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <ctime>
+#include <numeric>
 #include <string_view>
+#include <vector>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Manage_Signals.h"
@@ -211,41 +214,41 @@ std::vector<TPlainSignal> PlainSignals(const testing_support::TPlainNets& Plain)
 }
 
 // Beside the means, the fastest run of each side and their ratio: on a shared machine a
-// run's time varies with what else runs, and the fastest is the one least disturbed.
+// run's time varies with what else runs, and the fastest is the one least disturbed. The
+// median run of each side too, which one disturbed run hardly moves. The sizes compared
+// run as many times each, so that their fastest runs are picked from as many.
 template <class TModel, class TPeer>
 void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
-    double modelSeconds = 0, peerSeconds = 0, modelBytes = 0, peerBytes = 0;
-    double modelFastest = 0, peerFastest = 0;
-    const auto fastest = [](double& Fastest, double Seconds) {
-        if (Fastest == 0 || Seconds < Fastest) Fastest = Seconds;
+    std::vector<double> modelRuns, peerRuns;
+    double modelBytes = 0, peerBytes = 0;
+    const auto timed = [&state](auto&& Make, std::vector<double>& Runs, double& Bytes) {
+        const double heap = HeapInUse();
+        const double start = ThreadSeconds();
+        auto kept = Make();
+        Runs.push_back(ThreadSeconds() - start);
+        Bytes += HeapInUse() - heap;
+        state.PauseTiming();
+        kept.reset();
+        state.ResumeTiming();
     };
     for (auto _ : state) {
-        {
-            const double heap = HeapInUse();
-            const double start = ThreadSeconds();
-            auto kept = Model();
-            const double spent = ThreadSeconds() - start;
-            modelSeconds += spent;
-            fastest(modelFastest, spent);
-            modelBytes += HeapInUse() - heap;
-            state.PauseTiming();
-            kept.reset();
-            state.ResumeTiming();
-        }
-        {
-            const double heap = HeapInUse();
-            const double start = ThreadSeconds();
-            auto kept = Peer();
-            const double spent = ThreadSeconds() - start;
-            peerSeconds += spent;
-            fastest(peerFastest, spent);
-            peerBytes += HeapInUse() - heap;
-            state.PauseTiming();
-            kept.reset();
-            state.ResumeTiming();
-        }
+        timed(Model, modelRuns, modelBytes);
+        timed(Peer, peerRuns, peerBytes);
     }
+    const auto sum = [](const std::vector<double>& Runs) {
+        return std::accumulate(Runs.begin(), Runs.end(), 0.0);
+    };
+    const auto fastest = [](const std::vector<double>& Runs) {
+        return Runs.empty() ? 0.0 : *std::min_element(Runs.begin(), Runs.end());
+    };
+    const auto median = [](std::vector<double> Runs) {
+        if (Runs.empty()) return 0.0;
+        std::nth_element(Runs.begin(), Runs.begin() + Runs.size() / 2, Runs.end());
+        return Runs[Runs.size() / 2];
+    };
     const double runs = double(state.iterations());
+    const double modelSeconds = sum(modelRuns), peerSeconds = sum(peerRuns);
+    const double modelFastest = fastest(modelRuns), peerFastest = fastest(peerRuns);
     state.SetItemsProcessed(int64_t(runs * Items));
     state.counters["model_ns_per_item"] = modelSeconds * 1e9 / (runs * Items);
     state.counters["peer_ns_per_item"] = peerSeconds * 1e9 / (runs * Items);
@@ -256,6 +259,7 @@ void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
     state.counters["model_fastest_ns_per_item"] = modelFastest * 1e9 / Items;
     state.counters["peer_fastest_ns_per_item"] = peerFastest * 1e9 / Items;
     state.counters["fastest_time_ratio"] = peerFastest > 0 ? modelFastest / peerFastest : 0;
+    state.counters["model_median_ns_per_item"] = median(modelRuns) * 1e9 / Items;
 }
 
 struct TPlainDesign {
@@ -300,33 +304,72 @@ struct THierarchicalDesign {
     ~THierarchicalDesign() { Hierarchy.reset(); }
 };
 
+// The design built, its channel sheet compiled, placed and the hierarchy made from it, and
+// each physical document's names and signal model.
+std::unique_ptr<THierarchicalDesign>
+CompileHierarchicalDesign(const testing_support::TSyntheticSheet& Description) {
+    auto made = std::make_unique<THierarchicalDesign>();
+    made->Design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
+    testing_support::TDesignBuilder& design = *made->Design;
+    design.Project().ViolationManager()->ReportToMessages = false;
+    TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
+    TSourceDocument& channel = design.Sheet(QStringLiteral("Channel.SchDoc"));
+    testing_support::BuildSyntheticSheet(design, channel, Description);
+    CompileModelOfSheet(channel);
+    QString error;
+    ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel), error);
+    design.Place(top, QStringLiteral("S9"), channel);
+    made->Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
+    made->Hierarchy->Build(top);
+    for (TSourceDocument* physical : made->Hierarchy->Documents()) {
+        ApplyLocalNetNaming(*physical);
+        physical->BuildSignalModel();
+    }
+    return made;
+}
+
 void HierarchicalCompile(benchmark::State& state) {
     const testing_support::TSyntheticSheet description =
         testing_support::MakeSyntheticSheet(state.range(0) / cPlacements);
     Measure(
         state, double(description.Items.size()) * cPlacements,
-        [&] {
-            auto made = std::make_unique<THierarchicalDesign>();
-            made->Design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
-            testing_support::TDesignBuilder& design = *made->Design;
-            design.Project().ViolationManager()->ReportToMessages = false;
-            TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
-            TSourceDocument& channel = design.Sheet(QStringLiteral("Channel.SchDoc"));
-            testing_support::BuildSyntheticSheet(design, channel, description);
-            CompileModelOfSheet(channel);
-            QString error;
-            ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel),
-                                      error);
-            design.Place(top, QStringLiteral("S9"), channel);
-            made->Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
-            made->Hierarchy->Build(top);
-            for (TSourceDocument* physical : made->Hierarchy->Documents()) {
-                ApplyLocalNetNaming(*physical);
-                physical->BuildSignalModel();
-            }
-            return made;
-        },
+        [&] { return CompileHierarchicalDesign(description); },
         [&] { return PlainDesign(description, cPlacements); });
+}
+
+// The linearity of the hierarchical compile, 10^5 and 10^6 net items compiled in turns. The
+// machine's speed drifts over minutes (its memory is shared with other work), and the large
+// design loses more in a slow spell than the small one: two sizes measured one after the
+// other can see different spells, the two runs of a pair made in turn see the same. Reported:
+// time per item at 10^6 over 10^5, of the fastest runs and the median of the pairs' ratios,
+// after one pair, untimed, that maps the memory both sizes use.
+void HierarchicalCompileLinearity(benchmark::State& state) {
+    const testing_support::TSyntheticSheet small = testing_support::MakeSyntheticSheet(100000 / cPlacements);
+    const testing_support::TSyntheticSheet large = testing_support::MakeSyntheticSheet(1000000 / cPlacements);
+    const double smallItems = double(small.Items.size()) * cPlacements;
+    const double largeItems = double(large.Items.size()) * cPlacements;
+    const auto perItem = [](const testing_support::TSyntheticSheet& Description, double Items) {
+        const double start = ThreadSeconds();
+        auto made = CompileHierarchicalDesign(Description);
+        const double spent = ThreadSeconds() - start;
+        made.reset();
+        return spent * 1e9 / Items;
+    };
+    perItem(small, smallItems);
+    perItem(large, largeItems);
+    std::vector<double> smallRuns, largeRuns, ratios;
+    for (auto _ : state) {
+        smallRuns.push_back(perItem(small, smallItems));
+        largeRuns.push_back(perItem(large, largeItems));
+        ratios.push_back(largeRuns.back() / smallRuns.back());
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    const double smallFastest = *std::min_element(smallRuns.begin(), smallRuns.end());
+    const double largeFastest = *std::min_element(largeRuns.begin(), largeRuns.end());
+    state.counters["small_fastest_ns_per_item"] = smallFastest;
+    state.counters["large_fastest_ns_per_item"] = largeFastest;
+    state.counters["fastest_ratio"] = largeFastest / smallFastest;
+    state.counters["median_pair_ratio"] = ratios[ratios.size() / 2];
 }
 
 // The hierarchical compile phase by phase, per net item of the whole design, in ns: the
@@ -419,11 +462,10 @@ void SignalInterfaceRead(benchmark::State& state) {
 } // namespace
 
 // Several runs of each side, so that the fastest runs (the counters "fastest_...") steady
-// the comparison; fewer of the larger design, whose runs take seconds.
-BENCHMARK(SheetCompileWithSignals)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SheetCompileWithSignals)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(HierarchicalCompile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(HierarchicalCompile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// the comparison; as many of the larger design as of the smaller.
+BENCHMARK(SheetCompileWithSignals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HierarchicalCompile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HierarchicalCompileLinearity)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(SignalInterfaceRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ModelCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(HierarchicalCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
