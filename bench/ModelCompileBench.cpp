@@ -13,9 +13,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <ctime>
-#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "atlasdesk/model/ModelPool.h"
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "ModelMeasures.h"
+#include "RunStatistics.h"
 #include "testing/SyntheticSheet.h"
 
 namespace {
@@ -235,20 +234,9 @@ void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
         timed(Model, modelRuns, modelBytes);
         timed(Peer, peerRuns, peerBytes);
     }
-    const auto sum = [](const std::vector<double>& Runs) {
-        return std::accumulate(Runs.begin(), Runs.end(), 0.0);
-    };
-    const auto fastest = [](const std::vector<double>& Runs) {
-        return Runs.empty() ? 0.0 : *std::min_element(Runs.begin(), Runs.end());
-    };
-    const auto median = [](std::vector<double> Runs) {
-        if (Runs.empty()) return 0.0;
-        std::nth_element(Runs.begin(), Runs.begin() + Runs.size() / 2, Runs.end());
-        return Runs[Runs.size() / 2];
-    };
     const double runs = double(state.iterations());
-    const double modelSeconds = sum(modelRuns), peerSeconds = sum(peerRuns);
-    const double modelFastest = fastest(modelRuns), peerFastest = fastest(peerRuns);
+    const double modelSeconds = SumOfRuns(modelRuns), peerSeconds = SumOfRuns(peerRuns);
+    const double modelFastest = FastestRun(modelRuns), peerFastest = FastestRun(peerRuns);
     state.SetItemsProcessed(int64_t(runs * Items));
     state.counters["model_ns_per_item"] = modelSeconds * 1e9 / (runs * Items);
     state.counters["peer_ns_per_item"] = peerSeconds * 1e9 / (runs * Items);
@@ -259,7 +247,7 @@ void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
     state.counters["model_fastest_ns_per_item"] = modelFastest * 1e9 / Items;
     state.counters["peer_fastest_ns_per_item"] = peerFastest * 1e9 / Items;
     state.counters["fastest_time_ratio"] = peerFastest > 0 ? modelFastest / peerFastest : 0;
-    state.counters["model_median_ns_per_item"] = median(modelRuns) * 1e9 / Items;
+    state.counters["model_median_ns_per_item"] = MedianRun(modelRuns) * 1e9 / Items;
 }
 
 struct TPlainDesign {
@@ -363,13 +351,12 @@ void HierarchicalCompileLinearity(benchmark::State& state) {
         largeRuns.push_back(perItem(large, largeItems));
         ratios.push_back(largeRuns.back() / smallRuns.back());
     }
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-    const double smallFastest = *std::min_element(smallRuns.begin(), smallRuns.end());
-    const double largeFastest = *std::min_element(largeRuns.begin(), largeRuns.end());
+    const double smallFastest = FastestRun(smallRuns);
+    const double largeFastest = FastestRun(largeRuns);
     state.counters["small_fastest_ns_per_item"] = smallFastest;
     state.counters["large_fastest_ns_per_item"] = largeFastest;
     state.counters["fastest_ratio"] = largeFastest / smallFastest;
-    state.counters["median_pair_ratio"] = ratios[ratios.size() / 2];
+    state.counters["median_pair_ratio"] = MedianRun(ratios);
 }
 
 // The hierarchical compile phase by phase, per net item of the whole design, in ns: the

@@ -10,11 +10,9 @@
 // plain read of the same project files.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include <QApplication>
@@ -28,6 +26,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "RunStatistics.h"
 
 namespace {
 
@@ -170,23 +169,18 @@ void WorkspaceLoad(benchmark::State& state) {
     // A run that lost projects has a load and no read.
     loads.resize(reads.size());
     if (reads.empty()) return;
-    const double load = std::accumulate(loads.begin(), loads.end(), 0.0);
-    const double plain = std::accumulate(reads.begin(), reads.end(), 0.0);
+    const double load = SumOfRuns(loads);
+    const double plain = SumOfRuns(reads);
     const double runs = double(reads.size());
     state.counters["load_us_per_project"] = load * 1e6 / projects / runs;
     state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / runs;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
-    const double fastestPlain = *std::min_element(reads.begin(), reads.end());
-    state.counters["fastest_load_vs_ini_read"] =
-        fastestPlain > 0 ? *std::min_element(loads.begin(), loads.end()) / fastestPlain : 0;
+    const double fastestPlain = FastestRun(reads);
+    state.counters["fastest_load_vs_ini_read"] = fastestPlain > 0 ? FastestRun(loads) / fastestPlain : 0;
     std::vector<double> ratios;
     for (size_t i = 0; i < reads.size(); ++i)
         if (reads[i] > 0) ratios.push_back(loads[i] / reads[i]);
-    if (!ratios.empty()) {
-        const auto middle = ratios.begin() + ptrdiff_t(ratios.size() / 2);
-        std::nth_element(ratios.begin(), middle, ratios.end());
-        state.counters["median_load_vs_ini_read"] = *middle;
-    }
+    if (!ratios.empty()) state.counters["median_load_vs_ini_read"] = MedianRun(ratios);
 }
 
 // The same projects opened through the client one by one, without the workspace file. Each

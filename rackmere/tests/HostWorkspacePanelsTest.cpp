@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
