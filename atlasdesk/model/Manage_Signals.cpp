@@ -2090,30 +2090,32 @@ bool IsPlainNumber(const QString& Text) {
     return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
 }
 
-// The sign of CompareNodesByNetItem, told at once by the items' names where both are plain
-// numbers (BothPlain) that differ.
-int CompareNodesByNetItemNumbers(TSignalNode* A, TSignalNode* B, bool BothPlain) {
-    const QString& a = A->NetItem->Id;
-    const QString& b = B->NetItem->Id;
+// The sign of CompareNetItemsForDuplicates of two ports' items, told at once by their names
+// where both are plain numbers (BothPlain) that differ.
+int CompareItemsByNumbers(const TNetItem* A, const TNetItem* B, bool BothPlain) {
+    const QString& a = A->Id;
+    const QString& b = B->Id;
     if (BothPlain) {
         if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
         if (const int c = QStringView(a).compare(QStringView(b))) return c < 0 ? -1 : 1;
     }
-    return CompareNodesByNetItem(A, B);
+    return CompareNetItemsForDuplicates(const_cast<TNetItem*>(A), const_cast<TNetItem*>(B));
 }
 } // namespace
 
-void TInstance::SortPorts() {
+void TInstance::SortPorts(std::span<const TNetItem* const> Items) {
     // As the sorted inserts put them, in a list of its exact size. A part's pins mostly come
     // in their order already: a list in strictly increasing order has no equal entries, so
     // it is that order as it stands (told by one comparison per pair, where a sort of the
     // list the inserts see, reversed, makes many).
     // Each name looked at once, not once with the port before it and once with the one after.
+    const bool given = Items.size() == Ports.size();
+    const auto item = [&](size_t I) -> const TNetItem* { return given ? Items[I] : Ports[I]->NetItem; };
     bool increasing = true;
-    bool previousPlain = !Ports.empty() && IsPlainNumber(Ports.front()->NetItem->Id);
+    bool previousPlain = !Ports.empty() && IsPlainNumber(item(0)->Id);
     for (size_t i = 1; i < Ports.size() && increasing; ++i) {
-        const bool plain = IsPlainNumber(Ports[i]->NetItem->Id);
-        increasing = CompareNodesByNetItemNumbers(Ports[i - 1], Ports[i], previousPlain && plain) < 0;
+        const bool plain = IsPlainNumber(item(i)->Id);
+        increasing = CompareItemsByNumbers(item(i - 1), item(i), previousPlain && plain) < 0;
         previousPlain = plain;
     }
     if (!increasing) SortAsInserted(Ports, CompareNodesByNetItem, true);
@@ -2685,13 +2687,15 @@ TSignalNode* TSignalManager::ItemNode(const TNetItem& Item) const {
 
 void TSignalManager::CreateInstances() {
     TSourceDocument& document = *GetDocument();
-    // The pins lie in the order of their parts, their nodes in that of the nets: the nodes of
-    // the pins of a part ahead are fetched while one is at work.
+    // The pins lie in the order of their parts, their nodes in that of the nets. The nodes
+    // the distribution made are the pins' own: the order of an instance's ports is told from
+    // its pins, and the nodes, which lie anywhere, are not read. The names the ports' order
+    // reads are fetched for the pins of a part ahead while one is at work.
     // The objects found for the pins of each part ahead are kept for its turn, not looked up
     // again: three parts' worth, the one at work and the two ahead.
     const int32_t partCount = document.Parts.GetCount();
     std::array<std::vector<TSignalNode*>, 3> found;
-    const auto fetchNodes = [this, &document, &found, partCount](int32_t Part) {
+    const auto findNodes = [this, &document, &found, partCount](int32_t Part) {
         if (Part >= partCount) return;
         const TConnectiveList& pins = static_cast<TPart*>(document.Parts.GetItem(Part))->Pins;
         std::vector<TSignalNode*>& objects = found[size_t(Part) % found.size()];
@@ -2700,23 +2704,27 @@ void TSignalManager::CreateInstances() {
             if (const auto* pin = static_cast<const TNetItem*>(pins.GetItem(p)))
                 if (TSignalNode* node = ItemNode(*pin)) {
                     objects[size_t(p)] = node;
-                    for (int line = 0; line < 2; ++line)
-                        FetchLine(reinterpret_cast<const char*>(node) + 64 * line);
+                    FetchLine(pin->Id.constData());
                 }
     };
-    fetchNodes(0);
-    fetchNodes(1);
+    findNodes(0);
+    findNodes(1);
+    std::vector<const TNetItem*> portItems;
     for (int32_t i = 0; i < partCount; ++i) {
-        fetchNodes(i + 2);
+        findNodes(i + 2);
         auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
         TInstance* instance = TInstance::CreateFromPart(*this, *part);
         const std::vector<TSignalNode*>& objects = found[size_t(i) % found.size()];
+        portItems.clear();
         for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
             auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
             if (!pin || pin->Inferred) continue;
-            if (TSignalNode* node = objects[size_t(p)]) instance->AddPort(node);
+            if (TSignalNode* node = objects[size_t(p)]) {
+                instance->AddPort(node);
+                portItems.push_back(pin);
+            }
         }
-        instance->SortPorts();
+        instance->SortPorts(portItems);
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
             JoinerInstances.push_back(instance);
         } else {

@@ -456,9 +456,11 @@ public:
 
     static TInstance* CreateFromPart(TSignalManager& Manager, TPart& Part);
     static TInstance* CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbol& SheetSymbol);
-    // Appends; SortPorts puts the list in order once it is filled.
+    // Appends; SortPorts puts the list in order once it is filled. Items, when given, are
+    // the ports' items in the list's order: the order is then told from them, without
+    // reading the nodes.
     void AddPort(TSignalNode* Node);
-    void SortPorts();
+    void SortPorts(std::span<const TNetItem* const> Items = {});
     void AnalyseJoiner();
     void JoinSubNets();
 
