@@ -658,12 +658,21 @@ void TNet::CalculateName() {
         out[1 + i] = QChar(digits[count - 1 - i]);
 }
 
+namespace {
+
+// The items a net's clone takes: the pins, and the sheet entries unless asked for, join it later.
+bool CloneTakes(const TNetItem& Item, bool WithSheetEntries) {
+    return Item.ObjectId != eIdPin && (WithSheetEntries || Item.ObjectId != eIdSheetEntry);
+}
+
+} // namespace
+
 std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries) {
     return Clone(Document, WithSheetEntries, nullptr);
 }
 
 std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed,
-                                  size_t KnownPins) {
+                                  size_t KnownPins, const uint64_t* ClonedItems) {
     if (!Document) return nullptr;
     auto clone = std::make_unique<TNet>(Document);
     CloneLink = clone.get();
@@ -698,14 +707,27 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     };
     // The pins and entries left behind join it later, one at a time: room for all at once.
     clone->AllNetItems.reserve(AllNetItems.size());
-    for (const TNetItem* item : AllNetItems)
-        if (item->ObjectId != eIdPin && (WithSheetEntries || item->ObjectId != eIdSheetEntry))
-            if (TNetItem* copy = cloneItem(*item)) clone->AddNetItem(copy);
+    if (ClonedItems && AllNetItems.size() <= 64) {
+        ForEachPlaceOf(*ClonedItems, AllNetItems.size(), [&](size_t k) {
+            if (TNetItem* copy = cloneItem(*AllNetItems[k])) clone->AddNetItem(copy);
+        });
+    } else
+        for (const TNetItem* item : AllNetItems)
+            if (CloneTakes(*item, WithSheetEntries))
+                if (TNetItem* copy = cloneItem(*item)) clone->AddNetItem(copy);
     for (const TNetItem* item : RemovedNetItems)
         if (item->ObjectId != eIdPin && item->ObjectId != eIdSheetEntry)
             if (TNetItem* copy = cloneItem(*item)) clone->RemovedNetItems.push_back(copy);
     if (!Analysed || !clone->TakeAnalysisOf(*Analysed, KnownPins)) clone->Analyse();
     return clone;
+}
+
+bool TNet::ClonedItemsMask(bool WithSheetEntries, uint64_t& Mask) const {
+    if (AllNetItems.size() > 64) return false;
+    Mask = 0;
+    for (size_t k = 0; k < AllNetItems.size(); ++k)
+        if (CloneTakes(*AllNetItems[k], WithSheetEntries)) Mask |= uint64_t(1) << k;
+    return true;
 }
 
 bool TNet::TakeAnalysisOf(const TNet& Analysed, size_t KnownPins) {

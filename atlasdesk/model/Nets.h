@@ -3,6 +3,8 @@
 // logical net; a net's name, its items and its ERC suppression.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -190,9 +192,13 @@ public:
     // The same; Analysed, when given, is an earlier clone of this net, still as analysed
     // with its cloned items first: its analysis is taken over instead of made again (when
     // its items and document match, else the clone is analysed). KnownPins as for
-    // TakeAnalysisOf.
+    // TakeAnalysisOf. ClonedItems, when given, are the items the clone takes, by their place
+    // in AllNetItems (of a net of at most 64 items), as an earlier clone of the same list
+    // found them: the others are not read.
     std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries, const TNet* Analysed,
-                                size_t KnownPins = SIZE_MAX);
+                                size_t KnownPins = SIZE_MAX, const uint64_t* ClonedItems = nullptr);
+    // The mask ClonedItems of Clone for this net's items; false when it has more than 64.
+    bool ClonedItemsMask(bool WithSheetEntries, uint64_t& Mask) const;
     // Adds the item and makes this net its logical net.
     void AddNetItem(TNetItem* Item);
     std::vector<TNetItem*> ItemsOfKind(int32_t Kind) const;
@@ -284,12 +290,26 @@ void AddNetsInListOrder(TConnectiveList& List, const std::vector<TNet*>& Nets);
 // PinKindsOnly: the visit reads only the kind of a pin (most items of a sheet), so the
 // items' first lines are fetched ahead, and only the other items' further lines and texts.
 // The visit must not change the list.
-template <int ItemLines = 3, bool NameAhead = false, bool PinKindsOnly = false, class Visit>
-void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
+// Known, when given, tells of the net at a place of the list which of its items the visit
+// reads (a mask by their place in AllNetItems, for a net of at most 64 items), or nil when
+// it cannot tell: of such a net only those items are fetched, and no other is read.
+// Calls Fn with each place below Count whose bit is set in Mask, from the lowest.
+template <class F> void ForEachPlaceOf(uint64_t Mask, size_t Count, F&& Fn) {
+    for (; Mask; Mask &= Mask - 1)
+        if (const size_t place = size_t(std::countr_zero(Mask)); place < Count) Fn(place);
+}
+struct TAllItemsRead {
+    const uint64_t* operator()(size_t, const TNet&) const { return nullptr; }
+};
+template <int ItemLines = 3, bool NameAhead = false, bool PinKindsOnly = false, class Visit,
+          class Known = TAllItemsRead>
+void ForEachNet(const TConnectiveList& List, Visit&& Fn, Known&& KnownItems = {}) {
     std::vector<TAbstractObject*> nets;
     List.CopyToList(nets);
     constexpr size_t cNetsAhead = 12, cItemListsAhead = 8, cItemsAhead = 4, cTextsAhead = 2;
     const size_t count = nets.size();
+    // The masks of the nets from cItemsAhead places ahead on, by place modulo the ring.
+    std::array<const uint64_t*, cItemsAhead + 1> known{};
     for (size_t i = 0; i < count; ++i) {
         if (i + cNetsAhead < count)
             if (const char* net = reinterpret_cast<const char*>(nets[i + cNetsAhead]))
@@ -298,23 +318,38 @@ void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
         if (i + cItemListsAhead < count)
             if (const auto* net = static_cast<const TNet*>(nets[i + cItemListsAhead]))
                 FetchLine(net->AllNetItems.data());
-        if (i + cItemsAhead < count)
-            if (const auto* net = static_cast<const TNet*>(nets[i + cItemsAhead]))
+        if (i + cItemsAhead < count) {
+            const size_t at = i + cItemsAhead;
+            const auto* net = static_cast<const TNet*>(nets[at]);
+            const uint64_t* mask = known[at % known.size()] = net ? KnownItems(at, *net) : nullptr;
+            if (mask) {
+                const std::vector<TNetItem*>& items = net->AllNetItems;
+                ForEachPlaceOf(*mask, items.size(), [&](size_t k) {
+                    for (int line = 0; line < ItemLines; ++line)
+                        FetchLine(reinterpret_cast<const char*>(items[k]) + 64 * line);
+                });
+            } else if (net)
                 for (const TNetItem* item : net->AllNetItems)
                     for (int line = 0; line < (PinKindsOnly ? 1 : ItemLines); ++line)
                         FetchLine(reinterpret_cast<const char*>(item) + 64 * line);
+        }
         // The visits that read whole items read their ids' texts too.
         if (ItemLines >= 5 && i + cTextsAhead < count)
-            if (const auto* net = static_cast<const TNet*>(nets[i + cTextsAhead]))
-                for (const TNetItem* item : net->AllNetItems) {
-                    if constexpr (PinKindsOnly) {
-                        // Its first line, fetched before, tells the kind.
-                        if (item->ObjectId == eIdPin) continue;
-                        for (int line = 1; line < ItemLines; ++line)
-                            FetchLine(reinterpret_cast<const char*>(item) + 64 * line);
+            if (const auto* net = static_cast<const TNet*>(nets[i + cTextsAhead])) {
+                const std::vector<TNetItem*>& items = net->AllNetItems;
+                if (const uint64_t* mask = known[(i + cTextsAhead) % known.size()])
+                    ForEachPlaceOf(*mask, items.size(), [&](size_t k) { FetchLine(items[k]->Id.constData()); });
+                else
+                    for (const TNetItem* item : items) {
+                        if constexpr (PinKindsOnly) {
+                            // Its first line, fetched before, tells the kind.
+                            if (item->ObjectId == eIdPin) continue;
+                            for (int line = 1; line < ItemLines; ++line)
+                                FetchLine(reinterpret_cast<const char*>(item) + 64 * line);
+                        }
+                        FetchLine(item->Id.constData());
                     }
-                    FetchLine(item->Id.constData());
-                }
+            }
         if (NameAhead && i + cTextsAhead < count)
             if (auto* net = static_cast<TNet*>(nets[i + cTextsAhead]))
                 if (const void* header = net->CalculatedName.data_ptr().d_ptr()) FetchLine(header);

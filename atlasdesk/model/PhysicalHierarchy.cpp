@@ -688,6 +688,16 @@ struct TPhysicalHierarchy::TCopyPlan {
         uint32_t Place;
     };
     std::vector<TPinPlace> PinPlaces;
+    // By the same place: which items of the logical net the first copy cloned, by their
+    // place in its list, when it has few enough (Known). A later copy's walk reads only
+    // those, not the pins that stay behind.
+    struct TClonedItems {
+        uint64_t Mask = 0;
+        // The size of the net's list then.
+        uint32_t Items = 0;
+        bool Known = false;
+    };
+    std::vector<TClonedItems> ClonedItems;
     // How many items the first copy's net clones made: a later copy makes room for them.
     size_t OwnedItems = 0;
 };
@@ -718,7 +728,10 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     cloneAt.reserve(size_t(Logical.Nets.GetCount()) + size_t(Logical.HarnessNets.GetCount()));
     // Whether this walk met the first copy's nets at their places.
     bool sameWalk = follow;
-    if (make) Plan->Nets.clear();
+    if (make) {
+        Plan->Nets.clear();
+        Plan->ClonedItems.clear();
+    }
     const size_t ownedBefore = Physical.OwnedNetItems.size();
     if (follow) Physical.OwnedNetItems.reserve(ownedBefore + Plan->OwnedItems);
     int32_t kind = 0;
@@ -729,8 +742,18 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         // the clones are ordered once, as the list would order them, and appended.
         std::vector<std::unique_ptr<TNet>> clones;
         clones.reserve(size_t(from->GetCount()));
+        // The items a later copy's clone of the net at a place of the list takes, as the
+        // first copy found them; nil when the place holds another net.
+        const size_t base = cloneAt.size();
+        const auto clonedItemsAt = [&](size_t Place, const TNet& Net) -> const uint64_t* {
+            if (!follow || Place >= Plan->ClonedItems.size() || Plan->Nets[Place] != &Net) return nullptr;
+            const TPhysicalHierarchy::TCopyPlan::TClonedItems& cloned = Plan->ClonedItems[Place];
+            return cloned.Known && cloned.Items == Net.AllNetItems.size() ? &cloned.Mask : nullptr;
+        };
+        const auto knownItems = [&](size_t At, const TNet& Net) { return clonedItemsAt(base + At, Net); };
         // The walk fetches the nets and items ahead: they lie in the order the reader made
-        // them, not in the list's. Of the pins, which stay behind, it reads the kind.
+        // them, not in the list's. Of the pins, which stay behind, the first copy reads the
+        // kind; a later one reads only the items the first cloned.
         ForEachNet<5, false, true>(*from, [&](TNet* Net) {
             if (!Net) return;
             if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
@@ -746,12 +769,18 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                                              Plan->Joins[place] != TPhysicalHierarchy::TCopyPlan::cMixedJoins
                                          ? Plan->Joins[place]
                                          : SIZE_MAX;
-            std::unique_ptr<TNet> clone = Net->Clone(&Physical, false, analysed, knownPins);
+            std::unique_ptr<TNet> clone =
+                Net->Clone(&Physical, false, analysed, knownPins, clonedItemsAt(place, *Net));
             Net->ClonePlace = uint32_t(place);
             cloneAt.emplace_back(clone.get(), clone ? clone->AllNetItems.size() : 0);
-            if (make) Plan->Nets.push_back(Net);
+            if (make) {
+                Plan->Nets.push_back(Net);
+                TPhysicalHierarchy::TCopyPlan::TClonedItems& cloned = Plan->ClonedItems.emplace_back();
+                cloned.Items = uint32_t(Net->AllNetItems.size());
+                cloned.Known = Net->ClonedItemsMask(false, cloned.Mask);
+            }
             if (clone) clones.push_back(std::move(clone));
-        });
+        }, knownItems);
         std::vector<TNet*> made;
         made.reserve(clones.size());
         for (const std::unique_ptr<TNet>& clone : clones)
