@@ -713,6 +713,32 @@ TPhysicalHierarchy::~TPhysicalHierarchy() {
 
 namespace {
 
+// Each clone takes the pins listed with its place (Places of Joins index Clones), in their
+// order in the list, after its items.
+void JoinPinsByPlace(const std::vector<std::pair<uint32_t, TNetItem*>>& Joins, const std::vector<TNet*>& Clones) {
+    if (Joins.empty()) return;
+    // Sorted by place, stably: a count per place, then each pin at its place's next slot.
+    std::vector<uint32_t> start(Clones.size() + 1, 0);
+    for (const auto& [place, pin] : Joins)
+        ++start[place + 1];
+    for (size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    std::vector<TNetItem*> byPlace(Joins.size());
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (const auto& [place, pin] : Joins)
+            byPlace[next[place]++] = pin;
+    }
+    constexpr size_t cClonesAhead = 8;
+    for (size_t p = 0; p < Clones.size(); ++p) {
+        if (p + cClonesAhead < Clones.size() && Clones[p + cClonesAhead])
+            FetchLine(&Clones[p + cClonesAhead]->AllNetItems);
+        if (start[p] == start[p + 1]) continue;
+        std::vector<TNetItem*>& items = Clones[p]->AllNetItems;
+        items.insert(items.end(), byPlace.begin() + start[p], byPlace.begin() + start[p + 1]);
+    }
+}
+
 // The clones of the logical document's objects in the physical one, with pins and entries
 // moved onto the cloned nets.
 void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalHierarchy::TCopyPlan* Plan) {
@@ -831,8 +857,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         return logical->ClonePlace;
     };
     // A later copy whose walk met the first copy's nets at their places joins its pins by
-    // the places the first copy found: the clones, which lie anywhere, are fetched ahead
-    // from that plain array, and neither the logical pins nor their nets are read.
+    // the places the first copy found: neither the logical pins nor their nets are read.
     const bool byPlace = follow && sameWalk && cloneAt.size() == Plan->Nets.size();
     if (make) Plan->PinPlaces.clear();
     // The clones by place, in an array of half the size, for the pins' random reads.
@@ -846,11 +871,12 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     const auto placeOfPin = [&](size_t Pin) {
         return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin].Place : TPhysicalHierarchy::TCopyPlan::cNoPlace;
     };
-    const auto cloneAtPin = [&](size_t Pin) -> const TNet* {
-        const uint32_t place = placeOfPin(Pin);
-        return place < cloneByPlace.size() ? cloneByPlace[place] : nullptr;
-    };
     size_t pinIndex = 0;
+    // The pins a later copy joins by place, in the order of the pins. The clones, which lie
+    // anywhere for the pins' order, take them afterwards in the order of the places, which
+    // is the order they were made and lie in.
+    std::vector<std::pair<uint32_t, TNetItem*>> joins;
+    if (byPlace) joins.reserve(Plan->PinPlaces.size());
     // Each pin joins the clone of its logical net, and the nets lie anywhere. The first copy
     // fetches none of them ahead: walking the parts ahead for the nets, their clones and the
     // ends of the clones' item lists cost as much as the waits it saved.
@@ -877,7 +903,6 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // The copies share the pins' texts, whose counts the copy raises: for the parts ahead,
     // the lines of the pins that hold the texts. The texts' headers are left to the copy:
     // fetching them reads the pins once more and gains nothing.
-    constexpr size_t cPlacesAhead = 48, cClonesAhead = 24, cItemEndsAhead = 12;
     for (int32_t i = 0; i < partCount; ++i) {
         fetchPinsAhead(i + 4, [](const TNetItem& Pin) {
             FetchLine(&Pin.Id);
@@ -892,18 +917,15 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                 pin->Part = clone;
                 const size_t index = pinIndex++;
                 if (byPlace) {
-                    if (const uint32_t ahead = placeOfPin(index + cPlacesAhead); ahead < cloneByPlace.size())
-                        FetchLine(&cloneByPlace[ahead]);
-                    if (const TNet* ahead = cloneAtPin(index + cClonesAhead)) FetchLine(&ahead->AllNetItems);
-                    if (const TNet* ahead = cloneAtPin(index + cItemEndsAhead))
-                        FetchLine(ahead->AllNetItems.data() + ahead->AllNetItems.size());
                     // The walks met the same nets, so the place of the pin's net holds
-                    // that net's clone: the join the net's clone link would give.
+                    // that net's clone: the join the net's clone link would give. The pin
+                    // takes its net now; the net takes the pin below, with the others.
                     const uint32_t place = placeOfPin(index);
                     if (place < cloneByPlace.size() && cloneByPlace[place] && pin->OwnerNetLogical &&
                         Plan->PinPlaces[index].Net == pin->OwnerNetLogical) {
                         pin->OwnerNetPhysical = nullptr;
-                        cloneByPlace[place]->AddNetItem(pin);
+                        pin->OwnerNetLogical = cloneByPlace[place];
+                        joins.push_back({place, pin});
                         continue;
                     }
                 }
@@ -912,6 +934,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                 if (make) Plan->PinPlaces.push_back({logical, joined});
             }
     }
+    JoinPinsByPlace(joins, cloneByPlace);
     for (int32_t i = 0; i < Logical.SheetSymbols.GetCount(); ++i) {
         TSheetSymbol* clone =
             static_cast<TSheetSymbol*>(Logical.SheetSymbols.GetItem(i))->Clone(&Physical).release();
