@@ -840,7 +840,10 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // net of its list at the place it holds is one it cloned, and that place's clone its
     // clone link, told without reading the link or the clone's document (other lines of
     // nets that lie anywhere).
-    const auto joinClone = [&Physical, &cloneAt, make, Plan](TNetItem& Item) {
+    // Deferred, when given, takes the item with the place of its clone instead of the clone
+    // taking it now (the item takes the clone as its net at once).
+    using TJoins = std::vector<std::pair<uint32_t, TNetItem*>>;
+    const auto joinClone = [&Physical, &cloneAt, make, Plan](TNetItem& Item, TJoins* Deferred) {
         TNet* logical = Item.OwnerNetLogical;
         Item.OwnerNetPhysical = nullptr;
         Item.OwnerNetLogical = nullptr;
@@ -848,7 +851,11 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         if (const uint32_t place = logical->ClonePlace;
             make && place < Plan->Nets.size() && place < cloneAt.size() && Plan->Nets[place] == logical &&
             cloneAt[place].first) {
-            cloneAt[place].first->AddNetItem(&Item);
+            if (Deferred) {
+                Item.OwnerNetLogical = cloneAt[place].first;
+                Deferred->push_back({place, &Item});
+            } else
+                cloneAt[place].first->AddNetItem(&Item);
             return place;
         }
         if (!logical->CloneLink || logical->CloneLink->OwnerDocument != &Physical)
@@ -860,9 +867,10 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // the places the first copy found: neither the logical pins nor their nets are read.
     const bool byPlace = follow && sameWalk && cloneAt.size() == Plan->Nets.size();
     if (make) Plan->PinPlaces.clear();
-    // The clones by place, in an array of half the size, for the pins' random reads.
+    // The clones by place, in an array of half the size, for the pins' random reads and
+    // the joins by place.
     std::vector<TNet*> cloneByPlace;
-    if (byPlace) {
+    if (byPlace || make) {
         cloneByPlace.reserve(cloneAt.size());
         for (const auto& [clone, itemsMade] : cloneAt)
             cloneByPlace.push_back(clone);
@@ -872,14 +880,15 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin].Place : TPhysicalHierarchy::TCopyPlan::cNoPlace;
     };
     size_t pinIndex = 0;
-    // The pins a later copy joins by place, in the order of the pins. The clones, which lie
-    // anywhere for the pins' order, take them afterwards in the order of the places, which
-    // is the order they were made and lie in.
-    std::vector<std::pair<uint32_t, TNetItem*>> joins;
+    // The pins joined by place, in the order of the pins: by a later copy, and by the first
+    // one, which finds the places through the logical nets. The clones, which lie anywhere
+    // for the pins' order, take them afterwards in the order of the places, which is the
+    // order they were made and lie in.
+    TJoins joins;
     if (byPlace) joins.reserve(Plan->PinPlaces.size());
     // Each pin joins the clone of its logical net, and the nets lie anywhere. The first copy
-    // fetches none of them ahead: walking the parts ahead for the nets, their clones and the
-    // ends of the clones' item lists cost as much as the waits it saved.
+    // fetches none of them ahead: walking the parts ahead for the nets cost as much as the
+    // waits it saved.
     const int32_t partCount = Logical.Parts.GetCount();
     // The fetches read each part's pins ahead: from one plain array of them all.
     TPhysicalHierarchy::TPinsByPart local;
@@ -930,7 +939,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
                     }
                 }
                 const TNet* logical = pin->OwnerNetLogical;
-                const uint32_t joined = joinClone(*pin);
+                const uint32_t joined = joinClone(*pin, make ? &joins : nullptr);
                 if (make) Plan->PinPlaces.push_back({logical, joined});
             }
     }
@@ -943,7 +952,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
             for (int32_t e = 0; e < entries->GetCount(); ++e)
                 if (auto* entry = static_cast<TNetItem*>(entries->GetItem(e))) {
                     entry->SheetSymbol = clone;
-                    joinClone(*entry);
+                    joinClone(*entry, nullptr);
                 }
     }
     for (int32_t i = 0; i < Logical.HarnessConnectors.GetCount(); ++i)
