@@ -162,7 +162,8 @@ bool MayNameBus(const QString& Id, bool& Ranged) {
 bool ContainsName(const QStringList& Names, QStringView Name) {
     // Case folding keeps a name's length: one of another length is no match.
     for (const QString& name : Names)
-        if (name.size() == Name.size() && QStringView(name).compare(Name, Qt::CaseInsensitive) == 0) return true;
+        if (name.size() == Name.size() && QStringView(name).compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 

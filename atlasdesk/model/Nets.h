@@ -338,7 +338,8 @@ void ForEachNet(const TConnectiveList& List, Visit&& Fn, Known&& KnownItems = {}
             if (const auto* net = static_cast<const TNet*>(nets[i + cTextsAhead])) {
                 const std::vector<TNetItem*>& items = net->AllNetItems;
                 if (const uint64_t* mask = known[(i + cTextsAhead) % known.size()])
-                    ForEachPlaceOf(*mask, items.size(), [&](size_t k) { FetchLine(items[k]->Id.constData()); });
+                    ForEachPlaceOf(*mask, items.size(),
+                                   [&](size_t k) { FetchLine(items[k]->Id.constData()); });
                 else
                     for (const TNetItem* item : items) {
                         if constexpr (PinKindsOnly) {

@@ -715,7 +715,8 @@ namespace {
 
 // Each clone takes the pins listed with its place (Places of Joins index Clones), in their
 // order in the list, after its items.
-void JoinPinsByPlace(const std::vector<std::pair<uint32_t, TNetItem*>>& Joins, const std::vector<TNet*>& Clones) {
+void JoinPinsByPlace(const std::vector<std::pair<uint32_t, TNetItem*>>& Joins,
+                     const std::vector<TNet*>& Clones) {
     if (Joins.empty()) return;
     // Sorted by place, stably: a count per place, then each pin at its place's next slot.
     std::vector<uint32_t> start(Clones.size() + 1, 0);
@@ -780,33 +781,37 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         // The walk fetches the nets and items ahead: they lie in the order the reader made
         // them, not in the list's. Of the pins, which stay behind, the first copy reads the
         // kind; a later one reads only the items the first cloned.
-        ForEachNet<5, false, true>(*from, [&](TNet* Net) {
-            if (!Net) return;
-            if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
-            // A later copy takes the analysis of the copy before (its clone of the net,
-            // which its pins joined since, still as analysed).
-            const TNet* analysed = follow ? Net->CloneLink : nullptr;
-            if (analysed && (!analysed->OwnerDocument || analysed->OwnerDocument == &Physical ||
-                             analysed->OwnerDocument->LogicalDocument != &Logical))
-                analysed = nullptr;
-            const size_t place = cloneAt.size();
-            sameWalk = sameWalk && place < Plan->Nets.size() && Plan->Nets[place] == Net;
-            const size_t knownPins = sameWalk && place < Plan->Joins.size() &&
-                                             Plan->Joins[place] != TPhysicalHierarchy::TCopyPlan::cMixedJoins
-                                         ? Plan->Joins[place]
-                                         : SIZE_MAX;
-            std::unique_ptr<TNet> clone =
-                Net->Clone(&Physical, false, analysed, knownPins, clonedItemsAt(place, *Net));
-            Net->ClonePlace = uint32_t(place);
-            cloneAt.emplace_back(clone.get(), clone ? clone->AllNetItems.size() : 0);
-            if (make) {
-                Plan->Nets.push_back(Net);
-                TPhysicalHierarchy::TCopyPlan::TClonedItems& cloned = Plan->ClonedItems.emplace_back();
-                cloned.Items = uint32_t(Net->AllNetItems.size());
-                cloned.Known = Net->ClonedItemsMask(false, cloned.Mask);
-            }
-            if (clone) clones.push_back(std::move(clone));
-        }, knownItems);
+        ForEachNet<5, false, true>(
+            *from,
+            [&](TNet* Net) {
+                if (!Net) return;
+                if (from == &Logical.Nets && Net->SubWires.GetCount() > 0) sections.push_back(Net);
+                // A later copy takes the analysis of the copy before (its clone of the net,
+                // which its pins joined since, still as analysed).
+                const TNet* analysed = follow ? Net->CloneLink : nullptr;
+                if (analysed && (!analysed->OwnerDocument || analysed->OwnerDocument == &Physical ||
+                                 analysed->OwnerDocument->LogicalDocument != &Logical))
+                    analysed = nullptr;
+                const size_t place = cloneAt.size();
+                sameWalk = sameWalk && place < Plan->Nets.size() && Plan->Nets[place] == Net;
+                const size_t knownPins =
+                    sameWalk && place < Plan->Joins.size() &&
+                            Plan->Joins[place] != TPhysicalHierarchy::TCopyPlan::cMixedJoins
+                        ? Plan->Joins[place]
+                        : SIZE_MAX;
+                std::unique_ptr<TNet> clone =
+                    Net->Clone(&Physical, false, analysed, knownPins, clonedItemsAt(place, *Net));
+                Net->ClonePlace = uint32_t(place);
+                cloneAt.emplace_back(clone.get(), clone ? clone->AllNetItems.size() : 0);
+                if (make) {
+                    Plan->Nets.push_back(Net);
+                    TPhysicalHierarchy::TCopyPlan::TClonedItems& cloned = Plan->ClonedItems.emplace_back();
+                    cloned.Items = uint32_t(Net->AllNetItems.size());
+                    cloned.Known = Net->ClonedItemsMask(false, cloned.Mask);
+                }
+                if (clone) clones.push_back(std::move(clone));
+            },
+            knownItems);
         std::vector<TNet*> made;
         made.reserve(clones.size());
         for (const std::unique_ptr<TNet>& clone : clones)
@@ -877,7 +882,8 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     }
     // The place of a pin's clone as the first copy found it (only while joining by place).
     const auto placeOfPin = [&](size_t Pin) {
-        return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin].Place : TPhysicalHierarchy::TCopyPlan::cNoPlace;
+        return Pin < Plan->PinPlaces.size() ? Plan->PinPlaces[Pin].Place
+                                            : TPhysicalHierarchy::TCopyPlan::cNoPlace;
     };
     size_t pinIndex = 0;
     // The pins joined by place, in the order of the pins: by a later copy, and by the first
@@ -885,7 +891,6 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     // for the pins' order, take them afterwards in the order of the places, which is the
     // order they were made and lie in.
     TJoins joins;
-    if (byPlace) joins.reserve(Plan->PinPlaces.size());
     // Each pin joins the clone of its logical net, and the nets lie anywhere. The first copy
     // fetches none of them ahead: walking the parts ahead for the nets cost as much as the
     // waits it saved.
@@ -904,6 +909,7 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
         }
         pinsByPart.Start.push_back(uint32_t(pinsByPart.Pins.size()));
     }
+    if (byPlace || make) joins.reserve(pinsByPart.Pins.size());
     const auto fetchPinsAhead = [&pinsByPart, partCount](int32_t Part, auto&& Fetch) {
         if (Part >= partCount) return;
         for (uint32_t k = pinsByPart.Start[size_t(Part)]; k < pinsByPart.Start[size_t(Part) + 1]; ++k)
