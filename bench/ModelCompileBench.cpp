@@ -292,27 +292,41 @@ struct THierarchicalDesign {
     ~THierarchicalDesign() { Hierarchy.reset(); }
 };
 
+// Runs a phase of the hierarchical compile untimed.
+struct TUntimedSteps {
+    template <class TRun> void Time(const char*, TRun&& Run) { Run(); }
+};
+
 // The design built, its channel sheet compiled, placed and the hierarchy made from it, and
-// each physical document's names and signal model.
+// each physical document's names and signal model; Steps times each phase (TStepTimes).
+template <class TSteps = TUntimedSteps>
 std::unique_ptr<THierarchicalDesign>
-CompileHierarchicalDesign(const testing_support::TSyntheticSheet& Description) {
+CompileHierarchicalDesign(const testing_support::TSyntheticSheet& Description, TSteps&& Steps = {}) {
     auto made = std::make_unique<THierarchicalDesign>();
     made->Design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
     testing_support::TDesignBuilder& design = *made->Design;
     design.Project().ViolationManager()->ReportToMessages = false;
     TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
     TSourceDocument& channel = design.Sheet(QStringLiteral("Channel.SchDoc"));
-    testing_support::BuildSyntheticSheet(design, channel, Description);
-    CompileModelOfSheet(channel);
-    QString error;
-    ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel), error);
-    design.Place(top, QStringLiteral("S9"), channel);
-    made->Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
-    made->Hierarchy->Build(top);
-    for (TSourceDocument* physical : made->Hierarchy->Documents()) {
-        ApplyLocalNetNaming(*physical);
-        physical->BuildSignalModel();
-    }
+    Steps.Time("sheet_build", [&] { testing_support::BuildSyntheticSheet(design, channel, Description); });
+    Steps.Time("sheet_compile", [&] { CompileModelOfSheet(channel); });
+    Steps.Time("place", [&] {
+        QString error;
+        ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel), error);
+        design.Place(top, QStringLiteral("S9"), channel);
+    });
+    Steps.Time("hierarchy", [&] {
+        made->Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
+        made->Hierarchy->Build(top);
+    });
+    Steps.Time("channel_names", [&] {
+        for (TSourceDocument* physical : made->Hierarchy->Documents())
+            ApplyLocalNetNaming(*physical);
+    });
+    Steps.Time("signal_models", [&] {
+        for (TSourceDocument* physical : made->Hierarchy->Documents())
+            physical->BuildSignalModel();
+    });
     return made;
 }
 
@@ -367,39 +381,10 @@ void HierarchicalCompileSteps(benchmark::State& state) {
         testing_support::MakeSyntheticSheet(state.range(0) / cPlacements);
     const double items = double(description.Items.size()) * cPlacements;
     TStepTimes steps;
-    const auto timed = [&steps](const char* Name, auto&& Run) { steps.Time(Name, Run); };
     for (auto _ : state) {
-        THierarchicalDesign made;
-        made.Design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
-        testing_support::TDesignBuilder& design = *made.Design;
-        design.Project().ViolationManager()->ReportToMessages = false;
-        TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
-        TSourceDocument& channel = design.Sheet(QStringLiteral("Channel.SchDoc"));
-        timed("sheet_build", [&] { testing_support::BuildSyntheticSheet(design, channel, description); });
-        timed("sheet_compile", [&] { CompileModelOfSheet(channel); });
-        timed("place", [&] {
-            QString error;
-            ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel),
-                                      error);
-            design.Place(top, QStringLiteral("S9"), channel);
-        });
-        timed("hierarchy", [&] {
-            made.Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
-            made.Hierarchy->Build(top);
-        });
-        timed("channel_names", [&] {
-            for (TSourceDocument* physical : made.Hierarchy->Documents())
-                ApplyLocalNetNaming(*physical);
-        });
-        timed("signal_models", [&] {
-            for (TSourceDocument* physical : made.Hierarchy->Documents())
-                physical->BuildSignalModel();
-        });
+        std::unique_ptr<THierarchicalDesign> made = CompileHierarchicalDesign(description, steps);
         state.PauseTiming();
-        timed("free", [&] {
-            made.Hierarchy.reset();
-            made.Design.reset();
-        });
+        steps.Time("free", [&] { made.reset(); });
         state.ResumeTiming();
     }
     steps.Report(state, items);

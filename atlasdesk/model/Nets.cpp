@@ -717,7 +717,7 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
             if (CloneTakes(*item, WithSheetEntries))
                 if (TNetItem* copy = cloneItem(*item)) clone->AddNetItem(copy);
     for (const TNetItem* item : RemovedNetItems)
-        if (item->ObjectId != eIdPin && item->ObjectId != eIdSheetEntry)
+        if (CloneTakes(*item, false))
             if (TNetItem* copy = cloneItem(*item)) clone->RemovedNetItems.push_back(copy);
     if (!Analysed || !clone->TakeAnalysisOf(*Analysed, KnownPins)) clone->Analyse();
     return clone;

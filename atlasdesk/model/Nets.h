@@ -280,6 +280,17 @@ bool OrderAsNetList(const std::vector<TNet*>& Nets, std::vector<uint32_t>& Order
 // equal nets they are appended in that order at once, none compared with those before it.
 void AddNetsInListOrder(TConnectiveList& List, const std::vector<TNet*>& Nets);
 
+// Calls Fn with each place below Count whose bit is set in Mask, from the lowest.
+template <class F> void ForEachPlaceOf(uint64_t Mask, size_t Count, F&& Fn) {
+    for (; Mask; Mask &= Mask - 1)
+        if (const size_t place = size_t(std::countr_zero(Mask)); place < Count) Fn(place);
+}
+
+// The KnownItems of ForEachNet that never tells: every item of every net is read.
+struct TAllItemsRead {
+    const uint64_t* operator()(size_t, const TNet&) const { return nullptr; }
+};
+
 // Visits the nets of a list (nil entries too) in the list's order. The list is read once
 // into a plain array, and the nets and items a few places ahead are fetched into the cache
 // while the current one is visited: a large sheet's nets and items lie in the order the
@@ -290,17 +301,9 @@ void AddNetsInListOrder(TConnectiveList& List, const std::vector<TNet*>& Nets);
 // PinKindsOnly: the visit reads only the kind of a pin (most items of a sheet), so the
 // items' first lines are fetched ahead, and only the other items' further lines and texts.
 // The visit must not change the list.
-// Known, when given, tells of the net at a place of the list which of its items the visit
+// KnownItems, when given, tells of the net at a place of the list which of its items the visit
 // reads (a mask by their place in AllNetItems, for a net of at most 64 items), or nil when
 // it cannot tell: of such a net only those items are fetched, and no other is read.
-// Calls Fn with each place below Count whose bit is set in Mask, from the lowest.
-template <class F> void ForEachPlaceOf(uint64_t Mask, size_t Count, F&& Fn) {
-    for (; Mask; Mask &= Mask - 1)
-        if (const size_t place = size_t(std::countr_zero(Mask)); place < Count) Fn(place);
-}
-struct TAllItemsRead {
-    const uint64_t* operator()(size_t, const TNet&) const { return nullptr; }
-};
 template <int ItemLines = 3, bool NameAhead = false, bool PinKindsOnly = false, class Visit,
           class Known = TAllItemsRead>
 void ForEachNet(const TConnectiveList& List, Visit&& Fn, Known&& KnownItems = {}) {
