@@ -442,6 +442,7 @@ bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
         return false;
     TViolation* kept = Violation.release();
     FPending.push_back(kept);
+    FByDocument[kept->OwnerDocument].push_back(kept);
     IndexText(kept, hash);
     kept->FManager = this;
     if (!ReportToMessages) return true;
@@ -467,27 +468,41 @@ void TViolationManager::Forget(TViolation* Violation) {
 
 template <class Pred> void TViolationManager::FreeIf(Pred Predicate) {
     // Each violation is read in the order of memory, not of the list: a compile frees many
-    // at once. The order of those that stay is kept; pending ones stay pending.
+    // at once.
     std::vector<TAbstractObject*> all;
     FViolations.CopyToList(all);
     all.insert(all.end(), FPending.begin(), FPending.end());
     std::sort(all.begin(), all.end(), std::less<>());
     std::vector<TAbstractObject*> freed;
-    for (TAbstractObject* object : all) {
-        auto* violation = static_cast<TViolation*>(object);
-        if (!violation || !Predicate(*violation)) continue;
-        Unindex(violation);
-        freed.push_back(object);
-    }
-    if (freed.empty()) return;
+    for (TAbstractObject* object : all)
+        if (object && Predicate(*static_cast<TViolation*>(object))) freed.push_back(object);
+    FreeListed(freed);
+}
+
+void TViolationManager::FreeListed(const std::vector<TAbstractObject*>& Freed) {
+    if (Freed.empty()) return;
+    // The order of those that stay is kept; pending ones stay pending.
     const auto isFreed = [&](TAbstractObject* Object) {
-        return std::binary_search(freed.begin(), freed.end(), Object, std::less<>());
+        return std::binary_search(Freed.begin(), Freed.end(), Object, std::less<>());
     };
+    std::vector<const TSourceDocument*> documents;
+    for (TAbstractObject* object : Freed) {
+        Unindex(static_cast<TViolation*>(object));
+        if (documents.empty() || documents.back() != object->OwnerDocument)
+            documents.push_back(object->OwnerDocument);
+    }
+    std::sort(documents.begin(), documents.end());
+    documents.erase(std::unique(documents.begin(), documents.end()), documents.end());
+    for (const TSourceDocument* document : documents)
+        if (const auto listed = FByDocument.find(document); listed != FByDocument.end()) {
+            std::erase_if(listed->second, isFreed);
+            if (listed->second.empty()) FByDocument.erase(listed);
+        }
     std::erase_if(FPending, isFreed);
     for (int32_t i = 0; i < FViolations.GetCount(); ++i)
         if (isFreed(FViolations.GetItem(i))) FViolations.ClearItem(i);
     FViolations.Pack();
-    for (TAbstractObject* object : freed)
+    for (TAbstractObject* object : Freed)
         delete object;
 }
 
@@ -497,6 +512,7 @@ void TViolationManager::ClearViolations() {
     all.insert(all.end(), FPending.begin(), FPending.end());
     FPending.clear();
     FViolations.Clear();
+    FByDocument.clear();
     FByText.clear();
     FByTextTaken = FByTextFreed = 0;
     // Freed in the order of their memory, not of the list: many violations go at once.
@@ -510,7 +526,12 @@ void TViolationManager::ClearViolationsOfStage(int32_t Stage) {
 }
 
 void TViolationManager::ClearViolationsOfDocument(const TSourceDocument* Document) {
-    FreeIf([Document](const TViolation& v) { return v.OwnerDocument == Document; });
+    const auto listed = FByDocument.find(Document);
+    if (listed == FByDocument.end()) return;
+    std::vector<TAbstractObject*> freed(listed->second.begin(), listed->second.end());
+    FByDocument.erase(listed);
+    std::sort(freed.begin(), freed.end(), std::less<>());
+    FreeListed(freed);
 }
 
 template <class Pred> int32_t TViolationManager::CountIf(Pred Predicate) const {

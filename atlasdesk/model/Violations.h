@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QStringList>
@@ -157,6 +158,8 @@ private:
     friend class TViolation;
     template <class Pred> int32_t CountIf(Pred Predicate) const;
     template <class Pred> void FreeIf(Pred Predicate);
+    // Frees the kept violations listed, in the order of their memory (Freed is sorted so).
+    void FreeListed(const std::vector<TAbstractObject*>& Freed);
     // Out of the order (a kept violation whose keys change); it stays kept.
     void Forget(TViolation* Violation);
     // Hash is TextAndKindHash of the violation.
@@ -180,6 +183,9 @@ private:
         uint64_t Hash = 0;
         TViolation* Violation = nullptr;
     };
+    // The kept violations of each document: a recompile frees its physical documents one by
+    // one, and each document's violations go without every kept one being read.
+    std::unordered_map<const TSourceDocument*, std::vector<TViolation*>> FByDocument;
     std::vector<TTextSlot> FByText;
     size_t FByTextTaken = 0;
     size_t FByTextFreed = 0;

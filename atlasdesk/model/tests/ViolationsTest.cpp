@@ -529,6 +529,48 @@ TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
     EXPECT_EQ(atOnce.Order(), order);
 }
 
+// A document's violations go with it, whichever stage made them, and the other
+// documents' stay in their order: also after a stage's violations went first, and when
+// some are still waiting for their place in the order.
+TEST_F(ViolationsFixture, ADocumentsViolationsGoAndTheOthersStay) {
+    TSourceDocument other(FProject.get(), QStringLiteral("/design/Other.SchDoc"));
+    const auto submit = [](TSourceDocument* Document, const QString& Text, TCompilationStage Stage) {
+        CurrentCompilationStage = Stage;
+        const bool kept = TViolation::Submit(CreateGenericViolation(Document, Text, eError_UnconnectedWire));
+        CurrentCompilationStage = eCompilationStage_Compiling;
+        return kept;
+    };
+    for (int32_t i = 0; i < 12; ++i) {
+        submit(FSheet.get(), QStringLiteral("Main %1").arg(i),
+               i % 3 == 0 ? eCompilationStage_Flattening : eCompilationStage_Compiling);
+        submit(&other, QStringLiteral("Other %1").arg(i),
+               i % 4 == 0 ? eCompilationStage_Flattening : eCompilationStage_Compiling);
+        // Half of them placed in the order, the rest pending.
+        if (i == 5) Manager().GetViolation(0);
+    }
+    const auto texts = [&] {
+        QStringList result;
+        for (int32_t i = 0; i < Manager().GetCount(); ++i)
+            result << Manager().GetViolation(i)->GetDetailString();
+        return result.join(u',');
+    };
+    Manager().ClearViolationsOfStage(eCompilationStage_Flattening);
+    EXPECT_EQ(Manager().GetCount(), 24 - 4 - 3);
+    Manager().ClearViolationsOfDocument(FSheet.get());
+    EXPECT_EQ(texts(),
+              QStringLiteral("Other 1,Other 2,Other 3,Other 5,Other 6,Other 7,Other 9,Other 10,Other 11"));
+    Manager().ClearViolationsOfDocument(FSheet.get());
+    EXPECT_EQ(Manager().GetCount(), 9);
+    // Gone from the index of texts too: submitted again, a finding is kept again.
+    EXPECT_TRUE(submit(FSheet.get(), QStringLiteral("Main 1"), eCompilationStage_Compiling));
+    EXPECT_FALSE(submit(&other, QStringLiteral("Other 1"), eCompilationStage_Compiling));
+    Manager().ClearViolationsOfDocument(&other);
+    EXPECT_EQ(texts(), QStringLiteral("Main 1"));
+    Manager().ClearViolationsOfStage(eCompilationStage_Compiling);
+    EXPECT_EQ(Manager().GetCount(), 0);
+    EXPECT_TRUE(submit(&other, QStringLiteral("Other 1"), eCompilationStage_Compiling));
+}
+
 TEST_F(ViolationsFixture, TheTreeHasStagesLevelsDocumentsAndKinds) {
     TNetItem* a = Item(eIdNetLabel, "A");
     TNetItem* b = Item(eIdPin, "U1-1", eElectricInput, 10, 20);
