@@ -90,10 +90,13 @@ InterfacePtr<ISignal> TSignalManagerAdapter::DM_Signals(int32_t Index) {
         entry.Adapter = entry.Interface ? static_cast<const TBaseAdapter*>(signal->Adapter()) : nullptr;
     }
     // A reader walks the list in order: the signals a few places ahead, their adapters and
-    // the heads of their names (which a copy counts) are fetched while this one is read.
+    // the heads of their names (which a copy counts) are fetched while this one is read. Of
+    // a signal, every line up to its name: the first holds its adapter, which the first read
+    // sets, and what a reader asks for (range, lists, name) lies on the next ones.
     const size_t next = size_t(Index);
     if (next + 8 < list.size()) {
-        FetchLine(list[next + 8]);
+        const TSignal* ahead = list[next + 8];
+        FetchLines(ahead, reinterpret_cast<const char*>(&ahead->Name + 1) - 1);
         FetchLine(&FSignals[next + 8]);
     }
     if (next + 4 < list.size()) {

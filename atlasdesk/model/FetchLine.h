@@ -2,6 +2,8 @@
 // that lie anywhere in memory.
 #pragma once
 
+#include <cstdint>
+
 namespace atlasdesk {
 
 // Fetches the line of the address into the cache; the address may be anything, it is never
@@ -13,6 +15,15 @@ inline void FetchLine(const void* Address) {
 #else
     __builtin_prefetch(Address);
 #endif
+}
+
+// Fetches every line of the bytes from First to Last, both included: the fields a walk reads
+// of an object, which its first line seldom holds.
+inline void FetchLines(const void* First, const void* Last) {
+    constexpr std::uintptr_t cLine = 64;
+    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(First) & ~(cLine - 1);
+         line <= reinterpret_cast<std::uintptr_t>(Last); line += cLine)
+        FetchLine(reinterpret_cast<const void*>(line));
 }
 
 } // namespace atlasdesk
