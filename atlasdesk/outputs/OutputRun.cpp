@@ -67,14 +67,6 @@ private:
     bool FOpened = false;
 };
 
-QString OutputFileNameOf(const QString& Name) {
-    const QFileInfo name(QString(Name).replace(u'\\', u'/'));
-    QString base;
-    RemoveBadCharactersFromFileName(name.completeBaseName(), base);
-    const QString folder = name.path() == QLatin1String(".") ? QString() : name.path() + u'/';
-    return folder + base + (name.suffix().isEmpty() ? QString() : u'.' + name.suffix());
-}
-
 } // namespace
 
 void PrepareOutputPath(TOutputGroup& Group, const QString& FileName) {
@@ -170,6 +162,19 @@ void ArchiveOutputDocuments(TOutputGroup& Group) {
             throw EFileError(
                 QStringLiteral("The document \"%1\" cannot be copied to \"%2\"").arg(path, Group.OutputPath));
     }
+}
+
+QString OutputFileNameFromName(const QString& Name) {
+    const QFileInfo name(QString(Name).replace(u'\\', u'/'));
+    QString base;
+    RemoveBadCharactersFromFileName(name.completeBaseName(), base);
+    // Folders below the output folder only: a name from a job file never leads out of it.
+    QStringList folders;
+    for (const QString& part : name.path().split(u'/', Qt::SkipEmptyParts))
+        if (part != QLatin1String(".") && part != QLatin1String("..") && !part.contains(u':'))
+            folders << part;
+    const QString folder = folders.isEmpty() ? QString() : folders.join(u'/') + u'/';
+    return folder + base + (name.suffix().isEmpty() ? QString() : u'.' + name.suffix());
 }
 
 int32_t GetCamOutputKind(const TOutputConfiguration& Output) {
@@ -314,7 +319,7 @@ bool TOutputConfiguration::GenerateFiles(QString Folder, bool UseDefaultFolder) 
         if (settings.SeparateFolderForEachOutput)
             Folder = WithSeparator(Folder) + PredefinedOutput->DefaultFolderName() + u'/';
         if (settings.UseOutputName) {
-            const QString file = OutputFileNameOf(Name);
+            const QString file = OutputFileNameFromName(Name);
             Check(Generator->Raw_SetExplicitTargetFileName(file), "SetExplicitTargetFileName");
             QDir().mkpath(QFileInfo(WithSeparator(Folder) + file).path());
         }

@@ -33,6 +33,10 @@ void ReportOutputHeader(TOutputGroup& Group, TOutputConfiguration& Output);
 void ArchiveOutputDocuments(TOutputGroup& Group);
 // The process "GLIMMERIX:FileImportDirectory" on a new CAM document of the current project.
 void ImportIntoCamEditor(TOutputGroup& Group, const QString& Parameters);
+// The file an output named Name writes when its medium says to use the output's name: the
+// name's folders (none leading out of the output folder), the name without characters a file
+// name cannot hold, and its extension.
+QString OutputFileNameFromName(const QString& Name);
 // The CAM kind of an output: ODB 1, Gerber 2, NC Drill 3, Test Points 4; 0 for others.
 int32_t GetCamOutputKind(const TOutputConfiguration& Output);
 

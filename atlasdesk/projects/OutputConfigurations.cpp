@@ -13,6 +13,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/projects/Project.h"
@@ -28,8 +29,6 @@
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
-
-HRESULT GenerationCallback(int32_t UserData, TOutputNotificationKind Kind, const char* Data);
 
 namespace {
 
@@ -598,15 +597,9 @@ bool TOutputConfiguration::ConfigureGenerator() {
         if (settings.AddToProject) Check(Generator->Raw_SetAddToProject(-1), "SetAddToProject");
         if (settings.SeparateFolderForEachOutput && PredefinedOutput)
             folder = QDir(folder).filePath(PredefinedOutput->DefaultFolderName()) + u'/';
-        if (settings.UseOutputName) {
-            const QFileInfo name(QString(Name).replace(u'\\', u'/'));
-            QString base;
-            RemoveBadCharactersFromFileName(name.completeBaseName(), base);
-            const QString folderPart = name.path() == QLatin1String(".") ? QString() : name.path() + u'/';
-            const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-            Check(Generator->Raw_SetExplicitTargetFileName(folderPart + base + suffix),
+        if (settings.UseOutputName)
+            Check(Generator->Raw_SetExplicitTargetFileName(OutputFileNameFromName(Name)),
                   "SetExplicitTargetFileName");
-        }
     }
     Check(Generator->Raw_SetOutputPath(folder), "SetOutputPath");
     WordBool accepted = 0;

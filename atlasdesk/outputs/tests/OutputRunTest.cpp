@@ -162,3 +162,18 @@ TEST_F(OutputRuns, TheOutputersEntryPointsRunThroughTheConfiguration) {
     EXPECT_FALSE(report->GenerateReport(file, templ)) << "no report manager yet";
     EXPECT_TRUE(file.isEmpty() && templ.isEmpty());
 }
+
+TEST_F(OutputRuns, AGeneratedFilesMediumNamesTheFileAndItsFolderNeverLeadingOut) {
+    TOutputConfiguration* notes = Add("../../Docs/Board?Notes.txt");
+    Group->SetTargetOutputMedium("Generate Files");
+    auto& settings =
+        static_cast<TOutputMedium_GeneratedFiles*>(Group->FindMedium("Generate Files"))->Settings;
+    settings.UseOutputName = true;
+    settings.SeparateFolderForEachOutput = true;
+    settings.SetAbsoluteOutputPath(Folder + "/Files");
+    ASSERT_TRUE(RunOutputGroup(*Group, notes));
+    EXPECT_TRUE(QFileInfo::exists(Folder + "/Files/Recorded/Docs/Board_Notes.txt"))
+        << Group->GeneratedFiles.join(' ').toStdString();
+    EXPECT_EQ(Log.Calls().filter("SetOutputFileName").join(' '), "SetOutputFileName Docs/Board_Notes.txt");
+    EXPECT_EQ(Log.Calls().filter("SetMediumName").join(' '), "SetMediumName Generate Files");
+}
