@@ -164,3 +164,32 @@ TEST(OutputConfigurations, NestedScopesReachTheGeneratorOnce) {
     EXPECT_EQ(report->Parameter(1)->Name.toStdString(), "OutputConfigurationParameter3");
     EXPECT_EQ(report->Parameter(1)->Value.toStdString(), "Pages=3");
 }
+
+TEST(OutputConfigurations, AssignCopiesAtTheFirstFreePositionsAndSameSettingsCompares) {
+    TOutputManagerScope scope;
+    const TPredefinedOutput& print =
+        scope.Add("Prints", "Print", eOutputCategory_Documentation, {eOutputCanGenerateMetaPages});
+    TOutputGroup source(nullptr);
+    TOutputConfiguration* a = source.AddOutputConfiguration("A", print);
+    a->EnableIn("Publish To PDF");
+    a->DocumentPath = "Board.SchDoc";
+    a->VariantName = "Lite";
+    a->IsDefault = true;
+    a->PageOptions.PaperKind = "A3";
+    a->AddParameter("Layers", "Top");
+    TOutputGroup target(nullptr);
+    target.AddOutputConfiguration("Held", print)->EnableIn("Publish To PDF");
+    TOutputConfiguration* copy = target.AddOutputConfiguration("Old", print);
+    copy->AddParameter("Stale", "x");
+    copy->EnableIn("Publish To Web");
+    copy->Assign(*a);
+    EXPECT_TRUE(copy->SameSettings(*a));
+    EXPECT_EQ(copy->GetMediumPosition("Publish To PDF"), 2) << "position 1 is held in this group";
+    EXPECT_EQ(copy->GetMediumPosition("Publish To Web"), 0) << "the previous media are dropped";
+    ASSERT_EQ(copy->ParameterCount(), 1);
+    EXPECT_EQ(copy->Parameter(0)->Name.toStdString(), "Layers");
+    copy->PageOptions.PaperKind = "a3";
+    EXPECT_TRUE(copy->SameSettings(*a)) << "page options compare without case";
+    copy->Name = "a";
+    EXPECT_FALSE(copy->SameSettings(*a)) << "names compare exactly";
+}
