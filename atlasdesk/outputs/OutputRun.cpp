@@ -199,9 +199,11 @@ void ImportIntoCamEditor(TOutputGroup&, const QString& Parameters) {
     if (!document) return;
     if (IProjectWorkspace* workspace = ProjectWorkspace())
         if (TProject* project = workspace->FocusedProject()) MoveDocumentToProject(document, project);
+    // At least 1024 characters, and room for a longer list of files with its terminator.
     QByteArray buffer = Parameters.toUtf8();
     buffer.resize(std::max<qsizetype>(buffer.size() + 1, 1024), '\0');
-    SendProcessMessage(QStringLiteral("GLIMMERIX:FileImportDirectory"), buffer.data(), 1024, nullptr);
+    SendProcessMessage(QStringLiteral("GLIMMERIX:FileImportDirectory"), buffer.data(), int32_t(buffer.size()),
+                       nullptr);
 }
 
 namespace {

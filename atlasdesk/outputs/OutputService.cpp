@@ -16,6 +16,7 @@ namespace {
 // The project's outputs generated through the output manager's generators.
 class TOutputManagerServices : public TOutputServices {
 public:
+    bool Available() override { return !GetOutputManager().AllOutputs().empty(); }
     const TPredefinedOutput* FindPredefinedOutput(const QString& Name) override {
         return GetOutputManager().FindPredefinedOutput(Name);
     }

@@ -156,7 +156,7 @@ void TProjectOutputs::CompleteGroup(int32_t Kind, TOutputGroup& Group) {
 }
 
 void TProjectOutputs::WriteOutputGroupSections(TCustomIniFile& Ini) {
-    if (!gServices) return;
+    if (!gServices || !gServices->Available()) return;
     for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind) {
         const QString section = QStringLiteral("OutputGroup") + QString::number(kind + 1);
         // Written whole: a configuration removed since the last save does not come back.
@@ -188,7 +188,7 @@ void TProjectOutputs::WriteOutputGroupSections(TCustomIniFile& Ini) {
 }
 
 void TProjectOutputs::ReadOutputGroupSections(const TCustomIniFile& Ini) {
-    if (!gServices) return;
+    if (!gServices || !gServices->Available()) return;
     for (int32_t n = 1;; ++n) {
         const QString section = QStringLiteral("OutputGroup") + QString::number(n);
         if (!Ini.SectionExists(section)) break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/tests/OutputTestSupport.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 
@@ -192,4 +193,25 @@ TEST(OutputConfigurations, AssignCopiesAtTheFirstFreePositionsAndSameSettingsCom
     EXPECT_TRUE(copy->SameSettings(*a)) << "page options compare without case";
     copy->Name = "a";
     EXPECT_FALSE(copy->SameSettings(*a)) << "names compare exactly";
+}
+
+TEST(OutputConfigurations, TheCamKindsOfOutputs) {
+    TOutputManagerScope scope;
+    const struct {
+        const char* Name;
+        TOutputCategory Category;
+        int32_t Kind;
+    } cases[] = {{"ODB", eOutputCategory_Fabrication, 1},
+                 {"gerber", eOutputCategory_Fabrication, 2},
+                 {"NC Drill", eOutputCategory_Fabrication, 3},
+                 {"Test Points", eOutputCategory_Fabrication, 4},
+                 {"Test Points For Assembly", eOutputCategory_Assembly, 4},
+                 {"Test Points", eOutputCategory_Assembly, 0},
+                 {"Gerber", eOutputCategory_Report, 0}};
+    TOutputGroup group(nullptr);
+    for (const auto& c : cases) {
+        TOutputConfiguration* output =
+            group.AddOutputConfiguration(c.Name, scope.Add("CAM", c.Name, c.Category, {}, "PCB"));
+        EXPECT_EQ(GetCamOutputKind(*output), c.Kind) << c.Name << " " << int(c.Category);
+    }
 }
