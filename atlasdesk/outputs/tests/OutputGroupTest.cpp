@@ -235,3 +235,35 @@ TEST_F(OutputGroups, ASectionWithoutMediaGetsTheDefaultMedia) {
                 static_cast<TPublishWebSettingsForFileSystem&>(web->Settings())
                     .OutputDirectory.endsWith("WebOutput"));
 }
+
+TEST_F(OutputGroups, MediaInsertedRemovedAndTheTargetPrintersOptions) {
+    TOutputGroup group(nullptr);
+    TOutputConfiguration* sheets = group.AddOutputConfiguration("Sheets", *Print);
+    sheets->EnableIn("Publish To Web");
+    auto printer = std::make_unique<TOutputMedium_Printer>("Plotter");
+    printer->PrinterName = "Big Plotter";
+    printer->PrinterOptions.Copies = 7;
+    TOutputMedium* plotter = group.AddMedium(std::move(printer));
+    group.InsertMedium(plotter, group.FindMedium("Publish To Web"));
+    QStringList names;
+    for (int32_t m = 0; m < group.MediumCount(); ++m)
+        names << group.Medium(m)->Name;
+    EXPECT_EQ(names.join(','), "Publish To PDF,Plotter,Publish To Web,Generate Files");
+    group.InsertMedium(plotter, nullptr);
+    EXPECT_EQ(group.Medium(group.MediumCount() - 1), plotter) << "before none: at the end";
+
+    group.OwnPrinterOptions.Copies = 2;
+    EXPECT_EQ(group.PrinterOptions().Copies, 2);
+    group.SetTargetOutputMedium("Plotter");
+    EXPECT_EQ(group.PrinterOptions().Copies, 7) << "the target printer medium's options are in force";
+    EXPECT_EQ(group.GetPrinter(), "Big Plotter");
+
+    const std::unique_ptr<TOutputMedium> web = group.RemoveMedium(group.FindMedium("Publish To Web"));
+    ASSERT_TRUE(web);
+    EXPECT_FALSE(sheets->IsEnabledIn("Publish To Web")) << "its outputs are disabled in it";
+    EXPECT_EQ(group.FindMedium("Publish To Web"), nullptr);
+    EXPECT_EQ(group.FindMedium("plotter"), nullptr) << "names compare with case";
+    group.ClearMedia();
+    EXPECT_EQ(group.MediumCount(), 0);
+    EXPECT_EQ(&group.PrinterOptions(), &group.OwnPrinterOptions);
+}
