@@ -15,8 +15,8 @@
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/NetListPairs.h"
 #include "ModelMeasures.h"
-#include "testing/QuietComparator.h"
 #include "testing/DesignBuilder.h"
+#include "testing/QuietComparator.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 struct TBenchPanel {
     TInstrumentBackgroundPanel Plate;
     TInstrumentGraph* Graph;

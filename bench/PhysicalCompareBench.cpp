@@ -23,9 +23,9 @@
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/projects/SequenceDiff.h"
 #include "ModelMeasures.h"
-#include "testing/QuietComparator.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/PhysicalEditors.h"
+#include "testing/QuietComparator.h"
 
 extern char** environ;
 
@@ -89,7 +89,8 @@ void DiffTool(benchmark::State& state) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         std::string program = "diff";
-        char* argv[] = {program.data(), const_cast<char*>(first.c_str()), const_cast<char*>(second.c_str()), nullptr};
+        char* argv[] = {program.data(), const_cast<char*>(first.c_str()), const_cast<char*>(second.c_str()),
+                        nullptr};
         if (posix_spawnp(&child, "diff", &actions, nullptr, argv, environ) != 0) {
             posix_spawn_file_actions_destroy(&actions);
             state.SkipWithError("diff is not installed");
@@ -98,7 +99,8 @@ void DiffTool(benchmark::State& state) {
         int status = 0;
         waitpid(child, &status, 0);
         posix_spawn_file_actions_destroy(&actions);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -108,7 +110,8 @@ void WholeComparison(benchmark::State& state) {
     InterfacePtr<TPhysicalPcbServer> pcb{new TPhysicalPcbServer};
     environment.Client->Serve(QStringLiteral("PCB"), pcb.Get());
     for (const bool changed : {false, true}) {
-        TPcbBoard& board = pcb->AddBoard(changed ? QStringLiteral("/b/B.PcbDoc") : QStringLiteral("/b/A.PcbDoc"));
+        TPcbBoard& board =
+            pcb->AddBoard(changed ? QStringLiteral("/b/B.PcbDoc") : QStringLiteral("/b/A.PcbDoc"));
         for (int32_t i = 0; i < count; ++i)
             board.AddTrack(TV6_Layer(1), TrackBounds(i, changed));
     }
@@ -141,7 +144,18 @@ void WholeComparison(benchmark::State& state) {
 }
 
 BENCHMARK(PerfectPass)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond);
-BENCHMARK(DiffTool)->Arg(10000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(WholeComparison)->Arg(10000)->Arg(30000)->Arg(100000)->ArgName("primitives")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DiffTool)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("primitives")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(WholeComparison)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->ArgName("primitives")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

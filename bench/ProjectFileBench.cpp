@@ -18,6 +18,7 @@
 
 #include "atlasdesk/projects/Project.h"
 #include "platform/IniFiles.h"
+#include "PythonConfigparser.h"
 
 namespace {
 
@@ -37,27 +38,6 @@ QString DocumentSection(int N) {
                           "DItemRevisionGUID=\n\n")
         .arg(N)
         .arg(N - 1);
-}
-
-// configparser's time to read the file, the best of a few reads.
-double PythonReadSeconds(const QString& Path) {
-    const QString script =
-        QStringLiteral("import configparser, sys, time\n"
-                       "best = None\n"
-                       "for _ in range(5):\n"
-                       "    start = time.perf_counter()\n"
-                       "    parser = configparser.ConfigParser(interpolation=None, strict=False)\n"
-                       "    parser.optionxform = str\n"
-                       "    parser.read(sys.argv[1], encoding='utf-8')\n"
-                       "    took = time.perf_counter() - start\n"
-                       "    best = took if best is None else min(best, took)\n"
-                       "print(best)\n");
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, Path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) return -1;
-    bool ok = false;
-    const double seconds = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? seconds : -1;
 }
 
 TFixture& Fixture(int Documents) {

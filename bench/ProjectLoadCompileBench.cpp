@@ -12,16 +12,15 @@
 
 #include <sys/resource.h>
 
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ModelMeasures.h"
-#include "OffscreenApplication.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "ModelMeasures.h"
+#include "OffscreenApplication.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/ProjectCompileDesign.h"
@@ -29,7 +28,6 @@
 namespace {
 
 using namespace atlasdesk;
-
 
 double PeakResidentKiB() {
     rusage usage{};
@@ -46,12 +44,14 @@ QString ChildSheet(int Sheet) {
         const int x = c * 200, y = 0;
         QStringList pins;
         for (int p = 0; p < 5; ++p)
-            pins << QStringLiteral(R"j({"designator": "%1", "at": [%2, %3], "length": 10, "orientation": %4})j")
+            pins << QStringLiteral(
+                        R"j({"designator": "%1", "at": [%2, %3], "length": 10, "orientation": %4})j")
                         .arg(p + 1)
                         .arg(c % 2 ? x - 10 : x + 10)
                         .arg(y + p * 20)
                         .arg(c % 2 ? 2 : 0);
-        objects << QStringLiteral(R"j({"kind": "component", "id": "U%1", "designator": "U%1", "uniqueId": "U%1",
+        objects << QStringLiteral(
+                       R"j({"kind": "component", "id": "U%1", "designator": "U%1", "uniqueId": "U%1",
                      "at": [%2, %3], "bounds": [%4, %3, %5, %6], "pins": [%7]})j")
                        .arg(QStringLiteral("%1_%2").arg(Sheet).arg(c + 1))
                        .arg(x)
@@ -65,14 +65,18 @@ QString ChildSheet(int Sheet) {
         for (int p = 0; p < 5; ++p) {
             // From the right pin end of the pair's first part to the left one of its second.
             const int from = pair * 400 + 20, to = pair * 400 + 180, y = p * 20;
-            objects << QStringLiteral(R"j({"kind": "wire", "vertices": [[%1, %3], [%2, %3]]})j").arg(from).arg(to).arg(y)
+            objects << QStringLiteral(R"j({"kind": "wire", "vertices": [[%1, %3], [%2, %3]]})j")
+                           .arg(from)
+                           .arg(to)
+                           .arg(y)
                     << QStringLiteral(R"j({"kind": "label", "text": "%1", "at": [%2, %3]})j")
                            .arg(pair == 0 && p == 0 ? QStringLiteral("P%1").arg(Sheet)
                                                     : QStringLiteral("N%1_%2").arg(Sheet * 5 + pair).arg(p))
                            .arg((from + to) / 2)
                            .arg(y);
         }
-    objects << QStringLiteral(R"j({"kind": "port", "text": "P%1", "at": [100, 0], "width": 30, "style": 2})j").arg(Sheet);
+    objects << QStringLiteral(R"j({"kind": "port", "text": "P%1", "at": [100, 0], "width": 30, "style": 2})j")
+                   .arg(Sheet);
     return compile_design::Sheet(objects);
 }
 
@@ -80,7 +84,8 @@ QString TopSheet(int Children) {
     QStringList objects;
     for (int i = 1; i <= Children; ++i) {
         const int x = (i % 100) * 300, y = (i / 100) * 300;
-        objects << QStringLiteral(R"j({"kind": "sheetsymbol", "text": "S%1", "file": "C%1.SchDoc", "uniqueId": "U%1",
+        objects << QStringLiteral(
+                       R"j({"kind": "sheetsymbol", "text": "S%1", "file": "C%1.SchDoc", "uniqueId": "U%1",
                      "at": [%2, %3], "bounds": [%4, %5, %2, %6], "entries": [{"text": "P%1", "at": [%2, %7]}]})j")
                        .arg(i)
                        .arg(x + 100)
@@ -89,8 +94,14 @@ QString TopSheet(int Children) {
                        .arg(y)
                        .arg(y + 200)
                        .arg(y + 120)
-                << QStringLiteral(R"j({"kind": "wire", "vertices": [[%1, %2], [%3, %2]]})j").arg(x + 100).arg(y + 120).arg(x + 200)
-                << QStringLiteral(R"j({"kind": "label", "text": "P%1", "at": [%2, %3]})j").arg(i).arg(x + 150).arg(y + 120);
+                << QStringLiteral(R"j({"kind": "wire", "vertices": [[%1, %2], [%3, %2]]})j")
+                       .arg(x + 100)
+                       .arg(y + 120)
+                       .arg(x + 200)
+                << QStringLiteral(R"j({"kind": "label", "text": "P%1", "at": [%2, %3]})j")
+                       .arg(i)
+                       .arg(x + 150)
+                       .arg(y + 120);
     }
     return compile_design::Sheet(objects);
 }
@@ -101,7 +112,8 @@ struct TGeneratedDesign {
         OffscreenApplication();
         Environment.Client->DocumentKinds = {{QStringLiteral("SCHDOC"), QStringLiteral("SCH")}};
         const QString folder = Folder.path();
-        QString project = QStringLiteral("[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
+        QString project =
+            QStringLiteral("[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
         const auto open = [&](const QString& Name, const QString& Json) {
             const QString path = folder + u'/' + Name;
             compile_design::WriteText(path, Json);
@@ -189,5 +201,17 @@ void ProjectCompile(benchmark::State& State) {
 
 } // namespace
 
-BENCHMARK(ProjectLoad)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("documents")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ProjectCompile)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("documents")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ProjectLoad)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("documents")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ProjectCompile)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("documents")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

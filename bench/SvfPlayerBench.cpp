@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // The busy cursor and progress of a playback want an application.
 QApplication& App() {
     static int argc = 1;

@@ -2,8 +2,9 @@
 // generation machinery that records each call and answers what the test sets.
 #pragma once
 
-#include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QStringList>
 
@@ -19,33 +20,36 @@ public:
     TFakeOutputServices(const TFakeOutputServices&) = delete;
     TFakeOutputServices& operator=(const TFakeOutputServices&) = delete;
 
-    // A predefined output with its capability bits.
+    // A predefined output with its capability bits, in a module of its own named ModuleName
+    // (the output's name when empty).
     atlasdesk::TPredefinedOutput& Add(const QString& Name, const QString& DocumentKind, int32_t GroupKind,
                                       std::initializer_list<int32_t> Capabilities,
-                                      bool RequiresCompile = false) {
-        atlasdesk::TPredefinedOutput& output = Outputs.emplace_back();
-        output.Name = Name;
-        output.DocumentKind = DocumentKind;
-        output.GroupKind = GroupKind;
-        output.DefaultConfigurationName = Name;
-        output.RequiresCompile = RequiresCompile;
+                                      bool RequiresCompile = false, const QString& ModuleName = QString()) {
+        auto& module = *Modules.emplace_back(std::make_unique<atlasdesk::TOutputModule>());
+        module.Name = ModuleName.isEmpty() ? Name : ModuleName;
+        module.DocumentKind = DocumentKind;
         for (const int32_t bit : Capabilities)
-            output.Capabilities |= 1u << bit;
+            module.Capabilities |= uint16_t(1u << bit);
+        atlasdesk::TPredefinedOutput& output = module.AddOutput();
+        output.Name = Name;
+        output.Category = atlasdesk::TOutputCategory(GroupKind);
+        output.RequiresCompile = RequiresCompile;
+        Outputs.push_back(&output);
         return output;
     }
 
     const atlasdesk::TPredefinedOutput* FindPredefinedOutput(const QString& Name) override {
-        for (const atlasdesk::TPredefinedOutput& output : Outputs)
-            if (output.Name.compare(Name, Qt::CaseInsensitive) == 0) return &output;
+        for (const atlasdesk::TPredefinedOutput* output : Outputs)
+            if (output->Name.compare(Name, Qt::CaseInsensitive) == 0) return output;
         return nullptr;
     }
     std::vector<const atlasdesk::TPredefinedOutput*> PredefinedOutputsOfKind(int32_t GroupKind) override {
         std::vector<const atlasdesk::TPredefinedOutput*> list;
-        for (const atlasdesk::TPredefinedOutput& output : Outputs)
-            if (output.GroupKind == GroupKind) list.push_back(&output);
+        for (const atlasdesk::TPredefinedOutput* output : Outputs)
+            if (output->Category == GroupKind) list.push_back(output);
         for (const QString& name : ListedTwice)
             if (const atlasdesk::TPredefinedOutput* output = FindPredefinedOutput(name);
-                output && output->GroupKind == GroupKind)
+                output && output->Category == GroupKind)
                 list.push_back(output);
         return list;
     }
@@ -82,7 +86,8 @@ public:
     void SetSingleDocumentMode(atlasdesk::TOutputConfiguration& O, bool) override { Call("Single", O); }
 
     // Predefined outputs stay where they are: configurations point at them.
-    std::deque<atlasdesk::TPredefinedOutput> Outputs;
+    std::vector<std::unique_ptr<atlasdesk::TOutputModule>> Modules;
+    std::vector<atlasdesk::TPredefinedOutput*> Outputs;
     // Names the manager lists a second time in their kind.
     QStringList ListedTwice;
     // "Call:Configuration" in order.

@@ -29,24 +29,27 @@ QString TOutputConfigurationAdapter::DM_GeneratorName() {
 }
 
 bool TOutputConfigurationAdapter::DM_EditProperties() {
-    // The properties are the generator's to show: with none there is nothing to edit.
-    Output();
-    return false;
+    return Output().EditPropertiesInSession();
 }
 
-bool TOutputConfigurationAdapter::DM_Generate_OutputFilesTo(const QString&, char*) {
-    // No output generator of the editors can be reached for generation yet, so nothing is
-    // generated and nothing is claimed.
-    Output();
-    return false;
+bool TOutputConfigurationAdapter::DM_Generate_OutputFilesTo(const QString& OutputDirectory,
+                                                            char* ParameterOverrides) {
+    return Output().GenerateFilesTo(OutputDirectory,
+                                    ParameterOverrides ? QString::fromUtf8(ParameterOverrides) : QString());
 }
 
 bool TOutputConfigurationAdapter::DM_Generate_OutputFiles(char* AGeneratedFilename) {
-    // The first generated file would be copied here, bounded by
-    // cGeneratedFileNameCapacity; nothing is generated without a generator.
-    Output();
     if (AGeneratedFilename) AGeneratedFilename[0] = '\0';
-    return false;
+    QString first;
+    const bool done = Output().GenerateOutputFiles(first);
+    const QByteArray path = first.toUtf8();
+    if (!AGeneratedFilename || path.isEmpty()) return done;
+    if (path.size() >= cGeneratedFileNameCapacity)
+        throw Exception(QStringLiteral("The generated file's path is longer than %1 bytes: %2")
+                            .arg(cGeneratedFileNameCapacity - 1)
+                            .arg(first));
+    std::memcpy(AGeneratedFilename, path.constData(), size_t(path.size()) + 1);
+    return done;
 }
 
 void TOutputConfigurationAdapter::DM_SetPrintScale(double APrintScale) {
@@ -82,16 +85,11 @@ void TOutputConfigurationAdapter::DM_DeleteParameter(int32_t Index) {
 
 bool TOutputConfigurationAdapter::DM_Generate_Report(QString& AGeneratedFilename,
                                                      QString& ATemplateFilename) {
-    AGeneratedFilename.clear();
-    ATemplateFilename.clear();
-    Output();
-    return false;
+    return Output().GenerateReport(AGeneratedFilename, ATemplateFilename);
 }
 
 bool TOutputConfigurationAdapter::DM_Generate_OutputFileList(QString& AGeneratedFilenames) {
-    AGeneratedFilenames.clear();
-    Output();
-    return false;
+    return Output().GenerateOutputFileList(AGeneratedFilenames);
 }
 
 // ---- PCB prints

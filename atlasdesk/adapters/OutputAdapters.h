@@ -1,7 +1,7 @@
 // A project's outputs as interfaces: output groups as IOutputJob, their outputs as
 // IOutputer (the schematic and PCB prints also as IOutputer_SCHPrint and
 // IOutputer_PCBPrint) and the media as IOutputMedium. Generation runs through the output
-// generators of the editors; an output with no generator to run answers that nothing was
+// configuration's runs; an output with no generator to run answers that nothing was
 // generated, never a success.
 #pragma once
 

@@ -220,7 +220,7 @@ void TPrinterPropertiesForm::BeforeShow() {
         return;
     }
     ComboBox_Printer->setCurrentIndex(std::max(0, ComboBox_Printer->findText(FGroup.TargetPrinter)));
-    const TPrinterOptions& options = FGroup.PrinterOptions;
+    const TPrinterOptions& options = FGroup.PrinterOptions();
     CheckBox_Collate->setChecked(options.Collate == 1);
     ShowCollatePicture();
     if (FRange.PageCount != 0) {
@@ -314,7 +314,7 @@ void TPrinterPropertiesForm::Edit_ToChange() {
 
 void TPrinterPropertiesForm::Apply() {
     FGroup.TargetPrinter = ComboBox_Printer->currentText();
-    TPrinterOptions& options = FGroup.PrinterOptions;
+    TPrinterOptions& options = FGroup.PrinterOptions();
     options.Collate = CheckBox_Collate->isChecked() ? 1 : 0;
     FRange.FirstPage = Edit_From->value();
     FRange.LastPage = Edit_To->value();

@@ -174,9 +174,11 @@ bool IsOwnedFamilySection(const QString& Section) {
     static const QRegularExpression outputGroup(QStringLiteral("^OutputGroup\\d+$"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (Section.startsWith(QStringLiteral("Generic_"))) return true;
-    // Without the output jobs the groups cannot be read, so their sections stay as stored.
+    // Without the output jobs, or while no output is defined, the groups cannot be read, so
+    // their sections stay as stored.
     if (outputGroup.match(Section).hasMatch())
-        return Hook(QStringLiteral("OutputGroup")) != nullptr || OutputServices() != nullptr;
+        return Hook(QStringLiteral("OutputGroup")) != nullptr ||
+               (OutputServices() && OutputServices()->Available());
     return owned.match(Section).hasMatch();
 }
 
@@ -496,7 +498,8 @@ public:
     // them, ignoring case; only a name spelt otherwise than asked is confirmed by the file.
     bool Has(const TCustomIniFile& Ini, const QString& Prefix, int32_t N) const {
         // A family none of whose names has the length of its own is not there at all.
-        if (!(FPrefixLengths & (Prefix.size() < 64 ? uint64_t(1) << Prefix.size() : cLongPrefix))) return false;
+        if (!(FPrefixLengths & (Prefix.size() < 64 ? uint64_t(1) << Prefix.size() : cLongPrefix)))
+            return false;
         bool found = false;
         const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
                                             [](const TEntry& entry, int32_t n) { return entry.Number < n; });

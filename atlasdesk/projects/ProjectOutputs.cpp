@@ -7,7 +7,10 @@
 #include <QLocale>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ModelLists.h"
+#include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -64,9 +67,7 @@ struct TGeneration {
 } // namespace
 
 QString OutputGroupKindName(int32_t Kind) {
-    static const char* const names[cOutputGroupKindCount] = {
-        "Netlist", "Simulator", "Documentation", "Assembly", "Fabrication", "Report", "Other"};
-    return Kind >= 0 && Kind < cOutputGroupKindCount ? QLatin1String(names[Kind]) : QString();
+    return OutputCategoryName(Kind);
 }
 
 TPrintAction PrintActionOfName(const QString& Name) {
@@ -151,45 +152,43 @@ void TProjectOutputs::CompleteGroup(int32_t Kind, TOutputGroup& Group) {
     Group.Name = OutputGroupKindName(Kind) + QStringLiteral(" Outputs");
     for (const TPredefinedOutput* output : gServices->PredefinedOutputsOfKind(Kind))
         if (output && !HoldsOutput(Group, output))
-            Group.AddOutputConfiguration(output->DefaultConfigurationName, *output);
+            Group.AddOutputConfiguration(output->DefaultConfigurationName(), *output);
 }
 
 void TProjectOutputs::WriteOutputGroupSections(TCustomIniFile& Ini) {
-    if (!gServices) return;
+    if (!gServices || !gServices->Available()) return;
     for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind) {
         const QString section = QStringLiteral("OutputGroup") + QString::number(kind + 1);
         // Written whole: a configuration removed since the last save does not come back.
         Ini.EraseSection(section);
-        const TOutputGroup& group = *GetOutputGroup(kind);
+        TOutputGroup& group = *GetOutputGroup(kind);
         Ini.WriteString(section, QStringLiteral("Name"), group.Name);
         Ini.WriteString(section, QStringLiteral("Description"), group.Description);
         if (!group.TargetPrinter.isEmpty())
             Ini.WriteString(section, QStringLiteral("TargetPrinter"), group.TargetPrinter);
-        Ini.WriteString(section, QStringLiteral("PrinterOptions"), group.PrinterOptions.ToText());
+        Ini.WriteString(section, QStringLiteral("PrinterOptions"), group.PrinterOptions().ToText());
         int32_t i = 0;
         for (int32_t k = 0; k < group.OutputerCount(); ++k) {
-            const TOutputConfiguration* output = group.Outputer(k);
+            TOutputConfiguration* output = group.Outputer(k);
             if (output == FSmartPdf || !output->PredefinedOutput) continue;
             const QString n = QString::number(++i);
             Ini.WriteString(section, QStringLiteral("OutputType") + n, output->PredefinedOutput->Name);
             Ini.WriteString(section, QStringLiteral("OutputName") + n, output->Name);
             Ini.WriteString(section, QStringLiteral("OutputDocumentPath") + n, output->DocumentPath);
             Ini.WriteString(section, QStringLiteral("OutputVariantName") + n, output->VariantName);
-            Ini.WriteBool(section, QStringLiteral("OutputDefault") + n, output->DefaultPrint);
+            Ini.WriteBool(section, QStringLiteral("OutputDefault") + n, output->IsDefault);
             if (output->HasCapability(eOutputCanGenerateMetaPages))
                 Ini.WriteString(section, QStringLiteral("PageOptions") + n, output->PageOptions.ToText());
-            for (size_t j = 0; j < output->Parameters.size(); ++j) {
-                Ini.WriteString(section, ParameterKey(n, "_Name", int32_t(j) + 1),
-                                output->Parameters[j].Name);
-                Ini.WriteString(section, ParameterKey(n, "_Item", int32_t(j) + 1),
-                                output->Parameters[j].Value);
+            for (int32_t j = 0; j < output->ParameterCount(); ++j) {
+                Ini.WriteString(section, ParameterKey(n, "_Name", j + 1), output->Parameter(j)->Name);
+                Ini.WriteString(section, ParameterKey(n, "_Item", j + 1), output->Parameter(j)->Value);
             }
         }
     }
 }
 
 void TProjectOutputs::ReadOutputGroupSections(const TCustomIniFile& Ini) {
-    if (!gServices) return;
+    if (!gServices || !gServices->Available()) return;
     for (int32_t n = 1;; ++n) {
         const QString section = QStringLiteral("OutputGroup") + QString::number(n);
         if (!Ini.SectionExists(section)) break;
@@ -209,15 +208,15 @@ void TProjectOutputs::ReadOutputGroupSection(const TCustomIniFile& Ini, const QS
         const TPredefinedOutput* predefined = gServices->FindPredefinedOutput(type);
         if (!predefined) continue;
         // The output's kind chooses the group, not the section's number.
-        TOutputGroup* group = GetOutputGroup(predefined->GroupKind, false);
+        TOutputGroup* group = GetOutputGroup(predefined->Category, false);
         if (!group || HoldsOutput(*group, predefined)) return;
         TOutputConfiguration* output = group->AddOutputConfiguration(name, *predefined);
-        output->DefaultPrint = Ini.ReadBool(Section, QStringLiteral("OutputDefault") + n, false);
+        output->IsDefault = Ini.ReadBool(Section, QStringLiteral("OutputDefault") + n, false);
         output->DocumentPath = Ini.ReadString(Section, QStringLiteral("OutputDocumentPath") + n, QString());
         output->VariantName = Ini.ReadString(Section, QStringLiteral("OutputVariantName") + n, QString());
         if (!groupApplied) {
             groupApplied = true;
-            group->PrinterOptions.FromText(
+            group->OwnPrinterOptions.FromText(
                 Ini.ReadString(Section, QStringLiteral("PrinterOptions"), QString()));
             group->Name = Ini.ReadString(Section, QStringLiteral("Name"), group->Name);
             group->Description = Ini.ReadString(Section, QStringLiteral("Description"), group->Description);
@@ -235,7 +234,7 @@ void TProjectOutputs::ReadOutputGroupSection(const TCustomIniFile& Ini, const QS
             QString parameter = Ini.ReadString(Section, nameKey, QString());
             if (parameter.isEmpty())
                 parameter = QStringLiteral("OutputConfigurationParameter") + QString::number(j);
-            output->Parameters.push_back({parameter, Ini.ReadString(Section, itemKey, QString())});
+            output->AddParameterOfKind(parameter, Ini.ReadString(Section, itemKey, QString()), 0);
         }
     }
 }
@@ -252,7 +251,7 @@ TOutputConfiguration* TProjectOutputs::FindOutputer(const QString& Name) const {
 
 TOutputConfiguration* TProjectOutputs::FindConfigurationOfOutput(const TPredefinedOutput* Output) {
     if (!Output) return nullptr;
-    TOutputGroup* group = GetOutputGroup(Output->GroupKind);
+    TOutputGroup* group = GetOutputGroup(Output->Category);
     if (!group) return nullptr;
     for (int32_t i = 0; i < group->OutputerCount(); ++i)
         if (group->Outputer(i)->PredefinedOutput == Output) return group->Outputer(i);
@@ -267,8 +266,8 @@ TOutputConfiguration* TProjectOutputs::FindPrintConfiguration(TSourceDocument* D
             for (int32_t i = 0; i < group->OutputerCount(); ++i) {
                 TOutputConfiguration* output = group->Outputer(i);
                 if (output->HasCapability(eOutputCanGenerateMetaPages) &&
-                    (!defaultOnly || output->DefaultPrint) &&
-                    SameText(output->PredefinedOutput->DocumentKind, kind))
+                    (!defaultOnly || output->IsDefault) &&
+                    SameText(output->PredefinedOutput->DocumentKind(), kind))
                     return output;
             }
         }
@@ -353,7 +352,7 @@ bool TProjectOutputs::RunPredefinedOutput(TSourceDocument* Document, const TPred
     output->DocumentPath = Document->FullPath();
     if (!Output->SharedConfiguration.isEmpty())
         if (const TPredefinedOutput* shared = services.FindPredefinedOutput(Output->SharedConfiguration))
-            output->SharedConfiguration = FindConfigurationOfOutput(shared);
+            output->ParameterSource = FindConfigurationOfOutput(shared);
 
     if (Output->RequiresCompile) {
         if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
@@ -388,10 +387,10 @@ TOutputConfiguration* TProjectOutputs::GetSmartPdfPrints() {
     if (FSmartPdf || !gServices) return FSmartPdf;
     const TPredefinedOutput* composite = gServices->FindPredefinedOutput(QStringLiteral("Composite"));
     if (!composite) return nullptr;
-    TOutputGroup* group = GetOutputGroup(composite->GroupKind, false);
+    TOutputGroup* group = GetOutputGroup(composite->Category, false);
     if (!group) return nullptr;
     FSmartPdf = group->AddOutputConfiguration(QStringLiteral("PCB Prints"), *composite);
-    FSmartPdf->DefaultPrint = false;
+    FSmartPdf->IsDefault = false;
     FSmartPdf->DocumentPath.clear();
     return FSmartPdf;
 }
@@ -402,10 +401,10 @@ void TProjectOutputs::WriteSmartPdfSection(TCustomIniFile& Ini) {
     Ini.EraseSection(cSmartPdf);
     if (FSmartPdf->HasCapability(eOutputCanGenerateMetaPages))
         Ini.WriteString(cSmartPdf, QStringLiteral("PageOptions"), FSmartPdf->PageOptions.ToText());
-    for (size_t i = 0; i < FSmartPdf->Parameters.size(); ++i) {
+    for (int32_t i = 0; i < FSmartPdf->ParameterCount(); ++i) {
         const QString n = QString::number(i + 1);
-        Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Name") + n, FSmartPdf->Parameters[i].Name);
-        Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Item") + n, FSmartPdf->Parameters[i].Value);
+        Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Name") + n, FSmartPdf->Parameter(i)->Name);
+        Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Item") + n, FSmartPdf->Parameter(i)->Value);
     }
 }
 
@@ -414,7 +413,7 @@ void TProjectOutputs::ReadSmartPdfSection(const TCustomIniFile& Ini) {
     if (!output) return;
     const QString pageOptions = Ini.ReadString(cSmartPdf, QStringLiteral("PageOptions"), QString());
     if (!pageOptions.isEmpty() && output->PageOptions.FromText(pageOptions)) output->PageOptionsSet = true;
-    output->Parameters.clear();
+    output->GetParameters()->FreeAndClear();
     for (int32_t n = 1;; ++n) {
         QString name =
             Ini.ReadString(cSmartPdf, QStringLiteral("Configuration_Name") + QString::number(n), QString());
@@ -422,7 +421,7 @@ void TProjectOutputs::ReadSmartPdfSection(const TCustomIniFile& Ini) {
             Ini.ReadString(cSmartPdf, QStringLiteral("Configuration_Item") + QString::number(n), QString());
         if (name.isEmpty() && value.isEmpty()) break;
         if (name.isEmpty()) name = QStringLiteral("OutputConfigurationParameter") + QString::number(n);
-        output->Parameters.push_back({name, value});
+        output->AddParameterOfKind(name, value, 0);
     }
 }
 

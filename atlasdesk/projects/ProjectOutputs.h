@@ -47,6 +47,9 @@ TPrintAction PrintActionOfName(const QString& Name);
 class TOutputServices {
 public:
     virtual ~TOutputServices() = default;
+    // Whether any output is defined: with none, the stored groups cannot be read and stay
+    // as they are.
+    virtual bool Available() { return true; }
     virtual const TPredefinedOutput* FindPredefinedOutput(const QString& Name) = 0;
     // In the manager's order.
     virtual std::vector<const TPredefinedOutput*> PredefinedOutputsOfKind(int32_t GroupKind) = 0;
@@ -124,8 +127,8 @@ public:
 
     // Sections "OutputGroup1" to "OutputGroup7": the groups in the order of their kinds with
     // their configurations (the stored PDF print configuration has a section of its own).
-    // Without the output jobs nothing is written or read, and the file's sections stay as
-    // they are.
+    // Without the output jobs, or while no output is defined, nothing is written or read,
+    // and the file's sections stay as they are.
     void WriteOutputGroupSections(TCustomIniFile& Ini);
     // Each configuration goes into the group of its output's kind; every group is then
     // completed with the predefined outputs it lacks.

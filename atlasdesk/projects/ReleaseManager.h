@@ -3,6 +3,9 @@
 // on first use.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
@@ -10,6 +13,21 @@
 namespace atlasdesk {
 
 class TProject;
+class TOutputConfiguration;
+
+// One step of a release in its journal: a medium, or an output below one.
+struct TJournalEntry {
+    QString FName;
+    QString FType;
+    QString FTargetPath;
+    QString FDescription;
+    QString FStartTimeStamp;
+    QString FStopTimeStamp;
+    // 0 while none was set; a lower level stays once given.
+    int32_t FSuccessLevel = 0;
+    QStringList GeneratedDocuments;
+    std::vector<std::unique_ptr<TJournalEntry>> Children;
+};
 
 class TReleaseManager : public TAbstractObject {
     ATLASDESK_MODEL_CLASS(TReleaseManager, TAbstractObject)
@@ -26,14 +44,37 @@ public:
     // The running release's journal lines; nothing is kept while no release runs.
     const QStringList& Journal() const { return FJournal; }
     void AppendToJournal(const QString& Message);
-    void LogOutputerMessage(const QString& Message) { AppendToJournal(Message); }
+    // Into the current output entry, and the journal's lines.
+    void LogOutputerMessage(const QString& Message);
     // The common folder, "/", the project file's base name and "/"; else the project's
     // folder, "/" and "Releases/".
     QString GetAllReleasesBasePath(const TProject& Project) const;
 
+    // The running release's output folder, made when missing; empty while none runs.
+    QString ReleaseOutputFolder;
+    QString GetReleaseOutputFolder();
+    // The journal's medium and output entries; each does nothing while no release runs.
+    void BeginMediumEntry(const QString& Name, const QString& Kind, const QString& Target);
+    void EndMediumEntry();
+    void BeginOutputEntry(const QString& Name, const QString& Type, const QString& Target);
+    void EndOutputEntry();
+    void AddMediumMessage(const QString& Text);
+    void RecordGeneratedFile(const QString& Path);
+    void SetMediumSuccessLevel(int32_t Level);
+    void SetOutputSuccessLevel(int32_t Level);
+    const std::vector<std::unique_ptr<TJournalEntry>>& MediumEntries() const { return FMedia; }
+
 private:
     QStringList FJournal;
+    std::vector<std::unique_ptr<TJournalEntry>> FMedia;
+    TJournalEntry* FMedium = nullptr;
+    TJournalEntry* FOutput = nullptr;
 };
+
+// The bill-of-materials Report Manager and the packaging of designs: no report and no
+// package (false) until the release subsystem provides them.
+bool ShowBomReportManager(TProject* Project, TOutputConfiguration* Output, bool Silent);
+bool PackageOutput(TProject* Project, TOutputConfiguration* Output);
 
 TReleaseManager& ReleaseManager();
 

@@ -10,6 +10,7 @@
 #include "atlasdesk/comparator/ComparatorService.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/importers/ImporterControllers.h"
+#include "atlasdesk/outputs/OutputService.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
 #include "atlasdesk/scenes/Form_HelpAndInformation.h"
@@ -98,6 +99,8 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"Comparator", InstallComparatorService, UninstallComparatorService},
         // The schematic reader the compiles share, made by the first read.
         {"ReaderSCH", nullptr, TReaderSCH::FreeShared},
+        // The output manager (read on first use) and the outputs' services of the processes.
+        {"OutputManager", InstallOutputServices, UninstallOutputServices},
     };
     return steps;
 }

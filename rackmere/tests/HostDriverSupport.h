@@ -27,6 +27,7 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -80,6 +81,19 @@ inline QString SystemFolderWithTestDriver() {
 
 // The host's start as its program body runs it, with the modules of the devices view taken
 // from the System folder given, where the JTAG library looks for its driver modules.
+// A view of a document, as the host hands the context of a menu command (and as the
+// client's current view, the focused document).
+class TDocumentView : public TInterfacedObject<IServerDocumentViewStub> {
+public:
+    explicit TDocumentView(const InterfacePtr<IServerDocument>& ADocument)
+        : FDocument(ADocument) {}
+    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument; }
+    void UpdateStatusBar() override {}
+
+private:
+    InterfacePtr<IServerDocument> FDocument;
+};
+
 class TDriverHost {
 public:
     explicit TDriverHost(const QString& ASystem) {

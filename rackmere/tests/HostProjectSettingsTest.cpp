@@ -99,7 +99,7 @@ TEST_F(HostProjectSettings, DISABLED_ChildKeepsOutputGroupsAndRewritesUpdateOpti
     ASSERT_TRUE(document);
     EXPECT_TRUE(document->DoFileSave(document->GetKind()));
     const QString saved = QString::fromUtf8(testing_support::ReadFile(path));
-    // No output jobs run here: the groups cannot be read, so they stay as stored.
+    // No output is defined here: the groups cannot be read, so they stay as stored.
     EXPECT_TRUE(saved.contains("[OutputGroup1]") && saved.contains("OutputName1=Mine"))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("ComponentLibIdentifierKind0=Library Name And Type") &&

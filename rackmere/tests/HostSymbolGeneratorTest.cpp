@@ -43,16 +43,7 @@ private:
     TEvents& FEvents;
 };
 
-// A view of a document, as the host hands the context of a menu command.
-class TDocumentView : public TInterfacedObject<IServerDocumentViewStub> {
-public:
-    explicit TDocumentView(const InterfacePtr<IServerDocument>& ADocument)
-        : FDocument(ADocument) {}
-    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument; }
-
-private:
-    InterfacePtr<IServerDocument> FDocument;
-};
+using host_driver::TDocumentView;
 
 class HostSymbolGenerator : public vfstest::HostFilesTest {};
 

@@ -28,6 +28,11 @@ using TOutputNotifyProc = HRESULT (*)(int32_t UserData, TOutputNotificationKind 
 using TAllowCancelProc = HRESULT (*)();
 using TCheckCancelledProc = HRESULT (*)(bool* Cancelled);
 
+class IOutputGenerator;
+// The export "GetOutputGenerator" of a generator library: the generator in Result, with a
+// reference for the caller.
+using TGetOutputGeneratorProc = HRESULT (*)(IOutputGenerator** Result);
+
 // Little-endian fixed records; the runtime reads the named fields and passes the rest on.
 template <int N> struct TFixedRecord {
     uint8_t Bytes[N] = {};

@@ -8,6 +8,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/idl/OutputInterfacesStubs.h"
 #include "rtl/idl/PcbPrintInterfacesStubs.h"
 #include "testing/FakeProjectWorkspace.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr uint32_t cCallFailed = 0x8000FFFFu;
 
 // A PCB editor's print generator: answers the print area operations and records the rest.
-class TPcbPrintGenerator : public TInterfacedObject<IPcbPrint_OutputGeneratorStub> {
+class TPcbPrintGenerator : public TInterfacedObject<IPcbPrint_OutputGeneratorStub, IOutputGeneratorStub> {
 public:
     int32_t GetState_PrintoutCount() override { return 3; }
     // No printout at that index: the generator's failure.
@@ -45,15 +46,25 @@ protected:
         Group = std::make_unique<TOutputGroup>(Project.get());
         Group->Name = "Documentation Outputs";
         Schematic = Group->AddOutputConfiguration(CreateOutputConfiguration(
-            Group.get(), "Schematic Prints", "Schematic Print Module", "Schematic Print"));
+            Group.get(), "Schematic Prints", &Output("Schematic Print Module", "Schematic Print")));
         Pcb = Group->AddOutputConfiguration(
-            CreateOutputConfiguration(Group.get(), "PCB Prints", "PCB Print", "Anything"));
+            CreateOutputConfiguration(Group.get(), "PCB Prints", &Output("PCB Print", "Anything")));
         Report = Group->AddOutputConfiguration(
-            CreateOutputConfiguration(Group.get(), "Bill of Materials", "BOM", "Bill of Materials"));
+            CreateOutputConfiguration(Group.get(), "Bill of Materials", &Output("BOM", "Bill of Materials")));
         Job = ModelObjectInterface<IOutputJob>(Group.get());
         ASSERT_TRUE(Job);
     }
 
+    // A predefined output of its own module.
+    TPredefinedOutput& Output(const QString& ModuleName, const QString& Name) {
+        auto& module = *Modules.emplace_back(std::make_unique<TOutputModule>());
+        module.Name = ModuleName;
+        TPredefinedOutput& output = module.AddOutput();
+        output.Name = Name;
+        return output;
+    }
+
+    std::vector<std::unique_ptr<TOutputModule>> Modules;
     testing_support::TFakeProjectWorkspace Workspace;
     std::unique_ptr<TProject> Project;
     std::unique_ptr<TOutputGroup> Group;
@@ -137,7 +148,7 @@ TEST_F(OutputAdapters, GenerationWithoutAGeneratorClaimsNothing) {
     EXPECT_FALSE(report->DM_Generate_Report(reportFile, templateFile));
     EXPECT_TRUE(reportFile.isEmpty());
     EXPECT_TRUE(templateFile.isEmpty());
-    EXPECT_FALSE(report->DM_EditProperties());
+    EXPECT_TRUE(report->DM_EditProperties()) << "an output of no capability needs no configuration";
 }
 
 TEST_F(OutputAdapters, APcbPrintForwardsToItsGeneratorAndAnswersDefaultsWithoutOne) {
@@ -151,11 +162,11 @@ TEST_F(OutputAdapters, APcbPrintForwardsToItsGeneratorAndAnswersDefaultsWithoutO
     EXPECT_FALSE(print->DM_Printout(0));
     EXPECT_FALSE(print->DM_GetPrintItem(0));
     EXPECT_EQ(static_cast<uint32_t>(print->Raw_DM_SetPrintAreaMode(1)), 0u);
-    Pcb->Generator = InterfacePtr<IInterface>(new TInterfacedObject<IInterface>);
+    Pcb->Generator = InterfacePtr<IOutputGenerator>(new TInterfacedObject<IOutputGeneratorStub>);
     EXPECT_EQ(print->DM_PrintoutCount(), -1) << "a generator that is no PCB print generator";
 
     const InterfacePtr<TPcbPrintGenerator> generator(new TPcbPrintGenerator);
-    Pcb->Generator = InterfacePtr<IInterface>(static_cast<IPcbPrint_OutputGenerator*>(generator.Get()));
+    Pcb->Generator = InterfacePtr<IOutputGenerator>(static_cast<IOutputGenerator*>(generator.Get()));
     EXPECT_EQ(print->DM_PrintoutCount(), 3);
     print->DM_SetPrintAreaMode(1);
     EXPECT_EQ(print->DM_PrintAreaMode(), 1);
@@ -179,11 +190,13 @@ TEST(OutputMediumAdapters, EachKindHasItsTypeTextAndOutputPath) {
     TOutputMedium_Printer printer("Printer 1");
     printer.PrinterName = "Office Laser";
     TOutputMedium_PublishToPDF pdf("PDF 1");
-    pdf.PublishOutputPath = "/out/board.pdf";
+    pdf.Settings.OutputFilePath = "/out/board.pdf";
     TOutputMedium_PublishToWeb web("Web 1");
-    web.WebPath = "/out/web";
-    TOutputMedium_GeneratedFiles files("Folder 1");
-    files.OutputFolder = "/out/files";
+    auto folder = std::make_unique<TPublishWebSettingsForFileSystem>();
+    folder->OutputDirectory = "/out/web";
+    web.SetSettings(std::move(folder));
+    TOutputMedium_GeneratedFiles files("Folder 1", nullptr);
+    files.Settings.RelativeOutputPath = "/out/files";
     TOutputMedium plain("Base");
     struct Case {
         TOutputMedium* Medium;
@@ -191,8 +204,8 @@ TEST(OutputMediumAdapters, EachKindHasItsTypeTextAndOutputPath) {
         const char* Path;
     };
     for (const Case& c : {Case{&printer, "Print", "Office Laser"}, Case{&pdf, "PDF", "/out/board.pdf"},
-                          Case{&web, "Web", "/out/web"}, Case{&files, "Generate Files", "/out/files"},
-                          Case{&plain, "", ""}}) {
+                          Case{&web, "Web", "/out/web/index.html"},
+                          Case{&files, "Generate Files", "/out/files"}, Case{&plain, "", ""}}) {
         const InterfacePtr<IOutputMedium> medium = ModelObjectInterface<IOutputMedium>(c.Medium);
         ASSERT_TRUE(medium) << c.Type;
         EXPECT_EQ(medium->GetState_Name(), c.Medium->Name);

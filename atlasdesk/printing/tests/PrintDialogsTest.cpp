@@ -73,8 +73,8 @@ TEST_F(PrintDialogs, ThePrinterOfThePrivateServerIsListedWithItsStatusAndPaperFo
 
 TEST_F(PrintDialogs, ThePrintDialogKeepsTheRangeInsideThePageCountAndWritesTheChoicesOnOK) {
     Group.Name = QStringLiteral("Schematic Prints");
-    Group.PrinterOptions.Copies = 2;
-    Group.PrinterOptions.Collate = 1;
+    Group.PrinterOptions().Copies = 2;
+    Group.PrinterOptions().Collate = 1;
     atlasdesk::TPrintRange range;
     range.PageCount = 5;
     range.Kind = 2;
@@ -108,9 +108,9 @@ TEST_F(PrintDialogs, ThePrintDialogKeepsTheRangeInsideThePageCountAndWritesTheCh
         "Printer Configuration for [Schematic Prints]|RackmereBench|Ready|Lab bench|3|5|5|pages|2|defaults|5|"
         "pages");
     EXPECT_EQ(Group.TargetPrinter, Server.Printer) << "the default printer became the group's";
-    EXPECT_EQ(Group.PrinterOptions.Copies, 3);
-    EXPECT_EQ(Group.PrinterOptions.Collate, 0);
-    EXPECT_EQ(Group.PrinterOptions.PrintWhat, 1);
+    EXPECT_EQ(Group.PrinterOptions().Copies, 3);
+    EXPECT_EQ(Group.PrinterOptions().Collate, 0);
+    EXPECT_EQ(Group.PrinterOptions().PrintWhat, 1);
     EXPECT_EQ(range.Kind, 2);
     EXPECT_EQ(range.FirstPage, 5);
     EXPECT_EQ(range.LastPage, 5);
@@ -135,7 +135,7 @@ TEST_F(PrintDialogs, ACurrentPageThatMayNotBePrintedOpensWithAllPagesAndCancelCh
     EXPECT_TRUE(allChecked);
     EXPECT_FALSE(currentEnabled);
     EXPECT_FALSE(pagesEnabled);
-    EXPECT_EQ(Group.PrinterOptions.Copies, 1) << "cancelled";
+    EXPECT_EQ(Group.PrinterOptions().Copies, 1) << "cancelled";
 }
 
 TEST_F(PrintDialogs, SetDefaultsAndRetrieveDefaultsGoThroughTheUsersPrinterOptions) {
@@ -172,7 +172,7 @@ TEST_F(PrintDialogs, PageSetupListsThePapersFollowsTheScaleModeAndAppliesOnClose
     Group.TargetPrinter = Server.Printer;
     atlasdesk::TOutputConfiguration* print =
         Group.AddOutputConfiguration(std::make_unique<atlasdesk::TOutputConfiguration>(
-            &Group, QStringLiteral("Schematic Print"), QString()));
+            &Group, uint8_t(0), nullptr, QStringLiteral("Schematic Print")));
     const atlasdesk::TEnhancedPrinter* printer = atlasdesk::EnhancedPrinterSet().Find(Server.Printer);
     ASSERT_TRUE(printer && printer->PaperNames.size() >= 2);
     const QString letter = printer->PaperNames.filter(QStringLiteral("Letter")).value(0);

@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/model/ModelLists.h"
+#include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -132,7 +134,7 @@ TEST_F(ProjectOutputs, GroupsAreFilledOnceAndPrintsChosenByKind) {
     EXPECT_TRUE(intf->DM_Outputers("WIRING PRINT"));
 
     EXPECT_EQ(O().FindPrintConfiguration(Sch), documentation->Outputer(0)) << "no default: the first";
-    documentation->Outputer(1)->DefaultPrint = true;
+    documentation->Outputer(1)->IsDefault = true;
     EXPECT_EQ(O().FindPrintConfiguration(Sch), documentation->Outputer(1));
     EXPECT_EQ(documentation->Outputer(1)->PredefinedOutput, &defaultPrint);
 
@@ -256,7 +258,7 @@ TEST_F(ProjectOutputs, RunningAnOutputThatWasCancelledOrOnlyPrints) {
     EXPECT_EQ(Services.Calls, (QStringList{"Begin:Print", "Preview:Print", "End:Print"}));
     Services.ConfigureAnswer = true;
     EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &shared, 0, true, false, files));
-    EXPECT_EQ(outputs.FindOutputer("Shared")->SharedConfiguration, outputs.FindOutputer("Netlist"));
+    EXPECT_EQ(outputs.FindOutputer("Shared")->ParameterSource, outputs.FindOutputer("Netlist"));
 }
 
 TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
@@ -274,20 +276,24 @@ TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
     TOutputConfiguration* pdf = project->Outputs().GetSmartPdfPrints();
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->Name, "PCB Prints");
-    EXPECT_FALSE(pdf->DefaultPrint);
+    EXPECT_FALSE(pdf->IsDefault);
     EXPECT_TRUE(pdf->PageOptionsSet);
     EXPECT_EQ(pdf->PageOptions.PrintScale, 2.5);
     EXPECT_EQ(pdf->PageOptions.PrintScaleMode, 1);
-    ASSERT_EQ(pdf->Parameters.size(), 2u);
-    EXPECT_EQ(pdf->Parameters[1].Name, "OutputConfigurationParameter2");
+    ASSERT_EQ(pdf->ParameterCount(), 2);
+    EXPECT_EQ(pdf->Parameter(1)->Name, "OutputConfigurationParameter2");
     EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "its group is not filled";
 
-    pdf->Parameters.erase(pdf->Parameters.begin());
+    {
+        TParameter* first = pdf->Parameter(0);
+        pdf->GetParameters()->Delete(0);
+        delete first;
+    }
     project->SaveToFile(path);
     const auto again = Load(path);
     TOutputConfiguration* read = again->Outputs().GetSmartPdfPrints();
-    ASSERT_EQ(read->Parameters.size(), 1u) << "the section is written whole";
-    EXPECT_EQ(read->Parameters[0].Value, "orphan");
+    ASSERT_EQ(read->ParameterCount(), 1) << "the section is written whole";
+    EXPECT_EQ(read->Parameter(0)->Value, "orphan");
     EXPECT_TRUE(read->PageOptions == pdf->PageOptions);
 }
 
@@ -309,17 +315,19 @@ TEST_F(ProjectOutputs, OutputGroupsRoundTripThroughTheProjectFile) {
     TOutputGroup* documentation = O().GetOutputGroup(2);
     documentation->Description = "Prints of the sheets";
     documentation->TargetPrinter = "Office Printer";
-    documentation->PrinterOptions.Copies = 3;
-    documentation->PrinterOptions.Collate = 1;
+    documentation->PrinterOptions().Copies = 3;
+    documentation->PrinterOptions().Collate = 1;
     TOutputConfiguration* print = documentation->Outputer(0);
-    print->DefaultPrint = true;
+    print->IsDefault = true;
     print->VariantName = "Assembly A";
     print->DocumentPath = Sch->FullPath();
     print->PageOptions.PrintScale = 1.25;
     print->PageOptions.Orientation = 1;
     print->PageOptions.PaperKind = "A4";
     print->PageOptions.CenterVertical = false;
-    print->Parameters = {{"Layers", "Top"}, {"", "unnamed"}, {"Long", QString(300, u'x')}};
+    print->AddParameter("Layers", "Top");
+    print->AddParameter("", "unnamed");
+    print->AddParameter("Long", QString(300, u'x'));
     O().GetOutputGroup(0)->Outputer(0)->Name = "My Netlist";
     Project->SaveToFile(Project->GetFullPath());
 
@@ -329,16 +337,18 @@ TEST_F(ProjectOutputs, OutputGroupsRoundTripThroughTheProjectFile) {
     EXPECT_EQ(read->Name, "Documentation Outputs");
     EXPECT_EQ(read->Description, documentation->Description);
     EXPECT_EQ(read->TargetPrinter, "Office Printer");
-    EXPECT_TRUE(read->PrinterOptions == documentation->PrinterOptions);
-    const TOutputConfiguration* readPrint = read->Outputer(0);
-    EXPECT_TRUE(readPrint->DefaultPrint);
+    EXPECT_TRUE(read->PrinterOptions() == documentation->PrinterOptions());
+    TOutputConfiguration* readPrint = read->Outputer(0);
+    EXPECT_TRUE(readPrint->IsDefault);
     EXPECT_EQ(readPrint->VariantName, "Assembly A");
     EXPECT_EQ(readPrint->DocumentPath, Sch->FullPath());
     EXPECT_TRUE(readPrint->PageOptionsSet);
     EXPECT_TRUE(readPrint->PageOptions == print->PageOptions);
-    ASSERT_EQ(readPrint->Parameters.size(), 3u);
-    EXPECT_EQ(readPrint->Parameters[1].Name, "OutputConfigurationParameter2");
-    EXPECT_EQ(readPrint->Parameters[2].Value.size(), 300) << "kept whole";
+    ASSERT_EQ(readPrint->ParameterCount(), 3);
+    ASSERT_TRUE(readPrint->FindParameter("OutputConfigurationParameter1")) << "a name stored empty";
+    EXPECT_EQ(readPrint->FindParameter("OutputConfigurationParameter1")->Value, "unnamed");
+    ASSERT_TRUE(readPrint->FindParameter("Long"));
+    EXPECT_EQ(readPrint->FindParameter("Long")->Value.size(), 300) << "kept whole";
     EXPECT_EQ(loaded->Outputs().GetOutputGroup(0)->Outputer(0)->Name, "My Netlist");
     EXPECT_EQ(loaded->Outputs().GetOutputGroup(5)->OutputerCount(), 1);
     const TMemIniFile written(Project->GetFullPath());
@@ -368,14 +378,14 @@ TEST_F(ProjectOutputs, OutputGroupSectionsAsOtherFilesHoldThem) {
     ASSERT_EQ(simulator->OutputerCount(), 1);
     EXPECT_EQ(simulator->Outputer(0)->Name, "Sim");
     EXPECT_EQ(simulator->Name, "Simulator Outputs") << "completed after the sections";
-    EXPECT_EQ(simulator->PrinterOptions.Copies, 2);
-    ASSERT_EQ(simulator->Outputer(0)->Parameters.size(), 1u);
-    EXPECT_EQ(simulator->Outputer(0)->Parameters[0].Name, "OutputConfigurationParameter1");
+    EXPECT_EQ(simulator->PrinterOptions().Copies, 2);
+    ASSERT_EQ(simulator->Outputer(0)->ParameterCount(), 1);
+    EXPECT_EQ(simulator->Outputer(0)->Parameter(0)->Name, "OutputConfigurationParameter1");
     TOutputGroup* netlist = project->Outputs().GetOutputGroup(0);
     ASSERT_EQ(netlist->OutputerCount(), 1);
     EXPECT_EQ(netlist->Outputer(0)->Name, "Net");
     EXPECT_FALSE(netlist->Outputer(0)->PageOptionsSet) << "a netlist has no pages";
-    EXPECT_TRUE(netlist->Outputer(0)->Parameters.empty()) << "the parameters start at 1";
+    EXPECT_EQ(netlist->Outputer(0)->ParameterCount(), 0) << "the parameters start at 1";
     EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "made and filled on first use";
 }
 

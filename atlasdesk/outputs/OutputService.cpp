@@ -1,0 +1,112 @@
+#include "atlasdesk/outputs/OutputService.h"
+
+#include "atlasdesk/outputs/OutputManager.h"
+#include "atlasdesk/outputs/OutputRun.h"
+#include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/printing/Form_PageSetup.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/services/WorkspaceServices.h"
+
+namespace atlasdesk {
+
+namespace {
+
+// The project's outputs generated through the output manager's generators.
+class TOutputManagerServices : public TOutputServices {
+public:
+    bool Available() override { return !GetOutputManager().AllOutputs().empty(); }
+    const TPredefinedOutput* FindPredefinedOutput(const QString& Name) override {
+        return GetOutputManager().FindPredefinedOutput(Name);
+    }
+    std::vector<const TPredefinedOutput*> PredefinedOutputsOfKind(int32_t GroupKind) override {
+        std::vector<const TPredefinedOutput*> outputs;
+        for (const TPredefinedOutput* output : GetOutputManager().AllOutputs())
+            if (output->Category == GroupKind) outputs.push_back(output);
+        return outputs;
+    }
+    void BeginGeneration(TOutputConfiguration& Output) override { Output.BeginGeneration(); }
+    void EndGeneration(TOutputConfiguration& Output) override { Output.EndGeneration(); }
+    bool ConfigureBeforeGeneration(TOutputConfiguration& Output) override { return Output.EditProperties(); }
+    bool Generate(TOutputConfiguration& Output, QStringList& GeneratedFiles) override {
+        GeneratedFiles.clear();
+        if (!Output.Group) return false;
+        const bool done = RunOutputGroup(*Output.Group, &Output);
+        GeneratedFiles = Output.Group->GeneratedFiles;
+        return done;
+    }
+    int32_t PageSetupDialog(TOutputConfiguration& Output, uint32_t Options) override {
+        return ShowPageSetupDialog(Output, uint8_t(Options));
+    }
+    uint32_t PrintOptions() override { return 0xFF; }
+    // Printing and its preview come with the printer system; until then nothing is printed.
+    bool PrintDialog(TOutputConfiguration&) override { return false; }
+    void PrintPages(TOutputConfiguration&) override {}
+    void ShowPrintPreview(TOutputConfiguration&) override {}
+    void RebuildPages(TOutputConfiguration&) override {}
+    void PrintToFiles(TOutputConfiguration&) override {}
+    bool EditProperties(TOutputConfiguration& Output) override { return Output.ConfigureGenerator(); }
+};
+
+// The processes' output calls: the predefined outputs and their generation.
+class TWorkspaceOutputService : public TInterfacedObject<IOutputService> {
+public:
+    InterfacePtr<IDocumentProcesses> OutputJobProcesses(const InterfacePtr<IServerDocument>&) override {
+        return nullptr;
+    }
+    bool CanPrintDocumentKind(const QString& Kind) override {
+        return GetOutputManager().FindOutputForDocumentKind(Kind) != nullptr;
+    }
+    void PrintDocument(TAtlasProject& Project, TAtlasDocument& Document, const QString& Action) override {
+        Project.Outputs().PrintDocument(&Document, PrintActionOfName(Action));
+    }
+    bool FindPredefinedOutput(const QString& Category, int32_t Index, const QString& Kind,
+                              TAtlasReportOutput& Output) override {
+        QString parameters = QStringLiteral("ObjectKind=") + Category;
+        if (Index > 0) parameters += QStringLiteral("|Index=") + QString::number(Index);
+        if (!Kind.isEmpty()) parameters += QStringLiteral("|Kind=") + Kind;
+        const TPredefinedOutput* found = FindPredefinedOutputFromParameters(GetOutputManager(), parameters);
+        if (!found) return false;
+        Output.Name = found->Name;
+        Output.Caption = found->Caption;
+        Output.Category = OutputCategoryName(found->Category);
+        Output.ProcessForRun = found->ProcessForRun;
+        Output.GeneratorName = found->ModuleName();
+        return true;
+    }
+    bool GenerateOutput(TAtlasProject& Project, PAtlasDocument Document, TAtlasReportOutput Output,
+                        int32_t CompileMode, bool DoGenerate, bool DoEditProperties,
+                        QStringList& Files) override {
+        const TPredefinedOutput* found = GetOutputManager().FindPredefinedOutput(Output.Name);
+        return found && Project.Outputs().RunPredefinedOutput(Document, found, CompileMode, DoGenerate,
+                                                              DoEditProperties, Files);
+    }
+    bool IsSimetrixInstalled() override { return false; }
+    void RunPdfExportWizard() override {}
+    void ExportProjectToSimetrix(PAtlasProject) override {}
+    void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>&) override {}
+};
+
+TOutputManagerServices gServices;
+TOutputServices* gPreviousServices = nullptr;
+InterfacePtr<IOutputService> gService;
+IOutputService* gPreviousService = nullptr;
+
+} // namespace
+
+void InstallOutputServices() {
+    gPreviousServices = SetOutputServices(&gServices);
+    gService = InterfacePtr<IOutputService>(new TWorkspaceOutputService);
+    gPreviousService = SetOutputService(gService.Get());
+}
+
+void UninstallOutputServices() {
+    if (OutputServices() == &gServices) SetOutputServices(gPreviousServices);
+    if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
+    gService = nullptr;
+    FreeOutputManager();
+    StatusClear();
+}
+
+} // namespace atlasdesk
