@@ -205,7 +205,7 @@ QString UnescapeXMLText(const QString& Text) {
             const QStringView digits = ref.mid(hex ? 2 : 1);
             bool ok = !digits.isEmpty();
             for (QChar d : digits)
-                ok = ok && (hex ? isxdigit(d.toLatin1()) != 0 : d.isDigit()) && d.unicode() < 128;
+                ok = ok && d.unicode() < 128 && (hex ? isxdigit(d.toLatin1()) != 0 : d.isDigit());
             const uint value = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
             const bool valid = ok && value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
             if (valid) decoded = char32_t(value);
