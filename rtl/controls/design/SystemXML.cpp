@@ -329,7 +329,7 @@ TXMLElement::TXMLElement(const QString& Name, TXMLElement* Parent, const QString
     : FText(Text)
     , FParent(Parent) {
     const qsizetype blank = Name.indexOf(u' ');
-    FName = blank < 0 ? Name : Name.left(blank);
+    SetName(blank < 0 ? Name : Name.left(blank));
     if (blank >= 0) {
         auto attributes = std::make_unique<TXMLAttributes>();
         attributes->ParseNameAttributes(Name.mid(blank + 1));
@@ -354,7 +354,7 @@ const TSerializableClass& TXMLElement::StaticClass() {
 }
 
 QString TXMLElement::LocalName() const {
-    return AfterColon(FName);
+    return FName.mid(FLocalStart);
 }
 
 QString TXMLElement::GetAttributeValue(const QString& Name) const {
@@ -381,17 +381,29 @@ void TXMLElement::Clear() {
     FAttributes.reset();
 }
 
-bool TXMLElement::Matches(const QString& Wanted, bool Qualified) const {
+void TXMLElement::SetName(const QString& Name) {
+    FName = Name;
+    FLocalStart = FName.indexOf(u':') + 1;
+}
+
+bool TXMLElement::Matches(QStringView Wanted, bool Qualified) const {
     if (FKind != xnkElement) return false;
     if (Qualified) return FName == Wanted;
-    const qsizetype colon = FName.indexOf(u':');
-    return colon < 0 ? FName == Wanted : QStringView(FName).mid(colon + 1) == Wanted;
+    return QStringView(FName).mid(FLocalStart) == Wanted;
 }
+
+namespace {
+// The name asked for, up to its first blank, and whether it is qualified.
+std::pair<QStringView, bool> WantedName(const QString& Name) {
+    const qsizetype blank = Name.indexOf(u' ');
+    const QStringView wanted = blank < 0 ? QStringView(Name) : QStringView(Name).left(blank);
+    return {wanted, wanted.contains(u':')};
+}
+} // namespace
 
 TXMLElement* TXMLElement::FindChildAt(const QString& Name, int N) const {
     if (Name.isEmpty()) return nullptr;
-    const QString wanted = FirstWord(Name);
-    const bool qualified = wanted.contains(u':');
+    const auto [wanted, qualified] = WantedName(Name);
     for (const auto& child : FChildren)
         if (child->Matches(wanted, qualified) && N-- == 0) return child.get();
     return nullptr;
@@ -403,8 +415,7 @@ TXMLElement* TXMLElement::FindChild(const QString& Name) const {
 
 int TXMLElement::CountChildren(const QString& Name) const {
     if (Name.isEmpty()) return 0;
-    const QString wanted = FirstWord(Name);
-    const bool qualified = wanted.contains(u':');
+    const auto [wanted, qualified] = WantedName(Name);
     int count = 0;
     for (const auto& child : FChildren)
         count += child->Matches(wanted, qualified) ? 1 : 0;
@@ -487,7 +498,7 @@ void TXMLElement::ParseElement(TXMLTextSerializer& Source, int Level) {
     if (Source.AtEnd() || name.isEmpty() || !IsNameStart(name[0])) {
         if (FName.isEmpty() || Source.AtEnd()) Source.Error(QStringLiteral("Identifier expected."));
     }
-    if (name != FName) FName = name;
+    if (name != FName) SetName(name);
     Source.Advance();
     const QString& afterName = Source.CurrentToken();
     if (afterName != QLatin1String(">") && afterName != QLatin1String("/>")) {
@@ -816,7 +827,10 @@ QString TXMLTextSerializer::NextToken() {
         QString blanks;
         int c = Peek();
         while (c >= 0 && IsBlank(c)) {
-            blanks += QChar(Take());
+            const int start = FPos;
+            while (FPos < FLine.size() && IsBlank(FLine[FPos].unicode()))
+                ++FPos;
+            blanks += QStringView(FLine).mid(start, FPos - start);
             c = Peek();
         }
         if (c < 0 && !blanks.isEmpty()) return FToken = blanks;

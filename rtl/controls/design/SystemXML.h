@@ -155,7 +155,8 @@ protected:
     TXMLElement(TXMLNodeKind Kind, TXMLElement* Parent, const QString& Text);
 
 private:
-    bool Matches(const QString& Wanted, bool Qualified) const;
+    void SetName(const QString& Name);
+    bool Matches(QStringView Wanted, bool Qualified) const;
     TXMLElement* FindOrAddChild(const QString& Name);
     TXMLElement* Append(std::unique_ptr<TXMLElement> Child);
     void WriteElement(TXMLTextSerializer& Target);
@@ -167,6 +168,8 @@ private:
     std::vector<std::unique_ptr<TXMLElement>> FChildren;
     QString FText;
     QString FName;
+    // Where the local name begins: after the first ":", 0 without one.
+    qsizetype FLocalStart = 0;
     TXMLElement* FParent = nullptr;
 };
 
