@@ -7,9 +7,10 @@
 #include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/controls/design/SystemXML.h"
 #include "rtl/script/DCScriptRegistry.h"
-#include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace benchware {
 
@@ -96,7 +97,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("AmazonS3"),
         BENCHWARE_UNIT("DeviceProcessorInformation"),
         BENCHWARE_UNIT("InstructionTemplates"),
-        BENCHWARE_UNIT("XMLVariantSchema"),
+        {"XMLVariantSchema", RegisterXMLSerializerClasses, ClearSerializableClasses},
         {"RT_Workspace_imp", script_bindings::Register_RT_Workspace_imp, nullptr},
         {"ClientProcs_imp", script_bindings::Register_ClientProcs_imp, nullptr},
         {"RT_AbstractOutput_imp", script_bindings::Register_RT_AbstractOutput_imp, nullptr},

@@ -26,10 +26,13 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/design/SystemXML.h"
 #include "rtl/pcb/RT_PCBUnits.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
+#include "rtl/portal/PortalCache.h"
+#include "rtl/portal/PortalClasses.h"
 
 namespace atlasdesk {
 
@@ -69,19 +72,25 @@ void LoadWorkspacePreferences() {
     WorkspacePreferences();
 }
 
+void StartPortalCache() {
+    StartPortalCacheBinding();
+}
+
 void MakeImporterControllers() {
     OldbaseImporterController();
     OrcadCISImporterController();
 }
 
 // Steps of units that have no set-up of their own yet are left out; a unit takes its row
-// when it lands (the serialiser's classes, the portal objects and their cache, the built-in
-// project option pages, the print preview's cursors).
+// when it lands (the built-in project option pages, the print preview's cursors).
 const std::vector<TModuleStartupStep>& Steps() {
     static const std::vector<TModuleStartupStep> steps = {
         {"ClientRuntime", BindClientRuntime, nullptr},
         {"ServerForms", StartForms, StopForms},
         {"PCBUnits", ReadUnitPrecisionOptions, nullptr},
+        {"SystemXML", RegisterXMLSerializerClasses, ClearSerializableClasses},
+        {"PortalObjects", RegisterPortalClasses, nullptr},
+        {"PortalCache", StartPortalCache, nullptr},
         {"PluginOptionsFrame", RegisterOptionsSetPages, ClearProjectOptionsPages},
         {"WorkspacePreferences", LoadWorkspacePreferences, nullptr},
         {"RecentDocuments", nullptr, FlushRecentDocuments},

@@ -5,6 +5,7 @@
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/UnitStartup.h"
 #include "platform/Modules.h"
+#include "rtl/controls/design/SystemXML.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "testing/ChildProcess.h"
@@ -53,6 +54,8 @@ TEST_F(StartupLog, UnitsStartOnceInOrderAndCleanUpInReverse) {
     const QStringList names = Expected("start-up", false);
     EXPECT_LT(names.indexOf("start-up VFSAPI"), names.indexOf("start-up RT_ClientServerInterface"));
     EXPECT_LT(names.indexOf("start-up ClientProcs"), names.indexOf("start-up RT_ClientServerInterface"));
+    EXPECT_EQ(&FindSerializableClass(QStringLiteral("schema"), TSerializable::StaticClass()),
+              &TXMLVariantSchema::StaticClass());
     gLog.clear();
     FinishUnits();
     EXPECT_TRUE(gLog.isEmpty()); // still started once more

@@ -23,6 +23,7 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/containers/JKWStripedPanels.h"
+#include "rtl/controls/design/SystemXML.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
@@ -30,6 +31,7 @@
 #include "rtl/options/OptionsManager.h"
 #include "rtl/pcb/RT_PCBUnits.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/portal/PortalCache.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/SceneNavigation.h"
@@ -362,7 +364,8 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
     EXPECT_EQ(atlasdesk::ProjectComparison(), nullptr);
     const QStringList log = atlasdesk::ModuleStartupLog().mid(before);
     EXPECT_EQ(log.join(u'\n').toStdString(),
-              "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up PluginOptionsFrame\n"
+              "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up SystemXML\n"
+              "start-up PortalObjects\nstart-up PortalCache\nstart-up PluginOptionsFrame\n"
               "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
               "start-up LibraryManagement\nstart-up NewProject\nstart-up HelpAndInformation\n"
               "start-up HTMLProvider\nstart-up JKWProcessProvider\nstart-up HomePage\n"
@@ -371,9 +374,22 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
               "tear-down HomePage\ntear-down JKWProcessProvider\ntear-down HTMLProvider\n"
               "tear-down HelpAndInformation\ntear-down NewProject\ntear-down LibraryManagement\n"
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"
-              "tear-down PluginOptionsFrame\ntear-down ServerForms");
+              "tear-down PluginOptionsFrame\ntear-down SystemXML\ntear-down ServerForms");
     EXPECT_FALSE(atlasdesk::SceneNavigationProvider());
     EXPECT_FALSE(NavigateHook) << "the striped panels' fallback goes with the module";
+}
+
+TEST(ModuleStartup, SerialiserAndPortalClassesAreRegisteredWhileTheModuleRuns) {
+    {
+        TSceneModule module;
+        EXPECT_EQ(&FindSerializableClass(u"schema"_qs, TSerializable::StaticClass()),
+                  &TXMLVariantSchema::StaticClass());
+        EXPECT_EQ(FindSerializableClass(u"PRT_Contact"_qs, TSerializable::StaticClass()).ClassName,
+                  u"TPRT_Contact"_qs);
+        EXPECT_TRUE(QFileInfo(SpecialFolder_VarnoxLocalApplicationData() + u"PortalTableCache"_qs).isDir());
+        EXPECT_EQ(PortalCacheColors()[1], RGB(230, 115, 0));
+    }
+    EXPECT_TRUE(RegisteredSerializableNames().isEmpty()) << "the registrations go with the module";
 }
 
 TEST(ModuleStartup, MillimetreDecimalsComeFromThePcbOptionsBetweenThreeAndFive) {

@@ -559,6 +559,13 @@ QString GetSerializableClassName(const TSerializable* Object) {
     return {};
 }
 
+QStringList RegisteredSerializableNames() {
+    QStringList names;
+    for (const auto& registration : Registry())
+        names << registration.Name;
+    return names;
+}
+
 void ClearSerializableClasses() {
     Registry().clear();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/DateTime.h"
 
@@ -237,6 +238,8 @@ void RegisterSerializableClass(const QString& Name, const TSerializableClass& Cl
 const TSerializableClass& FindSerializableClass(const QString& Name, const TSerializableClass& DefaultClass);
 // The name registered for exactly the object's class; empty for nullptr or none.
 QString GetSerializableClassName(const TSerializable* Object);
+// The registered names in registration order.
+QStringList RegisteredSerializableNames();
 // Removes every registration (tests and module shutdown).
 void ClearSerializableClasses();
 

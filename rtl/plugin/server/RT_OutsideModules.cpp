@@ -63,8 +63,8 @@ HRESULT CallInterfaceEntry(void* Proc, InterfacePtr<IInterface>& Result) {
 }
 
 HMODULE PortalModule() {
-    if (!IsHostedByDesignPlatform()) return LoadInstalledModule(QStringLiteral("VarnoxPortalCache.dll"));
-    return LoadedInstalledModule(QStringLiteral("VarnoxPortalCache.dll"));
+    if (!IsHostedByDesignPlatform()) return LoadInstalledModule(QStringLiteral("VarnoxPortalCache.so"));
+    return LoadedInstalledModule(QStringLiteral("VarnoxPortalCache.so"));
 }
 
 bool RunCaploader(const char* EntryName, const QByteArray* Params) {

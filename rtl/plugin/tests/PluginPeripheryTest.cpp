@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -79,7 +80,7 @@ TEST(OutsideModules, AbsentModulesAnswerNothingAndArePlantedNowhere) {
     // Libraries of those names in the current folder and on the search path are not used.
     const QString planted = testing_support::MakeTempDir(u"planted"_qs);
     for (const char* name : {"Stavewick.dll", "Caploader.DLL", "UlkoLibImporter.Dll", "Tunewright.DLL",
-                             "VarnoxPortalCache.dll", "Ledgerkeep.dll"})
+                             "VarnoxPortalCache.dll", "VarnoxPortalCache.so", "Ledgerkeep.dll"})
         ASSERT_TRUE(
             QFile::copy(testing_support::FakeModule(u"ClientUser"_qs), planted + u'/' + QLatin1String(name)));
     const QString cwd = QDir::currentPath();
@@ -102,7 +103,10 @@ TEST(OutsideModules, AbsentModulesAnswerNothingAndArePlantedNowhere) {
     EXPECT_FALSE(configurator);
     InterfacePtr<IInterface> portal;
     EXPECT_EQ(GetPortal(portal), S_OK);
-    EXPECT_FALSE(portal);
+    // Only the portal cache's stand-in installed in the tests' System/ folder answers.
+    EXPECT_EQ(static_cast<bool>(portal),
+              QFileInfo::exists(testing_support::TestsDir() + u"/System/VarnoxPortalCache.so"_qs));
+    EXPECT_FALSE(GetModuleHandle(planted + u"/VarnoxPortalCache.so"_qs));
     EXPECT_EQ(GetReleasePortal(portal), S_OK);
     EXPECT_FALSE(GetLifeCycleManager());
     EXPECT_FALSE(GetPennantPreferences());

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "rtl/controls/design/SystemXML.h"
+#include "rtl/portal/PortalClasses.h"
+#include "testing/InterfaceSlots.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+// The second transcription of the tables (tests/PortalTables.txt), read on its own.
+struct TTableField {
+    QString Element, XsiType, Kind, Item;
+};
+struct TTableClass {
+    QString Base, GUID;
+    std::vector<TTableField> Fields;
+};
+
+const std::map<QString, TTableClass>& Tables() {
+    static const std::map<QString, TTableClass> tables = [] {
+        std::map<QString, TTableClass> result;
+        QFile file(QStringLiteral(PORTAL_FIXTURES_DIR "/PortalTables.txt"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        TTableClass* current = nullptr;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+            const QStringList words = line.simplified().split(u' ');
+            if (!line.startsWith(u' ')) {
+                current = &result[words[0]];
+                current->Base = words[1];
+                current->GUID = words[2];
+            } else if (current) {
+                current->Fields.push_back({words[0], words[1], words[2], words.value(3)});
+            }
+        }
+        return result;
+    }();
+    return tables;
+}
+
+QString TypeOf(const TPortalClassInfo& Info) {
+    return Info.XMLTypeName;
+}
+
+const TPortalClassInfo& ClassInfo(const QString& ClassName) {
+    const TPortalClassInfo* info = FindPortalClass(ClassName);
+    EXPECT_TRUE(info) << ClassName.toStdString();
+    return *info;
+}
+
+// The operations a class adds to its base, by the accessor rule, from the second transcription.
+QStringList ExpectedOwnOperations(const TTableClass& Table) {
+    QStringList setters, getters, nested, counts, items, clears, adds, deletes;
+    for (const TTableField& f : Table.Fields) {
+        if (f.Kind == u"O") {
+            nested << u"Get_"_qs + f.Element;
+        } else if (f.Kind == u"L") {
+            counts << u"Get_%1Count"_qs.arg(f.Element);
+            items << u"Get_"_qs + f.Element;
+            clears << u"Clear_"_qs + f.Element;
+            adds << u"Add_"_qs + f.Element;
+            deletes << u"Delete_"_qs + f.Element;
+        } else {
+            setters << u"Set_"_qs + f.Element;
+            getters << u"Get_"_qs + f.Element;
+        }
+    }
+    return setters + getters + nested + counts + items + clears + adds + deletes;
+}
+
+QStringList OwnOperations(const TPortalClassInfo& Info) {
+    QStringList names;
+    for (int i = Info.OperationCount - Info.OwnOperationCount; i < Info.OperationCount; ++i)
+        names << QString::fromLatin1(Info.OperationNames[i]);
+    return names;
+}
+
+// A distinct value per field and seed.
+QVariant SampleValue(const TPortalFieldInfo& Field, int Seed) {
+    switch (Field.Kind) {
+    case pfkText:
+        return u"%1 日本 中文 한국 € #%2"_qs.arg(QString::fromLatin1(Field.Element)).arg(Seed);
+    case pfkInteger:
+        return int32_t(100 + Seed);
+    case pfkDouble:
+        return 0.5 + Seed;
+    case pfkDateTime:
+        return 39585.25 + Seed;
+    case pfkBoolean:
+        return QVariant::fromValue<uint8_t>(uint8_t(Seed % 2));
+    default:
+        return {};
+    }
+}
+
+// Fills every field: scalars, nested objects in place, two new items per list.
+void Fill(IPortalObject* Object, const TPortalClassInfo& Info, int Seed, int Depth = 0) {
+    int n = Seed;
+    for (const TPortalFieldInfo& f : Info.Fields) {
+        ++n;
+        if (f.Set) {
+            f.Set(Object, SampleValue(f, n));
+        } else if (f.Nested) {
+            Fill(f.Nested(Object).Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 10, Depth + 1);
+        } else if (f.Add && Depth < 2) {
+            for (int i = 0; i < 2; ++i) {
+                InterfacePtr<IPortalObject> item = CreatePortalObject(QString::fromLatin1(f.ItemClass));
+                Fill(item.Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 100 + i, Depth + 1);
+                f.Add(Object, item);
+            }
+        }
+    }
+}
+
+// The values of every field, nested objects and list items included, as one text.
+QString Dump(IPortalObject* Object) {
+    const TPortalClassInfo& info = ClassInfo(Object->GetClassName());
+    QString text = info.ClassName + u'{';
+    for (const TPortalFieldInfo& f : info.Fields) {
+        text += QString::fromLatin1(f.Element) + u'=';
+        if (f.Get) {
+            text += f.Get(Object).toString();
+        } else if (f.Nested) {
+            text += Dump(f.Nested(Object).Get());
+        } else {
+            text += u'[';
+            for (int i = 0; i < f.Count(Object); ++i) {
+                InterfacePtr<IPortalObject> item;
+                EXPECT_EQ(f.Item(Object, i, item), S_OK);
+                text += item ? Dump(item.Get()) : u"nil"_qs;
+            }
+            text += u']';
+        }
+        text += u';';
+    }
+    return text + u'}';
+}
+
+class PortalObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSerializableClasses();
+        RegisterXMLSerializerClasses();
+        RegisterPortalClasses();
+    }
+    void TearDown() override { ClearSerializableClasses(); }
+};
+
+QString WriteObject(IPortalObject* Object, const QString& Root, bool Types) {
+    TXMLElement root(Root);
+    root.DescendantFlag = Types;
+    PortalObjectOf(Object)->WriteTo(root);
+    return XMLElementToText(root, Types);
+}
+
+InterfacePtr<IPortalObject> ReadObject(const QString& ClassName, const QString& Text) {
+    InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
+    PortalObjectOf(object.Get())->ReadFrom(*ParseXMLDocument(Text));
+    return object;
+}
+
+} // namespace
+
+TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
+    for (const TPortalClassInfo& info : PortalClassTable()) {
+        SCOPED_TRACE(info.ClassName.toStdString());
+        const auto found = Tables().find(TypeOf(info));
+        ASSERT_NE(found, Tables().end());
+        const TTableClass& table = found->second;
+        EXPECT_EQ(info.IID.ToString(), table.GUID);
+        EXPECT_EQ(info.BaseClass, table.Base == u"-" ? u"TPortalSerializable"_qs : u'T' + table.Base);
+        EXPECT_EQ(info.InterfaceName, u'I' + info.XMLTypeName);
+        EXPECT_EQ(info.ClassName, u'T' + info.XMLTypeName);
+        // The table's own fields are the last of the class's fields.
+        ASSERT_GE(info.Fields.size(), table.Fields.size());
+        const size_t own = info.Fields.size() - table.Fields.size();
+        for (size_t i = 0; i < table.Fields.size(); ++i) {
+            const TPortalFieldInfo& f = info.Fields[own + i];
+            const TTableField& t = table.Fields[i];
+            EXPECT_EQ(QString::fromLatin1(f.Element), t.Element);
+            EXPECT_EQ(QString::fromLatin1(f.XsiType), t.XsiType);
+            const char* kinds = "sifdbOL";
+            EXPECT_EQ(QString(QChar(kinds[f.Kind])), t.Kind) << f.Element;
+            if (!t.Item.isEmpty()) EXPECT_EQ(QString::fromLatin1(f.ItemClass), u'T' + t.Item);
+        }
+        EXPECT_EQ(OwnOperations(info), ExpectedOwnOperations(table));
+    }
+    EXPECT_EQ(PortalClassTable().size(), Tables().size());
+}
+
+TEST_F(PortalObjects, BaseInterfacesKeepTheirSlots) {
+    using testing_support::SlotOf;
+    testing_support::ExpectOperationsAtTheirSlots({
+        SlotOf<IPortalObject>(1, "Clone"),
+        SlotOf<IPortalObject>(2, "CopyTo"),
+        SlotOf<IPortalObject>(3, "GetObject"),
+        SlotOf<IPortalObject>(4, "GetClassName"),
+        SlotOf<IPRT_Object>(1, "Set_LastModifiedDate"),
+        SlotOf<IPRT_Object>(4, "Set_OwnerGUID"),
+        SlotOf<IPRT_Object>(5, "Get_LastModifiedDate"),
+        SlotOf<IPRT_Object>(8, "Get_OwnerGUID"),
+        SlotOf<IPRT_Result>(1, "Set_Message"),
+        SlotOf<IPRT_Result>(2, "Set_Success"),
+        SlotOf<IPRT_Result>(3, "Get_Message"),
+        SlotOf<IPRT_Result>(4, "Get_Success"),
+        SlotOf<IResult_GetFIN_ExchangeRates>(1, "Set_ExecutionDate"),
+        SlotOf<IResult_GetFIN_ExchangeRates>(3, "Get_RecordsCount"),
+        SlotOf<IResult_GetFIN_ExchangeRates>(7, "Delete_Records"),
+    });
+    // Every generated interface continues its parent's slots.
+    static_assert(std::is_base_of_v<IPRT_Object, IFIN_ExchangeRate>);
+    static_assert(std::is_base_of_v<IPRT_Result, IPRT_ClassInfo>);
+    static_assert(std::is_base_of_v<IPortalObject, IPRT_ContactDetailsBrief>);
+}
+
+TEST_F(PortalObjects, EveryClassKeepsTheContract) {
+    for (const TPortalClassInfo& info : PortalClassTable()) {
+        SCOPED_TRACE(info.ClassName.toStdString());
+        InterfacePtr<IPortalObject> object = CreatePortalObject(info.ClassName);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->GetClassName(), info.ClassName);
+        EXPECT_TRUE(QueryInterfacePtr<IInterface>(object.Get()));
+        void* own = nullptr;
+        ASSERT_TRUE(Supports(object.Get(), info.IID, &own));
+        static_cast<IInterface*>(own)->_Release();
+        if (info.Registered)
+            EXPECT_EQ(&FindSerializableClass(info.XMLTypeName, TSerializable::StaticClass()), info.Class);
+        else
+            EXPECT_EQ(&FindSerializableClass(info.XMLTypeName, TSerializable::StaticClass()),
+                      &TSerializable::StaticClass());
+        Fill(object.Get(), info, 1);
+        const QString filled = Dump(object.Get());
+
+        // Clones are deep: equal values, new items, changes stay in the clone.
+        InterfacePtr<IPortalObject> clone = object->Clone();
+        EXPECT_EQ(Dump(clone.Get()), filled);
+        for (const TPortalFieldInfo& f : info.Fields) {
+            if (f.Nested) EXPECT_NE(f.Nested(clone.Get()).Get(), f.Nested(object.Get()).Get());
+            if (!f.Count || f.Count(object.Get()) == 0) continue;
+            InterfacePtr<IPortalObject> mine, theirs;
+            f.Item(object.Get(), 0, mine);
+            f.Item(clone.Get(), 0, theirs);
+            EXPECT_NE(mine.Get(), theirs.Get()) << f.Element;
+            Fill(theirs.Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), 77);
+            // Past the end: the failure status and nil; deleting there changes nothing.
+            const int32_t count = f.Count(object.Get());
+            InterfacePtr<IPortalObject> none = object;
+            EXPECT_EQ(f.Item(object.Get(), count, none), E_UNEXPECTED);
+            EXPECT_FALSE(none);
+            EXPECT_EQ(f.Item(object.Get(), -1, none), E_UNEXPECTED);
+            EXPECT_EQ(f.Delete(object.Get(), count), E_UNEXPECTED);
+            EXPECT_EQ(f.Count(object.Get()), count);
+        }
+        EXPECT_EQ(Dump(object.Get()), filled);
+
+        // A copy into an object of another interface answers 0 and changes nothing.
+        const QString otherClass = info.BaseClass == u"TPRT_Object" || info.ClassName == u"TPRT_Object"
+                                       ? u"TResult_DuplicateContact"_qs
+                                       : u"TPRT_Country"_qs;
+        InterfacePtr<IPortalObject> other = CreatePortalObject(otherClass);
+        Fill(other.Get(), ClassInfo(otherClass), 5);
+        const QString otherBefore = Dump(other.Get());
+        EXPECT_EQ(object->Raw_CopyTo(other.Get()), S_OK);
+        EXPECT_EQ(Dump(other.Get()), otherBefore);
+        EXPECT_EQ(object->Raw_CopyTo(object.Get()), S_OK);
+        EXPECT_EQ(Dump(object.Get()), filled) << "a copy into itself changes nothing";
+
+        // Written and read back, the object is equal; texts of every script survive.
+        const QString text = WriteObject(object.Get(), info.XMLTypeName, false);
+        EXPECT_EQ(Dump(ReadObject(info.ClassName, text).Get()), filled);
+
+        // Absent values are written as no element; an empty text as an empty one.
+        InterfacePtr<IPortalObject> absent = CreatePortalObject(info.ClassName);
+        for (const TPortalFieldInfo& f : info.Fields) {
+            if (!f.Set) continue;
+            const QVariant none = f.Kind == pfkInteger    ? QVariant(int32_t(INT32_MIN))
+                                  : f.Kind == pfkDouble   ? QVariant(cPortalAbsentDouble)
+                                  : f.Kind == pfkDateTime ? QVariant(0.0)
+                                  : f.Kind == pfkBoolean  ? QVariant::fromValue<uint8_t>(cPortalAbsentBoolean)
+                                                          : QVariant(QString());
+            f.Set(absent.Get(), none);
+        }
+        const auto tree = ParseXMLDocument(WriteObject(absent.Get(), info.XMLTypeName, false));
+        for (const TPortalFieldInfo& f : info.Fields) {
+            if (!f.Set) continue;
+            EXPECT_EQ(tree->HasValue(QString::fromLatin1(f.Element)), f.Kind == pfkText) << f.Element;
+        }
+    }
+}
+
+TEST_F(PortalObjects, RegistrationFollowsTheOrderOfTheFamilies) {
+    const QStringList order =
+        QStringLiteral(
+            "Result_AddUpdateList Result_AddUpdate PRT_Session Result_Login PRT_Account PRT_Contact "
+            "Result_CreateAccountContactSSUser Result_DeleteRecords Result_AccountDetails "
+            "Result_ContactReferral Result_ModifiedObjects FIN_ClassInfo Result_GetFIN_ExchangeRates "
+            "Result_ObjectList PRT_ClassInfo Result_ContactDetails Result_GetPRT_Contacts "
+            "Result_GetPRT_Sessions PRT_SelfServiceUser FIN_ExchangeRate PRT_Case PRT_Country "
+            "PRT_Currency Result_DeleteRecord Result_DuplicateContact")
+            .split(u' ');
+    EXPECT_EQ(RegisteredSerializableNames(), QStringList{u"schema"_qs} + order);
+    const TPortalClassInfo& currency = ClassInfo(u"TPRT_Currency"_qs);
+    EXPECT_EQ(currency.XMLTypeName, u"PRT_Currency"_qs);
+    EXPECT_EQ(CreatePortalObject(u"TPRT_Currency"_qs)->GetClassName(), u"TPRT_Currency"_qs);
+}
+
+TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        GTEST_SKIP() << "xmllint missing";
+    const QString folder = QStringLiteral(PORTAL_FIXTURES_DIR "/golden");
+    const QString temp = testing_support::MakeTempDir(u"golden"_qs);
+    const auto canonical = [](const QString& File) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--c14n"), File});
+        lint.waitForFinished(30000);
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
+        return lint.readAllStandardOutput();
+    };
+    int checked = 0;
+    for (const TPortalClassInfo& info : PortalClassTable()) {
+        if (!info.Registered) continue;
+        SCOPED_TRACE(info.ClassName.toStdString());
+        const QString golden = folder + u'/' + info.XMLTypeName + QStringLiteral(".xml");
+        ASSERT_TRUE(QFile::exists(golden));
+        TXMLStringSerializer input;
+        input.SetBytes(testing_support::ReadFile(golden));
+        TXMLElement root;
+        root.ReadFrom(input);
+        std::unique_ptr<TSerializable> made =
+            CreateSerializable(FindSerializableClass(root.Name(), TPortalSerializable::StaticClass()));
+        auto* object = dynamic_cast<TPortalSerializable*>(made.get());
+        ASSERT_TRUE(object);
+        InterfacePtr<IPortalObject> held(object->PortalInterface());
+        made.release();
+        EXPECT_EQ(held->GetClassName(), info.ClassName);
+        object->ReadFrom(root);
+
+        TXMLElement out(root.Name() +
+                        QStringLiteral(" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""));
+        out.DescendantFlag = true;
+        object->WriteTo(out);
+        const QString written = testing_support::WriteFile(
+            temp + u'/' + info.XMLTypeName + QStringLiteral(".xml"), XMLElementToText(out, true).toUtf8());
+        EXPECT_EQ(canonical(written), canonical(golden));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 25);
+}
+
+TEST_F(PortalObjects, FamilyEdgeCases) {
+    // A self-service user's nested contact is filled in place and written between its neighbours.
+    InterfacePtr<IPRT_SelfServiceUser> user =
+        QueryInterfacePtr<IPRT_SelfServiceUser>(CreatePortalObject(u"TPRT_SelfServiceUser"_qs).Get());
+    InterfacePtr<IPRT_Contact> early = user->Get_Contact();
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->Get_FirstName().isEmpty());
+    InterfacePtr<IPRT_SelfServiceUser> source =
+        QueryInterfacePtr<IPRT_SelfServiceUser>(CreatePortalObject(u"TPRT_SelfServiceUser"_qs).Get());
+    source->Set_IsActive(1);
+    source->Get_Contact()->Set_FirstName(u"花子"_qs);
+    const QString text = WriteObject(source.Get(), u"PRT_SelfServiceUser"_qs, false);
+    EXPECT_LT(text.indexOf(u"<IsActive>"_qs), text.indexOf(u"<Contact>"_qs));
+    EXPECT_LT(text.indexOf(u"<Contact>"_qs), text.indexOf(u"<UserRightsString"_qs));
+    PortalObjectOf(user.Get())->ReadFrom(*ParseXMLDocument(text));
+    EXPECT_EQ(early->Get_FirstName(), u"花子"_qs);
+    source->CopyTo(InterfacePtr<IPortalObject>(user));
+    source->Get_Contact()->Set_FirstName(u"changed"_qs);
+    EXPECT_EQ(user->Get_Contact()->Get_FirstName(), u"花子"_qs);
+
+    // Reading twice doubles list items; a missing GUID empties it, a missing date keeps it.
+    InterfacePtr<IResult_GetFIN_ExchangeRates> rates = QueryInterfacePtr<IResult_GetFIN_ExchangeRates>(
+        CreatePortalObject(u"TResult_GetFIN_ExchangeRates"_qs).Get());
+    const QString ratesText =
+        u"<R><Message>m</Message><Records><item><CurrencyCode>EUR</CurrencyCode>"
+        u"<Rate>0.9</Rate></item><!-- not an entry --><item><CurrencyCode>JPY</CurrencyCode>"
+        u"</item></Records></R>"_qs;
+    PortalObjectOf(rates.Get())->ReadFrom(*ParseXMLDocument(ratesText));
+    PortalObjectOf(rates.Get())->ReadFrom(*ParseXMLDocument(ratesText));
+    ASSERT_EQ(rates->Get_RecordsCount(), 4);
+    EXPECT_EQ(rates->Get_Records(1)->Get_CurrencyCode(), u"JPY"_qs);
+    EXPECT_EQ(rates->Get_Records(0)->Get_Rate(), 0.9);
+    InterfacePtr<IFIN_ExchangeRate> rate = rates->Get_Records(0);
+    rate->Set_Rate(cPortalAbsentDouble);
+    rate->Set_LastModifiedDate(TDateTime(40000));
+    const QString rateText = WriteObject(rate.Get(), u"FIN_ExchangeRate"_qs, false);
+    EXPECT_FALSE(rateText.contains(u"<Rate"_qs));
+    rate->Set_GUID(u"set"_qs);
+    PortalObjectOf(rate.Get())->ReadFrom(*ParseXMLDocument(u"<R><AutoName>a</AutoName></R>"_qs));
+    EXPECT_TRUE(rate->Get_GUID().isEmpty());
+    EXPECT_EQ(rate->Get_LastModifiedDate().Value, 40000);
+    EXPECT_EQ(rate->Get_Rate(), cPortalAbsentDouble);
+
+    // A list of records of any kind writes each record whole and reads plain records back.
+    InterfacePtr<IResult_ObjectList> list =
+        QueryInterfacePtr<IResult_ObjectList>(CreatePortalObject(u"TResult_ObjectList"_qs).Get());
+    InterfacePtr<IPRT_Contact> contact =
+        QueryInterfacePtr<IPRT_Contact>(CreatePortalObject(u"TPRT_Contact"_qs).Get());
+    contact->Set_LastName(u"김"_qs);
+    contact->Set_GUID(u"g1"_qs);
+    list->Add_Objects(InterfacePtr<IInterface>(contact));
+    list->Add_Objects(InterfacePtr<IInterface>(CreatePortalObject(u"TResult_AddUpdate"_qs))); // not a record
+    const QString listText = WriteObject(list.Get(), u"Result_ObjectList"_qs, false);
+    EXPECT_TRUE(listText.contains(u"<LastName>김</LastName>"_qs));
+    EXPECT_EQ(listText.count(u"<item>"_qs), 1);
+    const InterfacePtr<IPortalObject> back = ReadObject(u"TResult_ObjectList"_qs, listText);
+    InterfacePtr<IResult_ObjectList> backList = QueryInterfacePtr<IResult_ObjectList>(back.Get());
+    ASSERT_EQ(backList->Get_ObjectsCount(), 1);
+    EXPECT_EQ(backList->Get_Objects(0)->Get_GUID(), u"g1"_qs);
+    EXPECT_EQ(QueryInterfacePtr<IPortalObject>(backList->Get_Objects(0).Get())->GetClassName(),
+              u"TPRT_Object"_qs);
+    EXPECT_FALSE(QueryInterfacePtr<IPRT_Contact>(backList->Get_Objects(0).Get()));
+}
