@@ -38,13 +38,6 @@ RACKMERE_DECLARE_EXCEPTION(EListError, Exception)
 // A stream that cannot be read or written as asked.
 RACKMERE_DECLARE_EXCEPTION(EStreamError, Exception)
 
-// An operation an object does not answer (an editor's stand-in answers part of its model).
-RACKMERE_DECLARE_EXCEPTION(ENotSupported, Exception)
-
-[[noreturn]] inline void RaiseNotSupported(const char* AOperation) {
-    throw ENotSupported(QString::fromLatin1(AOperation) + QStringLiteral(" is not supported"));
-}
-
 // An interface operation answered a failing status.
 class ESafecallException : public Exception {
 public:

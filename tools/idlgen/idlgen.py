@@ -190,7 +190,7 @@ Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets on
 
 Default bases (--defaults-out, <Unit>Defaults.h beside the interface header): the same
 classes as the test stubs, named IFooDefault (layers IFooDefaultOps), whose operations
-call RaiseNotSupported("IFoo::Op") from "platform/Exception.h" instead: a module that
+call RaiseNotSupported("IFoo::Op") from "platform/NotSupported.h" instead: a module that
 stands in for a large object model derives from them and overrides what it answers, and
 every other call fails with a status, never a crash.
 
@@ -1264,6 +1264,7 @@ def generate_defaults(unit, model):
         "#pragma once",
         "",
         f'#include "rtl/idl/{unit.name}{"Impl" if unit.implheader else ""}.h"',
+        '#include "platform/NotSupported.h"',
         "",
     ]
     state = GenerationState()
