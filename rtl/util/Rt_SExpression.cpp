@@ -11,9 +11,15 @@ ESExprError::ESExprError(const QString& AWhat, int64_t ALine, int64_t AColumn)
 
 namespace {
 
-bool IsBlank(unsigned char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
-bool IsJunk(unsigned char C) { return (C < 32 && !IsBlank(C)) || C == 127; }
-bool EndsAtom(unsigned char C) { return IsBlank(C) || C == '(' || C == ')' || C == '"'; }
+bool IsBlank(unsigned char C) {
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
+}
+bool IsJunk(unsigned char C) {
+    return (C < 32 && !IsBlank(C)) || C == 127;
+}
+bool EndsAtom(unsigned char C) {
+    return IsBlank(C) || C == '(' || C == ')' || C == '"';
+}
 
 QString ByteName(unsigned char C) {
     return C >= 32 && C < 127 ? QStringLiteral("'%1'").arg(QChar(C))
@@ -90,7 +96,8 @@ TSExprDocument::TSExprDocument(QByteArray ABytes, int AMaxDepth)
                 }
                 ++i;
             }
-            if (i >= size) throw ESExprError(QStringLiteral("the string is never closed"), startLine, startColumn + 1);
+            if (i >= size)
+                throw ESExprError(QStringLiteral("the string is never closed"), startLine, startColumn + 1);
             FNodes[n].End = ++i;
         } else {
             if (IsJunk(c)) fail(QStringLiteral("%1 is no text").arg(ByteName(c)), i);
@@ -111,6 +118,7 @@ TSExprDocument::TSExprDocument(QByteArray ABytes, int AMaxDepth)
 }
 
 QByteArrayView TSExprDocument::Head(uint32_t AList) const {
+    if (AList >= FNodes.size()) return {};
     const TSExprNode& n = FNodes[AList];
     if (n.Kind != eSExprList || n.FirstChild == cSExprNone) return {};
     if (FNodes[n.FirstChild].Kind != eSExprAtom) return {};
@@ -118,6 +126,7 @@ QByteArrayView TSExprDocument::Head(uint32_t AList) const {
 }
 
 QByteArray TSExprDocument::Utf8(uint32_t I) const {
+    if (I >= FNodes.size()) return {};
     const TSExprNode& n = FNodes[I];
     if (n.Kind == eSExprList) return {};
     if (n.Kind == eSExprAtom) return Raw(I).toByteArray();
@@ -136,13 +145,14 @@ QByteArray TSExprDocument::Utf8(uint32_t I) const {
 }
 
 QString TSExprDocument::Text(uint32_t I) const {
+    if (I >= FNodes.size()) return {};
     const TSExprNode& n = FNodes[I];
     if (n.Kind == eSExprAtom) return QString::fromUtf8(Raw(I));
     return QString::fromUtf8(Utf8(I));
 }
 
 double TSExprDocument::Number(uint32_t I) const {
-    if (I == cSExprNone) return 0;
+    if (I >= FNodes.size()) return 0;
     const QByteArray text = FNodes[I].Kind == eSExprAtom ? Raw(I).toByteArray() : Utf8(I);
     double value = 0;
     const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
@@ -177,6 +187,7 @@ int64_t TSExprDocument::ColumnOf(uint32_t AOffset) const {
 }
 
 void TSExprDocument::Fail(uint32_t I, const QString& AWhat) const {
+    if (I >= FNodes.size()) throw ESExprError(AWhat, 1, 1);
     const TSExprNode& n = FNodes[I];
     throw ESExprError(AWhat, n.Line, ColumnOf(n.Begin));
 }

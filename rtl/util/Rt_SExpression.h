@@ -67,8 +67,10 @@ public:
     const TSExprNode& Node(uint32_t I) const { return FNodes[I]; }
     size_t NodeCount() const noexcept { return FNodes.size(); }
 
-    // The bytes of a node as written (a string with its quotes).
+    // The bytes of a node as written (a string with its quotes). Every accessor takes
+    // cSExprNone for "no node" and answers empty (Number: 0, Children: none).
     QByteArrayView Raw(uint32_t I) const {
+        if (I >= FNodes.size()) return {};
         const TSExprNode& n = FNodes[I];
         return QByteArrayView(FBytes.constData() + n.Begin, qsizetype(n.End - n.Begin));
     }
@@ -77,7 +79,8 @@ public:
     // The text of an atom or string (a string unescaped); empty for a list.
     QString Text(uint32_t I) const;
     QByteArray Utf8(uint32_t I) const;
-    // The number an atom or string holds; raises ESExprError at the node if it holds none.
+    // The number an atom or string holds; raises ESExprError at the node if it holds none
+    // (0 for no node).
     double Number(uint32_t I) const;
     // The Index-th item of a list (0 the keyword), or cSExprNone.
     uint32_t Item(uint32_t AList, int AIndex) const;
@@ -108,7 +111,9 @@ public:
         const TSExprDocument* FD;
         uint32_t FFirst;
     };
-    TChildren Children(uint32_t AList) const { return {this, FNodes[AList].FirstChild}; }
+    TChildren Children(uint32_t AList) const {
+        return {this, AList < FNodes.size() ? FNodes[AList].FirstChild : cSExprNone};
+    }
 
     // A string token for Text, quoted and escaped as this grammar reads it back.
     static QByteArray Quote(const QString& AText);

@@ -5,7 +5,8 @@
 namespace {
 
 TEST(Rt_SExpression, ReadsTheTreeAndWhereEachTokenStands) {
-    const QByteArray text = "(kicad_sch (version 20211123)\n  (property \"Ref\\\"x\" \"a\\\\b\\nc\" (at 1.5 -2 90))\n  ( )\n)\n";
+    const QByteArray text =
+        "(kicad_sch (version 20211123)\n  (property \"Ref\\\"x\" \"a\\\\b\\nc\" (at 1.5 -2 90))\n  ( )\n)\n";
     TSExprDocument d(text);
     EXPECT_EQ(d.Head(d.Root()), "kicad_sch");
     const uint32_t property = d.Find(d.Root(), "property");

@@ -1,0 +1,102 @@
+#include "editors/sch/SchDocument.h"
+
+#include "editors/sch/SchWriteBack.h"
+
+namespace sch_editor {
+
+TSchDocument::TSchDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
+                           const QString& AFileName, TSchServer& AServer)
+    : TServerDocument(AModule, AKind, AFileName)
+    , FServer(AServer) {}
+
+TSchDocument::~TSchDocument() {
+    FServer.Close(FFileName);
+}
+
+bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
+    if (iid == IECO::IID) {
+        *obj = static_cast<IECO*>(this);
+        return true;
+    }
+    return TServerDocument::GetInterface(iid, obj);
+}
+
+void TSchDocument::CreateViews() {}
+
+LongBool TSchDocument::LoadFromFile() {
+    return FServer.GetSchDocumentByPath(FFileName) ? -1 : 0;
+}
+
+namespace {
+
+// The editor's object behind a design object of this sheet, as interface T.
+template <class T> InterfacePtr<T> EditorObject(TSchServer& Server, const InterfacePtr<IDMObject>& Object) {
+    InterfacePtr<T> found;
+    InterfacePtr<IInterface> object;
+    if (Object && Server.GetObjectInterface(Object->DM_SCHObjectHandle(), T::IID, object))
+        Supports(object, found);
+    return found;
+}
+
+template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
+    return TFieldEdit{&AField->Token, Value, &AField->Text};
+}
+
+} // namespace
+
+bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
+                                   const InterfacePtr<IDMObject>& Object,
+                                   const InterfacePtr<IDMObject>& Reference) {
+    TSchSheet* sheet = FServer.OpenSheet(FFileName);
+    if (!sheet) return false;
+    std::vector<TFieldEdit> edits;
+    switch (Kind) {
+    case eModification_ChangeComponentDesignator:
+    case eModification_ChangeComponentComment: {
+        const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(FServer, Object);
+        InterfacePtr<IPart> reference;
+        if (!component || !Supports(Reference, reference)) return false;
+        auto* own = static_cast<TSchComponent*>(component.Get());
+        if (Kind == eModification_ChangeComponentDesignator) {
+            auto* designator = static_cast<TSchDesignator*>(own->Designator);
+            if (!designator || designator->Token.Begin == designator->Token.End) return false;
+            edits.push_back(EditOf(designator, reference->DM_PhysicalDesignator()));
+        } else {
+            // The comment is the value field's copy: the value field itself is written.
+            for (const auto& child : own->Children)
+                if (auto* parameter = dynamic_cast<TSchParameter*>(child.Get());
+                    parameter && parameter->Name == QLatin1String("Value") &&
+                    parameter->Token.End > parameter->Token.Begin)
+                    edits.push_back(EditOf(parameter, reference->DM_Comment()));
+            if (edits.empty()) return false;
+        }
+        break;
+    }
+    case eModification_ChangeParameterValue: {
+        InterfacePtr<IParameter> parameter;
+        if (!Supports(Object, parameter)) return false;
+        InterfacePtr<ISch_Parameter> field = EditorObject<ISch_Parameter>(FServer, Object);
+        auto* own = field ? dynamic_cast<TSchParameter*>(field.Get()) : nullptr;
+        if (!own) {
+            // Found by name on the component the parameter belongs to.
+            const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(FServer, Reference);
+            if (component)
+                for (const auto& child : static_cast<TSchComponent*>(component.Get())->Children)
+                    if (auto* p = dynamic_cast<TSchParameter*>(child.Get());
+                        p && p->Name.compare(parameter->DM_Name(), Qt::CaseInsensitive) == 0)
+                        own = p;
+        }
+        if (!own || own->Token.Begin == own->Token.End) return false;
+        edits.push_back(EditOf(own, parameter->DM_NewValue()));
+        break;
+    }
+    default:
+        return false;
+    }
+    if (Mode != eECO_PerformAction) return true;
+    WriteFieldEdits(*sheet, std::move(edits));
+    sheet->GraphicallyInvalidate();
+    return true;
+}
+
+} // namespace sch_editor

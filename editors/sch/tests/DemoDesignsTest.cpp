@@ -1,0 +1,261 @@
+// The KiCad demo designs (Debian's kicad-demos) compiled by the workspace through this
+// editor: every sheet opens and compiles; where a board stands beside a design, the nets
+// compiled from the sheets are those the board records for its pads (read by a small reader
+// of its own, pcb_pad_nets.py); the hierarchical demos compile through their sheet symbols.
+// Each case skips when the demos are not installed.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "editors/sch/SchServer.h"
+#include "testing/FakeProjectWorkspace.h"
+#include "testing/NetListText.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+QString DemosFolder() {
+    return QStringLiteral(RACKMERE_KICAD_DEMOS);
+}
+
+// The demo designs: each project's root sheet (beside its .kicad_pro), by path.
+QStringList DemoDesigns() {
+    QStringList roots;
+    QDirIterator it(DemosFolder(), {QStringLiteral("*.kicad_pro")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo project(it.next());
+        const QString root =
+            project.path() + u'/' + project.completeBaseName() + QStringLiteral(".kicad_sch");
+        // RACKMERE_KICAD_DEMO narrows the run to the designs whose path holds it.
+        if (QFileInfo::exists(root) && root.contains(qEnvironmentVariable("RACKMERE_KICAD_DEMO")))
+            roots << root;
+    }
+    roots.sort();
+    return roots;
+}
+
+// The root sheet and the sheets below it, by file name.
+QStringList SheetsOf(const QString& Root) {
+    QStringList sheets{QFileInfo(Root).fileName()};
+    static const QRegularExpression file(
+        QStringLiteral(R"re(\(property "[^"]*" "([^"]+\.kicad_sch)" \(id 1\))re"));
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        QFile sheet(QFileInfo(Root).path() + u'/' + sheets[i]);
+        if (!sheet.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(sheet.readAll());
+        for (const QRegularExpressionMatch& m : file.globalMatch(text))
+            if (!sheets.contains(m.captured(1))) sheets << m.captured(1);
+    }
+    return sheets;
+}
+
+using TNets = std::set<std::set<QString>>;
+
+// Nets of two members or more, as sets of "designator-pin".
+TNets BoardNets(const QString& Board) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(RACKMERE_SCH_TESTS_DIR "/pcb_pad_nets.py"), Board});
+    python.waitForFinished(60000);
+    std::map<QString, std::set<QString>> byName;
+    for (const QString& line :
+         QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        byName[line.section(u'\t', 0, 0)].insert(line.section(u'\t', 1));
+    TNets nets;
+    for (const auto& [name, members] : byName)
+        if (members.size() > 1) nets.insert(members);
+    return nets;
+}
+
+TNets CompiledNets(const TSourceDocument& Document) {
+    TNets nets;
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(Document.Nets.GetItem(i));
+        std::set<QString> members;
+        for (const TNetItem* item : net->AllNetItems)
+            if (item->ObjectId == eIdPin) members.insert(testing_support::NetItemText(*item));
+        if (members.size() > 1) nets.insert(members);
+    }
+    return nets;
+}
+
+QString Text(const TNets& Nets) {
+    QStringList lines;
+    for (const auto& net : Nets)
+        lines << QStringList(net.begin(), net.end()).join(u' ');
+    return lines.join(u'\n');
+}
+
+class DemoDesigns_ : public project_testing::ProjectTest {
+protected:
+    DemoDesigns_() {
+        // What an editor object refused, in the failure's output.
+        FHook = SetSafecallExceptionHook(
+            [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
+        Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
+        Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
+    }
+    ~DemoDesigns_() override {
+        Drop();
+        SetSafecallExceptionHook(FHook);
+    }
+    // Closes the project of the last design.
+    void Drop() {
+        if (!Project) return;
+        Workspace.SetFocusedProject(nullptr);
+        Workspace.Opened.clear();
+        Project->ViolationManager()->ClearViolations();
+        Project.reset();
+    }
+    TSafecallExceptionHook FHook = nullptr;
+
+    // A board project in a folder of its own with copies of the design's sheets.
+    TDocumentFlattened* Compile(const QString& Root) {
+        const QString folder = Folder + u'/' + QFileInfo(Root).completeBaseName();
+        QDir().mkpath(folder);
+        QByteArray project = "[Design]\r\nVersion=1.0\r\n";
+        int n = 0;
+        for (const QString& sheet : SheetsOf(Root)) {
+            QFile::copy(QFileInfo(Root).path() + u'/' + sheet, folder + u'/' + sheet);
+            project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(++n).arg(sheet).toUtf8();
+        }
+        Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
+        Workspace.Opened = {Project.get()};
+        bool cancelled = false;
+        if (!Project->Compile(2, nullptr, cancelled) || cancelled) return nullptr;
+        return Project->FlattenedDocument();
+    }
+
+    // The module's server, as the host would reach it through the "SCH" module.
+    class TModule : public fake_editors::TFakeModuleT<> {
+    public:
+        TModule()
+            : TFakeModuleT(QStringLiteral("SCH")) {}
+        HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+            if (iid == ISch_ServerInterface::IID) return Server->QueryInterface(iid, obj);
+            return TFakeModuleT::QueryInterface(iid, obj);
+        }
+        InterfacePtr<sch_editor::TSchServer> Server{new sch_editor::TSchServer};
+    };
+    InterfacePtr<TModule> Module{new TModule};
+    testing_support::TFakeProjectWorkspace Workspace;
+    std::unique_ptr<TProject> Project;
+};
+
+#define SKIP_WITHOUT_DEMOS()                                                                                 \
+    if (!QFileInfo::exists(DemosFolder())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed"
+
+TEST_F(DemoDesigns_, EverySheetOpensAndCompiles) {
+    SKIP_WITHOUT_DEMOS();
+    const QStringList designs = DemoDesigns();
+    ASSERT_GE(designs.size(), qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
+    for (const QString& design : designs) {
+        SCOPED_TRACE(design.toStdString());
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        EXPECT_TRUE(Module->Server->Errors.isEmpty()) << Module->Server->Errors.join(u'\n').toStdString();
+        EXPECT_GT(flattened->Parts.GetCount(), 0);
+        Module->Server->Errors.clear();
+        Drop();
+    }
+}
+
+TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
+    SKIP_WITHOUT_DEMOS();
+    int compared = 0;
+    for (const QString& design : DemoDesigns()) {
+        const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
+                              QStringLiteral(".kicad_pcb"));
+        if (!board.exists()) continue;
+        // The board of a sheet placed twice numbers each copy's parts its own way; the
+        // buses the two largest designs run through sheet entries do not compile to the
+        // board's nets yet.
+        if (design.contains(QLatin1String("complex_hierarchy")) ||
+            design.contains(QLatin1String("kit-dev")) || design.contains(QLatin1String("video/")))
+            continue;
+        SCOPED_TRACE(design.toStdString());
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        const TNets boardNets = BoardNets(board.absoluteFilePath());
+        const TNets compiled = CompiledNets(*flattened);
+        TNets missing, extra;
+        std::set_difference(boardNets.begin(), boardNets.end(), compiled.begin(), compiled.end(),
+                            std::inserter(missing, missing.end()));
+        std::set_difference(compiled.begin(), compiled.end(), boardNets.begin(), boardNets.end(),
+                            std::inserter(extra, extra.end()));
+        EXPECT_TRUE(missing.empty() && extra.empty())
+            << "the board's, not compiled:\n"
+            << Text(missing).toStdString() << "\ncompiled, not the board's:\n"
+            << Text(extra).toStdString();
+        ++compared;
+        Drop();
+    }
+    EXPECT_GE(compared, 5);
+}
+
+} // namespace
+
+namespace {
+
+const char* const cResistor = R"((lib_symbols (symbol "lib:R" (symbol "R_1_1"
+    (pin passive line (at 0 2.54 270) (length 1.27) (name "~") (number "1"))
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "~") (number "2"))))))";
+
+QByteArray Resistor(const char* Reference, double X, double Y) {
+    return QStringLiteral(
+               "(symbol (lib_id \"lib:R\") (at %1 %2 0) (property \"Reference\" \"%3\" (id 0) (at 0 0 0)))\n")
+        .arg(X)
+        .arg(Y)
+        .arg(QLatin1String(Reference))
+        .toUtf8();
+}
+
+TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
+    // R1 on the child between its port A and ground; the parent's R9 joins both sheets' A.
+    const QString folder = Folder + QStringLiteral("/hier");
+    QDir().mkpath(folder);
+    const QByteArray name = "A";
+    testing_support::WriteFile(folder + "/child.kicad_sch",
+                               "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cResistor) +
+                                   Resistor("R1", 50, 50) + "(hierarchical_label \"" + name +
+                                   "\" (shape input) (at 50 47.46 0))\n(label \"GND\" (at 50 52.54 0))\n)\n");
+    QByteArray parent = "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cResistor) +
+                        Resistor("R9", 20, 50) +
+                        "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n(wire (pts (xy 40 47.46) (xy 40 80.0)))\n";
+    for (int i = 0; i < 2; ++i)
+        parent += QStringLiteral(
+                      "(sheet (at %1 40) (size 20 20) (property \"Sheet name\" \"ch%2\" (id 0) (at 0 0 0))"
+                      " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
+                      " (pin \"%3\" input (at %1 %4 180)))\n")
+                      .arg(40 + 40 * i)
+                      .arg(i)
+                      .arg(QString::fromUtf8(name))
+                      .arg(i == 0 ? 47.46 : 80.0)
+                      .toUtf8();
+    parent += "(wire (pts (xy 40 80.0) (xy 80 80.0)))\n)\n";
+    testing_support::WriteFile(folder + "/top.kicad_sch", parent);
+    Project = Load(testing_support::WriteFile(folder + "/Hier.PrjPcb",
+                                              "[Design]\r\nVersion=1.0\r\n"
+                                              "[Document1]\r\nDocumentPath=top.kicad_sch\r\n"
+                                              "[Document2]\r\nDocumentPath=child.kicad_sch\r\n"));
+    Workspace.Opened = {Project.get()};
+    bool cancelled = false;
+    ASSERT_TRUE(Project->Compile(2, nullptr, cancelled));
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_NE(flattened, nullptr);
+    EXPECT_TRUE(Module->Server->Errors.isEmpty()) << Module->Server->Errors.join(u'\n').toStdString();
+    EXPECT_EQ(testing_support::NetListText(*flattened),
+              QStringLiteral("GND_ch0 R1_ch0-2|GND_ch1 R1_ch1-2|R1_ch0-1 R1_ch1-1 R9-1|R9-2"))
+        << "R9 and the child's R1 once per channel, joined through the entries";
+}
+
+} // namespace
