@@ -242,6 +242,7 @@ private:
             const sch::TLocation c = place(Need(Item, "center"));
             const int32_t r = MilsOf(Coord(Need(Item, "radius"), 1));
             drawing->Vertices = {c, {c.X + r, c.Y}};
+            drawing->Circle = true;
         } else if (head == "arc") {
             const uint32_t mid = D.Find(Item, "mid");
             if (mid != cSExprNone) {
@@ -285,6 +286,8 @@ private:
         const uint32_t effects = D.Find(Property, "effects");
         for (uint32_t c : D.Children(effects))
             if (D.Raw(c) == "hide") AField->Hidden = true;
+        if (const uint32_t size = D.Find(D.Find(effects, "font"), "size"); size != cSExprNone)
+            AField->TextHeight = std::max(1, MilsOf(Coord(size, 1)));
         AField->SetBounds(AField->Location.X, AField->Location.Y, AField->Location.X + 50,
                           AField->Location.Y + 50);
         return AField;

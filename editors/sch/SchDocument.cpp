@@ -1,16 +1,20 @@
 #include "editors/sch/SchDocument.h"
 
+#include <QFileInfo>
+
+#include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace sch_editor {
 
 TSchDocument::TSchDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TSchServer& AServer)
     : TServerDocument(AModule, AKind, AFileName)
-    , FServer(AServer) {}
+    , FServer(&AServer) {}
 
 TSchDocument::~TSchDocument() {
-    FServer.Close(FFileName);
+    FServer->Close(FFileName);
 }
 
 bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
@@ -21,10 +25,31 @@ bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
     return TServerDocument::GetInterface(iid, obj);
 }
 
-void TSchDocument::CreateViews() {}
+namespace {
+
+// The document's one view: the sheet, read-only.
+class TSchEditorView : public TServerDocumentEditorView {
+public:
+    TSchEditorView(IServerDocument* ADocument, TSchSheetView* AForm)
+        : TServerDocumentEditorView(QStringLiteral("SchematicEditor"), ADocument, AForm) {}
+    ~TSchEditorView() override { delete Form(); }
+};
+
+} // namespace
+
+void TSchDocument::CreateViews() {
+    FView = new TSchSheetView([this] {
+        TSchSheet* sheet = FServer->OpenSheet(FFileName);
+        if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FFileName).Get());
+        return sheet;
+    });
+    FView->resize(1100, 780);
+    FView->setWindowTitle(QFileInfo(FFileName).fileName());
+    AddView(InterfacePtr<IServerDocumentView>(new TSchEditorView(this, FView)));
+}
 
 LongBool TSchDocument::LoadFromFile() {
-    return FServer.GetSchDocumentByPath(FFileName) ? -1 : 0;
+    return FServer->GetSchDocumentByPath(FFileName) ? -1 : 0;
 }
 
 namespace {
@@ -47,13 +72,13 @@ template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
 bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                                    const InterfacePtr<IDMObject>& Object,
                                    const InterfacePtr<IDMObject>& Reference) {
-    TSchSheet* sheet = FServer.OpenSheet(FFileName);
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
     if (!sheet) return false;
     std::vector<TFieldEdit> edits;
     switch (Kind) {
     case eModification_ChangeComponentDesignator:
     case eModification_ChangeComponentComment: {
-        const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(FServer, Object);
+        const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(*FServer, Object);
         InterfacePtr<IPart> reference;
         if (!component || !Supports(Reference, reference)) return false;
         auto* own = static_cast<TSchComponent*>(component.Get());
@@ -75,11 +100,11 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     case eModification_ChangeParameterValue: {
         InterfacePtr<IParameter> parameter;
         if (!Supports(Object, parameter)) return false;
-        InterfacePtr<ISch_Parameter> field = EditorObject<ISch_Parameter>(FServer, Object);
+        InterfacePtr<ISch_Parameter> field = EditorObject<ISch_Parameter>(*FServer, Object);
         auto* own = field ? dynamic_cast<TSchParameter*>(field.Get()) : nullptr;
         if (!own) {
             // Found by name on the component the parameter belongs to.
-            const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(FServer, Reference);
+            const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(*FServer, Reference);
             if (component)
                 for (const auto& child : static_cast<TSchComponent*>(component.Get())->Children)
                     if (auto* p = dynamic_cast<TSchParameter*>(child.Get());
@@ -95,7 +120,7 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     }
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
-    sheet->GraphicallyInvalidate();
+    if (FView) FView->update();
     return true;
 }
 

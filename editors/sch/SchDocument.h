@@ -42,7 +42,9 @@ protected:
     LongBool LoadFromFile() override;
 
 private:
-    TSchServer& FServer;
+    // Held: the module lets go of its server before its documents.
+    InterfacePtr<TSchServer> FServer;
+    class TSchSheetView* FView = nullptr; // the view's form, owned by the view
 };
 
 } // namespace sch_editor

@@ -181,6 +181,8 @@ public:
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
+    // A circle: its centre and a point on it.
+    bool Circle = false;
 };
 
 // A field of a component or sheet symbol, and where its value stands in the file (a
@@ -216,6 +218,8 @@ public:
     // The value as read, so that only a changed value is written.
     QString FileValue;
     int32_t Orientation = 0;
+    // The text's height in mils.
+    int32_t TextHeight = 50;
 };
 
 class TSchParameter : public TSchParameterT<ISch_ParameterDefault> {
