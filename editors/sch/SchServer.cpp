@@ -68,6 +68,10 @@ void TSchServer::Close(const QString& APath) {
     FSheets.erase(QFileInfo(APath).absoluteFilePath());
 }
 
+void TSchServer::Adopt(const QString& APath, const InterfacePtr<TSchSheet>& ASheet) {
+    FSheets[QFileInfo(APath).absoluteFilePath()] = ASheet;
+}
+
 InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId, int32_t) {
     // Parameters only: a compile adds them to ports; a change order never draws objects here.
     if (AObjectId != sch::eParameter) return nullptr;

@@ -71,6 +71,8 @@ public:
     TSchSheet* Reload(const QString& APath);
     // Lets go of the sheet (its document closed).
     void Close(const QString& APath);
+    // Holds a sheet read elsewhere as the path's (benchmarks read from memory).
+    void Adopt(const QString& APath, const InterfacePtr<TSchSheet>& ASheet);
 
     InterfacePtr<ISch_Document> Current;
     // What went wrong reading files, one located message each, in order.
