@@ -22,6 +22,10 @@ bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
         *obj = static_cast<IECO*>(this);
         return true;
     }
+    if (iid == IHighlightedDocument::IID) {
+        *obj = static_cast<IHighlightedDocument*>(this);
+        return true;
+    }
     return TServerDocument::GetInterface(iid, obj);
 }
 
@@ -45,7 +49,8 @@ void TSchDocument::CreateViews() {
     });
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
-    AddView(InterfacePtr<IServerDocumentView>(new TSchEditorView(this, FView)));
+    TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
+        new TSchEditorView(static_cast<IServerDocumentImpl*>(this), FView)));
 }
 
 LongBool TSchDocument::LoadFromFile() {
@@ -68,6 +73,55 @@ template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
 }
 
 } // namespace
+
+void TSchDocument::Redraw() {
+    if (FView) FView->update();
+}
+
+void TSchDocument::Mark(const InterfacePtr<IDMObject>& AObject) {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet || !AObject) return;
+    void* handle = AObject->DM_SCHObjectHandle();
+    if (handle && sheet->Holds(handle)) sheet->Highlighted.insert(handle);
+}
+
+void TSchDocument::HL_Register_NetItem(const InterfacePtr<INetItem>& ANetItem) {
+    FRegistered.emplace_back(ANetItem.Get());
+    Mark(InterfacePtr<IDMObject>(ANetItem.Get()));
+}
+
+void TSchDocument::HL_Register_Part(const InterfacePtr<IPart>& APart) {
+    FRegistered.emplace_back(APart.Get());
+    Mark(InterfacePtr<IDMObject>(APart.Get()));
+}
+
+void TSchDocument::HL_Register_Component(const InterfacePtr<IComponent>& AComponent) {
+    FRegistered.emplace_back(AComponent.Get());
+    Mark(InterfacePtr<IDMObject>(AComponent.Get()));
+}
+
+void TSchDocument::HL_UnRegister_Object(const InterfacePtr<IDMObject>& AnObject) {
+    std::erase_if(FRegistered, [&](const auto& o) { return o.Get() == AnObject.Get(); });
+    if (TSchSheet* sheet = FServer->OpenSheet(FFileName); sheet && AnObject)
+        sheet->Highlighted.erase(AnObject->DM_SCHObjectHandle());
+}
+
+void TSchDocument::HL_UnRegister_AllObjects() {
+    FRegistered.clear();
+    if (TSchSheet* sheet = FServer->OpenSheet(FFileName)) sheet->Highlighted.clear();
+    Redraw();
+}
+
+void TSchDocument::HL_SetHighlightedNet(const InterfacePtr<INet>& ANet) {
+    FNet = ANet;
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet) return;
+    sheet->Highlighted.clear();
+    if (ANet)
+        for (int32_t i = 0, n = ANet->DM_AllNetItemCount(); i < n; ++i)
+            Mark(InterfacePtr<IDMObject>(ANet->DM_AllNetItems(i).Get()));
+    Redraw();
+}
 
 bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                                    const InterfacePtr<IDMObject>& Object,

@@ -471,6 +471,9 @@ public:
     std::function<void()> Changed;
     // Every object of the sheet by its container interface's address.
     std::unordered_set<IInterface*> Live;
+    // The objects a navigation highlights (by container address); the rest is drawn dimmed
+    // while there are any.
+    std::unordered_set<const void*> Highlighted;
     // The tokens of the fields' values, which a change rewrites (and shifts when one
     // before them changes length).
     std::vector<TFileToken*> Tokens;

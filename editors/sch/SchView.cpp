@@ -1,6 +1,7 @@
 #include "editors/sch/SchView.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,17 +25,94 @@ const QColor cPower(132, 0, 0);
 const QColor cPort(132, 72, 0);
 const QColor cSheet(132, 0, 132);
 const QColor cSelected(255, 102, 0);
+const QColor cHighlighted(230, 0, 230);
 
 QPointF P(const sch::TLocation& L) {
     return QPointF(L.X, L.Y);
 }
 
+sch::TLocation HotSpot(const TSchPin& APin) {
+    sch::TLocation hot = APin.Location;
+    const int32_t l = APin.PinLength;
+    switch (APin.Orientation) {
+    case sch::eRotate90:
+        hot.Y += l;
+        break;
+    case sch::eRotate180:
+        hot.X -= l;
+        break;
+    case sch::eRotate270:
+        hot.Y -= l;
+        break;
+    default:
+        hot.X += l;
+        break;
+    }
+    return hot;
+}
+
+bool OnSegment(const sch::TLocation& P, const sch::TLocation& A, const sch::TLocation& B) {
+    const int64_t cross = int64_t(B.X - A.X) * (P.Y - A.Y) - int64_t(B.Y - A.Y) * (P.X - A.X);
+    return cross == 0 && P.X >= std::min(A.X, B.X) && P.X <= std::max(A.X, B.X) &&
+           P.Y >= std::min(A.Y, B.Y) && P.Y <= std::max(A.Y, B.Y);
+}
+
+// The wires of the highlighted objects' nets: those that reach a highlighted pin, label or
+// port, and the wires those reach in turn.
+std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
+    std::unordered_set<const void*> lit;
+    if (Sheet.Highlighted.empty()) return lit;
+    std::vector<sch::TLocation> points;
+    std::vector<const TSchWire*> wires;
+    std::function<void(const std::vector<InterfacePtr<ISch_BasicContainer>>&, bool)> collect =
+        [&](const auto& Children, bool Inside) {
+            for (const auto& child : Children) {
+                const bool on =
+                    Inside || Sheet.Highlighted.count(static_cast<const IInterface*>(child.Get())) != 0;
+                if (auto* wire = dynamic_cast<const TSchWire*>(child.Get());
+                    wire && wire->ObjectId == sch::eWire)
+                    wires.push_back(wire);
+                else if (auto* pin = dynamic_cast<const TSchPin*>(child.Get()); pin && on)
+                    points.push_back(HotSpot(*pin));
+                else if (auto* mark = dynamic_cast<const TSchMark*>(child.Get()); mark && on)
+                    points.push_back(mark->Location);
+                else if (auto* port = dynamic_cast<const TSchPort*>(child.Get()); port && on)
+                    points.push_back(port->Location);
+                if (auto* component = dynamic_cast<const TSchComponent*>(child.Get()))
+                    collect(component->Children, on);
+                if (auto* symbol = dynamic_cast<const TSchSheetSymbol*>(child.Get()))
+                    collect(symbol->Children, on);
+            }
+        };
+    collect(Sheet.Children, false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const TSchWire* wire : wires) {
+            if (lit.count(wire)) continue;
+            bool touches = false;
+            for (size_t i = 1; i < wire->Vertices.size() && !touches; ++i)
+                for (const sch::TLocation& p : points)
+                    if (OnSegment(p, wire->Vertices[i - 1], wire->Vertices[i])) {
+                        touches = true;
+                        break;
+                    }
+            if (!touches) continue;
+            lit.insert(wire);
+            points.insert(points.end(), wire->Vertices.begin(), wire->Vertices.end());
+            grew = true;
+        }
+    }
+    return lit;
+}
+
 class TDrawing {
 public:
-    TDrawing(QPainter& APainter, const QTransform& ATransform)
+    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet)
         : FPainter(APainter)
         , FTransform(ATransform)
-        , FScale(std::hypot(ATransform.m11(), ATransform.m12())) {}
+        , FScale(std::hypot(ATransform.m11(), ATransform.m12()))
+        , FSheet(ASheet)
+        , FLit(LitWires(ASheet)) {}
 
     void Children(const std::vector<InterfacePtr<ISch_BasicContainer>>& AChildren, bool ASelected) {
         for (const auto& child : AChildren)
@@ -42,7 +120,16 @@ public:
     }
 
 private:
-    QColor Colour(const QColor& A, bool Selected) const { return Selected ? cSelected : A; }
+    // Selected objects in their colour; while a navigation highlights objects, those in
+    // theirs and the rest faded.
+    QColor Colour(const QColor& A, bool Selected) const {
+        if (Selected) return cSelected;
+        if (FHighlight) return cHighlighted;
+        if (FSheet.Highlighted.empty()) return A;
+        QColor faded = A;
+        faded.setAlpha(70);
+        return faded;
+    }
 
     void Pen(const QColor& Colour, double WidthMils) {
         QPen pen(Colour, std::max(1.0, WidthMils * FScale));
@@ -80,10 +167,20 @@ private:
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!Supports(AObject, drawn)) return;
+        const bool highlighted = FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
+                                 FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0;
+        const bool outer = FHighlight;
+        FHighlight = FHighlight || highlighted;
+        Draw(AObject, drawn, AOwnerSelected);
+        FHighlight = outer;
+    }
+
+    void Draw(ISch_BasicContainer* AObject, const InterfacePtr<ISch_GraphicalObject>& drawn,
+              bool AOwnerSelected) {
         const bool selected = AOwnerSelected || drawn->GetState_Selection();
         if (auto* wire = dynamic_cast<TSchWire*>(AObject)) {
             const bool bus = wire->ObjectId == sch::eBus;
-            Pen(Colour(bus ? cBus : cWire, selected), bus ? 12 : 6);
+            Pen(Colour(bus ? cBus : cWire, selected), bus ? 12 : FHighlight ? 14 : 6);
             for (size_t i = 1; i < wire->Vertices.size(); ++i)
                 Line(wire->Vertices[i - 1], wire->Vertices[i]);
         } else if (auto* mark = dynamic_cast<TSchMark*>(AObject)) {
@@ -183,23 +280,8 @@ private:
 
     void Pin(const TSchPin& APin, bool Selected) {
         if (APin.Hidden) return;
-        sch::TLocation hot = APin.Location;
-        const int32_t l = APin.PinLength;
-        switch (APin.Orientation) {
-        case sch::eRotate90:
-            hot.Y += l;
-            break;
-        case sch::eRotate180:
-            hot.X -= l;
-            break;
-        case sch::eRotate270:
-            hot.Y -= l;
-            break;
-        default:
-            hot.X += l;
-            break;
-        }
-        Pen(Colour(cPin, Selected), 6);
+        const sch::TLocation hot = HotSpot(APin);
+        Pen(Colour(cPin, Selected), FHighlight ? 14 : 6);
         Line(APin.Location, hot);
         const bool vertical = APin.Orientation == sch::eRotate90 || APin.Orientation == sch::eRotate270;
         const sch::TLocation middle{(APin.Location.X + hot.X) / 2, (APin.Location.Y + hot.Y) / 2};
@@ -210,6 +292,9 @@ private:
     QPainter& FPainter;
     const QTransform& FTransform;
     double FScale;
+    const TSchSheet& FSheet;
+    const std::unordered_set<const void*> FLit;
+    bool FHighlight = false;
 };
 
 } // namespace
@@ -230,7 +315,7 @@ void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransf
     Painter.fillRect(paper, cPaper);
     Painter.setPen(QPen(cBorder, 1));
     Painter.drawRect(paper.adjusted(4, 4, -4, -4));
-    TDrawing(Painter, Transform).Children(Sheet.Children, false);
+    TDrawing(Painter, Transform, Sheet).Children(Sheet.Children, false);
     Painter.restore();
 }
 

@@ -13,6 +13,7 @@
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -30,6 +31,36 @@ public:
 private:
     QString FDesignator;
 };
+
+// What the Navigator broadcasts when the user picks a net: navigate to it and highlight it
+// in the editors (flags 2 and 4).
+class TNetNavigation : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
+public:
+    TNetNavigation(const QString& APath, const InterfacePtr<IInterface>& ANet)
+        : FPath(APath)
+        , FNet(ANet) {}
+    int32_t GetCode() override { return 150; }
+    QString GetDescription() override { return FPath; }
+    InterfacePtr<IInterface> GetObject() override { return FNet; }
+    uint8_t GetFlags() override { return 2 | 4; }
+
+private:
+    QString FPath;
+    InterfacePtr<IInterface> FNet;
+};
+
+int Pixels(const QImage& Image, const QColor& Colour) {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QColor c = Image.pixelColor(x, y);
+            if (std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                    std::abs(c.blue() - Colour.blue()) <
+                60)
+                ++n;
+        }
+    return n;
+}
 
 QWidget* SheetView() {
     for (QWidget* widget : QApplication::allWidgets())
@@ -90,6 +121,18 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     }
     ASSERT_TRUE(r1) << designators.join(u' ').toStdString();
     EXPECT_GT(sheet->DM_PartCount(), 40);
+
+    // The net of R1's first pin picked in the Navigator: highlighted on the sheet.
+    ASSERT_GT(r1->DM_PinCount(), 0);
+    const InterfacePtr<INet> net = r1->DM_Pins(0)->DM_OwnerNetLogical();
+    ASSERT_TRUE(net);
+    EXPECT_EQ(Pixels(view->grab().toImage(), QColor(230, 0, 230)), 0);
+    client->BroadcastNotification(InterfacePtr<INotification>(
+        static_cast<IViewNotificationStub*>(new TNetNavigation(path, InterfacePtr<IInterface>(net.Get())))));
+    QApplication::processEvents();
+    const QImage highlighted = SaveScreenshot(*view, QStringLiteral("kicad-navigator"));
+    EXPECT_GT(Pixels(highlighted, QColor(230, 0, 230)), 30)
+        << "the net " << net->DM_NetName().toStdString() << " is drawn highlighted";
 
     // The change order, as the workspace executes it: validated, then performed.
     InterfacePtr<IECO> eco;
