@@ -18,7 +18,9 @@ public:
     }
 
 protected:
+    // Only KiCad sheets: the schematic kind's other formats have no reader here.
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        if (!FileName.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return nullptr;
         return TServerDocument::Make<TSchDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
                                                    *FServer);
     }

@@ -1,6 +1,6 @@
-// KiCad sheets in the running program: Rackmere opens a copy of the demo workspace and its
-// KiCad board project's sheet, which the installed schematic editor module ("SCH") reads
-// and shows; the workspace compiles the project from the editor's sheets; a change order
+// KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad
+// workspace (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module
+// ("SCH") reads and shows; the workspace compiles the project from the editor's sheets; a change order
 // renames a part through the editor's document, which writes the new designator into the
 // file and changes no other byte. Skips when the demo's sheets are not in the workspace
 // (scripts/setup copies them from kicad-demos). Run in a child process, so that the host's
@@ -79,7 +79,7 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     if (!QFileInfo::exists(path)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
     const QByteArray before = testing_support::ReadFile(path);
 
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"), path});
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), path});
     const InterfacePtr<IClient> client = Client();
     ASSERT_TRUE(client);
     InterfacePtr<IServerDocument> document = client->GetDocumentByPath(path);

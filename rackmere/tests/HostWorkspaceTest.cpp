@@ -719,8 +719,8 @@ TEST(HostWorkspaceChild, DISABLED_OpensTheWorkspaceNamedOnItsCommandLine) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace) << "the devices view reaches the workspace by its export";
     EXPECT_EQ(Slashed(workspace->DM_WorkspaceFullPath()), path);
-    EXPECT_EQ(J(ProjectNames(workspace)), "Free Documents | Blinky.PrjFpg | Board.PrjPcb | PicProgrammer.PrjPcb");
-    EXPECT_EQ(workspace->DM_FocusedProject()->DM_ProjectFileName(), "PicProgrammer.PrjPcb");
+    EXPECT_EQ(J(ProjectNames(workspace)), "Free Documents | Blinky.PrjFpg | Board.PrjPcb");
+    EXPECT_EQ(workspace->DM_FocusedProject()->DM_ProjectFileName(), "Board.PrjPcb");
     EXPECT_EQ(workspace->DM_Projects(1)->DM_LogicalDocumentCount(), 3);
     EXPECT_EQ(host.Send("Atlasdesk:SaveObject", "ObjectKind=Workspace"), "ObjectKind=Workspace|Result=True");
     EXPECT_EQ(host.Send("Atlasdesk:CloseObject", "Quit=True"), "Result=True");
@@ -731,10 +731,10 @@ TEST(HostWorkspaceChild, DISABLED_ReopensTheLastWorkspace) {
     host_driver::TWorkspaceHost host({});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->DM_ProjectCount() == 4; }, 10000));
-    EXPECT_EQ(J(ProjectNames(workspace)), "Free Documents | Blinky.PrjFpg | Board.PrjPcb | PicProgrammer.PrjPcb");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->DM_ProjectCount() == 3; }, 10000));
+    EXPECT_EQ(J(ProjectNames(workspace)), "Free Documents | Blinky.PrjFpg | Board.PrjPcb");
     EXPECT_EQ(Slashed(workspace->DM_WorkspaceFullPath()), path);
-    EXPECT_EQ(workspace->DM_FocusedProject()->DM_ProjectFileName(), "PicProgrammer.PrjPcb");
+    EXPECT_EQ(workspace->DM_FocusedProject()->DM_ProjectFileName(), "Board.PrjPcb");
 }
 
 TEST(HostWorkspaceRun, RackmereOpensTheWorkspaceNamedOnItsCommandLineAndReopensItAtTheNextStart) {

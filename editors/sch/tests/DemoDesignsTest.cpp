@@ -108,6 +108,9 @@ protected:
         Drop();
         SetSafecallExceptionHook(FHook);
     }
+    // Compiles a project of the sheets (file name, text) written to a folder of the name;
+    // the flattened design's nets (testing/NetListText.h), or what went wrong.
+    QString CompileSheets(const QString& Name, const std::vector<std::pair<QString, QByteArray>>& Sheets);
     // Closes the project of the last design.
     void Drop() {
         if (!Project) return;
@@ -206,9 +209,13 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
 
 namespace {
 
-const char* const cResistor = R"((lib_symbols (symbol "lib:R" (symbol "R_1_1"
+// A resistor: pin 1 stands 2.54 mm above its anchor, pin 2 as far below (Y down); and the
+// ground symbol, whose hidden power pin names the net.
+const char* const cSymbols = R"((lib_symbols (symbol "lib:R" (symbol "R_1_1"
     (pin passive line (at 0 2.54 270) (length 1.27) (name "~") (number "1"))
-    (pin passive line (at 0 -2.54 90) (length 1.27) (name "~") (number "2"))))))";
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "~") (number "2"))))
+  (symbol "power:GND" (power) (symbol "GND_0_1"
+    (pin power_in line (at 0 0 270) (length 0) hide (name "GND") (number "1"))))))";
 
 QByteArray Resistor(const char* Reference, double X, double Y) {
     return QStringLiteral(
@@ -219,41 +226,105 @@ QByteArray Resistor(const char* Reference, double X, double Y) {
         .toUtf8();
 }
 
+QByteArray KicadSheet(const QByteArray& Items) {
+    return "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cSymbols) + Items + ")\n";
+}
+
+} // namespace
+
+QString DemoDesigns_::CompileSheets(const QString& Name,
+                                    const std::vector<std::pair<QString, QByteArray>>& Sheets) {
+    Drop();
+    const QString folder = Folder + u'/' + Name;
+    QDir().mkpath(folder);
+    QByteArray project = "[Design]\r\nVersion=1.0\r\n";
+    for (size_t i = 0; i < Sheets.size(); ++i) {
+        testing_support::WriteFile(folder + u'/' + Sheets[i].first, Sheets[i].second);
+        project +=
+            QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(Sheets[i].first).toUtf8();
+    }
+    Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
+    Workspace.Opened = {Project.get()};
+    bool cancelled = false;
+    if (!Project->Compile(2, nullptr, cancelled) || !Project->FlattenedDocument())
+        return QStringLiteral("no compile");
+    if (!Module->Server->Errors.isEmpty()) return Module->Server->Errors.join(u'\n');
+    return testing_support::NetListText(*Project->FlattenedDocument());
+}
+
+namespace {
+
+TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
+    // R1 at (10, 10): its pin 2 ends at (10, 12.54); R2 at (30, 10): at (30, 12.54).
+    const QByteArray r12 = Resistor("R1", 10, 10) + Resistor("R2", 30, 10);
+    struct TCase {
+        const char* What;
+        std::vector<std::pair<QString, QByteArray>> Sheets;
+        const char* Nets;
+    };
+    const std::vector<TCase> cases = {
+        {"one wire",
+         {{"a.kicad_sch", KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "R1-1|R1-2 R2-2|R2-1"},
+        {"labels on the wires' ends",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 20 12.54)))\n(label \"A\" (at 20 12.54 0))\n"
+                            "(wire (pts (xy 30 12.54) (xy 40 12.54)))\n(label \"A\" (at 40 12.54 0))\n")}},
+         "A A R1-2 R2-2|R1-1|R2-1"},
+        {"a label on a wire's middle",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 20 12.54)))\n(label \"A\" (at 15 12.54 0))\n"
+                            "(wire (pts (xy 30 12.54) (xy 40 12.54)))\n(label \"A\" (at 35 12.54 0))\n")}},
+         "A A R1-2 R2-2|R1-1|R2-1"},
+        {"a junction where a third pin meets the wire",
+         {{"a.kicad_sch", KicadSheet(r12 + Resistor("R3", 20, 15.08) +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n"
+                                     "(junction (at 20 12.54))\n")}},
+         "R1-1|R1-2 R2-2 R3-1|R2-1|R3-2"},
+        {"a bus whose members are named at both wires",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 15 12.54)))\n(label \"D0\" (at 15 12.54 0))\n"
+                            "(bus (pts (xy 17.54 20) (xy 27.54 20)))\n(label \"D[0..1]\" (at 20 20 0))\n"
+                            "(bus_entry (at 15 12.54) (size 2.54 2.54))\n"
+                            "(wire (pts (xy 30 12.54) (xy 25 12.54)))\n(label \"D0\" (at 25 12.54 0))\n")}},
+         "D0 D0 D0 R1-2 R2-2|D1|D[0..1]|R1-1|R2-1"},
+        {"ground on two sheets",
+         {{"a.kicad_sch",
+           KicadSheet(Resistor("R1", 10, 10) + "(symbol (lib_id \"power:GND\") (at 10 12.54 0) (property "
+                                               "\"Reference\" \"#PWR1\" (id 0) (at 0 0 0)))\n")},
+          {"b.kicad_sch",
+           KicadSheet(Resistor("R2", 30, 10) + "(symbol (lib_id \"power:GND\") (at 30 12.54 0) (property "
+                                               "\"Reference\" \"#PWR2\" (id 0) (at 0 0 0)))\n")}},
+         "$GND $GND R1-2 R2-2|R1-1|R2-1"},
+        // The no-connect mark stands on pin 1's net (an item without a name); pin 2 is alone.
+        {"a no-connect and an unconnected pin",
+         {{"a.kicad_sch", KicadSheet(Resistor("R1", 10, 10) + "(no_connect (at 10 7.46))\n")}},
+         " R1-1|R1-2"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
+            << c.What;
+}
+
 TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
     // R1 on the child between its port A and ground; the parent's R9 joins both sheets' A.
-    const QString folder = Folder + QStringLiteral("/hier");
-    QDir().mkpath(folder);
-    const QByteArray name = "A";
-    testing_support::WriteFile(folder + "/child.kicad_sch",
-                               "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cResistor) +
-                                   Resistor("R1", 50, 50) + "(hierarchical_label \"" + name +
-                                   "\" (shape input) (at 50 47.46 0))\n(label \"GND\" (at 50 52.54 0))\n)\n");
-    QByteArray parent = "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cResistor) +
-                        Resistor("R9", 20, 50) +
-                        "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n(wire (pts (xy 40 47.46) (xy 40 80.0)))\n";
+    const QByteArray child =
+        KicadSheet(Resistor("R1", 50, 50) + "(hierarchical_label \"A\" (shape input) (at 50 47.46 0))\n"
+                                            "(label \"GND\" (at 50 52.54 0))\n");
+    QByteArray parent = Resistor("R9", 20, 50) + "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n"
+                                                 "(wire (pts (xy 40 47.46) (xy 40 80.0)))\n"
+                                                 "(wire (pts (xy 40 80.0) (xy 80 80.0)))\n";
     for (int i = 0; i < 2; ++i)
         parent += QStringLiteral(
                       "(sheet (at %1 40) (size 20 20) (property \"Sheet name\" \"ch%2\" (id 0) (at 0 0 0))"
                       " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
-                      " (pin \"%3\" input (at %1 %4 180)))\n")
+                      " (pin \"A\" input (at %1 %3 180)))\n")
                       .arg(40 + 40 * i)
                       .arg(i)
-                      .arg(QString::fromUtf8(name))
                       .arg(i == 0 ? 47.46 : 80.0)
                       .toUtf8();
-    parent += "(wire (pts (xy 40 80.0) (xy 80 80.0)))\n)\n";
-    testing_support::WriteFile(folder + "/top.kicad_sch", parent);
-    Project = Load(testing_support::WriteFile(folder + "/Hier.PrjPcb",
-                                              "[Design]\r\nVersion=1.0\r\n"
-                                              "[Document1]\r\nDocumentPath=top.kicad_sch\r\n"
-                                              "[Document2]\r\nDocumentPath=child.kicad_sch\r\n"));
-    Workspace.Opened = {Project.get()};
-    bool cancelled = false;
-    ASSERT_TRUE(Project->Compile(2, nullptr, cancelled));
-    TDocumentFlattened* flattened = Project->FlattenedDocument();
-    ASSERT_NE(flattened, nullptr);
-    EXPECT_TRUE(Module->Server->Errors.isEmpty()) << Module->Server->Errors.join(u'\n').toStdString();
-    EXPECT_EQ(testing_support::NetListText(*flattened),
+    EXPECT_EQ(CompileSheets(QStringLiteral("hier"),
+                            {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}}),
               QStringLiteral("GND_ch0 R1_ch0-2|GND_ch1 R1_ch1-2|R1_ch0-1 R1_ch1-1 R9-1|R9-2"))
         << "R9 and the child's R1 once per channel, joined through the entries";
 }
