@@ -329,4 +329,15 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
         << "R9 and the child's R1 once per channel, joined through the entries";
 }
 
+TEST_F(DemoDesigns_, ASheetWhoseChildFileIsMissingCompilesTheRest) {
+    const QByteArray parent =
+        Resistor("R9", 20, 50) +
+        "(sheet (at 40 40) (size 20 20) (property \"Sheet name\" \"gone\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"gone.kicad_sch\" (id 1) (at 0 0 0)))\n";
+    EXPECT_EQ(CompileSheets(QStringLiteral("missing"), {{"top.kicad_sch", KicadSheet(parent)}}),
+              QStringLiteral("R9-1|R9-2"));
+    EXPECT_TRUE(Env.Lines().join(u'\n').contains(QLatin1String("gone.kicad_sch")))
+        << "the workspace names the missing sheet: " << Env.Lines().join(u'\n').toStdString();
+}
+
 } // namespace
