@@ -182,8 +182,10 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         // The board of a sheet placed twice numbers each copy's parts its own way; the
         // buses the two largest designs run through sheet entries do not compile to the
         // board's nets yet.
-        if (design.contains(QLatin1String("complex_hierarchy")) ||
-            design.contains(QLatin1String("kit-dev")) || design.contains(QLatin1String("video/")))
+        // (RACKMERE_KICAD_DEMO naming one of them compares it all the same.)
+        if (!qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") &&
+            (design.contains(QLatin1String("complex_hierarchy")) ||
+             design.contains(QLatin1String("kit-dev")) || design.contains(QLatin1String("video/"))))
             continue;
         SCOPED_TRACE(design.toStdString());
         TDocumentFlattened* flattened = Compile(design);
