@@ -211,6 +211,10 @@ private:
 
     void ReadPort(uint32_t Item) {
         auto* port = FSheet->Add(new TSchPort(D.Text(D.Item(Item, 1))));
+        // On its own sheet a hierarchical label names the net as a local label of its name
+        // does: both join (the port alone would reach only the parent's entry).
+        TSchMark* label = Mark(Item, sch::eNetLabel, port->Text);
+        label->Implied = true;
         const uint32_t at = At(Item);
         port->Location = Point(at);
         port->Orientation = QuarterTurnsOf(Angle(at));

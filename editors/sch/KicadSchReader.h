@@ -6,7 +6,8 @@
 //     reference begins with "#" (flags) -> graphical components;
 //   wires, buses, bus entries, junctions, no-connect flags -> their kinds;
 //   local labels -> net labels, global labels -> power objects (global nets), hierarchical
-//     labels -> ports;
+//     labels -> ports, each with a net label of its name (on its sheet it names the net
+//     as a local label does);
 //   sheets -> sheet symbols with their entries and child file;
 //   texts and polylines -> drawing objects.
 // Hidden power-input pins of other symbols join the net of their name, as the format has it.

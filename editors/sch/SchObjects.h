@@ -166,6 +166,8 @@ public:
     bool GetState_IsHarnessObject() override { return false; }
     void SetState_IsHarnessObject(bool) override {}
     QString HarnessType;
+    // A label the file does not draw (a hierarchical label's local name).
+    bool Implied = false;
     // A label's text direction in quarter turns; a bus entry's other end.
     int32_t Orientation = 0;
     sch::TLocation End;

@@ -252,6 +252,7 @@ private:
                  Qt::AlignHCenter | Qt::AlignBottom);
             break;
         case sch::eNetLabel:
+            if (AMark.Implied) break;
             Text({at.X, at.Y + 10}, AMark.Text, Colour(cLabel, Selected), 50, AMark.Orientation % 2 == 1,
                  (AMark.Orientation == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom);
             break;

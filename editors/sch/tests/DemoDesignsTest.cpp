@@ -179,14 +179,8 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
                               QStringLiteral(".kicad_pcb"));
         if (!board.exists()) continue;
-        // The board of a sheet placed twice numbers each copy's parts its own way; the
-        // buses the two largest designs run through sheet entries do not compile to the
-        // board's nets yet.
-        // (RACKMERE_KICAD_DEMO naming one of them compares it all the same.)
-        if (!qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") &&
-            (design.contains(QLatin1String("complex_hierarchy")) ||
-             design.contains(QLatin1String("kit-dev")) || design.contains(QLatin1String("video/"))))
-            continue;
+        // The board of a sheet placed twice numbers each copy's parts its own way.
+        if (design.contains(QLatin1String("complex_hierarchy"))) continue;
         SCOPED_TRACE(design.toStdString());
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
@@ -204,7 +198,7 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         ++compared;
         Drop();
     }
-    EXPECT_GE(compared, 5);
+    EXPECT_GE(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
 }
 
 } // namespace
@@ -327,7 +321,7 @@ TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
                       .toUtf8();
     EXPECT_EQ(CompileSheets(QStringLiteral("hier"),
                             {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}}),
-              QStringLiteral("GND_ch0 R1_ch0-2|GND_ch1 R1_ch1-2|R1_ch0-1 R1_ch1-1 R9-1|R9-2"))
+              QStringLiteral("A_ch0 A_ch1 R1_ch0-1 R1_ch1-1 R9-1|GND_ch0 R1_ch0-2|GND_ch1 R1_ch1-2|R9-2"))
         << "R9 and the child's R1 once per channel, joined through the entries";
 }
 

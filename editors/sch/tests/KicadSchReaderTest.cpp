@@ -176,7 +176,8 @@ TEST(KicadSchReader, WiresLabelsSheetsAndMarksMapToTheirKinds) {
     EXPECT_EQ(kinds[sch::eBusEntry].size(), 1);
     EXPECT_EQ(kinds[sch::eJunction].size(), 1);
     EXPECT_EQ(kinds[sch::eNoERC].size(), 1);
-    EXPECT_EQ(kinds[sch::eNetLabel], QStringList{"CLK"});
+    EXPECT_EQ(kinds[sch::eNetLabel], (QStringList{"CLK", "D[0..7]"}))
+        << "a hierarchical label also names its net on its own sheet";
     EXPECT_EQ(kinds[sch::ePowerObject], QStringList{"RESET"}) << "a global label names a global net";
     EXPECT_EQ(kinds[sch::ePort], QStringList{"D[0..7]"});
     EXPECT_EQ(kinds[sch::eLabel], QStringList{"a note"});
