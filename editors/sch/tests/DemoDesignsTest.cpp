@@ -15,6 +15,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "editors/sch/SchServer.h"
+#include "rtl/util/Rt_SExpression.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
 
@@ -88,6 +89,63 @@ TNets CompiledNets(const TSourceDocument& Document) {
     return nets;
 }
 
+// The board's designators of a design's channel parts: the compile names a part of a sheet
+// placed more than once "<designator>_<sheet name>"; the root sheet records the board's
+// designator of each placement (symbol_instances, by sheet and symbol ids).
+std::map<QString, QString> BoardDesignators(const QString& Root) {
+    std::map<QString, QString> names;
+    QFile file(Root);
+    if (!file.open(QIODevice::ReadOnly)) return names;
+    const TSExprDocument root(file.readAll());
+    std::map<QString, std::pair<QString, QString>> sheets; // id -> (name, file)
+    for (uint32_t item : root.Children(root.Root()))
+        if (root.Head(item) == "sheet") {
+            QString name, child;
+            for (uint32_t c : root.Children(item))
+                if (root.Head(c) == "property") {
+                    const QByteArrayView id = root.Raw(root.Item(root.Find(c, "id"), 1));
+                    if (id == "0") name = root.Text(root.Item(c, 2));
+                    if (id == "1") child = root.Text(root.Item(c, 2));
+                }
+            sheets[root.FindText(item, "uuid")] = {name, child};
+        }
+    std::map<QString, TSExprDocument> children;
+    for (const auto& [id, sheet] : sheets) {
+        QFile childFile(QFileInfo(Root).path() + u'/' + sheet.second);
+        if (childFile.open(QIODevice::ReadOnly) && !children.count(sheet.second))
+            children.emplace(sheet.second, TSExprDocument(childFile.readAll()));
+    }
+    for (uint32_t path : root.Children(root.Find(root.Root(), "symbol_instances"))) {
+        const QStringList ids = root.Text(root.Item(path, 1)).split(u'/', Qt::SkipEmptyParts);
+        if (ids.size() != 2 || !sheets.count(ids[0])) continue;
+        const auto& [sheetName, childFile] = sheets[ids[0]];
+        const auto child = children.find(childFile);
+        if (child == children.end()) continue;
+        const TSExprDocument& d = child->second;
+        for (uint32_t symbol : d.Children(d.Root()))
+            if (d.Head(symbol) == "symbol" && d.FindText(symbol, "uuid") == ids[1])
+                for (uint32_t c : d.Children(symbol))
+                    if (d.Head(c) == "property" && d.Text(d.Item(c, 1)) == QLatin1String("Reference"))
+                        names[d.Text(d.Item(c, 2)) + u'_' + sheetName] = root.FindText(path, "reference");
+    }
+    return names;
+}
+
+// The nets with the channel parts' designators as the board has them.
+TNets Renamed(const TNets& Nets, const std::map<QString, QString>& Names) {
+    TNets renamed;
+    for (const auto& net : Nets) {
+        std::set<QString> members;
+        for (const QString& member : net) {
+            const QString part = member.section(u'-', 0, -2), pin = member.section(u'-', -1);
+            const auto found = Names.find(part);
+            members.insert((found == Names.end() ? part : found->second) + u'-' + pin);
+        }
+        renamed.insert(members);
+    }
+    return renamed;
+}
+
 QString Text(const TNets& Nets) {
     QStringList lines;
     for (const auto& net : Nets)
@@ -125,7 +183,7 @@ protected:
     TDocumentFlattened* Compile(const QString& Root) {
         const QString folder = Folder + u'/' + QFileInfo(Root).completeBaseName();
         QDir().mkpath(folder);
-        QByteArray project = "[Design]\r\nVersion=1.0\r\n";
+        QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
         int n = 0;
         for (const QString& sheet : SheetsOf(Root)) {
             QFile::copy(QFileInfo(Root).path() + u'/' + sheet, folder + u'/' + sheet);
@@ -179,13 +237,18 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
                               QStringLiteral(".kicad_pcb"));
         if (!board.exists()) continue;
-        // The board of a sheet placed twice numbers each copy's parts its own way.
-        if (design.contains(QLatin1String("complex_hierarchy"))) continue;
+        // A part of several units placed in a sheet used twice takes another unit in each
+        // placement; the editor shows a sheet once, with the units of its first placement.
+        // (RACKMERE_KICAD_DEMO naming the design compares it all the same.)
+        if (!qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") &&
+            design.contains(QLatin1String("complex_hierarchy")))
+            continue;
         SCOPED_TRACE(design.toStdString());
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
         const TNets boardNets = BoardNets(board.absoluteFilePath());
-        const TNets compiled = CompiledNets(*flattened);
+        const TNets compiled = Renamed(CompiledNets(*flattened), BoardDesignators(design));
+
         TNets missing, extra;
         std::set_difference(boardNets.begin(), boardNets.end(), compiled.begin(), compiled.end(),
                             std::inserter(missing, missing.end()));
@@ -233,7 +296,7 @@ QString DemoDesigns_::CompileSheets(const QString& Name,
     Drop();
     const QString folder = Folder + u'/' + Name;
     QDir().mkpath(folder);
-    QByteArray project = "[Design]\r\nVersion=1.0\r\n";
+    QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
     for (size_t i = 0; i < Sheets.size(); ++i) {
         testing_support::WriteFile(folder + u'/' + Sheets[i].first, Sheets[i].second);
         project +=
@@ -249,6 +312,33 @@ QString DemoDesigns_::CompileSheets(const QString& Name,
 }
 
 namespace {
+
+TEST_F(DemoDesigns_, TheHierarchicalDemosCompileThroughTheirSheetSymbols) {
+    SKIP_WITHOUT_DEMOS();
+    const auto names = [](TDocumentFlattened& Flattened) {
+        QStringList parts;
+        for (int32_t i = 0; i < Flattened.Parts.GetCount(); ++i)
+            parts << static_cast<TPart*>(Flattened.Parts.GetItem(i))->GetPhysicalDesignator();
+        return parts;
+    };
+    // The complex hierarchy places its amplifier sheet twice: a channel of each part per
+    // placement, named after the sheet symbol.
+    TDocumentFlattened* complex =
+        Compile(DemosFolder() + QStringLiteral("/complex_hierarchy/complex_hierarchy.kicad_sch"));
+    ASSERT_NE(complex, nullptr);
+    const QStringList parts = names(*complex);
+    const qsizetype vertical = parts.filter(QStringLiteral("_ampli_ht_vertical")).size();
+    EXPECT_GT(vertical, 10) << parts.join(u' ').toStdString();
+    EXPECT_EQ(parts.filter(QStringLiteral("_ampli_ht_horizontal")).size(), vertical);
+    // The flat hierarchy's two sheets are both in the design, once each.
+    TDocumentFlattened* flat =
+        Compile(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch"));
+    ASSERT_NE(flat, nullptr);
+    const QStringList flatParts = names(*flat);
+    EXPECT_TRUE(flatParts.contains(QStringLiteral("U2")) && flatParts.contains(QStringLiteral("P1")))
+        << flatParts.join(u' ').toStdString();
+    EXPECT_EQ(flatParts.filter(QStringLiteral("_")).size(), 0) << "no channels: each sheet is placed once";
+}
 
 TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
     // R1 at (10, 10): its pin 2 ends at (10, 12.54); R2 at (30, 10): at (30, 12.54).
@@ -286,8 +376,11 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
          "D0 D0 D0 R1-2 R2-2|D1|D[0..1]|R1-1|R2-1"},
         {"ground on two sheets",
          {{"a.kicad_sch",
-           KicadSheet(Resistor("R1", 10, 10) + "(symbol (lib_id \"power:GND\") (at 10 12.54 0) (property "
-                                               "\"Reference\" \"#PWR1\" (id 0) (at 0 0 0)))\n")},
+           KicadSheet(Resistor("R1", 10, 10) +
+                      "(sheet (at 50 50) (size 10 10) (property \"Sheet name\" \"b\" (id 0) (at 0 0 0))"
+                      " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0)))\n"
+                      "(symbol (lib_id \"power:GND\") (at 10 12.54 0) (property "
+                      "\"Reference\" \"#PWR1\" (id 0) (at 0 0 0)))\n")},
           {"b.kicad_sch",
            KicadSheet(Resistor("R2", 30, 10) + "(symbol (lib_id \"power:GND\") (at 30 12.54 0) (property "
                                                "\"Reference\" \"#PWR2\" (id 0) (at 0 0 0)))\n")}},
