@@ -181,6 +181,7 @@ protected:
 
     // A board project in a folder of its own with copies of the design's sheets.
     TDocumentFlattened* Compile(const QString& Root) {
+        Drop();
         const QString folder = Folder + u'/' + QFileInfo(Root).completeBaseName();
         QDir().mkpath(folder);
         QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
