@@ -64,13 +64,17 @@ std::vector<std::unique_ptr<TNet>> TBusNetExpander::Expand() {
             TakeListEntries(*copy, int32_t(k));
             TNetItem* element = copy.get();
             elements[size_t(k)]->AddNetItem(element);
-            if (element->SheetSymbol) element->SheetSymbol->SheetEntries.Add(element);
             if (element->Part && element->ObjectId == eIdPin) {
                 if (std::find(Parts.begin(), Parts.end(), element->Part) == Parts.end())
                     Parts.push_back(element->Part);
                 element->Part->Pins.Add(element);
             }
-            document->OwnedNetItems.push_back(std::move(copy));
+            // A sheet symbol owns its entries (and frees them with itself): an entry's copy
+            // is the symbol's, every other copy the document's.
+            if (element->SheetSymbol)
+                element->SheetSymbol->SheetEntries.Add(copy.release());
+            else
+                document->OwnedNetItems.push_back(std::move(copy));
         }
     }
     std::erase_if(elements, [](const std::unique_ptr<TNet>& Net) { return Net->AllNetItems.empty(); });

@@ -39,9 +39,12 @@ inline QString ProgramFolderWithPhysicalEditors(bool WithModules) {
     if (!mappings.endsWith('\n')) mappings += "\r\n";
     if (WithModules) {
         // Copies, not links: the module takes its name from its own file.
-        for (const char* name : {"SCH", "PCB"})
+        for (const char* name : {"SCH", "PCB"}) {
+            // In place of the installed editor's link.
+            QFile::remove(system + u'/' + QLatin1String(name) + QStringLiteral(".so"));
             QFile::copy(testing_support::FakeModule(QStringLiteral("PhysicalEditor")),
                         system + u'/' + QLatin1String(name) + QStringLiteral(".so"));
+        }
         mappings += "SCH=SCH.so\r\nPCB=PCB.so\r\n";
     }
     testing_support::WriteFile(system + QStringLiteral("/ModuleMappings.Ini"), mappings);

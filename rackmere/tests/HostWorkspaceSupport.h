@@ -23,8 +23,9 @@ namespace host_driver {
 inline QString CopyOfDemoWorkspace(const QString& Folder = QString()) {
     const QString copy = Folder.isEmpty() ? testing_support::MakeTempDir(QStringLiteral("demo")) : Folder;
     if (!QDir().mkpath(copy)) return QString();
-    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"),
-                                                    QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}) == 0
+    return QProcess::execute(
+               QStringLiteral("cp"),
+               {QStringLiteral("-r"), QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}) == 0
                ? copy
                : QString();
 }
@@ -45,6 +46,7 @@ inline QString ProgramFolderWithEcoEditors(const QStringList& ModuleNames) {
     if (!mappings.endsWith('\n')) mappings += "\r\n";
     for (const QString& name : ModuleNames) {
         // A copy, not a link: the module takes its name from its own file.
+        QFile::remove(system + u'/' + name + QStringLiteral(".so")); // the installed editor's link
         QFile::copy(testing_support::FakeModule(QStringLiteral("EcoEditor")),
                     system + u'/' + name + QStringLiteral(".so"));
         mappings += (name + u'=' + name + QStringLiteral(".so\r\n")).toUtf8();

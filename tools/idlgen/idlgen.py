@@ -188,6 +188,12 @@ Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets on
     `class TPort : public TInterfacedObject<IKorvoPortStub>`, and overrides only what the
     code under test may call. The operation is named after the interface declaring it.
 
+Default bases (--defaults-out, <Unit>Defaults.h beside the interface header): the same
+classes as the test stubs, named IFooDefault (layers IFooDefaultOps), whose operations
+call RaiseNotSupported("IFoo::Op") from "platform/NotSupported.h" instead: a module that
+stands in for a large object model derives from them and overrides what it answers, and
+every other call fails with a status, never a crash.
+
 Script registrations (--script-out, a source file of the script bindings library):
   - ScriptTypes_<Unit>(): every interface of the unit as a script type, with its GUID and
     parent, in alphabetical order of names (ignoring case);
@@ -1165,7 +1171,23 @@ def stub_operations(model, itf, ancestors):
     return result
 
 
-def stub_line(model, owner, op, slot):
+class StubKind:
+    """What the generated stand-in operations are called and do: the test stubs fail the
+    running test; the default bases of a module raise ENotSupported."""
+
+    def __init__(self, suffix, call, whole, layered):
+        self.suffix, self.call, self.whole, self.layered = suffix, call, whole, layered
+
+
+TEST_STUBS = StubKind("Stub", "testing_support::UnexpectedCall",
+                      "// Test stub of {0}: every operation fails the running test.",
+                      "// Test stub of {0}: every operation of its layers fails the running test.")
+DEFAULTS = StubKind("Default", "RaiseNotSupported",
+                    "// Default base of {0}: every operation raises ENotSupported.",
+                    "// Default base of {0}: every operation of its layers raises ENotSupported.")
+
+
+def stub_line(model, owner, op, slot, kind=TEST_STUBS):
     if op.name is None:
         result, args = "void", ""
         label = f"Reserved{slot.rsplit('_Reserved', 1)[1]}"
@@ -1173,7 +1195,7 @@ def stub_line(model, owner, op, slot):
         result = nat_result(model, op.result)
         args = ", ".join(natural_param(model, p).rsplit(" ", 1)[0] for p in op.params)
         label = op.name
-    return f"    {result} {slot}({args}) override {{ testing_support::UnexpectedCall(\"{owner.name}::{label}\"); }}"
+    return f"    {result} {slot}({args}) override {{ {kind.call}(\"{owner.name}::{label}\"); }}"
 
 
 def own_stub_operations(model, itf):
@@ -1194,41 +1216,62 @@ def emit_layer_template(out, name, comment, lines):
     out.append("")
 
 
-def emit_stub_ops_template(model, itf, out, state):
-    name = f"{itf.name}StubOps"
+def emit_stub_ops_template(model, itf, out, state, kind=TEST_STUBS):
+    name = f"{itf.name}{kind.suffix}Ops"
     if name not in state.emitted:
         state.emitted.add(name)
-        emit_layer_template(out, name, f"// The stub operations of {itf.name}, in its stub and its descendants'.",
-                            [stub_line(model, itf, op, slot) for op, slot in own_stub_operations(model, itf)])
+        what = "stub" if kind is TEST_STUBS else "default"
+        emit_layer_template(out, name, f"// The {what} operations of {itf.name}, in its {what} and its descendants'.",
+                            [stub_line(model, itf, op, slot, kind) for op, slot in own_stub_operations(model, itf)])
 
 
-def emit_stub(model, itf, out, state):
+def emit_stub(model, itf, out, state, kind=TEST_STUBS):
     ancestors = model.ancestors(itf)
     layers = shared_layers(model, itf)
     if layers:
         for a in layers + [itf]:
-            emit_stub_ops_template(model, a, out, state)
-        base = nest([f"{a.name}StubOps" for a in layers + [itf]], itf.name if itf.direct else f"{itf.name}Impl")
-        out.append(f"// Test stub of {itf.name}: every operation of its layers fails the running test.")
-        out.append(f"using {itf.name}Stub = {base};")
+            emit_stub_ops_template(model, a, out, state, kind)
+        base = nest([f"{a.name}{kind.suffix}Ops" for a in layers + [itf]],
+                    itf.name if itf.direct else f"{itf.name}Impl")
+        out.append(kind.layered.format(itf.name))
+        out.append(f"using {itf.name}{kind.suffix} = {base};")
         out.append("")
         return
     base = itf.name if itf.direct else f"{itf.name}Impl"
-    out.append(f"// Test stub of {itf.name}: every operation fails the running test.")
-    out.append(f"class {itf.name}Stub : public {base} {{")
+    out.append(kind.whole.format(itf.name))
+    out.append(f"class {itf.name}{kind.suffix} : public {base} {{")
     out.append("public:")
     body_start = len(out)
     if itf.attrs.get("delegate"):
         ancestors = []
         out.append(f"    {itf.parent}* {itf.parent}_Delegate() noexcept override {{ "
-                   f"testing_support::UnexpectedCall(\"{itf.name}::{itf.parent}_Delegate\"); return nullptr; }}")
+                   f"{kind.call}(\"{itf.name}::{itf.parent}_Delegate\"); return nullptr; }}")
     for owner, op, slot in stub_operations(model, itf, ancestors):
-        out.append(stub_line(model, owner, op, slot))
+        out.append(stub_line(model, owner, op, slot, kind))
     end_public_section(out, body_start)
     out.append("protected:")
-    out.append(f"    ~{itf.name}Stub() = default;")
+    out.append(f"    ~{itf.name}{kind.suffix}() = default;")
     out.append("};")
     out.append("")
+
+
+def generate_defaults(unit, model):
+    """The unit's default bases (<Unit>Defaults.h), for a module that answers only some
+    operations of large interfaces: every other operation raises ENotSupported, which the
+    status slot turns into a failing status."""
+    out = [
+        f"// Default bases generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        "#pragma once",
+        "",
+        f'#include "rtl/idl/{unit.name}{"Impl" if unit.implheader else ""}.h"',
+        '#include "platform/NotSupported.h"',
+        "",
+    ]
+    state = GenerationState()
+    for item in unit.items:
+        if item[0] == "interface":
+            emit_stub(model, item[1], out, state, DEFAULTS)
+    return finish_text(out)
 
 
 def generate_stubs(unit, model):
@@ -2111,6 +2154,7 @@ def main():
     ap.add_argument("--out", help="header to write")
     ap.add_argument("--stubs-out", help="test stub header to write as well")
     ap.add_argument("--script-out", help="script registration source to write as well")
+    ap.add_argument("--defaults-out", help="default bases of a module to write as well")
     ap.add_argument("--source-out", help="source of the implementation bases to write as well")
     ap.add_argument("--parts", action="store_true",
                     help="print '<Unit> <source parts> <script parts>' for every IDL file and stop")
@@ -2148,6 +2192,8 @@ def main():
                 stubs, recorders = generate_stubs(unit, model)
                 outputs.append((args.stubs_out, stubs))
                 outputs.append((recorders_header_path(args.stubs_out, unit), recorders))
+            if args.defaults_out:
+                outputs.append((args.defaults_out, generate_defaults(unit, model)))
             if args.script_out:
                 for k, text in enumerate(generate_script(unit, model), 1):
                     outputs.append((args.script_out if k == 1 else script_part_path(args.script_out, k), text))

@@ -1,0 +1,522 @@
+#include "editors/sch/KicadSchReader.h"
+
+#include <cmath>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "editors/sch/SchUnits.h"
+
+namespace sch_editor {
+
+namespace {
+
+struct TPaper {
+    const char* Name;
+    double Width, Height; // landscape, mm
+};
+
+constexpr TPaper cPapers[] = {
+    {"A4", 297, 210},          {"A3", 420, 297},     {"A2", 594, 420},           {"A1", 841, 594},
+    {"A0", 1189, 841},         {"A", 279.4, 215.9},  {"B", 431.8, 279.4},        {"C", 558.8, 431.8},
+    {"D", 863.6, 558.8},       {"E", 1117.6, 863.6}, {"USLetter", 279.4, 215.9}, {"USLegal", 355.6, 215.9},
+    {"USLedger", 431.8, 279.4}};
+
+TPinElectrical ElectricalOf(QByteArrayView Type) {
+    static const std::pair<const char*, TPinElectrical> types[] = {{"input", eElectricInput},
+                                                                   {"output", eElectricOutput},
+                                                                   {"bidirectional", eElectricIO},
+                                                                   {"tri_state", eElectricHiZ},
+                                                                   {"passive", eElectricPassive},
+                                                                   {"power_in", eElectricPower},
+                                                                   {"power_out", eElectricPower},
+                                                                   {"open_collector", eElectricOpenCollector},
+                                                                   {"open_emitter", eElectricOpenEmitter}};
+    for (const auto& [name, electrical] : types)
+        if (Type == name) return electrical;
+    return eElectricPassive; // free, unspecified, no_connect
+}
+
+sch::TPortIO PortIOOf(QByteArrayView Shape) {
+    if (Shape == "input") return sch::ePortInput;
+    if (Shape == "output") return sch::ePortOutput;
+    if (Shape == "bidirectional" || Shape == "tri_state") return sch::ePortBidirectional;
+    return sch::ePortUnspecified;
+}
+
+// The direction of a quarter turn, counter-clockwise from +X.
+void Direction(int32_t QuarterTurns, int32_t& X, int32_t& Y) {
+    static const int32_t dx[] = {1, 0, -1, 0}, dy[] = {0, 1, 0, -1};
+    X = dx[QuarterTurns & 3];
+    Y = dy[QuarterTurns & 3];
+}
+
+sch::TRotationBy90 RotationOf(int32_t X, int32_t Y) {
+    if (X > 0) return sch::eRotate0;
+    if (Y > 0) return sch::eRotate90;
+    if (X < 0) return sch::eRotate180;
+    return sch::eRotate270;
+}
+
+class TReader {
+public:
+    TReader(const TSExprDocument& ADocument, TSchSheet* ASheet)
+        : D(ADocument)
+        , FSheet(ASheet) {}
+
+    void Read() {
+        const uint32_t root = D.Root();
+        if (D.Head(root) != "kicad_sch")
+            D.Fail(root, QStringLiteral("the file is no KiCad schematic (kicad_sch)"));
+        ReadPaper(D.Find(root, "paper"));
+        FSheet->Title = D.FindText(D.Find(root, "title_block"), "title");
+        if (const uint32_t symbols = D.Find(root, "lib_symbols"); symbols != cSExprNone)
+            for (uint32_t s : D.Children(symbols))
+                if (D.Head(s) == "symbol") FLibrary.emplace(D.Utf8(D.Item(s, 1)), s);
+        for (uint32_t item : D.Children(root)) {
+            const QByteArrayView head = D.Head(item);
+            if (head == "wire" || head == "bus")
+                ReadLine(item, head == "wire" ? sch::eWire : sch::eBus);
+            else if (head == "junction")
+                Mark(item, sch::eJunction, QString());
+            else if (head == "no_connect")
+                Mark(item, sch::eNoERC, QString());
+            else if (head == "bus_entry")
+                ReadBusEntry(item);
+            else if (head == "label")
+                Mark(item, sch::eNetLabel, D.Text(D.Item(item, 1)));
+            else if (head == "global_label")
+                Mark(item, sch::ePowerObject, D.Text(D.Item(item, 1)));
+            else if (head == "hierarchical_label")
+                ReadPort(item);
+            else if (head == "text")
+                Mark(item, sch::eLabel, D.Text(D.Item(item, 1)));
+            else if (head == "polyline")
+                ReadDrawing(FSheet, item, sch::ePolyline, nullptr, 0);
+            else if (head == "symbol")
+                ReadSymbol(item);
+            else if (head == "sheet")
+                ReadSheetSymbol(item);
+        }
+    }
+
+private:
+    // A point of the sheet at the node's (at x y) or (xy x y).
+    sch::TLocation Point(uint32_t At) const { return FFrame.Place(Coord(At, 1), Coord(At, 2)); }
+    // The Index-th number of a list that must have it.
+    double Coord(uint32_t List, int Index) const {
+        const uint32_t item = D.Item(List, Index);
+        if (item == cSExprNone)
+            D.Fail(List, QStringLiteral("(%1) misses a number").arg(QString::fromUtf8(D.Head(List))));
+        const double value = D.Number(item);
+        // Beyond a sheet of 10 m the model's coordinates would overflow.
+        if (!(value > -10000 && value < 10000)) D.Fail(item, QStringLiteral("%1 is out of range").arg(value));
+        return value;
+    }
+    uint32_t At(uint32_t Node) const { return Need(Node, "at"); }
+    // The child list of Node with the keyword, which it must have.
+    uint32_t Need(uint32_t Node, const char* Head) const {
+        const uint32_t found = D.Find(Node, Head);
+        if (found == cSExprNone)
+            D.Fail(
+                Node,
+                QStringLiteral("(%1) has no (%2)").arg(QString::fromUtf8(D.Head(Node)), QLatin1String(Head)));
+        return found;
+    }
+    // A unit or body style number (1 to 1000).
+    int32_t Count(uint32_t List) const {
+        const double value = Coord(List, 1);
+        if (!(value >= 1 && value <= 1000)) D.Fail(List, QStringLiteral("%1 is out of range").arg(value));
+        return int32_t(value);
+    }
+    double Angle(uint32_t At) const {
+        const uint32_t a = D.Item(At, 3);
+        if (a == cSExprNone) return 0;
+        const double angle = D.Number(a);
+        if (!(angle > -3600 && angle < 3600))
+            D.Fail(a, QStringLiteral("the angle %1 is out of range").arg(angle));
+        return angle;
+    }
+
+    void ReadPaper(uint32_t Paper) {
+        double w = 297, h = 210;
+        if (Paper != cSExprNone) {
+            const QByteArray name = D.Utf8(D.Item(Paper, 1));
+            FSheet->PaperName = QString::fromUtf8(name);
+            if (name == "User") {
+                w = D.Number(D.Item(Paper, 2));
+                h = D.Number(D.Item(Paper, 3));
+                if (!(w > 0 && h > 0 && w < 10000 && h < 10000))
+                    D.Fail(Paper, QStringLiteral("the paper's size is out of range"));
+            } else {
+                bool known = false;
+                for (const TPaper& p : cPapers)
+                    if (name == p.Name) {
+                        w = p.Width, h = p.Height;
+                        known = true;
+                    }
+                if (!known)
+                    D.Fail(Paper, QStringLiteral("\"%1\" is no paper size").arg(QString::fromUtf8(name)));
+                for (uint32_t c : D.Children(Paper))
+                    if (D.Raw(c) == "portrait") std::swap(w, h);
+            }
+        }
+        FSheet->Width = MilsOf(w);
+        FSheet->Height = MilsOf(h);
+        FFrame.Height = FSheet->Height;
+    }
+
+    std::vector<sch::TLocation> Points(uint32_t Node) const {
+        std::vector<sch::TLocation> points;
+        const uint32_t pts = D.Find(Node, "pts");
+        if (pts == cSExprNone) return points;
+        for (uint32_t xy : D.Children(pts))
+            if (D.Head(xy) == "xy") points.push_back(Point(xy));
+        return points;
+    }
+
+    template <class T> void Box(T* Object, const std::vector<sch::TLocation>& Points) {
+        if (Points.empty()) return;
+        Object->SetBounds(Points[0].X, Points[0].Y, Points[0].X, Points[0].Y);
+        for (const sch::TLocation& p : Points)
+            Object->SetBounds(std::min(Object->Bounds[0], p.X), std::min(Object->Bounds[1], p.Y),
+                              std::max(Object->Bounds[2], p.X), std::max(Object->Bounds[3], p.Y));
+    }
+
+    void ReadLine(uint32_t Item, int32_t Kind) {
+        auto* wire = FSheet->Add(new TSchWire(Kind));
+        wire->Vertices = Points(Item);
+        if (wire->Vertices.size() < 2) D.Fail(Item, QStringLiteral("a wire needs two points"));
+        wire->Location = wire->Vertices.front();
+        Box(wire, wire->Vertices);
+    }
+
+    TSchMark* Mark(uint32_t Item, int32_t Kind, const QString& Text) {
+        auto* mark = FSheet->Add(new TSchMark(Kind, Text));
+        const uint32_t at = At(Item);
+        mark->Location = Point(at);
+        mark->Orientation = QuarterTurnsOf(Angle(at));
+        mark->SetBounds(mark->Location.X - 20, mark->Location.Y - 20, mark->Location.X + 20,
+                        mark->Location.Y + 20);
+        return mark;
+    }
+
+    void ReadBusEntry(uint32_t Item) {
+        TSchMark* entry = Mark(Item, sch::eBusEntry, QString());
+        const uint32_t size = Need(Item, "size");
+        const uint32_t at = At(Item);
+        entry->End = FFrame.Place(Coord(at, 1) + Coord(size, 1), Coord(at, 2) + Coord(size, 2));
+        entry->SetBounds(entry->Location.X, entry->Location.Y, entry->End.X, entry->End.Y);
+    }
+
+    void ReadPort(uint32_t Item) {
+        auto* port = FSheet->Add(new TSchPort(D.Text(D.Item(Item, 1))));
+        // On its own sheet a hierarchical label names the net as a local label of its name
+        // does: both join (the port alone would reach only the parent's entry).
+        TSchMark* label = Mark(Item, sch::eNetLabel, port->Text);
+        label->Implied = true;
+        const uint32_t at = At(Item);
+        port->Location = Point(at);
+        port->Orientation = QuarterTurnsOf(Angle(at));
+        static const sch::TPortArrowStyle styles[] = {sch::ePortRight, sch::ePortTop, sch::ePortLeft,
+                                                      sch::ePortBottom};
+        port->Style = styles[port->Orientation];
+        port->IOType = PortIOOf(D.Raw(D.Item(D.Find(Item, "shape"), 1)));
+        port->SetBounds(port->Location.X - 20, port->Location.Y - 20, port->Location.X + 20,
+                        port->Location.Y + 20);
+    }
+
+    // A drawing of a body (Frame given) or of the sheet.
+    template <class Owner>
+    void ReadDrawing(Owner* AOwner, uint32_t Item, int32_t Kind, const TSymbolFrame* Frame, int32_t Part) {
+        auto* drawing = FSheet->Add(AOwner, new TSchDrawing(Kind));
+        drawing->OwnerPartId = Part;
+        const auto place = [&](uint32_t Node) {
+            return Frame ? Frame->Place(Coord(Node, 1), Coord(Node, 2)) : Point(Node);
+        };
+        const QByteArrayView head = D.Head(Item);
+        if (head == "polyline") {
+            if (const uint32_t pts = D.Find(Item, "pts"); pts != cSExprNone)
+                for (uint32_t xy : D.Children(pts))
+                    if (D.Head(xy) == "xy") drawing->Vertices.push_back(place(xy));
+        } else if (head == "rectangle") {
+            const sch::TLocation a = place(Need(Item, "start")), b = place(Need(Item, "end"));
+            drawing->Vertices = {a, {b.X, a.Y}, b, {a.X, b.Y}, a};
+        } else if (head == "circle") {
+            const sch::TLocation c = place(Need(Item, "center"));
+            const int32_t r = MilsOf(Coord(Need(Item, "radius"), 1));
+            drawing->Vertices = {c, {c.X + r, c.Y}};
+            drawing->Circle = true;
+        } else if (head == "arc") {
+            const uint32_t mid = D.Find(Item, "mid");
+            if (mid != cSExprNone) {
+                drawing->Vertices = {place(Need(Item, "start")), place(mid), place(Need(Item, "end"))};
+            } else {
+                // An arc given by its centre, radius and angles: its middle point from them.
+                const uint32_t radius = Need(Item, "radius"), angles = Need(radius, "angles");
+                const uint32_t centre = Need(radius, "at");
+                const double r = Coord(Need(radius, "length"), 1);
+                const double a = (Coord(angles, 1) + Coord(angles, 2)) / 2 * M_PI / 180;
+                const double cx = Coord(centre, 1), cy = Coord(centre, 2);
+                const auto at = [&](double X, double Y) {
+                    return Frame ? Frame->Place(X, Y) : FFrame.Place(X, Y);
+                };
+                drawing->Vertices = {place(Need(Item, "start")),
+                                     at(cx + r * std::cos(a), cy + r * std::sin(a)),
+                                     place(Need(Item, "end"))};
+            }
+        }
+        const uint32_t fill = D.Find(Item, "fill");
+        const QByteArrayView fillType = D.Raw(D.Item(D.Find(fill, "type"), 1));
+        drawing->Filled = fillType == "outline" || fillType == "background";
+        if (drawing->Vertices.empty()) drawing->Vertices.push_back(Frame ? Frame->Anchor : sch::TLocation{});
+        drawing->Location = drawing->Vertices.front();
+        Box(drawing, drawing->Vertices);
+    }
+
+    // A field: its name, value, place, and the value's token for writing back.
+    template <class Field> Field* ReadField(uint32_t Property, Field* AField) {
+        const uint32_t value = D.Item(Property, 2);
+        if (value == cSExprNone || D.Node(value).Kind == eSExprList)
+            D.Fail(Property, QStringLiteral("a property needs a name and a value"));
+        AField->Name = D.Text(D.Item(Property, 1));
+        AField->Text = AField->FileValue = D.Text(value);
+        AField->Token = {D.Node(value).Begin, D.Node(value).End};
+        FSheet->Tokens.push_back(&AField->Token);
+        if (const uint32_t at = D.Find(Property, "at"); at != cSExprNone) {
+            AField->Location = Point(at);
+            AField->Orientation = QuarterTurnsOf(Angle(at));
+        }
+        const uint32_t effects = D.Find(Property, "effects");
+        for (uint32_t c : D.Children(effects))
+            if (D.Raw(c) == "hide") AField->Hidden = true;
+        if (const uint32_t size = D.Find(D.Find(effects, "font"), "size"); size != cSExprNone)
+            AField->TextHeight = std::max(1, MilsOf(Coord(size, 1)));
+        AField->SetBounds(AField->Location.X, AField->Location.Y, AField->Location.X + 50,
+                          AField->Location.Y + 50);
+        return AField;
+    }
+
+    // The units a library symbol has (its sub-symbols "<name>_<unit>_<style>").
+    static bool UnitOf(QByteArrayView Name, int32_t& Unit, int32_t& Style) {
+        const qsizetype last = Name.lastIndexOf('_');
+        if (last <= 0) return false;
+        const qsizetype before = Name.first(last).lastIndexOf('_');
+        if (before < 0) return false;
+        bool ok1 = false, ok2 = false;
+        Unit = Name.sliced(before + 1, last - before - 1).toInt(&ok1);
+        Style = Name.sliced(last + 1).toInt(&ok2);
+        return ok1 && ok2;
+    }
+
+    void ReadSymbol(uint32_t Item) {
+        const QByteArray libId = D.Utf8(D.Item(D.Find(Item, "lib_id"), 1));
+        const auto found = FLibrary.find(libId);
+        if (found == FLibrary.end())
+            D.Fail(Item, QStringLiteral("the symbol \"%1\" is not among the sheet's lib_symbols")
+                             .arg(QString::fromUtf8(libId)));
+        const uint32_t library = found->second;
+        const uint32_t at = At(Item);
+        TSymbolFrame frame;
+        frame.Anchor = Point(at);
+        frame.QuarterTurns = QuarterTurnsOf(Angle(at));
+        if (const uint32_t mirror = D.Find(Item, "mirror"); mirror != cSExprNone) {
+            const QByteArrayView axis = D.Raw(D.Item(mirror, 1));
+            frame.MirrorX = axis == "x";
+            frame.MirrorY = axis == "y";
+        }
+        const uint32_t unitNode = D.Find(Item, "unit");
+        const int32_t unit = unitNode == cSExprNone ? 1 : Count(unitNode);
+        const uint32_t convertNode = D.Find(Item, "convert");
+        const int32_t style = convertNode == cSExprNone ? 1 : Count(convertNode);
+
+        // The unit's pins and drawings; the symbol's unit count.
+        int32_t units = 1;
+        std::vector<uint32_t> bodies;
+        for (uint32_t sub : D.Children(library)) {
+            if (D.Head(sub) != "symbol") continue;
+            int32_t u = 0, s = 0;
+            if (!UnitOf(D.Utf8(D.Item(sub, 1)), u, s)) continue;
+            units = std::max(units, u);
+            if ((u == 0 || u == unit) && (s == 0 || s == style)) bodies.push_back(sub);
+        }
+        QString reference, value;
+        for (uint32_t c : D.Children(Item))
+            if (D.Head(c) == "property") {
+                const QString name = D.Text(D.Item(c, 1));
+                if (name == QLatin1String("Reference")) reference = D.Text(D.Item(c, 2));
+                if (name == QLatin1String("Value")) value = D.Text(D.Item(c, 2));
+            }
+        const bool power = D.Find(library, "power") != cSExprNone;
+
+        // A power symbol (or an older one, flagged by its "#" reference alone): its hidden
+        // power input names a global net where its pin stands.
+        if (power || reference.startsWith(u'#')) {
+            std::vector<uint32_t> pins;
+            for (uint32_t body : bodies)
+                for (uint32_t c : D.Children(body))
+                    if (D.Head(c) == "pin") pins.push_back(c);
+            if (pins.size() == 1 && D.Raw(D.Item(pins[0], 1)) == "power_in" && Hidden(pins[0])) {
+                const uint32_t pinAt = D.Find(pins[0], "at");
+                auto* object =
+                    FSheet->Add(new TSchMark(sch::ePowerObject, D.Text(D.Item(D.Find(pins[0], "name"), 1))));
+                object->Location = frame.Place(Coord(pinAt, 1), Coord(pinAt, 2));
+                object->Orientation = frame.QuarterTurns;
+                object->SetBounds(object->Location.X - 30, object->Location.Y - 30, object->Location.X + 30,
+                                  object->Location.Y + 30);
+                return;
+            }
+        }
+        const QString libName = D.Text(D.Item(library, 1));
+        auto* component = FSheet->Add(new TSchComponent(libName.section(u':', 1), units));
+        component->LibraryIdentifier = libName.section(u':', 0, 0);
+        component->Location = frame.Anchor;
+        component->CurrentPartId = unit;
+        component->CurrentDisplayMode = style - 1;
+        component->UniqueId = D.FindText(Item, "uuid");
+        component->Description = D.FindText(library, "ki_description");
+        if (power || reference.startsWith(u'#')) component->Kind = eComponentKind_Graphical;
+        for (uint32_t c : D.Children(Item)) {
+            if (D.Head(c) != "property") continue;
+            const QString field = D.Text(D.Item(c, 1));
+            if (field == QLatin1String("Reference")) {
+                auto* designator = ReadField(c, FSheet->Add(component, new TSchDesignator(QString())));
+                component->Designator = designator;
+            } else {
+                auto* parameter =
+                    ReadField(c, FSheet->Add(component, new TSchParameter(QString(), QString())));
+                if (field == QLatin1String("Value")) {
+                    // The workspace knows a part's value as its comment too.
+                    auto* comment =
+                        FSheet->Add(component, new TSchParameter(QStringLiteral("Comment"), value));
+                    comment->Hidden = true;
+                    comment->Location = parameter->Location;
+                    component->Comment = comment;
+                }
+            }
+        }
+        std::vector<sch::TLocation> extent{frame.Anchor};
+        for (uint32_t body : bodies)
+            for (uint32_t c : D.Children(body)) {
+                const QByteArrayView head = D.Head(c);
+                if (head == "pin") {
+                    ReadPin(component, c, frame, unit, extent);
+                } else if (head == "polyline" || head == "rectangle" || head == "circle" || head == "arc") {
+                    ReadDrawing(component, c, sch::ePolyline, &frame, 0);
+                    auto* drawing = static_cast<TSchDrawing*>(component->Children.back().Get());
+                    extent.insert(extent.end(), drawing->Vertices.begin(), drawing->Vertices.end());
+                }
+            }
+        Box(component, extent);
+    }
+
+    bool Hidden(uint32_t Pin) const {
+        for (uint32_t c : D.Children(Pin))
+            if (D.Raw(c) == "hide") return true;
+        return false;
+    }
+
+    void ReadPin(TSchComponent* Component, uint32_t Pin, const TSymbolFrame& Frame, int32_t Unit,
+                 std::vector<sch::TLocation>& Extent) {
+        const uint32_t at = D.Find(Pin, "at");
+        if (at == cSExprNone) D.Fail(Pin, QStringLiteral("a pin has no (at x y angle)"));
+        auto* pin = FSheet->Add(Component, new TSchPin(D.Text(D.Item(D.Find(Pin, "number"), 1))));
+        pin->PinName = D.Text(D.Item(D.Find(Pin, "name"), 1));
+        if (pin->PinName == QLatin1String("~")) pin->PinName.clear();
+        const QByteArrayView type = D.Raw(D.Item(Pin, 1));
+        pin->Electrical = ElectricalOf(type);
+        // Only a hidden power input stays hidden: it joins the net of its name; any other
+        // hidden pin still connects where it stands.
+        if (Hidden(Pin) && type == "power_in") {
+            pin->Hidden = true;
+            pin->HiddenNetName = pin->PinName;
+        }
+        const uint32_t lengthNode = D.Find(Pin, "length");
+        const int32_t length = lengthNode == cSExprNone ? 0 : MilsOf(Coord(lengthNode, 1));
+        const sch::TLocation hot = Frame.Place(Coord(at, 1), Coord(at, 2));
+        int32_t dx = 0, dy = 0;
+        Direction(QuarterTurnsOf(Angle(at)), dx, dy);
+        Frame.Turn(dx, dy);
+        // The model places a pin at its body end, pointing to its connection point.
+        pin->Location = sch::TLocation{hot.X + dx * length, hot.Y + dy * length};
+        pin->Orientation = RotationOf(-dx, -dy);
+        pin->PinLength = length;
+        pin->OwnerPartId = Component->Parts > 1 ? Unit : 0;
+        pin->SetBounds(hot.X, hot.Y, pin->Location.X, pin->Location.Y);
+        Extent.push_back(hot);
+        Extent.push_back(pin->Location);
+    }
+
+    void ReadSheetSymbol(uint32_t Item) {
+        QString name, file;
+        uint32_t nameNode = cSExprNone, fileNode = cSExprNone;
+        // The sheet's two fields by their ids (their names are in the user's language).
+        for (uint32_t c : D.Children(Item))
+            if (D.Head(c) == "property") {
+                const QByteArrayView id = D.Raw(D.Item(D.Find(c, "id"), 1));
+                const QString field = D.Text(D.Item(c, 1));
+                if (id == "0" || field == QLatin1String("Sheet name")) nameNode = c;
+                if (id == "1" || field == QLatin1String("Sheet file")) fileNode = c;
+            }
+        if (fileNode == cSExprNone) D.Fail(Item, QStringLiteral("a sheet has no \"Sheet file\""));
+        name = nameNode == cSExprNone ? QString() : D.Text(D.Item(nameNode, 2));
+        file = D.Text(D.Item(fileNode, 2));
+        auto* symbol = FSheet->Add(new TSchSheetSymbol(name, file));
+        const uint32_t at = At(Item);
+        const uint32_t size = Need(Item, "size");
+        const double x = Coord(at, 1), y = Coord(at, 2);
+        const double w = Coord(size, 1), h = Coord(size, 2);
+        symbol->Location = FFrame.Place(x, y); // the top left corner
+        symbol->XSize = MilsOf(w);
+        symbol->YSize = MilsOf(h);
+        const sch::TLocation corner = FFrame.Place(x + w, y + h);
+        symbol->SetBounds(symbol->Location.X, symbol->Location.Y, corner.X, corner.Y);
+        symbol->UniqueId = D.FindText(Item, "uuid");
+        symbol->SheetName->Sheet = symbol->SheetFileName->Sheet = FSheet;
+        if (nameNode != cSExprNone)
+            ReadField(nameNode, FSheet->Add(symbol, new TSchParameter(QString(), QString())));
+        for (uint32_t c : D.Children(Item)) {
+            if (D.Head(c) != "pin") continue;
+            auto* entry = FSheet->Add(symbol, new TSchSheetEntry(D.Text(D.Item(c, 1))));
+            entry->IOType = PortIOOf(D.Raw(D.Item(c, 2)));
+            const uint32_t pinAt = At(c);
+            entry->Location = Point(pinAt);
+            entry->Orientation = QuarterTurnsOf(Angle(pinAt));
+            entry->SetBounds(entry->Location.X - 20, entry->Location.Y - 20, entry->Location.X + 20,
+                             entry->Location.Y + 20);
+        }
+    }
+
+    const TSExprDocument& D;
+    TSchSheet* FSheet;
+    TSheetFrame FFrame;
+    std::map<QByteArray, uint32_t> FLibrary;
+};
+
+} // namespace
+
+InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& Bytes) {
+    InterfacePtr<TSchSheet> sheet(new TSchSheet(Path));
+    try {
+        const TSExprDocument document(Bytes);
+        TReader(document, sheet.Get()).Read();
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Path).fileName(), e.Message()));
+    }
+    sheet->Bytes = Bytes;
+    return sheet;
+}
+
+InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(
+            QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(Path).fileName(), file.errorString()));
+    if (file.size() > cMaxSheetFileSize)
+        throw EFileError(QStringLiteral("%1: the file is larger than %2 MB")
+                             .arg(QFileInfo(Path).fileName())
+                             .arg(cMaxSheetFileSize >> 20));
+    return ReadKicadSheet(Path, file.readAll());
+}
+
+} // namespace sch_editor

@@ -1,0 +1,181 @@
+#include "editors/sch/SchDocument.h"
+
+#include <QFileInfo>
+
+#include "editors/sch/SchView.h"
+#include "editors/sch/SchWriteBack.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+
+namespace sch_editor {
+
+TSchDocument::TSchDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
+                           const QString& AFileName, TSchServer& AServer)
+    : TServerDocument(AModule, AKind, AFileName)
+    , FServer(&AServer) {}
+
+TSchDocument::~TSchDocument() {
+    FServer->Close(FFileName);
+}
+
+bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
+    if (iid == IECO::IID) {
+        *obj = static_cast<IECO*>(this);
+        return true;
+    }
+    if (iid == IHighlightedDocument::IID) {
+        *obj = static_cast<IHighlightedDocument*>(this);
+        return true;
+    }
+    return TServerDocument::GetInterface(iid, obj);
+}
+
+namespace {
+
+// The document's one view: the sheet, read-only.
+class TSchEditorView : public TServerDocumentEditorView {
+public:
+    TSchEditorView(IServerDocument* ADocument, TSchSheetView* AForm)
+        : TServerDocumentEditorView(QStringLiteral("SchematicEditor"), ADocument, AForm) {}
+    ~TSchEditorView() override { delete Form(); }
+};
+
+} // namespace
+
+void TSchDocument::CreateViews() {
+    FView = new TSchSheetView([this] {
+        TSchSheet* sheet = FServer->OpenSheet(FFileName);
+        if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FFileName).Get());
+        return sheet;
+    });
+    FView->resize(1100, 780);
+    FView->setWindowTitle(QFileInfo(FFileName).fileName());
+    TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
+        new TSchEditorView(static_cast<IServerDocumentImpl*>(this), FView)));
+}
+
+LongBool TSchDocument::LoadFromFile() {
+    return FServer->GetSchDocumentByPath(FFileName) ? -1 : 0;
+}
+
+namespace {
+
+// The editor's object behind a design object of this sheet, as interface T.
+template <class T> InterfacePtr<T> EditorObject(TSchServer& Server, const InterfacePtr<IDMObject>& Object) {
+    InterfacePtr<T> found;
+    InterfacePtr<IInterface> object;
+    if (Object && Server.GetObjectInterface(Object->DM_SCHObjectHandle(), T::IID, object))
+        Supports(object, found);
+    return found;
+}
+
+template <class Field> TFieldEdit EditOf(Field* AField, const QString& Value) {
+    return TFieldEdit{&AField->Token, Value, &AField->Text};
+}
+
+} // namespace
+
+void TSchDocument::Redraw() {
+    if (FView) FView->update();
+}
+
+void TSchDocument::Mark(const InterfacePtr<IDMObject>& AObject) {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet || !AObject) return;
+    void* handle = AObject->DM_SCHObjectHandle();
+    if (handle && sheet->Holds(handle)) sheet->Highlighted.insert(handle);
+}
+
+void TSchDocument::HL_Register_NetItem(const InterfacePtr<INetItem>& ANetItem) {
+    FRegistered.emplace_back(ANetItem.Get());
+    Mark(InterfacePtr<IDMObject>(ANetItem.Get()));
+}
+
+void TSchDocument::HL_Register_Part(const InterfacePtr<IPart>& APart) {
+    FRegistered.emplace_back(APart.Get());
+    Mark(InterfacePtr<IDMObject>(APart.Get()));
+}
+
+void TSchDocument::HL_Register_Component(const InterfacePtr<IComponent>& AComponent) {
+    FRegistered.emplace_back(AComponent.Get());
+    Mark(InterfacePtr<IDMObject>(AComponent.Get()));
+}
+
+void TSchDocument::HL_UnRegister_Object(const InterfacePtr<IDMObject>& AnObject) {
+    std::erase_if(FRegistered, [&](const auto& o) { return o.Get() == AnObject.Get(); });
+    if (TSchSheet* sheet = FServer->OpenSheet(FFileName); sheet && AnObject)
+        sheet->Highlighted.erase(AnObject->DM_SCHObjectHandle());
+}
+
+void TSchDocument::HL_UnRegister_AllObjects() {
+    FRegistered.clear();
+    if (TSchSheet* sheet = FServer->OpenSheet(FFileName)) sheet->Highlighted.clear();
+    Redraw();
+}
+
+void TSchDocument::HL_SetHighlightedNet(const InterfacePtr<INet>& ANet) {
+    FNet = ANet;
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet) return;
+    sheet->Highlighted.clear();
+    if (ANet)
+        for (int32_t i = 0, n = ANet->DM_AllNetItemCount(); i < n; ++i)
+            Mark(InterfacePtr<IDMObject>(ANet->DM_AllNetItems(i).Get()));
+    Redraw();
+}
+
+bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
+                                   const InterfacePtr<IDMObject>& Object,
+                                   const InterfacePtr<IDMObject>& Reference) {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet) return false;
+    std::vector<TFieldEdit> edits;
+    switch (Kind) {
+    case eModification_ChangeComponentDesignator:
+    case eModification_ChangeComponentComment: {
+        const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(*FServer, Object);
+        InterfacePtr<IPart> reference;
+        if (!component || !Supports(Reference, reference)) return false;
+        auto* own = static_cast<TSchComponent*>(component.Get());
+        if (Kind == eModification_ChangeComponentDesignator) {
+            auto* designator = static_cast<TSchDesignator*>(own->Designator);
+            if (!designator || designator->Token.Begin == designator->Token.End) return false;
+            edits.push_back(EditOf(designator, reference->DM_PhysicalDesignator()));
+        } else {
+            // The comment is the value field's copy: the value field itself is written.
+            for (const auto& child : own->Children)
+                if (auto* parameter = dynamic_cast<TSchParameter*>(child.Get());
+                    parameter && parameter->Name == QLatin1String("Value") &&
+                    parameter->Token.End > parameter->Token.Begin)
+                    edits.push_back(EditOf(parameter, reference->DM_Comment()));
+            if (edits.empty()) return false;
+        }
+        break;
+    }
+    case eModification_ChangeParameterValue: {
+        InterfacePtr<IParameter> parameter;
+        if (!Supports(Object, parameter)) return false;
+        InterfacePtr<ISch_Parameter> field = EditorObject<ISch_Parameter>(*FServer, Object);
+        auto* own = field ? dynamic_cast<TSchParameter*>(field.Get()) : nullptr;
+        if (!own) {
+            // Found by name on the component the parameter belongs to.
+            const InterfacePtr<ISch_Component> component = EditorObject<ISch_Component>(*FServer, Reference);
+            if (component)
+                for (const auto& child : static_cast<TSchComponent*>(component.Get())->Children)
+                    if (auto* p = dynamic_cast<TSchParameter*>(child.Get());
+                        p && p->Name.compare(parameter->DM_Name(), Qt::CaseInsensitive) == 0)
+                        own = p;
+        }
+        if (!own || own->Token.Begin == own->Token.End) return false;
+        edits.push_back(EditOf(own, parameter->DM_NewValue()));
+        break;
+    }
+    default:
+        return false;
+    }
+    if (Mode != eECO_PerformAction) return true;
+    WriteFieldEdits(*sheet, std::move(edits));
+    if (FView) FView->update();
+    return true;
+}
+
+} // namespace sch_editor

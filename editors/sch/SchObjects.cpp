@@ -1,0 +1,144 @@
+#include "editors/sch/SchObjects.h"
+
+namespace sch_editor {
+
+TSchWire::TSchWire(int32_t AKind)
+    : TSchGraphicalT(AKind) {}
+TSchWire::~TSchWire() = default;
+
+TSchMark::TSchMark(int32_t AKind, const QString& AText)
+    : TSchGraphicalT(AKind, AText) {}
+TSchMark::~TSchMark() = default;
+
+TSchDrawing::TSchDrawing(int32_t AKind)
+    : TSchGraphicalT(AKind) {}
+TSchDrawing::~TSchDrawing() = default;
+
+TSchParameter::TSchParameter(const QString& AName, const QString& AValue)
+    : TSchParameterT(AName, AValue, sch::eParameter) {}
+TSchParameter::~TSchParameter() = default;
+
+TSchDesignator::TSchDesignator(const QString& AValue)
+    : TSchParameterT(QStringLiteral("Designator"), AValue, sch::eDesignator) {}
+TSchDesignator::~TSchDesignator() = default;
+
+TSchPin::TSchPin(const QString& ANumber)
+    : TSchGraphicalT(sch::ePin, ANumber) {}
+TSchPin::~TSchPin() = default;
+
+TSchComponent::TSchComponent(const QString& ALibReference, int32_t AParts)
+    : TSchGraphicalT(sch::eSchComponent, ALibReference)
+    , Parts(AParts) {}
+TSchComponent::~TSchComponent() = default;
+
+TSchSheetNameText::TSchSheetNameText(const QString& AText)
+    : TSchGraphicalT(sch::eSheetName, AText) {}
+TSchSheetNameText::~TSchSheetNameText() = default;
+
+TSchSheetFileNameText::TSchSheetFileNameText(const QString& AText)
+    : TSchGraphicalT(sch::eSheetFileName, AText) {}
+TSchSheetFileNameText::~TSchSheetFileNameText() = default;
+
+TSchSheetSymbol::TSchSheetSymbol(const QString& AName, const QString& AFileName)
+    : TSchGraphicalT(sch::eSheetSymbol, AName)
+    , SheetName(new TSchSheetNameText(AName))
+    , SheetFileName(new TSchSheetFileNameText(AFileName)) {}
+TSchSheetSymbol::~TSchSheetSymbol() = default;
+
+TSchSheetEntry::TSchSheetEntry(const QString& AName)
+    : TSchGraphicalT(sch::eSheetEntry, AName) {}
+TSchSheetEntry::~TSchSheetEntry() = default;
+
+TSchPort::TSchPort(const QString& AName)
+    : TSchGraphicalT(sch::ePort, AName) {}
+TSchPort::~TSchPort() = default;
+
+TSchConnection::TSchConnection(int32_t AX, int32_t AY)
+    : X(AX)
+    , Y(AY) {}
+TSchConnection::~TSchConnection() = default;
+
+TSchConnections::TSchConnections() = default;
+TSchConnections::~TSchConnections() = default;
+
+InterfacePtr<IConnection> TSchConnections::GetConnectionAt(const sch::TLocation& ALocation) {
+    const auto found = FIndex.find({ALocation.X, ALocation.Y});
+    return found == FIndex.end() ? nullptr : InterfacePtr<IConnection>(Points[found->second].Get());
+}
+
+TSchConnection& TSchConnections::At(int32_t X, int32_t Y) {
+    const auto [found, added] = FIndex.emplace(std::pair{X, Y}, Points.size());
+    if (added) Points.push_back(InterfacePtr<TSchConnection>(new TSchConnection(X, Y)));
+    return *Points[found->second];
+}
+
+TSchSheet::TSchSheet(const QString& APath)
+    : TSchObjectT(sch::eSheet, APath)
+    , Path(APath) {
+    Sheet = this;
+}
+
+TSchSheet::~TSchSheet() = default;
+
+void TSchSheet::GraphicallyInvalidate() {
+    if (Changed) Changed();
+}
+
+TSchIterator::TSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t APart,
+                           int32_t AMode)
+    : FChildren(std::move(AObjects))
+    , FPart(APart)
+    , FMode(AMode) {}
+
+TSchIterator::~TSchIterator() = default;
+
+InterfacePtr<ISch_BasicContainer> TSchIterator::FirstSchObject() {
+    FObjects.clear();
+    Collect(FChildren, 0);
+    FIndex = 0;
+    return FObjects.empty() ? nullptr : FObjects[0];
+}
+
+bool TSchIterator::Passes(ISch_BasicContainer* AObject) const {
+    const int32_t kind = AObject->GetState_ObjectId();
+    if (FKinds != 0 && !(kind >= 0 && kind < 64 && (FKinds & (uint64_t(1) << kind)))) return false;
+    InterfacePtr<ISch_GraphicalObject> drawn;
+    const bool graphical = Supports(AObject, drawn);
+    if (FModeFilter && graphical && drawn->GetState_OwnerPartDisplayMode() != 0 &&
+        drawn->GetState_OwnerPartDisplayMode() != FMode)
+        return false;
+    if (FPartFilter && graphical && drawn->GetState_OwnerPartId() != 0 &&
+        drawn->GetState_OwnerPartId() != FPart)
+        return false;
+    if (FAreaFilter) {
+        if (!graphical) return false;
+        InterfacePtr<ISch_Wire> wire;
+        if (Supports(AObject, wire)) {
+            for (int32_t i = 1, n = wire->GetState_VerticesCount(); i <= n; ++i) {
+                const sch::TLocation v = wire->GetState_Vertex(i);
+                if (v.X >= FArea[0] && v.X <= FArea[2] && v.Y >= FArea[1] && v.Y <= FArea[3]) return true;
+            }
+            return false;
+        }
+        const sch::TCoordRect box = drawn->BoundingRectangle();
+        if (box.Right < FArea[0] || box.Left > FArea[2] || box.Top < FArea[1] || box.Bottom > FArea[3])
+            return false;
+    }
+    return true;
+}
+
+void TSchIterator::Collect(const std::vector<InterfacePtr<ISch_BasicContainer>>& AObjects, int Level) {
+    for (const InterfacePtr<ISch_BasicContainer>& object : AObjects) {
+        const bool passes = Passes(object.Get());
+        if (passes) FObjects.push_back(object);
+        // Objects nest a few levels at most (a sheet symbol's entries, a component's pins).
+        if (Level < 8 && (FDepth == 2 || (FDepth == 1 && passes))) {
+            InterfacePtr<ISch_Iterator> inner = object->SchIterator_Create();
+            if (!inner) continue;
+            auto* own = static_cast<TSchIterator*>(inner.Get());
+            Collect(own->FChildren, Level + 1);
+        }
+    }
+}
+
+} // namespace sch_editor

@@ -1,0 +1,537 @@
+// The schematic editor's object model as the workspace reaches it: a sheet holding wires,
+// buses, labels, ports, power objects, junctions, no-ERC marks, texts and drawings,
+// components with their pins, designator and parameters, and sheet symbols with their
+// entries. Objects answer what the workspace's readers, navigation and change orders ask of
+// them; every other operation of the editor's interfaces fails with ENotSupported (the
+// generated default bases).
+//
+// Coordinates are the model's: integers of one mil, Y up, the sheet's lower left corner at
+// 0,0 (SchUnits.h converts from the files).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+#include <QString>
+
+#include "rtl/idl/SchServerInterfacesDefaults.h"
+
+namespace sch_editor {
+
+class TSchSheet;
+
+// Where a token stands in the sheet's file (bytes [Begin, End)); Begin == End for none.
+struct TFileToken {
+    uint32_t Begin = 0, End = 0;
+};
+
+// What every object of a sheet keeps: its kind, text, owner, children, and the parts of the
+// file it was read from (so a change writes back only its own tokens).
+template <class Base, class... More> class TSchObjectT : public TInterfacedObject<Base, More...> {
+public:
+    explicit TSchObjectT(int32_t AKind, const QString& AText = QString())
+        : ObjectId(AKind)
+        , Text(AText) {}
+    int32_t GetState_ObjectId() override { return ObjectId; }
+    uintptr_t I_ObjectAddress() override {
+        return reinterpret_cast<uintptr_t>(static_cast<IInterface*>(static_cast<Base*>(this)));
+    }
+    QString GetState_Text() override { return Text; }
+    void SetState_Text(const QString& Value) override { Text = Value; }
+    InterfacePtr<ISch_Document> GetState_OwnerSchDocument() override;
+    InterfacePtr<ISch_BasicContainer> GetState_SchBasicContainer() override { return Owner; }
+    void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        Children.push_back(AObject);
+    }
+    void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+    }
+    InterfacePtr<ISch_Iterator> SchIterator_Create() override;
+    void SchIterator_Destroy(InterfacePtr<ISch_Iterator>& AIterator) override { AIterator = nullptr; }
+    QString GetState_IdentifierString() override { return Text; }
+    QString GetState_DescriptionString() override { return Text; }
+
+    int32_t ObjectId;
+    QString Text;
+    TSchSheet* Sheet = nullptr;           // the sheet outlives its objects
+    ISch_BasicContainer* Owner = nullptr; // so does the owner
+    std::vector<InterfacePtr<ISch_BasicContainer>> Children;
+    // A component's current part and display mode, which its iterator's filters pass.
+    int32_t CurrentPartId = 0;
+    int32_t CurrentDisplayMode = 0;
+};
+
+// A drawn object: its place, box, colours, selection, and what a compile marks on it.
+template <class Base, class... More> class TSchGraphicalT : public TSchObjectT<Base, More...> {
+public:
+    using TSchObjectT<Base, More...>::TSchObjectT;
+    sch::TLocation GetState_Location() override { return Location; }
+    void SetState_Location(const sch::TLocation& ALocation) override { Location = ALocation; }
+    QString GetState_LiveHighlightValue() override { return LiveValue; }
+    void SetState_LiveHighlightValue(const QString& Value) override { LiveValue = Value; }
+    int32_t GetState_ErrorKind() override { return ErrorKind; }
+    void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
+    TColor GetState_ErrorColor() override { return ErrorColor; }
+    void SetState_ErrorColor(TColor Value) override { ErrorColor = Value; }
+    bool GetState_DisplayError() override { return DisplayError; }
+    void SetState_DisplayError(bool Value) override { DisplayError = Value; }
+    QString GetState_ErrorString() override { return ErrorStrings.join(u'\n'); }
+    void SetState_ErrorString(const QString& Value) override { ErrorStrings = QStringList{Value}; }
+    void AddErrorString(const QString& AErrorString, LongBool AtEnd) override {
+        if (AtEnd)
+            ErrorStrings.append(AErrorString);
+        else
+            ErrorStrings.prepend(AErrorString);
+    }
+    void ResetErrorFields() override {
+        ErrorKind = 63;
+        DisplayError = false;
+        ErrorStrings.clear();
+    }
+    bool GetState_Selection() override { return Selection; }
+    void SetState_Selection(bool Value) override { Selection = Value; }
+    bool GetState_EnableDraw() override { return true; }
+    bool GetState_Disabled() override { return false; }
+    bool GetState_Dimmed() override { return Dimmed; }
+    void SetState_Dimmed(bool Value) override { Dimmed = Value; }
+    sch::TCoordRect BoundingRectangle() override {
+        sch::TCoordRect r;
+        r.Left = Bounds[0], r.Bottom = Bounds[1], r.Right = Bounds[2], r.Top = Bounds[3];
+        return r;
+    }
+    sch::TCoordRect BoundingRectangle_Full() override { return BoundingRectangle(); }
+    int32_t GetState_OwnerPartId() override { return OwnerPartId; }
+    void SetState_OwnerPartId(int32_t Value) override { OwnerPartId = Value; }
+    uint8_t GetState_OwnerPartDisplayMode() override { return uint8_t(DisplayMode); }
+    void SetState_OwnerPartDisplayMode(uint8_t Value) override { DisplayMode = Value; }
+    bool GetState_CompilationMasked() override { return Masked; }
+    void SetState_CompilationMasked(bool Value) override { Masked = Value; }
+    void GraphicallyInvalidate() override;
+    TColor GetState_Color() override { return Color; }
+    void SetState_Color(TColor Value) override { Color = Value; }
+    TColor GetState_AreaColor() override { return AreaColor; }
+    void SetState_AreaColor(TColor Value) override { AreaColor = Value; }
+    // Sets the box around the given corners, whichever way round.
+    void SetBounds(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+        Bounds[0] = std::min(X1, X2), Bounds[1] = std::min(Y1, Y2);
+        Bounds[2] = std::max(X1, X2), Bounds[3] = std::max(Y1, Y2);
+    }
+
+    sch::TLocation Location;
+    int32_t Bounds[4] = {0, 0, 0, 0}; // left, bottom, right, top
+    int32_t OwnerPartId = 0;
+    int32_t DisplayMode = 0;
+    TColor Color = 0x800000;
+    TColor AreaColor = 0xB0FFFF;
+    QString LiveValue;
+    int32_t ErrorKind = 63; // none
+    TColor ErrorColor = 0;
+    bool DisplayError = false;
+    QStringList ErrorStrings;
+    bool Selection = false;
+    bool Dimmed = false;
+    bool Masked = false;
+};
+
+// Wires and buses: their vertices (numbered from 1) and masked segments.
+class TSchWire : public TSchGraphicalT<ISch_WireDefault> {
+public:
+    explicit TSchWire(int32_t AKind);
+    ~TSchWire() override;
+    int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    void SetState_CompilationMaskedSegment(int32_t AIndex, bool AValue) override {
+        MaskedSegments[AIndex] = AValue;
+    }
+    bool GetState_CompilationMaskedSegment(int32_t AIndex) override { return MaskedSegments[AIndex]; }
+    std::vector<sch::TLocation> Vertices;
+    std::map<int32_t, bool> MaskedSegments;
+};
+
+// Net labels, power objects, cross-sheet connectors, junctions, no-ERC marks, bus entries
+// and texts: a text at a place.
+class TSchMark : public TSchGraphicalT<ISch_GraphicalObjectDefault, IHarnessTypeHolderDefault> {
+public:
+    TSchMark(int32_t AKind, const QString& AText);
+    ~TSchMark() override;
+    QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override { HarnessType = Value; }
+    bool GetState_HarnessTypeInferred() override { return true; }
+    void SetState_HarnessTypeInferred(bool) override {}
+    bool GetState_IsHarnessObject() override { return false; }
+    void SetState_IsHarnessObject(bool) override {}
+    QString HarnessType;
+    // A label the file does not draw (a hierarchical label's local name).
+    bool Implied = false;
+    // A label's text direction in quarter turns; a bus entry's other end.
+    int32_t Orientation = 0;
+    sch::TLocation End;
+};
+
+// A polyline, rectangle, circle or arc drawn on the sheet or inside a symbol (points in
+// order; a circle is its centre and a point on it).
+class TSchDrawing : public TSchGraphicalT<ISch_PolygonDefault> {
+public:
+    explicit TSchDrawing(int32_t AKind);
+    ~TSchDrawing() override;
+    sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    std::vector<sch::TLocation> Vertices;
+    bool Filled = false;
+    // A circle: its centre and a point on it.
+    bool Circle = false;
+};
+
+// A field of a component or sheet symbol, and where its value stands in the file (a
+// string token, ValueBegin == ValueEnd for none), for writing a changed value back.
+template <class Base> class TSchParameterT : public TSchGraphicalT<Base> {
+public:
+    TSchParameterT(const QString& AName, const QString& AValue, int32_t AKind)
+        : TSchGraphicalT<Base>(AKind, AValue)
+        , Name(AName)
+        , FileValue(AValue) {}
+    QString GetState_Name() override { return Name; }
+    void SetState_Name(const QString& Value) override { Name = Value; }
+    bool GetState_IsHidden() override { return Hidden; }
+    void SetState_IsHidden(bool Value) override { Hidden = Value; }
+    void SetState_ShowName(bool Value) override { ShowName = Value; }
+    bool GetState_ShowName() override { return ShowName; }
+    sch::TParameter_ReadOnlyState GetState_ReadOnlyState() override {
+        return sch::TParameter_ReadOnlyState(0);
+    }
+    void SetState_ReadOnlyState(int32_t) override {}
+    int32_t GetState_ParamType() override { return 0; }
+    void SetState_ParamType(int32_t) override {}
+    QString GetState_CalculatedValueString() override { return this->Text; }
+    QString GetState_UniqueId() override { return QString(); }
+    bool GetState_AllowLibrarySynchronize() override { return true; }
+    bool GetState_AllowDatabaseSynchronize() override { return true; }
+    bool GetState_Autoposition() override { return true; }
+    void SetState_Autoposition(bool) override {}
+    QString Name;
+    bool Hidden = false;
+    bool ShowName = false;
+    TFileToken Token;
+    // The value as read, so that only a changed value is written.
+    QString FileValue;
+    int32_t Orientation = 0;
+    // The text's height in mils.
+    int32_t TextHeight = 50;
+};
+
+class TSchParameter : public TSchParameterT<ISch_ParameterDefault> {
+public:
+    TSchParameter(const QString& AName, const QString& AValue);
+    ~TSchParameter() override;
+};
+
+class TSchDesignator : public TSchParameterT<ISch_DesignatorDefault> {
+public:
+    explicit TSchDesignator(const QString& AValue);
+    ~TSchDesignator() override;
+};
+
+class TSchPin : public TSchGraphicalT<ISch_PinDefault> {
+public:
+    explicit TSchPin(const QString& ANumber);
+    ~TSchPin() override;
+    QString GetState_Designator() override { return Text; }
+    QString GetState_Name() override { return PinName; }
+    TPinElectrical GetState_Electrical() override { return Electrical; }
+    QString GetState_HiddenNetName() override { return HiddenNetName; }
+    bool GetState_IsHidden() override { return Hidden; }
+    sch::TRotationBy90 GetState_Orientation() override { return Orientation; }
+    int32_t GetState_PinLength() override { return PinLength; }
+    QString GetState_SwapIdPart() override { return QString(); }
+    QString GetState_SwapIdPin() override { return QString(); }
+    QString GetState_SwapIdPartPin() override { return QString(); }
+    QString PinName, HiddenNetName;
+    TPinElectrical Electrical = eElectricPassive;
+    bool Hidden = false;
+    sch::TRotationBy90 Orientation = sch::eRotate0;
+    int32_t PinLength = 0;
+};
+
+class TSchComponent : public TSchGraphicalT<ISch_ComponentDefault> {
+public:
+    TSchComponent(const QString& ALibReference, int32_t AParts);
+    ~TSchComponent() override;
+    int32_t GetState_PartCountNoPart0() override { return Parts; }
+    QString GetState_LibReference() override { return Text; }
+    TComponentKind GetState_ComponentKind() override { return Kind; }
+    bool GetState_ShowHiddenPins() override { return false; }
+    int32_t GetState_CurrentPartID() override { return CurrentPartId; }
+    uint8_t GetState_DisplayMode() override { return uint8_t(CurrentDisplayMode); }
+    QString GetState_UniqueId() override { return UniqueId; }
+    bool GetState_UseLibraryName() override { return true; }
+    bool GetState_UseDBTableName() override { return true; }
+    TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_Any; }
+    QString GetState_LibraryIdentifier() override { return LibraryIdentifier; }
+    QString GetState_DesignItemId() override { return Text; }
+    QString GetState_SymbolReference() override { return Text; }
+    QString GetState_DatabaseTableName() override { return QString(); }
+    QString GetState_ConfiguratorName() override { return QString(); }
+    QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
+    QString GetState_ComponentDescription() override { return Description; }
+    bool GetState_DesignatorLocked() override { return false; }
+    bool GetState_PartIdLocked() override { return false; }
+    QString GetState_SheetPartFileName() override { return QString(); }
+    QString GetState_TargetFileName() override { return QString(); }
+    InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
+    InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
+    int32_t Parts;
+    TComponentKind Kind = eComponentKind_Standard;
+    QString UniqueId, LibraryIdentifier, Description;
+    // Children of the component, set by whoever adds them.
+    ISch_Designator* Designator = nullptr;
+    ISch_Parameter* Comment = nullptr;
+    // The body drawn in the symbol's own frame is in Children, placed already.
+};
+
+class TSchSheetNameText : public TSchGraphicalT<ISch_SheetNameDefault> {
+public:
+    explicit TSchSheetNameText(const QString& AText);
+    ~TSchSheetNameText() override;
+};
+
+class TSchSheetFileNameText : public TSchGraphicalT<ISch_SheetFileNameDefault> {
+public:
+    explicit TSchSheetFileNameText(const QString& AText);
+    ~TSchSheetFileNameText() override;
+};
+
+// A hierarchical sheet placed on its parent: its name, its child file, its entries.
+class TSchSheetSymbol : public TSchGraphicalT<ISch_SheetSymbolDefault> {
+public:
+    TSchSheetSymbol(const QString& AName, const QString& AFileName);
+    ~TSchSheetSymbol() override;
+    InterfacePtr<ISch_SheetName> GetState_SchSheetName() override { return SheetName.Get(); }
+    InterfacePtr<ISch_SheetFileName> GetState_SchSheetFileName() override { return SheetFileName.Get(); }
+    sch::TSheetSymbolType GetState_SymbolType() override { return sch::eSheetSymbolType_Normal; }
+    QString GetState_DesignItemId() override { return QString(); }
+    QString GetState_SourceLibraryName() override { return QString(); }
+    QString GetState_UniqueId() override { return UniqueId; }
+    int32_t GetState_XSize() override { return XSize; }
+    int32_t GetState_YSize() override { return YSize; }
+    InterfacePtr<TSchSheetNameText> SheetName;
+    InterfacePtr<TSchSheetFileNameText> SheetFileName;
+    QString UniqueId;
+    int32_t XSize = 0, YSize = 0;
+};
+
+class TSchSheetEntry : public TSchGraphicalT<ISch_SheetEntryDefault, IHarnessTypeHolderDefault> {
+public:
+    explicit TSchSheetEntry(const QString& AName);
+    ~TSchSheetEntry() override;
+    QString GetState_Name() override { return Text; }
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    QString GetState_HarnessType() override { return QString(); }
+    void SetState_HarnessType(const QString&) override {}
+    bool GetState_HarnessTypeInferred() override { return true; }
+    void SetState_HarnessTypeInferred(bool) override {}
+    bool GetState_IsHarnessObject() override { return false; }
+    void SetState_IsHarnessObject(bool) override {}
+    void SetState_HarnessColor(TColor) override {}
+    sch::TPortIO IOType = sch::ePortUnspecified;
+    int32_t Orientation = 0;
+};
+
+// A port: a hierarchical label of a child sheet, connected to its parent's sheet entry.
+class TSchPort : public TSchGraphicalT<ISch_PortDefault, IHarnessTypeHolderDefault> {
+public:
+    explicit TSchPort(const QString& AName);
+    ~TSchPort() override;
+    QString GetState_Name() override { return Text; }
+    sch::TPortArrowStyle GetState_Style() override { return Style; }
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    int32_t GetState_Width() override { return 0; }
+    void SetState_ConnectedEnd(sch::TPortConnectedEnd Value) override { ConnectedEnd = Value; }
+    sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
+    QString GetState_CrossRef() override { return CrossRef; }
+    void SetState_CrossRef(const QString& Value) override { CrossRef = Value; }
+    QString GetState_HarnessType() override { return QString(); }
+    void SetState_HarnessType(const QString&) override {}
+    bool GetState_HarnessTypeInferred() override { return true; }
+    void SetState_HarnessTypeInferred(bool) override {}
+    bool GetState_IsHarnessObject() override { return false; }
+    void SetState_IsHarnessObject(bool) override {}
+    void SetState_HarnessColor(TColor) override {}
+    sch::TPortArrowStyle Style = sch::ePortRight;
+    sch::TPortIO IOType = sch::ePortUnspecified;
+    sch::TPortConnectedEnd ConnectedEnd = sch::ePortConnectedEnd_None;
+    QString CrossRef;
+    int32_t Orientation = 0;
+};
+
+// A point where the compile found wires meeting.
+class TSchConnection : public TInterfacedObject<IConnectionDefault> {
+public:
+    TSchConnection(int32_t AX, int32_t AY);
+    ~TSchConnection() override;
+    sch::TLocation GetState_Location() override { return sch::TLocation{X, Y}; }
+    int32_t GetState_ObjectsCount() override { return Count; }
+    bool GetState_IsManualJunction() override { return Manual; }
+    void SetState_IsManualJunction(bool Value) override { Manual = Value; }
+    int32_t X, Y;
+    int32_t Count = 0;
+    bool Manual = false;
+};
+
+class TSchConnections : public TInterfacedObject<IConnectionsArrayDefault> {
+public:
+    TSchConnections();
+    ~TSchConnections() override;
+    void AddConnectionXY(int32_t X, int32_t Y) override { At(X, Y).Count++; }
+    void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize) override { At(X, Y).Count++; }
+    void ResetAllConnections() override {
+        Points.clear();
+        FIndex.clear();
+    }
+    void GraphicallyInvalidate() override {}
+    InterfacePtr<IConnection> GetConnectionAt(const sch::TLocation& ALocation) override;
+    int32_t GetState_ConnectionsCount() override { return int32_t(Points.size()); }
+    InterfacePtr<IConnection> GetState_Connection(int32_t Index) override {
+        return Points.at(size_t(Index)).Get();
+    }
+    TSchConnection& At(int32_t X, int32_t Y);
+    std::vector<InterfacePtr<TSchConnection>> Points;
+
+private:
+    std::map<std::pair<int32_t, int32_t>, size_t> FIndex;
+};
+
+// One sheet file, read: its size and objects, and the bytes it was read from.
+class TSchSheet : public TSchObjectT<ISch_SheetDefault> {
+public:
+    explicit TSchSheet(const QString& APath);
+    ~TSchSheet() override;
+    QString GetState_DocumentName() override { return Text; }
+    sch::TUnitSystem GetState_UnitSystem() override { return sch::eImperial; }
+    int32_t GetState_Unit() override { return sch::eMil; }
+    bool GetState_UseCustomSheet() override { return true; }
+    int32_t GetState_CustomX() override { return Width; }
+    int32_t GetState_CustomY() override { return Height; }
+    int32_t GetState_CustomXZones() override { return 6; }
+    int32_t GetState_CustomYZones() override { return 4; }
+    sch::TSheetStyle GetState_SheetStyle() override { return sch::eSheetA4; }
+    sch::TSheetOrientation GetState_WorkspaceOrientation() override { return sch::eLandscape; }
+    bool GetState_SnapGridOn() override { return true; }
+    int32_t GetState_SnapGridSize() override { return 50; }
+    int32_t GetState_InternalTolerance() override { return 0; }
+    int32_t GetState_ErrorKind() override { return ErrorKind; }
+    void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
+    void SetState_ErrorColor(TColor) override {}
+    void SetState_DisplayError(bool) override {}
+    void AddErrorString(const QString& AErrorString, LongBool) override { ErrorStrings << AErrorString; }
+    void ResetErrorFields() override { ErrorStrings.clear(); }
+    void SetState_CompilationMasked(bool) override {}
+    bool GetState_CompilationMasked() override { return false; }
+    bool GetState_Selection() override { return false; }
+    sch::TLocation GetState_Location() override { return {}; }
+    sch::TCoordRect BoundingRectangle() override {
+        sch::TCoordRect r;
+        r.Left = 0, r.Bottom = 0, r.Right = Width, r.Top = Height;
+        return r;
+    }
+    InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
+    InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
+    bool GetState_HarnessDefinitionsChanged() override { return false; }
+    void Reset_HarnessDefinitionsChanged() override {}
+    void Raise_HarnessDefinitionsChanged() override {}
+    void GraphicallyInvalidate() override;
+    // Adds AObject as a child of AOwner on this sheet.
+    template <class Owner, class T> T* Add(Owner* AOwner, T* AObject) {
+        AObject->Owner = AOwner;
+        AObject->Sheet = this;
+        ISch_BasicContainer* object = AObject;
+        AOwner->Children.push_back(InterfacePtr<ISch_BasicContainer>(object));
+        Live.insert(static_cast<IInterface*>(object));
+        return AObject;
+    }
+    // Whether the address is that of an object of this sheet (its container interface).
+    bool Holds(const void* AHandle) const {
+        return AHandle == static_cast<const IInterface*>(static_cast<const ISch_BasicContainer*>(this)) ||
+               Live.count(static_cast<IInterface*>(const_cast<void*>(AHandle))) != 0;
+    }
+    template <class T> T* Add(T* AObject) { return Add(this, AObject); }
+
+    QString Path;
+    QByteArray Bytes;
+    int32_t Width = 11693, Height = 8268; // A4 landscape
+    QString PaperName = QStringLiteral("A4");
+    QString Title;
+    int32_t ErrorKind = 63;
+    QStringList ErrorStrings;
+    InterfacePtr<TSchConnections> WireConnections{new TSchConnections};
+    InterfacePtr<TSchConnections> BusConnections{new TSchConnections};
+    // Called when an object asks to be drawn again (a view repaints).
+    std::function<void()> Changed;
+    // Every object of the sheet by its container interface's address.
+    std::unordered_set<IInterface*> Live;
+    // The objects a navigation highlights (by container address); the rest is drawn dimmed
+    // while there are any.
+    std::unordered_set<const void*> Highlighted;
+    // The tokens of the fields' values, which a change rewrites (and shifts when one
+    // before them changes length).
+    std::vector<TFileToken*> Tokens;
+};
+
+// Walks children at the depth asked: the first level only (0), below the objects that pass
+// the filters (1), or every level (2, the default), an object before its children.
+class TSchIterator : public TInterfacedObject<ISch_IteratorDefault> {
+public:
+    TSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t APart, int32_t AMode);
+    ~TSchIterator() override;
+    void SetState_IterationDepth(int32_t ADepth) override { FDepth = ADepth; }
+    void AddFilter_ObjectSet(sch::TSchObjectSet AObjectSet) override { FKinds = AObjectSet.Bits(); }
+    void AddFilter_CurrentDisplayModePrimitives() override { FModeFilter = true; }
+    void AddFilter_CurrentPartPrimitives() override { FPartFilter = true; }
+    void AddFilter_PartPrimitives(int32_t APartId, uint8_t ADisplayMode) override {
+        FPart = APartId;
+        FMode = ADisplayMode;
+        FPartFilter = FModeFilter = true;
+    }
+    void AddFilter_Area(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override {
+        FArea = {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+        FAreaFilter = true;
+    }
+    void SetState_FilterAll() override { FKinds = 0; }
+    InterfacePtr<ISch_BasicContainer> FirstSchObject() override;
+    InterfacePtr<ISch_BasicContainer> NextSchObject() override {
+        if (++FIndex < FObjects.size()) return FObjects[FIndex];
+        return nullptr;
+    }
+
+private:
+    bool Passes(ISch_BasicContainer* AObject) const;
+    void Collect(const std::vector<InterfacePtr<ISch_BasicContainer>>& AObjects, int Level);
+    std::vector<InterfacePtr<ISch_BasicContainer>> FChildren;
+    std::vector<InterfacePtr<ISch_BasicContainer>> FObjects;
+    int32_t FPart, FMode;
+    int32_t FDepth = 2;
+    uint64_t FKinds = 0;
+    bool FModeFilter = false, FPartFilter = false, FAreaFilter = false;
+    std::array<int32_t, 4> FArea{};
+    size_t FIndex = 0;
+};
+
+template <class Base, class... More>
+InterfacePtr<ISch_Iterator> TSchObjectT<Base, More...>::SchIterator_Create() {
+    return InterfacePtr<ISch_Iterator>(new TSchIterator(Children, CurrentPartId, CurrentDisplayMode));
+}
+
+template <class Base, class... More>
+InterfacePtr<ISch_Document> TSchObjectT<Base, More...>::GetState_OwnerSchDocument() {
+    return Sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(Sheet)) : nullptr;
+}
+
+template <class Base, class... More> void TSchGraphicalT<Base, More...>::GraphicallyInvalidate() {
+    if (this->Sheet) this->Sheet->GraphicallyInvalidate();
+}
+
+} // namespace sch_editor

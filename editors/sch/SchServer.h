@@ -1,0 +1,91 @@
+// The schematic editor's server as the workspace and scripts reach it ("SCH"): the sheets it
+// holds open by path (read from their files when first asked for), the objects behind the
+// handles the design model keeps, and the few preferences a compile reads.
+#pragma once
+
+#include <map>
+
+#include <QStringList>
+
+#include "editors/sch/SchObjects.h"
+
+namespace sch_editor {
+
+class TSchPreferences : public TInterfacedObject<ISch_PreferencesDefault> {
+public:
+    TSchPreferences();
+    ~TSchPreferences() override;
+    int32_t Get_MultiPartNamingMethod() override { return 0; }
+    int32_t Get_DefaultUnit() override { return sch::eMil; }
+    sch::TUnitSystem Get_DefaultUnitSystem() override { return sch::eImperial; }
+    bool Get_ViolationDisplayByLevel(int32_t ALevel) override { return ALevel >= 1 && ALevel <= 3; }
+    TColor Get_ViolationColorByLevel(int32_t ALevel) override { return ALevel >= 3 ? 0x0000FF : 0x00A5FF; }
+    int32_t GridPresetsCount(sch::TUnitSystem) override { return 0; }
+    bool Get_AllowDeviceSheetEditing() override { return false; }
+};
+
+// Robot messages (undo brackets, object changes) need no answer here: the sheet is only
+// changed through change orders, which write its file at once.
+class TSchRobot : public TInterfacedObject<ISch_RobotManagerDefault> {
+public:
+    TSchRobot();
+    ~TSchRobot() override;
+    void SendMessage(void*, void*, uint16_t, void*) override {}
+};
+
+class TSchJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsDefault> {
+public:
+    TSchJunctionSettings();
+    ~TSchJunctionSettings() override;
+    bool GetBatchMode() override { return FBatch; }
+    void SetBatchMode(bool AValue) override { FBatch = AValue; }
+    bool GetShowDialog() override { return FShowDialog; }
+    void SetShowDialog(bool AValue) override { FShowDialog = AValue; }
+
+private:
+    bool FBatch = false, FShowDialog = false;
+};
+
+class TSchServer : public TInterfacedObject<ISch_ServerInterfaceDefault> {
+public:
+    TSchServer();
+    ~TSchServer() override;
+    InterfacePtr<ISch_Preferences> GetState_SchPreferences() override { return FPreferences.Get(); }
+    InterfacePtr<ISch_RobotManager> GetState_RobotManager() override { return FRobot.Get(); }
+    InterfacePtr<ISch_JunctionConvertSettings> GetState_JunctionConvertSettings() override {
+        return FJunctions.Get();
+    }
+    bool GetState_ProbesTimerEnabled() override { return FProbes; }
+    void SetState_ProbesTimerEnabled(bool AValue) override { FProbes = AValue; }
+    // The sheet of the path, read from its file the first time (nil when it cannot be read:
+    // the reason is in Errors and the workspace's message list).
+    InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override;
+    InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
+    InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t ACreationMode) override;
+    void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override;
+    bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
+
+    // The open sheet of the path, or nil; no file is read.
+    TSchSheet* OpenSheet(const QString& APath) const;
+    // Reads the path's file again (after it was written), keeping the sheet when it fails.
+    TSchSheet* Reload(const QString& APath);
+    // Lets go of the sheet (its document closed).
+    void Close(const QString& APath);
+    // Holds a sheet read elsewhere as the path's (benchmarks read from memory).
+    void Adopt(const QString& APath, const InterfacePtr<TSchSheet>& ASheet);
+
+    InterfacePtr<ISch_Document> Current;
+    // What went wrong reading files, one located message each, in order.
+    QStringList Errors;
+
+private:
+    TSchSheet* Read(const QString& APath);
+    InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
+    InterfacePtr<TSchRobot> FRobot{new TSchRobot};
+    InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};
+    // By path as given, letter case kept (file names are case-sensitive here).
+    std::map<QString, InterfacePtr<TSchSheet>> FSheets;
+    bool FProbes = false;
+};
+
+} // namespace sch_editor

@@ -1,0 +1,60 @@
+// The one place where a sheet file's coordinates become the model's: files give
+// millimetres with Y down from the sheet's top left corner (symbol bodies Y up from their
+// anchor); the model counts mils, Y up from the bottom left corner.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "rtl/idl/SchServerInterfaces.h"
+
+namespace sch_editor {
+
+inline constexpr double cMillimetresPerMil = 0.0254;
+
+inline int32_t MilsOf(double Millimetres) {
+    return int32_t(std::lround(Millimetres / cMillimetresPerMil));
+}
+
+inline double MillimetresOf(int32_t Mils) {
+    return Mils * cMillimetresPerMil;
+}
+
+// A placed symbol's frame: a body point (Y up, mm) turned counter-clockwise by a multiple
+// of 90 degrees, mirrored, and moved to the anchor (model units).
+struct TSymbolFrame {
+    sch::TLocation Anchor;
+    int32_t QuarterTurns = 0; // counter-clockwise
+    bool MirrorX = false;     // about the X axis: Y negated
+    bool MirrorY = false;     // about the Y axis: X negated
+
+    // A body vector (dx, dy) turned, then mirrored, as the file's symbols are placed.
+    void Turn(int32_t& X, int32_t& Y) const {
+        for (int32_t q = 0; q < QuarterTurns; ++q) {
+            const int32_t x = X;
+            X = -Y;
+            Y = x;
+        }
+        if (MirrorX) Y = -Y;
+        if (MirrorY) X = -X;
+    }
+    sch::TLocation Place(double BodyX, double BodyY) const {
+        int32_t x = MilsOf(BodyX), y = MilsOf(BodyY);
+        Turn(x, y);
+        return sch::TLocation{Anchor.X + x, Anchor.Y + y};
+    }
+};
+
+// A sheet of the given height (mils): sheet points of a file to model points.
+struct TSheetFrame {
+    int32_t Height = 0;
+    sch::TLocation Place(double X, double Y) const { return sch::TLocation{MilsOf(X), Height - MilsOf(Y)}; }
+};
+
+// Quarter turns of an angle in degrees (rounded to the nearest quarter).
+inline int32_t QuarterTurnsOf(double Degrees) {
+    const int32_t q = int32_t(std::lround(Degrees / 90.0)) % 4;
+    return q < 0 ? q + 4 : q;
+}
+
+} // namespace sch_editor

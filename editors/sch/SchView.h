@@ -1,0 +1,57 @@
+// The sheet drawn: one painter for the screen and for printouts (symbol bodies, pins,
+// wires, buses, junctions, labels, ports, power objects, sheet symbols, fields), and the
+// read-only view of a document over it, zoomed with the wheel, panned by dragging; a click
+// selects the object under it (the workspace reads the selection at its next compile).
+#pragma once
+
+#include <functional>
+
+#include <QTransform>
+#include <QWidget>
+
+#include "editors/sch/SchObjects.h"
+
+class QPainter;
+
+namespace sch_editor {
+
+class TSchPainter {
+public:
+    // The transform that fits the whole sheet into Target, centred, Y up.
+    static QTransform FitSheet(const TSchSheet& Sheet, const QRectF& Target);
+    // Draws the sheet through Transform (model units to the painter's).
+    static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform);
+};
+
+class TSchSheetView : public QWidget {
+public:
+    // Source answers the document's sheet (nil while it is not read).
+    explicit TSchSheetView(std::function<TSchSheet*()> ASource, QWidget* AParent = nullptr);
+    ~TSchSheetView() override;
+
+    // How far the view is zoomed in beyond the whole sheet (1 shows it all).
+    double Zoom() const { return FZoom; }
+    void SetZoom(double AZoom, const QPointF& AAround);
+    // The object under a point of the view, or nil.
+    ISch_GraphicalObject* ObjectAt(const QPoint& APoint);
+    // Selects the object alone (nil clears the selection) and draws the sheet again.
+    void Select(ISch_GraphicalObject* AObject);
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+
+private:
+    QTransform Transform(const TSchSheet& Sheet) const;
+
+    std::function<TSchSheet*()> FSource;
+    double FZoom = 1;
+    QPointF FPan;
+    QPoint FPressed, FLast;
+    bool FDragged = false;
+};
+
+} // namespace sch_editor

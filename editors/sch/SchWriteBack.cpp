@@ -1,0 +1,61 @@
+#include "editors/sch/SchWriteBack.h"
+
+#include <algorithm>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/AtomicFile.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace sch_editor {
+
+void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
+    const QString name = QFileInfo(Sheet.Path).fileName();
+    std::sort(Edits.begin(), Edits.end(),
+              [](const TFieldEdit& A, const TFieldEdit& B) { return A.Token->Begin < B.Token->Begin; });
+    for (size_t i = 0; i < Edits.size(); ++i) {
+        const TFileToken& t = *Edits[i].Token;
+        if (t.Begin >= t.End || t.End > uint32_t(Sheet.Bytes.size()) ||
+            (i > 0 && Edits[i - 1].Token->End > t.Begin))
+            throw EFileError(QStringLiteral("%1: the field is no token of the file").arg(name));
+    }
+    QFile file(Sheet.Path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != Sheet.Bytes)
+        throw EFileError(
+            QStringLiteral("%1: the file changed since it was read; it is left as it is").arg(name));
+    file.close();
+
+    QByteArray bytes;
+    bytes.reserve(Sheet.Bytes.size() + 64);
+    std::vector<QByteArray> quoted;
+    uint32_t from = 0;
+    for (const TFieldEdit& edit : Edits) {
+        bytes.append(Sheet.Bytes.constData() + from, qsizetype(edit.Token->Begin - from));
+        quoted.push_back(TSExprDocument::Quote(edit.Value));
+        bytes += quoted.back();
+        from = edit.Token->End;
+    }
+    bytes.append(Sheet.Bytes.constData() + from, Sheet.Bytes.size() - qsizetype(from));
+    SaveFileAtomically(Sheet.Path, bytes);
+
+    // The file has them: the tokens after each change move by what it added.
+    std::vector<std::pair<uint32_t, int64_t>> shifts; // (old end, growth)
+    for (size_t i = 0; i < Edits.size(); ++i)
+        shifts.emplace_back(Edits[i].Token->End,
+                            int64_t(quoted[i].size()) - int64_t(Edits[i].Token->End - Edits[i].Token->Begin));
+    for (size_t i = 0; i < Edits.size(); ++i)
+        Edits[i].Token->End = Edits[i].Token->Begin + uint32_t(quoted[i].size());
+    for (TFileToken* token : Sheet.Tokens) {
+        int64_t by = 0;
+        for (const auto& [end, growth] : shifts)
+            if (end <= token->Begin) by += growth;
+        token->Begin = uint32_t(int64_t(token->Begin) + by);
+        token->End = uint32_t(int64_t(token->End) + by);
+    }
+    for (const TFieldEdit& edit : Edits)
+        if (edit.Text) *edit.Text = edit.Value;
+    Sheet.Bytes = bytes;
+}
+
+} // namespace sch_editor

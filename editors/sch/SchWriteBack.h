@@ -1,0 +1,24 @@
+// Writes changed field values (designators, parameters) back into a sheet's file: only the
+// value tokens of the fields given change, every other byte stays as read. The file is
+// replaced in one step; when that fails, or the file changed on disk since it was read,
+// nothing is written and the sheet keeps its values.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "editors/sch/SchObjects.h"
+
+namespace sch_editor {
+
+struct TFieldEdit {
+    TFileToken* Token;
+    QString Value;
+    // The field's text in the model, set once the file has it.
+    QString* Text;
+};
+
+// Raises EFileError (the file as it was) or EAtomicSaveError.
+void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
+
+} // namespace sch_editor

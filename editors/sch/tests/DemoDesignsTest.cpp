@@ -1,0 +1,433 @@
+// The KiCad demo designs (Debian's kicad-demos) compiled by the workspace through this
+// editor: every sheet opens and compiles; where a board stands beside a design, the nets
+// compiled from the sheets are those the board records for its pads (read by a small reader
+// of its own, pcb_pad_nets.py); the hierarchical demos compile through their sheet symbols.
+// Each case skips when the demos are not installed.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "editors/sch/SchServer.h"
+#include "rtl/util/Rt_SExpression.h"
+#include "testing/FakeProjectWorkspace.h"
+#include "testing/NetListText.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+QString DemosFolder() {
+    return QStringLiteral(RACKMERE_KICAD_DEMOS);
+}
+
+// The demo designs: each project's root sheet (beside its .kicad_pro), by path.
+QStringList DemoDesigns() {
+    QStringList roots;
+    QDirIterator it(DemosFolder(), {QStringLiteral("*.kicad_pro")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo project(it.next());
+        const QString root =
+            project.path() + u'/' + project.completeBaseName() + QStringLiteral(".kicad_sch");
+        // RACKMERE_KICAD_DEMO narrows the run to the designs whose path holds it.
+        if (QFileInfo::exists(root) && root.contains(qEnvironmentVariable("RACKMERE_KICAD_DEMO")))
+            roots << root;
+    }
+    roots.sort();
+    return roots;
+}
+
+// The root sheet and the sheets below it, by file name.
+QStringList SheetsOf(const QString& Root) {
+    QStringList sheets{QFileInfo(Root).fileName()};
+    static const QRegularExpression file(
+        QStringLiteral(R"re(\(property "[^"]*" "([^"]+\.kicad_sch)" \(id 1\))re"));
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        QFile sheet(QFileInfo(Root).path() + u'/' + sheets[i]);
+        if (!sheet.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(sheet.readAll());
+        for (const QRegularExpressionMatch& m : file.globalMatch(text))
+            if (!sheets.contains(m.captured(1))) sheets << m.captured(1);
+    }
+    return sheets;
+}
+
+using TNets = std::set<std::set<QString>>;
+
+// Nets of two members or more, as sets of "designator-pin".
+TNets BoardNets(const QString& Board) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(RACKMERE_SCH_TESTS_DIR "/pcb_pad_nets.py"), Board});
+    python.waitForFinished(60000);
+    std::map<QString, std::set<QString>> byName;
+    for (const QString& line :
+         QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        byName[line.section(u'\t', 0, 0)].insert(line.section(u'\t', 1));
+    TNets nets;
+    for (const auto& [name, members] : byName)
+        if (members.size() > 1) nets.insert(members);
+    return nets;
+}
+
+TNets CompiledNets(const TSourceDocument& Document) {
+    TNets nets;
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(Document.Nets.GetItem(i));
+        std::set<QString> members;
+        for (const TNetItem* item : net->AllNetItems)
+            if (item->ObjectId == eIdPin) members.insert(testing_support::NetItemText(*item));
+        if (members.size() > 1) nets.insert(members);
+    }
+    return nets;
+}
+
+// The board's designators of a design's channel parts: the compile names a part of a sheet
+// placed more than once "<designator>_<sheet name>"; the root sheet records the board's
+// designator of each placement (symbol_instances, by sheet and symbol ids).
+std::map<QString, QString> BoardDesignators(const QString& Root) {
+    std::map<QString, QString> names;
+    QFile file(Root);
+    if (!file.open(QIODevice::ReadOnly)) return names;
+    const TSExprDocument root(file.readAll());
+    std::map<QString, std::pair<QString, QString>> sheets; // id -> (name, file)
+    for (uint32_t item : root.Children(root.Root()))
+        if (root.Head(item) == "sheet") {
+            QString name, child;
+            for (uint32_t c : root.Children(item))
+                if (root.Head(c) == "property") {
+                    const QByteArrayView id = root.Raw(root.Item(root.Find(c, "id"), 1));
+                    if (id == "0") name = root.Text(root.Item(c, 2));
+                    if (id == "1") child = root.Text(root.Item(c, 2));
+                }
+            sheets[root.FindText(item, "uuid")] = {name, child};
+        }
+    std::map<QString, TSExprDocument> children;
+    for (const auto& [id, sheet] : sheets) {
+        QFile childFile(QFileInfo(Root).path() + u'/' + sheet.second);
+        if (childFile.open(QIODevice::ReadOnly) && !children.count(sheet.second))
+            children.emplace(sheet.second, TSExprDocument(childFile.readAll()));
+    }
+    for (uint32_t path : root.Children(root.Find(root.Root(), "symbol_instances"))) {
+        const QStringList ids = root.Text(root.Item(path, 1)).split(u'/', Qt::SkipEmptyParts);
+        if (ids.size() != 2 || !sheets.count(ids[0])) continue;
+        const auto& [sheetName, childFile] = sheets[ids[0]];
+        const auto child = children.find(childFile);
+        if (child == children.end()) continue;
+        const TSExprDocument& d = child->second;
+        for (uint32_t symbol : d.Children(d.Root()))
+            if (d.Head(symbol) == "symbol" && d.FindText(symbol, "uuid") == ids[1])
+                for (uint32_t c : d.Children(symbol))
+                    if (d.Head(c) == "property" && d.Text(d.Item(c, 1)) == QLatin1String("Reference"))
+                        names[d.Text(d.Item(c, 2)) + u'_' + sheetName] = root.FindText(path, "reference");
+    }
+    return names;
+}
+
+// The nets with the channel parts' designators as the board has them.
+TNets Renamed(const TNets& Nets, const std::map<QString, QString>& Names) {
+    TNets renamed;
+    for (const auto& net : Nets) {
+        std::set<QString> members;
+        for (const QString& member : net) {
+            const QString part = member.section(u'-', 0, -2), pin = member.section(u'-', -1);
+            const auto found = Names.find(part);
+            members.insert((found == Names.end() ? part : found->second) + u'-' + pin);
+        }
+        renamed.insert(members);
+    }
+    return renamed;
+}
+
+QString Text(const TNets& Nets) {
+    QStringList lines;
+    for (const auto& net : Nets)
+        lines << QStringList(net.begin(), net.end()).join(u' ');
+    return lines.join(u'\n');
+}
+
+class DemoDesigns_ : public project_testing::ProjectTest {
+protected:
+    DemoDesigns_() {
+        // What an editor object refused, in the failure's output.
+        FHook = SetSafecallExceptionHook(
+            [](const QString& Message) { std::fprintf(stderr, "%s\n", qPrintable(Message)); });
+        Env.Client->DocumentKinds[QStringLiteral("KICAD_SCH")] = QStringLiteral("SCH");
+        Env.Client->Serve(QStringLiteral("SCH"), Module.Get());
+    }
+    ~DemoDesigns_() override {
+        Drop();
+        SetSafecallExceptionHook(FHook);
+    }
+    // Compiles a project of the sheets (file name, text) written to a folder of the name;
+    // the flattened design's nets (testing/NetListText.h), or what went wrong.
+    QString CompileSheets(const QString& Name, const std::vector<std::pair<QString, QByteArray>>& Sheets);
+    // Closes the project of the last design.
+    void Drop() {
+        if (!Project) return;
+        Workspace.SetFocusedProject(nullptr);
+        Workspace.Opened.clear();
+        Project->ViolationManager()->ClearViolations();
+        Project.reset();
+    }
+    TSafecallExceptionHook FHook = nullptr;
+
+    // A board project in a folder of its own with copies of the design's sheets.
+    TDocumentFlattened* Compile(const QString& Root) {
+        Drop();
+        const QString folder = Folder + u'/' + QFileInfo(Root).completeBaseName();
+        QDir().mkpath(folder);
+        QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
+        int n = 0;
+        for (const QString& sheet : SheetsOf(Root)) {
+            QFile::copy(QFileInfo(Root).path() + u'/' + sheet, folder + u'/' + sheet);
+            project += QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(++n).arg(sheet).toUtf8();
+        }
+        Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
+        Workspace.Opened = {Project.get()};
+        bool cancelled = false;
+        if (!Project->Compile(2, nullptr, cancelled) || cancelled) return nullptr;
+        return Project->FlattenedDocument();
+    }
+
+    // The module's server, as the host would reach it through the "SCH" module.
+    class TModule : public fake_editors::TFakeModuleT<> {
+    public:
+        TModule()
+            : TFakeModuleT(QStringLiteral("SCH")) {}
+        HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+            if (iid == ISch_ServerInterface::IID) return Server->QueryInterface(iid, obj);
+            return TFakeModuleT::QueryInterface(iid, obj);
+        }
+        InterfacePtr<sch_editor::TSchServer> Server{new sch_editor::TSchServer};
+    };
+    InterfacePtr<TModule> Module{new TModule};
+    testing_support::TFakeProjectWorkspace Workspace;
+    std::unique_ptr<TProject> Project;
+};
+
+#define SKIP_WITHOUT_DEMOS()                                                                                 \
+    if (!QFileInfo::exists(DemosFolder())) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed"
+
+TEST_F(DemoDesigns_, EverySheetOpensAndCompiles) {
+    SKIP_WITHOUT_DEMOS();
+    const QStringList designs = DemoDesigns();
+    ASSERT_GE(designs.size(), qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
+    for (const QString& design : designs) {
+        SCOPED_TRACE(design.toStdString());
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        EXPECT_TRUE(Module->Server->Errors.isEmpty()) << Module->Server->Errors.join(u'\n').toStdString();
+        EXPECT_GT(flattened->Parts.GetCount(), 0);
+        Module->Server->Errors.clear();
+        Drop();
+    }
+}
+
+TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
+    SKIP_WITHOUT_DEMOS();
+    int compared = 0;
+    for (const QString& design : DemoDesigns()) {
+        const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
+                              QStringLiteral(".kicad_pcb"));
+        if (!board.exists()) continue;
+        // A part of several units placed in a sheet used twice takes another unit in each
+        // placement; the editor shows a sheet once, with the units of its first placement.
+        // (RACKMERE_KICAD_DEMO naming the design compares it all the same.)
+        if (!qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") &&
+            design.contains(QLatin1String("complex_hierarchy")))
+            continue;
+        SCOPED_TRACE(design.toStdString());
+        TDocumentFlattened* flattened = Compile(design);
+        ASSERT_NE(flattened, nullptr);
+        const TNets boardNets = BoardNets(board.absoluteFilePath());
+        const TNets compiled = Renamed(CompiledNets(*flattened), BoardDesignators(design));
+
+        TNets missing, extra;
+        std::set_difference(boardNets.begin(), boardNets.end(), compiled.begin(), compiled.end(),
+                            std::inserter(missing, missing.end()));
+        std::set_difference(compiled.begin(), compiled.end(), boardNets.begin(), boardNets.end(),
+                            std::inserter(extra, extra.end()));
+        EXPECT_TRUE(missing.empty() && extra.empty())
+            << "the board's, not compiled:\n"
+            << Text(missing).toStdString() << "\ncompiled, not the board's:\n"
+            << Text(extra).toStdString();
+        ++compared;
+        Drop();
+    }
+    EXPECT_GE(compared, qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") ? 1 : 10);
+}
+
+} // namespace
+
+namespace {
+
+// A resistor: pin 1 stands 2.54 mm above its anchor, pin 2 as far below (Y down); and the
+// ground symbol, whose hidden power pin names the net.
+const char* const cSymbols = R"((lib_symbols (symbol "lib:R" (symbol "R_1_1"
+    (pin passive line (at 0 2.54 270) (length 1.27) (name "~") (number "1"))
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "~") (number "2"))))
+  (symbol "power:GND" (power) (symbol "GND_0_1"
+    (pin power_in line (at 0 0 270) (length 0) hide (name "GND") (number "1"))))))";
+
+QByteArray Resistor(const char* Reference, double X, double Y) {
+    return QStringLiteral(
+               "(symbol (lib_id \"lib:R\") (at %1 %2 0) (property \"Reference\" \"%3\" (id 0) (at 0 0 0)))\n")
+        .arg(X)
+        .arg(Y)
+        .arg(QLatin1String(Reference))
+        .toUtf8();
+}
+
+QByteArray KicadSheet(const QByteArray& Items) {
+    return "(kicad_sch (version 20211123) (paper \"A4\")\n" + QByteArray(cSymbols) + Items + ")\n";
+}
+
+} // namespace
+
+QString DemoDesigns_::CompileSheets(const QString& Name,
+                                    const std::vector<std::pair<QString, QByteArray>>& Sheets) {
+    Drop();
+    const QString folder = Folder + u'/' + Name;
+    QDir().mkpath(folder);
+    QByteArray project = "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n";
+    for (size_t i = 0; i < Sheets.size(); ++i) {
+        testing_support::WriteFile(folder + u'/' + Sheets[i].first, Sheets[i].second);
+        project +=
+            QStringLiteral("[Document%1]\r\nDocumentPath=%2\r\n").arg(i + 1).arg(Sheets[i].first).toUtf8();
+    }
+    Project = Load(testing_support::WriteFile(folder + QStringLiteral("/Design.PrjPcb"), project));
+    Workspace.Opened = {Project.get()};
+    bool cancelled = false;
+    if (!Project->Compile(2, nullptr, cancelled) || !Project->FlattenedDocument())
+        return QStringLiteral("no compile");
+    if (!Module->Server->Errors.isEmpty()) return Module->Server->Errors.join(u'\n');
+    return testing_support::NetListText(*Project->FlattenedDocument());
+}
+
+namespace {
+
+TEST_F(DemoDesigns_, TheHierarchicalDemosCompileThroughTheirSheetSymbols) {
+    SKIP_WITHOUT_DEMOS();
+    const auto names = [](TDocumentFlattened& Flattened) {
+        QStringList parts;
+        for (int32_t i = 0; i < Flattened.Parts.GetCount(); ++i)
+            parts << static_cast<TPart*>(Flattened.Parts.GetItem(i))->GetPhysicalDesignator();
+        return parts;
+    };
+    // The complex hierarchy places its amplifier sheet twice: a channel of each part per
+    // placement, named after the sheet symbol.
+    TDocumentFlattened* complex =
+        Compile(DemosFolder() + QStringLiteral("/complex_hierarchy/complex_hierarchy.kicad_sch"));
+    ASSERT_NE(complex, nullptr);
+    const QStringList parts = names(*complex);
+    const qsizetype vertical = parts.filter(QStringLiteral("_ampli_ht_vertical")).size();
+    EXPECT_GT(vertical, 10) << parts.join(u' ').toStdString();
+    EXPECT_EQ(parts.filter(QStringLiteral("_ampli_ht_horizontal")).size(), vertical);
+    // The flat hierarchy's two sheets are both in the design, once each.
+    TDocumentFlattened* flat =
+        Compile(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch"));
+    ASSERT_NE(flat, nullptr);
+    const QStringList flatParts = names(*flat);
+    EXPECT_TRUE(flatParts.contains(QStringLiteral("U2")) && flatParts.contains(QStringLiteral("P1")))
+        << flatParts.join(u' ').toStdString();
+    EXPECT_EQ(flatParts.filter(QStringLiteral("_")).size(), 0) << "no channels: each sheet is placed once";
+}
+
+TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
+    // R1 at (10, 10): its pin 2 ends at (10, 12.54); R2 at (30, 10): at (30, 12.54).
+    const QByteArray r12 = Resistor("R1", 10, 10) + Resistor("R2", 30, 10);
+    struct TCase {
+        const char* What;
+        std::vector<std::pair<QString, QByteArray>> Sheets;
+        const char* Nets;
+    };
+    const std::vector<TCase> cases = {
+        {"one wire",
+         {{"a.kicad_sch", KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "R1-1|R1-2 R2-2|R2-1"},
+        {"labels on the wires' ends",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 20 12.54)))\n(label \"A\" (at 20 12.54 0))\n"
+                            "(wire (pts (xy 30 12.54) (xy 40 12.54)))\n(label \"A\" (at 40 12.54 0))\n")}},
+         "A A R1-2 R2-2|R1-1|R2-1"},
+        {"a label on a wire's middle",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 20 12.54)))\n(label \"A\" (at 15 12.54 0))\n"
+                            "(wire (pts (xy 30 12.54) (xy 40 12.54)))\n(label \"A\" (at 35 12.54 0))\n")}},
+         "A A R1-2 R2-2|R1-1|R2-1"},
+        {"a junction where a third pin meets the wire",
+         {{"a.kicad_sch", KicadSheet(r12 + Resistor("R3", 20, 15.08) +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n"
+                                     "(junction (at 20 12.54))\n")}},
+         "R1-1|R1-2 R2-2 R3-1|R2-1|R3-2"},
+        {"a bus whose members are named at both wires",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 15 12.54)))\n(label \"D0\" (at 15 12.54 0))\n"
+                            "(bus (pts (xy 17.54 20) (xy 27.54 20)))\n(label \"D[0..1]\" (at 20 20 0))\n"
+                            "(bus_entry (at 15 12.54) (size 2.54 2.54))\n"
+                            "(wire (pts (xy 30 12.54) (xy 25 12.54)))\n(label \"D0\" (at 25 12.54 0))\n")}},
+         "D0 D0 D0 R1-2 R2-2|D1|D[0..1]|R1-1|R2-1"},
+        {"ground on two sheets",
+         {{"a.kicad_sch",
+           KicadSheet(Resistor("R1", 10, 10) +
+                      "(sheet (at 50 50) (size 10 10) (property \"Sheet name\" \"b\" (id 0) (at 0 0 0))"
+                      " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0)))\n"
+                      "(symbol (lib_id \"power:GND\") (at 10 12.54 0) (property "
+                      "\"Reference\" \"#PWR1\" (id 0) (at 0 0 0)))\n")},
+          {"b.kicad_sch",
+           KicadSheet(Resistor("R2", 30, 10) + "(symbol (lib_id \"power:GND\") (at 30 12.54 0) (property "
+                                               "\"Reference\" \"#PWR2\" (id 0) (at 0 0 0)))\n")}},
+         "$GND $GND R1-2 R2-2|R1-1|R2-1"},
+        // The no-connect mark stands on pin 1's net (an item without a name); pin 2 is alone.
+        {"a no-connect and an unconnected pin",
+         {{"a.kicad_sch", KicadSheet(Resistor("R1", 10, 10) + "(no_connect (at 10 7.46))\n")}},
+         " R1-1|R1-2"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
+            << c.What;
+}
+
+TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
+    // R1 on the child between its port A and ground; the parent's R9 joins both sheets' A.
+    const QByteArray child =
+        KicadSheet(Resistor("R1", 50, 50) + "(hierarchical_label \"A\" (shape input) (at 50 47.46 0))\n"
+                                            "(label \"GND\" (at 50 52.54 0))\n");
+    QByteArray parent = Resistor("R9", 20, 50) + "(wire (pts (xy 20 47.46) (xy 40 47.46)))\n"
+                                                 "(wire (pts (xy 40 47.46) (xy 40 80.0)))\n"
+                                                 "(wire (pts (xy 40 80.0) (xy 80 80.0)))\n";
+    for (int i = 0; i < 2; ++i)
+        parent += QStringLiteral(
+                      "(sheet (at %1 40) (size 20 20) (property \"Sheet name\" \"ch%2\" (id 0) (at 0 0 0))"
+                      " (property \"Sheet file\" \"child.kicad_sch\" (id 1) (at 0 0 0))"
+                      " (pin \"A\" input (at %1 %3 180)))\n")
+                      .arg(40 + 40 * i)
+                      .arg(i)
+                      .arg(i == 0 ? 47.46 : 80.0)
+                      .toUtf8();
+    EXPECT_EQ(CompileSheets(QStringLiteral("hier"),
+                            {{"top.kicad_sch", KicadSheet(parent)}, {"child.kicad_sch", child}}),
+              QStringLiteral("A_ch0 A_ch1 R1_ch0-1 R1_ch1-1 R9-1|GND_ch0 R1_ch0-2|GND_ch1 R1_ch1-2|R9-2"))
+        << "R9 and the child's R1 once per channel, joined through the entries";
+}
+
+TEST_F(DemoDesigns_, ASheetWhoseChildFileIsMissingCompilesTheRest) {
+    const QByteArray parent =
+        Resistor("R9", 20, 50) +
+        "(sheet (at 40 40) (size 20 20) (property \"Sheet name\" \"gone\" (id 0) (at 0 0 0))"
+        " (property \"Sheet file\" \"gone.kicad_sch\" (id 1) (at 0 0 0)))\n";
+    EXPECT_EQ(CompileSheets(QStringLiteral("missing"), {{"top.kicad_sch", KicadSheet(parent)}}),
+              QStringLiteral("R9-1|R9-2"));
+    EXPECT_TRUE(Env.Lines().join(u'\n').contains(QLatin1String("gone.kicad_sch")))
+        << "the workspace names the missing sheet: " << Env.Lines().join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The sheet's view: the whole sheet drawn at first (wires, bodies, pins, texts), zoomed by
+// the wheel about the cursor, and a click selecting the object under it alone.
+#include <gtest/gtest.h>
+
+#include <QWheelEvent>
+
+#include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchUnits.h"
+#include "editors/sch/SchView.h"
+#include "testing/Screenshot.h"
+
+using namespace sch_editor;
+
+namespace {
+
+// Pixels near the colour (lines are drawn smoothed).
+int Count(const QImage& Image, const QColor& Colour) {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QColor c = Image.pixelColor(x, y);
+            if (std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                    std::abs(c.blue() - Colour.blue()) <
+                60)
+                ++n;
+        }
+    return n;
+}
+
+TEST(SchView, DrawsZoomsAndSelects) {
+    const QString demo = QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(demo)) GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed";
+    InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(demo);
+    TSchSheetView view([&] { return sheet.Get(); });
+    view.resize(1100, 780);
+    const QImage whole = SaveScreenshot(view, QStringLiteral("kicad-sheet-view"));
+    EXPECT_GT(Count(whole, QColor(0, 132, 0)), 500) << "the wires are drawn";
+    EXPECT_GT(Count(whole, QColor(132, 0, 0)), 500) << "the symbols' bodies and pins are drawn";
+
+    // A component picked by its place on the screen: it alone is selected and drawn so.
+    TSchComponent* component = nullptr;
+    for (const auto& child : sheet->Children)
+        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()); c && c->Kind == eComponentKind_Standard) {
+            component = c;
+            break;
+        }
+    ASSERT_NE(component, nullptr);
+    const QTransform fit = TSchPainter::FitSheet(*sheet, QRectF(view.rect()));
+    const QPoint at = fit.map(QPointF((component->Bounds[0] + component->Bounds[2]) / 2.0,
+                                      (component->Bounds[1] + component->Bounds[3]) / 2.0))
+                          .toPoint();
+    ISch_GraphicalObject* hit = view.ObjectAt(at);
+    ASSERT_NE(hit, nullptr);
+    view.Select(hit);
+    int selected = 0;
+    for (const auto& child : sheet->Children) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (Supports(child, drawn) && drawn->GetState_Selection()) ++selected;
+    }
+    EXPECT_EQ(selected, 1);
+    EXPECT_GT(Count(view.grab().toImage(), QColor(255, 102, 0)), 20)
+        << "the selection is drawn in its colour";
+
+    // Three steps of the wheel zoom in about the cursor; the point under it stays put.
+    QWheelEvent wheel(QPointF(at), view.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_NEAR(view.Zoom(), 1.953125, 1e-6);
+    EXPECT_EQ(view.ObjectAt(at), hit);
+    SaveScreenshot(view, QStringLiteral("kicad-sheet-zoomed"));
+    view.Select(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// KiCad schematic bytes through the sheet reader: a located file error is an answer; a
+// sheet read holds only objects of its own, pins only inside components, entries only
+// inside sheet symbols, and every field's value token is a quoted string of the input, so
+// a change order rewrites exactly it.
+#include "editors/sch/KicadSchReader.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+void CheckChildren(const sch_editor::TSchSheet& Sheet,
+                   const std::vector<InterfacePtr<ISch_BasicContainer>>& Children, ISch_BasicContainer* Owner,
+                   int Depth) {
+    using namespace sch_editor;
+    fuzz::Check(Depth < 4);
+    for (const auto& child : Children) {
+        fuzz::Check(Sheet.Live.count(static_cast<IInterface*>(child.Get())) == 1);
+        if (dynamic_cast<TSchPin*>(child.Get())) fuzz::Check(dynamic_cast<TSchComponent*>(Owner) != nullptr);
+        if (dynamic_cast<TSchSheetEntry*>(child.Get()))
+            fuzz::Check(dynamic_cast<TSchSheetSymbol*>(Owner) != nullptr);
+        if (auto* c = dynamic_cast<TSchComponent*>(child.Get()))
+            CheckChildren(Sheet, c->Children, c, Depth + 1);
+        if (auto* s = dynamic_cast<TSchSheetSymbol*>(child.Get()))
+            CheckChildren(Sheet, s->Children, s, Depth + 1);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    using namespace sch_editor;
+    const QByteArray bytes = fuzz::Bytes(Data, Size);
+    InterfacePtr<TSchSheet> sheet;
+    try {
+        sheet = ReadKicadSheet(QStringLiteral("/fuzz/input.kicad_sch"), bytes);
+    } catch (const EFileError& e) {
+        fuzz::Check(e.Message().startsWith(QStringLiteral("input.kicad_sch: line ")));
+        return 0;
+    }
+    fuzz::Check(sheet->Bytes == bytes);
+    CheckChildren(*sheet, sheet->Children, sheet.Get(), 0);
+    for (const TFileToken* token : sheet->Tokens)
+        fuzz::Check(token->Begin + 2 <= token->End && token->End <= uint32_t(bytes.size()) &&
+                    bytes[token->Begin] == '"' && bytes[token->End - 1] == '"');
+    return 0;
+}

@@ -1,0 +1,167 @@
+// KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad
+// workspace (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module
+// ("SCH") reads and shows; the workspace compiles the project from the editor's sheets; a change order
+// renames a part through the editor's document, which writes the new designator into the
+// file and changes no other byte. Skips when the demo's sheets are not in the workspace
+// (scripts/setup copies them from kicad-demos). Run in a child process, so that the host's
+// modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_kicad_sheet_test {
+
+// The reference part of a change order: the designator the part is to take.
+class TReferencePart : public TInterfacedObject<IPartStub> {
+public:
+    explicit TReferencePart(const QString& ADesignator)
+        : FDesignator(ADesignator) {}
+    QString DM_PhysicalDesignator() override { return FDesignator; }
+
+private:
+    QString FDesignator;
+};
+
+// What the Navigator broadcasts when the user picks a net: navigate to it and highlight it
+// in the editors (flags 2 and 4).
+class TNetNavigation : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
+public:
+    TNetNavigation(const QString& APath, const InterfacePtr<IInterface>& ANet)
+        : FPath(APath)
+        , FNet(ANet) {}
+    int32_t GetCode() override { return 150; }
+    QString GetDescription() override { return FPath; }
+    InterfacePtr<IInterface> GetObject() override { return FNet; }
+    uint8_t GetFlags() override { return 2 | 4; }
+
+private:
+    QString FPath;
+    InterfacePtr<IInterface> FNet;
+};
+
+int Pixels(const QImage& Image, const QColor& Colour) {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QColor c = Image.pixelColor(x, y);
+            if (std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                    std::abs(c.blue() - Colour.blue()) <
+                60)
+                ++n;
+        }
+    return n;
+}
+
+QWidget* SheetView() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("SchSheetView")) return widget;
+    return nullptr;
+}
+
+} // namespace host_kicad_sheet_test
+
+using namespace host_kicad_sheet_test;
+
+TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedByAChangeOrder) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString path = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QByteArray before = testing_support::ReadFile(path);
+
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), path});
+    const InterfacePtr<IClient> client = Client();
+    ASSERT_TRUE(client);
+    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(path);
+    ASSERT_TRUE(document) << "the sheet is open";
+    ASSERT_TRUE(document->GetServerModule());
+    EXPECT_EQ(document->GetServerModule()->GetModuleName().toStdString(), "SCH");
+
+    // The sheet shown by the editor's view.
+    QWidget* view = SheetView();
+    ASSERT_NE(view, nullptr);
+    view->resize(1100, 780);
+    QApplication::processEvents();
+    const QImage picture = SaveScreenshot(*view, QStringLiteral("kicad-sheet"));
+    int wires = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            if (picture.pixelColor(x, y).green() > 100 && picture.pixelColor(x, y).red() < 60) ++wires;
+    EXPECT_GT(wires, 100) << "the sheet's wires are drawn";
+
+    // The project compiled from the editor's sheets: the part to rename is there.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    InterfacePtr<IProject> project;
+    for (int i = 0; i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("PicProgrammer.PrjPcb"))
+            project = workspace->DM_Projects(i);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->DM_Compile());
+    InterfacePtr<IDocument> sheet;
+    for (int i = 0; i < project->DM_LogicalDocumentCount(); ++i)
+        if (project->DM_LogicalDocuments(i)->DM_FileName() == QLatin1String("pic_programmer.kicad_sch"))
+            sheet = project->DM_LogicalDocuments(i);
+    ASSERT_TRUE(sheet);
+    InterfacePtr<IPart> r1;
+    QStringList designators;
+    for (int i = 0; i < sheet->DM_PartCount(); ++i) {
+        designators << sheet->DM_Parts(i)->DM_LogicalDesignator();
+        if (sheet->DM_Parts(i)->DM_LogicalDesignator() == QLatin1String("R1")) r1 = sheet->DM_Parts(i);
+    }
+    ASSERT_TRUE(r1) << designators.join(u' ').toStdString();
+    EXPECT_GT(sheet->DM_PartCount(), 40);
+
+    // The net of R1's first pin picked in the Navigator: highlighted on the sheet.
+    ASSERT_GT(r1->DM_PinCount(), 0);
+    const InterfacePtr<INet> net = r1->DM_Pins(0)->DM_OwnerNetLogical();
+    ASSERT_TRUE(net);
+    EXPECT_EQ(Pixels(view->grab().toImage(), QColor(230, 0, 230)), 0);
+    client->BroadcastNotification(InterfacePtr<INotification>(
+        static_cast<IViewNotificationStub*>(new TNetNavigation(path, InterfacePtr<IInterface>(net.Get())))));
+    QApplication::processEvents();
+    const QImage highlighted = SaveScreenshot(*view, QStringLiteral("kicad-navigator"));
+    EXPECT_GT(Pixels(highlighted, QColor(230, 0, 230)), 30)
+        << "the net " << net->DM_NetName().toStdString() << " is drawn highlighted";
+
+    // The change order, as the workspace executes it: validated, then performed.
+    InterfacePtr<IECO> eco;
+    ASSERT_TRUE(Supports(document, eco)) << "the editor's document takes change orders";
+    const InterfacePtr<IDMObject> reference(
+        static_cast<IPartStub*>(new TReferencePart(QStringLiteral("R101"))));
+    EXPECT_TRUE(
+        eco->DM_ChangeObject(eECO_ValidateAction, eModification_ChangeComponentDesignator, r1, reference));
+    EXPECT_EQ(testing_support::ReadFile(path), before) << "a validation writes nothing";
+    eco->DM_Begin();
+    EXPECT_TRUE(
+        eco->DM_ChangeObject(eECO_PerformAction, eModification_ChangeComponentDesignator, r1, reference));
+    eco->DM_End();
+    QByteArray expected = before;
+    const qsizetype at = expected.indexOf("(property \"Reference\" \"R1\"");
+    ASSERT_GE(at, 0);
+    expected.replace(at, qsizetype(qstrlen("(property \"Reference\" \"R1\"")),
+                     "(property \"Reference\" \"R101\"");
+    EXPECT_TRUE(testing_support::ReadFile(path) == expected) << "only the designator's token changed";
+    // This editor does not move parts' footprints.
+    EXPECT_FALSE(eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_ChangeComponentFootPrint, r1,
+                                      reference));
+    view = SheetView();
+    if (view) SaveScreenshot(*view, QStringLiteral("kicad-sheet-changed"));
+}
+
+TEST(HostKicadSheetRun, TheDemoBoardsKicadSheetOpensCompilesAndTakesAChangeOrderInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostKicadSheetChild.DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedByAChangeOrder"),
+        QString());
+}
