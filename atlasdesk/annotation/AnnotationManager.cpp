@@ -302,8 +302,14 @@ void TAnnotationManager::ReadFromText(const QString& Text) {
 QStringList TAnnotationManager::BuildLines(const QString& Existing) const {
     TMemIniFile ini{QString()};
     ini.SetText(Existing);
-    ini.EraseSection(cDesignatorSection);
-    ini.EraseSection(cSheetNumberSection);
+    // Every section of the two names goes, empty ones and a second one of a name too: left
+    // among the others it would come first when the file is read again.
+    QStringList names;
+    for (size_t slot = 0; slot < ini.SectionSlots(); ++slot)
+        if (const QString* name = ini.SectionNameAt(slot)) names << *name;
+    for (const QString& name : names)
+        if (CompareKeys(name, cDesignatorSection) == 0 || CompareKeys(name, cSheetNumberSection) == 0)
+            ini.EraseSection(name);
     TStringList others;
     ini.GetStrings(others);
 

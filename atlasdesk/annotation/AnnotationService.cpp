@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "atlasdesk/annotation/AnnotationManager.h"
+#include "atlasdesk/annotation/BoardAnnotator.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
@@ -38,6 +39,24 @@ void ReportProblem(const QString& Text, const QString& Document) {
         messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Annotation"), Document,
                              QString(), QString(), 0, false);
 }
+
+// Board-level annotation without its dialog: the undesignated components named by the
+// project's naming format, offered as a change order.
+class TBoardAnnotatorRun : public TInterfacedObject<IBoardAnnotator> {
+public:
+    bool Prepare(TProject& Project, TSourceDocument* Document) override {
+        return FAnnotator.Initialize(Project, Document);
+    }
+    void Run() override {
+        FAnnotator.BuildComponents();
+        int32_t fromPrevious = 0, fromModel = 0;
+        if (board_annotation::RunUndesignated(FAnnotator.NamingScheme(), FAnnotator, fromPrevious, fromModel))
+            FAnnotator.ApplyChanges();
+    }
+
+private:
+    board_annotation::TAnnotator FAnnotator;
+};
 
 } // namespace
 
@@ -79,7 +98,7 @@ bool TAnnotationService::AnnotateSchematics(TSchematicAnnotation Kind, TProject&
 }
 
 InterfacePtr<IBoardAnnotator> TAnnotationService::CreateBoardAnnotator() {
-    return nullptr;
+    return InterfacePtr<IBoardAnnotator>(new TBoardAnnotatorRun);
 }
 
 bool TAnnotationService::RunSheetNumbering(TProject&) {

@@ -1,8 +1,10 @@
 // Annotation as the project's compile and commands reach it: the compile reads each
 // project's annotation file and takes the physical designators of its records; the
-// project commands run the schematic annotations after the sheets are read again. The
-// dialog-driven kinds (the annotate dialog, back annotation, sheet numbering, the variant
-// and designator forms) answer false: they have no dialog here. The module's start-up
+// project commands run the schematic annotations after the sheets are read again, and
+// board-level annotation names the undesignated components by the project's format and
+// offers the change order. The dialog-driven kinds (the annotate dialog, back annotation,
+// sheet numbering, the variant and designator forms) answer false: they have no dialog
+// here. The module's start-up
 // installs the service; its tear-down puts back what was there before.
 #pragma once
 

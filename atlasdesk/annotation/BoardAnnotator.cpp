@@ -137,18 +137,8 @@ void TPhysicalBackAnnotateScheme::Apply(TAnnotator& Annotator, const std::vector
     Counts = schematic_annotation::TBackAnnotateCounts();
     std::vector<bool> used(ApplyList.size(), false);
     for (const QString& line : Lines) {
-        const qsizetype blank = line.indexOf(u' ');
-        const auto strip = [](QString Text) {
-            qsizetype from = 0, to = Text.size();
-            while (from < to && Text[from].unicode() < 33)
-                ++from;
-            while (to > from && Text[to - 1].unicode() < 33)
-                --to;
-            return Text.mid(from, to - from);
-        };
-        const QString oldDesignator = blank < 0 ? QString() : strip(line.left(blank));
-        const QString newDesignator = blank < 0 ? QString() : strip(line.mid(blank + 1).left(255));
-        if (oldDesignator.isEmpty() || newDesignator.isEmpty()) {
+        QString oldDesignator, newDesignator;
+        if (!schematic_annotation::SplitWasIsRecord(line, oldDesignator, newDesignator, true)) {
             schematic_annotation::AddBackAnnotateMessage(QStringLiteral("Invalid WAS-IS Record: ") + line,
                                                          FileName);
             ++Counts.Invalid;

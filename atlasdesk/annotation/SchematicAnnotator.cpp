@@ -1,6 +1,7 @@
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <QFileInfo>
 
@@ -172,6 +173,22 @@ std::vector<TPartGroup*> TPartGroupList::InOrder() const {
 }
 
 // ---------------------------------------------------------------- unit routines
+
+bool SplitWasIsRecord(const QString& Line, QString& Was, QString& Is, bool Strip) {
+    const qsizetype blank = Line.indexOf(u' ');
+    Was = blank < 0 ? QString() : Line.left(blank);
+    Is = blank < 0 ? QString() : Line.mid(blank + 1).left(255);
+    if (Strip)
+        for (QString* text : {&Was, &Is}) {
+            qsizetype from = 0, to = text->size();
+            while (from < to && (*text)[from].unicode() < 33)
+                ++from;
+            while (to > from && (*text)[to - 1].unicode() < 33)
+                --to;
+            *text = text->mid(from, to - from);
+        }
+    return !Was.isEmpty() && !Is.isEmpty();
+}
 
 void AddBackAnnotateMessage(const QString& Text, const QString& Document) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -354,18 +371,44 @@ void TAnnotator::Annotate() {
     global.CloseAll();
 
     // New designators: the lowest number whose package is free or has room.
+    //
+    // A package that is closed, or whose next free part number is above the part count of
+    // every part still waiting with its prefix, can take none of them ever again (neither
+    // changes back). Below a floor of such packages the search of a part whose number is
+    // not locked starts at the floor, so that numbering many parts of one prefix stays
+    // linear; a locked number can still fill a gap, and its part searches from the start.
+    std::unordered_map<QString, int32_t> largestPartCount;
+    for (const std::vector<TPart*>& own : waiting)
+        for (const TPart* part : own)
+            if (part) {
+                int32_t& largest = largestPartCount[GetDesignatorPrefix(*part).toCaseFolded()];
+                largest = std::max(largest, part->MaxPartCount);
+            }
+    std::unordered_map<QString, int32_t> floors;
     for (size_t s = 0; s < FSheets.size(); ++s) {
         const QString suffix = FSheets[s]->AnnotationOptions().Suffix;
+        const int32_t start = StartIndexOf(*FSheets[s]);
         for (TPart*& part : waiting[s]) {
             if (!part) continue;
             const QString prefix = GetDesignatorPrefix(*part);
-            for (int32_t k = StartIndexOf(*FSheets[s]);; ++k) {
+            const int32_t largest = largestPartCount[prefix.toCaseFolded()];
+            const auto fullForGood = [largest](const TPartGroup* Group) {
+                return Group->Closed || Group->NextPartNumber > largest;
+            };
+            const QString key =
+                prefix.toCaseFolded() + QChar(0x1F) + suffix + QChar(0x1F) + QString::number(start);
+            int32_t& floor = floors.try_emplace(key, start).first->second;
+            for (int32_t k = part->PartIdLocked ? start : floor;; ++k) {
                 part->NewDesignator = prefix + QString::number(k) + suffix;
                 const TPartGroup* group = global.FindGroup(part->NewDesignator);
                 if (!group || group->CanAdd(part, false)) break;
             }
             global.AddPart(part, false);
             part = nullptr;
+            for (const TPartGroup* group = global.FindGroup(prefix + QString::number(floor) + suffix);
+                 group && fullForGood(group);
+                 group = global.FindGroup(prefix + QString::number(floor) + suffix))
+                ++floor;
         }
     }
 }
@@ -418,10 +461,8 @@ TBackAnnotateCounts TAnnotator::BackAnnotate(const QString& FileName) {
     }
     for (int i = 0; i < lines.Count(); ++i) {
         const QString& line = lines.Get(i);
-        const qsizetype space = line.indexOf(u' ');
-        const QString was = space < 0 ? QString() : line.left(space);
-        const QString is = space < 0 ? QString() : line.mid(space + 1).left(255);
-        if (was.isEmpty() || is.isEmpty()) {
+        QString was, is;
+        if (!SplitWasIsRecord(line, was, is, false)) {
             AddBackAnnotateMessage(QStringLiteral("Invalid WAS-IS Record: ") + line, shortName);
             ++counts.Invalid;
             continue;

@@ -107,6 +107,10 @@ private:
     std::vector<TSourceDocument*> FSheets;
 };
 
+// A WAS-IS line: the old designator before its first blank, the new one after it (at most
+// 255 characters); Strip takes characters below 33 from both ends of each, as the board's
+// files want. False unless a blank was found and both are non-empty.
+bool SplitWasIsRecord(const QString& Line, QString& Was, QString& Is, bool Strip);
 // A line of back annotation in the workspace's message list ("[Back Annotate Error]").
 void AddBackAnnotateMessage(const QString& Text, const QString& Document);
 bool IsSheetAnnotatable(TSourceDocument& Sheet);

@@ -127,7 +127,7 @@ TEST(AnnotationFileWriting, AStandardIniReaderReadsForeignSectionsFirstAndSevenK
     const QString existing =
         QStringLiteral("; a comment before any section\n[Foreign]\n; dropped comment\n"
                        " Name = Value \n\nLoose line\n[DesignatorManager]\nUniqueID0=\\Gone\n"
-                       "[Other]\nKey=1\n");
+                       "[Other]\nKey=1\n[designatormanager]\nUniqueID0=\\Gone too\n");
     const QStringList lines = manager.BuildLines(existing);
     EXPECT_EQ(lines.mid(0, 8).join(u'|').toStdString(),
               "[Foreign]|Name=Value|Loose line||[Other]|Key=1||[DesignatorManager]");
@@ -167,6 +167,15 @@ TEST(AnnotationFileWriting, AStandardIniReaderReadsForeignSectionsFirstAndSevenK
         "LogicalDesignator2=U1|LogicalPartID2=2|DocumentName2=B.SchDoc|ChannelName2=CH2|UniqueID2=\\S2\\P1|"
         "PhysicalDesignator2=U1_CH2|PhysicalDesignatorLocked2=1");
     EXPECT_EQ(sections.at(3).toArray().at(1).toArray().at(0).toArray().at(1).toString(), "Display Order");
+}
+
+TEST(AnnotationFileWriting, AFileWrittenAgainStaysTheSameEvenWithoutRecords) {
+    TAnnotationManager manager;
+    const QStringList once = manager.BuildLines(QStringLiteral("[Keep]\nA=1\n"));
+    EXPECT_EQ(once.join(u'|').toStdString(),
+              "[Keep]|A=1||[DesignatorManager]||[SheetNumberManager]|SheetNumberOrder=Display Order|"
+              "SheetNumberMethod=Increasing|");
+    EXPECT_EQ(manager.BuildLines(once.join(u'\n')), once) << "the empty sections are replaced, not kept";
 }
 
 TEST(AnnotationRecords, UpdatingReKeysARecordAndKeepsItsDesignatorAndLock) {
