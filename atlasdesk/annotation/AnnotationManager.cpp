@@ -122,30 +122,23 @@ TAnnotationManager::~TAnnotationManager() {
 
 // ---------------------------------------------------------------- designator records
 
-size_t TAnnotationManager::LowerBound(const QString& Key) const {
-    const auto at = std::lower_bound(FDesignators.begin(), FDesignators.end(), Key,
-                                     [](const std::unique_ptr<TDesignatorRecord>& Record, const QString& K) {
-                                         return CompareKeys(Record->UniqueID, K) < 0;
-                                     });
-    return size_t(at - FDesignators.begin());
-}
-
-size_t TAnnotationManager::InsertPosition(const QString& Key) const {
-    const auto at = std::upper_bound(FDesignators.begin(), FDesignators.end(), Key,
-                                     [](const QString& K, const std::unique_ptr<TDesignatorRecord>& Record) {
-                                         return CompareKeys(K, Record->UniqueID) < 0;
-                                     });
-    return size_t(at - FDesignators.begin());
+size_t TAnnotationManager::InsertPosition(const QString& FoldedKey) const {
+    return size_t(std::upper_bound(FKeys.begin(), FKeys.end(), FoldedKey) - FKeys.begin());
 }
 
 TDesignatorRecord* TAnnotationManager::Insert(std::unique_ptr<TDesignatorRecord> Record) {
     TDesignatorRecord* made = Record.get();
+    QString key = made->UniqueID.toCaseFolded();
     // A file's records come in sorted order: they go at the end without a search.
-    const size_t at = FDesignators.empty() || CompareKeys(FDesignators.back()->UniqueID, made->UniqueID) <= 0
-                          ? FDesignators.size()
-                          : InsertPosition(made->UniqueID);
+    const size_t at = FKeys.empty() || FKeys.back() <= key ? FKeys.size() : InsertPosition(key);
     FDesignators.insert(FDesignators.begin() + std::ptrdiff_t(at), std::move(Record));
+    FKeys.insert(FKeys.begin() + std::ptrdiff_t(at), std::move(key));
     return made;
+}
+
+void TAnnotationManager::EraseAt(size_t Index) {
+    FDesignators.erase(FDesignators.begin() + std::ptrdiff_t(Index));
+    FKeys.erase(FKeys.begin() + std::ptrdiff_t(Index));
 }
 
 TDesignatorRecord* TAnnotationManager::DesignatorRecords(int32_t Index) const {
@@ -182,7 +175,7 @@ void TAnnotationManager::UpdateDesignatorRecord(TDesignatorRecord* Record, const
     if (!Record || found == FDesignators.end())
         throw EListError(QStringLiteral("The designator record is not one of the annotation manager's"));
     std::unique_ptr<TDesignatorRecord> taken = std::move(*found);
-    FDesignators.erase(found);
+    EraseAt(size_t(found - FDesignators.begin()));
     taken->LogicalDesignator = LogicalDesignator;
     taken->LogicalPartID = LogicalPartID;
     taken->DocumentName = DocumentName;
@@ -195,14 +188,14 @@ bool TAnnotationManager::RemoveDesignatorRecord(TDesignatorRecord* Record) {
     const auto found = std::find_if(FDesignators.begin(), FDesignators.end(),
                                     [Record](const auto& Held) { return Held.get() == Record; });
     if (!Record || found == FDesignators.end()) return false;
-    FDesignators.erase(found);
+    EraseAt(size_t(found - FDesignators.begin()));
     return true;
 }
 
 bool TAnnotationManager::RemoveDesignatorRecordByUniqueID(const QString& UniqueID) {
     const int32_t index = IndexOfUniqueID(UniqueID);
     if (index < 0) return false;
-    FDesignators.erase(FDesignators.begin() + index);
+    EraseAt(size_t(index));
     return true;
 }
 
@@ -211,13 +204,14 @@ TDesignatorRecord* TAnnotationManager::FindDesignatorRecord(const QString& Uniqu
 }
 
 int32_t TAnnotationManager::IndexOfUniqueID(const QString& UniqueID) const {
-    const size_t at = LowerBound(UniqueID);
-    return at < FDesignators.size() && CompareKeys(FDesignators[at]->UniqueID, UniqueID) == 0 ? int32_t(at)
-                                                                                              : -1;
+    const QString folded = UniqueID.toCaseFolded();
+    const size_t at = size_t(std::lower_bound(FKeys.begin(), FKeys.end(), folded) - FKeys.begin());
+    return at < FKeys.size() && FKeys[at] == folded ? int32_t(at) : -1;
 }
 
 void TAnnotationManager::ClearDesignatorRecords() {
     FDesignators.clear();
+    FKeys.clear();
 }
 
 // ---------------------------------------------------------------- sheet-number records
@@ -264,6 +258,7 @@ void TAnnotationManager::ReadFromText(const QString& Text) {
         return found == Values.constEnd() ? nullptr : &found.value();
     };
     FDesignators.reserve(size_t(designators.size() / 7));
+    FKeys.reserve(size_t(designators.size() / 7));
     for (int32_t n = 0;; ++n) {
         const QString* uniqueId = value(designators, QStringLiteral("uniqueid"), n);
         if (!uniqueId || uniqueId->isEmpty()) break;
@@ -502,9 +497,10 @@ TAnnotationManager::MatchDesignatorRecords(const std::vector<QString>& UniqueIdP
     // from the records still remaining, and kept up as records are taken.
     std::unordered_map<size_t, std::unique_ptr<TTailIndex>> indexes;
     std::vector<qsizetype> offsets;
+    // The records' backslashes, found for those left after the exact pass only.
     std::vector<std::vector<qsizetype>> recordOffsets(recordCount);
     for (size_t r = 0; r < recordCount; ++r)
-        Backslashes(FDesignators[r]->UniqueID, recordOffsets[r]);
+        if (!taken[r]) Backslashes(FKeys[r], recordOffsets[r]);
     const auto indexOf = [&](size_t K) -> TTailIndex& {
         std::unique_ptr<TTailIndex>& index = indexes[K];
         if (index) return *index;
@@ -513,7 +509,7 @@ TAnnotationManager::MatchDesignatorRecords(const std::vector<QString>& UniqueIdP
         for (size_t r = 0; r < recordCount; ++r) {
             const std::vector<qsizetype>& marks = recordOffsets[r];
             if (taken[r] || marks.size() < K) continue;
-            const QString tail = FDesignators[r]->UniqueID.mid(marks[marks.size() - K]).toCaseFolded();
+            const QString tail = FKeys[r].mid(marks[marks.size() - K]);
             TTailIndex::TEntry& entry = index->Entries[tail];
             ++entry.Count;
             entry.Sum += int64_t(r);

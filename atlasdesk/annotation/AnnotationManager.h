@@ -164,14 +164,17 @@ public:
     void RecordComponentDesignator(TPart& Source, TFullComponent& Component);
 
 private:
-    // The position at which a record of the key goes: after every equal key.
-    size_t InsertPosition(const QString& Key) const;
-    size_t LowerBound(const QString& Key) const;
+    // The position at which a record of the case-folded key goes: after every equal key.
+    size_t InsertPosition(const QString& FoldedKey) const;
+    void EraseAt(size_t Index);
     TDesignatorRecord* Insert(std::unique_ptr<TDesignatorRecord> Record);
     TProject* OpenProjectOf(const QString& ProjectPath) const;
 
     TProject* FProject;
     std::vector<std::unique_ptr<TDesignatorRecord>> FDesignators;
+    // The records' UniqueIDs case-folded, by position: the order of the list and the key of
+    // its bisections.
+    std::vector<QString> FKeys;
     std::vector<std::unique_ptr<TSheetNumberRecord>> FSheetNumbers;
 };
 

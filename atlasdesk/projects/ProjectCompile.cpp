@@ -33,8 +33,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/AtlasdeskDocumentInterfaces.h"
-#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 
 namespace atlasdesk {
 
@@ -72,12 +72,10 @@ private:
 class TCancelWatch : public QObject {
 public:
     TCancelWatch() {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->installEventFilter(this);
+        if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
     }
     ~TCancelWatch() override {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeEventFilter(this);
+        if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
     }
 
 protected:
@@ -87,16 +85,14 @@ protected:
     }
 };
 
-void Broadcast(const InterfacePtr<IClient>& Client, int32_t Code,
-               const InterfacePtr<IServerDocument>& Document) {
+void Broadcast(const InterfacePtr<IClient>& Client, int32_t Code, const InterfacePtr<IServerDocument>& Document) {
     if (Client)
         Client->BroadcastNotification(InterfacePtr<INotification>(new TDocumentNotification(Code, Document)));
 }
 
 // Every module is asked whether the project's document may be compiled; one answer other
 // than 0 refuses.
-bool DocumentRequestGranted(const InterfacePtr<IClient>& Client,
-                            const InterfacePtr<IServerDocument>& Document) {
+bool DocumentRequestGranted(const InterfacePtr<IClient>& Client, const InterfacePtr<IServerDocument>& Document) {
     if (!Client) return true;
     InterfacePtr<IDocumentRequest> request(new TDocumentRequest(0, 0, Document));
     Client->BroadcastNotification(InterfacePtr<INotification>(request.Get()));
@@ -123,8 +119,7 @@ public:
             FSettings->SetShowDialog(FShowDialog);
             FSettings->SetBatchMode(FBatchMode);
         } catch (const std::exception& e) {
-            qWarning().noquote() << QStringLiteral("The editor's settings could not be restored:")
-                                 << e.what();
+            qWarning().noquote() << QStringLiteral("The editor's settings could not be restored:") << e.what();
         }
     }
     TJunctionSettingsHold(const TJunctionSettingsHold&) = delete;
@@ -137,8 +132,7 @@ private:
 };
 
 void ShowCompilingStatus(const TSourceDocument& Document) {
-    SetStatusBarState(cStatusBar_Panel3,
-                      QStringLiteral("Compiling ") + Document.FileName() + QStringLiteral("..."));
+    SetStatusBarState(cStatusBar_Panel3, QStringLiteral("Compiling ") + Document.FileName() + QStringLiteral("..."));
 }
 
 bool IsKind(TSourceDocument* Document, int32_t Kind) {
@@ -245,8 +239,7 @@ bool TProject::Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled)
     }
     InterfacePtr<IServerDocument> notified = projectDocument;
     if (Mode == 1 && Document && client)
-        if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(Document->FullPath()))
-            notified = open;
+        if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(Document->FullPath())) notified = open;
 
     TJunctionSettingsHold settings(client);
     Broadcast(client, cDocumentCompileStart, notified);
@@ -268,8 +261,7 @@ bool TFreeDocumentsProject::Compile(int32_t Mode, TSourceDocument* Document, boo
     Cancelled = false;
     if (Mode != 1 || !Document) return false;
     const InterfacePtr<IClient> client = Client();
-    const InterfacePtr<IServerDocument> open =
-        client ? client->GetDocumentByPath(Document->FullPath()) : nullptr;
+    const InterfacePtr<IServerDocument> open = client ? client->GetDocumentByPath(Document->FullPath()) : nullptr;
     if (!open) return false;
     InitProcess();
     TBracket cursor([] { ResetProcess(); });
@@ -522,12 +514,11 @@ void TProject::CheckHarnessDefinitionConflicts() {
         values.Kept.push_back(first);
         for (THarnessDefinition* definition : collected)
             if (definition != first) values.Related.push_back(definition);
-        SubmitViolationOfClass(QStringLiteral("TViolation_ConflictingHarnessDefinitions"),
-                               first->OwnerDocument, values);
+        SubmitViolationOfClass(QStringLiteral("TViolation_ConflictingHarnessDefinitions"), first->OwnerDocument,
+                               values);
         // One message per name: the other definitions of it are in this one.
         while (i + 1 < definitions.GetCount() && definitions.GetDefinition(i + 1) &&
-               definitions.GetDefinition(i + 1)->HarnessType.compare(first->HarnessType,
-                                                                     Qt::CaseInsensitive) == 0)
+               definitions.GetDefinition(i + 1)->HarnessType.compare(first->HarnessType, Qt::CaseInsensitive) == 0)
             ++i;
     }
 }
@@ -568,8 +559,7 @@ void TProject::CheckDuplicateUniqueIds() {
     std::stable_sort(ids.begin(), ids.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     // "$$$" is a part without an id (a netlist's component): no two of them are duplicates.
     for (size_t i = 1; i < ids.size(); ++i)
-        if (!ids[i].first.isEmpty() && ids[i].first != QLatin1String("$$$") &&
-            ids[i - 1].first == ids[i].first)
+        if (!ids[i].first.isEmpty() && ids[i].first != QLatin1String("$$$") && ids[i - 1].first == ids[i].first)
             SubmitViolationOfClass(QStringLiteral("TViolation_DuplicateUniqueIDs"), TopLevelLogicalDocument,
                                    {{ids[i].second, ids[i - 1].second}, {}, {}, {}});
 }

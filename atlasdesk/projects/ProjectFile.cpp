@@ -21,6 +21,8 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
+
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
@@ -496,7 +498,8 @@ public:
     // them, ignoring case; only a name spelt otherwise than asked is confirmed by the file.
     bool Has(const TCustomIniFile& Ini, const QString& Prefix, int32_t N) const {
         // A family none of whose names has the length of its own is not there at all.
-        if (!(FPrefixLengths & (Prefix.size() < 64 ? uint64_t(1) << Prefix.size() : cLongPrefix))) return false;
+        if (!(FPrefixLengths & (Prefix.size() < 64 ? uint64_t(1) << Prefix.size() : cLongPrefix)))
+            return false;
         bool found = false;
         const auto first = std::lower_bound(FEntries.begin(), FEntries.end(), N,
                                             [](const TEntry& entry, int32_t n) { return entry.Number < n; });
@@ -1127,6 +1130,8 @@ void TProject::LoadFromFile(const QString& Path) {
     }
     EndRefreshHold();
     EnsureDefaults();
+    // An annotation file beside the project file belongs to the project.
+    if (!IsFreeDocumentsProject()) AnnotationManager().AddAnnotationFileToProject(fullPath, false);
     if (const InterfacePtr<IClient> client = Client())
         client->BroadcastNotification(InterfacePtr<INotification>(
             static_cast<IViewNotification*>(new TViewNotification(cRefreshNavigationPanels))));

@@ -52,8 +52,7 @@ public:
         Calls << QStringLiteral("designators of %1 parts").arg(Parts.size());
         std::vector<TPhysicalDesignatorRecord> records(Parts.size());
         for (size_t i = 0; i < Parts.size(); ++i)
-            if (Parts[i]->GetPhysicalDesignator() == QLatin1String("R1"))
-                records[i] = {true, true, QStringLiteral("R100")};
+            if (Parts[i]->GetPhysicalDesignator() == QLatin1String("R1")) records[i] = {true, true, QStringLiteral("R100")};
         return records;
     }
     void CollectPCBProjectFPGAComponents() override { Calls << QStringLiteral("fpga components"); }
@@ -63,15 +62,16 @@ public:
 
 class ProjectCompile : public project_testing::ProjectTest {
 protected:
-    ProjectCompile() { fake_editors::InstallSheetFiles(*Env.Sch); }
+    ProjectCompile() {
+        fake_editors::InstallSheetFiles(*Env.Sch);
+    }
     ~ProjectCompile() override {
         Env.Client->OnBroadcast = nullptr;
         if (Project) Project->ViolationManager()->ClearViolations();
         Project.reset();
     }
     // Sheets by name and description, and a board project listing them in that order.
-    TProject& MakeDesign(const std::vector<std::pair<QString, QString>>& Sheets,
-                         TFlattenMode Mode = eFlatten_Smart) {
+    TProject& MakeDesign(const std::vector<std::pair<QString, QString>>& Sheets, TFlattenMode Mode = eFlatten_Smart) {
         QString text = QStringLiteral("[Design]\r\nVersion=1.0\r\nHierarchyMode=%1\r\n").arg(int(Mode));
         int n = 0;
         for (const auto& [name, json] : Sheets) {
@@ -96,8 +96,7 @@ protected:
             .arg(Name, Files, Entries);
     }
     static QString Port(const QString& Name) {
-        return QStringLiteral(R"({"kind": "port", "text": "%1", "at": [0, 0], "width": 30, "style": 2})")
-            .arg(Name);
+        return QStringLiteral(R"({"kind": "port", "text": "%1", "at": [0, 0], "width": 30, "style": 2})").arg(Name);
     }
     bool Compile(bool* Cancelled = nullptr) {
         bool cancelled = false;
@@ -128,9 +127,7 @@ struct TSmartCase {
 
 const TSmartCase cSmartCases[] = {
     {"one sheet alone is global", {}, eFlatten_Global},
-    {"a port makes it flat",
-     {R"({"kind": "port", "text": "P", "at": [0, 0], "width": 30, "style": 2})"},
-     eFlatten_Flat},
+    {"a port makes it flat", {R"({"kind": "port", "text": "P", "at": [0, 0], "width": 30, "style": 2})"}, eFlatten_Flat},
     {"a sheet entry makes it hierarchical",
      {R"({"kind": "sheetsymbol", "text": "S", "file": "Other.SchDoc", "at": [100, 100], "bounds": [0, 0, 100, 200],
           "entries": [{"text": "E", "at": [100, 120]}]})"},
@@ -174,8 +171,8 @@ TEST_F(ProjectCompile, TheTopLevelIsTheCandidateWithMoreChildrenAndSeveralAreRep
 }
 
 TEST_F(ProjectCompile, AMissingChildIsReportedOnItsParentAndTheCompileGoesOn) {
-    TProject& project =
-        MakeDesign({{QStringLiteral("Top.SchDoc"), compile_design::Sheet({Symbol("S", "Nowhere.SchDoc")})}});
+    TProject& project = MakeDesign({{QStringLiteral("Top.SchDoc"),
+                                     compile_design::Sheet({Symbol("S", "Nowhere.SchDoc")})}});
     ASSERT_TRUE(project.CompileAndReport());
     EXPECT_EQ(MessagesMatching(QStringLiteral("Missing")),
               QStringList{QStringLiteral("Missing child-sheet in Nowhere.SchDoc in Symbol S")});
@@ -186,12 +183,11 @@ TEST_F(ProjectCompile, AMissingChildIsReportedOnItsParentAndTheCompileGoesOn) {
 
 TEST_F(ProjectCompile, RunsOfEqualInstanceNamesAreNumberedAsChannels) {
     const QString entry = QStringLiteral(R"({"text": "E", "at": [100, 120]})");
-    TProject& project =
-        MakeDesign({{QStringLiteral("Top.SchDoc"),
-                     compile_design::Sheet({Symbol("S", "A.SchDoc", entry), Symbol("S", "A.SchDoc"),
-                                            Symbol("T", "B.SchDoc"), Symbol("T", "B.SchDoc")})},
-                    {QStringLiteral("A.SchDoc"), compile_design::Sheet({Port("E")})},
-                    {QStringLiteral("B.SchDoc"), compile_design::Sheet({})}});
+    TProject& project = MakeDesign(
+        {{QStringLiteral("Top.SchDoc"), compile_design::Sheet({Symbol("S", "A.SchDoc", entry), Symbol("S", "A.SchDoc"),
+                                                               Symbol("T", "B.SchDoc"), Symbol("T", "B.SchDoc")})},
+         {QStringLiteral("A.SchDoc"), compile_design::Sheet({Port("E")})},
+         {QStringLiteral("B.SchDoc"), compile_design::Sheet({})}});
     ASSERT_TRUE(Compile());
     QStringList channels;
     for (TSourceDocument* document : project.PhysicalDocuments)
@@ -206,10 +202,9 @@ TEST_F(ProjectCompile, ASheetPlacingItsAncestorIsReportedOnceAndNotEnteredAgain)
                     {QStringLiteral("A.SchDoc"), compile_design::Sheet({Symbol("S", "B.SchDoc"), Port("E")})},
                     {QStringLiteral("B.SchDoc"), compile_design::Sheet({Symbol("S", "A.SchDoc")})}});
     ASSERT_TRUE(Compile());
-    EXPECT_EQ(
-        MessagesMatching(QStringLiteral("above it")),
-        QStringList{QStringLiteral(
-            "B.SchDoc places A.SchDoc, which is above it in the hierarchy: that placement is left out")});
+    EXPECT_EQ(MessagesMatching(QStringLiteral("above it")),
+              QStringList{QStringLiteral(
+                  "B.SchDoc places A.SchDoc, which is above it in the hierarchy: that placement is left out")});
     EXPECT_EQ(project.TopLevelLogicalDocument->FileName(), QStringLiteral("Top.SchDoc"));
     EXPECT_EQ(project.PhysicalDocuments.size(), 3u) << "Top, A and B once each";
     // The next compile finds the same, once.
@@ -230,8 +225,7 @@ TEST_F(ProjectCompile, OnlyDifferingHarnessDefinitionsOfANameConflict) {
         ASSERT_TRUE(Compile());
         int conflicts = 0;
         for (int32_t i = 0; i < Project->ViolationManager()->GetCount(); ++i)
-            if (Project->ViolationManager()->GetViolation(i)->ErrorKind == eError_HarnessDefinitionConflict)
-                ++conflicts;
+            if (Project->ViolationManager()->GetViolation(i)->ErrorKind == eError_HarnessDefinitionConflict) ++conflicts;
         EXPECT_EQ(conflicts, c.Conflicts) << c.Second;
     }
 }
@@ -257,12 +251,10 @@ TEST_F(ProjectCompile, TheDesignFlattensByItsHierarchyMode) {
             for (TNetItem* item : joined->RemovedNetItems)
                 removed << NetItemText(*item);
             removed.sort();
-            EXPECT_EQ(removed.join(u' '),
-                      QStringLiteral(">SIG >SIG_CH1 >SIG_CH2 >SIG_CH3 CH1.SIG CH2.SIG CH3.SIG S1.SIG"));
+            EXPECT_EQ(removed.join(u' '), QStringLiteral(">SIG >SIG_CH1 >SIG_CH2 >SIG_CH3 CH1.SIG CH2.SIG CH3.SIG S1.SIG"));
             EXPECT_EQ(Project->PhysicalDocuments.size(), 5u);
             ASSERT_EQ(Project->FlattenedDocument()->ChannelClasses.GetCount(), 1);
-            auto* channels =
-                static_cast<TLogicalClass*>(Project->FlattenedDocument()->ChannelClasses.GetItem(0));
+            auto* channels = static_cast<TLogicalClass*>(Project->FlattenedDocument()->ChannelClasses.GetItem(0));
             EXPECT_EQ(channels->Name, QStringLiteral("Chan"));
             EXPECT_EQ(channels->MemberNames.join(u' '), QStringLiteral("CH1 CH2 CH3"));
         }
@@ -290,9 +282,8 @@ TEST_F(ProjectCompile, TheDocumentRequestComesFirstThenNotificationsSevenAndSix)
     TProjectStructure structure(Project.get());
     structure.Load();
     ASSERT_NE(structure.FindItem(QStringLiteral("TopLevelDocument")), nullptr);
-    EXPECT_EQ(
-        structure.FindItem(QStringLiteral("TopLevelDocument"))->GetParameter(QStringLiteral("FileName")),
-        QStringLiteral("Top.SchDoc"));
+    EXPECT_EQ(structure.FindItem(QStringLiteral("TopLevelDocument"))->GetParameter(QStringLiteral("FileName")),
+              QStringLiteral("Top.SchDoc"));
     int symbols = 0;
     for (int32_t i = 0; i < structure.GetCount(); ++i)
         if (structure.GetItem(i)->GetKind() == QLatin1String("SheetSymbol")) ++symbols;
@@ -384,8 +375,7 @@ public:
 TEST_F(ProjectCompile, ACancelDuringConnectivityClosesEveryBracketAndTheNextCompileRuns) {
     const QString path = compile_design::WriteDesign(Folder, eFlatten_Hierarchical);
     auto project = std::make_unique<TCancellingProject>();
-    auto document =
-        InterfacePtr<project_testing::TProjectFileDocument>(new project_testing::TProjectFileDocument(path));
+    auto document = InterfacePtr<project_testing::TProjectFileDocument>(new project_testing::TProjectFileDocument(path));
     project->ServerDocument = document.Get();
     project->LoadFromFile(path);
     Env.Sch->JunctionSettings->ShowDialog = false;
@@ -400,8 +390,7 @@ TEST_F(ProjectCompile, ACancelDuringConnectivityClosesEveryBracketAndTheNextComp
     EXPECT_EQ(project->UpdateHoldCount, 0);
     EXPECT_EQ(Workspace.OwnershipDepth, 0);
     EXPECT_EQ(Workspace.OwnershipWarnings, 1);
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral("Structure")))
-        << "a cancelled compile writes no structure";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("Structure"))) << "a cancelled compile writes no structure";
     // The next compile runs whole and warns about locked files again.
     EXPECT_TRUE(project->CompileAndReport());
     EXPECT_EQ(Workspace.OwnershipWarnings, 2);
