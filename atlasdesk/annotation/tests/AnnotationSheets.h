@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "rtl/idl/WorkspaceInterfaces.h"
+
 namespace annotation_testing {
 
 // Extra adds JSON members ("parts", "currentPart", "designatorLocked", ...).
@@ -24,6 +26,17 @@ inline QString Component(const QString& Id, const QString& Designator, int X, in
 
 inline QString SheetOf(const QStringList& Objects) {
     return QStringLiteral(R"({"objects": [%1]})").arg(Objects.join(u','));
+}
+
+// The message list's lines as "class: text @ document".
+QStringList MessageLines(IMessagesManager& Messages) {
+    QStringList lines;
+    for (int32_t i = 0; i < Messages.MessagesCount(); ++i) {
+        const InterfacePtr<IMessageItem> item = Messages.Messages(i);
+        lines << item->GetMsgClass() + QStringLiteral(": ") + item->GetText() + QStringLiteral(" @ ") +
+                     item->GetDocument().section(u'/', -1);
+    }
+    return lines;
 }
 
 } // namespace annotation_testing

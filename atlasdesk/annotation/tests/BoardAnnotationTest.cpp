@@ -254,6 +254,16 @@ TEST_F(BoardAnnotation, AWasIsFileRenamesComponentsByTheirPhysicalDesignators) {
     EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
               "Errors found during WAS-IS processing\r\n1 Invalid Records\r\n1 Attempts to change locked "
               "designators\r\n2 Missing Parts");
+    // (The compile said that it could not read the annotation file, which no text editor
+    // holds here.)
+    EXPECT_EQ(annotation_testing::MessageLines(*Env.Workspace->MessagesManager)
+                  .filter(QStringLiteral("[Back Annotate Error]"))
+                  .join(u'\n')
+                  .toStdString(),
+              "[Back Annotate Error]: Failed to find component: R1 @ Board.WAS\n"
+              "[Back Annotate Error]: Invalid WAS-IS Record: ONEWORD @ Board.WAS\n"
+              "[Back Annotate Error]: Tried to change locked designator K1 @ Board.WAS\n"
+              "[Back Annotate Error]: Failed to find component: Z9 @ Board.WAS");
 
     const QString empty = File(QStringLiteral("Empty.WAS"), "");
     EXPECT_FALSE(scheme.ReadFile(empty));

@@ -187,6 +187,10 @@ TEST_F(SchematicAnnotation, AWasIsFileRenamesByThePreviousDesignatorAndCountsWha
     EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
               "Errors found during WAS-IS processing\r\n\r\n1 Invalid Records\r\n1 Attempst to change locked "
               "designators\r\n1 Missing Parts");
+    EXPECT_EQ(annotation_testing::MessageLines(*Env.Workspace->MessagesManager).join(u'\n').toStdString(),
+              "[Back Annotate Error]: Tried to change locked designator R1 @ A.SchDoc\n"
+              "[Back Annotate Error]: Invalid WAS-IS Record: NOSPACE @ Board.WAS\n"
+              "[Back Annotate Error]: Failed to find component: Q9 @ Board.WAS");
     // An empty file changes nothing and says so.
     const QString empty = File(QStringLiteral("Empty.WAS"), "");
     TAnnotator(Project->AnnotateOptions(), Sheets_).BackAnnotate(empty);
