@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -632,9 +633,17 @@ void UpdateSpecialParameters(TSourceDocument& Document, int32_t PhysicalDocument
     }
     if (TParameter* sheetNumber =
             Document.HasParameterList() ? Document.FindParameter(QStringLiteral("SheetNumber")) : nullptr) {
-        // No annotation record of sheet numbers is kept yet: the hierarchical number is added.
+        // Sheet numbering's record of the instance, from the annotation file; without one the
+        // instance's hierarchical number is added.
+        const TSheetNumberRecord* record =
+            Document.Project() ? Document.Project()->AnnotationManager().FindSheetNumberRecord(
+                                     Document.FileName(), Document.PhysicalInstanceUniqueIdPath)
+                               : nullptr;
         const QString number = GetHierarchicalSheetNumber(Document);
-        if (!number.isEmpty()) sheetNumber->Value += u'.' + number;
+        if (record)
+            sheetNumber->Value = record->SheetNumber;
+        else if (!number.isEmpty())
+            sheetNumber->Value += u'.' + number;
     }
     if (TParameter* total =
             Document.HasParameterList() ? Document.FindParameter(QStringLiteral("SheetTotal")) : nullptr)
