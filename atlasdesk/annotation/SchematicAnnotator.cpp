@@ -548,10 +548,12 @@ bool ApplyDesignatorChanges(const std::vector<TSourceDocument*>& Sheets, TProjec
     }
     manager.ValidateAll();
     int32_t valid = 0, failed = 0;
+    // A change the sheet's editor does not take (no editor, or not this kind) cannot be
+    // applied either: it counts as failed.
     for (TModification* modification : manager.Modifications()) {
         if (modification->Status == eModificationStatus_Valid)
             ++valid;
-        else if (modification->Status == eModificationStatus_Invalid)
+        else
             ++failed;
     }
     if (failed > 0) {

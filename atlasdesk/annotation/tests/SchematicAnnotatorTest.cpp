@@ -4,6 +4,7 @@
 // change order the quiet commands hand to the editor, one bracket per sheet.
 #include <gtest/gtest.h>
 
+#include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/annotation/tests/AnnotationSheets.h"
 #include "atlasdesk/messages/MessagesManager.h"
@@ -237,6 +238,21 @@ TEST_F(SchematicAnnotation, TheQuietCommandsChangeTheSheetsInOneOrderWithOneBrac
     EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
               "No Designator changes are required in Project\r\n\r\nP.PrjPcb");
     EXPECT_TRUE(sch.Lines.isEmpty());
+}
+
+TEST_F(SchematicAnnotation, TheServiceRunsTheQuietKindsAndLeavesTheDialogKindsToTheirDialogs) {
+    Design({{"A.SchDoc", {Component("a", "R3", 0, 0), Component("b", "R3", 50, 0)}}});
+    TAnnotationService service;
+    testing_support::DialogAnswers answers(mrNo);
+    EXPECT_FALSE(service.AnnotateSchematics(eAnnotateSchematics, *Project, nullptr));
+    EXPECT_FALSE(service.AnnotateSchematics(eBackAnnotateSchematics, *Project, nullptr));
+    EXPECT_TRUE(answers.Asked.empty());
+    EXPECT_TRUE(service.RunAnnotationPreprocessing(*Project, nullptr));
+    // The second R3 is reset, but no editor holds the sheet to take the change.
+    EXPECT_TRUE(service.AnnotateSchematics(eResetDuplicateSchematicDesignators, *Project, nullptr));
+    ASSERT_GE(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
+              "Failed To Apply Designator Changes\r\n\r\n1 Changes could not be applied");
 }
 
 TEST(SchematicDesignators, SplitAndPrefix) {
