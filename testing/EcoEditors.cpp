@@ -48,7 +48,16 @@ bool TEcoEditor::Change(const QString& FileName, const QString& Call, TECO_Mode 
         described << DescribeObject(*argument);
     QString line = ModuleName + u' ' + FileName + u' ' + Call + u' ' + ModeName(Mode);
     if (Kind >= 0) line += QStringLiteral(" kind %1").arg(Kind);
-    Add(line + u' ' + described.join(u'|'));
+    line += u' ' + described.join(u'|');
+    // A designator change also says what the part becomes (":" and its part number when
+    // its component has several).
+    InterfacePtr<IPart> part;
+    if (Kind == eModification_AnnotateComponent && Arguments.size() > 0 && *Arguments.begin() &&
+        Supports(**Arguments.begin(), part)) {
+        line += QStringLiteral(" -> ") + part->DM_NewDesignator();
+        if (part->DM_MaxPartCount() > 1) line += u':' + QString::number(part->DM_NewPartId());
+    }
+    Add(line);
 
     const QString first = described.value(0);
     const QString message = Lookup(Messages, Call, Mode, first);

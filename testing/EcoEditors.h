@@ -6,7 +6,8 @@
 // A line reads "<module> <file> <call>" for DM_Begin and DM_End, else
 // "<module> <file> <call> <mode>[ kind <n>] <argument>|<argument>...": the mode is
 // "Perform", "Validate" or "Check", each argument the object's short descriptor ("-" for
-// none).
+// none). A designator change ends in " -> " and the part's new designator (":" and its new
+// part number for a multi-part component).
 //
 //   ecotest::TEcoEditor sch(QStringLiteral("SCH"));
 //   sch.Answers[QStringLiteral("DM_AddObject Validate R1")] = QStringLiteral("false");

@@ -230,9 +230,13 @@ private:
         component->SheetPartFileName = D.value(QLatin1String("subProject")).toString();
         component->TargetFileName = D.value(QLatin1String("configuration")).toString();
         component->ConfiguratorName = D.value(QLatin1String("configurator")).toString();
+        component->DesignatorLocked = D.value(QLatin1String("designatorLocked")).toBool();
+        component->PartIdLocked = D.value(QLatin1String("partIdLocked")).toBool();
         auto* designator =
             component->Add(new TFakeSchDesignator(D.value(QLatin1String("designator")).toString()));
         designator->Location = component->Location;
+        if (const QJsonArray at = D.value(QLatin1String("designatorAt")).toArray(); at.size() == 2)
+            designator->Location = {at[0].toInt(), at[1].toInt()};
         component->Designator = designator;
         if (D.contains(QLatin1String("comment"))) {
             auto* comment = component->Add(new TFakeSchParameter(

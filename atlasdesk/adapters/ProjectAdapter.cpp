@@ -1,5 +1,7 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 
+#include "atlasdesk/annotation/AnnotationManager.h"
+
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
@@ -10,6 +12,7 @@
 
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
+#include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
@@ -18,7 +21,6 @@
 #include "atlasdesk/projects/ProjectNavigation.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
-#include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/ProjectServices.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -534,22 +536,24 @@ void TProjectAdapter::DM_RemoveProjectVariant(int32_t Index) {
 namespace atlasdesk {
 
 void TProjectAdapter::DM_DesignatorRecord_ECOEnd() {
-    throw NotAvailable("DM_DesignatorRecord_ECOEnd");
+    QString error;
+    if (!P().AnnotationManager().WriteAnnotationFile(P().GetFullPath(), &error)) throw Exception(error);
 }
 
 void TProjectAdapter::DM_DesignatorRecord_ECOAnnotatePhysicalComponent(const InterfacePtr<IPart>& APart) {
     // Only a live part of this module is taken back; a foreign interface is never read.
-    if (!ModelObjectFromInterface<TPart>(APart.Get()))
-        throw Exception(QStringLiteral("The part is not an object of this workspace"));
-    throw NotAvailable("DM_DesignatorRecord_ECOAnnotatePhysicalComponent");
+    TPart* part = ModelObjectFromInterface<TPart>(APart.Get());
+    if (!part) throw Exception(QStringLiteral("The part is not an object of this workspace"));
+    P().AnnotationManager().RecordPartPhysicalDesignator(*part);
 }
 
 void TProjectAdapter::DM_DesignatorRecord_ECOChangeComponentDesignator(
     const InterfacePtr<IComponent>& AReferenceComponent, const InterfacePtr<IComponent>& ATargetComponent) {
-    if (!ModelObjectFromInterface<TFullComponent>(AReferenceComponent.Get()) ||
-        !ModelObjectFromInterface<TFullComponent>(ATargetComponent.Get()))
+    TFullComponent* source = ModelObjectFromInterface<TFullComponent>(AReferenceComponent.Get());
+    TFullComponent* target = ModelObjectFromInterface<TFullComponent>(ATargetComponent.Get());
+    if (!source || !target)
         throw Exception(QStringLiteral("The component is not an object of this workspace"));
-    throw NotAvailable("DM_DesignatorRecord_ECOChangeComponentDesignator");
+    P().AnnotationManager().RecordComponentDesignator(*source, *target);
 }
 
 int32_t TProjectAdapter::DM_ProjectDocumentCount() {

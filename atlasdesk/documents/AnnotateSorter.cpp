@@ -22,9 +22,13 @@ TAnnotateSorter::TAnnotateSorter(TSourceDocument* ADocument, const std::vector<T
 }
 
 bool TAnnotateSorter::Less(const TPart* A, const TPart* B) const {
-    const int32_t ax = A->DesignatorLocationX, ay = A->DesignatorLocationY;
-    const int32_t bx = B->DesignatorLocationX, by = B->DesignatorLocationY;
-    switch (FOrder) {
+    return DesignatorLocationBefore(*A, *B, FOrder);
+}
+
+bool DesignatorLocationBefore(const TPart& A, const TPart& B, int32_t Order) {
+    const int32_t ax = A.DesignatorLocationX, ay = A.DesignatorLocationY;
+    const int32_t bx = B.DesignatorLocationX, by = B.DesignatorLocationY;
+    switch (Order) {
     case 0:
         return ax != bx ? ax < bx : ay < by;
     case 1:

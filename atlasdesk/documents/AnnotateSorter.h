@@ -27,6 +27,10 @@ private:
     int32_t FZoneSize = 1;
 };
 
+// Whether A's designator comes before B's in the order (0 to 3, as TAnnotateSorter takes
+// it); Y grows upwards.
+bool DesignatorLocationBefore(const TPart& A, const TPart& B, int32_t Order);
+
 // The parts in annotation order (nil entries left out).
 std::vector<TPart*> SortForAnnotation(TSourceDocument* Document, const std::vector<TPart*>& Parts,
                                       int32_t Order, bool UseZones);

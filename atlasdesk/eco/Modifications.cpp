@@ -1,5 +1,7 @@
 #include "atlasdesk/eco/Modifications.h"
 
+#include "atlasdesk/annotation/AnnotationManager.h"
+
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -137,11 +139,20 @@ InterfacePtr<IECO> DocumentECO(TSourceDocument& Document) {
     return eco;
 }
 
+// The project's annotation document takes its change orders here: its records are the
+// annotation manager's, written into the file's text document when the order ends.
 void TSourceDocument::BeginECO() {
+    if (IsProjectAnnotationDocument(*this)) return;
     if (InterfacePtr<IECO> eco = DocumentECO(*this)) eco->DM_Begin();
 }
 
 void TSourceDocument::EndECO() {
+    if (IsProjectAnnotationDocument(*this)) {
+        QString error;
+        if (!Project()->AnnotationManager().WriteAnnotationFile(Project()->GetFullPath(), &error))
+            throw Exception(error);
+        return;
+    }
     if (InterfacePtr<IECO> eco = DocumentECO(*this)) eco->DM_End();
 }
 
@@ -589,6 +600,13 @@ QString TModification_ChangeObject::AffectedObjectText() {
 }
 
 bool TModification_ChangeObject::Execute(TECO_Mode Mode) {
+    if (TSourceDocument* target = TargetDocument(); target && IsProjectAnnotationDocument(*target)) {
+        auto* part = As<TPart>(Object);
+        if (Kind() != eModification_AnnotatePhysicalComponent || !part) return false;
+        if (Mode == eECO_PerformAction)
+            target->Project()->AnnotationManager().RecordPartPhysicalDesignator(*part);
+        return true;
+    }
     InterfacePtr<IECO> eco = EditorFor(Mode);
     return eco && eco->DM_ChangeObject(Mode, Kind(), AsDMObject(Object), AsDMObject(Reference));
 }

@@ -151,6 +151,9 @@ public:
     int32_t MaxPartCount = 1;
     QString NewDesignator;
     int32_t NewPartId = 1;
+    // The proposal before the last annotation operation.
+    QString PreviousDesignator;
+    int32_t PreviousPartId = 1;
     QString NewPhysicalDesignator;
     bool HasDesignatorRecord = false;
     bool NewHasDesignatorRecord = false;

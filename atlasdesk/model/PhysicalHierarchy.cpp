@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/documents/DocumentC.h"
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -254,12 +255,18 @@ struct TDocumentValues {
     }
 };
 
+// The one expansion of a designator format: the component's tokens, then the document's;
+// an empty result is the designator.
+QString ExpandDesignator(const TDocumentValues& Values, const QString& Designator, const QString& Prefix,
+                         const QString& Index, const QString& Format) {
+    const QString result = Values.Expand(ExpandComponentTokens(Designator, Prefix, Index, Format));
+    return result.isEmpty() ? Designator : result;
+}
+
 QString MakePartDesignator(const TDocumentValues& Values, const TPart& Part, const QString& Format) {
     QString prefix, index;
     SplitDesignator(Part.LogicalDesignator, prefix, index);
-    const QString result =
-        Values.Expand(ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
-    return result.isEmpty() ? Part.LogicalDesignator : result;
+    return ExpandDesignator(Values, Part.LogicalDesignator, prefix, index, Format);
 }
 
 // The physical designators of one document's parts in one format. The document's tokens
@@ -401,6 +408,17 @@ QString ExpandDocumentTokens(TSourceDocument& Document, QString Format) {
 
 QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
     return MakePartDesignator(TDocumentValues(Document), Part, Format);
+}
+
+QString ExpandBoardLevelDesignatorFormat(TSourceDocument& Document, const QString& Designator,
+                                         const QString& Prefix, const QString& Index, QString Format,
+                                         const QString* RoomName) {
+    if (GetChannelInstancePath(Document).isEmpty() || Document.InstanceNumber <= 0)
+        for (const QString* token : {&cRoomName, &cChannelPrefix, &cChannelIndex, &cChannelAlpha})
+            Format = RemoveEmptyToken(Format, *token);
+    TDocumentValues values(Document);
+    if (RoomName) values.Values[0] = *RoomName;
+    return ExpandDesignator(values, Designator, Prefix, Index, Format);
 }
 
 QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
@@ -615,9 +633,17 @@ void UpdateSpecialParameters(TSourceDocument& Document, int32_t PhysicalDocument
     }
     if (TParameter* sheetNumber =
             Document.HasParameterList() ? Document.FindParameter(QStringLiteral("SheetNumber")) : nullptr) {
-        // No annotation record of sheet numbers is kept yet: the hierarchical number is added.
+        // Sheet numbering's record of the instance, from the annotation file; without one the
+        // instance's hierarchical number is added.
+        const TSheetNumberRecord* record =
+            Document.Project() ? Document.Project()->AnnotationManager().FindSheetNumberRecord(
+                                     Document.FileName(), Document.PhysicalInstanceUniqueIdPath)
+                               : nullptr;
         const QString number = GetHierarchicalSheetNumber(Document);
-        if (!number.isEmpty()) sheetNumber->Value += u'.' + number;
+        if (record)
+            sheetNumber->Value = record->SheetNumber;
+        else if (!number.isEmpty())
+            sheetNumber->Value += u'.' + number;
     }
     if (TParameter* total =
             Document.HasParameterList() ? Document.FindParameter(QStringLiteral("SheetTotal")) : nullptr)

@@ -47,6 +47,13 @@ QString ExpandComponentTokens(const QString& LogicalDesignator, const QString& P
                               QString Format);
 QString ExpandDocumentTokens(TSourceDocument& Document, QString Format);
 QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format);
+// Board-level naming: Format for a designator split into Prefix and Index, on a sheet
+// instance. The room and channel tokens go when the instance is no channel (no repeated
+// level, or no instance number); RoomName, when given, stands for the instance's room
+// name. The same expansion as the compile's names; an empty result is the designator.
+QString ExpandBoardLevelDesignatorFormat(TSourceDocument& Document, const QString& Designator,
+                                         const QString& Prefix, const QString& Index, QString Format,
+                                         const QString* RoomName = nullptr);
 QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format);
 // With the project's format when Format is empty.
 QString PartPhysicalDesignatorDefault(TSourceDocument& Document, const TPart& Part, const QString& Format);

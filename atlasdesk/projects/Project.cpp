@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -193,6 +194,7 @@ TProject::TProject(int32_t AObjectId)
     FProjectStructure = std::make_unique<TProjectStructure>(this);
     FOptionStorage = InterfacePtr<TProject_OptionStorage>(new TProject_OptionStorage(this));
     FAnnotateOptions = std::make_unique<TAnnotateOptions>();
+    FAnnotationManager = std::make_unique<TAnnotationManager>(this);
     FToDoManager = std::make_unique<TToDoManager>(this);
     FOutputs = std::make_unique<TProjectOutputs>(*this);
     FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);

@@ -42,6 +42,7 @@ class TDocumentFlattened;
 class TPhysicalHierarchy;
 class TProject_OptionStorage;
 class TAnnotateOptions;
+class TAnnotationManager;
 class TToDoManager;
 class TProjectOutputs;
 class TLibraryUpdateProjectOptions;
@@ -319,6 +320,8 @@ public:
     // Over ExternalParameters; handed out as IOptionsStorage.
     TProject_OptionStorage& OptionStorage() const { return *FOptionStorage.Get(); }
     TAnnotateOptions& AnnotateOptions() const { return *FAnnotateOptions; }
+    // The designator and sheet-number records of the project's annotation file.
+    TAnnotationManager& AnnotationManager() const { return *FAnnotationManager; }
     TToDoManager& ToDoManager() const { return *FToDoManager; }
     // The output groups, folders, prints and output runs.
     TProjectOutputs& Outputs() const { return *FOutputs; }
@@ -495,6 +498,7 @@ private:
     void CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result);
     InterfacePtr<TProject_OptionStorage> FOptionStorage;
     std::unique_ptr<TAnnotateOptions> FAnnotateOptions;
+    std::unique_ptr<TAnnotationManager> FAnnotationManager;
     std::unique_ptr<TToDoManager> FToDoManager;
     std::unique_ptr<TProjectOutputs> FOutputs;
     std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;

@@ -283,7 +283,7 @@ bool TProject::CompileProject(int32_t Mode, bool& Cancelled) {
     structure.Collecting = true;
     TBracket collecting([&structure] { structure.Collecting = false; });
 
-    if (ICompileAnnotation* annotation = CompileAnnotation()) annotation->ReadAnnotationFile(GetFullPath());
+    if (ICompileAnnotation* annotation = CompileAnnotation()) annotation->ReadAnnotationFile(*this);
     RefreshImplicitDocuments(true);
     {
         BeginCompile();

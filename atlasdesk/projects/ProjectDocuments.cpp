@@ -10,6 +10,8 @@
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
+
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/StringList.h"
@@ -21,7 +23,6 @@
 namespace atlasdesk {
 
 namespace {
-
 
 TSourceDocument* LiveDocument(int64_t Id) {
     TAbstractObject* object = TAbstractObject::FindLiveObject(Id);
@@ -218,7 +219,8 @@ std::unique_ptr<TSourceDocument> TProject::RemoveScrapDocument(TSourceDocument* 
 
 TSourceDocument* TProject::CreateDocument(const QString& Path, uint8_t Origin) {
     QString kind;
-    std::unique_ptr<TSourceDocument> document = CreateDocumentOfKind(GetObjectIdOfFile(Path, kind), this, Path);
+    std::unique_ptr<TSourceDocument> document =
+        CreateDocumentOfKind(GetObjectIdOfFile(Path, kind), this, Path);
     document->SetKnownDocumentKind(Path, kind);
     document->Origin = Origin;
     TSourceDocument* made = document.get();
@@ -571,6 +573,8 @@ void TProject::RefreshImplicitDocuments(bool ReadSheets) {
             if (TSourceDocument* added = AddImplicitDocument(child)) sheets.emplace_back(name, added);
         }
     }
+    // An annotation file made beside the project file since it was loaded joins it.
+    if (!IsFreeDocumentsProject()) AnnotationManager().AddAnnotationFileToProject(GetFullPath(), false);
     EndRefreshHold();
     if (workspace) workspace->EndPanelUpdate();
 }

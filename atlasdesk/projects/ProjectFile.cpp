@@ -21,6 +21,8 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
+
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
@@ -1130,6 +1132,8 @@ void TProject::LoadFromFile(const QString& Path) {
     }
     EndRefreshHold();
     EnsureDefaults();
+    // An annotation file beside the project file belongs to the project.
+    if (!IsFreeDocumentsProject()) AnnotationManager().AddAnnotationFileToProject(fullPath, false);
     if (const InterfacePtr<IClient> client = Client())
         client->BroadcastNotification(InterfacePtr<INotification>(
             static_cast<IViewNotification*>(new TViewNotification(cRefreshNavigationPanels))));

@@ -7,6 +7,7 @@
 
 #include "platform/Exception.h"
 
+#include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/comparator/ComparatorService.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/importers/ImporterControllers.h"
@@ -106,6 +107,8 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"ImporterControllers", MakeImporterControllers, nullptr},
         // The comparator behind the compare processes and the project commands.
         {"Comparator", InstallComparatorService, UninstallComparatorService},
+        // The annotation records behind the compile and the annotation commands.
+        {"Annotation", InstallAnnotationService, UninstallAnnotationService},
         // The schematic reader the compiles share, made by the first read.
         {"ReaderSCH", nullptr, TReaderSCH::FreeShared},
         // The output manager (read on first use) and the outputs' services of the processes.

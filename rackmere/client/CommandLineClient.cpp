@@ -449,7 +449,8 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
     if (!FCommandLauncher) {
         FCommandLauncher = std::make_unique<TCommandLauncher>();
         FCommandLauncher->RegisterCommand(
-            QStringLiteral("SetupPreferences"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            QStringLiteral("SetupPreferences"),
+            [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
                 QString server, page;
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("Server"), server);
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("PageName"), page);
@@ -638,6 +639,8 @@ QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
     // Boards and footprints go to the PCB editor where the program has one; without it the
     // workspace module keeps them as documents of its own.
     if ((is("PCB") || is("PCBLIB")) && HasServer(QStringLiteral("PCB"))) return QStringLiteral("PCB");
+    // A project's annotation file is a text the text editor holds open where there is one.
+    if (is("Annotation") && HasServer(QStringLiteral("TEXTEDIT"))) return QStringLiteral("TEXTEDIT");
     return QStringLiteral("ATLASDESK");
 }
 

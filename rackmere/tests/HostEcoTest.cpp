@@ -157,7 +157,8 @@ using namespace host_eco_test;
 TEST(HostEcoChild, DISABLED_TheParameterEditorsChangeOrderRunsThroughTheSchematicEditorInPassOrder) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"),
+                               host_eco_test::BoardSheet().toUtf8());
     const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
     qputenv(cLogVariable, log.toUtf8());
     qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");

@@ -34,61 +34,6 @@ namespace navigator_host {
 
 using namespace host_panels;
 
-// The panel's window, opened from the rack's menu as a user does; nil when the menu has no
-// such entry.
-rackmere::TServerViewPanelForm* ShowFromRackMenu(const QString& Caption) {
-    rackmere::TMainForm* main = rackmere::MainForm();
-    rackmere::TInstrumentHolderForm* rack = main && main->Manager ? main->Manager->Rack() : nullptr;
-    if (!rack) return nullptr;
-    const std::unique_ptr<QMenu> menu(rack->BuildPopupMenu());
-    QAction* item = gui_fakes::MenuItem(menu.get(), Caption);
-    if (!item) {
-        ADD_FAILURE() << "no " << Caption.toStdString() << " in " << gui_fakes::MenuTexts(menu.get());
-        return nullptr;
-    }
-    item->trigger();
-    rackmere::TServerViewPanelForm* window = ViewWindow(Caption);
-    if (window) window->show();
-    return window;
-}
-
-// The control of the focused project's page: every project has its own.
-template <class T> T* Shown(QWidget* Window, const char* Name) {
-    for (T* control : Window->findChildren<T*>(QString::fromLatin1(Name)))
-        if (control->isVisible()) return control;
-    return nullptr;
-}
-
-QTreeView* List(QWidget* Window, const char* Name) {
-    return Shown<QTreeView>(Window, Name);
-}
-
-QStringList Rows(QTreeView* Tree) {
-    QStringList rows;
-    for (int row = 0; Tree && row < Tree->model()->rowCount(); ++row)
-        rows << Tree->model()->index(row, 0).data().toString().trimmed();
-    return rows;
-}
-
-QString Heading(QTreeView* Tree) {
-    return Tree ? Tree->model()->headerData(0, Qt::Horizontal).toString() : QString();
-}
-
-QString Current(QTreeView* Tree) {
-    return Tree ? Tree->currentIndex().data().toString().trimmed() : QString();
-}
-
-// A user's click on the row whose caption starts with the text: press and release.
-bool ClickRow(QTreeView* Tree, const QString& Caption) {
-    for (int row = 0; Tree && row < Tree->model()->rowCount(); ++row) {
-        const QModelIndex index = Tree->model()->index(row, 0);
-        if (!index.data().toString().startsWith(Caption)) continue;
-        QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualRect(index).center());
-        return true;
-    }
-    return false;
-}
-
 } // namespace navigator_host
 
 using namespace navigator_host;

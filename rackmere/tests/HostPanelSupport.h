@@ -22,8 +22,10 @@
 #include <QDialog>
 #include <QTest>
 
+#include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "testing/TestSupport.h"
 
@@ -153,6 +155,61 @@ inline QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, cons
     QCoreApplication::sendEvent(Tree->viewport(), &event);
     poll.stop();
     return seen;
+}
+
+// The panel's window, opened from the rack's menu as a user does; nil when the menu has no
+// such entry.
+inline rackmere::TServerViewPanelForm* ShowFromRackMenu(const QString& Caption) {
+    rackmere::TMainForm* main = rackmere::MainForm();
+    rackmere::TInstrumentHolderForm* rack = main && main->Manager ? main->Manager->Rack() : nullptr;
+    if (!rack) return nullptr;
+    const std::unique_ptr<QMenu> menu(rack->BuildPopupMenu());
+    QAction* item = gui_fakes::MenuItem(menu.get(), Caption);
+    if (!item) {
+        ADD_FAILURE() << "no " << Caption.toStdString() << " in " << gui_fakes::MenuTexts(menu.get());
+        return nullptr;
+    }
+    item->trigger();
+    rackmere::TServerViewPanelForm* window = ViewWindow(Caption);
+    if (window) window->show();
+    return window;
+}
+
+// The control of the focused project's page: every project has its own.
+template <class T> inline T* Shown(QWidget* Window, const char* Name) {
+    for (T* control : Window->findChildren<T*>(QString::fromLatin1(Name)))
+        if (control->isVisible()) return control;
+    return nullptr;
+}
+
+inline QTreeView* List(QWidget* Window, const char* Name) {
+    return Shown<QTreeView>(Window, Name);
+}
+
+inline QStringList Rows(QTreeView* Tree) {
+    QStringList rows;
+    for (int row = 0; Tree && row < Tree->model()->rowCount(); ++row)
+        rows << Tree->model()->index(row, 0).data().toString().trimmed();
+    return rows;
+}
+
+inline QString Heading(QTreeView* Tree) {
+    return Tree ? Tree->model()->headerData(0, Qt::Horizontal).toString() : QString();
+}
+
+inline QString Current(QTreeView* Tree) {
+    return Tree ? Tree->currentIndex().data().toString().trimmed() : QString();
+}
+
+// A user's click on the row whose caption starts with the text: press and release.
+inline bool ClickRow(QTreeView* Tree, const QString& Caption) {
+    for (int row = 0; Tree && row < Tree->model()->rowCount(); ++row) {
+        const QModelIndex index = Tree->model()->index(row, 0);
+        if (!index.data().toString().startsWith(Caption)) continue;
+        QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualRect(index).center());
+        return true;
+    }
+    return false;
 }
 
 } // namespace host_panels

@@ -1,7 +1,8 @@
 // An editor module that takes change orders, for the host's tests: every document it opens
 // offers IECO and records each call (testing/EcoEditors.h) as "<module>: <line>" in the
 // file named by $RACKMERE_FAKE_LOG, besides "<module>: open <file>" when it opens one.
-// Copied under another file name it becomes that module (SCH.so serves "SCH"). Its answers
+// Copied under another file name it becomes that module (SCH.so serves "SCH"); copied as
+// TEXTEDIT.so it is the text editor, whose documents are texts held in memory. Its answers
 // and the messages it adds to the workspace's message list come from
 // $RACKMERE_FAKE_ECO_ANSWERS and $RACKMERE_FAKE_ECO_MESSAGES, each
 // "<key>=<value>;..." with the keys of TEcoEditor::Answers ("DM_AddObject Validate=false").
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/idl/TextDocumentInterfaces.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -28,6 +30,56 @@ using fake_module::Record;
 using fake_module::TPlainDocument;
 
 using TEcoServerDocument = ecotest::TEcoDocumentT<TPlainDocument>;
+
+// As "TEXTEDIT": a text document that holds its file's lines (read when first asked for)
+// and takes edits in memory; a text replaced in one update is logged as "update <file>"
+// followed by "line <text>" for each line, and the document is modified, never saved.
+class TTextServerDocument
+    : public TInterfacedExtends<TPlainDocument, ITextDocumentImpl, ITextDocumentEditingImpl> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    void Refresh() override {}
+    void SetCaret(int32_t, int32_t, int32_t) override {}
+    void SelectRange(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetLineStyle(int32_t, const QString&) override {}
+    QString GetText() override { return Lines().join(u'\n'); }
+    int32_t GetLineCount() override { return int32_t(Lines().size()); }
+    QString GetLine(int32_t Index) override { return Lines().value(Index); }
+    bool GetReadOnly() override { return false; }
+    void ReplaceRange(int32_t Column, int32_t Line, const QString& Text, int32_t Length) override {
+        if (Line >= 0 && Line < Lines().size()) FLines[Line].replace(Column, Length, Text);
+    }
+    bool GetLineVisible(int32_t) override { return true; }
+    void BeginUpdate() override { ++FUpdates; }
+    void EndUpdate() override {
+        if (--FUpdates > 0) return;
+        Record(QStringLiteral("update ") + GetFileName().section(u'/', -1));
+        for (const QString& line : Lines())
+            Record(QStringLiteral("line ") + line);
+        SetModified(-1);
+    }
+    void ClearLines() override {
+        FLoaded = true;
+        FLines.clear();
+    }
+    void AddLine(const QString& Text) override { Lines() << Text; }
+
+private:
+    QStringList& Lines() {
+        if (!FLoaded) {
+            FLoaded = true;
+            QFile file(GetFileName());
+            if (file.open(QIODevice::ReadOnly)) FLines = QString::fromUtf8(file.readAll()).split(u'\n');
+            for (QString& line : FLines)
+                if (line.endsWith(u'\r')) line.chop(1);
+            if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+        }
+        return FLines;
+    }
+    QStringList FLines;
+    bool FLoaded = false;
+    int32_t FUpdates = 0;
+};
 
 class TEcoEditorModule : public TServerModule {
 public:
@@ -56,6 +108,9 @@ public:
 protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
         Record(QStringLiteral("open ") + FileName.section(u'/', -1));
+        if (OwnName() == QLatin1String("TEXTEDIT"))
+            return TServerDocument::Make<TTextServerDocument>(InterfacePtr<IServerModule>(this), Kind,
+                                                              FileName);
         return TServerDocument::Make<TEcoServerDocument>(FEditor, InterfacePtr<IServerModule>(this), Kind,
                                                          FileName);
     }

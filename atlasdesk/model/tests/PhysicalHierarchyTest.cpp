@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -253,6 +254,15 @@ TEST_F(Hierarchy, SheetNumbersOfRepeatedAndSingleSheets) {
     EXPECT_EQ(GetSheetNumber(*documents[3]), "3") << "placed once";
     EXPECT_EQ(documents[2]->FindParameter(QStringLiteral("SheetTotal"))->Value, "4");
     EXPECT_EQ(GetSheetNumber(Child), "3") << "the logical sheet keeps its number";
+
+    // Sheet numbering's record of an instance (by file name and unique-ID path, in any case)
+    // is its number.
+    Design.Project().AnnotationManager().AddSheetNumberRecord(
+        QStringLiteral("child.schdoc"), documents[2]->PhysicalInstanceUniqueIdPath.toLower(),
+        QStringLiteral("7B"));
+    const auto& again = Build();
+    EXPECT_EQ(GetSheetNumber(*again[1]), "3.1");
+    EXPECT_EQ(GetSheetNumber(*again[2]), "7B");
 }
 
 TEST_F(Hierarchy, ASheetThatPlacesItselfIsCutOff) {

@@ -44,8 +44,8 @@ public:
         SetCompileFpgaPcbLists(nullptr);
     }
     void ClearDifferences() override { Calls << QStringLiteral("clear differences"); }
-    void ReadAnnotationFile(const QString& Path) override {
-        Calls << QStringLiteral("read annotation ") + Path.section(u'/', -1);
+    void ReadAnnotationFile(TProject& Project) override {
+        Calls << QStringLiteral("read annotation ") + Project.GetFullPath().section(u'/', -1);
     }
     std::vector<TPhysicalDesignatorRecord> PhysicalDesignators(TProject&,
                                                                std::vector<TPart*> Parts) override {

@@ -23,40 +23,13 @@
 #include "rtl/idl/TextDocumentInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
+#include "testing/TextEditDocument.h"
 
 using namespace atlasdesk;
 
 namespace {
 
-// A document of the "TEXTEDIT" editor, held in memory; it records its edits.
-class TTextEditDocument : public TInterfacedObject<IServerDocumentStub, ITextDocumentImpl> {
-public:
-    TTextEditDocument(QString APath, QStringList ALines)
-        : Path(std::move(APath))
-        , Lines(std::move(ALines)) {}
-    QString GetFileName() override { return Path; }
-    QString GetKind() override { return QStringLiteral("TEXTEDIT"); }
-    LongBool GetModified() override { return Edits.isEmpty() ? 0 : -1; }
-    void Refresh() override {}
-    void SetCaret(int32_t X, int32_t Y, int32_t) override {
-        Edits << QStringLiteral("caret %1,%2").arg(X).arg(Y);
-    }
-    void SelectRange(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetLineStyle(int32_t, const QString&) override {}
-    QString GetText() override { return Lines.join(u'\n'); }
-    int32_t GetLineCount() override { return int32_t(Lines.size()); }
-    QString GetLine(int32_t Index) override { return Lines.value(Index); }
-    bool GetReadOnly() override { return false; }
-    void ReplaceRange(int32_t Column, int32_t Line, const QString& Text, int32_t Length) override {
-        Lines[Line].replace(Column, Length, Text);
-        Edits << QStringLiteral("replace %1,%2 %3").arg(Column).arg(Line).arg(Text);
-    }
-    bool GetLineVisible(int32_t Index) override { return !Hidden.contains(Index); }
-    QString Path;
-    QStringList Lines;
-    QStringList Edits;
-    QList<int32_t> Hidden;
-};
+using testing_support::TTextEditDocument;
 
 class TSearchClient : public TInterfacedObject<IClientStub> {
 public:

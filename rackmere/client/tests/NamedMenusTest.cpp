@@ -109,4 +109,10 @@ TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
     }
     ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_Document"), entries, error, shipped));
     EXPECT_TRUE(Shape(entries).contains("Close|Atlasdesk:CloseObject|ObjectKind=Document\n"));
+    // The project's annotation commands, in a submenu.
+    ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error, shipped));
+    EXPECT_TRUE(Shape(entries).contains(
+        "Annotate||\n  Reset Schematic "
+        "Designators|Atlasdesk:DocumentOptions|ObjectKind=Project|Action=AnnotateReset\n"))
+        << Shape(entries).toStdString();
 }

@@ -630,8 +630,8 @@ public:
     QString GetState_ConfiguratorName() override { return ConfiguratorName; }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
-    bool GetState_DesignatorLocked() override { return false; }
-    bool GetState_PartIdLocked() override { return false; }
+    bool GetState_DesignatorLocked() override { return DesignatorLocked; }
+    bool GetState_PartIdLocked() override { return PartIdLocked; }
     QString GetState_SheetPartFileName() override { return SheetPartFileName; }
     // A sub-project written into the component is recorded in the sheet's write-backs.
     void SetState_SheetPartFileName(const QString& AValue) override {
@@ -649,6 +649,7 @@ public:
     TComponentKind Kind = eComponentKind_Standard;
     bool ShowHiddenPins = false;
     QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName, ConfiguratorName;
+    bool DesignatorLocked = false, PartIdLocked = false;
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
     ISch_Parameter* Comment = nullptr;

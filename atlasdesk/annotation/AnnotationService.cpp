@@ -1,0 +1,136 @@
+#include "atlasdesk/annotation/AnnotationService.h"
+
+#include <QDebug>
+
+#include "atlasdesk/annotation/AnnotationManager.h"
+#include "atlasdesk/annotation/BoardAnnotator.h"
+#include "atlasdesk/annotation/SchematicAnnotator.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectCommandsAnnotation.h"
+#include "atlasdesk/projects/ProjectCompileServices.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+struct TReplaced {
+    bool Installed = false;
+    ICompileAnnotation* Compile = nullptr;
+    IProjectAnnotation* Commands = nullptr;
+};
+
+TReplaced& Replaced() {
+    static TReplaced replaced;
+    return replaced;
+}
+
+TAnnotationService& Service() {
+    static TAnnotationService service;
+    return service;
+}
+
+void ReportProblem(const QString& Text, const QString& Document) {
+    qWarning().noquote() << Text;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (messages)
+        messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Annotation"), Document,
+                             QString(), QString(), 0, false);
+}
+
+// Board-level annotation without its dialog: the undesignated components named by the
+// project's naming format, offered as a change order.
+class TBoardAnnotatorRun : public TInterfacedObject<IBoardAnnotator> {
+public:
+    bool Prepare(TProject& Project, TSourceDocument* Document) override {
+        return FAnnotator.Initialize(Project, Document);
+    }
+    void Run() override {
+        FAnnotator.BuildComponents();
+        int32_t fromPrevious = 0, fromModel = 0;
+        if (board_annotation::RunUndesignated(FAnnotator.NamingScheme(), FAnnotator, fromPrevious, fromModel))
+            FAnnotator.ApplyChanges();
+    }
+
+private:
+    board_annotation::TAnnotator FAnnotator;
+};
+
+} // namespace
+
+void TAnnotationService::ReadAnnotationFile(TProject& Project) {
+    QString error;
+    if (!Project.AnnotationManager().ReadAnnotationFile(Project.GetFullPath(), &error))
+        ReportProblem(error, TAnnotationManager::GetAnnotationFileName(Project.GetFullPath()));
+}
+
+std::vector<TPhysicalDesignatorRecord> TAnnotationService::PhysicalDesignators(TProject& Project,
+                                                                               std::vector<TPart*> Parts) {
+    const std::vector<TDesignatorRecord*> matched = Project.AnnotationManager().MatchDesignatorRecords(Parts);
+    std::vector<TPhysicalDesignatorRecord> records(matched.size());
+    for (size_t i = 0; i < matched.size(); ++i)
+        if (const TDesignatorRecord* record = matched[i])
+            records[i] = {true, record->PhysicalDesignatorLocked, record->PhysicalDesignator};
+    return records;
+}
+
+bool TAnnotationService::RunAnnotationPreprocessing(TProject& Project, TSourceDocument* Document) {
+    return schematic_annotation::PrepareSheetsForAnnotation(Project, Document);
+}
+
+bool TAnnotationService::AnnotateSchematics(TSchematicAnnotation Kind, TProject& Project,
+                                            TSourceDocument* Document) {
+    switch (Kind) {
+    case eResetSchematicDesignators:
+        return schematic_annotation::AnnotateQuietly(Project, Document, 1, false);
+    case eResetDuplicateSchematicDesignators:
+        return schematic_annotation::AnnotateQuietly(Project, Document, 2, false);
+    case eAnnotateSchematicsQuietly:
+        return schematic_annotation::AnnotateQuietly(Project, Document, 0, true);
+    case eAnnotateAllSchematics:
+        return schematic_annotation::AnnotateQuietly(Project, Document, 1, true);
+    default:
+        // The annotate dialog and back annotation through it.
+        return false;
+    }
+}
+
+InterfacePtr<IBoardAnnotator> TAnnotationService::CreateBoardAnnotator() {
+    return InterfacePtr<IBoardAnnotator>(new TBoardAnnotatorRun);
+}
+
+bool TAnnotationService::RunSheetNumbering(TProject&) {
+    return false;
+}
+bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocument*, const QString&) {
+    return false;
+}
+bool TAnnotationService::RunComponentVariationForm(TProject&, TConnective*, const QString&) {
+    return false;
+}
+bool TAnnotationService::RunDesignatorAnnotationForm(TProject&, TConnective*, const QString&) {
+    return false;
+}
+bool TAnnotationService::RunParameterVariationForm(TProject&, TConnective*, const QString&) {
+    return false;
+}
+
+void InstallAnnotationService() {
+    TReplaced& replaced = Replaced();
+    if (replaced.Installed) return;
+    replaced.Compile = SetCompileAnnotation(&Service());
+    replaced.Commands = SetProjectAnnotation(&Service());
+    replaced.Installed = true;
+}
+
+void UninstallAnnotationService() {
+    TReplaced& replaced = Replaced();
+    if (!replaced.Installed) return;
+    SetCompileAnnotation(replaced.Compile);
+    SetProjectAnnotation(replaced.Commands);
+    replaced = TReplaced();
+}
+
+} // namespace atlasdesk
