@@ -1,4 +1,5 @@
 #include "atlasdesk/dialogs/Form_ParameterList.h"
+#include "atlasdesk/dialogs/NamedControls.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,12 +14,6 @@
 namespace atlasdesk {
 
 namespace {
-
-QPushButton* ParameterListButton(QWidget* Parent, const char* Name, const QString& Caption) {
-    auto* button = new QPushButton(Caption, Parent);
-    button->setObjectName(QLatin1String(Name));
-    return button;
-}
 
 QTreeWidgetItem* AddParameterRow(QTreeWidget& Grid, const QString& Name, const QString& Value) {
     auto* row = new QTreeWidgetItem(&Grid, {Name, Value});
@@ -44,11 +39,11 @@ TParameterListPropertiesForm::TParameterListPropertiesForm(const QString& Captio
                                                            QWidget* Owner)
     : TServerDialog(Owner, true)
     , Grid_Parameters(new QTreeWidget(this))
-    , Button_Add(ParameterListButton(this, "Button_Add", QStringLiteral("&Add...")))
-    , Button_Edit(ParameterListButton(this, "Button_Edit", QStringLiteral("&Edit...")))
-    , Button_Remove(ParameterListButton(this, "Button_Remove", QStringLiteral("&Remove...")))
-    , Button_OK(ParameterListButton(this, "Button_OK", QStringLiteral("OK")))
-    , Button_Cancel(ParameterListButton(this, "Button_Cancel", QStringLiteral("Cancel"))) {
+    , Button_Add(NamedControl<QPushButton>(this, "Button_Add", QStringLiteral("&Add...")))
+    , Button_Edit(NamedControl<QPushButton>(this, "Button_Edit", QStringLiteral("&Edit...")))
+    , Button_Remove(NamedControl<QPushButton>(this, "Button_Remove", QStringLiteral("&Remove...")))
+    , Button_OK(NamedControl<QPushButton>(this, "Button_OK", QStringLiteral("OK")))
+    , Button_Cancel(NamedControl<QPushButton>(this, "Button_Cancel", QStringLiteral("Cancel"))) {
     setObjectName(QStringLiteral("ParameterListPropertiesForm"));
     setWindowTitle(Caption);
     Grid_Parameters->setObjectName(QStringLiteral("Grid_Parameters"));

@@ -8,6 +8,8 @@
 #include "platform/Exception.h"
 
 #include "atlasdesk/comparator/ComparatorService.h"
+#include "atlasdesk/dialogs/Form_Project.h"
+#include "atlasdesk/dialogs/ProjectOptionsRegistration.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
@@ -74,14 +76,17 @@ void MakeImporterControllers() {
 }
 
 // Steps of units that have no set-up of their own yet are left out; a unit takes its row
-// when it lands (the serialiser's classes, the portal objects and their cache, the built-in
-// project option pages, the print preview's cursors).
+// when it lands (the serialiser's classes, the portal objects and their cache, the print
+// preview's cursors).
 const std::vector<TModuleStartupStep>& Steps() {
     static const std::vector<TModuleStartupStep> steps = {
         {"ClientRuntime", BindClientRuntime, nullptr},
         {"ServerForms", StartForms, StopForms},
         {"PCBUnits", ReadUnitPrecisionOptions, nullptr},
         {"PluginOptionsFrame", RegisterOptionsSetPages, ClearProjectOptionsPages},
+        // The built-in pages of the project options dialog, and the dialog for the commands.
+        {"ProjectOptionsPages", RegisterBuiltInProjectOptionsPages, ClearProjectOptionsPages},
+        {"ProjectDialogs", InstallProjectDialogs, UninstallProjectDialogs},
         {"WorkspacePreferences", LoadWorkspacePreferences, nullptr},
         {"RecentDocuments", nullptr, FlushRecentDocuments},
         // Scenes and navigation providers.

@@ -363,14 +363,16 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
     const QStringList log = atlasdesk::ModuleStartupLog().mid(before);
     EXPECT_EQ(log.join(u'\n').toStdString(),
               "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up PluginOptionsFrame\n"
-              "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
+              "start-up ProjectOptionsPages\nstart-up ProjectDialogs\nstart-up "
+              "WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
               "start-up LibraryManagement\nstart-up NewProject\nstart-up HelpAndInformation\n"
               "start-up HTMLProvider\nstart-up JKWProcessProvider\nstart-up HomePage\n"
               "start-up ImporterControllers\nstart-up Comparator\ntear-down ReaderSCH\ntear-down Comparator\n"
               "tear-down HomePage\ntear-down JKWProcessProvider\ntear-down HTMLProvider\n"
               "tear-down HelpAndInformation\ntear-down NewProject\ntear-down LibraryManagement\n"
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"
-              "tear-down PluginOptionsFrame\ntear-down ServerForms");
+              "tear-down ProjectDialogs\ntear-down ProjectOptionsPages\ntear-down "
+              "PluginOptionsFrame\ntear-down ServerForms");
     EXPECT_FALSE(atlasdesk::SceneNavigationProvider());
     EXPECT_FALSE(NavigateHook) << "the striped panels' fallback goes with the module";
 }
