@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,14 +100,18 @@ public:
 TEST_F(ProjectOptionsPages, EveryPageOfAPcbProjectIsShownAndPictured) {
     QStringList pictured;
     ASSERT_TRUE(RunOnPage(*Project, QString(), [&](TProjectPropertiesDialog& Dialog) {
+        // Shown, so that every page is laid out at the dialog's size before it is pictured.
         Dialog.resize(900, 640);
+        Dialog.show();
         for (int i = 0; i < Dialog.PageControl_Main->count(); ++i) {
             ASSERT_TRUE(Dialog.SelectPage(i));
+            QCoreApplication::processEvents();
             const QString name = Dialog.Pages()[size_t(i)].Name.toLower().replace(u'/', u'-');
             const QImage image = SaveScreenshot(Dialog, u"project-options-"_qs + name);
             EXPECT_EQ(image.width(), Dialog.width());
             pictured << name;
         }
+        Dialog.hide();
     }));
     EXPECT_EQ(pictured.join(u'|').toStdString(),
               "violations|connections|classgeneration|differences|modifications|"
