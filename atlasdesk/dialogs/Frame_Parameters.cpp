@@ -10,6 +10,7 @@
 #include "atlasdesk/dialogs/Form_Parameter.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/projects/Configurations.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -22,7 +23,17 @@ constexpr int cWorkingRole = Qt::UserRole;
 
 TParameterListFrame::TParameterListFrame(QWidget* Owner, TConnective& AObject)
     : TDialogFrame(Owner)
-    , FObject(AObject) {
+    , FObject(&AObject) {
+    Build();
+}
+
+TParameterListFrame::TParameterListFrame(QWidget* Owner, std::vector<TProjectParameter>& AList)
+    : TDialogFrame(Owner)
+    , FList(&AList) {
+    Build();
+}
+
+void TParameterListFrame::Build() {
     setObjectName(QStringLiteral("ParameterListFrame"));
     Grid_Parameters = new QTreeWidget(this);
     Grid_Parameters->setObjectName(QStringLiteral("Grid_Parameters"));
@@ -73,12 +84,22 @@ void TParameterListFrame::LoadPage() {
     Grid_Parameters->clear();
     FWorking.clear();
     FLoaded.clear();
-    for (int32_t i = 0; i < FObject.ParameterCount(); ++i) {
-        TParameter* parameter = FObject.Parameter(i);
-        if (!parameter) continue;
-        FLoaded.push_back(parameter);
-        FWorking.push_back(
-            std::make_unique<TWorkingParameter>(TWorkingParameter{parameter->Clone(), parameter}));
+    if (FObject) {
+        for (int32_t i = 0; i < FObject->ParameterCount(); ++i) {
+            TParameter* parameter = FObject->Parameter(i);
+            if (!parameter) continue;
+            FLoaded.push_back(parameter);
+            FWorking.push_back(
+                std::make_unique<TWorkingParameter>(TWorkingParameter{parameter->Clone(), parameter}));
+        }
+    } else {
+        for (const TProjectParameter& parameter : *FList) {
+            auto copy = std::make_unique<TParameter>(nullptr);
+            copy->Name = parameter.Name;
+            copy->Value = parameter.Value;
+            FWorking.push_back(
+                std::make_unique<TWorkingParameter>(TWorkingParameter{std::move(copy), nullptr}));
+        }
     }
     std::stable_sort(FWorking.begin(), FWorking.end(), [](const auto& A, const auto& B) {
         return A->Copy->Name.compare(B->Copy->Name, Qt::CaseInsensitive) < 0;
@@ -87,7 +108,23 @@ void TParameterListFrame::LoadPage() {
         AddRow(*working);
 }
 
+std::vector<TProjectParameter> TParameterListFrame::RowParameters() const {
+    std::vector<TProjectParameter> parameters;
+    for (int i = 0; i < Grid_Parameters->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = Grid_Parameters->topLevelItem(i);
+        parameters.push_back({row->text(0), row->text(1)});
+    }
+    return parameters;
+}
+
 void TParameterListFrame::SavePage() {
+    if (FObject)
+        SaveToObject(*FObject);
+    else
+        *FList = RowParameters();
+}
+
+void TParameterListFrame::SaveToObject(TConnective& Object) {
     std::vector<TParameter*> kept;
     bool renamed = false;
     for (int i = 0; i < Grid_Parameters->topLevelItemCount(); ++i) {
@@ -105,12 +142,12 @@ void TParameterListFrame::SavePage() {
         } else {
             working->Copy->Name = name;
             working->Copy->Value = value;
-            working->Original = FObject.AddParameterCopy(*working->Copy);
+            working->Original = Object.AddParameterCopy(*working->Copy);
             kept.push_back(working->Original);
         }
     }
     // Only the removed ones go.
-    TParametersList* list = FObject.HasParameterList() ? FObject.GetParameters() : nullptr;
+    TParametersList* list = Object.HasParameterList() ? Object.GetParameters() : nullptr;
     for (TParameter* original : FLoaded) {
         if (std::find(kept.begin(), kept.end(), original) != kept.end()) continue;
         if (list) list->Remove(original);

@@ -17,10 +17,14 @@ namespace atlasdesk {
 
 class TConnective;
 class TParameter;
+struct TProjectParameter;
 
 class TParameterListFrame : public TDialogFrame {
 public:
+    // The parameters of a model object (the project's own).
     TParameterListFrame(QWidget* Owner, TConnective& AObject);
+    // A list of names and values (a variant's); saving writes the rows back in grid order.
+    TParameterListFrame(QWidget* Owner, std::vector<TProjectParameter>& AList);
     ~TParameterListFrame() override;
 
     void LoadPage() override;
@@ -31,6 +35,8 @@ public:
     void Button_AddClick();
     void Button_EditClick();
     void Button_RemoveClick();
+    // The rows' names and values, in grid order.
+    std::vector<TProjectParameter> RowParameters() const;
 
     QTreeWidget* Grid_Parameters;
     QPushButton* Button_Add;
@@ -44,8 +50,11 @@ private:
     };
     QTreeWidgetItem* AddRow(TWorkingParameter& Working);
     TWorkingParameter* WorkingOf(const QTreeWidgetItem* Row) const;
+    void Build();
+    void SaveToObject(TConnective& Object);
 
-    TConnective& FObject;
+    TConnective* FObject = nullptr;
+    std::vector<TProjectParameter>* FList = nullptr;
     std::vector<std::unique_ptr<TWorkingParameter>> FWorking;
     std::vector<TParameter*> FLoaded; // the object's parameters when the page was loaded
 };
