@@ -113,6 +113,8 @@ TProjectPropertiesDialog::TProjectPropertiesDialog(const TProjectOptionsObject& 
             continue;
         }
         page->setParent(tab);
+        // The page draws its tab's background behind its controls: the tab paints it whole.
+        tab->setAutoFillBackground(true);
         auto* fill = new QVBoxLayout(tab);
         fill->setContentsMargins(4, 4, 4, 4);
         fill->addWidget(page);

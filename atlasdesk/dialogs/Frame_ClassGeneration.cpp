@@ -38,17 +38,18 @@ public:
         if (classes) return QStyledItemDelegate::paint(Painter, Option, Index);
         QStyleOptionViewItem background = Option;
         initStyleOption(&background, Index);
-        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         const QWidget* widget = Option.widget;
         QStyle* style = widget ? widget->style() : nullptr;
         if (!style) return;
-        style->drawControl(QStyle::CE_ItemViewItem, &background, Painter, widget);
+        // Where the cell's own check box stands, drawn without the enabled state.
         QStyleOptionButton check;
-        check.rect = style->subElementRect(QStyle::SE_CheckBoxIndicator, &check, widget);
-        check.rect.moveCenter(Option.rect.center());
-        check.state = QStyle::State_None;
-        check.state |=
+        check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &background, widget);
+        check.state =
             Index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        check.palette = Option.palette;
+        check.palette.setCurrentColorGroup(QPalette::Disabled);
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &background, Painter, widget);
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, Painter, widget);
     }
 };

@@ -81,6 +81,21 @@ TEST_F(ProjectOptionsTest, ADocumentDialogHasOnlyThePagesNotProjectOnly) {
     EXPECT_EQ(LastProjectOptionsPage(), QString()) << "each mode remembers its own page";
 }
 
+TEST_F(ProjectOptionsTest, AProjectDialogWithoutPagesShowsItsDesignedTabAndSavesNothing) {
+    ClearProjectOptionsPages();
+    const std::unique_ptr<TProject> project = MakeProject(Folder + u"/Board.PrjPcb"_qs);
+    QString tabs;
+    TOptionsDialogAnswer answer([&](TProjectPropertiesDialog& Dialog) {
+        tabs = Tabs(Dialog);
+        EXPECT_FALSE(Dialog.Button_SetDefaults->isEnabled());
+        EXPECT_EQ(Dialog.CurrentPage(), nullptr);
+        return int32_t(mrOk);
+    });
+    EXPECT_TRUE(ShowProjectOptionsForProject(*project, u"Violations"_qs));
+    EXPECT_EQ(tabs.toStdString(), "DummyTab");
+    EXPECT_EQ(LastProjectOptionsPage(), QString()) << "no page was current";
+}
+
 TEST_F(ProjectOptionsTest, PagesAreFoundByNameInAnyCaseAndRememberedWhenConfirmed) {
     const std::unique_ptr<TProject> project = MakeProject(Folder + u"/Board.PrjPcb"_qs);
     QStringList shown;

@@ -415,7 +415,10 @@ TEST_F(ProjectOptionsPages, ClassGenerationListsTheSheetsAndGuardsTheirRoomCheck
     row->setCheckState(TProjectPropertiesPage_ClassGeneration::cColRooms, Qt::Unchecked);
     EXPECT_EQ(row->checkState(TProjectPropertiesPage_ClassGeneration::cColRooms), Qt::Checked)
         << "no rooms cell without a component class";
+    page.resize(860, 560);
+    page.TreeList_AutoClasses->setColumnWidth(TProjectPropertiesPage_ClassGeneration::cColFullPath, 200);
     page.show();
+    QCoreApplication::processEvents();
     SaveScreenshot(page, u"project-options-classgeneration-disabled-rooms"_qs);
 }
 
