@@ -7,7 +7,9 @@
 #include "atlasdesk/dialogs/Frame_DifferenceLevels.h"
 #include "atlasdesk/dialogs/OptionLevelTree.h"
 #include "atlasdesk/eco/ECOKinds.h"
+#include "atlasdesk/printing/TreeListReport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 
 namespace atlasdesk {
@@ -103,6 +105,10 @@ TProjectPropertiesPage_ModificationLevels::TProjectPropertiesPage_ModificationLe
     defaults->setObjectName(QStringLiteral("Default"));
     connect(defaults, &QAction::triggered, this, [this] { SetPageDefaults(); });
     Grid_ModificationLevels->addAction(defaults);
+    auto* report = new QAction(QStringLiteral("Report..."), Grid_ModificationLevels);
+    report->setObjectName(QStringLiteral("Report"));
+    connect(report, &QAction::triggered, this, [this] { ReportClick(); });
+    Grid_ModificationLevels->addAction(report);
     Check_PushECOToAnnotationFile =
         new QCheckBox(QStringLiteral("Push Component Designator Changes to Annotation File (if any)"), this);
     Check_PushECOToAnnotationFile->setObjectName(QStringLiteral("Check_PushECOToAnnotationFile"));
@@ -141,6 +147,25 @@ void TProjectPropertiesPage_ModificationLevels::SavePage() {
         if (const QTreeWidgetItem* row = ModificationRows[size_t(kind)])
             FProject.ModificationLevels[size_t(kind)] = uint8_t(TOptionLevelTree::Value(*row));
     FProject.PushECOToAnnotationFile = Check_PushECOToAnnotationFile->isChecked();
+}
+
+void TProjectPropertiesPage_ModificationLevels::FillReportGrid(TXPTreeList& Grid) const {
+    const QTreeWidgetItem* header = Grid_ModificationLevels->headerItem();
+    for (int column = 0; column < 2; ++column)
+        Grid.CreateColumn(QStringLiteral("Column%1").arg(column), header->text(column))
+            ->SetWidth(Grid_ModificationLevels->columnWidth(column));
+    for (int g = 0; g < Grid_ModificationLevels->topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* group = Grid_ModificationLevels->topLevelItem(g);
+        TdxTreeListNode* node = Grid.AddNode(nullptr, {group->text(0), QString()});
+        for (int k = 0; k < group->childCount(); ++k)
+            Grid.AddNode(node, {group->child(k)->text(0), group->child(k)->text(1)});
+    }
+}
+
+void TProjectPropertiesPage_ModificationLevels::ReportClick() {
+    TXPTreeList grid;
+    FillReportGrid(grid);
+    RunTreeListReport(grid, FProject.GetFullPath(), QStringLiteral("Modification Levels"));
 }
 
 void TProjectPropertiesPage_ModificationLevels::SetPageDefaults() {

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QTreeWidgetItem;
+class TXPTreeList;
 
 namespace atlasdesk {
 
@@ -25,6 +26,11 @@ public:
     void GetPageName(QString& Text) override { Text = QStringLiteral("Modifications"); }
     void GetPageCaption(QString& Text) override { Text = QStringLiteral("ECO Generation"); }
     bool CanSetPageDefaults() override { return true; }
+
+    // "Report...": the rows, as shown, through the report generator.
+    void ReportClick();
+    // The rows as the report reads them: the two columns, group rows above their kinds.
+    void FillReportGrid(TXPTreeList& Grid) const;
 
     TOptionLevelTree* Grid_ModificationLevels;
     QCheckBox* Check_PushECOToAnnotationFile;

@@ -28,7 +28,9 @@
 #include "atlasdesk/dialogs/OptionLevelTree.h"
 #include "atlasdesk/dialogs/tests/ProjectOptionsTestSupport.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/printing/TreeListReport.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -510,4 +512,18 @@ TEST_F(ProjectOptionsPages, TheParametersPageKeepsWhatWasNotRemoved) {
     EXPECT_EQ(Project->FindParameter(u"Author"_qs), author);
     EXPECT_EQ(author->Value, u"You"_qs);
     EXPECT_EQ(author->Description, u"who"_qs) << "an edited parameter keeps its other attributes";
+}
+
+TEST_F(ProjectOptionsPages, TheEcoReportListsTheRowsAsShown) {
+    Project->ModificationLevels[eModification_AddNet] = 0;
+    TProjectPropertiesPage_ModificationLevels page(nullptr, *Project);
+    page.LoadPage();
+    TXPTreeList grid;
+    page.FillReportGrid(grid);
+    const QStringList lines = TreeListReportText(grid).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(u"Field=Description~String~"_qs)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(u"|Field=Mode~String~"_qs));
+    EXPECT_TRUE(lines.contains(u"Add Nets|Ignore Differences"_qs)) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.count(u"Modifications Associated with Nets|"_qs), 1);
 }
