@@ -527,3 +527,23 @@ TEST_F(ProjectOptionsPages, TheEcoReportListsTheRowsAsShown) {
     EXPECT_TRUE(lines.contains(u"Add Nets|Ignore Differences"_qs)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.count(u"Modifications Associated with Nets|"_qs), 1);
 }
+
+TEST_F(ProjectOptionsPages, AnFpgaProjectsOptionsShowAndSaveItsOwnGroups) {
+    const std::unique_ptr<TProject> fpga = MakeProject(Folder + u"/Chip.PrjFpg"_qs, eIdProjectFPGA);
+    fpga->VHDL87 = false;
+    fpga->ReorderDocumentsOnCompile = true;
+    TOutputPathForm page(nullptr, *fpga);
+    page.LoadPage();
+    EXPECT_TRUE(page.GroupBox_FPGAOptions->isVisibleTo(&page));
+    EXPECT_TRUE(page.GroupBox_HDLOptions->isVisibleTo(&page));
+    for (const QGroupBox* hidden : {page.GroupBox_OutputOptions, page.GroupBox_NetlistOptions,
+                                    page.GroupBox_CoreOptions, page.GroupBox_DefaultPcb})
+        EXPECT_FALSE(hidden->isVisibleTo(&page)) << hidden->objectName().toStdString();
+    page.CheckBox_VHDL87->click();
+    page.CheckBox_FPGAReorderDocuments->click();
+    page.Edit_UserID->setCurrentText(u"0x0BADF00D"_qs);
+    page.SavePage();
+    EXPECT_TRUE(fpga->VHDL87);
+    EXPECT_FALSE(fpga->ReorderDocumentsOnCompile);
+    EXPECT_EQ(fpga->UserID, u"0x0BADF00D"_qs);
+}
