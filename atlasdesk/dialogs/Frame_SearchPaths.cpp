@@ -151,7 +151,15 @@ void TLibrarySearchPathForm::SavePage() {
     FProject.ClearSearchPaths();
     for (const auto& path : WorkingPaths)
         FProject.AddSearchPath(path->Path, path->IncludeSubFolders);
+    // The page goes on with copies of what the project holds now, so saving again keeps it.
+    const TSearchPath* focused = SelectedPath();
+    const auto at = std::find_if(WorkingPaths.begin(), WorkingPaths.end(),
+                                 [focused](const auto& Working) { return Working.get() == focused; });
+    const ptrdiff_t index = at - WorkingPaths.begin();
     WorkingPaths.clear();
+    for (int32_t i = 0; i < FProject.GetSearchPathCount(); ++i)
+        WorkingPaths.push_back(FProject.GetSearchPath(i)->Clone());
+    FillPaths(index < ptrdiff_t(WorkingPaths.size()) ? WorkingPaths[size_t(index)].get() : nullptr);
 }
 
 } // namespace atlasdesk
