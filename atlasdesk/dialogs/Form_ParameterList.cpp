@@ -1,130 +1,70 @@
 #include "atlasdesk/dialogs/Form_ParameterList.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "atlasdesk/dialogs/Form_Parameter.h"
-#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/dialogs/Frame_Parameters.h"
+#include "atlasdesk/dialogs/NamedControls.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
-
-namespace {
-
-QPushButton* ParameterListButton(QWidget* Parent, const char* Name, const QString& Caption) {
-    auto* button = new QPushButton(Caption, Parent);
-    button->setObjectName(QLatin1String(Name));
-    return button;
-}
-
-QTreeWidgetItem* AddParameterRow(QTreeWidget& Grid, const QString& Name, const QString& Value) {
-    auto* row = new QTreeWidgetItem(&Grid, {Name, Value});
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
-    return row;
-}
-
-// The parameter dialog on a name and value; true, and both changed, on OK.
-bool EditNameAndValue(QString& Name, QString& Value, QWidget* Owner) {
-    TParameter parameter(nullptr);
-    parameter.Name = Name;
-    parameter.Value = Value;
-    if (!EditParameterProperties(parameter, Owner)) return false;
-    Name = parameter.Name;
-    Value = parameter.Value;
-    return true;
-}
-
-} // namespace
 
 TParameterListPropertiesForm::TParameterListPropertiesForm(const QString& Caption,
                                                            const std::vector<TProjectParameter>& Parameters,
                                                            QWidget* Owner)
     : TServerDialog(Owner, true)
-    , Grid_Parameters(new QTreeWidget(this))
-    , Button_Add(ParameterListButton(this, "Button_Add", QStringLiteral("&Add...")))
-    , Button_Edit(ParameterListButton(this, "Button_Edit", QStringLiteral("&Edit...")))
-    , Button_Remove(ParameterListButton(this, "Button_Remove", QStringLiteral("&Remove...")))
-    , Button_OK(ParameterListButton(this, "Button_OK", QStringLiteral("OK")))
-    , Button_Cancel(ParameterListButton(this, "Button_Cancel", QStringLiteral("Cancel"))) {
+    , Panel_Top(new QWidget(this))
+    , Button_OK(NamedControl<QPushButton>(this, "Button_OK", QStringLiteral("OK")))
+    , Button_Cancel(NamedControl<QPushButton>(this, "Button_Cancel", QStringLiteral("Cancel")))
+    , FParameters(Parameters) {
     setObjectName(QStringLiteral("ParameterListPropertiesForm"));
     setWindowTitle(Caption);
-    Grid_Parameters->setObjectName(QStringLiteral("Grid_Parameters"));
-    Grid_Parameters->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    Grid_Parameters->setRootIsDecorated(false);
-    Grid_Parameters->header()->setStretchLastSection(true);
-    Grid_Parameters->setColumnWidth(0, 160);
-    Grid_Parameters->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
+    Frame = new TParameterListFrame(Panel_Top, FParameters);
+    auto* fill = new QVBoxLayout(Panel_Top);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(Frame);
+    Grid_Parameters = Frame->Grid_Parameters;
+    Button_Add = Frame->Button_Add;
+    Button_Edit = Frame->Button_Edit;
+    Button_Remove = Frame->Button_Remove;
     Button_OK->setDefault(true);
 
-    auto* edits = new QHBoxLayout;
-    edits->addWidget(Button_Add);
-    edits->addWidget(Button_Edit);
-    edits->addWidget(Button_Remove);
-    edits->addStretch();
-    edits->addWidget(Button_OK);
-    edits->addWidget(Button_Cancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_OK);
+    buttons->addWidget(Button_Cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Grid_Parameters);
-    layout->addLayout(edits);
+    layout->addWidget(Panel_Top);
+    layout->addLayout(buttons);
     resize(460, 300);
 
-    connect(Button_Add, &QPushButton::clicked, this, [this] { Button_AddClick(); });
-    connect(Button_Edit, &QPushButton::clicked, this, [this] { Button_EditClick(); });
-    connect(Grid_Parameters, &QTreeWidget::itemDoubleClicked, this, [this] { Button_EditClick(); });
-    connect(Button_Remove, &QPushButton::clicked, this, [this] { Button_RemoveClick(); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    LoadOptions(Parameters);
+    Frame->LoadPage();
 }
 
 void TParameterListPropertiesForm::LoadOptions(const std::vector<TProjectParameter>& Parameters) {
-    Grid_Parameters->clear();
-    for (const TProjectParameter& parameter : Parameters)
-        AddParameterRow(*Grid_Parameters, parameter.Name, parameter.Value);
+    FParameters = Parameters;
+    Frame->LoadPage();
 }
 
 std::vector<TProjectParameter> TParameterListPropertiesForm::SaveOptions() const {
-    std::vector<TProjectParameter> parameters;
-    for (int i = 0; i < Grid_Parameters->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = Grid_Parameters->topLevelItem(i);
-        parameters.push_back({row->text(0), row->text(1)});
-    }
-    return parameters;
+    return Frame->RowParameters();
 }
 
 void TParameterListPropertiesForm::Button_AddClick() {
-    QString name, value;
-    setEnabled(false);
-    const bool added = EditNameAndValue(name, value, this);
-    setEnabled(true);
-    if (!added) return;
-    QTreeWidgetItem* row = AddParameterRow(*Grid_Parameters, name, value);
-    Grid_Parameters->setCurrentItem(row);
+    Frame->Button_AddClick();
 }
 
 void TParameterListPropertiesForm::Button_EditClick() {
-    QTreeWidgetItem* row = Grid_Parameters->currentItem();
-    if (!row) return;
-    QString name = row->text(0), value = row->text(1);
-    setEnabled(false);
-    const bool edited = EditNameAndValue(name, value, this);
-    setEnabled(true);
-    if (!edited) return;
-    row->setText(0, name);
-    row->setText(1, value);
+    Frame->Button_EditClick();
 }
 
 void TParameterListPropertiesForm::Button_RemoveClick() {
-    QTreeWidgetItem* row = Grid_Parameters->currentItem();
-    if (!row) return;
-    const QString name = row->text(0);
-    if (!ConfirmNoYesWithCaption(QStringLiteral("Confirm Delete ") + name + QStringLiteral(" Parameter"),
-                                 QStringLiteral("Do you wish to delete the Parameter ") + name))
-        return;
-    delete row;
+    Frame->Button_RemoveClick();
 }
 
 bool ShowParameterListDialog(const QString& Caption, std::vector<TProjectParameter>& Parameters,

@@ -1,5 +1,5 @@
 // "Parameters": a name-and-value list of an object's parameters, edited on a working copy
-// that OK writes back whole.
+// that OK writes back whole. The list is the parameter list frame, embedded.
 #pragma once
 
 #include <vector>
@@ -12,11 +12,13 @@ class QTreeWidget;
 
 namespace atlasdesk {
 
+class TParameterListFrame;
+
 class TParameterListPropertiesForm : public TServerDialog {
 public:
     TParameterListPropertiesForm(const QString& Caption, const std::vector<TProjectParameter>& Parameters,
                                  QWidget* Owner = nullptr);
-    // One row per parameter, in the order given.
+    // One row per parameter.
     void LoadOptions(const std::vector<TProjectParameter>& Parameters);
     // The rows in grid order, each a parameter with the row's name and value.
     std::vector<TProjectParameter> SaveOptions() const;
@@ -28,12 +30,18 @@ public:
     // The focused row, after the user confirmed.
     void Button_RemoveClick();
 
+    QWidget* Panel_Top;
+    TParameterListFrame* Frame;
+    // The frame's.
     QTreeWidget* Grid_Parameters;
     QPushButton* Button_Add;
     QPushButton* Button_Edit;
     QPushButton* Button_Remove;
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
+
+private:
+    std::vector<TProjectParameter> FParameters; // what the frame edits
 };
 
 // The dialog on the parameters; true, and the parameters replaced by the edited rows, on OK.

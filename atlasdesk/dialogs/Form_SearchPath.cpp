@@ -159,13 +159,17 @@ void TSearchPathForm::Edit_InternalPathButtonClick() {
 }
 
 void TSearchPathForm::FillFoundDocumentsTree() {
-    Grid->clear();
+    FillSearchPathResults(*Grid, FFound);
+}
+
+void FillSearchPathResults(QTreeWidget& Grid, const std::vector<std::unique_ptr<TSourceDocument>>& Found) {
+    Grid.clear();
     std::map<QString, QTreeWidgetItem*> groups;
-    for (const auto& document : FFound) {
+    for (const auto& document : Found) {
         const QString kind = document->GetDocumentKind();
         QTreeWidgetItem*& group = groups[kind];
         if (!group) {
-            group = new QTreeWidgetItem(Grid);
+            group = new QTreeWidgetItem(&Grid);
             const QString description = GetDocumentKindDescriptionOfFile(document->FullPath());
             group->setText(0, GetPluralString(description.isEmpty() ? kind : description));
             ShowAsGroupRow(*group);
@@ -174,7 +178,7 @@ void TSearchPathForm::FillFoundDocumentsTree() {
         item->setText(0, document->FileName());
         item->setText(1, StoredPathFolder(document->FullPath()));
     }
-    Grid->expandAll();
+    Grid.expandAll();
 }
 
 bool EditSearchPath(TSearchPath& SearchPath, QWidget* Owner) {

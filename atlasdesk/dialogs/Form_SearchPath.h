@@ -59,6 +59,9 @@ private:
     std::vector<std::unique_ptr<TSourceDocument>> FFound;
 };
 
+// The found documents under one grey row per document kind: name and folder.
+void FillSearchPathResults(QTreeWidget& Grid, const std::vector<std::unique_ptr<TSourceDocument>>& Found);
+
 // Loads the dialog, runs it and applies it on OK; true then.
 bool EditSearchPath(TSearchPath& SearchPath, QWidget* Owner = nullptr);
 

@@ -92,6 +92,18 @@ QString ErrorLevelName(int32_t Level) {
     return NameAt(names, Level);
 }
 
+QString ErrorGroupName(int32_t Group) {
+    static const char* const names[] = {
+        "Documents", "Components",  "Parameters", "Buses", "Nets", "Others", "Configuration Constraints",
+        "Harnesses", "Code Symbols"};
+    return NameAt(names, Group);
+}
+
+bool IsIntegratedLibraryErrorGroup(int32_t Group) {
+    return Group == eErrorGroupComponent || Group == eErrorGroupParameters || Group == eErrorGroupMisc ||
+           Group == eErrorGroupConstraint;
+}
+
 QString CompilationStageName(int32_t Stage) {
     static const char* const names[] = {"Compile", "Flatten"};
     return NameAt(names, Stage);

@@ -25,6 +25,11 @@ bool IsErrorKindApplicable(int32_t ErrorKind, int32_t ProjectObjectKind);
 QString ConnectionCodeName(int32_t Code);
 // "No Report", "Warning", "Error", "Fatal Error"; empty outside the levels.
 QString ErrorLevelName(int32_t Level);
+// The group's name ("Documents", "Components", ... "Code Symbols", in TErrorGroup order);
+// empty outside the groups.
+QString ErrorGroupName(int32_t Group);
+// The groups an integrated library reports: components, parameters, others, constraints.
+bool IsIntegratedLibraryErrorGroup(int32_t Group);
 // "Compile", "Flatten".
 QString CompilationStageName(int32_t Stage);
 

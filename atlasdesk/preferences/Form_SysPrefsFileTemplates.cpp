@@ -5,10 +5,17 @@
 #include <QTreeWidget>
 
 #include "atlasdesk/preferences/SysPrefsLayout.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/widgets/XPLabels.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -157,7 +164,7 @@ TSysPrefsForm_DefaultProjects::TSysPrefsForm_DefaultProjects(QWidget* Owner)
     connect(Grid_DocKinds, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int Column) {
         if (Column == cFileColumn) Paint(Item);
     });
-    // The project options dialog is not part of this program yet: its button stays hidden.
+    connect(Button_EditOptions, &QPushButton::clicked, this, [this] { EditCurrentProjectOptions(); });
     Button_EditOptions->hide();
 }
 
@@ -228,6 +235,37 @@ void TSysPrefsForm_DefaultProjects::BrowseCurrent() {
 void TSysPrefsForm_DefaultProjects::UpdateButtons() {
     QTreeWidgetItem* row = Grid_DocKinds->currentItem();
     Button_Browse->setEnabled(row && (row->flags() & Qt::ItemIsEditable));
+    // A project template that exists can have its options edited.
+    Button_EditOptions->setVisible(row && row->data(cKindColumn, cProjectRole).toBool() &&
+                                   (row->flags() & Qt::ItemIsEditable) && !ShownFile(row).isEmpty() &&
+                                   QFileInfo::exists(ShownFile(row)));
+}
+
+void TSysPrefsForm_DefaultProjects::EditCurrentProjectOptions() {
+    QTreeWidgetItem* row = Grid_DocKinds->currentItem();
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    if (!row || !workspace) return;
+    const QString path = ShownFile(row);
+    IProjectWorkspace* panels = ProjectWorkspace();
+    if (panels) panels->BeginPanelUpdate();
+    struct TEndPanelUpdate {
+        IProjectWorkspace* Panels;
+        ~TEndPanelUpdate() {
+            if (Panels) Panels->EndPanelUpdate();
+        }
+    } endUpdate{panels};
+    const bool openedHere = !workspace->DM_GetProjectFromPath(path);
+    if (openedHere) workspace->DM_OpenProject(path, false);
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+    // The options, when confirmed, are saved to the template at once.
+    if (project && project->DM_EditOptions(QString()))
+        if (TWorkspace* current = GetCurrentWorkspace())
+            if (TProject* edited = current->FindProjectByPath(path))
+                edited->SaveToFile(edited->GetFullPath());
+    if (openedHere)
+        if (const InterfacePtr<IClient> client = Client())
+            if (const InterfacePtr<IServerDocument> document = client->GetDocumentByPath(path))
+                client->CloseDocument(document);
 }
 
 bool TSysPrefsForm_DefaultProjects::GetModified() {

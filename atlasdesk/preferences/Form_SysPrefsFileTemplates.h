@@ -52,6 +52,9 @@ public:
     void BrowseCurrent();
     // Whether the current row offers to edit its project file's options.
     void UpdateButtons();
+    // The current row's project template through the project options dialog (opened for the
+    // time when the workspace has it not); saved when confirmed.
+    void EditCurrentProjectOptions();
 
     QTreeWidget* Grid_DocKinds;
     TXPButton* Button_Browse;

@@ -101,10 +101,10 @@ void RegisterPluginOptionsPages(const InterfacePtr<IClient>& AClient) {
         if (!set) continue;
         const QString name = set->GetSetName();
         RegisterProjectOptionsPage(
-            set->GetSortName(), name, 0,
-            [name](QWidget* Owner, const QString& Path, bool IsProject) -> TDialogFrame* {
-                return CreatePluginOptionsPage(Owner, Path, IsProject, name);
-            });
+            [](QWidget* Owner, const TProjectOptionsObject& Object, const QString& Name) -> TDialogFrame* {
+                return CreatePluginOptionsPage(Owner, Object.Path, Object.IsProject(), Name);
+            },
+            set->GetSortName(), name, false);
     }
 }
 

@@ -6,30 +6,31 @@ namespace atlasdesk {
 
 namespace {
 
-std::vector<TProjectOptionsPage>& Pages() {
-    static std::vector<TProjectOptionsPage> pages;
-    return pages;
+std::vector<TPageCreatorRecord>& Registry() {
+    static std::vector<TPageCreatorRecord> records;
+    return records;
 }
 
 } // namespace
 
-void RegisterProjectOptionsPage(const QString& OrderKey, const QString& Name, int32_t Kind,
-                                TProjectOptionsPageCreator Create) {
-    std::vector<TProjectOptionsPage>& pages = Pages();
-    // After every page of the same key: registration order stays within a key.
-    const auto at = std::upper_bound(pages.begin(), pages.end(), OrderKey,
-                                     [](const QString& Key, const TProjectOptionsPage& Page) {
-                                         return Key.compare(Page.OrderKey, Qt::CaseInsensitive) < 0;
+void RegisterProjectOptionsPage(TProjectOptionsPageCreator Creator, const QString& OrderKey,
+                                const QString& Name, bool ProjectOnly) {
+    if (!Creator) return;
+    std::vector<TPageCreatorRecord>& records = Registry();
+    // Before every record of an equal key: the latest registration of a key comes first.
+    const auto at = std::lower_bound(records.begin(), records.end(), OrderKey,
+                                     [](const TPageCreatorRecord& Record, const QString& Key) {
+                                         return Record.OrderKey.compare(Key, Qt::CaseInsensitive) < 0;
                                      });
-    pages.insert(at, {OrderKey, Name, Kind, std::move(Create)});
+    records.insert(at, {std::move(Creator), ProjectOnly, Name, OrderKey});
 }
 
-const std::vector<TProjectOptionsPage>& ProjectOptionsPages() {
-    return Pages();
+const std::vector<TPageCreatorRecord>& ProjectOptionsPageRegistry() {
+    return Registry();
 }
 
 void ClearProjectOptionsPages() {
-    Pages().clear();
+    Registry().clear();
 }
 
 } // namespace atlasdesk

@@ -1,6 +1,6 @@
-// The pages other units add to the project options dialog: a creator per page, kept in the
-// order of their keys (pages of one key in the order they were registered), for that
-// dialog to read.
+// The registry of the project options dialog's pages: each unit that contributes a page
+// registers a creator under a three-character order key when the module starts; the dialog
+// asks every creator, in key order, for a page for the project or document it edits.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +14,37 @@ class TDialogFrame;
 
 namespace atlasdesk {
 
-// Makes the page for the project or document at Path, or none when it does not apply.
-using TProjectOptionsPageCreator =
-    std::function<TDialogFrame*(QWidget* Owner, const QString& Path, bool IsProject)>;
+class TProject;
 
-struct TProjectOptionsPage {
-    QString OrderKey;
-    QString Name;
-    int32_t Kind = 0;
-    TProjectOptionsPageCreator Create;
+// What a dialog edits: a project, or (document mode) a document.
+struct TProjectOptionsObject {
+    TProject* Project = nullptr; // the project edited, or the document's project (or nil)
+    QString Path;                // the project file, or the document
+    int32_t ObjectKind = 0;      // the project's kind, or the document's object kind
+    bool ProjectMode = true;
+    bool IsProject() const { return ProjectMode; }
+    // The project when the dialog edits one; nil in document mode.
+    TProject* EditedProject() const { return ProjectMode ? Project : nullptr; }
 };
 
-void RegisterProjectOptionsPage(const QString& OrderKey, const QString& Name, int32_t Kind,
-                                TProjectOptionsPageCreator Create);
-const std::vector<TProjectOptionsPage>& ProjectOptionsPages();
+// Makes the page for the object, or none when the page does not apply to it. Name is the
+// record's name (empty for most built-in pages).
+using TProjectOptionsPageCreator =
+    std::function<TDialogFrame*(QWidget* Owner, const TProjectOptionsObject& Object, const QString& Name)>;
+
+struct TPageCreatorRecord {
+    TProjectOptionsPageCreator Creator;
+    // Never offered to a document.
+    bool ProjectOnly = true;
+    QString Name;
+    QString OrderKey;
+};
+
+// Keys compare as text without regard to case; a record registered later under a key equal
+// to existing ones goes before them. A creator that is empty is ignored.
+void RegisterProjectOptionsPage(TProjectOptionsPageCreator Creator, const QString& OrderKey,
+                                const QString& Name, bool ProjectOnly);
+const std::vector<TPageCreatorRecord>& ProjectOptionsPageRegistry();
 // Forgets every page (the module's unload; tests).
 void ClearProjectOptionsPages();
 

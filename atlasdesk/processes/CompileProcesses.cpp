@@ -3,6 +3,7 @@
 // "GenerateReport", "SetupPreferences", "ClipboardAction" and "DragDrop".
 #include <QFileInfo>
 
+#include "atlasdesk/dialogs/Form_Project.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/ProjectsFromFolders.h"
@@ -399,10 +400,9 @@ bool RunDocumentOptions(const TProcessRequest& R, TProcessCall& Call) {
     }
     if (!R.Workspace) return false;
     const int32_t action = ParseProjectAction(R.Parameters);
-    if (R.KindIsOneOf({"Document", "FocusedDocument"})) {
-        if (!R.Document || !R.Document->Project()) return false;
-        return TProjectCommands(*R.Document->Project()).EditOptions(QString());
-    }
+    // A document's options are the pages other modules give for its kind.
+    if (R.KindIsOneOf({"Document", "FocusedDocument"}))
+        return R.Document && ShowProjectOptions(R.Document->FullPath());
     if (R.KindIs("Workspace")) {
         if (!EditWorkspaceOrder(*R.Workspace)) return false;
         R.Workspace->RefreshPanels();

@@ -343,6 +343,7 @@ public:
     TDeviceSheetFolder* AddDeviceSheetFolder(const QString& Path, bool IncludeSubFolders, bool Loading);
     int32_t GetDeviceSheetFolderCount() const { return int32_t(FDeviceSheetFolders.size()); }
     TDeviceSheetFolder* GetDeviceSheetFolder(int32_t Index) const;
+    void ClearDeviceSheetFolders() { FDeviceSheetFolders.clear(); }
 
     TProjectStructure& ProjectStructure() { return *FProjectStructure; }
 

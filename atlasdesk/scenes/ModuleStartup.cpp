@@ -9,6 +9,8 @@
 
 #include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/comparator/ComparatorService.h"
+#include "atlasdesk/dialogs/Form_Project.h"
+#include "atlasdesk/dialogs/ProjectOptionsRegistration.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/outputs/OutputService.h"
@@ -83,7 +85,7 @@ void MakeImporterControllers() {
 }
 
 // Steps of units that have no set-up of their own yet are left out; a unit takes its row
-// when it lands (the built-in project option pages, the print preview's cursors).
+// when it lands (the print preview's cursors).
 const std::vector<TModuleStartupStep>& Steps() {
     static const std::vector<TModuleStartupStep> steps = {
         {"ClientRuntime", BindClientRuntime, nullptr},
@@ -93,6 +95,9 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"PortalObjects", RegisterPortalClasses, nullptr},
         {"PortalCache", StartPortalCache, nullptr},
         {"PluginOptionsFrame", RegisterOptionsSetPages, ClearProjectOptionsPages},
+        // The built-in pages of the project options dialog, and the dialog for the commands.
+        {"ProjectOptionsPages", RegisterBuiltInProjectOptionsPages, ClearProjectOptionsPages},
+        {"ProjectDialogs", InstallProjectDialogs, UninstallProjectDialogs},
         {"WorkspacePreferences", LoadWorkspacePreferences, nullptr},
         {"RecentDocuments", nullptr, FlushRecentDocuments},
         // Scenes and navigation providers.

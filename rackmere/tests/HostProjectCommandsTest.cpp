@@ -1,10 +1,12 @@
 // The host with the real workspace module: a board project opened there takes the
 // navigation, cross-probing, cross-selection and options calls that other modules and
 // scripts make through IProject. Without an editor document in focus the choose loops end
-// at once; without open PCB documents the cross-selection says so; without the options
-// dialog's subsystem the options call answers false. Run in a child process, so that the
+// at once; without open PCB documents the cross-selection says so; the options call opens
+// the options dialog on its page and, cancelled, answers false. Run in a child process, so that the
 // runtime binds the module loaded by this process and no other.
 #include <gtest/gtest.h>
+
+#include <QTabWidget>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -38,7 +40,16 @@ TEST_F(HostProjectCommands, DISABLED_ChildNavigatesCrossProbesAndCrossSelectsThr
     host_driver::TShownDialogs shown;
     EXPECT_NO_THROW(project->DM_StartNavigation());
     EXPECT_NO_THROW(project->DM_StartCrossProbing(true));
-    EXPECT_FALSE(project->DM_EditOptions(QStringLiteral("Violations")));
+    QString page;
+    {
+        host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+            if (auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main")))
+                page = tabs->tabText(tabs->currentIndex());
+            return QStringLiteral("Button_Cancel");
+        });
+        EXPECT_FALSE(project->DM_EditOptions(QStringLiteral("Violations"))) << "cancelled";
+    }
+    EXPECT_EQ(page, QStringLiteral("Error Reporting"));
     EXPECT_EQ(shown.Shown, QStringList());
     project->DM_DoCrossSelection();
     ASSERT_EQ(shown.Shown.size(), 1) << shown.Shown.join(u'\n').toStdString();

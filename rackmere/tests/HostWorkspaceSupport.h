@@ -3,13 +3,17 @@
 // the documents named on the command line.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -66,6 +70,37 @@ inline void SendProcess(rackmere::TCommandLineClient& Client, const char* Proces
     Client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
                                           nullptr);
 }
+
+// Plays the user's part in a modal window of a module when it shows (the module runs its own
+// modal loop, which a hook of this executable does not reach): Act works the window and
+// names the button to click, which is clicked from the loop.
+class TModalWindowUser {
+public:
+    TModalWindowUser(const char* Name, std::function<QString(QWidget&)> Act)
+        : FName(QLatin1String(Name))
+        , FAct(std::move(Act)) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    // Once for each time the window showed.
+    int Shown = 0;
+
+private:
+    void Step() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != FName || !window->isVisible() ||
+                window->property("userServed").toBool())
+                continue;
+            window->setProperty("userServed", true);
+            ++Shown;
+            if (auto* button = window->findChild<QPushButton*>(FAct(*window)))
+                QTimer::singleShot(0, button, &QPushButton::click);
+        }
+    }
+    QString FName;
+    std::function<QString(QWidget&)> FAct;
+    QTimer FTimer;
+};
 
 class TWorkspaceHost {
 public:

@@ -173,17 +173,25 @@ TEST_F(PluginOptions, TheFrameForwardsThePageOperationsToTheView) {
 }
 
 TEST_F(PluginOptions, PagesAreRegisteredPerSetInTheOrderOfTheirKeys) {
-    RegisterProjectOptionsPage("b", "Second", 1, {});
-    RegisterProjectOptionsPage("a", "First", 1, {});
-    RegisterProjectOptionsPage("b", "Third", 1, {});
+    const auto none = [](QWidget*, const TProjectOptionsObject&, const QString&) -> TDialogFrame* {
+        return nullptr;
+    };
+    RegisterProjectOptionsPage(none, "b", "Second", true);
+    RegisterProjectOptionsPage(none, "a", "First", true);
+    RegisterProjectOptionsPage(none, "B", "Third", true);
+    RegisterProjectOptionsPage({}, "a", "Ignored", true);
     RegisterPluginOptionsPages(Client);
     QStringList names;
-    for (const TProjectOptionsPage& page : ProjectOptionsPages())
-        names << page.Name;
-    EXPECT_EQ(names, QStringList({"First", "Second", "Third", "AllDocs", "AllProjects", "Fpga", "Missing"}));
-    const TProjectOptionsPage& fpga = ProjectOptionsPages()[5];
-    std::unique_ptr<TDialogFrame> page(fpga.Create(nullptr, "/d/Chip.PrjFpg", true));
+    for (const TPageCreatorRecord& page : ProjectOptionsPageRegistry())
+        names << page.Name + (page.ProjectOnly ? "" : "*");
+    // A later registration under an equal key (in any case) goes first.
+    EXPECT_EQ(names,
+              QStringList({"First", "Third", "Second", "AllDocs*", "AllProjects*", "Fpga*", "Missing*"}));
+    const TPageCreatorRecord& fpga = ProjectOptionsPageRegistry()[5];
+    std::unique_ptr<TDialogFrame> page(
+        fpga.Creator(nullptr, {nullptr, "/d/Chip.PrjFpg", 0, true}, fpga.Name));
     EXPECT_TRUE(page);
-    std::unique_ptr<TDialogFrame> none(fpga.Create(nullptr, "/d/Board.PrjPcb", true));
-    EXPECT_FALSE(none);
+    std::unique_ptr<TDialogFrame> other(
+        fpga.Creator(nullptr, {nullptr, "/d/Board.PrjPcb", 0, true}, fpga.Name));
+    EXPECT_FALSE(other);
 }

@@ -21,10 +21,10 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "rtl/controls/edits/XPCombo.h"
 #include "rtl/controls/edits/XPEdits.h"
-#include "rtl/controls/containers/XPGroups.h"
 #include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/widgets/XPLists.h"
 #include "rtl/controls/widgets/XPTrack.h"
@@ -357,6 +357,11 @@ TEST(SysPrefsFileTemplates, KeysFilterMissingFilesAndEmptiedRows) {
     page.Form->SetShownFile(page.Form->Row("PCBPROJECT"), existing);
     page.Form->SetShownFile(page.Form->Row("VHDL"), "");
     EXPECT_TRUE(page.Page->GetModified());
+    // Only a project template that exists offers its options.
+    page.Form->Grid_DocKinds->setCurrentItem(page.Form->Row("PCBPROJECT"));
+    EXPECT_FALSE(page.Form->Button_EditOptions->isHidden());
+    page.Form->Grid_DocKinds->setCurrentItem(page.Form->Row("PCBPROJECT:SCH"));
+    EXPECT_TRUE(page.Form->Button_EditOptions->isHidden());
 
     QStringList filters;
     const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {

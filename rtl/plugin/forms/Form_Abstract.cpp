@@ -52,9 +52,9 @@ void TDialogFramePages::SetCurrentPageDefaults() {
     if (!page || !page->CanSetPageDefaults()) return;
     QString caption;
     page->GetPageCaption(caption);
-    if (ConfirmNoYesWithCaption(
-            QStringLiteral("Confirm"),
-            QStringLiteral("Set the options of \"%1\" back to their defaults?").arg(caption)))
+    // No blank between the bracket and "To": the text as users know it.
+    if (ConfirmNoYes(QStringLiteral("Set options on page [") + caption +
+                     QStringLiteral("]To Default State?")))
         page->SetPageDefaults();
 }
 

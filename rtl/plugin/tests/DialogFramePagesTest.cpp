@@ -51,7 +51,7 @@ TEST(DialogFramePages, PagesAreLeftOnlyWhenValid) {
     pages.SetCurrentPageDefaults();
     SetDialogHook(previous);
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(asked[0].contains(u"\"Paper\""_qs));
+    EXPECT_EQ(asked[0], u"Set options on page [Paper]To Default State?"_qs);
 
     pins.Valid = false;
     EXPECT_FALSE(pages.ValidatePages());

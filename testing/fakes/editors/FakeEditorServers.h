@@ -1290,6 +1290,9 @@ public:
     InterfacePtr<IGUIManager> GetGUIManager() override { return GUIManager; }
     InterfacePtr<IGUIManager> GUIManager;
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
+    // Features still in development are off unless a test turns them on.
+    bool GetState_AccessFeaturesInDevelopment() override { return FeaturesInDevelopment; }
+    bool FeaturesInDevelopment = false;
     void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
                          TFontCharset&) override {
         Use = false;

@@ -1,0 +1,124 @@
+// The project options dialog in the running program: Rackmere opens a copy of the demo
+// workspace, "Atlasdesk:DocumentOptions" with the action "ViolationLevels" opens the dialog
+// on its Error Reporting page, one level is changed through the page's drop-down and the
+// dialog confirmed: the project is modified, and saving it writes the level. The Projects
+// panel's project menu reaches the same dialog. Run in a child process, so that the host's
+// modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "rackmere/client/NamedMenus.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+QString CurrentTab(QWidget& Dialog) {
+    auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+    return tabs ? tabs->tabText(tabs->currentIndex()) : QString();
+}
+
+// The first violation row's level through its drop-down; the row's description.
+QString ChangeFirstLevel(QWidget& Dialog, int Level) {
+    auto* tree = Dialog.findChild<QTreeWidget*>(QStringLiteral("Grid_ErrorLevels"));
+    if (!tree || tree->topLevelItemCount() == 0 || tree->topLevelItem(0)->childCount() == 0) return QString();
+    QTreeWidgetItem* row = tree->topLevelItem(0)->child(0);
+    tree->setCurrentItem(row, 1);
+    tree->editItem(row, 1);
+    auto* editor = tree->findChild<QComboBox*>(QStringLiteral("ChoiceEditor"));
+    if (!editor) return QString();
+    editor->setCurrentIndex(Level);
+    emit tree->itemDelegateForColumn(1)->commitData(editor);
+    emit tree->itemDelegateForColumn(1)->closeEditor(editor);
+    return row->text(1) == editor->itemText(Level) || editor->itemText(Level).isEmpty() ? row->text(0)
+                                                                                        : QString();
+}
+
+int32_t KindOfDescription(const QString& Description) {
+    for (int32_t kind = 0; kind < 98; ++kind)
+        if (GetViolationTypeDescription(TErrorKind(kind)) == Description) return kind;
+    return -1;
+}
+
+} // namespace
+
+TEST(HostProjectOptionsChild, DISABLED_ALevelChangedInTheOptionsDialogIsSavedWithTheProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString board = copy + QStringLiteral("/Board/Board.PrjPcb");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->DM_GetProjectFromPath(board));
+
+    QString changed, page;
+    {
+        host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+            page = CurrentTab(Dialog);
+            changed = ChangeFirstLevel(Dialog, 3);
+            Dialog.resize(900, 620);
+            SaveScreenshot(Dialog, QStringLiteral("project-options-running"));
+            return QStringLiteral("Button_OK");
+        });
+        EXPECT_EQ(host.Send("Atlasdesk:DocumentOptions",
+                            QStringLiteral("ObjectKind=Project|Action=ViolationLevels")),
+                  "ObjectKind=Project|Action=ViolationLevels|Result=True");
+        EXPECT_EQ(user.Shown, 1);
+    }
+    EXPECT_EQ(page, QStringLiteral("Error Reporting"));
+    const int32_t kind = KindOfDescription(changed);
+    ASSERT_GE(kind, 0) << changed.toStdString();
+    const InterfacePtr<IServerDocument> document = Client()->GetDocumentByPath(board);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->GetModified()) << "the project took the level";
+
+    EXPECT_EQ(host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All")),
+              "ObjectKind=All|Result=True");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(board));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[Electrical Rules Check]")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nType%1=3").arg(kind + 1))) << saved.toStdString();
+
+    // The project menu of the Projects panel opens the dialog on the page last confirmed.
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
+                              testing_support::SystemDir() + QStringLiteral("/Menus/")))
+        << error.toStdString();
+    TNamedMenuHost menuHost;
+    menuHost.IsRegistered = [](const QString& Server) {
+        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
+    };
+    QByteArray answer;
+    menuHost.Run = [&](const QString& Process, const QString& Parameters) {
+        answer = host.Send(Process.toUtf8().constData(), Parameters);
+    };
+    const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, menuHost);
+    host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+        page = CurrentTab(Dialog);
+        return QStringLiteral("Button_Cancel");
+    });
+    bool found = false;
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String("Project Options...")) {
+            found = true;
+            action->trigger();
+        }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(answer, "ObjectKind=Project|Action=Options|Result=False") << "cancelled";
+    EXPECT_EQ(page, QStringLiteral("Error Reporting"));
+}
+
+TEST(HostProjectOptionsRun, ALevelChangedInTheOptionsDialogIsSavedWithTheProject) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostProjectOptionsChild.DISABLED_ALevelChangedInTheOptionsDialogIsSavedWithTheProject"),
+        QString());
+}
