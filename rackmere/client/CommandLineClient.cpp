@@ -39,6 +39,26 @@ namespace {
 
 const QString cDefaultVersion = QStringLiteral("8.0.0.15617");
 
+// The document kinds the text editor opens: HDL sources, netlists, constraints and C
+// sources, and every other textual file ("TEXT": scripts, programming files, reports, logs).
+bool IsTextDocumentKind(const QString& AKind) {
+    static const QStringList cKinds = {QStringLiteral("TEXT"),
+                                       QStringLiteral("VHDL"),
+                                       QStringLiteral("VERILOG"),
+                                       QStringLiteral("EDIF"),
+                                       QStringLiteral("CONSTRAINT"),
+                                       QStringLiteral("VENDORCONSTRAINT"),
+                                       QStringLiteral("C"),
+                                       QStringLiteral("H"),
+                                       QStringLiteral("CUPL"),
+                                       QStringLiteral("MDL"),
+                                       QStringLiteral("CKT"),
+                                       QStringLiteral("MARISKNETLIST"),
+                                       QStringLiteral("ULKO16_NETLIST"),
+                                       QStringLiteral("HARNESS")};
+    return cKinds.contains(AKind, Qt::CaseInsensitive);
+}
+
 class TKorvoIdleNotification : public TInterfacedExtends<TNotificationWithCode, IKorvoNotificationImpl> {
 public:
     TKorvoIdleNotification()
@@ -449,7 +469,8 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
     if (!FCommandLauncher) {
         FCommandLauncher = std::make_unique<TCommandLauncher>();
         FCommandLauncher->RegisterCommand(
-            QStringLiteral("SetupPreferences"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            QStringLiteral("SetupPreferences"),
+            [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
                 QString server, page;
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("Server"), server);
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("PageName"), page);
@@ -638,6 +659,8 @@ QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
     // Boards and footprints go to the PCB editor where the program has one; without it the
     // workspace module keeps them as documents of its own.
     if ((is("PCB") || is("PCBLIB")) && HasServer(QStringLiteral("PCB"))) return QStringLiteral("PCB");
+    // Text documents go to the text editor where the program has one.
+    if (IsTextDocumentKind(AKind) && HasServer(QStringLiteral("TEXTEDIT"))) return QStringLiteral("TEXTEDIT");
     return QStringLiteral("ATLASDESK");
 }
 
