@@ -174,6 +174,33 @@ void TAtomicFile::Commit() {
 }
 
 void SaveFileAtomically(const QString& Path, const QByteArray& Data) {
+    // A save's own temporary file (a document written under that name by the save that made
+    // it) is written in place: that save renames it over its target, and a temporary file of
+    // the temporary file would be left behind by a kill.
+    if (IsAtomicSaveTemporaryName(Path)) {
+        const QByteArray name = QFile::encodeName(Path);
+        const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (handle < 0)
+            throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2").arg(Path, ErrorText(errno)));
+        const char* data = Data.constData();
+        qint64 size = Data.size();
+        while (size > 0) {
+            const ssize_t written = ::write(handle, data, size_t(size));
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) {
+                const int error = errno;
+                ::close(handle);
+                throw EAtomicSaveError(
+                    QStringLiteral("Cannot save %1: writing failed: %2").arg(Path, ErrorText(error)));
+            }
+            data += written;
+            size -= written;
+        }
+        if (::close(handle) != 0)
+            throw EAtomicSaveError(
+                QStringLiteral("Cannot save %1: closing failed: %2").arg(Path, ErrorText(errno)));
+        return;
+    }
     TAtomicFile file(Path);
     file.Write(Data);
     file.Commit();
