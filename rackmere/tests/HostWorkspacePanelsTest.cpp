@@ -172,6 +172,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     EXPECT_TRUE(structure->isVisible());
     EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|').toStdString(),
               "Board.PrjPcb|Blinky.PrjFpg");
+    // The target device is known once the compile has read the constraints.
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
               "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
     Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
@@ -182,7 +183,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     const QStringList modals = ClickRejectingModals(update);
     EXPECT_TRUE(modals.isEmpty()) << modals.join(u'|').toStdString();
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
-              "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
+              "Blinky.PrjFpg|  Default - All Constraints [TESSAPLEX_FPGA]|  Blinky.Constraint");
 
     // A double click on the configuration runs the Configuration Manager: a configuration
     // "Fast" added that uses the constraint file, applied with OK.
@@ -220,12 +221,12 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
         modal->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
     });
     manager.start(50);
-    doubleClickIn(subProjects, QStringLiteral("Default - All Constraints [No target device]"));
+    doubleClickIn(subProjects, QStringLiteral("Default - All Constraints [TESSAPLEX_FPGA]"));
     manager.stop();
     EXPECT_EQ(managerSeen.value(0).toStdString(), "Configuration Manager For Blinky.PrjFpg");
     EXPECT_TRUE(managerSeen.contains("New Configuration")) << managerSeen.join(u'|').toStdString();
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
-              "Blinky.PrjFpg|  Fast [No target device]|    Blinky.Constraint");
+              "Blinky.PrjFpg|  Fast [TESSAPLEX_FPGA]|    Blinky.Constraint");
     window->findChild<QRadioButton*>(QStringLiteral("Radio_File"))->click();
     EXPECT_TRUE(tree->isVisible());
     EXPECT_EQ(Captions(tree).value(0), "Blinky.PrjFpg *") << "the new configuration marks the project";
