@@ -132,6 +132,8 @@ void TTextDocument::CreateViews() {
 
 LongBool TTextDocument::LoadFromFile() {
     QFile file(FFileName);
+    // A document not saved yet (a new one) starts empty.
+    if (!file.exists()) return -1;
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("%1 cannot be read: %2").arg(FFileName, file.errorString()));
     const QString text = DecodeTextFileBytes(file.readAll());
