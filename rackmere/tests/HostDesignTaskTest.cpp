@@ -83,6 +83,35 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     host.Send("Atlasdesk:ViewSearchResult", QStringLiteral("FileName=%1|X=4|Y=18|Length=3").arg(vhdPath));
     EXPECT_EQ(CaretLine(vhdl), QStringLiteral("19"));
 
+    // A compiler message of the HDL analyser (its call-back names the module of the HDL
+    // editor, which this program does not have) shows its line in the text editor when the
+    // user double-clicks it in the Messages panel.
+    const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager();
+    ASSERT_TRUE(messages);
+    messages->AddMessage(
+        QStringLiteral("[Error]"), QStringLiteral("Blinky.vhd: syntax error"), QStringLiteral("Compiler"),
+        QStringLiteral("Blinky.vhd"), QStringLiteral("Pennant:CrossProbe"),
+        QStringLiteral("FullDocumentPath=%1|LineStart=16|LineEnd=16|ColumnStart=13|ColumnEnd=18|"
+                       "CrossProbeSch=True")
+            .arg(QString(vhdPath).replace(u'/', u'\\')),
+        73, false);
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->PopupMenuPopup());
+    gui_fakes::MenuItem(form->PopupMenu, QStringLiteral("Messages"))->trigger();
+    rackmere::TServerViewPanelForm* messagesWindow = ViewWindow(QStringLiteral("Messages"));
+    ASSERT_TRUE(messagesWindow);
+    auto* messageTree = messagesWindow->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(messageTree);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(messagesWindow));
+    ASSERT_GE(messageTree->model()->rowCount(), 1);
+    dialogs.Shown.clear();
+    DoubleClick(messageTree, messageTree->model()->index(messageTree->model()->rowCount() - 1, 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CaretLine(vhdl) == QStringLiteral("16"); }, 5000))
+        << CaretLine(vhdl).toStdString() << " " << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(vhdl->selectedText(), QStringLiteral("count <= c"));
+    messages->ClearMessages();
+
     // The FPGA project compiles without error: its constraint names the board's part.
     const QString projectPath = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
     const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(projectPath);
@@ -96,8 +125,6 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
 
     // Live on the board: the devices view names the FPGA from its BSDL file and links it to
     // the project's configuration.
-    rackmere::TMainForm* form = rackmere::MainForm();
-    ASSERT_TRUE(form);
     form->show();
     host_driver::GoLive(form, dialogs.Shown);
     if (HasFatalFailure()) return;
