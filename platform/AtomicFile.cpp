@@ -57,7 +57,8 @@ bool IsAtomicSaveTemporaryName(const QString& Path) {
     return dot > 0 && number;
 }
 
-void RemoveStaleSaveFiles(const QString& Path) noexcept {
+QStringList StaleSaveFiles(const QString& Path) noexcept {
+    QStringList stale;
     try {
         const QFileInfo target(ResolvedTarget(Path));
         const QString prefix = TempPrefix(target);
@@ -68,11 +69,17 @@ void RemoveStaleSaveFiles(const QString& Path) noexcept {
             const QString pidText = name.mid(prefix.size(), name.size() - prefix.size() - TempSuffix.size());
             bool ok = false;
             const qlonglong pid = pidText.toLongLong(&ok);
-            if (ok && !ProcessIsRunning(pid_t(pid))) QFile::remove(folder.filePath(name));
+            if (ok && !ProcessIsRunning(pid_t(pid))) stale << folder.filePath(name);
         }
     } catch (...) {
-        // Tidying is best effort; the save itself reports its own failures.
+        // A folder that cannot be listed has nothing to tidy.
     }
+    return stale;
+}
+
+void RemoveStaleSaveFiles(const QString& Path) noexcept {
+    for (const QString& file : StaleSaveFiles(Path))
+        QFile::remove(file);
 }
 
 TAtomicFile::TAtomicFile(const QString& Path)
