@@ -57,6 +57,7 @@ using namespace design_task_host;
 TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     const QString copy = host_driver::CopyOfDemoWorkspace(TaskFolder() + QStringLiteral("/demo"));
     ASSERT_FALSE(copy.isEmpty());
+    const QString library = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic");
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     host_driver::TShownDialogs dialogs;
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -173,6 +174,9 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     ASSERT_TRUE(free);
     EXPECT_EQ(free->DM_LogicalDocumentCount() + free->DM_PhysicalDocumentCount(), 0);
 
+    // The BSDL file's description went with the program's own data, not into the library.
+    EXPECT_TRUE(QDir(library).entryList({QStringLiteral("*.Log")}, QDir::Files).isEmpty());
+
     // The FPGA project, focused by the double click on its source, is focused as the program
     // ends (Exit ends the message loop; the host then stops its servers).
     ASSERT_TRUE(workspace->DM_FocusedProject());
@@ -199,9 +203,15 @@ TEST(HostDesignTaskChild, DISABLED_TheNextStartReopensTheWorkspace) {
 
 TEST(HostDesignTaskRun, TheDemoWorkspaceIsCompiledLinkedAndReopened) {
     qputenv("HOSTDESIGNTASK_FOLDER", testing_support::MakeTempDir(QStringLiteral("task")).toLocal8Bit());
+    // The installation's BSDL library is only read: its JTAG-ID map stays as installed.
+    const QString map = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic/BSDL_FileMap.txt");
+    const QByteArray installed = testing_support::ReadFile(map);
+    const QDateTime written = QFileInfo(map).lastModified();
     host_driver::RunChildScenario(
         QStringLiteral("HostDesignTaskChild.DISABLED_TheDemoIsOpenedCompiledAndLinked"), QString());
     host_driver::RunChildScenario(
         QStringLiteral("HostDesignTaskChild.DISABLED_TheNextStartReopensTheWorkspace"), QString());
     qunsetenv("HOSTDESIGNTASK_FOLDER");
+    EXPECT_EQ(testing_support::ReadFile(map), installed);
+    EXPECT_EQ(QFileInfo(map).lastModified(), written);
 }
