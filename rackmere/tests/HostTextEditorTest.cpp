@@ -89,6 +89,12 @@ TEST(HostTextEditorChild, DISABLED_DocumentsOpenShowTheirPlaceAndSave) {
                     .entryList({QStringLiteral("*.saving*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
 
+    // "Open" in a document's menu opens that document, not a file chooser.
+    const QStringList menu =
+        ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.edf")), QStringLiteral("Open"));
+    EXPECT_TRUE(menu.contains(QStringLiteral("Open"))) << menu.join(u'|').toStdString();
+    EXPECT_TRUE(ShownEditorOf(QStringLiteral("Blinky.edf"))) << dialogs.Shown.join(u'\n').toStdString();
+
     // A place in a file that is not there is said.
     host.Send("TEXTEDIT:CrossProbeNotify",
               QStringLiteral("TargetFilename=%1/Gone.vhd|LineNumber=1|ColumnNumber=0").arg(copy));
