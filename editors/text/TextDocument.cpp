@@ -12,6 +12,8 @@
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/idl/RT_Quillrun.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace textedit {
@@ -19,7 +21,30 @@ namespace textedit {
 namespace {
 
 constexpr int cLineStyleMarker = 0;
+constexpr int cBreakpointMarker = 1;
+constexpr int cExecutionMarker = 2;
+constexpr int cErrorMarker = 3;
 constexpr int cLineNumberMargin = 0;
+constexpr int cDebugMargin = 1;
+
+// The scripting system's languages: DelphiScript, VBScript, JScript, Tcl and EnableBasic.
+bool IsScriptFile(const QString& FileName) {
+    const QString suffix = QFileInfo(FileName).suffix();
+    for (const char* extension : {"pas", "vbs", "js", "tcl", "bas"})
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The scripting system's breakpoints, when it runs.
+InterfacePtr<IBreakPoints> ScriptBreakPoints() {
+    try {
+        if (const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface())
+            return quillrun->GetBreakPoints();
+    } catch (const std::exception&) {
+        // Without the scripting system a script has no breakpoints.
+    }
+    return nullptr;
+}
 
 // The text without its line end.
 QString WithoutLineEnd(QString Line) {
@@ -100,6 +125,51 @@ void TTextEditorForm::ShowPosition(int32_t ALine, int32_t AColumn, int32_t ALeng
     FEditor->ensureCursorVisible();
 }
 
+void TTextEditorForm::ShowDebugMargin() {
+    FEditor->setMarginType(cDebugMargin, QsciScintilla::SymbolMargin);
+    FEditor->setMarginWidth(cDebugMargin, 16);
+    FEditor->setMarginSensitivity(cDebugMargin, true);
+    FEditor->setMarginMarkerMask(cDebugMargin, (1 << cBreakpointMarker) | (1 << cExecutionMarker));
+    FEditor->markerDefine(QsciScintilla::Circle, cBreakpointMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0xD0, 0x20, 0x20), cBreakpointMarker);
+    FEditor->markerDefine(QsciScintilla::RightArrow, cExecutionMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0x20, 0x60, 0xD0), cExecutionMarker);
+    FEditor->markerDefine(QsciScintilla::Background, cErrorMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0xFF, 0xC8, 0xC8), cErrorMarker);
+    connect(FEditor, &QsciScintilla::marginClicked, this,
+            [this](int AMargin, int ALine, Qt::KeyboardModifiers) {
+                if (AMargin == cDebugMargin && OnMarginClick) OnMarginClick(ALine);
+            });
+}
+
+void TTextEditorForm::SetBreakpointLines(const QList<int32_t>& ALines) {
+    FEditor->markerDeleteAll(cBreakpointMarker);
+    for (const int32_t line : ALines)
+        if (line >= 0 && line < FEditor->lines()) FEditor->markerAdd(line, cBreakpointMarker);
+}
+
+QList<int32_t> TTextEditorForm::BreakpointLines() const {
+    QList<int32_t> lines;
+    for (int line = FEditor->markerFindNext(0, 1 << cBreakpointMarker); line >= 0;
+         line = FEditor->markerFindNext(line + 1, 1 << cBreakpointMarker))
+        lines << line;
+    return lines;
+}
+
+void TTextEditorForm::MoveMarker(int AMarker, int& ALine, int32_t ANewLine) {
+    if (ALine >= 0) FEditor->markerDelete(ALine, AMarker);
+    ALine = ANewLine >= 0 && ANewLine < FEditor->lines() ? ANewLine : -1;
+    if (ALine >= 0) FEditor->markerAdd(ALine, AMarker);
+}
+
+void TTextEditorForm::MarkExecutionLine(int32_t ALine) {
+    MoveMarker(cExecutionMarker, FExecutionLine, ALine);
+}
+
+void TTextEditorForm::MarkErrorLine(int32_t ALine) {
+    MoveMarker(cErrorMarker, FErrorLine, ALine);
+}
+
 void TTextEditorForm::MarkLine(int32_t ALine, const QString& AStyleName) {
     if (FMarkedLine >= 0) FEditor->markerDelete(FMarkedLine, cLineStyleMarker);
     FMarkedLine = -1;
@@ -125,6 +195,24 @@ void TTextDocument::CreateViews() {
     QObject::connect(FForm->Editor(), &QsciScintilla::modificationChanged, FForm, [this](bool AModified) {
         if (!FLoading) SetModified(AModified ? -1 : 0);
     });
+    if (IsScript()) {
+        FForm->ShowDebugMargin();
+        // A click in the margin sets a breakpoint on the line, or clears the one there.
+        FForm->OnMarginClick = [this](int32_t ALine) {
+            const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints();
+            if (!breakPoints) {
+                ShowError(
+                    QStringLiteral("No breakpoint can be set in %1: the scripting system is not running")
+                        .arg(QFileInfo(FFileName).fileName()));
+                return;
+            }
+            if (FForm->BreakpointLines().contains(ALine))
+                breakPoints->RemoveBreakPoint(FFileName, ALine);
+            else
+                breakPoints->AddBreakPoint(FFileName, ALine, QString(), true);
+            ReloadBreakpoints();
+        };
+    }
     auto* view = new TServerDocumentEditorView(QStringLiteral("TextEditor"),
                                                static_cast<IServerDocumentImpl*>(this), FForm);
     AddView(InterfacePtr<IServerDocumentView>(static_cast<IServerDocumentViewImpl*>(view)));
@@ -147,7 +235,24 @@ LongBool TTextDocument::LoadFromFile() {
     editor->setReadOnly(!QFileInfo(FFileName).isWritable());
     FLoading = false;
     SetModified(0);
+    ReloadBreakpoints();
     return -1;
+}
+
+bool TTextDocument::IsScript() const {
+    return IsScriptFile(FFileName);
+}
+
+void TTextDocument::ReloadBreakpoints() {
+    if (!FForm || !IsScript()) return;
+    QList<int32_t> lines;
+    if (const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints())
+        if (const InterfacePtr<IBreakPointList> list = breakPoints->GetFileBreakPoints(FFileName))
+            for (int32_t i = 0; i < list->GetCount(); ++i) {
+                InterfacePtr<IBreakPoint> point;
+                if (Supports(list->GetItem(i), point)) lines << point->GetLine();
+            }
+    FForm->SetBreakpointLines(lines);
 }
 
 LongBool TTextDocument::SaveToFile(const QString&) {

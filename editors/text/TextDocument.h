@@ -31,6 +31,16 @@ public:
     // Marks the line with a named style ("Found" and the others: a background); -1 clears.
     void MarkLine(int32_t ALine, const QString& AStyleName);
 
+    // Script documents: the margin shows the debugger's breakpoints and its current line and
+    // error (lines from 0; -1 clears); a click there runs OnMarginClick with the line.
+    void ShowDebugMargin();
+    void SetBreakpointLines(const QList<int32_t>& ALines);
+    void MarkExecutionLine(int32_t ALine);
+    void MarkErrorLine(int32_t ALine);
+    QList<int32_t> BreakpointLines() const;
+    int32_t ExecutionLine() const { return FExecutionLine; }
+    std::function<void(int32_t Line)> OnMarginClick;
+
     // Run by Ctrl+S.
     std::function<void()> OnSave;
 
@@ -38,8 +48,12 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    void MoveMarker(int AMarker, int& ALine, int32_t ANewLine);
+
     QsciScintilla* FEditor;
     int FMarkedLine = -1;
+    int FExecutionLine = -1;
+    int FErrorLine = -1;
 };
 
 class TTextDocument : public TInterfacedExtends<TServerDocument, ITextDocumentImpl> {
@@ -51,6 +65,10 @@ public:
 
     // Saves through the safe save; a failure is said to the user and leaves the text modified.
     bool SaveFromEditor();
+    // A script of the scripting system: its editor shows the debug margin.
+    bool IsScript() const;
+    // The margin's breakpoints read again from the scripting system (none without it).
+    void ReloadBreakpoints();
 
     // IServerDocument
     LongBool SupportsReload() override { return -1; }

@@ -11,7 +11,48 @@
 namespace textedit {
 
 TTextEditModule::TTextEditModule(const InterfacePtr<IClient>& AClient)
-    : TServerModule(AClient, QStringLiteral("TEXTEDIT")) {}
+    : TInterfacedExtends(AClient, QStringLiteral("TEXTEDIT")) {}
+
+void TTextEditModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
+    TServerModule::ReceiveNotification(ANotification);
+    InterfacePtr<IBreakpointNotification> breakpoint;
+    if (!Supports(ANotification, breakpoint)) return;
+    const InterfacePtr<IBreakPoint> point = breakpoint->GetBreakPoint();
+    if (TTextDocument* document = point ? DocumentOfPath(point->GetFileName()) : nullptr)
+        document->ReloadBreakpoints();
+}
+
+LongBool TTextEditModule::ShowDebugMark(const QString& FileName, int32_t Line, int32_t Column, TMark Mark) {
+    HideDebugMark(Mark);
+    ShowPlace(FileName, Line, Column, 0, true);
+    TTextDocument* document = DocumentOfPath(FileName);
+    if (!document || !document->EditorForm()) return 0;
+    (document->EditorForm()->*Mark)(Line);
+    return -1;
+}
+
+void TTextEditModule::HideDebugMark(TMark Mark) {
+    for (const InterfacePtr<IServerDocument>& document : FDocuments)
+        if (TTextEditorForm* form =
+                static_cast<TTextDocument*>(static_cast<IServerDocumentImpl*>(document.Get()))->EditorForm())
+            (form->*Mark)(-1);
+}
+
+LongBool TTextEditModule::ShowExecutionPoint(const QString& FileName, int32_t Line) {
+    return ShowDebugMark(FileName, Line, 0, &TTextEditorForm::MarkExecutionLine);
+}
+
+void TTextEditModule::HideExecutionPoint() {
+    HideDebugMark(&TTextEditorForm::MarkExecutionLine);
+}
+
+LongBool TTextEditModule::ShowErrorPosition(const QString& FileName, int32_t Line, int32_t Column) {
+    return ShowDebugMark(FileName, Line, Column, &TTextEditorForm::MarkErrorLine);
+}
+
+void TTextEditModule::HideErrorPosition() {
+    HideDebugMark(&TTextEditorForm::MarkErrorLine);
+}
 
 void TTextEditModule::RegisterCommands() {
     CommandLauncher()->RegisterCommand(

@@ -15,6 +15,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "testing/TestSupport.h"
 
 namespace text_editor_host {
@@ -103,7 +104,50 @@ TEST(HostTextEditorChild, DISABLED_DocumentsOpenShowTheirPlaceAndSave) {
         << dialogs.Shown.join(u'\n').toStdString();
 }
 
+// A script in the text editor: a click in its margin sets a breakpoint of the scripting
+// system, and the debugger's current line shows there.
+TEST(HostTextEditorChild, DISABLED_ScriptsShowTheDebuggersBreakpointsAndCurrentLine) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("script"));
+    const QString script =
+        testing_support::WriteFile(folder + QStringLiteral("/Blink.pas"),
+                                   "procedure Blink;\nvar i;\nbegin\n  i := 1;\n  i := i + 1;\nend;\n");
+    host_driver::TWorkspaceHost host({script});
+    host_driver::TShownDialogs dialogs;
+    QsciScintilla* editor = ShownEditorOf(QStringLiteral("Blink.pas"));
+    ASSERT_TRUE(editor) << dialogs.Shown.join(u'\n').toStdString();
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun);
+    const InterfacePtr<IBreakPoints> breakPoints = quillrun->GetBreakPoints();
+    ASSERT_TRUE(breakPoints);
+
+    // A click in the debug margin on line 4 sets a breakpoint there; a second clears it.
+    emit editor->marginClicked(1, 3, Qt::NoModifier);
+    EXPECT_TRUE(breakPoints->IsBreakPointEnabled(script, 3));
+    EXPECT_TRUE(editor->markersAtLine(3) & (1 << 1)) << "the margin shows the breakpoint";
+    emit editor->marginClicked(1, 3, Qt::NoModifier);
+    EXPECT_FALSE(breakPoints->IsBreakPointEnabled(script, 3));
+    EXPECT_FALSE(editor->markersAtLine(3) & (1 << 1));
+    // One set by the scripting system shows too.
+    breakPoints->AddBreakPoint(script, 4, QString(), true);
+    EXPECT_TRUE(editor->markersAtLine(4) & (1 << 1));
+
+    // The debugger's current line, shown through the scripting system.
+    const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
+    ASSERT_TRUE(debugger);
+    EXPECT_TRUE(debugger->ShowExecutionPoint(QString(), script, 3));
+    EXPECT_TRUE(editor->markersAtLine(3) & (1 << 2));
+    int line = -1, column = -1;
+    editor->getCursorPosition(&line, &column);
+    EXPECT_EQ(line, 3);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    editor->window()->resize(480, 200);
+    Save(editor->window()->grab().toImage(), QStringLiteral("text-editor-script-debug"));
+}
+
 TEST(HostTextEditorRun, RackmereOpensTextDocumentsInItsTextEditor) {
     host_driver::RunChildScenario(
         QStringLiteral("HostTextEditorChild.DISABLED_DocumentsOpenShowTheirPlaceAndSave"), QString());
+    host_driver::RunChildScenario(
+        QStringLiteral("HostTextEditorChild.DISABLED_ScriptsShowTheDebuggersBreakpointsAndCurrentLine"),
+        QString());
 }
