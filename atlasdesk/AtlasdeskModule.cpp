@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
@@ -32,6 +33,7 @@
 #include "atlasdesk/workspace/WorkspaceDocument.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/TextCase.h"
+#include "rtl/files/Rt_Files.h"
 #include "rtl/pcb/RT_PCB.h"
 
 namespace atlasdesk {
@@ -149,6 +151,24 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     UnloadHdlAnalyser();
 }
 
+void TAtlasdeskServerModule::KeepLastWorkspace() {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    // The program ends, before its documents close (Exit ends the message loop, and a close
+    // for quitting announces the end first): the next start reopens the workspace with its
+    // focused project, and it heads the recent workspaces.
+    if (!workspace || workspace->LastWorkspaceDecided) return;
+    try {
+        workspace->SaveLastWorkspace();
+        if (IsFullPathToExistingFile(workspace->GetFullPath()))
+            AddRecentDocument(eRecentWorkspaces, workspace->GetFullPath());
+        WorkspacePreferences().Save();
+        FlushRecentDocuments();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The last workspace was not kept for the next start: %1")
+                                    .arg(QString::fromUtf8(e.what()));
+    }
+}
+
 void TAtlasdeskServerModule::RegisterPanelViews() {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
@@ -230,6 +250,8 @@ void TAtlasdeskServerModule::ReloadOptions() {
 
 void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
     TServerModule::ReceiveNotification(ANotification);
+    InterfacePtr<IViewNotification> view;
+    if (Supports(ANotification, view) && view->GetCode() == cApplicationShutdownStarted) KeepLastWorkspace();
     if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->HandleNotification(ANotification);
 }
 

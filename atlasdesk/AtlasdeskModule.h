@@ -57,6 +57,9 @@ protected:
                                                              bool Show) override;
 
 private:
+    // At the program's end: what the next start reopens, unless a close for quitting decided it.
+    void KeepLastWorkspace();
+
     uint32_t FLastIdle = 0;
     std::unique_ptr<TWorkspacePanelViews> FPanelViews;
 };

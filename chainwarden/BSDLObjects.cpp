@@ -232,6 +232,12 @@ QString BSDLLibraryFolder() {
     return SpecialFolder_VarnoxLibrary();
 }
 
+QString BSDLUserDataFolder() {
+    const QString folder = SpecialFolder_VarnoxLocalApplicationData() + QStringLiteral("BSDL/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 void SetBSDLLibraryFolder(const QString& Folder) {
     gLibraryFolderOverride = Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }

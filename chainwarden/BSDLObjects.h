@@ -312,6 +312,10 @@ std::unique_ptr<TBSDLEntity> ReadBSDLFile(const QString& FileName, bool& ErrorFl
 // installation whose "System/" folder holds the JTAG library, else "<program>/Library/".
 QString BSDLLibraryFolder();
 void SetBSDLLibraryFolder(const QString& Folder);
+// Where the program keeps what it writes about BSDL files (the readers' reports, the user's
+// JTAG-ID mappings): "BSDL/" of the local application data, made when missing. The library
+// folder is the installation's and is only read.
+QString BSDLUserDataFolder();
 
 // A relative file name lies in <base or library>/BSDL/<vendor>/<family>/; an absolute one
 // is kept. Backslashes of stored names are read as "/".

@@ -191,7 +191,8 @@ TBitVector TJTagChannel::FlushQueue() {
     if (FCable) {
         // The mask by reference: a copy of it would cost every capturing scan an allocation.
         static const TBitVector noCapture;
-        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : noCapture, FQueue.Delays);
+        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : noCapture,
+                               FQueue.Delays);
     } else if (expected > 0) {
         FQueue.Clear();
         throw EJTagError(QStringLiteral("%1: no cable is attached to read the chain from.").arg(FName));
@@ -1018,12 +1019,13 @@ InterfacePtr<IBSDLEntity> TJTagDevice::GetBSDL() {
         bool error = false;
         std::unique_ptr<TBSDLEntity> read = ReadBSDLFile(path, error);
         if (read && !error) {
-            // The description beside the file is a convenience: a folder that does not
-            // take it, or a register that does not read, leaves the entity usable.
+            // The description (kept with the program's own data, not in the library) is a
+            // convenience: a folder that does not take it, or a register that does not read,
+            // leaves the entity usable.
             try {
                 TStringList report;
                 DescribeBSDLEntity(*read, report);
-                SaveStringsWithOwnershipCheck(report, QFileInfo(path).path() + u'/' +
+                SaveStringsWithOwnershipCheck(report, BSDLUserDataFolder() +
                                                           QFileInfo(path).completeBaseName() +
                                                           QStringLiteral(".Log"));
             } catch (const Exception&) {}

@@ -59,10 +59,15 @@ QString TGenericDeviceManager::DefaultStorageFile() {
     return BSDLLibraryFolder() + QStringLiteral("BSDL/Generic/BSDL_FileMap.txt");
 }
 
+QString TGenericDeviceManager::UserStorageFile() {
+    return BSDLUserDataFolder() + QStringLiteral("BSDL_FileMap.txt");
+}
+
 TGenericDeviceManager::TGenericDeviceManager(QString StorageFile)
     : ShowDialog(&ShowJTAGIdMappingDialog)
-    , FStorageFile(StorageFile.isEmpty() ? DefaultStorageFile() : std::move(StorageFile)) {
-    Load();
+    , FStorageFile(StorageFile.isEmpty() ? UserStorageFile() : StorageFile) {
+    if (StorageFile.isEmpty()) Load(DefaultStorageFile(), true);
+    Load(FStorageFile, false);
 }
 
 TGenericDeviceManager::~TGenericDeviceManager() {
@@ -89,19 +94,29 @@ QString TGenericDeviceManager::Resolve(const QString& Name) const {
     return QFileInfo(FStorageFile).path() + u'/' + name;
 }
 
-void TGenericDeviceManager::Load() {
-    TMemIniFile ini(FStorageFile);
+void TGenericDeviceManager::Load(const QString& File, bool Absolute) {
+    if (!QFileInfo(File).isFile()) return;
+    TMemIniFile ini(File);
+    const QString folder = QFileInfo(File).path() + u'/';
+    const auto named = [&](QString Name) {
+        if (Absolute && !Name.isEmpty() && IsRelativeFileName(Name))
+            Name = folder + Name.replace(u'\\', u'/');
+        return Name;
+    };
     for (int n = 1; ini.SectionExists(cSection + QString::number(n)); ++n) {
         const QString section = cSection + QString::number(n);
         const uint32_t idCode =
             ReadHex(ini.ReadString(section, QStringLiteral("IdCode"), QStringLiteral("0")));
         if (idCode == 0) continue;
+        // A later file's mapping of the code replaces an earlier one's whole.
+        std::erase_if(FMappings,
+                      [&](const std::unique_ptr<TJTAGIdMapping>& M) { return M->IdCode == idCode; });
         TJTAGIdMapping& mapping = Mapping(idCode);
         mapping.InstructionLength = ini.ReadInteger(section, QStringLiteral("InstructionLength"), 0);
         mapping.UseInstructionLength = ini.ReadBool(section, QStringLiteral("UseInstructionLength"), false);
         for (int k = 1; ini.ValueExists(section, QStringLiteral("BSDLFileName") + QString::number(k)); ++k) {
-            const QString file =
-                ini.ReadString(section, QStringLiteral("BSDLFileName") + QString::number(k), QString());
+            const QString file = named(
+                ini.ReadString(section, QStringLiteral("BSDLFileName") + QString::number(k), QString()));
             if (file.isEmpty()) continue;
             auto link = std::make_unique<TBSDLAndLibraryLink>();
             link->BSDLFileName = file;
@@ -113,7 +128,7 @@ void TGenericDeviceManager::Load() {
         }
         // Read after the links, so a bare file name finds the link it names; one no link
         // names is kept as written (relative to this file).
-        QString last = ini.ReadString(section, QStringLiteral("LastAssociatedBSDL"), QString());
+        QString last = named(ini.ReadString(section, QStringLiteral("LastAssociatedBSDL"), QString()));
         if (!last.isEmpty() && IsRelativeFileName(last))
             for (const auto& link : mapping.BSDLLinks)
                 if (SameText(FilePart(link->BSDLFileName), last)) {
@@ -125,8 +140,8 @@ void TGenericDeviceManager::Load() {
             const int32_t index =
                 ini.ReadInteger(section, QStringLiteral("JTAGIndex") + QString::number(k), -1);
             if (index == -1) continue;
-            mapping.IndexLink(index).BSDLFileName =
-                ini.ReadString(section, QStringLiteral("JTAGIndexBSDLLink") + QString::number(k), QString());
+            mapping.IndexLink(index).BSDLFileName = named(
+                ini.ReadString(section, QStringLiteral("JTAGIndexBSDLLink") + QString::number(k), QString()));
         }
     }
 }

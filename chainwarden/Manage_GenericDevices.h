@@ -54,7 +54,9 @@ using TShowJTAGIdMappingDialog = bool (*)(uint32_t IdCode, TJTAGIdMapping& Mappi
 
 class TGenericDeviceManager : public TInterfacedObject<IGenericDeviceManagerImpl> {
 public:
-    // Loads StorageFile (default: the library folder's mapping file).
+    // Loads StorageFile and saves into it. Without one, the library folder's mapping file (the
+    // installation's, only read) is loaded, then the user's (UserStorageFile), which holds
+    // what the user changed and is where the mappings are saved.
     explicit TGenericDeviceManager(QString StorageFile = QString());
     // Saves; a failure to save is not raised from here.
     ~TGenericDeviceManager() override;
@@ -63,6 +65,7 @@ public:
     // when the file cannot be written.
     void Save();
     static QString DefaultStorageFile();
+    static QString UserStorageFile();
     const QString& StorageFile() const { return FStorageFile; }
     // The mapping of an IDCODE, made empty when missing.
     TJTAGIdMapping& Mapping(uint32_t IdCode);
@@ -83,7 +86,9 @@ public:
     void Import_FromUser_JTAGIdMapping(uint32_t AIdCode) override;
 
 private:
-    void Load();
+    // Reads the file's mappings over those read before; with Absolute, relative names become
+    // paths beside that file.
+    void Load(const QString& File, bool Absolute);
     // A stored name as a path: relative names lie beside the mapping file.
     QString Resolve(const QString& Name) const;
     const TBSDLAndLibraryLink* AssociatedLink(uint32_t AIdCode, int32_t AJTagIndex);

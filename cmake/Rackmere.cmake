@@ -223,7 +223,8 @@ function(rackmere_add_unit_shards name filter)
         set_tests_properties(${name}.unit.${shard} PROPERTIES
             LABELS "unit;${name}"
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RACKMERE_TEST_LABEL=unit;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
-            TIMEOUT 1500)
+            TIMEOUT 1500
+            FIXTURES_REQUIRED source_tree)
     endforeach()
 endfunction()
 
@@ -241,7 +242,8 @@ function(rackmere_discover_tests name label filter)
         "  set_tests_properties(\${${name}_${label}_TESTS} PROPERTIES\n"
         "    LABELS \"${label};${name}\"\n"
         "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;RACKMERE_TEST_LABEL=${label}\"\n"
-        "    TIMEOUT 300)\n"
+        "    TIMEOUT 300\n"
+        "    FIXTURES_REQUIRED source_tree)\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -57,7 +57,8 @@ bool IsAtomicSaveTemporaryName(const QString& Path) {
     return dot > 0 && number;
 }
 
-void RemoveStaleSaveFiles(const QString& Path) noexcept {
+QStringList StaleSaveFiles(const QString& Path) noexcept {
+    QStringList stale;
     try {
         const QFileInfo target(ResolvedTarget(Path));
         const QString prefix = TempPrefix(target);
@@ -68,11 +69,17 @@ void RemoveStaleSaveFiles(const QString& Path) noexcept {
             const QString pidText = name.mid(prefix.size(), name.size() - prefix.size() - TempSuffix.size());
             bool ok = false;
             const qlonglong pid = pidText.toLongLong(&ok);
-            if (ok && !ProcessIsRunning(pid_t(pid))) QFile::remove(folder.filePath(name));
+            if (ok && !ProcessIsRunning(pid_t(pid))) stale << folder.filePath(name);
         }
     } catch (...) {
-        // Tidying is best effort; the save itself reports its own failures.
+        // A folder that cannot be listed has nothing to tidy.
     }
+    return stale;
+}
+
+void RemoveStaleSaveFiles(const QString& Path) noexcept {
+    for (const QString& file : StaleSaveFiles(Path))
+        QFile::remove(file);
 }
 
 TAtomicFile::TAtomicFile(const QString& Path)
@@ -174,6 +181,33 @@ void TAtomicFile::Commit() {
 }
 
 void SaveFileAtomically(const QString& Path, const QByteArray& Data) {
+    // A save's own temporary file (a document written under that name by the save that made
+    // it) is written in place: that save renames it over its target, and a temporary file of
+    // the temporary file would be left behind by a kill.
+    if (IsAtomicSaveTemporaryName(Path)) {
+        const QByteArray name = QFile::encodeName(Path);
+        const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (handle < 0)
+            throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2").arg(Path, ErrorText(errno)));
+        const char* data = Data.constData();
+        qint64 size = Data.size();
+        while (size > 0) {
+            const ssize_t written = ::write(handle, data, size_t(size));
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) {
+                const int error = errno;
+                ::close(handle);
+                throw EAtomicSaveError(
+                    QStringLiteral("Cannot save %1: writing failed: %2").arg(Path, ErrorText(error)));
+            }
+            data += written;
+            size -= written;
+        }
+        if (::close(handle) != 0)
+            throw EAtomicSaveError(
+                QStringLiteral("Cannot save %1: closing failed: %2").arg(Path, ErrorText(errno)));
+        return;
+    }
     TAtomicFile file(Path);
     file.Write(Data);
     file.Commit();

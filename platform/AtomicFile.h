@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "platform/Exception.h"
 
@@ -54,3 +55,5 @@ bool IsAtomicSaveTemporaryName(const QString& Path);
 // Temporary files of earlier saves of Path whose writer is no longer running (killed in
 // the middle of a save) are removed; the next save of Path does this itself.
 void RemoveStaleSaveFiles(const QString& Path) noexcept;
+// Those temporary files (full paths), left where they are; none when the folder cannot be read.
+QStringList StaleSaveFiles(const QString& Path) noexcept;

@@ -11,17 +11,21 @@ namespace quillrun {
 
 namespace {
 const QString cEditorServer = QStringLiteral("EditScript");
-}
+const QString cTextEditorServer = QStringLiteral("TEXTEDIT");
+} // namespace
 
 // ---- TDebuggerUI
 
 InterfacePtr<IScriptEditorDebug> TDebuggerUI::GetEditorDebug(bool StartServer) {
     const InterfacePtr<IClient> client = Client();
     if (!client) return nullptr;
-    if (StartServer) client->StartServer(cEditorServer);
-    const InterfacePtr<IServerModule> module = client->GetServerModuleByName(cEditorServer);
-    InterfacePtr<IScriptEditorDebug> debug;
-    if (module && Supports(module, debug)) return debug;
+    // The script editor, else the program's text editor, which shows scripts as well.
+    for (const QString& server : {cEditorServer, cTextEditorServer}) {
+        if (StartServer) client->StartServer(server);
+        const InterfacePtr<IServerModule> module = client->GetServerModuleByName(server);
+        InterfacePtr<IScriptEditorDebug> debug;
+        if (module && Supports(module, debug)) return debug;
+    }
     return nullptr;
 }
 

@@ -24,6 +24,11 @@ public:
         for (const InterfacePtr<INotificationHandler>& handler : std::vector(Handlers))
             handler->HandleNotification(ANotification);
     }
+    // Every server runs but those named absent.
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
+    bool StartServer(const QString& AName) override {
+        return !AbsentServers.contains(AName, Qt::CaseInsensitive);
+    }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
     InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
@@ -37,6 +42,7 @@ public:
     }
     std::vector<InterfacePtr<INotificationHandler>> Handlers;
     QStringList Sent;
+    QStringList AbsentServers;
 };
 
 } // namespace testing_support

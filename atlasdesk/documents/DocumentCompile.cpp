@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -633,7 +634,7 @@ bool TSourceDocument::ShowInEditor() {
     if (document)
         client->ShowDocument(document);
     else
-        document = client->OpenDocument(GetDocumentKind(), FullPath());
+        document = OpenDocumentByPath(FullPath(), true);
     if (!document) return false;
     InterfacePtr<IPhysicalInstanceEditor> editor;
     if (Supports(document, editor)) {

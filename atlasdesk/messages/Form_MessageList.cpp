@@ -10,6 +10,7 @@
 #include <QStandardItem>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/panels/Form_Output.h"
 #include "atlasdesk/search/FindReplInFilesImpl.h"
@@ -322,7 +323,29 @@ void TMessageListForm::RunCallBack(TdxTreeListNode* Node, int ProcessColumn, int
     if (!Node) return;
     const QString process = FMainTree->Values(Node, ProcessColumn);
     if (process.isEmpty()) return;
-    SendProcessMessageToCurrentView(process, FMainTree->Values(Node, ParametersColumn));
+    const QString parameters = FMainTree->Values(Node, ParametersColumn);
+    const qsizetype colon = process.indexOf(u':');
+    const QString server = colon > 0 ? process.left(colon) : QString();
+    const InterfacePtr<IClient> client = Client();
+    if (client && !server.isEmpty() && !client->GetServerModuleByName(server) &&
+        !client->StartServer(server)) {
+        // The module that would show the message's place is not in this program: an HDL
+        // message's file and line are shown in the text editor, anything else says so.
+        TParameterList list;
+        list.SetState_FromString(parameters);
+        QString path;
+        int32_t line = 0, column = 1;
+        if (list.GetState_ParameterAsString(QStringLiteral("FullDocumentPath"), path) &&
+            list.GetState_ParameterAsInteger(QStringLiteral("LineStart"), line)) {
+            list.GetState_ParameterAsInteger(QStringLiteral("ColumnStart"), column);
+            CrossProbeTextDocument(path.replace(u'\\', u'/'), line, column);
+            return;
+        }
+        ShowWarning(QStringLiteral("The place of \"%1\" cannot be shown: this program has no %2 module")
+                        .arg(FMainTree->Values(Node, eMsgColumn_Message), server));
+        return;
+    }
+    SendProcessMessageToCurrentView(process, parameters);
 }
 
 void TMessageListForm::MoveAndCrossProbe(int Step) {

@@ -776,8 +776,9 @@ void TNavigationFrame::UpdateButtons() {
     Button_Navigate->setEnabled(navigable);
     Button_NavigationSettings->setEnabled(navigable);
     // Without a document view the history still steps: the workspace shows each step's
-    // object whichever editor (if any) is in front.
-    if (navigable || kind == QLatin1String("SCHLIB") || !document) {
+    // object whichever editor (if any) is in front. A netlist in the text editor is where
+    // the navigation of its nets and parts shows them.
+    if (navigable || kind == QLatin1String("SCHLIB") || kind == QLatin1String("EDIF") || !document) {
         UpdateHistoryButtons();
     } else {
         Button_HistoryBackward->setEnabled(false);

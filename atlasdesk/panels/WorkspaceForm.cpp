@@ -783,7 +783,10 @@ void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
         // Looked up again by path: focusing may have rebuilt the project's lists.
         TSourceDocument* again = project ? project->FindDocumentByPath(document->FullPath()) : document;
         try {
-            if (again) again->ShowInEditor();
+            if (again && !again->ShowInEditor())
+                ShowWarning(
+                    QStringLiteral("%1 cannot be opened: no editor of this program opens %2 documents")
+                        .arg(document->FileName(), again->GetDocumentKind()));
         } catch (const std::exception& e) {
             // A document without an editor here, or one that cannot be read: said, never thrown
             // out of the click.

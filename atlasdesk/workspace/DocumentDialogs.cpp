@@ -302,10 +302,12 @@ void CloseDocumentPaths(const QStringList& Paths, bool Quitting) {
         std::any_of(Paths.begin(), Paths.end(), [](const QString& p) { return IsProjectGroupFile(p); }) ||
         (workspace && Paths.contains(workspace->GetFullPath(), Qt::CaseInsensitive));
     if (Quitting && workspace) {
-        if (hasWorkspace)
+        if (hasWorkspace) {
             workspace->SaveLastWorkspace();
-        else
+        } else {
             WorkspacePreferences().SetLastWorkspace(QString());
+            workspace->LastWorkspaceDecided = true;
+        }
     }
     if (hasWorkspace && workspace)
         if (InterfacePtr<IServerDocument> document = workspace->GetServerDocument())

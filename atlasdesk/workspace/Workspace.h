@@ -123,6 +123,9 @@ public:
     void SaveToFile(const QString& Path);
     void SaveLastWorkspace();
     void ReopenLastWorkspace();
+    // Set once the program's end has decided what the next start reopens (a close for quitting
+    // or SaveLastWorkspace); an end without that keeps the workspace as it is.
+    bool LastWorkspaceDecided = false;
     // Brings the focus stored in a saved workspace file up to date, changing nothing else of
     // it; a file of another version, read-only or held by another user is left alone.
     void UpdateStoredFocus(const QString& Path);

@@ -311,6 +311,7 @@ QString GetLastWorkspaceFolder() {
 }
 
 void TWorkspace::SaveLastWorkspace() {
+    LastWorkspaceDecided = true;
     const QString folder = GetLastWorkspaceFolder();
     QDir().mkpath(folder);
     if (!QFileInfo(folder).isDir()) return;

@@ -36,14 +36,17 @@ TNavigationObjects GroupMembers(const InterfacePtr<IViewNotification>& Notificat
     return members;
 }
 
-// A document no editor of this program opens: the panels and the history follow all the same.
+// A document no editor of this program opens: the panels and the history follow all the same,
+// and the user is told why nothing more shows.
 void ShowDocumentsOfObject(TProject& Project, const InterfacePtr<IDMObject>& Object) {
     try {
         ShowDocumentsOfObjects(ModelObjectInterface<IProject>(&Project), {Object}, cShowObjectNavigation);
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("The documents of %1 could not be shown:")
-                                    .arg(TextOf(Object, &IDMObject::Raw_DM_LongDescriptorString))
-                             << e.what();
+        const QString text =
+            QStringLiteral("The documents of %1 could not be shown: %2")
+                .arg(TextOf(Object, &IDMObject::Raw_DM_LongDescriptorString), QString::fromUtf8(e.what()));
+        qWarning().noquote() << text;
+        ShowWarning(text);
     }
 }
 

@@ -165,15 +165,15 @@ void TWorkspace::DocumentOpening(const QString& Path) {
         RefreshPanels();
         return;
     }
+    // The devices view and the home and task pages are views: neither recent documents nor
+    // free documents a user would save.
+    if (IsControlPanelDocument(Path)) return;
     RecordDocumentOpened(*this, Path);
     if (TSourceDocument* document = FindDocumentByPath(Path)) {
         if (!IsFreeControlPanel(document) && document->Project()) SetFocusedProjectTo(document->Project());
         return;
     }
-    if (IsControlPanelDocument(Path))
-        FFreeDocuments->AddControlPanel(Path);
-    else
-        FFreeDocuments->AddSourceDocument(Path);
+    FFreeDocuments->AddSourceDocument(Path);
     FFreeDocuments->RefreshInProjectsPanel();
 }
 

@@ -185,8 +185,10 @@ TEST(JTagDevice, DevicesAreNamedFromTheirBSDLFilesAndTheirPinsSampled) {
         EXPECT_EQ(device.GetBoundaryLength(), expected[i].BoundaryLength);
         EXPECT_EQ(device.GetIdCodeFromBSDL(), device.GetIdCodeFromDevice());
         EXPECT_TRUE(device.GetFilename().endsWith(QStringLiteral("%1.bsd").arg(expected[i].Entity)));
-        // The description report lies beside the file.
-        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("%1.Log").arg(expected[i].Entity)));
+        // The description report lies with the program's own data, not in the library.
+        EXPECT_TRUE(
+            QFileInfo::exists(BSDLUserDataFolder() + QStringLiteral("%1.Log").arg(expected[i].Entity)));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("%1.Log").arg(expected[i].Entity)));
     }
 
     IJTagDevice& device = *channel.GetDevice(0).Get();

@@ -309,8 +309,15 @@ void TDeviceLinkPanel_Hard::RebuildProjects() {
             if (!projectLink) continue;
             const QStringList configurations =
                 hard->GetMatchingConfigurations(projectLink).split(u',', Qt::SkipEmptyParts);
-            for (const QString& configuration : configurations)
+            // The list names each configuration in quotes: the items keep the names themselves,
+            // as the link and the flows know them.
+            for (QString configuration : configurations) {
+                configuration = configuration.trimmed();
+                if (configuration.size() >= 2 && configuration.startsWith(u'"') &&
+                    configuration.endsWith(u'"'))
+                    configuration = configuration.mid(1, configuration.size() - 2);
                 FItems.emplace_back(projectLink, configuration);
+            }
         }
     }
     QStringList captions;
@@ -569,10 +576,15 @@ void TKorvoPortPanel::RebuildRows(int AMask) {
             QString caption;
             if (device->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) == 0) {
                 const auto jtag = link->GetJTAGDevice();
-                caption = QStringLiteral("Generic Device $") +
-                          QStringLiteral("%1")
-                              .arg(jtag ? jtag->GetIdCodeFromDevice() : 0u, 8, 16, QLatin1Char('0'))
-                              .toUpper();
+                const QString idCode = QStringLiteral("$") + QStringLiteral("%1")
+                                                                 .arg(jtag ? jtag->GetIdCodeFromDevice() : 0u,
+                                                                      8, 16, QLatin1Char('0'))
+                                                                 .toUpper();
+                // The part its BSDL file names, when one is found for its JTAG ID.
+                const auto entity = jtag ? jtag->GetBSDL() : nullptr;
+                const QString part = entity ? entity->GetName() : QString();
+                caption = part.isEmpty() ? QStringLiteral("Generic Device ") + idCode
+                                         : QStringLiteral("Generic Device %1 (%2)").arg(part, idCode);
             } else {
                 caption = device->GetFamilyName() + u' ' + device->GetDeviceName();
             }

@@ -27,6 +27,15 @@ InterfacePtr<IJTagChannel> ChannelOfPort(IKorvoPort_Internal* APort, TChannel AC
     return APort ? JTagChannelOf(APort->GetJtagPort(), AChannel) : nullptr;
 }
 
+// The names of the project's configurations, in its order.
+QStringList ConfigurationNames(const InterfacePtr<IFPGAProject>& AProject) {
+    QStringList names;
+    for (int32_t i = 0; i < AProject->DM_ConfigurationCount(); ++i)
+        if (const InterfacePtr<IConfiguration> configuration = AProject->DM_Configurations(i))
+            names << configuration->DM_Name();
+    return names;
+}
+
 } // namespace
 
 QString HardDeviceStateText(int32_t AState) {
@@ -284,7 +293,8 @@ QString TDeviceLink_Hard::GetMatchingConfigurations(const InterfacePtr<IProjectL
         const InterfacePtr<IConfiguration> configuration = project->DM_Configurations(i);
         if (!configuration) continue;
         const QString configurationName = configuration->DM_Name();
-        if (manager->AreDevicesPinCompatible(project->DM_GetTargetDeviceName(configurationName), name))
+        const QString target = project->DM_GetTargetDeviceName(configurationName);
+        if (manager->AreDevicesPinCompatible(target, name) || IsBSDLDeviceName(target))
             names << QuotedConfigurationName(configurationName);
     }
     // An embedded project's toolchain needs the workspace's toolchain service, which is not
@@ -310,7 +320,8 @@ bool TDeviceLink_Hard::SetProjectLink(const InterfacePtr<IProjectLink>& AProject
     ValidateConfiguration();
     if (const InterfacePtr<IFPGAProject> project = FProjectLink ? FProjectLink->GetFPGAProject() : nullptr) {
         const QString target = TargetDevice(project, FConfiguration);
-        if (target.compare(GetDeviceName(), Qt::CaseInsensitive) != 0) SetDeviceName(target);
+        if (target.compare(GetDeviceName(), Qt::CaseInsensitive) != 0 && !IsBSDLDeviceName(target))
+            SetDeviceName(target);
     }
     FFlows.SetProjectLink(FProjectLink, FConfiguration);
     ResetFlowResults();
@@ -321,7 +332,8 @@ bool TDeviceLink_Hard::SetProjectLink(const InterfacePtr<IProjectLink>& AProject
 void TDeviceLink_Hard::ApplyProjectLink(const InterfacePtr<IProjectLink>& AProjectLink,
                                         const QString& AConfiguration) {
     if (const InterfacePtr<IFPGAProject> project = AProjectLink ? AProjectLink->GetFPGAProject() : nullptr)
-        SetDeviceName(TargetDevice(project, AConfiguration));
+        if (const QString target = TargetDevice(project, AConfiguration); !IsBSDLDeviceName(target))
+            SetDeviceName(target);
     // The port may be the one scanning now: its busy guard turns the refresh away.
     if (SetProjectLink(AProjectLink, AConfiguration) && FPort)
         FPort->RefreshChains(TChannelSet{eChannel_Hard, eChannel_Soft}, cKorvoRefresh_Notify, 0, nullptr);
@@ -331,6 +343,17 @@ bool TDeviceLink_Hard::AutoLink(const InterfacePtr<IProjectLink>& AProjectLink,
                                 const QString& AConfiguration) {
     if (!AProjectLink) return false;
     const QString name = GetDeviceName();
+    // A configuration that targets the part the device's BSDL file names links first.
+    if (const InterfacePtr<IFPGAProject> project = AProjectLink->GetFPGAProject();
+        project && !BSDLDeviceName().isEmpty()) {
+        const QStringList configurations =
+            AConfiguration.isEmpty() ? ConfigurationNames(project) : QStringList{AConfiguration};
+        for (const QString& configuration : configurations)
+            if (IsBSDLDeviceName(TargetDevice(project, configuration))) {
+                ApplyProjectLink(AProjectLink, configuration);
+                return true;
+            }
+    }
     if (!AConfiguration.isEmpty()) {
         for (int32_t mode = 0; mode <= 2; ++mode)
             if (DeviceMatchesProjectConfiguration(name, AProjectLink, AConfiguration, mode)) {
@@ -348,6 +371,21 @@ bool TDeviceLink_Hard::AutoLink(const InterfacePtr<IProjectLink>& AProjectLink,
         }
     }
     return false;
+}
+
+QString TDeviceLink_Hard::BSDLDeviceName() {
+    if (!FKorvoDevice ||
+        FKorvoDevice->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) != 0)
+        return QString();
+    const InterfacePtr<IJTagDevice> device = GetJTAGDevice();
+    const InterfacePtr<IBSDLEntity> entity = device ? device->GetBSDL() : nullptr;
+    return entity ? entity->GetName() : QString();
+}
+
+bool TDeviceLink_Hard::IsBSDLDeviceName(const QString& AName) {
+    if (AName.isEmpty()) return false;
+    const QString bsdl = BSDLDeviceName();
+    return !bsdl.isEmpty() && bsdl.compare(AName, Qt::CaseInsensitive) == 0;
 }
 
 bool TDeviceLink_Hard::AutoLinkAny(const InterfacePtr<IProjectLink>& AProjectLink,

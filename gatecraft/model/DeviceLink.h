@@ -129,6 +129,10 @@ private:
     void ApplyProjectLink(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
     bool LinkToProjectForDevice(const QString& AName, int32_t AMode);
     bool PortIsJTag();
+    // A device without a driver of its own is named by the entity of its BSDL file: that name
+    // is the part a project's constraints target. Empty for a device with a driver.
+    QString BSDLDeviceName();
+    bool IsBSDLDeviceName(const QString& AName);
 
     InterfacePtr<IProjectLink> FProjectLink;
     QString FConfiguration;

@@ -93,6 +93,23 @@ TEST(AtomicFile, TemporaryFilesOfKilledWritersAreRemovedByTheNextSave) {
     EXPECT_TRUE(Leftovers(dir).isEmpty());
 }
 
+// A document saved under its save's temporary name (its own writer writing that file by
+// name) is written in place: a kill then leaves only the one temporary file, never a
+// temporary file of the temporary file.
+TEST(AtomicFile, ASaveUnderASavesTemporaryNameWritesThatFileInPlace) {
+    const QString dir = MakeTempDir();
+    const QString path = WriteFile(dir + QStringLiteral("/Blinky.PrjFpg"), "old");
+    TAtomicFile save(path);
+    save.ReleaseHandle();
+    ASSERT_TRUE(IsAtomicSaveTemporaryName(save.TemporaryPath()));
+    SaveFileAtomically(save.TemporaryPath(), "new");
+    EXPECT_EQ(Leftovers(dir), QStringList{QFileInfo(save.TemporaryPath()).fileName()});
+    EXPECT_EQ(ReadFile(path), "old");
+    save.Commit();
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_TRUE(Leftovers(dir).isEmpty());
+}
+
 TEST(AtomicFile, LongNamesAndChainsOfLinksAreSaved) {
     const QString dir = MakeTempDir();
     // The temporary name must fit where the target's name fits.

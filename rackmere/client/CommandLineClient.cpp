@@ -39,6 +39,26 @@ namespace {
 
 const QString cDefaultVersion = QStringLiteral("8.0.0.15617");
 
+// The document kinds the text editor opens: HDL sources, netlists, constraints and C
+// sources, and every other textual file ("TEXT": scripts, programming files, reports, logs).
+bool IsTextDocumentKind(const QString& AKind) {
+    static const QStringList cKinds = {QStringLiteral("TEXT"),
+                                       QStringLiteral("VHDL"),
+                                       QStringLiteral("VERILOG"),
+                                       QStringLiteral("EDIF"),
+                                       QStringLiteral("CONSTRAINT"),
+                                       QStringLiteral("VENDORCONSTRAINT"),
+                                       QStringLiteral("C"),
+                                       QStringLiteral("H"),
+                                       QStringLiteral("CUPL"),
+                                       QStringLiteral("MDL"),
+                                       QStringLiteral("CKT"),
+                                       QStringLiteral("MARISKNETLIST"),
+                                       QStringLiteral("ULKO16_NETLIST"),
+                                       QStringLiteral("HARNESS")};
+    return cKinds.contains(AKind, Qt::CaseInsensitive);
+}
+
 class TKorvoIdleNotification : public TInterfacedExtends<TNotificationWithCode, IKorvoNotificationImpl> {
 public:
     TKorvoIdleNotification()
@@ -641,6 +661,8 @@ QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
     if ((is("PCB") || is("PCBLIB")) && HasServer(QStringLiteral("PCB"))) return QStringLiteral("PCB");
     // A project's annotation file is a text the text editor holds open where there is one.
     if (is("Annotation") && HasServer(QStringLiteral("TEXTEDIT"))) return QStringLiteral("TEXTEDIT");
+    // Text documents go to the text editor where the program has one.
+    if (IsTextDocumentKind(AKind) && HasServer(QStringLiteral("TEXTEDIT"))) return QStringLiteral("TEXTEDIT");
     return QStringLiteral("ATLASDESK");
 }
 

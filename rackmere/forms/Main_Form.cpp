@@ -134,6 +134,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     };
     ActionProjects = makePanelAction("ActionProjects", QStringLiteral("Projects"));
     ActionFiles = makePanelAction("ActionFiles", QStringLiteral("Files"));
+    ActionTasks = makePanelAction("ActionTasks", QStringLiteral("Tasks"));
     ActionMessages = makePanelAction("ActionMessages", QStringLiteral("Messages"));
     ActionToDo = makePanelAction("ActionToDo", QStringLiteral("To-Do"));
     ActionClipboard = makePanelAction("ActionClipboard", QStringLiteral("Clipboard"));
@@ -141,7 +142,8 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionOutput = makePanelAction("ActionOutput", QStringLiteral("Output"));
     ActionCompileErrors = makePanelAction("ActionCompileErrors", QStringLiteral("Compile Errors"));
     ActionDifferences = makePanelAction("ActionDifferences", QStringLiteral("Differences"));
-    ActionObjectDebugger = makePanelAction("ActionObjectDebugger", QStringLiteral("Compiled Object Debugger"));
+    ActionObjectDebugger =
+        makePanelAction("ActionObjectDebugger", QStringLiteral("Compiled Object Debugger"));
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -167,6 +169,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
     MenuItemProjects = item("MenuItemProjects", ActionProjects);
     MenuItemFiles = item("MenuItemFiles", ActionFiles);
+    MenuItemTasks = item("MenuItemTasks", ActionTasks);
     MenuItemMessages = item("MenuItemMessages", ActionMessages);
     MenuItemToDo = item("MenuItemToDo", ActionToDo);
     MenuItemClipboard = item("MenuItemClipboard", ActionClipboard);
@@ -342,14 +345,16 @@ void TMainForm::ActionHomeExecute() {
     const InterfacePtr<IClient> client = Client();
     if (!client) return;
     if (!HomeAvailable()) {
-        HostLog_Write(QStringLiteral("Home: no server makes documents of the kind %1").arg(cHomeDocumentKind));
+        HostLog_Write(
+            QStringLiteral("Home: no server makes documents of the kind %1").arg(cHomeDocumentKind));
         return;
     }
     try {
         const InterfacePtr<IServerDocument> document =
             CreateNewFreeDocumentFromDocumentKind(client, GetWorkspace(), cHomeDocumentKind, true);
         if (!document) {
-            HostLog_Write(QStringLiteral("Home: the server of the kind %1 made no document").arg(cHomeDocumentKind));
+            HostLog_Write(
+                QStringLiteral("Home: the server of the kind %1 made no document").arg(cHomeDocumentKind));
             return;
         }
         InterfacePtr<INavigator> navigator;

@@ -97,6 +97,7 @@ public:
     QAction* MenuItemDevices;
     QAction* MenuItemProjects;
     QAction* MenuItemFiles;
+    QAction* MenuItemTasks;
     QAction* MenuItemMessages;
     QAction* MenuItemToDo;
     QAction* MenuItemClipboard;
@@ -118,6 +119,7 @@ public:
     QAction* ActionAbout;
     QAction* ActionProjects;
     QAction* ActionFiles;
+    QAction* ActionTasks;
     QAction* ActionMessages;
     QAction* ActionToDo;
     QAction* ActionClipboard;
@@ -128,9 +130,9 @@ public:
     QAction* ActionObjectDebugger;
     // The plug-ins' panel views in menu order.
     std::vector<QAction*> PanelActions() const {
-        return {ActionProjects,  ActionFiles,         ActionMessages,    ActionToDo,
-                ActionClipboard, ActionNavigator,     ActionOutput,      ActionCompileErrors,
-                ActionDifferences, ActionObjectDebugger};
+        return {ActionProjects,      ActionFiles,       ActionTasks,         ActionMessages,
+                ActionToDo,          ActionClipboard,   ActionNavigator,     ActionOutput,
+                ActionCompileErrors, ActionDifferences, ActionObjectDebugger};
     }
     QTimer* DoubleClickTimer;
     QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray

@@ -254,6 +254,8 @@ TEST(HostMessagesRun, TheManagerNumbersReplacesAndAnnouncesThroughTheRuntime) {
 
 namespace messages_host {
 
+using host_panels::DoubleClick;
+using host_panels::ShownEditorOf;
 using host_panels::ViewWindow;
 
 // Right-clicks the tree's empty space and chooses the entry of the menu that pops up.
@@ -291,17 +293,6 @@ bool WaitFor(const std::function<bool()>& Done, int Milliseconds) {
         QThread::msleep(5);
     }
     return true;
-}
-
-void DoubleClick(QTreeView* View, const QModelIndex& Node) {
-    const QPointF at = View->visualRect(Node).center();
-    const QPointF global = View->viewport()->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
-        QApplication::sendEvent(View->viewport(), &event);
-    }
 }
 
 } // namespace messages_host
@@ -385,13 +376,21 @@ TEST(HostFindInFilesChild, DISABLED_FindInFilesFromTheMenuFillsTheMessagesPanel)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(messages));
         gui_fakes::SaveShot(messages, QStringLiteral("find-in-files-results"));
 
-        // A double click runs the result's call-back: the workspace looks for an editor of the
-        // file at the match, which this program does not have, and says so.
+        // A double click runs the result's call-back: the text editor shows the file with the
+        // match selected.
         dialogs.Shown.clear();
         DoubleClick(tree, tree->model()->index(0, 3));
-        EXPECT_TRUE(WaitFor([&] { return !dialogs.Shown.isEmpty(); }, 5000));
-        EXPECT_TRUE(dialogs.Shown.join(u'\n').contains("Blinky.vhd cannot be shown at line 6, column 8"))
+        QsciScintilla* editor = nullptr;
+        EXPECT_TRUE(
+            WaitFor([&] { return (editor = ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr; }, 5000))
             << dialogs.Shown.join(u'\n').toStdString();
+        if (editor) {
+            int line = -1, column = -1;
+            editor->getCursorPosition(&line, &column);
+            EXPECT_EQ(line, 5);
+            EXPECT_EQ(editor->selectedText(), "Blinky");
+        }
+        EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 
         // The panel's menu is the host's named menu; its entries run the panel's actions.
         ASSERT_TRUE(ChooseFromWorkspaceMenu(tree, QStringLiteral("Clear All")));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QTreeView>
@@ -21,6 +22,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QTest>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
@@ -76,6 +79,26 @@ inline QModelIndex NodeOf(QTreeView* Tree, const QString& Caption) {
     return model
         ->match(model->index(0, 0), Qt::DisplayRole, Caption, 1, Qt::MatchRecursive | Qt::MatchFixedString)
         .value(0);
+}
+
+// A double click on the node as the view receives it from the mouse.
+inline void DoubleClick(QTreeView* View, const QModelIndex& Node) {
+    const QPointF at = View->visualRect(Node).center();
+    const QPointF global = View->viewport()->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(View->viewport(), &event);
+    }
+}
+
+// The text editor's control in the shown window of the file (by its name), or none.
+inline QsciScintilla* ShownEditorOf(const QString& FileName) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle().contains(FileName))
+            if (auto* editor = widget->findChild<QsciScintilla*>(QStringLiteral("Editor"))) return editor;
+    return nullptr;
 }
 
 inline QStringList Captions(QTreeView* Tree) {

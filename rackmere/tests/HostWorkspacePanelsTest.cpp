@@ -105,22 +105,14 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
               "Blinky.Constraint|Board.PrjPcb|  Source Documents|    Board.SchDoc");
     Save(window->grab().toImage(), QStringLiteral("workspace-projects-panel"));
 
-    // A double click on a document of the other project focuses its project; the document
-    // has no editor in this program, which is said, not thrown.
+    // A double click on a document of the other project focuses its project and opens the
+    // document in its editor.
     const auto doubleClickIn = [&](QTreeView* View, const QString& Caption) {
         const QModelIndex node = NodeOf(View, Caption);
         ASSERT_TRUE(node.isValid()) << Caption.toStdString();
         int seen = 0;
         const auto counted = QObject::connect(View, &QTreeView::doubleClicked, [&] { ++seen; });
-        const QPointF at = View->visualRect(node).center();
-        const QPointF global = View->viewport()->mapToGlobal(at);
-        for (QEvent::Type type :
-             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, global, Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
-            QApplication::sendEvent(View->viewport(), &event);
-        }
+        DoubleClick(View, node);
         QObject::disconnect(counted);
         EXPECT_EQ(seen, 1) << Caption.toStdString();
     };
@@ -128,8 +120,14 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
     doubleClick(QStringLiteral("Blinky.vhd"));
     EXPECT_EQ(FocusedProjectName(), "Blinky.PrjFpg");
-    EXPECT_TRUE(dialogs.Shown.join(u'\n').contains("Blinky.vhd cannot be opened"))
+    EXPECT_FALSE(dialogs.Shown.join(u'\n').contains("Blinky.vhd cannot be opened"))
         << dialogs.Shown.join(u'\n').toStdString();
+    // The editor's window is closed again: the steps below see the panel as it was.
+    if (const InterfacePtr<IServerDocument> vhdl =
+            host.Client().GetDocumentByPath(copy + QStringLiteral("/Blinky/Blinky.vhd")))
+        host.Client().CloseDocument(vhdl);
+    else
+        ADD_FAILURE() << "Blinky.vhd is not open";
     doubleClick(QStringLiteral("Board.SchDoc"));
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
     // The hint of a document names its file.
@@ -174,6 +172,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     EXPECT_TRUE(structure->isVisible());
     EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|').toStdString(),
               "Board.PrjPcb|Blinky.PrjFpg");
+    // The target device is known once the compile has read the constraints.
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
               "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
     Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
@@ -184,7 +183,7 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     const QStringList modals = ClickRejectingModals(update);
     EXPECT_TRUE(modals.isEmpty()) << modals.join(u'|').toStdString();
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
-              "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
+              "Blinky.PrjFpg|  Default - All Constraints [TESSAPLEX_FPGA]|  Blinky.Constraint");
 
     // A double click on the configuration runs the Configuration Manager: a configuration
     // "Fast" added that uses the constraint file, applied with OK.
@@ -222,12 +221,12 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
         modal->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
     });
     manager.start(50);
-    doubleClickIn(subProjects, QStringLiteral("Default - All Constraints [No target device]"));
+    doubleClickIn(subProjects, QStringLiteral("Default - All Constraints [TESSAPLEX_FPGA]"));
     manager.stop();
     EXPECT_EQ(managerSeen.value(0).toStdString(), "Configuration Manager For Blinky.PrjFpg");
     EXPECT_TRUE(managerSeen.contains("New Configuration")) << managerSeen.join(u'|').toStdString();
     EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
-              "Blinky.PrjFpg|  Fast [No target device]|    Blinky.Constraint");
+              "Blinky.PrjFpg|  Fast [TESSAPLEX_FPGA]|    Blinky.Constraint");
     window->findChild<QRadioButton*>(QStringLiteral("Radio_File"))->click();
     EXPECT_TRUE(tree->isVisible());
     EXPECT_EQ(Captions(tree).value(0), "Blinky.PrjFpg *") << "the new configuration marks the project";

@@ -439,10 +439,11 @@ TEST(DocumentEditor, ShowInEditorShowsOrOpensAndNamesTheInstancesRoom) {
     physical.IsPhysical = true;
     physical.PhysicalRoomName = QStringLiteral("Ch\u00e41");
 
-    // Not open: opened; a plain editor document is only opened.
+    // Not open: opened and shown.
     EXPECT_TRUE(physical.ShowInEditor());
     EXPECT_EQ(env.Client->Opened.size(), 1);
-    EXPECT_TRUE(env.Client->Shown.isEmpty());
+    EXPECT_EQ(env.Client->Shown, QStringList{physical.FullPath()});
+    env.Client->Shown.clear();
 
     // Open in an editor of physical instances: shown, then told the room.
     env.Client->Documents.clear();

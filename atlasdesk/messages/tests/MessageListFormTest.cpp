@@ -99,10 +99,12 @@ TEST_F(MessageListForm_, EachRowShowsTheSharedListsPictureOfItsImageIndex) {
     const std::vector<TdxTreeListNode*> rows = Panel->MessageRows();
     ASSERT_EQ(rows.size(), 4u);
     const auto picture = [](TdxTreeListNode* Row) { return Row->icon().pixmap(16, 16).toImage(); };
-    EXPECT_EQ(picture(rows[0]), MainImageList()->Image(cImageIndex_Warning).convertToFormat(picture(rows[0]).format()));
+    EXPECT_EQ(picture(rows[0]),
+              MainImageList()->Image(cImageIndex_Warning).convertToFormat(picture(rows[0]).format()));
     EXPECT_TRUE(rows[1]->icon().isNull()) << "no picture";
     EXPECT_TRUE(rows[2]->icon().isNull()) << "an index past the list";
-    EXPECT_EQ(picture(rows[3]), MainImageList()->Image(cImageIndex_Error).convertToFormat(picture(rows[3]).format()));
+    EXPECT_EQ(picture(rows[3]),
+              MainImageList()->Image(cImageIndex_Error).convertToFormat(picture(rows[3]).format()));
 }
 
 TEST_F(MessageListForm_, GroupingByClassFormsGroupsAndUngroupingRestoresTheColumnOrder) {
@@ -157,6 +159,21 @@ TEST_F(MessageListForm_, CrossProbingWalksTheRowsAndWraps) {
     EXPECT_FALSE(Panel->GetActionState("Action=CrossProbeNext"));
     Act("CrossProbeNext");
     EXPECT_EQ(FClient->Sent.size(), 5);
+}
+
+// A call-back whose module is not in the program is not sent into nothing: the user is told.
+TEST_F(MessageListForm_, ACallBackOfAModuleThatIsNotThereIsSaid) {
+    FClient->AbsentServers = {QStringLiteral("Nowhere")};
+    QStringList said;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& ARequest) {
+        said << ARequest.Msg;
+        return int32_t(mrOk);
+    });
+    Add("A", "lost", "a.vhd", QStringLiteral("Nowhere:Show"));
+    Act("CrossProbeNext");
+    SetDialogHook(previous);
+    EXPECT_TRUE(FClient->Sent.isEmpty()) << FClient->Sent.join(u'\n').toStdString();
+    EXPECT_EQ(said, QStringList{"The place of \"lost\" cannot be shown: this program has no Nowhere module"});
 }
 
 TEST_F(MessageListForm_, ARebuildKeepsTheTopRowAndClearingActionsReachTheManager) {

@@ -397,7 +397,9 @@ TEST_F(StructureEditor, ComponentsAndSheetSymbolsShowTheirSheetAndArePointedAtTh
     editor->ClickPreference = 1;
     editor->StructureGridClick(u1, false);
     EXPECT_EQ(Env.Client->Opened, QStringList("SCH " + sheet));
+    EXPECT_EQ(Env.Client->Shown, QStringList(sheet)) << "opened and shown";
     EXPECT_EQ(probes, QStringList("SCH:CrossProbeNotify Id=KXQWERTY|Kind=Part"));
+    Env.Client->Shown.clear();
 
     // Now open, the sheet is shown for "activate" too; a sheet symbol is named by its caption.
     probes.clear();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/AtomicFile.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
@@ -296,6 +297,43 @@ TEST_F(ServerDocument, DocumentsInProjectOutputFoldersAreNotLocked) {
 }
 
 // A writer killed at any moment of a save leaves the old content or the new one.
+// A save killed between its write and its rename leaves its temporary file; the next open
+// of the document removes it and says so, and the document reads what was saved before.
+TEST_F(ServerDocument, OpeningRemovesTheTemporaryFileOfAKilledSaveWithAMessage) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TAtomicFile save(FPath);
+        save.Write(QByteArray(4096, 'n'));
+        const char go = 'g';
+        if (::write(started[1], &go, 1) != 1) ::_exit(2);
+        ::pause(); // killed before the rename
+        ::_exit(0);
+    }
+    char go = 0;
+    ASSERT_EQ(::read(started[0], &go, 1), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(started[0]);
+    ::close(started[1]);
+    ASSERT_EQ(QDir(FDir.path()).entryList({QStringLiteral("*.saving")}, QDir::Files | QDir::Hidden).size(),
+              1);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& AText) { warnings << AText; });
+    const InterfacePtr<IServerDocument> document = Open(FPath);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(TTextDocument::Of(document)->Text, "old");
+    EXPECT_TRUE(
+        QDir(FDir.path()).entryList({QStringLiteral("*.saving")}, QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("A save of Top.txt was interrupted")))
+        << warnings[0].toStdString();
+}
+
 TEST_F(ServerDocument, SafeSaveKilledAtAnyPointLeavesAWholeFile) {
     SetFileOwnershipServices(nullptr);
     SetClient(nullptr);

@@ -1,0 +1,338 @@
+#include "editors/text/TextDocument.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QVBoxLayout>
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include "editors/text/TextLexers.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/idl/RT_Quillrun.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+
+namespace textedit {
+
+namespace {
+
+constexpr int cLineStyleMarker = 0;
+constexpr int cBreakpointMarker = 1;
+constexpr int cExecutionMarker = 2;
+constexpr int cErrorMarker = 3;
+constexpr int cLineNumberMargin = 0;
+constexpr int cDebugMargin = 1;
+
+// The scripting system's languages: DelphiScript, VBScript, JScript, Tcl and EnableBasic.
+bool IsScriptFile(const QString& FileName) {
+    const QString suffix = QFileInfo(FileName).suffix();
+    for (const char* extension : {"pas", "vbs", "js", "tcl", "bas"})
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The scripting system's breakpoints, when it runs.
+InterfacePtr<IBreakPoints> ScriptBreakPoints() {
+    try {
+        if (const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface())
+            return quillrun->GetBreakPoints();
+    } catch (const std::exception&) {
+        // Without the scripting system a script has no breakpoints.
+    }
+    return nullptr;
+}
+
+// The text without its line end.
+QString WithoutLineEnd(QString Line) {
+    while (Line.endsWith(u'\n') || Line.endsWith(u'\r'))
+        Line.chop(1);
+    return Line;
+}
+
+// The line ends a text was written with: the first one found, else the platform's.
+QsciScintilla::EolMode EolModeOf(const QString& Text) {
+    const qsizetype lf = Text.indexOf(u'\n');
+    const qsizetype cr = Text.indexOf(u'\r');
+    if (cr >= 0 && (lf < 0 || cr < lf))
+        return lf == cr + 1 ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
+    return QsciScintilla::EolUnix;
+}
+
+} // namespace
+
+// ---- TTextEditorForm
+
+TTextEditorForm::TTextEditorForm(QWidget* AParent)
+    : QWidget(AParent)
+    , FEditor(new QsciScintilla(this)) {
+    setObjectName(QStringLiteral("TextEditorForm"));
+    FEditor->setObjectName(QStringLiteral("Editor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FEditor);
+    FEditor->setUtf8(true);
+    FEditor->setMarginType(cLineNumberMargin, QsciScintilla::NumberMargin);
+    FEditor->setMarginWidth(cLineNumberMargin, QStringLiteral("00000"));
+    FEditor->setMarginLineNumbers(cLineNumberMargin, true);
+    FEditor->setFolding(QsciScintilla::BoxedTreeFoldStyle);
+    FEditor->setCaretLineVisible(true);
+    FEditor->setCaretLineBackgroundColor(QColor(0xF0, 0xF4, 0xFF));
+    FEditor->markerDefine(QsciScintilla::Background, cLineStyleMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0xFF, 0xF0, 0x90), cLineStyleMarker);
+    // Ctrl+S is taken from the editor's own keys, so it saves whether or not the window
+    // manager has made the window the active one.
+    FEditor->installEventFilter(this);
+    resize(800, 600);
+}
+
+bool TTextEditorForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == FEditor &&
+        (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride))
+        if (static_cast<QKeyEvent*>(AEvent)->matches(QKeySequence::Save)) {
+            AEvent->accept();
+            if (AEvent->type() == QEvent::KeyPress && OnSave) OnSave();
+            return true;
+        }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TTextEditorForm::SetLanguage(const QString& AKind, const QString& AFileName) {
+    // The editor owns its lexer; the one before goes with the new one.
+    QsciLexer* previous = FEditor->lexer();
+    QsciLexer* lexer = CreateLexer(AKind, AFileName, FEditor);
+    if (lexer) lexer->setFont(QFont(QStringLiteral("Monospace"), 10));
+    FEditor->setLexer(lexer);
+    if (!lexer) FEditor->setFont(QFont(QStringLiteral("Monospace"), 10));
+    delete previous;
+}
+
+void TTextEditorForm::ShowPosition(int32_t ALine, int32_t AColumn, int32_t ALength) {
+    const int lines = FEditor->lines();
+    if (lines <= 0) return;
+    const int line = std::clamp(ALine, 0, lines - 1);
+    const int lineLength = int(WithoutLineEnd(FEditor->text(line)).size());
+    const int column = std::clamp(AColumn, 0, lineLength);
+    const int end = std::clamp(column + std::max(ALength, 0), column, lineLength);
+    FEditor->ensureLineVisible(line);
+    if (end > column)
+        FEditor->setSelection(line, column, line, end);
+    else
+        FEditor->setCursorPosition(line, column);
+    FEditor->ensureCursorVisible();
+}
+
+void TTextEditorForm::ShowDebugMargin() {
+    FEditor->setMarginType(cDebugMargin, QsciScintilla::SymbolMargin);
+    FEditor->setMarginWidth(cDebugMargin, 16);
+    FEditor->setMarginSensitivity(cDebugMargin, true);
+    FEditor->setMarginMarkerMask(cDebugMargin, (1 << cBreakpointMarker) | (1 << cExecutionMarker));
+    FEditor->markerDefine(QsciScintilla::Circle, cBreakpointMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0xD0, 0x20, 0x20), cBreakpointMarker);
+    FEditor->markerDefine(QsciScintilla::RightArrow, cExecutionMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0x20, 0x60, 0xD0), cExecutionMarker);
+    FEditor->markerDefine(QsciScintilla::Background, cErrorMarker);
+    FEditor->setMarkerBackgroundColor(QColor(0xFF, 0xC8, 0xC8), cErrorMarker);
+    connect(FEditor, &QsciScintilla::marginClicked, this,
+            [this](int AMargin, int ALine, Qt::KeyboardModifiers) {
+                if (AMargin == cDebugMargin && OnMarginClick) OnMarginClick(ALine);
+            });
+}
+
+void TTextEditorForm::SetBreakpointLines(const QList<int32_t>& ALines) {
+    FEditor->markerDeleteAll(cBreakpointMarker);
+    for (const int32_t line : ALines)
+        if (line >= 0 && line < FEditor->lines()) FEditor->markerAdd(line, cBreakpointMarker);
+}
+
+QList<int32_t> TTextEditorForm::BreakpointLines() const {
+    QList<int32_t> lines;
+    for (int line = FEditor->markerFindNext(0, 1 << cBreakpointMarker); line >= 0;
+         line = FEditor->markerFindNext(line + 1, 1 << cBreakpointMarker))
+        lines << line;
+    return lines;
+}
+
+void TTextEditorForm::MoveMarker(int AMarker, int& ALine, int32_t ANewLine) {
+    if (ALine >= 0) FEditor->markerDelete(ALine, AMarker);
+    ALine = ANewLine >= 0 && ANewLine < FEditor->lines() ? ANewLine : -1;
+    if (ALine >= 0) FEditor->markerAdd(ALine, AMarker);
+}
+
+void TTextEditorForm::MarkExecutionLine(int32_t ALine) {
+    MoveMarker(cExecutionMarker, FExecutionLine, ALine);
+}
+
+void TTextEditorForm::MarkErrorLine(int32_t ALine) {
+    MoveMarker(cErrorMarker, FErrorLine, ALine);
+}
+
+void TTextEditorForm::MarkLine(int32_t ALine, const QString& AStyleName) {
+    if (FMarkedLine >= 0) FEditor->markerDelete(FMarkedLine, cLineStyleMarker);
+    FMarkedLine = -1;
+    if (ALine < 0 || ALine >= FEditor->lines() || AStyleName.isEmpty()) return;
+    FEditor->markerAdd(ALine, cLineStyleMarker);
+    FMarkedLine = ALine;
+}
+
+// ---- TTextDocument
+
+TTextDocument::TTextDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
+                             const QString& AFileName)
+    : TInterfacedExtends(AModule, AKind, AFileName) {}
+
+TTextDocument::~TTextDocument() {
+    delete FForm.data();
+}
+
+void TTextDocument::CreateViews() {
+    FForm = new TTextEditorForm;
+    FForm->SetLanguage(FKind, FFileName);
+    FForm->OnSave = [this] { SaveFromEditor(); };
+    QObject::connect(FForm->Editor(), &QsciScintilla::modificationChanged, FForm, [this](bool AModified) {
+        if (!FLoading) SetModified(AModified ? -1 : 0);
+    });
+    if (IsScript()) {
+        FForm->ShowDebugMargin();
+        // A click in the margin sets a breakpoint on the line, or clears the one there.
+        FForm->OnMarginClick = [this](int32_t ALine) {
+            const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints();
+            if (!breakPoints) {
+                ShowError(
+                    QStringLiteral("No breakpoint can be set in %1: the scripting system is not running")
+                        .arg(QFileInfo(FFileName).fileName()));
+                return;
+            }
+            if (FForm->BreakpointLines().contains(ALine))
+                breakPoints->RemoveBreakPoint(FFileName, ALine);
+            else
+                breakPoints->AddBreakPoint(FFileName, ALine, QString(), true);
+            ReloadBreakpoints();
+        };
+    }
+    auto* view = new TServerDocumentEditorView(QStringLiteral("TextEditor"),
+                                               static_cast<IServerDocumentImpl*>(this), FForm);
+    AddView(InterfacePtr<IServerDocumentView>(static_cast<IServerDocumentViewImpl*>(view)));
+}
+
+LongBool TTextDocument::LoadFromFile() {
+    QFile file(FFileName);
+    // A document not saved yet (a new one) starts empty.
+    if (!file.exists()) return -1;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("%1 cannot be read: %2").arg(FFileName, file.errorString()));
+    const QString text = DecodeTextFileBytes(file.readAll());
+    SetLoadedFileAge(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    if (!FForm) return -1;
+    FLoading = true;
+    QsciScintilla* editor = FForm->Editor();
+    editor->setEolMode(EolModeOf(text));
+    editor->setText(text);
+    editor->setModified(false);
+    editor->setReadOnly(!QFileInfo(FFileName).isWritable());
+    FLoading = false;
+    SetModified(0);
+    ReloadBreakpoints();
+    return -1;
+}
+
+bool TTextDocument::IsScript() const {
+    return IsScriptFile(FFileName);
+}
+
+void TTextDocument::ReloadBreakpoints() {
+    if (!FForm || !IsScript()) return;
+    QList<int32_t> lines;
+    if (const InterfacePtr<IBreakPoints> breakPoints = ScriptBreakPoints())
+        if (const InterfacePtr<IBreakPointList> list = breakPoints->GetFileBreakPoints(FFileName))
+            for (int32_t i = 0; i < list->GetCount(); ++i) {
+                InterfacePtr<IBreakPoint> point;
+                if (Supports(list->GetItem(i), point)) lines << point->GetLine();
+            }
+    FForm->SetBreakpointLines(lines);
+}
+
+LongBool TTextDocument::SaveToFile(const QString&) {
+    WriteDocumentFile(GetText().toUtf8());
+    if (FForm) {
+        FLoading = true;
+        FForm->Editor()->setModified(false);
+        FLoading = false;
+    }
+    SetModified(0);
+    return -1;
+}
+
+bool TTextDocument::SaveFromEditor() {
+    try {
+        if (DoSafeFileSave(FKind)) return true;
+        ShowError(QStringLiteral("%1 was not saved: another program owns the file").arg(FFileName));
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("%1 was not saved: %2").arg(FFileName, QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+QString TTextDocument::SetFileName(const QString& AFileName) {
+    const QString result = TServerDocument::SetFileName(AFileName);
+    if (FForm) FForm->SetLanguage(FKind, FFileName);
+    return result;
+}
+
+void TTextDocument::Refresh() {
+    if (FForm) FForm->Editor()->recolor();
+}
+
+void TTextDocument::SetCaret(int32_t X, int32_t Y, int32_t) {
+    if (FForm) FForm->ShowPosition(Y, X, 0);
+}
+
+void TTextDocument::SelectRange(int32_t StartColumn, int32_t StartLine, int32_t EndColumn, int32_t EndLine) {
+    if (!FForm) return;
+    FForm->Editor()->setSelection(StartLine, StartColumn, EndLine, EndColumn);
+    FForm->Editor()->ensureLineVisible(StartLine);
+}
+
+void TTextDocument::SetLineStyle(int32_t Line, const QString& StyleName) {
+    if (FForm) FForm->MarkLine(Line, StyleName);
+}
+
+QString TTextDocument::GetText() {
+    return FForm ? FForm->Editor()->text() : QString();
+}
+
+int32_t TTextDocument::GetLineCount() {
+    return FForm ? FForm->Editor()->lines() : 0;
+}
+
+QString TTextDocument::GetLine(int32_t Index) {
+    if (!FForm || Index < 0 || Index >= FForm->Editor()->lines()) return QString();
+    return WithoutLineEnd(FForm->Editor()->text(Index));
+}
+
+bool TTextDocument::GetReadOnly() {
+    return !FForm || FForm->Editor()->isReadOnly();
+}
+
+void TTextDocument::ReplaceRange(int32_t Column, int32_t Line, const QString& Text, int32_t Length) {
+    if (!FForm) return;
+    if (Line < 0 || Line >= GetLineCount() || Column < 0 || Length < 0 ||
+        Column + Length > GetLine(Line).size())
+        throw EListError(QStringLiteral("No range of %1 characters at line %2, column %3 in %4")
+                             .arg(Length)
+                             .arg(Line + 1)
+                             .arg(Column + 1)
+                             .arg(FFileName));
+    QsciScintilla* editor = FForm->Editor();
+    editor->setSelection(Line, Column, Line, Column + Length);
+    editor->replaceSelectedText(Text);
+}
+
+bool TTextDocument::GetLineVisible(int32_t Index) {
+    return FForm && FForm->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, Index) != 0;
+}
+
+} // namespace textedit

@@ -1,0 +1,100 @@
+// A text document of the text editor: the file's text in an editor with syntax colouring,
+// shown as the document's one view. Other modules reach the text through ITextDocument;
+// the file is read as UTF-8 when valid, else as Windows-1252, and saved as UTF-8 in one
+// step (the document's safe save), keeping the line ends it was read with.
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "rtl/idl/TextDocumentInterfaces.h"
+#include "rtl/plugin/server/RT_ServerDocument.h"
+
+class QsciScintilla;
+
+namespace textedit {
+
+// The editor window of one document: the text editor control ("Editor") filling it.
+class TTextEditorForm : public QWidget {
+public:
+    explicit TTextEditorForm(QWidget* AParent = nullptr);
+
+    QsciScintilla* Editor() const { return FEditor; }
+    // Colours the text as the language of the document kind or, failing that, of the file's
+    // extension; plain text when neither is known.
+    void SetLanguage(const QString& AKind, const QString& AFileName);
+    // Puts the caret on the line and column (from 0), selects Length characters from there
+    // (fewer at the line's end) and brings the line into view.
+    void ShowPosition(int32_t ALine, int32_t AColumn, int32_t ALength);
+    // Marks the line with a named style ("Found" and the others: a background); -1 clears.
+    void MarkLine(int32_t ALine, const QString& AStyleName);
+
+    // Script documents: the margin shows the debugger's breakpoints and its current line and
+    // error (lines from 0; -1 clears); a click there runs OnMarginClick with the line.
+    void ShowDebugMargin();
+    void SetBreakpointLines(const QList<int32_t>& ALines);
+    void MarkExecutionLine(int32_t ALine);
+    void MarkErrorLine(int32_t ALine);
+    QList<int32_t> BreakpointLines() const;
+    int32_t ExecutionLine() const { return FExecutionLine; }
+    std::function<void(int32_t Line)> OnMarginClick;
+
+    // Run by Ctrl+S.
+    std::function<void()> OnSave;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void MoveMarker(int AMarker, int& ALine, int32_t ANewLine);
+
+    QsciScintilla* FEditor;
+    int FMarkedLine = -1;
+    int FExecutionLine = -1;
+    int FErrorLine = -1;
+};
+
+class TTextDocument : public TInterfacedExtends<TServerDocument, ITextDocumentImpl> {
+public:
+    TTextDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName);
+    ~TTextDocument() override;
+
+    TTextEditorForm* EditorForm() const { return FForm.data(); }
+
+    // Saves through the safe save; a failure is said to the user and leaves the text modified.
+    bool SaveFromEditor();
+    // A script of the scripting system: its editor shows the debug margin.
+    bool IsScript() const;
+    // The margin's breakpoints read again from the scripting system (none without it).
+    void ReloadBreakpoints();
+
+    // IServerDocument
+    LongBool SupportsReload() override { return -1; }
+    QString SetFileName(const QString& AFileName) override;
+
+    // ITextDocument
+    void Refresh() override;
+    void SetCaret(int32_t X, int32_t Y, int32_t Z) override;
+    void SelectRange(int32_t StartColumn, int32_t StartLine, int32_t EndColumn, int32_t EndLine) override;
+    void SetLineStyle(int32_t Line, const QString& StyleName) override;
+    QString GetText() override;
+    int32_t GetLineCount() override;
+    QString GetLine(int32_t Index) override;
+    bool GetReadOnly() override;
+    void ReplaceRange(int32_t Column, int32_t Line, const QString& Text, int32_t Length) override;
+    bool GetLineVisible(int32_t Index) override;
+
+protected:
+    void CreateViews() override;
+    LongBool LoadFromFile() override;
+    LongBool SaveToFile(const QString& AFormat) override;
+
+private:
+    QPointer<TTextEditorForm> FForm;
+    // Set while the text is put in by a load: the editor's change is not the user's.
+    bool FLoading = false;
+};
+
+} // namespace textedit

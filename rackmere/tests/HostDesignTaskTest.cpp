@@ -1,0 +1,217 @@
+// One design task carried through the running program on a simulated board, as a new user
+// meets it: the demo workspace opened; its VHDL source opened by a double click and shown; a
+// find result and a compile message each shown at their line; the FPGA project compiled
+// without error; the devices view naming the board's FPGA from its BSDL file and linking the
+// project's configuration; Save All asking for no view; and the next start reopening the
+// workspace with the same project focused. Each start runs in a child process of its own,
+// on one settings folder.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+namespace design_task_host {
+
+using namespace host_panels;
+
+// The folder both starts share: the demo's copy and, below it, the settings.
+QString TaskFolder() {
+    const QString root = qEnvironmentVariable("HOSTDESIGNTASK_FOLDER");
+    qputenv("RACKMERE_SETTINGS_ROOT", (root + QStringLiteral("/settings")).toLocal8Bit());
+    return root;
+}
+
+// The workspace's messages of a class ("[Error]" ...), as "text" one a line; all with an
+// empty class.
+QStringList Messages(const InterfacePtr<IWorkspace>& Workspace, const QString& Class = QString()) {
+    QStringList lines;
+    const InterfacePtr<IMessagesManager> messages = Workspace ? Workspace->DM_MessagesManager() : nullptr;
+    for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i) {
+        const InterfacePtr<IMessageItem> item = messages->Messages(i);
+        if (Class.isEmpty() || item->GetMsgClass() == Class)
+            lines << item->GetMsgClass() + u' ' + item->GetText();
+    }
+    return lines;
+}
+
+QString CaretLine(QsciScintilla* Editor) {
+    int line = -1, column = -1;
+    Editor->getCursorPosition(&line, &column);
+    return QString::number(line + 1);
+}
+
+} // namespace design_task_host
+
+using namespace design_task_host;
+
+TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
+    const QString copy = host_driver::CopyOfDemoWorkspace(TaskFolder() + QStringLiteral("/demo"));
+    ASSERT_FALSE(copy.isEmpty());
+    const QString library = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
+    host_driver::TShownDialogs dialogs;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+
+    // The VHDL source opens with a double click in the Projects panel.
+    rackmere::TServerViewPanelForm* projects = ShowProjectsFromTrayMenu();
+    ASSERT_TRUE(projects);
+    auto* tree = projects->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(projects));
+    ASSERT_TRUE(NodeOf(tree, QStringLiteral("Blinky.vhd")).isValid());
+    DoubleClick(tree, NodeOf(tree, QStringLiteral("Blinky.vhd")));
+    QsciScintilla* vhdl = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (vhdl = ShownEditorOf(QStringLiteral("Blinky.vhd"))) != nullptr;
+    })) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(vhdl->text().startsWith(QStringLiteral("-- A counter")));
+    vhdl->window()->resize(640, 420);
+    Save(vhdl->window()->grab().toImage(), QStringLiteral("task-open-vhd"));
+    const QString vhdPath = copy + QStringLiteral("/Blinky/Blinky.vhd");
+
+    // A find result shows its line.
+    host.Send("Atlasdesk:ViewSearchResult", QStringLiteral("FileName=%1|X=4|Y=18|Length=3").arg(vhdPath));
+    EXPECT_EQ(CaretLine(vhdl), QStringLiteral("19"));
+
+    // A compiler message of the HDL analyser (its call-back names the module of the HDL
+    // editor, which this program does not have) shows its line in the text editor when the
+    // user double-clicks it in the Messages panel.
+    const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager();
+    ASSERT_TRUE(messages);
+    messages->AddMessage(
+        QStringLiteral("[Error]"), QStringLiteral("Blinky.vhd: syntax error"), QStringLiteral("Compiler"),
+        QStringLiteral("Blinky.vhd"), QStringLiteral("Pennant:CrossProbe"),
+        QStringLiteral("FullDocumentPath=%1|LineStart=16|LineEnd=16|ColumnStart=13|ColumnEnd=18|"
+                       "CrossProbeSch=True")
+            .arg(QString(vhdPath).replace(u'/', u'\\')),
+        73, false);
+    rackmere::TMainForm* form = rackmere::MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->PopupMenuPopup());
+    gui_fakes::MenuItem(form->PopupMenu, QStringLiteral("Messages"))->trigger();
+    rackmere::TServerViewPanelForm* messagesWindow = ViewWindow(QStringLiteral("Messages"));
+    ASSERT_TRUE(messagesWindow);
+    auto* messageTree = messagesWindow->findChild<QTreeView*>(QStringLiteral("MainTree"));
+    ASSERT_TRUE(messageTree);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(messagesWindow));
+    ASSERT_GE(messageTree->model()->rowCount(), 1);
+    dialogs.Shown.clear();
+    DoubleClick(messageTree, messageTree->model()->index(messageTree->model()->rowCount() - 1, 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CaretLine(vhdl) == QStringLiteral("16"); }, 5000))
+        << CaretLine(vhdl).toStdString() << " " << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_EQ(vhdl->selectedText(), QStringLiteral("count <= c"));
+    messages->ClearMessages();
+
+    // The FPGA project compiles without error: its constraint names the board's part.
+    const QString projectPath = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(projectPath);
+    ASSERT_TRUE(project);
+    project->DM_Compile();
+    EXPECT_TRUE(Messages(workspace, QStringLiteral("[Error]")).isEmpty())
+        << Messages(workspace).join(u'\n').toStdString();
+    InterfacePtr<IFPGAProject> fpga;
+    ASSERT_TRUE(Supports(project, fpga));
+    EXPECT_EQ(fpga->DM_GetTargetDeviceName(QStringLiteral("Default - All Constraints")), "TESSAPLEX_FPGA");
+
+    // Live on the board: the devices view names the FPGA from its BSDL file and links it to
+    // the project's configuration.
+    form->show();
+    host_driver::GoLive(form, dialogs.Shown);
+    if (HasFatalFailure()) return;
+    InterfacePtr<IDeviceLink> linked;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const InterfacePtr<IDeviceLink>& link : host_driver::AllHardDeviceLinks())
+                if (link->GetProject() && link->GetProject()->DM_ProjectFullPath() == projectPath)
+                    linked = link;
+            return linked != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << "the FPGA is not linked to the demo project";
+    if (linked) EXPECT_EQ(linked->GetConfiguration(), "Default - All Constraints");
+    form->ActionDevices->trigger();
+    QLabel* caption = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (caption = host_driver::ShownDeviceCaption(QStringLiteral("TESSAPLEX_FPGA"))) != nullptr;
+        },
+        host_driver::cBoardStepTimeout))
+        << host_driver::ShownLabels().toStdString();
+    if (caption) {
+        EXPECT_EQ(caption->text(), "Generic Device TESSAPLEX_FPGA ($0141C093)");
+        // The device's project choice offers the project's configuration, chosen.
+        auto* choice = caption->parentWidget()->findChild<QComboBox*>(QStringLiteral("Combo_Project"));
+        ASSERT_TRUE(choice);
+        QStringList offered;
+        for (int i = 0; i < choice->count(); ++i)
+            offered << choice->itemText(i);
+        EXPECT_TRUE(offered.join(u'|').contains(QStringLiteral("Blinky")))
+            << offered.join(u'|').toStdString();
+        EXPECT_TRUE(choice->currentText().contains(QStringLiteral("Blinky")))
+            << choice->currentIndex() << " " << offered.join(u'|').toStdString();
+        caption->window()->resize(900, 600);
+        gui_fakes::SaveShot(caption->window(), QStringLiteral("task-compile-download"));
+    }
+
+    // The devices view and the home page are views: not free documents, and Save All asks
+    // for neither.
+    form->ActionHome->trigger();
+    dialogs.Shown.clear();
+    host.Send("Atlasdesk:SaveObject", QStringLiteral("ObjectKind=All"));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    const InterfacePtr<IProject> free = workspace->DM_FreeDocumentsProject();
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->DM_LogicalDocumentCount() + free->DM_PhysicalDocumentCount(), 0);
+
+    // The BSDL file's description went with the program's own data, not into the library.
+    EXPECT_TRUE(QDir(library).entryList({QStringLiteral("*.Log")}, QDir::Files).isEmpty());
+
+    // The FPGA project, focused by the double click on its source, is focused as the program
+    // ends (Exit ends the message loop; the host then stops its servers).
+    ASSERT_TRUE(workspace->DM_FocusedProject());
+    EXPECT_EQ(workspace->DM_FocusedProject()->DM_ProjectFullPath(), projectPath);
+    host_driver::GoOffline(form);
+}
+
+// The next start: the workspace comes back with the project that was focused at the end.
+TEST(HostDesignTaskChild, DISABLED_TheNextStartReopensTheWorkspace) {
+    const QString copy = TaskFolder() + QStringLiteral("/demo");
+    host_driver::TWorkspaceHost host({});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->DM_ProjectCount() == 3; }, 10000))
+        << workspace->DM_WorkspaceFullPath().toStdString();
+    EXPECT_EQ(workspace->DM_WorkspaceFullPath().replace(u'\\', u'/'), copy + QStringLiteral("/Demo.DsnWrk"));
+    ASSERT_TRUE(workspace->DM_FocusedProject());
+    EXPECT_EQ(workspace->DM_FocusedProject()->DM_ProjectFileName(), "Blinky.PrjFpg");
+    rackmere::TServerViewPanelForm* projects = ShowProjectsFromTrayMenu();
+    ASSERT_TRUE(projects);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(projects));
+    Save(projects->grab().toImage(), QStringLiteral("task-reopened"));
+}
+
+TEST(HostDesignTaskRun, TheDemoWorkspaceIsCompiledLinkedAndReopened) {
+    qputenv("HOSTDESIGNTASK_FOLDER", testing_support::MakeTempDir(QStringLiteral("task")).toLocal8Bit());
+    // The installation's BSDL library is only read: its JTAG-ID map stays as installed.
+    const QString map = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic/BSDL_FileMap.txt");
+    const QByteArray installed = testing_support::ReadFile(map);
+    const QDateTime written = QFileInfo(map).lastModified();
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDesignTaskChild.DISABLED_TheDemoIsOpenedCompiledAndLinked"), QString());
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDesignTaskChild.DISABLED_TheNextStartReopensTheWorkspace"), QString());
+    qunsetenv("HOSTDESIGNTASK_FOLDER");
+    EXPECT_EQ(testing_support::ReadFile(map), installed);
+    EXPECT_EQ(QFileInfo(map).lastModified(), written);
+}
