@@ -1,0 +1,120 @@
+// Database libraries (".DBLib", kind "DATABASELIB"): a database link whose tables each
+// hold one component per row. Placement, the component browser and scripts reach it
+// through IDatabaseLibDocument and IDataBaseLibCommands; every statement runs on the
+// document's own connection with its values bound.
+#pragma once
+
+#include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+
+namespace atlasdesk {
+
+class TDatabaseLibDocument
+    : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl, IDataBaseLibCommandsImpl> {
+public:
+    static constexpr int32_t cLoadAllRecordsLimit = 10000;
+
+    TDatabaseLibDocument(const InterfacePtr<IServerModule>& AModule, const QString& AFileName,
+                         const QString& AKind);
+
+    bool IsLibrary() const override { return true; }
+    QString SaveWarning() const override;
+    void ResetLibraryDatabase() override;
+    bool CanModifyDatabase() const override;
+    void ReadLinks(const TMemIniFile& Ini) override;
+    void WriteLibraryKeys(TMemIniFile& Ini) const override;
+
+    // Model kinds "PCBLIB", "PCB3DLib" and "SIM".
+    static bool IsModelField(const QString& Kind, const QString& Parameter);
+    static bool ModelKindOfParameter(const QString& Parameter, QString& Kind);
+    // The entry of a multi-valued OrCAD library value: "LIB\SYMBOL" gives LIB.SchLib.
+    void GetOrcadLibraryEntry(const QString& Value, int Entry, QString& LibraryFile,
+                              QString& SymbolName) const;
+    // The path as it is when it is absolute, else in the document's folder.
+    QString ResolveLibraryPath(const QString& Path) const;
+    QString UniqueTableName(const QString& Name) const;
+    // The table part of a statement: after its first "FROM " up to its WHERE, GROUP BY or
+    // ORDER BY.
+    static QString GetFromTables(const QString& Statement);
+
+    // IDatabaseLibDocument
+    void GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex, const QString& AModelType,
+                              QString& AModelPathName, QString& AModelRefName, bool& AOrcadModel) override;
+    void InitialiseExportToDatabase(const QString& ADatabaseFileName) override;
+    void FinaliseExportFromDatabase() override {}
+    void DisposeIfNotShowing() override {}
+    void GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef, QString& LibPath) override;
+    QString ExportNewRecordFromIntLib(const QString& ATableName, const QString& AFieldParameters) override;
+    QString InitialiseExportFromIntLib(const QString& ATableName) override;
+    QString GetConnectionString() override { return ConnectionString; }
+    QString GetCommandString(int32_t ATableIndex, const QString& AFilterText,
+                             const QString& ASQLWhereClause) override;
+    QString GetFilterText(int32_t ATableIndex, const QString& AFilterColumnNames,
+                          const QString& AFilterValue) override;
+    QString GetParametersForComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    int32_t GetTableCount() override { return static_cast<int32_t>(TableLinks.size()); }
+    QString GetFileName() override { return FFileName; }
+    int32_t GetKeyFieldCount(int32_t ATableIndex) override;
+    QString GetKeyField(bool AParameterName, int32_t ATableIndex, int32_t AKeyIndex) override;
+    QString GetLibraryRefFieldName(int32_t ATableIndex, bool& AOrcadLibrary) override;
+    QString GetLibraryPathFieldName(int32_t ATableIndex) override;
+    int32_t GetFieldCount(int32_t ATableIndex) override;
+    QString GetTableNameAt(int32_t AnIndex) override;
+    QString GetFieldNameAt(int32_t ATableIndex, int32_t AFieldIndex) override;
+    int32_t GetTableIndex(const QString& ATableName) override;
+    bool TableEnabled(int32_t AnIndex) override;
+    void* DocumentObject() override { return static_cast<TDatabaseLinkDocument*>(this); }
+    int32_t GetItemCount(const QString& ACommand, QString& AnError) override;
+    bool TableContainsColumn(int32_t ATableIndex, const QString& AColumnName) override;
+    bool IsValidSQLStatementForTable(const QString& ATableName, const QString& AQuery) override;
+    int32_t LoadAllRecordsLimit() override { return cLoadAllRecordsLimit; }
+    QString ValidateSQLQuery(const QString& ASqlQuery) override;
+    QString GetDatafilePath(const QString& AName, const QString& AType, const QString& ATableName,
+                            const QString& AComponentKeys) override;
+    QString GetSchLibPathForComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    QString GetSchLibRefForComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    bool IsParameterDatabaseKey(int32_t ATableIndex, const QString& AParameterName) override;
+    void* ObjectAddress() override { return static_cast<TDatabaseLinkDocument*>(this); }
+    QString GetLibrarySearchPath() override { return LibrarySearchPath; }
+    bool GetSearchSubDirectories() override { return SearchSubDirectories; }
+    char OrcadDelimiter() override { return OrcadMultiValueDelimiter.toLatin1(); }
+    void SetConnectionString(const QString& AConnectionString) override;
+    void ClearDatabaseTypeFields() override { TDatabaseLinkDocument::ClearDatabaseTypeFields(); }
+    void CreateTableInDatabase(const QString& ATableName, const QString& APrimaryKeyColumnName) override;
+    QString GetParameterNameAt(int32_t ATableIndex, int32_t AFieldIndex) override;
+
+    // IDataBaseLibCommands
+    bool HasComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    bool HasDatafileEntity(int32_t ATableIndex, const QString& ADatafileEntityName,
+                           const QString& ADatafileType) override;
+    bool HasModel(int32_t ATableIndex, const QString& AComponentKeys, const QString& AModelName,
+                  const QString& AModelType) override;
+    QString GetCommaDelimitedFieldValues(int32_t ATableIndex, int32_t AFieldIndex) override;
+    void ShowTableBrowser() override {}
+    QString GetWhereClause(int32_t ATableIndex, const QString& AComponentKeys) override;
+    QString GetLeftQuote() override { return LeftQuote; }
+    QString GetRightQuote() override { return RightQuote; }
+    int32_t GetFieldTypeAt(int32_t ATableIndex, int32_t AFieldIndex) override;
+    TDatabaseType GetDatabaseType() override { return DatabaseType(); }
+
+    // The column names of all tables, each table's order kept.
+    const QStringList& UnionColumnNames();
+    QString UnionSelect();
+
+    QString LibrarySearchPath;
+    bool SearchSubDirectories = false;
+    QChar OrcadMultiValueDelimiter = u',';
+
+private:
+    TTableLink* TableAt(int32_t Index) const;
+    TFieldLink* FieldAt(int32_t TableIndex, int32_t FieldIndex) const;
+    // The symbol library file (Path) or the symbol of a component's row; from an OrCAD
+    // library column, its first entry's.
+    QString SymbolOfComponent(int32_t ATableIndex, const QString& AComponentKeys, bool Path);
+    // A second connection that only reads, for statements a caller wrote.
+    std::unique_ptr<TDatabaseConnection> ReadOnlyConnection(QString& Error) const;
+
+    QStringList FUnionColumns;
+    bool FUnionBuilt = false;
+};
+
+} // namespace atlasdesk
