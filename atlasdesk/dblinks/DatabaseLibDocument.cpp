@@ -101,6 +101,15 @@ void TDatabaseLibDocument::WriteLibraryKeys(TMemIniFile& Ini) const {
     Ini.WriteBool(cLibrarySection, QStringLiteral("SearchSubDirectories"), SearchSubDirectories);
 }
 
+void TDatabaseLibDocument::DocumentNameChanged(const QString& OldFileName) {
+    if (!DatabasePathRelative || LibraryDatabasePath.trimmed().isEmpty() || !QFileInfo::exists(OldFileName))
+        return;
+    const QString relative =
+        QString(LibraryDatabasePath.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString absolute = QDir(QFileInfo(OldFileName).absolutePath()).absoluteFilePath(relative);
+    LibraryDatabasePath = QDir(DocumentFolder()).relativeFilePath(absolute);
+}
+
 QString TDatabaseLibDocument::SaveWarning() const {
     QStringList names;
     for (const auto& table : TableLinks) {
@@ -211,6 +220,26 @@ void TDatabaseLibDocument::GetOrcadLibraryEntry(const QString& Value, int Entry,
 void TDatabaseLibDocument::GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef,
                                                   QString& LibPath) {
     GetOrcadLibraryEntry(AParseString, 0, LibPath, LibRef);
+}
+
+void TDatabaseLibDocument::AddLibrarySearchFolder(const QString& Folder) {
+    auto normalised = [](QString Entry) {
+        Entry = Entry.trimmed();
+        if (Entry.size() >= 2 && Entry.startsWith(QLatin1Char('\'')) && Entry.endsWith(QLatin1Char('\'')))
+            Entry = Entry.mid(1, Entry.size() - 2).trimmed();
+        Entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!Entry.endsWith(QLatin1Char('/'))) Entry += QLatin1Char('/');
+        return Entry;
+    };
+    if (LibrarySearchPath.isEmpty()) {
+        LibrarySearchPath = Folder;
+        return;
+    }
+    const QString folder = normalised(Folder);
+    if (folder == QLatin1String("/")) return;
+    for (const QString& entry : LibrarySearchPath.split(QLatin1Char(';')))
+        if (SameDbName(normalised(entry), folder)) return;
+    LibrarySearchPath += QLatin1Char(';') + folder;
 }
 
 QString TDatabaseLibDocument::ResolveLibraryPath(const QString& Path) const {
@@ -505,7 +534,7 @@ bool TDatabaseLibDocument::HasDatafileEntity(int32_t ATableIndex, const QString&
         if (ref.isEmpty()) return false;
         const QString field = QuoteFieldName(ref);
         try {
-            const TSqlRows rows = Connection().Select(
+            const TSqlRows rows = OpenedConnection().Select(
                 {QStringLiteral("Select ") + field + QStringLiteral(" From ") + QuotedTableName(*table) +
                      QStringLiteral(" Where ") + field + QStringLiteral(" = ?"),
                  {ADatafileEntityName}},
@@ -557,7 +586,7 @@ QString TDatabaseLibDocument::GetDatafilePath(const QString& AName, const QStrin
             statement.Text += QuoteFieldName(ref) + QStringLiteral(" = ?");
             statement.Values << AName;
             try {
-                const TSqlRows rows = Connection().Select(statement, 1);
+                const TSqlRows rows = OpenedConnection().Select(statement, 1);
                 const QString candidate = ValueText(rows, path);
                 if (!candidate.isEmpty()) return candidate;
             } catch (const EDatabaseError&) {
@@ -569,7 +598,8 @@ QString TDatabaseLibDocument::GetDatafilePath(const QString& AName, const QStrin
     return QString();
 }
 
-QString TDatabaseLibDocument::SymbolOfComponent(int32_t ATableIndex, const QString& AComponentKeys, bool Path) {
+QString TDatabaseLibDocument::SymbolOfComponent(int32_t ATableIndex, const QString& AComponentKeys,
+                                                bool Path) {
     const TTableLink* table = TableAt(ATableIndex);
     if (!table) return QString();
     bool orcad = false;

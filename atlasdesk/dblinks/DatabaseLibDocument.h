@@ -22,6 +22,8 @@ public:
     bool CanModifyDatabase() const override;
     void ReadLinks(const TMemIniFile& Ini) override;
     void WriteLibraryKeys(TMemIniFile& Ini) const override;
+    // A database path relative to the old folder is made relative to the new one.
+    void DocumentNameChanged(const QString& OldFileName) override;
 
     // Model kinds "PCBLIB", "PCB3DLib" and "SIM".
     static bool IsModelField(const QString& Kind, const QString& Parameter);
@@ -29,6 +31,9 @@ public:
     // The entry of a multi-valued OrCAD library value: "LIB\SYMBOL" gives LIB.SchLib.
     void GetOrcadLibraryEntry(const QString& Value, int Entry, QString& LibraryFile,
                               QString& SymbolName) const;
+    // Adds a folder to the search path unless an entry names it already (letter case, quotes
+    // and a closing separator aside).
+    void AddLibrarySearchFolder(const QString& Folder);
     // The path as it is when it is absolute, else in the document's folder.
     QString ResolveLibraryPath(const QString& Path) const;
     QString UniqueTableName(const QString& Name) const;

@@ -1,16 +1,18 @@
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "atlasdesk/dblinks/Form_DatabaseLookupError.h"
+#include "atlasdesk/dblinks/Form_EditConnection.h"
 #include "atlasdesk/dblinks/MessageLogManager.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
 #include "platform/SecretStore.h"
+#include "platform/SettingsRoot.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -258,8 +260,7 @@ QString TDatabaseLinkDocument::PasswordService() {
 void TDatabaseLinkDocument::ResetLibraryDatabase() {
     DatabasePathRelative = false;
     LibraryDatabaseType = QStringLiteral("Microsoft Access");
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/Examples/Cis/Example database.mdb");
+    const QString path = ProgramFolder() + QStringLiteral("/Examples/Cis/Example database.mdb");
     LibraryDatabasePath = path;
     ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
                        QStringLiteral(";Persist Security Info=False");
@@ -596,6 +597,41 @@ bool TDatabaseLinkDocument::Connect() {
     return FConnection.Connected();
 }
 
+bool TDatabaseLinkDocument::EditConnection(bool HideConnectionTab) {
+    const bool wasOpen = FConnection.Connected();
+    if (wasOpen) Disconnect(true);
+    TConnectionSettings settings{ConnectionString,  LeftQuote,          RightQuote,
+                                 DefaultColumnType, UseTableSchemaName, QuoteTableNames};
+    if (!EditDatabaseConnection(settings, HideConnectionTab)) {
+        if (wasOpen) Connect();
+        return false;
+    }
+    for (const auto& table : TableLinks)
+        table->ExistsInDatabase = false;
+    ConnectionString = settings.ConnectionString;
+    LeftQuote = settings.LeftQuote;
+    RightQuote = settings.RightQuote;
+    DefaultColumnType = settings.ColumnType;
+    UseTableSchemaName = settings.UseTableSchemaName;
+    QuoteTableNames = settings.QuoteTables;
+    if (!wasOpen) {
+        FEditor->Rebuild();
+        return true;
+    }
+    if (!Connect()) {
+        ShowError(QStringLiteral("Failed To Connect"));
+        return false;
+    }
+    FEditor->Rebuild();
+    ValidateLinks(true);
+    return true;
+}
+
+TDatabaseConnection& TDatabaseLinkDocument::OpenedConnection() {
+    if (!FConnection.Connected()) Connect();
+    return FConnection;
+}
+
 bool TDatabaseLinkDocument::Disconnect(bool Quiet) {
     FConnection.Close();
     if (!Quiet) FEditor->UpdateControls();
@@ -660,8 +696,11 @@ void TDatabaseLinkDocument::ValidateLinks(bool Notify) {
             const TFieldLink& link = *table.FieldLinks[j];
             if (link.ColumnExists) continue;
             QStringList visible = table.BrowserVisible.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-            visible.removeIf(
-                [&](const QString& entry) { return entry.startsWith(link.FieldName, Qt::CaseInsensitive); });
+            // Entries are the column's caption, its band index, "=" and its width.
+            const QRegularExpression entryOfColumn(
+                QStringLiteral("^") + QRegularExpression::escape(link.FieldName) + QStringLiteral("\\d*="),
+                QRegularExpression::CaseInsensitiveOption);
+            visible.removeIf([&](const QString& entry) { return entryOfColumn.match(entry).hasMatch(); });
             table.BrowserVisible = visible.join(QLatin1Char('|'));
             table.FieldLinks.erase(table.FieldLinks.begin() + static_cast<std::ptrdiff_t>(j));
             removed = true;
@@ -684,13 +723,15 @@ void TDatabaseLinkDocument::ValidateLinks(bool Notify) {
 
 std::optional<TSqlRows> TDatabaseLinkDocument::FindComponentRecord(const TTableLink& Table,
                                                                    const QString& KeyValue) {
+    // Connected first: the key's quote follows the column's type and the database's dialect.
+    TDatabaseConnection& connection = OpenedConnection();
     const TWhereFill fill = Table.BuildWhereClause(KeyValue);
     // A clause that cannot be filled runs nothing (it would select on " Where " alone).
     if (!fill.Ok || fill.Statement.Text.trimmed().isEmpty()) return std::nullopt;
     try {
-        return FConnection.Select({QStringLiteral("Select * FROM ") + QuotedTableName(Table) +
-                                       QStringLiteral(" Where ") + fill.Statement.Text,
-                                   fill.Statement.Values});
+        return connection.Select({QStringLiteral("Select * FROM ") + QuotedTableName(Table) +
+                                      QStringLiteral(" Where ") + fill.Statement.Text,
+                                  fill.Statement.Values});
     } catch (const EDatabaseError&) {
         return std::nullopt;
     }
@@ -699,6 +740,7 @@ std::optional<TSqlRows> TDatabaseLinkDocument::FindComponentRecord(const TTableL
 bool TDatabaseLinkDocument::MatchComponent(TTableLink& Table, bool ByKeyValues, TMatchContext& Context) {
     if (!Table.Enabled || !Context.Component) return false;
     const TPart& component = *Context.Component;
+    TDatabaseConnection& connection = OpenedConnection();
     const TWhereFill fill =
         ByKeyValues ? Table.BuildWhereClause(component.DesignItemID) : Table.BuildWhereClause(component);
     if (!fill.Ok || fill.Statement.Text.trimmed().isEmpty() || (!ByKeyValues && !fill.ValueUsed))
@@ -712,7 +754,7 @@ bool TDatabaseLinkDocument::MatchComponent(TTableLink& Table, bool ByKeyValues, 
         log->AddLine(Context.LastSql);
     }
     try {
-        const TSqlRows rows = FConnection.Select({select + fill.Statement.Text, fill.Statement.Values});
+        const TSqlRows rows = connection.Select({select + fill.Statement.Text, fill.Statement.Values});
         if (log) log->AddLine(QStringLiteral("Rows Returned: %1").arg(rows.Rows.size()));
         if (rows.Rows.empty()) return false;
         QStringList pairs;
@@ -838,6 +880,10 @@ void TDatabaseLinkDocument::ReceiveNotification(const InterfacePtr<INotification
                     cDocumentModifiedChanged,
                     InterfacePtr<IServerDocument>(static_cast<IServerDocumentImpl*>(this)))));
         }
+        break;
+    case cDocumentNameChanging:
+        if (document.Get() == static_cast<IServerDocument*>(static_cast<IServerDocumentImpl*>(this)))
+            DocumentNameChanged(notification->GetOldFileName());
         break;
     default:
         break;

@@ -198,6 +198,8 @@ public:
     virtual void ResetLibraryDatabase();
     virtual bool CanModifyDatabase() const;
     virtual QString DefaultParameterForColumn(const QString& Column) const { return Column; }
+    // This document's file is being renamed from OldFileName.
+    virtual void DocumentNameChanged(const QString& OldFileName) { (void)OldFileName; }
 
     // Reads and writes the body of the file.
     virtual void ReadLinks(const TMemIniFile& Ini);
@@ -229,9 +231,14 @@ public:
 
     // The connection.
     TDatabaseConnection& Connection() { return FConnection; }
+    // The connection, opened on the current connection string when it is not open.
+    TDatabaseConnection& OpenedConnection();
     bool Connect();
     bool Disconnect(bool Quiet);
     bool Connected() const { return FConnection.Connected(); }
+    // The "Database Connection" dialog on the document's settings; true when the new
+    // settings were taken (and, for a connection that was open, connect).
+    bool EditConnection(bool HideConnectionTab);
     // Marks which tables and columns the database has, and their column types.
     void RefreshFromDatabase();
     void ValidateLinks(bool Notify);
@@ -251,8 +258,10 @@ public:
 
     TDatabaseLinkEditorSeam& Editor() { return *FEditor; }
     void SetEditor(std::unique_ptr<TDatabaseLinkEditorSeam> Editor);
-    // Where a password of the connection string is kept, and the label it carries there.
+    // Where a password of the connection string is kept in the keyring.
     static QString PasswordService();
+    // The connection string with its password from the keyring, when the file kept none.
+    QString ConnectionStringWithPassword() const;
 
     QString Version = QStringLiteral("1.1");
     QString ConnectionString;
@@ -275,9 +284,6 @@ protected:
     void CreateViews() override {}
     LongBool LoadFromFile() override;
     LongBool SaveToFile(const QString& AFormat) override;
-
-    // The connection string with its password from the keyring, when the file kept none.
-    QString ConnectionStringWithPassword() const;
 
 private:
     TDatabaseConnection FConnection;

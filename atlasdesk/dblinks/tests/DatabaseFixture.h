@@ -92,6 +92,7 @@ inline QString PartsLibraryText(const QString& DatabasePath) {
                "Security "
                "Info=False\nLeftQuote=[\nRightQuote=]\nLibraryDatabaseType=\nDatabasePathRelative=0\n"
                "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+               "BrowserOrder_Visible=Part Number0=80|Tolerance0=40|Value0=60\n"
                "[Table2]\nSchemaName=\nTableName=Resistors\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
                "[Table3]\nSchemaName=\nTableName=Releases\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
                "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"

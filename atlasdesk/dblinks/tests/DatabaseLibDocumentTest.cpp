@@ -11,6 +11,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "platform/IniFiles.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeShelvaneModule.h"
@@ -243,9 +244,12 @@ TEST_F(DatabaseLibrary, AFailingStatementAsksWhetherToGoOnAndIsLogged) {
 
 TEST_F(DatabaseLibrary, ALostTableIsDroppedAndSavingWritesTheRest) {
     FLibrary = {};
-    MakeSqliteDatabase(FDatabase, {QStringLiteral("DROP TABLE Releases")});
+    MakeSqliteDatabase(FDatabase, {QStringLiteral("DROP TABLE Releases"),
+                                   QStringLiteral("ALTER TABLE Parts DROP COLUMN Tolerance")});
     FLibrary = OpenLibrary(FPath);
     EXPECT_EQ(Lib().GetTableCount(), 2);
+    EXPECT_FALSE(Lib().TableLinks[0]->FindFieldLink(QStringLiteral("Tolerance")));
+    EXPECT_EQ(Lib().TableLinks[0]->BrowserVisible, QStringLiteral("Part Number0=80|Value0=60"));
     EXPECT_TRUE(Lib().LinksChangedByValidation);
     EXPECT_EQ(Lib().Editor().SetupText, QString::fromLatin1(cDatabaseChangedText));
     ASSERT_TRUE(FLibrary.Interface->DoFileSave(QString()));
@@ -273,6 +277,67 @@ TEST_F(DatabaseLibrary, AFailedOrWrongConnectionKeepsEveryLink) {
     EXPECT_EQ(Lib().GetTableCount(), 3);
     EXPECT_FALSE(Lib().LinksChangedByValidation);
     EXPECT_EQ(Lib().Editor().SetupText, QString::fromLatin1(cNothingValidatedText));
+}
+
+TEST_F(DatabaseLibrary, ModelFieldsOrcadEntriesSearchFoldersAndUniqueNames) {
+    TTableLink* orcad = Lib().AddTableLink(QString(), QStringLiteral("Orcad"));
+    orcad->AddFieldLink(QStringLiteral("Fp"))->ParameterName = QStringLiteral("[Orcad Footprint]");
+    orcad->AddFieldLink(QStringLiteral("Fp3"))->ParameterName = QStringLiteral("[Footprint Ref 3]");
+    orcad->AddFieldLink(QStringLiteral("Path3"))->ParameterName = QStringLiteral("[Footprint Path 3]");
+    const int32_t index = Lib().GetTableCount() - 1;
+    QString path, ref;
+    bool isOrcad = false;
+    Lib().GetModelFieldNamesAt(1, index, QStringLiteral("PCBLIB"), path, ref, isOrcad);
+    EXPECT_EQ(ref, QStringLiteral("Fp"));
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_TRUE(isOrcad);
+    Lib().GetModelFieldNamesAt(3, index, QStringLiteral("PCBLIB"), path, ref, isOrcad);
+    EXPECT_EQ(ref + QLatin1Char('|') + path, QStringLiteral("Fp3|Path3"));
+    EXPECT_FALSE(isOrcad);
+    Lib().GetModelFieldNamesAt(1, 99, QStringLiteral("PCBLIB"), path, ref, isOrcad);
+    EXPECT_TRUE(ref.isEmpty() && path.isEmpty());
+
+    Lib().OrcadMultiValueDelimiter = u';';
+    QString file, symbol;
+    Lib().GetOrcadLibraryEntry(QStringLiteral("LIB1\\RES;LIB2\\RES_ALT"), 0, file, symbol);
+    EXPECT_EQ(file + QLatin1Char('|') + symbol, QStringLiteral("LIB1.SchLib|RES"));
+    Lib().GetOrcadLibraryEntry(QStringLiteral("LIB1\\RES;LIB2\\RES_ALT"), 1, file, symbol);
+    EXPECT_EQ(file + QLatin1Char('|') + symbol, QStringLiteral("LIB2.SchLib|RES_ALT"));
+    Lib().GetOrcadLibraryEntry(QStringLiteral("PLAIN"), 0, file, symbol);
+    EXPECT_EQ(file + QLatin1Char('|') + symbol, QStringLiteral("|PLAIN"));
+    Lib().GetOrcadLibraryEntry(QStringLiteral("PLAIN"), 2, file, symbol);
+    EXPECT_TRUE(file.isEmpty() && symbol.isEmpty());
+
+    Lib().LibrarySearchPath.clear();
+    Lib().AddLibrarySearchFolder(QStringLiteral("/libs/Symbols"));
+    Lib().AddLibrarySearchFolder(QStringLiteral("/LIBS/symbols\\"));
+    Lib().AddLibrarySearchFolder(QStringLiteral(" /libs/Foot prints "));
+    Lib().AddLibrarySearchFolder(QStringLiteral("'/libs/foot prints/'"));
+    Lib().AddLibrarySearchFolder(QStringLiteral("/"));
+    EXPECT_EQ(Lib().LibrarySearchPath, QStringLiteral("/libs/Symbols;/libs/Foot prints/"));
+
+    EXPECT_EQ(Lib().UniqueTableName(QStringLiteral("Other")), QStringLiteral("Other"));
+    Lib().AddTableLink(QString(), QStringLiteral("Parts2"));
+    EXPECT_EQ(Lib().UniqueTableName(QStringLiteral("parts")), QStringLiteral("parts3"));
+}
+
+TEST_F(DatabaseLibrary, ARenamedLibraryKeepsItsRelativeDatabase) {
+    Lib().DatabasePathRelative = true;
+    Lib().LibraryDatabasePath = QStringLiteral("db/Parts.db");
+    const QString moved =
+        testing_support::MakeTempDir(QStringLiteral("moved")) + QStringLiteral("/Parts.DBLib");
+    FLibrary.Interface->SetFileName(moved);
+    Lib().ReceiveNotification(
+        TDocumentNotification::CreateForRename(cDocumentNameChanging, FLibrary.Interface, FPath));
+    EXPECT_EQ(
+        QDir::cleanPath(QDir(QFileInfo(moved).absolutePath()).absoluteFilePath(Lib().LibraryDatabasePath)),
+        QDir::cleanPath(FFolder + QStringLiteral("/db/Parts.db")));
+    // Another document's rename changes nothing here.
+    const QString before = Lib().LibraryDatabasePath;
+    TOpened<TDatabaseLibDocument> other = OpenLibrary(FPath);
+    Lib().ReceiveNotification(
+        TDocumentNotification::CreateForRename(cDocumentNameChanging, other.Interface, FPath));
+    EXPECT_EQ(Lib().LibraryDatabasePath, before);
 }
 
 TEST(DatabaseLinkDocument, TheDatabaseTypeByItsConnectionString) {

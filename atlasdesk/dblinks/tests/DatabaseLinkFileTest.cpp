@@ -5,8 +5,12 @@
 
 #include "atlasdesk/dblinks/MessageLogManager.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/projects/Project.h"
 #include "platform/IniFiles.h"
 #include "platform/SecretStore.h"
+#include "testing/ChildProcess.h"
+#include "testing/PrivateKeyring.h"
 
 using namespace atlasdesk;
 using namespace dblinks_testing;
@@ -223,6 +227,28 @@ TEST(DatabaseLinkFile, APasswordNeverGoesToTheFile) {
     }
 }
 
+// With a keyring of the test's own: the password goes there, the file keeps the rest, and
+// the document read from that file connects with the password again.
+TEST(DatabaseLinkFile, APasswordGoesToTheKeyringAndComesBackFromIt) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QStringLiteral("libsecret-1.so.0"));
+    testing_support::TPrivateKeyring keyring;
+    if (!keyring.Reason.isEmpty()) GTEST_SKIP() << keyring.Reason.toStdString();
+    TDatabaseLinkDocument* document = nullptr;
+    InterfacePtr<IServerDocument> held =
+        ReadLinks(QString::fromLatin1("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]"
+                                      "\nConnectionString=DSN=Parts;UID=me;PWD=s3cret\n"),
+                  document);
+    document->SaveLinksToFile();
+    const QByteArray saved = testing_support::ReadFile(document->GetFileName());
+    EXPECT_FALSE(saved.contains("s3cret")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("ConnectionString=DSN=Parts;UID=me\n")) << saved.toStdString();
+    TDatabaseLinkDocument* again = nullptr;
+    const InterfacePtr<IServerDocument> reread = ReadLinks(QString::fromUtf8(saved), again);
+    EXPECT_EQ(again->ConnectionString, QStringLiteral("DSN=Parts;UID=me"));
+    EXPECT_EQ(again->ConnectionStringWithPassword(), QStringLiteral("DSN=Parts;UID=me;PWD=s3cret"));
+    SecretStore::Clear(TDatabaseLinkDocument::PasswordService(), QStringLiteral("DSN=Parts;UID=me"));
+}
+
 TEST(DatabaseMessages, TheReportOfARun) {
     TMessageLogManager log(true);
     log.AddTitle(QStringLiteral("Queries for Sheet: Main.SchDoc"), u'=');
@@ -259,4 +285,21 @@ TEST(DatabaseMessages, TheReportOfARun) {
     off.AddFailedMatch(QStringLiteral("R1"));
     off.BuildReport(QDateTime::currentDateTime());
     EXPECT_EQ(off.Log(), nullptr);
+}
+
+TEST(DatabaseMessages, TheReportIsSavedBesideTheProjectAndBecomesItsDocument) {
+    TProject project;
+    project.FullPath =
+        testing_support::MakeTempDir(QStringLiteral("project")) + QStringLiteral("/Board.PrjPcb");
+    TMessageLogManager log(true);
+    log.AddFailedMatch(QStringLiteral("R1"));
+    ASSERT_TRUE(log.SaveReport(project));
+    const QString path =
+        QFileInfo(project.FullPath).absolutePath() + QStringLiteral("/Database Messages.txt");
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(path)).remove(QLatin1Char('\r'));
+    EXPECT_TRUE(saved.contains(QStringLiteral("Failed to Match\n---------------\nR1\n")))
+        << saved.toStdString();
+    EXPECT_TRUE(project.FindDocumentByPath(path));
+    TMessageLogManager off(false);
+    EXPECT_FALSE(off.SaveReport(project));
 }
