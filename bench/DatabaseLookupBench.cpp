@@ -101,6 +101,9 @@ double PythonSeconds(const QString& Database, int Rows) {
 }
 
 template <class Lookup> void MeasureLookups(benchmark::State& state, Lookup Run) {
+    // Qt Sql's connection list is made before the application, so that it is still there
+    // when the application, going at exit, closes the connections.
+    QSqlDatabase::connectionNames();
     OffscreenApplication();
     const int rows = static_cast<int>(state.range(0));
     const TFixture& fixture = Fixture(rows);
@@ -142,19 +145,17 @@ void BM_ByKey(benchmark::State& state) {
 
 void BM_ByParameters(benchmark::State& state) {
     // The components, made before the clock starts.
-    static TSourceDocument sheet(nullptr, QStringLiteral("/bench/Main.SchDoc"));
-    static std::map<int, std::vector<std::unique_ptr<TPart>>> parts;
     const int rows = static_cast<int>(state.range(0));
-    auto& list = parts[rows];
-    if (list.empty())
-        for (int i = 0; i < cLookups; ++i) {
-            list.push_back(std::make_unique<TPart>(&sheet, QStringLiteral("R%1").arg(i)));
-            list.back()->AddParameter(QStringLiteral("Part Number"), Key(KeyIndex(i, rows)));
-        }
-    MeasureLookups(state, [&list](TDatabaseLibDocument& Library, int) {
+    TSourceDocument sheet(nullptr, QStringLiteral("/bench/Main.SchDoc"));
+    std::vector<std::unique_ptr<TPart>> parts;
+    for (int i = 0; i < cLookups; ++i) {
+        parts.push_back(std::make_unique<TPart>(&sheet, QStringLiteral("R%1").arg(i)));
+        parts.back()->AddParameter(QStringLiteral("Part Number"), Key(KeyIndex(i, rows)));
+    }
+    MeasureLookups(state, [&parts](TDatabaseLibDocument& Library, int) {
         int found = 0;
         bool stop = false;
-        for (const auto& part : list)
+        for (const auto& part : parts)
             found += Library.FindTableForComponent(*part, stop, nullptr) ? 1 : 0;
         return found;
     });
