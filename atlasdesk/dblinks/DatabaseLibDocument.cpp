@@ -685,6 +685,11 @@ QString TDatabaseLibDocument::GetParametersForComponent(int32_t ATableIndex, con
 // ---------------------------------------------------------------------------------------
 // Exports into the database come with the editor window.
 
+void TDatabaseLibDocument::SupplierLinksUnavailable() const {
+    throw Exception(
+        QStringLiteral("Supplier links cannot be added to \"%1\" in this version.").arg(FFileName));
+}
+
 void TDatabaseLibDocument::InitialiseExportToDatabase(const QString&) {
     ShowError(cExportNotAvailable);
 }

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+#include "rtl/idl/SupplierInterfaces.h"
 
 namespace atlasdesk {
 
-class TDatabaseLibDocument
-    : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl, IDataBaseLibCommandsImpl> {
+class TDatabaseLibDocument : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl,
+                                                       IDataBaseLibCommandsImpl, ISupplierLinkDocumentImpl> {
 public:
     static constexpr int32_t cLoadAllRecordsLimit = 10000;
 
@@ -101,6 +102,39 @@ public:
     int32_t GetFieldTypeAt(int32_t ATableIndex, int32_t AFieldIndex) override;
     TDatabaseType GetDatabaseType() override { return DatabaseType(); }
 
+    // ISupplierLinkDocument: supplier links are written into rows by the library's editor
+    // window; until it is there no state is available and every operation fails.
+    using TRelationships = InterfacePtr<IDragDropSupplierSourceRelationships>;
+    LongBool GetState_AddSupplierLinks(const TRelationships&, LongBool, LongBool, LongBool,
+                                       const QString&) override {
+        return 0;
+    }
+    LongBool GetState_AddSupplierLinksAndParameters(const TRelationships&, LongBool, LongBool, LongBool,
+                                                    const QString&) override {
+        return 0;
+    }
+    LongBool GetState_ImportSupplierSourceRelationships(const TRelationships&, LongBool, LongBool, LongBool,
+                                                        const QString&) override {
+        return 0;
+    }
+    LongBool GetState_AddSupplierParameters(const InterfacePtr<IDragDropParameters>&, LongBool, LongBool,
+                                            LongBool, const QString&) override {
+        return 0;
+    }
+    LongBool GetState_AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>&, LongBool, LongBool,
+                                                LongBool, const QString&) override {
+        return 0;
+    }
+    void AddSupplierLinks(const TRelationships&) override { SupplierLinksUnavailable(); }
+    void AddSupplierLinksAndParameters(const TRelationships&) override { SupplierLinksUnavailable(); }
+    void ImportSupplierSourceRelationships(const TRelationships&) override { SupplierLinksUnavailable(); }
+    void AddSupplierParameters(const InterfacePtr<IDragDropParameters>&) override {
+        SupplierLinksUnavailable();
+    }
+    void AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>&) override {
+        SupplierLinksUnavailable();
+    }
+
     // The column names of all tables, each table's order kept.
     const QStringList& UnionColumnNames();
     QString UnionSelect();
@@ -110,6 +144,7 @@ public:
     QChar OrcadMultiValueDelimiter = u',';
 
 private:
+    [[noreturn]] void SupplierLinksUnavailable() const;
     TTableLink* TableAt(int32_t Index) const;
     TFieldLink* FieldAt(int32_t TableIndex, int32_t FieldIndex) const;
     // The symbol library file (Path) or the symbol of a component's row; from an OrCAD

@@ -154,6 +154,13 @@ TEST_F(DatabaseLibrary, IndexesOutOfRangeGiveNothing) {
     EXPECT_FALSE(Lib().IsParameterDatabaseKey(0, QStringLiteral("part number")));
     EXPECT_EQ(Lib().LoadAllRecordsLimit(), 10000);
     EXPECT_EQ(Lib().GetDatabaseType(), eDatabaseType_Access);
+    // The supplier slots answer an error until the editor writes supplier links.
+    InterfacePtr<ISupplierLinkDocument> suppliers;
+    ASSERT_TRUE(Supports(InterfacePtr<IInterface>(FLibrary.Interface.Get()), suppliers));
+    EXPECT_NE(suppliers->Raw_AddSupplierLinks(nullptr), 0);
+    LongBool state = -1;
+    EXPECT_EQ(suppliers->Raw_GetState_AddSupplierParameters(nullptr, 0, 0, 0, QString(), &state), 0);
+    EXPECT_EQ(state, 0);
 }
 
 // ---------------------------------------------------------------------------------------
