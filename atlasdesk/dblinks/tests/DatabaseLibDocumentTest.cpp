@@ -205,6 +205,16 @@ TEST_F(DatabaseLibrary, ComponentsMatchByParametersAndTheLaterTableWins) {
     EXPECT_EQ(Lib().FindTableForComponent(lacking.Part, stop, nullptr), nullptr);
     Lib().TableLinks[0]->Enabled = false;
     EXPECT_EQ(Lib().FindTableForComponent(both.Part, stop, nullptr), Lib().TableLinks[1].get());
+    // A table without a key field, its where mode off, has no clause and matches nothing.
+    TTableLink* keyless = Lib().AddTableLink(QString(), QStringLiteral("Parts"));
+    keyless->Enabled = true;
+    keyless->AddFieldLink(QStringLiteral("Value"))->ParameterName = QStringLiteral("Value");
+    EXPECT_TRUE(keyless->GetWhereTemplate().isEmpty());
+    TMatchContext context;
+    context.Component = &both.Part;
+    EXPECT_FALSE(Lib().MatchComponent(*keyless, false, context));
+    EXPECT_FALSE(Lib().MatchComponent(*keyless, true, context));
+    EXPECT_TRUE(context.LastSql.isEmpty());
 }
 
 TEST_F(DatabaseLibrary, TheLibraryModuleNamesTheTableOfAComponent) {
