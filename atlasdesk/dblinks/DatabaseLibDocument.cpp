@@ -222,6 +222,59 @@ void TDatabaseLibDocument::GetOrcadLibraryDetails(const QString& AParseString, Q
     GetOrcadLibraryEntry(AParseString, 0, LibPath, LibRef);
 }
 
+void TDatabaseLibDocument::AddColumnPaths(const TTableLink& Table, const QString& Column, TStringList& List) {
+    try {
+        const TSqlRows rows =
+            OpenedConnection().Select({QStringLiteral("SELECT ") + QuoteFieldName(Column) +
+                                           QStringLiteral(" FROM ") + QuotedTableName(Table),
+                                       {}});
+        for (const QVariantList& row : rows.Rows)
+            if (const QString value = row.value(0).toString(); !value.isEmpty())
+                List.Add(ResolveLibraryPath(value));
+    } catch (const EDatabaseError&) {
+        // A table that cannot be read adds nothing; the others still do.
+    }
+}
+
+void TDatabaseLibDocument::GetSymbolLibraryPaths(TStringList& List) {
+    for (const auto& table : TableLinks)
+        if (const QString column = table->GetLibraryPathField(); !column.isEmpty())
+            AddColumnPaths(*table, column, List);
+}
+
+void TDatabaseLibDocument::GetFootprintLibraryPaths(TStringList& List) {
+    for (int32_t t = 0; t < GetTableCount(); ++t)
+        for (int n = 1;; ++n) {
+            QString path, ref;
+            bool orcad = false;
+            GetModelFieldNamesAt(n, t, QStringLiteral("PCBLIB"), path, ref, orcad);
+            if (orcad) continue;
+            if (path.isEmpty() || ref.isEmpty()) break;
+            AddColumnPaths(*TableLinks[t], path, List);
+        }
+}
+
+void TDatabaseLibDocument::GetKeyValues(int32_t ATableIndex, TStringList& List) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return;
+    try {
+        const TSqlRows rows =
+            OpenedConnection().Select({QStringLiteral("SELECT * FROM ") + QuotedTableName(*table), {}});
+        const int count = GetKeyFieldCount(ATableIndex);
+        for (const QVariantList& row : rows.Rows) {
+            QStringList values;
+            for (int n = 1; n <= count; ++n) {
+                const int column = rows.ColumnIndex(table->GetWherePlaceholder(n, false));
+                values << (column < 0 ? QString() : row[column].toString());
+            }
+            if (const QString key = values.join(QString::fromLatin1(cKeySeparator)); !key.isEmpty())
+                List.Add(key);
+        }
+    } catch (const EDatabaseError&) {
+        // A table that cannot be read gives no keys.
+    }
+}
+
 void TDatabaseLibDocument::AddLibrarySearchFolder(const QString& Folder) {
     auto normalised = [](QString Entry) {
         Entry = Entry.trimmed();

@@ -7,6 +7,8 @@
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 #include "rtl/idl/SupplierInterfaces.h"
 
+class TStringList;
+
 namespace atlasdesk {
 
 class TDatabaseLibDocument : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl,
@@ -32,6 +34,13 @@ public:
     // The entry of a multi-valued OrCAD library value: "LIB\SYMBOL" gives LIB.SchLib.
     void GetOrcadLibraryEntry(const QString& Value, int Entry, QString& LibraryFile,
                               QString& SymbolName) const;
+    // The symbol library files of every table's Library Path column, and the footprint
+    // library files of its footprint path columns, resolved against the document; tables
+    // whose statement fails are left out.
+    void GetSymbolLibraryPaths(TStringList& List);
+    void GetFootprintLibraryPaths(TStringList& List);
+    // Every row's key values (the table's placeholders as columns) joined by "[[/\\]]".
+    void GetKeyValues(int32_t ATableIndex, TStringList& List);
     // Adds a folder to the search path unless an entry names it already (letter case, quotes
     // and a closing separator aside).
     void AddLibrarySearchFolder(const QString& Folder);
@@ -145,6 +154,8 @@ public:
 
 private:
     [[noreturn]] void SupplierLinksUnavailable() const;
+    // The non-empty values of one column of a table, each resolved against the document.
+    void AddColumnPaths(const TTableLink& Table, const QString& Column, TStringList& List);
     TTableLink* TableAt(int32_t Index) const;
     TFieldLink* FieldAt(int32_t TableIndex, int32_t FieldIndex) const;
     // The symbol library file (Path) or the symbol of a component's row; from an OrCAD

@@ -11,6 +11,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "platform/IniFiles.h"
+#include "platform/StringList.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DialogAnswers.h"
@@ -336,6 +337,28 @@ TEST_F(DatabaseLibrary, ModelFieldsOrcadEntriesSearchFoldersAndUniqueNames) {
     EXPECT_EQ(Lib().UniqueTableName(QStringLiteral("Other")), QStringLiteral("Other"));
     Lib().AddTableLink(QString(), QStringLiteral("Parts2"));
     EXPECT_EQ(Lib().UniqueTableName(QStringLiteral("parts")), QStringLiteral("parts3"));
+}
+
+TEST_F(DatabaseLibrary, LibraryFilesAndKeysOfEveryRow) {
+    TStringList symbols;
+    symbols.SetSorted(true);
+    symbols.SetDuplicates(dupIgnore);
+    Lib().GetSymbolLibraryPaths(symbols);
+    EXPECT_EQ(symbols.Text(), FFolder + QStringLiteral("/Other.SchLib\n") + FFolder +
+                                  QStringLiteral("/Resistors.SchLib\n") + FFolder +
+                                  QStringLiteral("/X.SchLib\n"));
+    TStringList keys;
+    keys.SetSorted(true);
+    Lib().GetKeyValues(1, keys);
+    EXPECT_EQ(keys.Text(), QStringLiteral("10\n20\n"));
+    Lib().TableLinks[1]->SetUserWhere(true);
+    Lib().TableLinks[1]->SetWhereText(QStringLiteral("[ID] = {ID} AND [Value] = '{Value}'"));
+    TStringList pairs;
+    Lib().GetKeyValues(1, pairs);
+    EXPECT_EQ(pairs.Text(), QStringLiteral("10[[/\\]]10R\n20[[/\\]]20R\n"));
+    TStringList none;
+    Lib().GetKeyValues(7, none);
+    EXPECT_EQ(none.Count(), 0);
 }
 
 TEST_F(DatabaseLibrary, ARenamedLibraryKeepsItsRelativeDatabase) {
