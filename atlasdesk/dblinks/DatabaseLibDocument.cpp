@@ -101,6 +101,18 @@ void TDatabaseLibDocument::WriteLibraryKeys(TMemIniFile& Ini) const {
     Ini.WriteBool(cLibrarySection, QStringLiteral("SearchSubDirectories"), SearchSubDirectories);
 }
 
+void TDatabaseLibDocument::CollectParameterNames() {
+    TDatabaseLinkDocument::CollectParameterNames();
+    for (const char* name :
+         {"[Library Ref]", "[Library Path]", "[Description]", "[Footprint Ref]", "[Footprint Path]",
+          "[Orcad Footprint]", "[Orcad Library]", "[PCB3D Ref]", "[PCB3D Path]", "[Sim Model Name]",
+          "[Sim File]", "[Sim Kind]", "[Sim SubKind]", "[Sim Spice Prefix]", "[Sim Excluded Parts]",
+          "[Sim Netlist]", "[Sim Description]", "[Sim Port Map]", "[Sim Parameters]"}) {
+        ParameterNamesWithNone.Add(QLatin1String(name));
+        ParameterNamesWithChoose.Add(QLatin1String(name));
+    }
+}
+
 void TDatabaseLibDocument::DocumentNameChanged(const QString& OldFileName) {
     if (!DatabasePathRelative || LibraryDatabasePath.trimmed().isEmpty() || !QFileInfo::exists(OldFileName))
         return;

@@ -25,6 +25,8 @@ public:
     bool CanModifyDatabase() const override;
     void ReadLinks(const TMemIniFile& Ini) override;
     void WriteLibraryKeys(TMemIniFile& Ini) const override;
+    // The project's names and the library's system names.
+    void CollectParameterNames() override;
     // A database path relative to the old folder is made relative to the new one.
     void DocumentNameChanged(const QString& OldFileName) override;
 

@@ -7,8 +7,10 @@
 #include "atlasdesk/dblinks/Form_DatabaseLookupError.h"
 #include "atlasdesk/dblinks/Form_EditConnection.h"
 #include "atlasdesk/dblinks/MessageLogManager.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/Project.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
 #include "platform/SecretStore.h"
@@ -236,7 +238,46 @@ TDatabaseLinkDocument::TDatabaseLinkDocument(const InterfacePtr<IServerModule>& 
                                              const QString& AFileName, const QString& AKind)
     : TInterfacedExtends(AModule, AKind, AFileName)
     , FEditor(std::make_unique<TDatabaseLinkEditorSeam>()) {
+    for (TStringList* names : {&ParameterNamesWithNone, &ParameterNamesWithChoose}) {
+        names->SetSorted(true);
+        names->SetDuplicates(dupIgnore);
+    }
     ResetLibraryDatabase();
+}
+
+TProject* TDatabaseLinkDocument::GetProject() const {
+    for (TProject* project : ProjectsInWorkspace())
+        if (project->GetFullPath() != cFreeDocumentsPath && project->FindDocumentByPath(FFileName))
+            return project;
+    return nullptr;
+}
+
+void TDatabaseLinkDocument::CollectParameterNames() {
+    ParameterNamesWithNone.Clear();
+    ParameterNamesWithChoose.Clear();
+    auto addParameters = [this](TConnective& Object) {
+        for (int32_t i = 0, n = Object.ParameterCount(); i < n; ++i)
+            if (const TParameter* parameter = Object.Parameter(i)) {
+                ParameterNamesWithNone.Add(parameter->Name);
+                ParameterNamesWithChoose.Add(parameter->Name);
+            }
+    };
+    if (TProject* project = GetProject())
+        for (TSourceDocument* document : project->LogicalDocuments()) {
+            const QString kind = document->GetDocumentKind();
+            if (!SameDbName(kind, QStringLiteral("SCH")) && !SameDbName(kind, QStringLiteral("SCHLIB")))
+                continue;
+            for (TConnectiveList* list : {&document->Parts, &document->Components})
+                for (int32_t i = 0; i < list->GetCount(); ++i) {
+                    auto* part = static_cast<TPart*>(list->GetItem(i));
+                    addParameters(*part);
+                    if (auto* full = dynamic_cast<TFullComponent*>(part))
+                        for (int32_t j = 0; j < full->SubParts.GetCount(); ++j)
+                            addParameters(*static_cast<TPart*>(full->SubParts.GetItem(j)));
+                }
+        }
+    ParameterNamesWithNone.Add(QStringLiteral("[None]"));
+    ParameterNamesWithChoose.Add(QStringLiteral("<Choose Parameter>"));
 }
 
 TDatabaseLinkDocument::~TDatabaseLinkDocument() {
@@ -880,6 +921,10 @@ void TDatabaseLinkDocument::ReceiveNotification(const InterfacePtr<INotification
                     cDocumentModifiedChanged,
                     InterfacePtr<IServerDocument>(static_cast<IServerDocumentImpl*>(this)))));
         }
+        break;
+    case cDocumentCompiled:
+        CollectParameterNames();
+        FEditor->SetParameterChoices(ParameterNamesWithNone, ParameterNamesWithChoose);
         break;
     case cDocumentNameChanging:
         if (document.Get() == static_cast<IServerDocument*>(static_cast<IServerDocumentImpl*>(this)))

@@ -13,6 +13,7 @@
 
 #include "atlasdesk/dblinks/DatabaseConnection.h"
 #include "atlasdesk/dblinks/WhereClause.h"
+#include "platform/StringList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
@@ -23,6 +24,7 @@ namespace atlasdesk {
 class TDatabaseLinkDocument;
 class TMessageLogManager;
 class TPart;
+class TProject;
 class TTableLink;
 
 // Table, column and parameter names compare ignoring case.
@@ -128,6 +130,11 @@ public:
         (void)ViewMode;
     }
     virtual QString FocusedTable() const { return QString(); }
+    // The choices of the parameter columns, after a compile of the document's project.
+    virtual void SetParameterChoices(const TStringList& WithNone, const TStringList& WithChoose) {
+        (void)WithNone;
+        (void)WithChoose;
+    }
     virtual void UpdateControls() {}
 
     QString SetupText;
@@ -198,6 +205,11 @@ public:
     virtual void ResetLibraryDatabase();
     virtual bool CanModifyDatabase() const;
     virtual QString DefaultParameterForColumn(const QString& Column) const { return Column; }
+    // The parameter names of the project's schematic sheets and libraries, with "[None]" and
+    // with "<Choose Parameter>".
+    virtual void CollectParameterNames();
+    // The open project that holds this document's file (never the free documents).
+    TProject* GetProject() const;
     // This document's file is being renamed from OldFileName.
     virtual void DocumentNameChanged(const QString& OldFileName) { (void)OldFileName; }
 
@@ -279,6 +291,7 @@ public:
     bool LinksChangedByValidation = false;
     bool ConnectionFailedAtLoad = false;
     std::vector<std::unique_ptr<TTableLink>> TableLinks;
+    TStringList ParameterNamesWithNone, ParameterNamesWithChoose;
 
 protected:
     void CreateViews() override {}

@@ -10,12 +10,14 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/Project.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeShelvaneModule.h"
+#include "testing/ModelTestEnvironment.h"
 
 using namespace atlasdesk;
 using namespace dblinks_testing;
@@ -359,6 +361,34 @@ TEST_F(DatabaseLibrary, LibraryFilesAndKeysOfEveryRow) {
     TStringList none;
     Lib().GetKeyValues(7, none);
     EXPECT_EQ(none.Count(), 0);
+}
+
+// After a compile of its project the library offers the parameter names of the project's
+// sheets, its own system names, and "[None]" or "<Choose Parameter>".
+TEST_F(DatabaseLibrary, ACompiledProjectGivesTheParameterChoices) {
+    testing_support::TModelTestEnvironment env;
+    env.Client->DocumentKinds[QStringLiteral("SCHDOC")] = QStringLiteral("SCH");
+    env.Client->DocumentKinds[QStringLiteral("DBLIB")] = QStringLiteral("DATABASELIB");
+    TProject project;
+    project.FullPath = FFolder + QStringLiteral("/Board.PrjPcb");
+    OpenProjectInWorkspace(&project);
+    TSourceDocument* sheet = project.AddSourceDocument(FFolder + QStringLiteral("/Board.SchDoc"));
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(project.AddSourceDocument(FPath));
+    auto* part = new TPart(sheet, QStringLiteral("R1"));
+    part->AddParameter(QStringLiteral("Tolerance"), QStringLiteral("1%"));
+    part->AddParameter(QStringLiteral("Value"), QStringLiteral("1k"));
+    sheet->Parts.Add(part);
+    EXPECT_EQ(Lib().GetProject(), &project);
+    Lib().ReceiveNotification(
+        InterfacePtr<INotification>(new TDocumentNotification(cDocumentCompiled, FLibrary.Interface)));
+    EXPECT_TRUE(Lib().ParameterNamesWithNone.IndexOf(QStringLiteral("Tolerance")) >= 0);
+    EXPECT_TRUE(Lib().ParameterNamesWithNone.IndexOf(QStringLiteral("[None]")) >= 0);
+    EXPECT_TRUE(Lib().ParameterNamesWithNone.IndexOf(QStringLiteral("[Library Ref]")) >= 0);
+    EXPECT_TRUE(Lib().ParameterNamesWithChoose.IndexOf(QStringLiteral("<Choose Parameter>")) >= 0);
+    EXPECT_LT(Lib().ParameterNamesWithChoose.IndexOf(QStringLiteral("[None]")), 0);
+    CloseProjectInWorkspace(&project);
+    EXPECT_EQ(Lib().GetProject(), nullptr);
 }
 
 TEST_F(DatabaseLibrary, ARenamedLibraryKeepsItsRelativeDatabase) {
