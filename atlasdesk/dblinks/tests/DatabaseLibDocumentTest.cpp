@@ -391,6 +391,27 @@ TEST_F(DatabaseLibrary, ACompiledProjectGivesTheParameterChoices) {
     EXPECT_EQ(Lib().GetProject(), nullptr);
 }
 
+TEST_F(DatabaseLibrary, EditingTheConnectionReconnectsOrSaysItFailed) {
+    {
+        testing_support::DialogAnswers cancel(mrCancel);
+        EXPECT_FALSE(Lib().EditConnection(false));
+        EXPECT_TRUE(Lib().Connected()) << "Cancel reconnects";
+    }
+    {
+        testing_support::DialogAnswers ok(mrOk);
+        EXPECT_TRUE(Lib().EditConnection(false));
+        EXPECT_TRUE(Lib().Connected());
+        ASSERT_EQ(ok.Asked.size(), 1u);
+        EXPECT_EQ(ok.Asked[0].Caption, QStringLiteral("Database Connection"));
+    }
+    QFile::rename(FDatabase, FDatabase + QStringLiteral(".moved"));
+    testing_support::DialogAnswers ok(mrOk);
+    EXPECT_FALSE(Lib().EditConnection(false));
+    ASSERT_EQ(ok.Asked.size(), 2u);
+    EXPECT_EQ(ok.Asked[1].Msg, QStringLiteral("Failed To Connect"));
+    EXPECT_EQ(Lib().GetTableCount(), 3) << "a failed connection removes no link";
+}
+
 TEST_F(DatabaseLibrary, ARenamedLibraryKeepsItsRelativeDatabase) {
     Lib().DatabasePathRelative = true;
     Lib().LibraryDatabasePath = QStringLiteral("db/Parts.db");
