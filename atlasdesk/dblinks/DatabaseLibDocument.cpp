@@ -116,10 +116,8 @@ void TDatabaseLibDocument::CollectParameterNames() {
 void TDatabaseLibDocument::DocumentNameChanged(const QString& OldFileName) {
     if (!DatabasePathRelative || LibraryDatabasePath.trimmed().isEmpty() || !QFileInfo::exists(OldFileName))
         return;
-    const QString relative =
-        QString(LibraryDatabasePath.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString absolute = QDir(QFileInfo(OldFileName).absolutePath()).absoluteFilePath(relative);
-    LibraryDatabasePath = QDir(DocumentFolder()).relativeFilePath(absolute);
+    LibraryDatabasePath =
+        RebasedPath(LibraryDatabasePath, QFileInfo(OldFileName).absolutePath(), DocumentFolder());
 }
 
 QString TDatabaseLibDocument::SaveWarning() const {

@@ -45,7 +45,7 @@ public:
     void GetKeyValues(int32_t ATableIndex, TStringList& List);
     // Adds a folder to the search path unless an entry names it already (letter case, quotes
     // and a closing separator aside).
-    void AddLibrarySearchFolder(const QString& Folder);
+    void AddLibrarySearchFolder(const QString& Folder) override;
     // The path as it is when it is absolute, else in the document's folder.
     QString ResolveLibraryPath(const QString& Path) const;
     QString UniqueTableName(const QString& Name) const;

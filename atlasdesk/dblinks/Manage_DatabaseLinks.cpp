@@ -586,31 +586,66 @@ QString TDatabaseLinkDocument::ConnectionStringWithPassword() const {
     return rest + QLatin1Char(';') + *stored;
 }
 
+void TDatabaseLinkDocument::Reconnect() {
+    try {
+        Disconnect(true);
+        FEditor->Rebuild();
+        if (Connect()) {
+            if (!LastFocusedTable.isEmpty()) FEditor->RestoreFocus(LastFocusedTable, ViewMode);
+            FEditor->Rebuild();
+        } else {
+            ConnectionFailedAtLoad = true;
+            FEditor->ShowSetupText(FConnection.LastError());
+        }
+    } catch (...) {
+        // A connection that fails leaves the document open with the reason shown.
+        ConnectionFailedAtLoad = true;
+    }
+}
+
 LongBool TDatabaseLinkDocument::LoadFromFile() {
     TableLinks.clear();
     LinksChangedByValidation = false;
     ConnectionFailedAtLoad = false;
     if (QFileInfo::exists(FFileName)) {
         LoadLinksFromFile();
-        try {
-            Disconnect(true);
-            FEditor->Rebuild();
-            if (Connect()) {
-                if (!LastFocusedTable.isEmpty()) FEditor->RestoreFocus(LastFocusedTable, ViewMode);
-                FEditor->Rebuild();
-            } else {
-                ConnectionFailedAtLoad = true;
-                FEditor->ShowSetupText(FConnection.LastError());
-            }
-        } catch (...) {
-            // A connection that fails leaves the document open with the reason shown.
-            ConnectionFailedAtLoad = true;
-        }
+        Reconnect();
     } else {
         ApplyDefaultQuotes();
     }
     ValidateLinks(false);
     return -1;
+}
+
+void TDatabaseLinkDocument::SetUpNewDocument(const QString& FileName, const QString& Folder) {
+    AddLibrarySearchFolder(Folder);
+    SetFileName(FileName);
+    ConnectionFailedAtLoad = false;
+    Reconnect();
+    ValidateLinks(false);
+    SetModified(-1);
+}
+
+void TDatabaseLinkDocument::CopySettings(const TDatabaseLinkDocument& Source, TDatabaseLinkDocument& Target) {
+    Target.ConnectionString = Source.ConnectionString;
+    Target.LeftQuote = Source.LeftQuote;
+    Target.RightQuote = Source.RightQuote;
+    Target.QuoteTableNames = Source.QuoteTableNames;
+    Target.UseTableSchemaName = Source.UseTableSchemaName;
+    Target.AddMode = Source.AddMode;
+    Target.RemoveMode = Source.RemoveMode;
+    Target.UpdateMode = Source.UpdateMode;
+    Target.DatabasePathRelative = Source.DatabasePathRelative;
+    Target.LibraryDatabaseType = Source.LibraryDatabaseType;
+    Target.LibraryDatabasePath = Source.LibraryDatabasePath;
+    if (Source.DatabasePathRelative && !Source.LibraryDatabasePath.trimmed().isEmpty())
+        Target.LibraryDatabasePath =
+            RebasedPath(Source.LibraryDatabasePath, Source.DocumentFolder(), Target.DocumentFolder());
+}
+
+QString RebasedPath(const QString& Path, const QString& FromFolder, const QString& ToFolder) {
+    const QString relative = QString(Path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir(ToFolder).relativeFilePath(QDir(FromFolder).absoluteFilePath(relative));
 }
 
 LongBool TDatabaseLinkDocument::SaveToFile(const QString&) {

@@ -116,6 +116,8 @@ public:
 // The document's database, as its connection string names it (TDatabaseType of the
 // workspace's types).
 TDatabaseType DatabaseTypeOfConnectionString(const QString& ConnectionString);
+// A path relative to FromFolder made relative to ToFolder ("\\" read as "/").
+QString RebasedPath(const QString& Path, const QString& FromFolder, const QString& ToFolder);
 
 // What the document asks of its editor window. The document works without one: this base
 // keeps the setup panel's text for whoever shows it later.
@@ -241,6 +243,14 @@ public:
     TTableLink* AddTableLink(const QString& Schema, const QString& Table);
     void DisableAllTables();
 
+    // A document a converter makes: named, connected and refreshed as after loading, and
+    // modified; a library also searches the folder for its libraries.
+    void SetUpNewDocument(const QString& FileName, const QString& Folder);
+    virtual void AddLibrarySearchFolder(const QString& Folder) { (void)Folder; }
+    // The connection settings of Source given to Target; a relative database path is made
+    // relative to Target's folder.
+    static void CopySettings(const TDatabaseLinkDocument& Source, TDatabaseLinkDocument& Target);
+
     // The connection.
     TDatabaseConnection& Connection() { return FConnection; }
     // The connection, opened on the current connection string when it is not open.
@@ -274,6 +284,9 @@ public:
     static QString PasswordService();
     // The connection string with its password from the keyring, when the file kept none.
     QString ConnectionStringWithPassword() const;
+    // Disconnects, connects again and lets the editor rebuild; a failure is shown in the
+    // setup panel and marks the connection as failed.
+    void Reconnect();
 
     QString Version = QStringLiteral("1.1");
     QString ConnectionString;

@@ -412,6 +412,25 @@ TEST_F(DatabaseLibrary, EditingTheConnectionReconnectsOrSaysItFailed) {
     EXPECT_EQ(Lib().GetTableCount(), 3) << "a failed connection removes no link";
 }
 
+TEST_F(DatabaseLibrary, ANewLibraryTakesTheSettingsAndIsSetUpAsIfLoaded) {
+    Lib().DatabasePathRelative = true;
+    Lib().LibraryDatabasePath = QStringLiteral("Parts.db");
+    const QString other = testing_support::MakeTempDir(QStringLiteral("converted"));
+    TOpened<TDatabaseLibDocument> made = OpenLibrary(other + QStringLiteral("/New.DBLib"));
+    ASSERT_TRUE(made.Document);
+    EXPECT_FALSE(made.Document->Connected());
+    made.Document->TableLinks.push_back(Lib().TableLinks[0]->CloneTableLink(made.Document));
+    TDatabaseLinkDocument::CopySettings(Lib(), *made.Document);
+    EXPECT_EQ(QDir::cleanPath(QDir(other).absoluteFilePath(made.Document->LibraryDatabasePath)), FDatabase);
+    made.Document->SetUpNewDocument(other + QStringLiteral("/Converted.DBLib"),
+                                    QStringLiteral("/libs/Symbols"));
+    EXPECT_TRUE(made.Document->Connected());
+    EXPECT_NE(made.Interface->GetModified(), 0);
+    EXPECT_EQ(made.Interface->GetFileName(), other + QStringLiteral("/Converted.DBLib"));
+    EXPECT_EQ(made.Document->LibrarySearchPath, QStringLiteral("/libs/Symbols"));
+    EXPECT_TRUE(made.Document->HasComponent(0, QStringLiteral("R1K")));
+}
+
 TEST_F(DatabaseLibrary, ARenamedLibraryKeepsItsRelativeDatabase) {
     Lib().DatabasePathRelative = true;
     Lib().LibraryDatabasePath = QStringLiteral("db/Parts.db");
