@@ -134,6 +134,9 @@ TEST_F(DatabaseLibrary, SelectsFiltersAndCounts) {
         Lib().IsValidSQLStatementForTable(QStringLiteral("parts"), QStringLiteral("SELECT * FROM PartsOld")));
 
     EXPECT_EQ(Lib().GetCommaDelimitedFieldValues(0, 1), QStringLiteral("\"10k\",\"1k\",\"none\",\"odd\""));
+    // A double quote inside a value is doubled.
+    EXPECT_EQ(Lib().GetCommaDelimitedFieldValues(0, 0),
+              QStringLiteral("\"10K\",\"O'Brien\",\"R1K\",\"a]b\"\"c`d\""));
     EXPECT_TRUE(Lib().GetCommaDelimitedFieldValues(5, 0).isEmpty());
 }
 
