@@ -8,6 +8,7 @@
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/comparator/Form_UnmatchedObjects.h"
+#include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
@@ -224,10 +225,12 @@ TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QS
     }
     // A navigation document shows scenes and pages inside the host.
     if (Is(Kind, "PICKATASK")) return TServerDocument::Make<TWizardDocument>(self, FileName, Kind);
-    // Kinds whose documents this module does not make (yet): output jobs, database links
-    // and libraries, the free documents (the workspace's own project).
-    for (const char* none :
-         {"OUTPUTJOB", "FREEDOCSPROJECT", "DATABASELINK", "DATABASELIB", "SVNDATABASELIB", "INTLIBRARY"})
+    // Database links and libraries: each document holds its own connection.
+    if (Is(Kind, "DATABASELINK")) return TServerDocument::Make<TDatabaseLinkDocument>(self, FileName, Kind);
+    if (Is(Kind, "DATABASELIB")) return TServerDocument::Make<TDatabaseLibDocument>(self, FileName, Kind);
+    // Kinds whose documents this module does not make (yet): output jobs, SVN database
+    // libraries, the free documents (the workspace's own project).
+    for (const char* none : {"OUTPUTJOB", "FREEDOCSPROJECT", "SVNDATABASELIB", "INTLIBRARY"})
         if (Is(Kind, none)) return nullptr;
     const int32_t kind = DocumentKindToObjectId(Kind);
     if (!IsProjectObjectId(kind)) return TServerModule::DoCreateDocumentShowOrHide(Kind, FileName, Show);
@@ -253,6 +256,12 @@ void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotificatio
     InterfacePtr<IViewNotification> view;
     if (Supports(ANotification, view) && view->GetCode() == cApplicationShutdownStarted) KeepLastWorkspace();
     if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->HandleNotification(ANotification);
+    // Every database link document hears every notification.
+    for (int32_t i = GetDocumentCount() - 1; i >= 0; --i) {
+        InterfacePtr<IDatabaseLinkCommands> links;
+        if (Supports(InterfacePtr<IInterface>(GetDocuments(i).Get()), links))
+            links->ReceiveNotification(ANotification);
+    }
 }
 
 void TAtlasdeskServerModule::ApplicationIdle() {

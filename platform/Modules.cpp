@@ -3,6 +3,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <strings.h>
 
 #include <QFileInfo>
 
@@ -25,17 +26,19 @@ namespace {
 // The full path of a loaded module whose file name (without folder) is `name`, compared
 // without regard to case since module names are given in whatever case callers spell them.
 QString FindLoadedModule(const QString& name) {
+    // Asked on every lookup of an optional module: the names are compared in place, so a
+    // process with a hundred libraries loaded allocates nothing for the ones that differ.
     struct Search {
-        QString name;
+        QByteArray name;
         QString found;
-    } search{name, {}};
+    } search{name.toLocal8Bit(), {}};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
             auto* s = static_cast<Search*>(data);
             if (!info->dlpi_name || !*info->dlpi_name) return 0;
-            const QString path = QString::fromLocal8Bit(info->dlpi_name);
-            if (path.section(u'/', -1).compare(s->name, Qt::CaseInsensitive) != 0) return 0;
-            s->found = path;
+            const char* slash = std::strrchr(info->dlpi_name, '/');
+            if (strcasecmp(slash ? slash + 1 : info->dlpi_name, s->name.constData()) != 0) return 0;
+            s->found = QString::fromLocal8Bit(info->dlpi_name);
             return 1;
         },
         &search);

@@ -2,7 +2,7 @@
 // preferences that a test sets, one per line "ParameterName|ImportName|Visible|Exclude|
 // Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences; and its four
 // library managers over data set through FakeShelvane_SetLibraryData, one record a line:
-//   component|Library|LibReference|FoundIn|FootprintModel|FootprintDatafile
+//   component|Library|LibReference|FoundIn|FootprintModel|FootprintDatafile|DatabaseTable
 //   sheet|SheetFileName|FullPath
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
@@ -205,6 +205,7 @@ public:
             if (Same(c.value(1), ALibraryIdentifier) &&
                 (AItemName.isEmpty() || Same(c.value(2), AItemName))) {
                 ALibraryPath = c.value(3);
+                ATableName = c.value(6);
                 return true;
             }
         ALibraryPath.clear();

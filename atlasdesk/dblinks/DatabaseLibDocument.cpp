@@ -1,0 +1,772 @@
+#include "atlasdesk/dblinks/DatabaseLibDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/IniFiles.h"
+#include "platform/StringList.h"
+#include "rtl/binding/Rt_Dialogs.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cLibrarySection = QString::fromLatin1(cDatabaseLinksSection);
+const QString cExportNotAvailable =
+    QStringLiteral("Exporting into the database is not available in this version.");
+
+// The simulation fields and the names their values take in a placement string.
+struct TSimulationField {
+    const char* Parameter;
+    const char* Name;
+};
+constexpr TSimulationField cSimulationFields[] = {
+    {"[Sim File]", "Simulation File"},
+    {"[Sim Kind]", "Simulation Kind"},
+    {"[Sim SubKind]", "Simulation SubKind"},
+    {"[Sim Spice Prefix]", "Simulation SpicePrefix"},
+    {"[Sim Excluded Parts]", "Simulation ExcludedParts"},
+    {"[Sim Netlist]", "Simulation Netlist"},
+    {"[Sim Description]", "Simulation Description"},
+    {"[Sim Model Name]", "Simulation ModelName"},
+    {"[Sim Port Map]", "Simulation PortMap"},
+    {"[Sim Parameters]", "Simulation Parameters"},
+};
+
+const TSimulationField* SimulationField(const QString& Parameter) {
+    for (const TSimulationField& field : cSimulationFields)
+        if (SameDbName(Parameter, QLatin1String(field.Parameter))) return &field;
+    return nullptr;
+}
+
+// The model number of a reference or path name ("[Footprint Ref]" 1, "[Footprint Ref 2]"
+// 2); 0 when the name is not of that prefix.
+int ModelNumber(const QString& Parameter, const QString& Prefix) {
+    if (!Parameter.startsWith(Prefix, Qt::CaseInsensitive) || !Parameter.endsWith(QLatin1Char(']'))) return 0;
+    const QString number = Parameter.mid(Prefix.size(), Parameter.size() - Prefix.size() - 1).trimmed();
+    if (number.isEmpty()) return 1;
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QString StarsToPercent(const QString& Text) {
+    return QString(Text).replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
+QString ValueText(const TSqlRows& Rows, const QString& Column, bool* IsNull = nullptr) {
+    const int index = Rows.ColumnIndex(Column);
+    const bool null = index < 0 || Rows.Rows.empty() || Rows.Rows.front()[index].isNull();
+    if (IsNull) *IsNull = null;
+    return null ? QString() : Rows.Rows.front()[index].toString();
+}
+
+} // namespace
+
+TDatabaseLibDocument::TDatabaseLibDocument(const InterfacePtr<IServerModule>& AModule,
+                                           const QString& AFileName, const QString& AKind)
+    : TInterfacedExtends(AModule, AFileName, AKind) {
+    LeftQuote = QStringLiteral("[");
+    RightQuote = QStringLiteral("]");
+    ResetLibraryDatabase();
+}
+
+void TDatabaseLibDocument::ResetLibraryDatabase() {
+    DatabasePathRelative = false;
+    LibraryDatabaseType = QStringLiteral("Microsoft Access");
+    LibraryDatabasePath.clear();
+    ConnectionString.clear();
+}
+
+bool TDatabaseLibDocument::CanModifyDatabase() const {
+    return SameDbName(LibraryDatabaseType, QStringLiteral("Microsoft Access")) ||
+           SameDbName(LibraryDatabaseType, QStringLiteral("SQLite"));
+}
+
+void TDatabaseLibDocument::ReadLinks(const TMemIniFile& Ini) {
+    TDatabaseLinkDocument::ReadLinks(Ini);
+    LibrarySearchPath = Ini.ReadString(cLibrarySection, QStringLiteral("LibrarySearchPath"), QString());
+    SearchSubDirectories = Ini.ReadBool(cLibrarySection, QStringLiteral("SearchSubDirectories"), true);
+    const QString delimiter =
+        Ini.ReadString(cLibrarySection, QStringLiteral("OrcadMultiValueDelimiter"), QString());
+    if (!delimiter.isEmpty()) OrcadMultiValueDelimiter = delimiter.front();
+    FUnionBuilt = false;
+}
+
+void TDatabaseLibDocument::WriteLibraryKeys(TMemIniFile& Ini) const {
+    Ini.WriteString(cLibrarySection, QStringLiteral("LibrarySearchPath"), LibrarySearchPath);
+    Ini.WriteString(cLibrarySection, QStringLiteral("OrcadMultiValueDelimiter"),
+                    QString(OrcadMultiValueDelimiter));
+    Ini.WriteBool(cLibrarySection, QStringLiteral("SearchSubDirectories"), SearchSubDirectories);
+}
+
+void TDatabaseLibDocument::CollectParameterNames() {
+    TDatabaseLinkDocument::CollectParameterNames();
+    for (const char* name :
+         {"[Library Ref]", "[Library Path]", "[Description]", "[Footprint Ref]", "[Footprint Path]",
+          "[Orcad Footprint]", "[Orcad Library]", "[PCB3D Ref]", "[PCB3D Path]", "[Sim Model Name]",
+          "[Sim File]", "[Sim Kind]", "[Sim SubKind]", "[Sim Spice Prefix]", "[Sim Excluded Parts]",
+          "[Sim Netlist]", "[Sim Description]", "[Sim Port Map]", "[Sim Parameters]"}) {
+        ParameterNamesWithNone.Add(QLatin1String(name));
+        ParameterNamesWithChoose.Add(QLatin1String(name));
+    }
+}
+
+void TDatabaseLibDocument::DocumentNameChanged(const QString& OldFileName) {
+    if (!DatabasePathRelative || LibraryDatabasePath.trimmed().isEmpty() || !QFileInfo::exists(OldFileName))
+        return;
+    LibraryDatabasePath =
+        RebasedPath(LibraryDatabasePath, QFileInfo(OldFileName).absolutePath(), DocumentFolder());
+}
+
+QString TDatabaseLibDocument::SaveWarning() const {
+    QStringList names;
+    for (const auto& table : TableLinks) {
+        if (!table->Enabled) continue;
+        bool hasRef = false;
+        for (const auto& link : table->FieldLinks)
+            hasRef = hasRef || link->ParameterName == QLatin1String("[Library Ref]") ||
+                     link->ParameterName == QLatin1String("[Orcad Library]");
+        if (!hasRef) names << QualifiedTableName(*table);
+    }
+    if (names.isEmpty()) return QString();
+    TStringList comma;
+    for (const QString& name : names)
+        comma.Add(name);
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("The following ") +
+           (names.size() == 1 ? QStringLiteral("table does") : QStringLiteral("tables do")) +
+           QStringLiteral(" not have the Library Ref field designated:") + crlf + crlf + comma.CommaText() +
+           crlf + crlf +
+           QStringLiteral(
+               "This field must be assigned in order to place components from this database library.") +
+           crlf +
+           QStringLiteral(
+               "In order to resolve this assign [Library Ref] in the 'Design Parameter' column to the "
+               "corresponding field in your database.");
+}
+
+// ---------------------------------------------------------------------------------------
+// Models
+
+bool TDatabaseLibDocument::IsModelField(const QString& Kind, const QString& Parameter) {
+    if (Kind == QLatin1String("PCBLIB"))
+        return Parameter.startsWith(QLatin1String("[Footprint Ref")) ||
+               Parameter.startsWith(QLatin1String("[Footprint Path"));
+    if (Kind == QLatin1String("PCB3DLib"))
+        return Parameter.startsWith(QLatin1String("[PCB3D Ref")) ||
+               Parameter.startsWith(QLatin1String("[PCB3D Path"));
+    if (Kind == QLatin1String("SIM")) return SimulationField(Parameter) != nullptr;
+    return false;
+}
+
+bool TDatabaseLibDocument::ModelKindOfParameter(const QString& Parameter, QString& Kind) {
+    if (Parameter.startsWith(QLatin1String("[Footprint Ref")))
+        Kind = QStringLiteral("PCBLIB");
+    else if (Parameter.startsWith(QLatin1String("[PCB3D Ref")))
+        Kind = QStringLiteral("PCB3DLib");
+    else
+        return false;
+    return true;
+}
+
+void TDatabaseLibDocument::GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex,
+                                                const QString& AModelType, QString& AModelPathName,
+                                                QString& AModelRefName, bool& AOrcadModel) {
+    AModelPathName.clear();
+    AModelRefName.clear();
+    AOrcadModel = false;
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return;
+    QString refPrefix, pathPrefix;
+    if (AModelType == QLatin1String("PCBLIB")) {
+        refPrefix = QStringLiteral("[Footprint Ref");
+        pathPrefix = QStringLiteral("[Footprint Path");
+    } else if (AModelType == QLatin1String("PCB3DLib")) {
+        refPrefix = QStringLiteral("[PCB3D Ref");
+        pathPrefix = QStringLiteral("[PCB3D Path");
+    } else if (AModelType == QLatin1String("SIM")) {
+        if (AnIndex != 1) return;
+        AModelRefName = table->GetFieldForParameter(QStringLiteral("[Sim Model Name]"));
+        AModelPathName = table->GetFieldForParameter(QStringLiteral("[Sim File]"));
+        return;
+    } else {
+        return;
+    }
+    QString orcad;
+    for (const auto& link : table->FieldLinks) {
+        if (ModelNumber(link->ParameterName, refPrefix) == AnIndex)
+            AModelRefName = link->FieldName;
+        else if (ModelNumber(link->ParameterName, pathPrefix) == AnIndex)
+            AModelPathName = link->FieldName;
+        if (AModelType == QLatin1String("PCBLIB") &&
+            link->ParameterName == QLatin1String("[Orcad Footprint]"))
+            orcad = link->FieldName;
+    }
+    if (AnIndex == 1 && AModelRefName.isEmpty() && !orcad.isEmpty()) {
+        AModelRefName = orcad;
+        AModelPathName.clear();
+        AOrcadModel = true;
+    }
+}
+
+void TDatabaseLibDocument::GetOrcadLibraryEntry(const QString& Value, int Entry, QString& LibraryFile,
+                                                QString& SymbolName) const {
+    LibraryFile.clear();
+    SymbolName.clear();
+    const QStringList entries = Value.split(OrcadMultiValueDelimiter);
+    if (Entry < 0 || Entry >= entries.size()) return;
+    const QString& entry = entries[Entry];
+    const qsizetype slash = entry.indexOf(QLatin1Char('\\'));
+    if (slash < 0) {
+        SymbolName = entry;
+        return;
+    }
+    LibraryFile = entry.left(slash) + QStringLiteral(".SchLib");
+    SymbolName = entry.mid(slash + 1);
+}
+
+void TDatabaseLibDocument::GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef,
+                                                  QString& LibPath) {
+    GetOrcadLibraryEntry(AParseString, 0, LibPath, LibRef);
+}
+
+void TDatabaseLibDocument::AddColumnPaths(const TTableLink& Table, const QString& Column, TStringList& List) {
+    try {
+        const TSqlRows rows =
+            OpenedConnection().Select({QStringLiteral("SELECT ") + QuoteFieldName(Column) +
+                                           QStringLiteral(" FROM ") + QuotedTableName(Table),
+                                       {}});
+        for (const QVariantList& row : rows.Rows)
+            if (const QString value = row.value(0).toString(); !value.isEmpty())
+                List.Add(ResolveLibraryPath(value));
+    } catch (const EDatabaseError&) {
+        // A table that cannot be read adds nothing; the others still do.
+    }
+}
+
+void TDatabaseLibDocument::GetSymbolLibraryPaths(TStringList& List) {
+    for (const auto& table : TableLinks)
+        if (const QString column = table->GetLibraryPathField(); !column.isEmpty())
+            AddColumnPaths(*table, column, List);
+}
+
+void TDatabaseLibDocument::GetFootprintLibraryPaths(TStringList& List) {
+    for (int32_t t = 0; t < GetTableCount(); ++t)
+        for (int n = 1;; ++n) {
+            QString path, ref;
+            bool orcad = false;
+            GetModelFieldNamesAt(n, t, QStringLiteral("PCBLIB"), path, ref, orcad);
+            if (orcad) continue;
+            if (path.isEmpty() || ref.isEmpty()) break;
+            AddColumnPaths(*TableLinks[t], path, List);
+        }
+}
+
+void TDatabaseLibDocument::GetKeyValues(int32_t ATableIndex, TStringList& List) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return;
+    try {
+        const TSqlRows rows =
+            OpenedConnection().Select({QStringLiteral("SELECT * FROM ") + QuotedTableName(*table), {}});
+        const int count = GetKeyFieldCount(ATableIndex);
+        for (const QVariantList& row : rows.Rows) {
+            QStringList values;
+            for (int n = 1; n <= count; ++n) {
+                const int column = rows.ColumnIndex(table->GetWherePlaceholder(n, false));
+                values << (column < 0 ? QString() : row[column].toString());
+            }
+            if (const QString key = values.join(QString::fromLatin1(cKeySeparator)); !key.isEmpty())
+                List.Add(key);
+        }
+    } catch (const EDatabaseError&) {
+        // A table that cannot be read gives no keys.
+    }
+}
+
+void TDatabaseLibDocument::AddLibrarySearchFolder(const QString& Folder) {
+    auto normalised = [](QString Entry) {
+        Entry = Entry.trimmed();
+        if (Entry.size() >= 2 && Entry.startsWith(QLatin1Char('\'')) && Entry.endsWith(QLatin1Char('\'')))
+            Entry = Entry.mid(1, Entry.size() - 2).trimmed();
+        Entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!Entry.endsWith(QLatin1Char('/'))) Entry += QLatin1Char('/');
+        return Entry;
+    };
+    if (LibrarySearchPath.isEmpty()) {
+        LibrarySearchPath = Folder;
+        return;
+    }
+    const QString folder = normalised(Folder);
+    if (folder == QLatin1String("/")) return;
+    for (const QString& entry : LibrarySearchPath.split(QLatin1Char(';')))
+        if (SameDbName(normalised(entry), folder)) return;
+    LibrarySearchPath += QLatin1Char(';') + folder;
+}
+
+QString TDatabaseLibDocument::ResolveLibraryPath(const QString& Path) const {
+    QString path = QString(Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(path) || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(Path).hasMatch())
+        return Path;
+    return DocumentFolder() + QLatin1Char('/') + path;
+}
+
+QString TDatabaseLibDocument::UniqueTableName(const QString& Name) const {
+    if (!FindTableLink(Name)) return Name;
+    for (int n = 2;; ++n)
+        if (!FindTableLink(Name + QString::number(n))) return Name + QString::number(n);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tables and fields by index: out of range gives nothing.
+
+TTableLink* TDatabaseLibDocument::TableAt(int32_t Index) const {
+    return Index >= 0 && Index < static_cast<int32_t>(TableLinks.size()) ? TableLinks[Index].get() : nullptr;
+}
+
+TFieldLink* TDatabaseLibDocument::FieldAt(int32_t TableIndex, int32_t FieldIndex) const {
+    const TTableLink* table = TableAt(TableIndex);
+    if (!table || FieldIndex < 0 || FieldIndex >= static_cast<int32_t>(table->FieldLinks.size()))
+        return nullptr;
+    return table->FieldLinks[FieldIndex].get();
+}
+
+int32_t TDatabaseLibDocument::GetKeyFieldCount(int32_t ATableIndex) {
+    const TTableLink* table = TableAt(ATableIndex);
+    return table ? table->CountWherePlaceholders() : 0;
+}
+
+QString TDatabaseLibDocument::GetKeyField(bool AParameterName, int32_t ATableIndex, int32_t AKeyIndex) {
+    const TTableLink* table = TableAt(ATableIndex < 0 ? 0 : ATableIndex);
+    return table ? table->GetWherePlaceholder(AKeyIndex, AParameterName) : QString();
+}
+
+QString TDatabaseLibDocument::GetLibraryRefFieldName(int32_t ATableIndex, bool& AOrcadLibrary) {
+    AOrcadLibrary = false;
+    const TTableLink* table = TableAt(ATableIndex);
+    return table ? table->GetLibraryRefField(&AOrcadLibrary) : QString();
+}
+
+QString TDatabaseLibDocument::GetLibraryPathFieldName(int32_t ATableIndex) {
+    const TTableLink* table = TableAt(ATableIndex);
+    return table ? table->GetLibraryPathField() : QString();
+}
+
+int32_t TDatabaseLibDocument::GetFieldCount(int32_t ATableIndex) {
+    if (const TTableLink* table = TableAt(ATableIndex)) return static_cast<int32_t>(table->FieldLinks.size());
+    return static_cast<int32_t>(UnionColumnNames().size());
+}
+
+QString TDatabaseLibDocument::GetTableNameAt(int32_t AnIndex) {
+    const TTableLink* table = TableAt(AnIndex);
+    return table ? QualifiedTableName(*table) : QString();
+}
+
+QString TDatabaseLibDocument::GetFieldNameAt(int32_t ATableIndex, int32_t AFieldIndex) {
+    if (TableAt(ATableIndex)) {
+        const TFieldLink* field = FieldAt(ATableIndex, AFieldIndex);
+        return field ? field->FieldName : QString();
+    }
+    return UnionColumnNames().value(AFieldIndex);
+}
+
+QString TDatabaseLibDocument::GetParameterNameAt(int32_t ATableIndex, int32_t AFieldIndex) {
+    const TFieldLink* field = FieldAt(ATableIndex, AFieldIndex);
+    return field ? field->ParameterName : QString();
+}
+
+int32_t TDatabaseLibDocument::GetFieldTypeAt(int32_t ATableIndex, int32_t AFieldIndex) {
+    const TFieldLink* field = FieldAt(ATableIndex, AFieldIndex);
+    return field ? field->DataType : 0;
+}
+
+int32_t TDatabaseLibDocument::GetTableIndex(const QString& ATableName) {
+    for (size_t i = 0; i < TableLinks.size(); ++i)
+        if (SameDbName(QualifiedTableName(*TableLinks[i]), ATableName)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool TDatabaseLibDocument::TableEnabled(int32_t AnIndex) {
+    const TTableLink* table = TableAt(AnIndex);
+    return table && table->Enabled;
+}
+
+bool TDatabaseLibDocument::TableContainsColumn(int32_t ATableIndex, const QString& AColumnName) {
+    const TTableLink* table = TableAt(ATableIndex);
+    return table && table->FindFieldLink(AColumnName);
+}
+
+bool TDatabaseLibDocument::IsParameterDatabaseKey(int32_t ATableIndex, const QString& AParameterName) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return false;
+    for (int n = 1, count = table->CountWherePlaceholders(); n <= count; ++n)
+        if (table->GetWherePlaceholder(n, true) == AParameterName) return true;
+    return false;
+}
+
+void TDatabaseLibDocument::SetConnectionString(const QString& AConnectionString) {
+    ConnectionString = AConnectionString;
+    Disconnect(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements
+
+QString TDatabaseLibDocument::GetWhereClause(int32_t ATableIndex, const QString& AComponentKeys) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return QString();
+    const TWhereFill fill = table->BuildWhereClause(AComponentKeys);
+    return fill.Ok && !fill.Text.isEmpty() ? QStringLiteral("WHERE ") + fill.Text : QString();
+}
+
+QString TDatabaseLibDocument::GetCommandString(int32_t ATableIndex, const QString& AFilterText,
+                                               const QString& ASQLWhereClause) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) {
+        if (TableLinks.size() != 1) return UnionSelect();
+        table = TableLinks.front().get();
+    }
+    QString condition;
+    if (!ASQLWhereClause.isEmpty())
+        condition = StarsToPercent(ASQLWhereClause);
+    else if (!AFilterText.isEmpty() && AFilterText != QLatin1String("*"))
+        condition = QStringLiteral("WHERE ") + QuoteFieldName(table->GetLibraryRefField()) +
+                    QStringLiteral(" LIKE ") + SqlStringLiteral(StarsToPercent(AFilterText)) +
+                    QLatin1Char(' ');
+    return QStringLiteral("Select * From ") + QuotedTableName(*table) + QLatin1Char(' ') + condition;
+}
+
+const QStringList& TDatabaseLibDocument::UnionColumnNames() {
+    if (FUnionBuilt) return FUnionColumns;
+    FUnionColumns.clear();
+    for (const auto& table : TableLinks) {
+        qsizetype previous = -1;
+        for (const auto& link : table->FieldLinks) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < FUnionColumns.size(); ++i)
+                if (SameDbName(FUnionColumns[i], link->FieldName)) at = i;
+            if (at < 0) {
+                // After the table's previous column; a table's first new column goes last.
+                at = previous < 0 ? FUnionColumns.size() : previous + 1;
+                FUnionColumns.insert(at, link->FieldName);
+            }
+            previous = at;
+        }
+    }
+    FUnionBuilt = true;
+    return FUnionColumns;
+}
+
+QString TDatabaseLibDocument::UnionSelect() {
+    const QStringList& columns = UnionColumnNames();
+    QStringList parts;
+    for (int32_t i = 0; i < static_cast<int32_t>(TableLinks.size()); ++i) {
+        const TTableLink& table = *TableLinks[i];
+        QStringList select;
+        for (const QString& column : columns)
+            select << (table.FindFieldLink(column) ? QuoteFieldName(column) : QStringLiteral("null"));
+        parts << QStringLiteral("Select ") + select.join(QLatin1Char(',')) +
+                     GetCommandString(i, QString(), QString()).mid(8) + QLatin1Char(')');
+    }
+    return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QStringLiteral(" UNION ALL ("));
+}
+
+QString TDatabaseLibDocument::GetFilterText(int32_t ATableIndex, const QString& AFilterColumnNames,
+                                            const QString& AFilterValue) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return QString();
+    QString pattern = StarsToPercent(AFilterValue);
+    if (!pattern.isEmpty()) {
+        if (!pattern.startsWith(QLatin1Char('%'))) pattern.prepend(QLatin1Char('%'));
+        if (!pattern.endsWith(QLatin1Char('%'))) pattern.append(QLatin1Char('%'));
+    }
+    auto condition = [&](const QString& column) -> QString {
+        const TFieldLink* link = table->FindFieldLink(column);
+        if (link && (link->DataType == eColumn_Integer || link->DataType == eColumn_Float)) {
+            bool ok = IsSqlNumber(AFilterValue);
+            if (ok && link->DataType == eColumn_Integer) AFilterValue.toLongLong(&ok);
+            return ok ? QuoteFieldName(column) + QStringLiteral(" = ") + AFilterValue : QString();
+        }
+        return QuoteFieldName(column) + QStringLiteral(" LIKE ") + SqlStringLiteral(pattern);
+    };
+    QStringList columns = AFilterColumnNames.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& column : columns)
+        column = column.trimmed();
+    columns.removeAll(QString());
+    if (columns.isEmpty()) return condition(table->GetLibraryRefField());
+    QStringList conditions;
+    for (const QString& column : columns)
+        if (const QString c = condition(column); !c.isEmpty()) conditions << c;
+    return conditions.join(QStringLiteral(" OR "));
+}
+
+QString TDatabaseLibDocument::GetFromTables(const QString& Statement) {
+    const QString upper = Statement.toUpper();
+    const qsizetype from = upper.indexOf(QLatin1String("FROM "));
+    if (from < 0) return QString();
+    const QString rest = upper.mid(from + 5);
+    qsizetype end = rest.indexOf(QLatin1String("WHERE "));
+    if (end < 0) end = rest.indexOf(QLatin1String("GROUP BY "));
+    if (end < 0) end = rest.indexOf(QLatin1String("ORDER BY "));
+    return (end < 0 ? rest : rest.left(end)).trimmed();
+}
+
+bool TDatabaseLibDocument::IsValidSQLStatementForTable(const QString& ATableName, const QString& AQuery) {
+    return GetFromTables(AQuery).contains(ATableName.toUpper());
+}
+
+QString TDatabaseLibDocument::ValidateSQLQuery(const QString& ASqlQuery) {
+    const QString tables = GetFromTables(ASqlQuery);
+    if (tables.isEmpty()) return QStringLiteral("A table to select from must be specified.");
+    if (tables.contains(QLatin1Char(','))) return QStringLiteral("Only a single table may be selected from.");
+    QString reason;
+    if (!IsSingleSelect(ASqlQuery, &reason)) return reason;
+    return QString();
+}
+
+std::unique_ptr<TDatabaseConnection> TDatabaseLibDocument::ReadOnlyConnection(QString& Error) const {
+    auto connection = std::make_unique<TDatabaseConnection>();
+    connection->SetReadOnly(true);
+    connection->SetConnectionString(ConnectionStringWithPassword());
+    if (!connection->Open()) {
+        Error = connection->LastError();
+        return nullptr;
+    }
+    return connection;
+}
+
+int32_t TDatabaseLibDocument::GetItemCount(const QString& ACommand, QString& AnError) {
+    AnError.clear();
+    // The caller's text: one select only, on a connection that cannot write.
+    if (!IsSingleSelect(ACommand, &AnError)) return 0;
+    const qsizetype from = ACommand.indexOf(QLatin1String("FROM "), 0, Qt::CaseInsensitive);
+    const QString count =
+        QStringLiteral("SELECT COUNT(*) AS NoOfCount ") + (from < 0 ? ACommand : ACommand.mid(from));
+    std::unique_ptr<TDatabaseConnection> connection = ReadOnlyConnection(AnError);
+    if (!connection) return 0;
+    try {
+        const TSqlRows rows = connection->Select({count, {}}, 1);
+        return rows.Rows.empty() ? 0 : ValueText(rows, QStringLiteral("NoOfCount")).toInt();
+    } catch (const EDatabaseError& e) {
+        AnError = e.Message();
+        return 0;
+    }
+}
+
+QString TDatabaseLibDocument::GetCommaDelimitedFieldValues(int32_t ATableIndex, int32_t AFieldIndex) {
+    const TFieldLink* field = FieldAt(ATableIndex, AFieldIndex);
+    if (!field) return QString();
+    const QString column = QuoteWith(field->FieldName, LeftQuote, RightQuote);
+    const QString statement = QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1")
+                                  .arg(column, QuoteWith(GetTableNameAt(ATableIndex), LeftQuote, RightQuote));
+    QString error;
+    std::unique_ptr<TDatabaseConnection> connection = ReadOnlyConnection(error);
+    try {
+        if (!connection) throw EDatabaseError(error);
+        const TSqlRows rows = connection->Select({statement, {}});
+        QStringList values;
+        for (const QVariantList& row : rows.Rows)
+            values << QLatin1Char('"') +
+                          row.value(0).toString().replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                          QLatin1Char('"');
+        return values.join(QLatin1Char(','));
+    } catch (const EDatabaseError& e) {
+        return QStringLiteral("Error executing ") + statement + QStringLiteral("\r\n\r\n") + e.Message();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+bool TDatabaseLibDocument::HasComponent(int32_t ATableIndex, const QString& AComponentKeys) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return false;
+    const std::optional<TSqlRows> rows = FindComponentRecord(*table, AComponentKeys);
+    return rows && !rows->Rows.empty();
+}
+
+bool TDatabaseLibDocument::HasDatafileEntity(int32_t ATableIndex, const QString& ADatafileEntityName,
+                                             const QString& ADatafileType) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return false;
+    for (int n = 1;; ++n) {
+        QString path, ref;
+        bool orcad = false;
+        GetModelFieldNamesAt(n, ATableIndex, ADatafileType, path, ref, orcad);
+        if (ref.isEmpty()) return false;
+        const QString field = QuoteFieldName(ref);
+        try {
+            const TSqlRows rows = OpenedConnection().Select(
+                {QStringLiteral("Select ") + field + QStringLiteral(" From ") + QuotedTableName(*table) +
+                     QStringLiteral(" Where ") + field + QStringLiteral(" = ?"),
+                 {ADatafileEntityName}},
+                1);
+            if (!rows.Rows.empty()) return true;
+        } catch (const EDatabaseError&) {
+            // The next model field may still have it.
+        }
+        if (ADatafileType == QLatin1String("SIM")) return false;
+    }
+}
+
+bool TDatabaseLibDocument::HasModel(int32_t ATableIndex, const QString& AComponentKeys,
+                                    const QString& AModelName, const QString& AModelType) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return false;
+    const std::optional<TSqlRows> rows = FindComponentRecord(*table, AComponentKeys);
+    if (!rows || rows->Rows.empty()) return false;
+    for (int n = 1;; ++n) {
+        QString path, ref;
+        bool orcad = false;
+        GetModelFieldNamesAt(n, ATableIndex, AModelType, path, ref, orcad);
+        if (ref.isEmpty()) return false;
+        if (SameDbName(ValueText(*rows, ref), AModelName)) return true;
+        if (AModelType == QLatin1String("SIM")) return false;
+    }
+}
+
+QString TDatabaseLibDocument::GetDatafilePath(const QString& AName, const QString& AType,
+                                              const QString& ATableName, const QString& AComponentKeys) {
+    for (int32_t t = 0; t < GetTableCount(); ++t) {
+        const TTableLink& table = *TableLinks[t];
+        if (!table.Enabled || (!ATableName.isEmpty() && QualifiedTableName(table) != ATableName)) continue;
+        for (int n = 1;; ++n) {
+            QString path, ref;
+            bool orcad = false;
+            GetModelFieldNamesAt(n, t, AType, path, ref, orcad);
+            if (path.isEmpty() || ref.isEmpty()) break;
+            TSqlStatement statement;
+            statement.Text = QStringLiteral("Select ") + QuoteFieldName(ref) + QStringLiteral(", ") +
+                             QuoteFieldName(path) + QStringLiteral(" From ") + QuotedTableName(table) +
+                             QStringLiteral(" Where ");
+            if (!AComponentKeys.isEmpty()) {
+                const TWhereFill fill = table.BuildWhereClause(AComponentKeys);
+                if (!fill.Ok || fill.Statement.Text.trimmed().isEmpty()) break;
+                statement.Text += QLatin1Char('(') + fill.Statement.Text + QStringLiteral(") And ");
+                statement.Values = fill.Statement.Values;
+            }
+            statement.Text += QuoteFieldName(ref) + QStringLiteral(" = ?");
+            statement.Values << AName;
+            try {
+                const TSqlRows rows = OpenedConnection().Select(statement, 1);
+                const QString candidate = ValueText(rows, path);
+                if (!candidate.isEmpty()) return candidate;
+            } catch (const EDatabaseError&) {
+                // Another table or model field may name it.
+            }
+            if (AType == QLatin1String("SIM")) break;
+        }
+    }
+    return QString();
+}
+
+QString TDatabaseLibDocument::SymbolOfComponent(int32_t ATableIndex, const QString& AComponentKeys,
+                                                bool Path) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return QString();
+    bool orcad = false;
+    QString column = Path ? table->GetLibraryPathField() : table->GetLibraryRefField(&orcad);
+    if (Path && column.isEmpty()) {
+        column = table->GetFieldForParameter(QStringLiteral("[Orcad Library]"));
+        orcad = true;
+    }
+    if (column.isEmpty()) return QString();
+    const std::optional<TSqlRows> rows = FindComponentRecord(*table, AComponentKeys);
+    if (!rows || rows->Rows.empty()) return QString();
+    const QString value = ValueText(*rows, column);
+    if (!orcad) return value;
+    QString file, symbol;
+    GetOrcadLibraryEntry(value, 0, file, symbol);
+    return Path ? file : symbol;
+}
+
+QString TDatabaseLibDocument::GetSchLibPathForComponent(int32_t ATableIndex, const QString& AComponentKeys) {
+    return SymbolOfComponent(ATableIndex, AComponentKeys, true);
+}
+
+QString TDatabaseLibDocument::GetSchLibRefForComponent(int32_t ATableIndex, const QString& AComponentKeys) {
+    return SymbolOfComponent(ATableIndex, AComponentKeys, false);
+}
+
+QString TDatabaseLibDocument::GetParametersForComponent(int32_t ATableIndex, const QString& AComponentKeys) {
+    const TTableLink* table = TableAt(ATableIndex);
+    if (!table) return QString();
+    const std::optional<TSqlRows> rows = FindComponentRecord(*table, AComponentKeys);
+    if (!rows || rows->Rows.empty()) return QString();
+    QStringList entries;
+    int parameters = 0, models = 0, displayModes = 0;
+    auto model = [&](const QString& Type, const QString& Name) {
+        entries << QStringLiteral("ModelType%1=%2|ModelName%1=%3").arg(models++).arg(Type, Name);
+    };
+    const TFieldLink* key = table->GetKeyFieldLink();
+    for (const auto& link : table->FieldLinks) {
+        const QString& parameter = link->ParameterName;
+        if (parameter.isEmpty() || parameter == QLatin1String("[None]")) continue;
+        const uint8_t add = GetEffectiveAddMode(link->AddMode);
+        const bool system = parameter.startsWith(QLatin1Char('['));
+        if (add != 2 && add != 3 && link.get() != key && !system) continue;
+        bool null = false;
+        const QString value = ValueText(*rows, link->FieldName, &null);
+        QString kind;
+        if (SameDbName(parameter, QStringLiteral("[Description]"))) {
+            entries << QStringLiteral("Description=") + value;
+        } else if (ModelKindOfParameter(parameter, kind)) {
+            if (!value.isEmpty()) model(kind, value);
+        } else if (SameDbName(parameter, QStringLiteral("[Sim Model Name]"))) {
+            if (!value.isEmpty()) model(QStringLiteral("SIM"), value);
+        } else if (SameDbName(parameter, QStringLiteral("[Orcad Library]"))) {
+            for (int entry = 1;; ++entry) {
+                QString file, symbol;
+                GetOrcadLibraryEntry(value, entry, file, symbol);
+                if (symbol.isEmpty()) break;
+                entries << QStringLiteral("DisplayModeLibRef%1=%2|DisplayModeLibName%1=%3")
+                               .arg(displayModes++)
+                               .arg(symbol, file);
+            }
+        } else if (SameDbName(parameter, QStringLiteral("[Orcad Footprint]"))) {
+            for (const QString& part : value.split(OrcadMultiValueDelimiter))
+                if (!part.isEmpty()) model(QStringLiteral("PCBLIB"), part);
+        } else if (const TSimulationField* simulation = SimulationField(parameter)) {
+            if (!null)
+                entries << QLatin1String(simulation->Name) + QLatin1Char('=') +
+                               QString(value)
+                                   .replace(QLatin1Char('|'), QLatin1String("[]"))
+                                   .replace(QLatin1Char('='), QLatin1String("{}"));
+        } else if (!system) {
+            if (add == 3 && value.isEmpty()) continue;
+            entries << QStringLiteral("ParameterName%1=%2|ParameterValue%1=%3|ParameterVisible%1=%4")
+                           .arg(parameters++)
+                           .arg(parameter, value,
+                                link->VisibleOnAdd ? QStringLiteral("True") : QStringLiteral("False"));
+        }
+    }
+    entries << QStringLiteral("PlacingFromDatabase=TRUE") << QStringLiteral("DesignItemId=") + AComponentKeys;
+    return entries.join(QLatin1Char('|'));
+}
+
+// ---------------------------------------------------------------------------------------
+// Exports into the database come with the editor window.
+
+void TDatabaseLibDocument::SupplierLinksUnavailable() const {
+    throw Exception(
+        QStringLiteral("Supplier links cannot be added to \"%1\" in this version.").arg(FFileName));
+}
+
+void TDatabaseLibDocument::InitialiseExportToDatabase(const QString&) {
+    ShowError(cExportNotAvailable);
+}
+
+QString TDatabaseLibDocument::ExportNewRecordFromIntLib(const QString&, const QString&) {
+    return cExportNotAvailable;
+}
+
+QString TDatabaseLibDocument::InitialiseExportFromIntLib(const QString&) {
+    return cExportNotAvailable;
+}
+
+void TDatabaseLibDocument::CreateTableInDatabase(const QString&, const QString&) {
+    ShowError(cExportNotAvailable);
+}
+
+} // namespace atlasdesk

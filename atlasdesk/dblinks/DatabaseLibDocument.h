@@ -1,0 +1,173 @@
+// Database libraries (".DBLib", kind "DATABASELIB"): a database link whose tables each
+// hold one component per row. Placement, the component browser and scripts reach it
+// through IDatabaseLibDocument and IDataBaseLibCommands; every statement runs on the
+// document's own connection with its values bound.
+#pragma once
+
+#include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+#include "rtl/idl/SupplierInterfaces.h"
+
+class TStringList;
+
+namespace atlasdesk {
+
+class TDatabaseLibDocument : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl,
+                                                       IDataBaseLibCommandsImpl, ISupplierLinkDocumentImpl> {
+public:
+    static constexpr int32_t cLoadAllRecordsLimit = 10000;
+
+    TDatabaseLibDocument(const InterfacePtr<IServerModule>& AModule, const QString& AFileName,
+                         const QString& AKind);
+
+    bool IsLibrary() const override { return true; }
+    QString SaveWarning() const override;
+    void ResetLibraryDatabase() override;
+    bool CanModifyDatabase() const override;
+    void ReadLinks(const TMemIniFile& Ini) override;
+    void WriteLibraryKeys(TMemIniFile& Ini) const override;
+    // The project's names and the library's system names.
+    void CollectParameterNames() override;
+    // A database path relative to the old folder is made relative to the new one.
+    void DocumentNameChanged(const QString& OldFileName) override;
+
+    // Model kinds "PCBLIB", "PCB3DLib" and "SIM".
+    static bool IsModelField(const QString& Kind, const QString& Parameter);
+    static bool ModelKindOfParameter(const QString& Parameter, QString& Kind);
+    // The entry of a multi-valued OrCAD library value: "LIB\SYMBOL" gives LIB.SchLib.
+    void GetOrcadLibraryEntry(const QString& Value, int Entry, QString& LibraryFile,
+                              QString& SymbolName) const;
+    // The symbol library files of every table's Library Path column, and the footprint
+    // library files of its footprint path columns, resolved against the document; tables
+    // whose statement fails are left out.
+    void GetSymbolLibraryPaths(TStringList& List);
+    void GetFootprintLibraryPaths(TStringList& List);
+    // Every row's key values (the table's placeholders as columns) joined by "[[/\\]]".
+    void GetKeyValues(int32_t ATableIndex, TStringList& List);
+    // Adds a folder to the search path unless an entry names it already (letter case, quotes
+    // and a closing separator aside).
+    void AddLibrarySearchFolder(const QString& Folder) override;
+    // The path as it is when it is absolute, else in the document's folder.
+    QString ResolveLibraryPath(const QString& Path) const;
+    QString UniqueTableName(const QString& Name) const;
+    // The table part of a statement: after its first "FROM " up to its WHERE, GROUP BY or
+    // ORDER BY.
+    static QString GetFromTables(const QString& Statement);
+
+    // IDatabaseLibDocument
+    void GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex, const QString& AModelType,
+                              QString& AModelPathName, QString& AModelRefName, bool& AOrcadModel) override;
+    void InitialiseExportToDatabase(const QString& ADatabaseFileName) override;
+    void FinaliseExportFromDatabase() override {}
+    void DisposeIfNotShowing() override {}
+    void GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef, QString& LibPath) override;
+    QString ExportNewRecordFromIntLib(const QString& ATableName, const QString& AFieldParameters) override;
+    QString InitialiseExportFromIntLib(const QString& ATableName) override;
+    QString GetConnectionString() override { return ConnectionString; }
+    QString GetCommandString(int32_t ATableIndex, const QString& AFilterText,
+                             const QString& ASQLWhereClause) override;
+    QString GetFilterText(int32_t ATableIndex, const QString& AFilterColumnNames,
+                          const QString& AFilterValue) override;
+    QString GetParametersForComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    int32_t GetTableCount() override { return static_cast<int32_t>(TableLinks.size()); }
+    QString GetFileName() override { return FFileName; }
+    int32_t GetKeyFieldCount(int32_t ATableIndex) override;
+    QString GetKeyField(bool AParameterName, int32_t ATableIndex, int32_t AKeyIndex) override;
+    QString GetLibraryRefFieldName(int32_t ATableIndex, bool& AOrcadLibrary) override;
+    QString GetLibraryPathFieldName(int32_t ATableIndex) override;
+    int32_t GetFieldCount(int32_t ATableIndex) override;
+    QString GetTableNameAt(int32_t AnIndex) override;
+    QString GetFieldNameAt(int32_t ATableIndex, int32_t AFieldIndex) override;
+    int32_t GetTableIndex(const QString& ATableName) override;
+    bool TableEnabled(int32_t AnIndex) override;
+    void* DocumentObject() override { return static_cast<TDatabaseLinkDocument*>(this); }
+    int32_t GetItemCount(const QString& ACommand, QString& AnError) override;
+    bool TableContainsColumn(int32_t ATableIndex, const QString& AColumnName) override;
+    bool IsValidSQLStatementForTable(const QString& ATableName, const QString& AQuery) override;
+    int32_t LoadAllRecordsLimit() override { return cLoadAllRecordsLimit; }
+    QString ValidateSQLQuery(const QString& ASqlQuery) override;
+    QString GetDatafilePath(const QString& AName, const QString& AType, const QString& ATableName,
+                            const QString& AComponentKeys) override;
+    QString GetSchLibPathForComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    QString GetSchLibRefForComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    bool IsParameterDatabaseKey(int32_t ATableIndex, const QString& AParameterName) override;
+    void* ObjectAddress() override { return static_cast<TDatabaseLinkDocument*>(this); }
+    QString GetLibrarySearchPath() override { return LibrarySearchPath; }
+    bool GetSearchSubDirectories() override { return SearchSubDirectories; }
+    char OrcadDelimiter() override { return OrcadMultiValueDelimiter.toLatin1(); }
+    void SetConnectionString(const QString& AConnectionString) override;
+    void ClearDatabaseTypeFields() override { TDatabaseLinkDocument::ClearDatabaseTypeFields(); }
+    void CreateTableInDatabase(const QString& ATableName, const QString& APrimaryKeyColumnName) override;
+    QString GetParameterNameAt(int32_t ATableIndex, int32_t AFieldIndex) override;
+
+    // IDataBaseLibCommands
+    bool HasComponent(int32_t ATableIndex, const QString& AComponentKeys) override;
+    bool HasDatafileEntity(int32_t ATableIndex, const QString& ADatafileEntityName,
+                           const QString& ADatafileType) override;
+    bool HasModel(int32_t ATableIndex, const QString& AComponentKeys, const QString& AModelName,
+                  const QString& AModelType) override;
+    QString GetCommaDelimitedFieldValues(int32_t ATableIndex, int32_t AFieldIndex) override;
+    void ShowTableBrowser() override {}
+    QString GetWhereClause(int32_t ATableIndex, const QString& AComponentKeys) override;
+    QString GetLeftQuote() override { return LeftQuote; }
+    QString GetRightQuote() override { return RightQuote; }
+    int32_t GetFieldTypeAt(int32_t ATableIndex, int32_t AFieldIndex) override;
+    TDatabaseType GetDatabaseType() override { return DatabaseType(); }
+
+    // ISupplierLinkDocument: supplier links are written into rows by the library's editor
+    // window; until it is there no state is available and every operation fails.
+    using TRelationships = InterfacePtr<IDragDropSupplierSourceRelationships>;
+    LongBool GetState_AddSupplierLinks(const TRelationships&, LongBool, LongBool, LongBool,
+                                       const QString&) override {
+        return 0;
+    }
+    LongBool GetState_AddSupplierLinksAndParameters(const TRelationships&, LongBool, LongBool, LongBool,
+                                                    const QString&) override {
+        return 0;
+    }
+    LongBool GetState_ImportSupplierSourceRelationships(const TRelationships&, LongBool, LongBool, LongBool,
+                                                        const QString&) override {
+        return 0;
+    }
+    LongBool GetState_AddSupplierParameters(const InterfacePtr<IDragDropParameters>&, LongBool, LongBool,
+                                            LongBool, const QString&) override {
+        return 0;
+    }
+    LongBool GetState_AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>&, LongBool, LongBool,
+                                                LongBool, const QString&) override {
+        return 0;
+    }
+    void AddSupplierLinks(const TRelationships&) override { SupplierLinksUnavailable(); }
+    void AddSupplierLinksAndParameters(const TRelationships&) override { SupplierLinksUnavailable(); }
+    void ImportSupplierSourceRelationships(const TRelationships&) override { SupplierLinksUnavailable(); }
+    void AddSupplierParameters(const InterfacePtr<IDragDropParameters>&) override {
+        SupplierLinksUnavailable();
+    }
+    void AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>&) override {
+        SupplierLinksUnavailable();
+    }
+
+    // The column names of all tables, each table's order kept.
+    const QStringList& UnionColumnNames();
+    QString UnionSelect();
+
+    QString LibrarySearchPath;
+    bool SearchSubDirectories = false;
+    QChar OrcadMultiValueDelimiter = u',';
+
+private:
+    [[noreturn]] void SupplierLinksUnavailable() const;
+    // The non-empty values of one column of a table, each resolved against the document.
+    void AddColumnPaths(const TTableLink& Table, const QString& Column, TStringList& List);
+    TTableLink* TableAt(int32_t Index) const;
+    TFieldLink* FieldAt(int32_t TableIndex, int32_t FieldIndex) const;
+    // The symbol library file (Path) or the symbol of a component's row; from an OrCAD
+    // library column, its first entry's.
+    QString SymbolOfComponent(int32_t ATableIndex, const QString& AComponentKeys, bool Path);
+    // A second connection that only reads, for statements a caller wrote.
+    std::unique_ptr<TDatabaseConnection> ReadOnlyConnection(QString& Error) const;
+
+    QStringList FUnionColumns;
+    bool FUnionBuilt = false;
+};
+
+} // namespace atlasdesk
