@@ -1921,8 +1921,11 @@ bool TBinProg::RunFast() {
             ++pc;
             RACKMERE_DISPATCH();
         }
-        TScriptValue top = v.Data.Pop();
-        if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
+        {
+            // Gone before the dispatch: no jump may leave the scope of a value to destroy.
+            TScriptValue top = v.Data.Pop();
+            if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
+        }
         ++pc;
         RACKMERE_DISPATCH();
     }
