@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/SortedFind.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ QString DecodeTextFileBytes(const QByteArray& bytes) {
 }
 
 QString ReadTextFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    // Only a regular file, and no more of it than any whole file is read: a link to a device
+    // would be read until memory ran out.
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, bytes, error))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
     return DecodeTextFileBytes(bytes);
 }
 
