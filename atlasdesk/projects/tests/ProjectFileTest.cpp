@@ -415,6 +415,27 @@ TEST_F(ProjectTest, CraftedCountsEndAtTheEntriesTheFileHolds) {
     }
 }
 
+// A path that climbs above the root names the file it reaches: the same file stored as
+// "../../../../etc/passwd" and as its full path is one document, under one name.
+TEST_F(ProjectTest, APathAboveTheRootIsTheFileItReaches) {
+    File("a.SchDoc");
+    const QString climb =
+        QStringLiteral("../").repeated(Folder.count(u'/') + 4) + Folder.mid(1) + "/a.SchDoc";
+    const QString path = File("p.PrjPcb", ("[Design]\nVersion=1.0\n[Document1]\nDocumentPath=" + climb +
+                                           "\n[Document2]\nDocumentPath=" + Folder + "/a.SchDoc\n")
+                                              .toUtf8());
+    auto project = Load(path);
+    EXPECT_EQ(Paths(project->LogicalDocuments()), QStringList{Folder + "/a.SchDoc"});
+    for (const auto& [text, clean] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"/home/u/p/../../../../etc/passwd", "/etc/passwd"},
+             {"/..", "/"},
+             {"/../", "/"},
+             {"/../..x/y", "/..x/y"},
+             {"\\a\\..\\..\\b", "/b"},
+             {"a/../../b", "../b"}})
+        EXPECT_EQ(CleanStoredPath(QString::fromLatin1(text)).toStdString(), clean) << text;
+}
+
 // An ini that tells names apart by case finds only the sections spelt as they are asked for.
 TEST_F(ProjectTest, ACaseSensitiveIniReadsOnlyTheSectionsSpeltAsAsked) {
     File("a.SchDoc");
