@@ -550,8 +550,16 @@ private:
     QString FProperty;
 };
 
+// A name in UTF-8, which every name survives (Latin-1 would turn other letters into "?"),
+// cut to the 255 bytes its length byte counts, at a character's start.
 void WriteShort(TValueWriter& w, const QString& text) {
-    const QByteArray bytes = text.toLatin1().left(255);
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > 255) {
+        qsizetype cut = 255;
+        while (cut > 0 && (uint8_t(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
     w.WriteRaw(QByteArray(1, static_cast<char>(bytes.size())) + bytes);
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include <QStringDecoder>
+
 namespace {
 
 // What an operand field holds, for validation and listings.
@@ -661,5 +663,10 @@ uint8_t TValueReader::PeekByte() {
 
 QString TValueReader::ReadShortString() {
     const uint8_t n = *Take(1);
-    return QString::fromLatin1(reinterpret_cast<const char*>(Take(n)), n);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(Take(n)), n);
+    // UTF-8, as names are written; bytes that are no UTF-8 (a name of an older writer) one
+    // character each, so that every name read is written back as it was read.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
