@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/SortedFind.h"
+#include "platform/TextLines.h"
 #include "platform/WholeFile.h"
 
 namespace {
@@ -389,19 +390,10 @@ void TStringList::SetText(const QString& text) {
     BeginUpdate();
     try {
         Clear();
-        const qsizetype n = text.size();
         // One line per line feed, so that a long text's list is not grown and copied
         // line by line (texts broken by carriage returns alone grow as they must).
-        FList.reserve(size_t(std::count(text.cbegin(), text.cend(), u'\n')) + 1);
-        qsizetype p = 0;
-        while (p < n) {
-            const qsizetype start = p;
-            while (p < n && text[p] != u'\n' && text[p] != u'\r')
-                ++p;
-            Add(text.mid(start, p - start));
-            if (p < n && text[p] == u'\r') ++p;
-            if (p < n && text[p] == u'\n') ++p;
-        }
+        FList.reserve(size_t(text.count(u'\n')) + 1);
+        ForEachTextLine(text, [&](qsizetype start, qsizetype length) { Add(text.mid(start, length)); });
     } catch (...) {
         EndUpdate();
         throw;
