@@ -48,11 +48,11 @@ bool SetReadOnly(const QString& Path, bool ReadOnly) {
 }
 
 // A label becomes part of a file name: it may not name another folder.
-// Nor may it hold ").", which would let the name be read with a shorter label and a longer
-// extension.
+// Nor may it hold ")." or ".~(", which would let the name be read with a shorter label and
+// a longer extension, or as a version of another document.
 bool IsUsableLabel(const QString& Label) {
     return !Label.contains(u'/') && !Label.contains(u'\\') && !Label.contains(QChar(0)) &&
-           !Label.contains(QLatin1String(")."));
+           !Label.contains(QLatin1String(").")) && !Label.contains(QLatin1String(".~("));
 }
 
 bool CopyFileReplacing(const QString& Source, const QString& Destination) {
@@ -110,7 +110,8 @@ TVersionFileName ParseVersionName(const QString& VersionPath) {
     // extension may each hold ")", "(" and ".", so the name is read by its shape, not by a
     // greedy match: the first marker after which the rest is a label and an extension, and
     // of the labels the shortest (a usable label holds no ").", so only its own ")" can end
-    // it before an extension).
+    // it before an extension, and a label that holds a marker is a document's name running
+    // on into the version's own marker).
     TVersionFileName result;
     const QString name = WithoutZip(QFileInfo(VersionPath).fileName());
     const QLatin1String marker(".~(");
@@ -130,7 +131,7 @@ TVersionFileName ParseVersionName(const QString& VersionPath) {
                 break;
             }
         }
-        if (!IsExtension(rest) || label.contains(QLatin1String(")."))) continue;
+        if (!IsExtension(rest) || label.contains(QLatin1String(").")) || label.contains(marker)) continue;
         bool ok = false;
         result.Number = QStringView(name).mid(digits, close - digits).toInt(&ok);
         if (!ok) result.Number = 0;

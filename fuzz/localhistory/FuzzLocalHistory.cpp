@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const auto [document, label] = fuzz::TwoTexts(Data, Size);
     const TVersionFileName any = ParseVersionName(document + label);
     if (any.Valid) fuzz::Check(any.Number >= 0);
-    // A document name is a file name; labels with "/", "\" or ")." are refused when given.
+    // A document name is a file name; labels with "/", "\", ")." or ".~(" are refused when given.
     if (document.isEmpty() || document.contains(u'/') || document.contains(QChar(0)) ||
         document.endsWith(QLatin1String(".Zip"), Qt::CaseInsensitive))
         return 0;
     if (label.contains(u'/') || label.contains(u'\\') || label.contains(QChar(0)) ||
-        label.contains(QLatin1String(").")))
+        label.contains(QLatin1String(").")) || label.contains(QLatin1String(".~(")))
         return 0;
     const QString suffix = document.mid(document.lastIndexOf(u'.') + 1);
     // The one name two ways: an unlabelled version of a document whose extension is shaped

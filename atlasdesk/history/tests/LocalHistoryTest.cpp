@@ -152,7 +152,7 @@ TEST(LocalHistoryNames, EveryDocumentNameRoundTrips) {
     for (int i = 0; i < 20000; ++i) {
         const QString document = text(1 + next() % 10);
         QString label = next() % 3 == 0 ? QString() : text(next() % 6);
-        if (label.contains(QLatin1String(")."))) label.clear();
+        if (label.contains(QLatin1String(").")) || label.contains(QLatin1String(".~("))) label.clear();
         const QString suffix = QFileInfo(document).suffix();
         // The one name two ways: an unlabelled version of a document whose extension is
         // shaped as a label.
