@@ -140,6 +140,10 @@ TEST(LocalHistoryNames, EveryDocumentNameRoundTrips) {
     EXPECT_EQ(board.DocumentName, "Board.Pcb)Doc");
     EXPECT_EQ(board.Label, "Fix");
     EXPECT_EQ(board.Number, 2);
+    // A document whose name holds a marker and an unclosed label, found by fuzzing.
+    const TVersionFileName marked = ParseVersionName(VersionFileName("x.~(2).#(L;.S", 14, "") + ".Zip");
+    EXPECT_EQ(marked.DocumentName, "x.~(2).#(L;.S");
+    EXPECT_EQ(marked.Number, 14);
     const QString letters = QStringLiteral("a.~()#1 ");
     uint32_t seed = 173;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };

@@ -309,6 +309,12 @@ TEST_F(DCCompFiler, EveryNameSurvivesTheBinaryForm) {
     const TFormObject old = filer.ParseBinary(b.Data);
     EXPECT_EQ(old.Name, u"F\u00ff"_qs);
     EXPECT_EQ(filer.ParseBinary(TCompFiler::WriteBinary(old)).ClassName, u"TF\u00e9orm"_qs);
+
+    // A class name of 240 bytes or more, whose length byte reads as the flags byte.
+    for (const QByteArray& name : {"T" + QByteArray(239, 'x'), "T" + QByteArray(254, 'x')}) {
+        const TFormObject longName = filer.ParseText("object F: " + name + "\nend\n");
+        EXPECT_EQ(filer.ParseBinary(TCompFiler::WriteBinary(longName)).ClassName, QString::fromLatin1(name));
+    }
 }
 
 struct TDamage {
