@@ -91,8 +91,10 @@ QString VersionFileName(const QString& DocumentFileName, int32_t Number, const Q
     const QString extension =
         suffix.isEmpty() && !DocumentFileName.endsWith(u'.') ? QString() : u'.' + suffix;
     const QString base = DocumentFileName.chopped(extension.size());
-    if (Label.isEmpty()) return QStringLiteral("%1.~(%2)%3").arg(base).arg(Number).arg(extension);
-    return QStringLiteral("%1.~(%2).#(%3)%4").arg(base).arg(Number).arg(Label, extension);
+    // In one pass: a name or label holding "%2" is not a place for the next argument.
+    const QString number = QString::number(Number);
+    if (Label.isEmpty()) return QStringLiteral("%1.~(%2)%3").arg(base, number, extension);
+    return QStringLiteral("%1.~(%2).#(%3)%4").arg(base, number, Label, extension);
 }
 
 namespace {

@@ -144,7 +144,7 @@ TEST(LocalHistoryNames, EveryDocumentNameRoundTrips) {
     const TVersionFileName marked = ParseVersionName(VersionFileName("x.~(2).#(L;.S", 14, "") + ".Zip");
     EXPECT_EQ(marked.DocumentName, "x.~(2).#(L;.S");
     EXPECT_EQ(marked.Number, 14);
-    const QString letters = QStringLiteral("a.~()#1 ");
+    const QString letters = QStringLiteral("a.~()#1 %2");
     uint32_t seed = 173;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     const auto text = [&](qsizetype Length) {
