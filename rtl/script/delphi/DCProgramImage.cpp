@@ -405,8 +405,10 @@ QByteArray DoubleToExtended(double d) {
     if (exp == 0 && frac == 0) {
         // zero
     } else if (exp == 0x7FF) {
+        // Infinity, or a NaN written as the one quiet NaN the reader gives back: any NaN is
+        // written alike, so a value read and written again keeps its bytes.
         e = 0x7FFF;
-        mantissa = 0x8000000000000000ull | (frac << 11);
+        mantissa = frac ? 0xC000000000000000ull : 0x8000000000000000ull;
     } else if (exp == 0) {
         // Subnormal double: normalise.
         int shift = 0;
