@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/PictureFormats.h"
+#include "platform/WholeFile.h"
 #include "rtl/controls/base/AlphaImage.h"
 #include "rtl/controls/base/XPImages.h"
 
@@ -10,11 +11,12 @@ namespace benchware {
 
 namespace {
 
-QByteArray ReadWholeFile(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic(QStringLiteral("Cannot open \"%1\": %2").arg(FileName, file.errorString()));
-    return file.readAll();
+QByteArray ReadPicture(const QString& FileName) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FileName, bytes, error))
+        throw EInvalidGraphic(QStringLiteral("Cannot open \"%1\": %2").arg(FileName, error));
+    return bytes;
 }
 
 // A bitmap file, or the compressed stream the compressed bitmap class writes.
@@ -22,7 +24,7 @@ class TCompressedBitmapGraphic : public TGraphic {
 public:
     QString ClassName() const override { return QStringLiteral("TCompressedBitmap"); }
     void LoadFromFile(const QString& FileName) override {
-        const QByteArray data = ReadWholeFile(FileName);
+        const QByteArray data = ReadPicture(FileName);
         TCompressedBitmap bitmap;
         if (data.startsWith("BM")) {
             bitmap.Image = QImage::fromData(data, "BMP");
@@ -48,7 +50,7 @@ class TAlphaBitmapGraphic : public TGraphic {
 public:
     QString ClassName() const override { return QStringLiteral("TAlphaBitmap"); }
     void LoadFromFile(const QString& FileName) override {
-        const QByteArray data = ReadWholeFile(FileName);
+        const QByteArray data = ReadPicture(FileName);
         try {
             FBitmap.LoadFromStream(data);
         } catch (const Exception& e) {

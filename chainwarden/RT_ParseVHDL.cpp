@@ -1072,11 +1072,12 @@ void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QSt
 
 void TVHDLParser::Disconnect(TComponentInstance& Instance) {
     for (auto* maps : {&Instance.GenericMaps, &Instance.PortMaps})
-        for (const auto& [formal, element] : *maps) {
+        for (const auto& entry : *maps) {
+            const auto* element = entry.second.get();
             // Actuals are only ever the entity's signals and ports.
             auto* actual = static_cast<TVHDLConnectable*>(element->Actual);
             if (!actual) continue;
-            std::erase_if(actual->Associations, [&](const auto& a) { return a.second == element.get(); });
+            std::erase_if(actual->Associations, [element](const auto& a) { return a.second == element; });
         }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
+#include "platform/TextLines.h"
 
 // ---------------------------------------------------------------------------------------
 // TCustomIniFile: typed values over ReadString/WriteString.
@@ -406,17 +407,7 @@ void TMemIniFile::SetStrings(const TStringList& list) {
 void TMemIniFile::SetText(const QString& text) {
     Clear();
     TStringList* lines = nullptr;
-    const qsizetype n = text.size();
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    qsizetype p = 0;
-    while (p < n) {
-        const qsizetype start = p;
-        while (p < n && units[p] != u'\n' && units[p] != u'\r')
-            ++p;
-        AddLine(lines, text, start, p - start);
-        if (p < n && units[p] == u'\r') ++p;
-        if (p < n && units[p] == u'\n') ++p;
-    }
+    ForEachTextLine(text, [&](qsizetype start, qsizetype length) { AddLine(lines, text, start, length); });
 }
 
 void TMemIniFile::GetStrings(TStringList& list) const {

@@ -9,6 +9,8 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/SortedFind.h"
+#include "platform/TextLines.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -34,12 +36,12 @@ QString DecodeTextFileBytes(const QByteArray& bytes) {
 }
 
 QString ReadTextFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    // Only a regular file, and no more of it than any whole file is read: a link to a device
+    // would be read until memory ran out.
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, bytes, error))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
     return DecodeTextFileBytes(bytes);
 }
 
@@ -388,19 +390,10 @@ void TStringList::SetText(const QString& text) {
     BeginUpdate();
     try {
         Clear();
-        const qsizetype n = text.size();
         // One line per line feed, so that a long text's list is not grown and copied
         // line by line (texts broken by carriage returns alone grow as they must).
-        FList.reserve(size_t(std::count(text.cbegin(), text.cend(), u'\n')) + 1);
-        qsizetype p = 0;
-        while (p < n) {
-            const qsizetype start = p;
-            while (p < n && text[p] != u'\n' && text[p] != u'\r')
-                ++p;
-            Add(text.mid(start, p - start));
-            if (p < n && text[p] == u'\r') ++p;
-            if (p < n && text[p] == u'\n') ++p;
-        }
+        FList.reserve(size_t(text.count(u'\n')) + 1);
+        ForEachTextLine(text, [&](qsizetype start, qsizetype length) { Add(text.mid(start, length)); });
     } catch (...) {
         EndUpdate();
         throw;

@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 
 #include "platform/Streams.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -162,11 +163,12 @@ template <class T> InterfacePtr<T> OpenDocumentText(const QString& FileName) {
     return nullptr;
 }
 
-QString ReadWholeFile(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    return QString::fromUtf8(file.readAll());
+QString ReadScriptFile(const QString& FileName) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FileName, bytes, error))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, error));
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -174,7 +176,7 @@ QString ReadWholeFile(const QString& FileName) {
 QString GetScriptText(const QString& FileName) {
     if (const InterfacePtr<IEditorDocumentText> text = OpenDocumentText<IEditorDocumentText>(FileName))
         return text->GetText();
-    return ReadWholeFile(FileName);
+    return ReadScriptFile(FileName);
 }
 
 QString GetFormText(const QString& FileName) {
@@ -182,7 +184,7 @@ QString GetFormText(const QString& FileName) {
         return text->GetText();
     if (!IsFormScriptFile(FileName)) return QString();
     const QString formFile = GetFormFileName(FileName);
-    return QFileInfo::exists(formFile) ? ReadWholeFile(formFile) : QString();
+    return QFileInfo::exists(formFile) ? ReadScriptFile(formFile) : QString();
 }
 
 // ---- start procedure

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/WholeFile.h"
 #include "rtl/script/DCVHDLTokens.h"
 
 namespace hdlanalyser {
@@ -430,9 +431,10 @@ std::optional<int64_t> THdlReaderBase::Unary(const TLookup& Lookup, bool Vhdl) {
 }
 
 QByteArray ReadSourceFile(const QString& FileName, bool& Ok) {
-    QFile file(FileName);
-    Ok = file.open(QIODevice::ReadOnly);
-    return Ok ? file.readAll() : QByteArray();
+    QByteArray bytes;
+    QString error;
+    Ok = ReadWholeFile(FileName, bytes, error);
+    return bytes;
 }
 
 } // namespace hdlanalyser

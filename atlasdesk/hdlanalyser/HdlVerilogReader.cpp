@@ -34,8 +34,12 @@ inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r';
 }
 
-// The expanded text is capped so that a macro that doubles itself cannot fill memory.
+// Macro expansion is bounded by what it makes, text and arguments alike, so that macros
+// that double their text cannot fill memory or time: 64 times the source read (at least a
+// megabyte, for short files of many macros), never more than 256 MB.
 constexpr qsizetype cMaxExpandedSize = 256 * 1024 * 1024;
+constexpr qsizetype cExpansionPerSourceByte = 64;
+constexpr qsizetype cMinExpansionBudget = 1024 * 1024;
 constexpr int32_t cMaxIncludeDepth = 32;
 
 class TVerilogPreprocessor {
@@ -51,6 +55,7 @@ public:
 
     void Run(const QByteArray& Text, const QString& Path, int32_t File) {
         FOut.reserve(Text.size() + 16);
+        AddSource(Text.size());
         FOrigins.push_back({File, 1});
         Process(Text.constData(), Text.constData() + Text.size(), Path, File, 0);
         if (!FConditions.empty())
@@ -69,6 +74,26 @@ private:
     };
 
     bool Active() const { return FConditions.empty() || FConditions.back().Active; }
+
+    void AddSource(qsizetype Size) {
+        const qsizetype room = std::min(Size, cMaxExpandedSize) * cExpansionPerSourceByte;
+        FBudget = std::min(cMaxExpandedSize, std::max(FBudget + room, cMinExpansionBudget));
+    }
+
+    // Counts text a macro made; past the budget the expansion stops, with one error at the
+    // macro that crossed it.
+    bool Spend(qsizetype Size, const QByteArray& Name, int32_t File, int32_t Line, int32_t Column) {
+        FSpent += Size;
+        if (FSpent + FOut.size() <= FBudget) return true;
+        if (!FOverBudget)
+            Message(eMessageError, File, Line, Column,
+                    QStringLiteral("macro `%1 expands the text past %2 bytes (%3 times the source)")
+                        .arg(QString::fromUtf8(Name))
+                        .arg(FBudget)
+                        .arg(cExpansionPerSourceByte));
+        FOverBudget = true;
+        return false;
+    }
 
     void Message(TMessageKind Kind, int32_t File, int32_t Line, int32_t Column, const QString& Text) {
         if (Kind == eMessageError) ++FErrors;
@@ -135,9 +160,11 @@ private:
         int32_t line = FOrigins.back().Line;
         const char* lineStart = p;
         while (p < end) {
-            if (FOut.size() > cMaxExpandedSize) {
+            if (FOverBudget) return;
+            if (FOut.size() > FBudget) {
                 Message(eMessageError, File, line, 1,
-                        QStringLiteral("the expanded text is larger than %1 MB").arg(cMaxExpandedSize >> 20));
+                        QStringLiteral("the expanded text is larger than %1 bytes").arg(FBudget));
+                FOverBudget = true;
                 return;
             }
             const char c = *p;
@@ -403,8 +430,9 @@ private:
                 Message(eMessageError, File, line, column,
                         QStringLiteral("macro `%1 needs arguments").arg(QString::fromUtf8(name)));
             }
-            text = Substitute(m, args);
+            text = Substitute(m, args, std::max<qsizetype>(0, FBudget - FSpent - FOut.size()));
         }
+        if (!Spend(text.size(), name, File, line, column)) return;
         text.replace("``", "");
         text.replace("`\"", "\"");
         text.replace('\n', ' ');
@@ -416,10 +444,11 @@ private:
         (void)lineStart;
     }
 
-    static QByteArray Substitute(const TMacro& m, const std::vector<QByteArray>& args) {
+    // The body with the arguments in place; stops a little past Room bytes.
+    static QByteArray Substitute(const TMacro& m, const std::vector<QByteArray>& args, qsizetype Room) {
         QByteArray out;
         const QByteArray& b = m.Body;
-        for (qsizetype i = 0; i < b.size();) {
+        for (qsizetype i = 0; i < b.size() && out.size() <= Room;) {
             if (IsIdentStart(b[i])) {
                 const qsizetype s = i;
                 while (i < b.size() && IsIdentChar(b[i]))
@@ -480,6 +509,7 @@ private:
             return;
         }
         const int32_t index = FDb.FileIndex(found);
+        AddSource(text.size());
         NewLine(index, 1);
         ++FIncludeDepth;
         Process(text.constData(), text.constData() + text.size(), found, index, Depth + 1);
@@ -493,6 +523,9 @@ private:
     int32_t FMessages = 0;
     int32_t FIncludeDepth = 0;
     int32_t FLastLine = 1;
+    qsizetype FBudget = 0;
+    qsizetype FSpent = 0;
+    bool FOverBudget = false;
 };
 
 // ---- tokens of the expanded text, read with the shared tokenizer

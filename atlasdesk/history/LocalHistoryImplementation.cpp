@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "atlasdesk/documents/DocumentBackups.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -49,8 +48,11 @@ bool SetReadOnly(const QString& Path, bool ReadOnly) {
 }
 
 // A label becomes part of a file name: it may not name another folder.
+// Nor may it hold ")." or ".~(", which would let the name be read with a shorter label and
+// a longer extension, or as a version of another document.
 bool IsUsableLabel(const QString& Label) {
-    return !Label.contains(u'/') && !Label.contains(u'\\') && !Label.contains(QChar(0));
+    return !Label.contains(u'/') && !Label.contains(u'\\') && !Label.contains(QChar(0)) &&
+           !Label.contains(QLatin1String(").")) && !Label.contains(QLatin1String(".~("));
 }
 
 bool CopyFileReplacing(const QString& Source, const QString& Destination) {
@@ -89,22 +91,57 @@ QString VersionFileName(const QString& DocumentFileName, int32_t Number, const Q
     const QString extension =
         suffix.isEmpty() && !DocumentFileName.endsWith(u'.') ? QString() : u'.' + suffix;
     const QString base = DocumentFileName.chopped(extension.size());
-    if (Label.isEmpty()) return QStringLiteral("%1.~(%2)%3").arg(base).arg(Number).arg(extension);
-    return QStringLiteral("%1.~(%2).#(%3)%4").arg(base).arg(Number).arg(Label, extension);
+    // In one pass: a name or label holding "%2" is not a place for the next argument.
+    const QString number = QString::number(Number);
+    if (Label.isEmpty()) return QStringLiteral("%1.~(%2)%3").arg(base, number, extension);
+    return QStringLiteral("%1.~(%2).#(%3)%4").arg(base, number, Label, extension);
 }
 
+namespace {
+
+// What a version name ends with: nothing, or "." and a suffix without dots (the document's
+// own extension, as VersionFileName takes it).
+bool IsExtension(QStringView Tail) {
+    return Tail.isEmpty() || (Tail.front() == u'.' && !Tail.mid(1).contains(u'.'));
+}
+
+} // namespace
+
 TVersionFileName ParseVersionName(const QString& VersionPath) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral(R"((.*)\.\~\(([0-9]*)\)(\.#\((.*)\))?(\..*))")));
+    // Written as base ".~(" number ")" [".#(" label ")"] extension. A base, a label and an
+    // extension may each hold ")", "(" and ".", so the name is read by its shape, not by a
+    // greedy match: the first marker after which the rest is a label and an extension, and
+    // of the labels the shortest (a usable label holds no ").", so only its own ")" can end
+    // it before an extension, and a label that holds a marker is a document's name running
+    // on into the version's own marker).
     TVersionFileName result;
-    const QRegularExpressionMatch match = pattern.match(QFileInfo(VersionPath).fileName());
-    if (!match.hasMatch()) return result;
-    bool ok = false;
-    result.Number = match.captured(2).toInt(&ok);
-    if (!ok) result.Number = 0;
-    result.Label = match.captured(4);
-    result.DocumentName = WithoutZip(match.captured(1) + match.captured(5));
-    result.Valid = true;
+    const QString name = WithoutZip(QFileInfo(VersionPath).fileName());
+    const QLatin1String marker(".~(");
+    for (qsizetype at = name.indexOf(marker); at >= 0; at = name.indexOf(marker, at + 1)) {
+        const qsizetype digits = at + marker.size();
+        qsizetype close = digits;
+        while (close < name.size() && name[close] >= u'0' && name[close] <= u'9')
+            ++close;
+        if (close >= name.size() || name[close] != u')') continue;
+        QStringView rest = QStringView(name).mid(close + 1);
+        QStringView label;
+        if (rest.startsWith(QLatin1String(".#("))) {
+            for (qsizetype end = rest.indexOf(u')', 3); end >= 0; end = rest.indexOf(u')', end + 1)) {
+                if (!IsExtension(rest.mid(end + 1))) continue;
+                label = rest.mid(3, end - 3);
+                rest = rest.mid(end + 1);
+                break;
+            }
+        }
+        if (!IsExtension(rest) || label.contains(QLatin1String(").")) || label.contains(marker)) continue;
+        bool ok = false;
+        result.Number = QStringView(name).mid(digits, close - digits).toInt(&ok);
+        if (!ok) result.Number = 0;
+        result.Label = label.toString();
+        result.DocumentName = name.left(at) + rest.toString();
+        result.Valid = true;
+        return result;
+    }
     return result;
 }
 

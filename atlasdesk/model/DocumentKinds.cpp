@@ -16,6 +16,7 @@
 #include "atlasdesk/model/ModelObjects.h"
 #include "platform/Exception.h"
 #include "platform/TextCase.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -443,10 +444,11 @@ QString ExtractFileNameWithoutExt(const QString& Path) {
 }
 
 void ReadTextFileLines(const QString& Path, TStringList& Lines) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
-    const QString text = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, error));
+    const QString text = QString::fromUtf8(bytes);
     // Into an empty list at once: the lines of a large file are not gathered twice.
     if (Lines.Count() == 0) {
         Lines.SetText(text);

@@ -788,8 +788,11 @@ void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical, TPhysicalH
     const size_t ownedBefore = Physical.OwnedNetItems.size();
     if (follow) Physical.OwnedNetItems.reserve(ownedBefore + Plan->OwnedItems);
     int32_t kind = 0;
-    for (auto [from, to] :
+    for (const auto& lists :
          {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}}) {
+        // Plain variables, not bindings: the lambdas below capture them.
+        auto* const from = lists.first;
+        auto* const to = lists.second;
         const int32_t k = kind++;
         // A clone is named before the pins join it, so its place differs from its source's:
         // the clones are ordered once, as the list would order them, and appended.

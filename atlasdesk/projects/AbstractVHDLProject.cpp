@@ -19,6 +19,7 @@
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/StoredPaths.h"
+#include "platform/WholeFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/VHDLInterfaces.h"
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
@@ -75,9 +76,10 @@ bool IsSchematic(const TSourceDocument* Document) {
 
 // The text of a file as the analyser would read it; empty when it cannot be read.
 QString ReadText(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(Path, bytes, error)) return QString();
+    return QString::fromUtf8(bytes);
 }
 
 // Identifiers in upper case, with "." kept as a token of its own; comments, strings and

@@ -673,7 +673,7 @@ QSet<TProject*>& OpenProjectSet() {
 }
 
 QString NormalPath(const QString& Path) {
-    return QDir::cleanPath(QString(Path).replace(u'\\', u'/'));
+    return CleanStoredPath(Path);
 }
 
 } // namespace

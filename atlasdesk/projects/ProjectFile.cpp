@@ -85,6 +85,25 @@ private:
     qsizetype FFamilySize;
 };
 
+// A count read from a file is believed only as far as the file goes: a file cannot hold
+// more numbered entries than it has keys in their section (or sections, for entries that
+// are sections), so a crafted count of 2^31-1 ends where the entries do.
+int32_t HeldEntries(const TCustomIniFile& Ini, const QString& Section, int32_t Count) {
+    if (Count <= 0) return 0;
+    TStringList keys;
+    Ini.ReadSection(Section, keys);
+    return std::min(Count, keys.Count());
+}
+
+int32_t HeldSections(const TCustomIniFile& Ini, int32_t Count) {
+    if (Count <= 0) return 0;
+    if (const auto* memory = dynamic_cast<const TMemIniFile*>(&Ini))
+        return int32_t(std::min<size_t>(size_t(Count), memory->SectionSlots()));
+    TStringList sections;
+    Ini.ReadSections(sections);
+    return std::min(Count, sections.Count());
+}
+
 // A variant's component variations, one record each, and their parameter variations
 // under the designator of the variation they belong to.
 void WriteVariations(TCustomIniFile& Ini, const QString& Section, const TProjectVariant& Variant) {
@@ -108,7 +127,8 @@ void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectV
     // By designator, ignoring case; the first variation of a designator takes its
     // parameter variations.
     std::map<QString, TComponentVariation*> byDesignator;
-    const int32_t count = Ini.ReadInteger(Section, QStringLiteral("VariationCount"), 0);
+    const int32_t count =
+        HeldEntries(Ini, Section, Ini.ReadInteger(Section, QStringLiteral("VariationCount"), 0));
     for (int32_t i = 1; i <= count; ++i) {
         const QString text =
             Ini.ReadString(Section, QStringLiteral("Variation") + QString::number(i), QString());
@@ -117,7 +137,8 @@ void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectV
         variation->FromText(text);
         byDesignator.emplace(variation->PhysicalDesignator.toLower(), variation);
     }
-    const int32_t parameters = Ini.ReadInteger(Section, QStringLiteral("ParamVariationCount"), 0);
+    const int32_t parameters =
+        HeldEntries(Ini, Section, Ini.ReadInteger(Section, QStringLiteral("ParamVariationCount"), 0));
     for (int32_t k = 1; k <= parameters; ++k) {
         const QString designator =
             Ini.ReadString(Section, QStringLiteral("ParamDesignator") + QString::number(k), QString());
@@ -568,7 +589,8 @@ void ReadNumberedSections(const QString& Prefix, const TReader& Reader, const TC
 
 void ReadParameters(const TCustomIniFile& Ini, const QString& Family, int32_t N, int32_t Count,
                     std::vector<TProjectParameter>& Parameters) {
-    for (int32_t j = 1; j <= Count; ++j) {
+    const int32_t held = HeldSections(Ini, Count);
+    for (int32_t j = 1; j <= held; ++j) {
         const QString section = ParameterSection(Family, N, j);
         const QString name = Ini.ReadString(section, QStringLiteral("Name"), QString());
         if (name.isEmpty()) continue;
@@ -893,7 +915,8 @@ void TProject::ReadConfigurationSection(const TCustomIniFile& Ini, int32_t N) {
     const bool own = Ini.SectionExists(ParameterSection(cConfigurationParameter, N, 1));
     ReadParameters(Ini, own ? cConfigurationParameter : QStringLiteral("Parameter"), N, count,
                    configuration->Parameters);
-    const int32_t files = Ini.ReadInteger(section, QStringLiteral("ConstraintFileCount"), 0);
+    const int32_t files =
+        HeldEntries(Ini, section, Ini.ReadInteger(section, QStringLiteral("ConstraintFileCount"), 0));
     for (int32_t i = 1; i <= files; ++i) {
         const QString text =
             Ini.ReadString(section, QStringLiteral("ConstraintFilePath") + QString::number(i), QString());

@@ -99,8 +99,7 @@ QString StoredPathAsWritten(const QString& BaseFile, const QString& Text) {
         path = ExpandRelativePathText(BaseFile, Text);
     if (path.isEmpty()) {
         const QString text = Slashed(Text);
-        path =
-            IsAbsoluteText(Text) ? QDir::cleanPath(text) : QDir::cleanPath(StoredPathFolder(BaseFile) + text);
+        path = CleanStoredPath(IsAbsoluteText(Text) ? text : StoredPathFolder(BaseFile) + text);
     }
     return path;
 }
@@ -119,6 +118,17 @@ QString FoundStoredPath(const QString& Path, bool& Exists) {
 }
 
 } // namespace
+
+QString CleanStoredPath(const QString& Path) {
+    QString path = QDir::cleanPath(QString(Path).replace(u'\\', u'/'));
+    // The root's parent is the root, where the cleaning keeps the "..".
+    qsizetype up = 0;
+    while (path.size() >= up + 3 && path[up] == u'/' && path[up + 1] == u'.' && path[up + 2] == u'.' &&
+           (path.size() == up + 3 || path[up + 3] == u'/'))
+        up += 3;
+    if (up == 0) return path;
+    return path.size() == up ? QStringLiteral("/") : path.mid(up);
+}
 
 QString StoredPathFolder(const QString& BaseFile) {
     if (BaseFile.isEmpty()) return QString();

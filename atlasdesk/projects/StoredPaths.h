@@ -64,5 +64,8 @@ private:
 };
 // The host's folder of BaseFile (with a trailing "/"); empty for an empty BaseFile.
 QString StoredPathFolder(const QString& BaseFile);
+// Path with "/" separators, "." and ".." resolved, and ".." above the root dropped as the
+// system drops it: "/a/../../etc" is "/etc", so one file has one name.
+QString CleanStoredPath(const QString& Path);
 
 } // namespace atlasdesk

@@ -14,10 +14,10 @@
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/controls/base/XPControlUtils.h"
-#include "rtl/controls/widgets/XPInstrument.h"
+#include "rtl/controls/containers/JKWStripedPanels.h"
 #include "rtl/controls/containers/XPPanels.h"
+#include "rtl/controls/widgets/XPInstrument.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_FormUtils.h"
@@ -29,9 +29,14 @@ namespace {
 
 const QString cPage = QStringLiteral("NavigationPage");
 
+// By the widget's own class: findChildren asks the meta-object, which a class without one of
+// its own (the striped panels, their holder) takes from its nearest base, so that it would
+// answer any widget of the name.
 template <class T> T* FindNamed(const QWidget* Form, const QString& Name) {
-    for (T* child : Form->findChildren<T*>())
-        if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0) return child;
+    for (QWidget* child : Form->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(child);
+            found && child->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return found;
     return nullptr;
 }
 
@@ -160,12 +165,8 @@ void TSceneForm::ApplyBackground() {
 
 void TSceneForm::LoadNavigationFile() {
     if (!QFileInfo(FNavigationFile).isFile()) return;
-    TJKWStripedPanelsHolder* holder = nullptr;
-    for (TJKWStripedPanelsHolder* candidate : findChildren<TJKWStripedPanelsHolder*>())
-        if (candidate->objectName() == QLatin1String("PanelsHolder")) {
-            holder = candidate;
-            break;
-        }
+    TJKWStripedPanelsHolder* holder =
+        FindNamed<TJKWStripedPanelsHolder>(this, QStringLiteral("PanelsHolder"));
     if (!holder) return;
     TMemIniFile file(FNavigationFile);
     const QString version = file.ReadString(cPage, QStringLiteral("Version"), QString());
@@ -207,12 +208,7 @@ void TSceneForm::LoadPanels(TJKWStripedPanelsHolder* Holder, TMemIniFile& File) 
         const QString section = QStringLiteral("Panel") + QString::number(n);
         if (!File.SectionExists(section)) break;
         const QString name = File.ReadString(section, QStringLiteral("Name"), QString());
-        TJKWContainedStripedPanel* panel = nullptr;
-        for (TJKWContainedStripedPanel* candidate : Holder->findChildren<TJKWContainedStripedPanel*>())
-            if (candidate->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-                panel = candidate;
-                break;
-            }
+        TJKWContainedStripedPanel* panel = FindNamed<TJKWContainedStripedPanel>(Holder, name);
         if (!panel) {
             panel = Holder->AddLinkPanel();
             panel->setObjectName(name);

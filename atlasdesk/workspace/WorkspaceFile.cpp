@@ -185,7 +185,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     // is the kind of each file.
     TStoredFileScope foundFiles;
     TDocumentKindScope knownKinds;
-    FProjectPaths.emplace();
+    FProjectPaths = TProjectPaths{};
     struct TForget {
         std::optional<TProjectPaths>& Paths;
         ~TForget() { Paths.reset(); }

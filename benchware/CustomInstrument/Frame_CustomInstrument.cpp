@@ -7,6 +7,7 @@
 #include "benchware/CustomInstrument/CustomInstrumentControls.h"
 #include "benchware/SignalPanel/Korvo_BaseDIO_Object.h"
 #include "platform/Exception.h"
+#include "platform/WholeFile.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/dio/RT_BaseDIO.h"
@@ -32,10 +33,11 @@ const QString cSignalManagerName = QStringLiteral("SignalManager");
 const TMetaClass TCustomInstrumentSignalManager_Class("TCustomInstrumentSignalManager", nullptr);
 const TMetaClass TCustomInstrumentSignal_Class("TCustomInstrumentSignal", nullptr);
 
-QByteArray ReadWholeFile(const QString& Path, bool& Exists) {
-    QFile file(Path);
-    Exists = file.open(QIODevice::ReadOnly);
-    return Exists ? file.readAll() : QByteArray();
+QByteArray ReadMember(const QString& Path, bool& Exists) {
+    QByteArray bytes;
+    QString error;
+    Exists = ReadWholeFile(Path, bytes, error);
+    return bytes;
 }
 
 QString MemberPath(const QString& Folder, const char* Name) {
@@ -354,13 +356,13 @@ void TCustomInstrumentFrame::FullReload(bool ResizeToDesign) {
 void TCustomInstrumentFrame::LoadFromFolder(const QString& Folder) {
     UnhookScript();
     bool exists = false;
-    const QByteArray config = ReadWholeFile(MemberPath(Folder, "config"), exists);
+    const QByteArray config = ReadMember(MemberPath(Folder, "config"), exists);
     if (exists) ConfigurationText = QString::fromUtf8(config);
-    const QByteArray code = ReadWholeFile(MemberPath(Folder, "code"), exists);
+    const QByteArray code = ReadMember(MemberPath(Folder, "code"), exists);
     if (exists)
         PanelScripter->SetScriptText(
             QString::fromUtf8(code).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    const QByteArray design = ReadWholeFile(MemberPath(Folder, "design"), exists);
+    const QByteArray design = ReadMember(MemberPath(Folder, "design"), exists);
     if (exists) {
         DesignStream = design;
         InstantiateDesign();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include "benchware/UnitStartup.h"
@@ -61,6 +62,17 @@ TEST(PictureFormats, AfterStartUpBitmapsAreCompressedBitmapsAndImgFilesAlphaBitm
     // Content the format cannot read is refused with the file named.
     const QString bad = WriteFile(QStringLiteral("broken.img"), QByteArray("\x78\xDA garbage", 10));
     EXPECT_THROW(LoadPictureFromFile(bad), EInvalidGraphic);
+    // A link to a device is no picture: refused with its reason, never read.
+    const QString zero = QDir::temp().filePath(QStringLiteral("zero.img"));
+    QFile::remove(zero);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    try {
+        LoadPictureFromFile(zero);
+        ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open \"%1\": Not a regular file").arg(zero));
+    }
+    QFile::remove(zero);
 
     FinishUnits();
     EXPECT_EQ(LoadPictureFromFile(bmp)->ClassName(), QStringLiteral("TBitmap"));

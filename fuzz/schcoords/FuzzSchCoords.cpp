@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             fuzz::Check(StringToCoordUnit(written, back, eJKW));
             fuzz::Check(std::llabs(int64_t(back) - coord) <= tolerance[u]);
         }
-        const TLocation at{coord, -coord};
+        // The mirrored coordinate without negating: -INT_MIN has no TCoord.
+        const TLocation at{coord, ~coord};
         fuzz::Check(GetStateString_LocationUnit(at, eAutoMetric).size() <= 255);
         TCoord whole = 0, fraction = 0;
         GetWholeAndFractionalPart_JKW2004SP2_To_JKW2004SP1(coord, whole, fraction);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <cmath>
@@ -388,3 +389,28 @@ TEST(MemIniFile, SectionsAreFoundAlikeByTheWalkAndByTheIndex) {
 }
 
 } // namespace ini_files_test
+
+// A line of many megabytes is read in time linear in its length, by the memory ini and by the
+// ini read from the disk, which reads the file for every question (a step per character of
+// every read made a line of 100 MB take minutes under the sanitizers).
+TEST(IniFile, ALongLineIsReadInLinearTime) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("longline"));
+    const auto secondsToRead = [&](qsizetype Length) {
+        const QString path = testing_support::WriteFile(folder + QStringLiteral("/long%1.ini").arg(Length),
+                                                        "[S]\nK=" + QByteArray(Length, 'T') + "\nL=1\n");
+        QElapsedTimer timer;
+        timer.start();
+        TMemIniFile memory(path);
+        EXPECT_EQ(memory.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()).size(), Length);
+        const TIniFile disk(path);
+        EXPECT_EQ(disk.ReadInteger(QStringLiteral("S"), QStringLiteral("L"), 0), 1);
+        EXPECT_EQ(disk.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()).size(), Length);
+        (void)disk.ReadDateTime(QStringLiteral("S"), QStringLiteral("K"), TDateTime());
+        (void)disk.ReadFloat(QStringLiteral("S"), QStringLiteral("K"), 0);
+        return timer.nsecsElapsed() / 1e9;
+    };
+    (void)secondsToRead(1 << 16); // the first reads pay for what is made once
+    const double one = secondsToRead(1 << 20), eight = secondsToRead(1 << 23);
+    // Linear is about 8 times.
+    EXPECT_LT(eight, 20 * one + 0.5) << one << " s for 1 MB, " << eight << " s for 8 MB";
+}

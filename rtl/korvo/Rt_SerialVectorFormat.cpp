@@ -18,6 +18,14 @@
 namespace {
 
 constexpr int cShiftAttempts = 33;
+// The longest shift a file may ask for: bits are held one character each, so a length of
+// 2^31 from a few bytes of file would ask for gigabytes before a bit is shifted.
+constexpr int32_t cMaxScanBits = 64 * 1024 * 1024;
+// A retry waits a quarter longer than the one before, up to this much (the longest a
+// RUNTEST may ask for itself).
+constexpr int64_t cMaxRunTestMicroseconds = 4'000'000'000;
+// Long waits are cut into slices of this length, between which a stop is seen.
+constexpr uint32_t cWaitSliceMicroseconds = 50'000;
 const QString cErrorCaption = QStringLiteral("Error");
 
 const char* const cCommandNames[cSVFCommandCount] = {
@@ -107,6 +115,11 @@ QString Masked(QString Bits, const QString& Mask) {
     for (qsizetype i = 0; i < Bits.size() && i < Mask.size(); ++i)
         if (Mask[i] == u'0') Bits[i] = u'0';
     return Bits;
+}
+
+// The bits shifted so far, at most the largest count: a long file of long shifts stops there.
+void AddBits(int32_t& Total, int32_t Length) {
+    Total = int32_t(std::min<int64_t>(int64_t{Total} + Length, std::numeric_limits<int32_t>::max()));
 }
 
 bool IsHex(const QString& Text) {
@@ -287,7 +300,12 @@ int32_t TSerialVectorProcessor::Play(const TStringList& Statements) {
     for (int i = 0; i < Statements.Count(); ++i) {
         const QString text = std::move(next);
         next = i + 1 < Statements.Count() ? Statements[i + 1].toUpper() : QString();
-        if (!ExecuteStatement(i, text, next) && StopOnError) return 0;
+        const bool done = ExecuteStatement(i, text, next);
+        if (Stopped()) {
+            IsError(QStringLiteral("Statement %1: the play was stopped").arg(i + 1));
+            return 0;
+        }
+        if (!done && StopOnError) return 0;
         ProgressStep();
     }
     return TotalBits;
@@ -339,7 +357,7 @@ bool TSerialVectorProcessor::ExecuteStatement(int32_t Index, const QString& Text
         else if (token == QLatin1String("SMASK"))
             field = kind == eSVF_SDR ? &SDR_SMASK : &SIR_SMASK;
         if (!field) continue;
-        if (!Bits(token, tokens.value(i + 1), length, *field)) return false;
+        if (!Bits(Index, kind, token, tokens.value(i + 1), length, *field)) return false;
         hasTDO = hasTDO || token == QLatin1String("TDO");
         hasTDI = hasTDI || token == QLatin1String("TDI");
         ++i;
@@ -357,8 +375,23 @@ bool TSerialVectorProcessor::ExecuteStatement(int32_t Index, const QString& Text
                             : ShiftInstructionRegister(length, hasTDO);
 }
 
-bool TSerialVectorProcessor::Bits(const QString& Field, const QString& Hex, int32_t Length, QString& Result) {
+bool TSerialVectorProcessor::Bits(int32_t Index, TSVFCommand Kind, const QString& Field, const QString& Hex,
+                                  int32_t Length, QString& Result) {
     if (!IsHex(Hex)) return IsError(QStringLiteral("%1 value \"%2\" is not a hex number").arg(Field, Hex));
+    // Checked before the bits are made: the length alone would size them.
+    if (Length > cMaxScanBits)
+        return IsError(QStringLiteral("Statement %1: %2 %3 is longer than the %4 bits a shift may have")
+                           .arg(Index + 1)
+                           .arg(SVFCommandName(Kind))
+                           .arg(Length)
+                           .arg(cMaxScanBits));
+    if (Length > Hex.size() * 4)
+        return IsError(QStringLiteral("Statement %1: %2 %3 is longer than the %4 bits of its %5 value")
+                           .arg(Index + 1)
+                           .arg(SVFCommandName(Kind))
+                           .arg(Length)
+                           .arg(Hex.size() * 4)
+                           .arg(Field));
     const QString bits = HexBits(Hex, Length);
     if (bits.size() != Length)
         return IsError(QStringLiteral("%1 value %2 does not fit in %3 bits").arg(Field, Hex).arg(Length));
@@ -454,11 +487,21 @@ void TSerialVectorProcessor::RunTestDelay() {
 }
 
 void TSerialVectorProcessor::WaitMicroseconds(uint32_t Microseconds) {
-    FTimer->Wait(Microseconds);
+    // In slices, so that a stop (Escape, or RequestStop from another thread) ends a long wait.
+    while (Microseconds > 0 && !Stopped()) {
+        const uint32_t slice = std::min(Microseconds, cWaitSliceMicroseconds);
+        FTimer->Wait(slice);
+        Microseconds -= slice;
+        if (Microseconds > 0 && ProcessUserAbortMessages()) RequestStop();
+    }
+}
+
+bool TSerialVectorProcessor::Stopped() const {
+    return FStop.load(std::memory_order_relaxed);
 }
 
 bool TSerialVectorProcessor::ShiftDataRegister(int32_t, int32_t Length, bool HasTDO) {
-    TotalBits += Length;
+    AddBits(TotalBits, Length);
     // Without a mask of the shift's length every bit is checked.
     const QString mask = SDR_MASK.size() == Length ? SDR_MASK : QString(Length, u'1');
     const bool check = HasTDO && SDR_TDO.size() == Length;
@@ -476,10 +519,13 @@ bool TSerialVectorProcessor::ShiftDataRegister(int32_t, int32_t Length, bool Has
         for (const int tms : {1, 0, 1, 1, 0})
             Channel->NextState(tms);
         if (RunTestMode != 1) {
-            RunCount += RunCount / 4;
-            RunMinimumMicroseconds += RunMinimumMicroseconds / 4;
+            RunCount = int32_t(
+                std::min<int64_t>(int64_t{RunCount} + RunCount / 4, std::numeric_limits<int32_t>::max()));
+            RunMinimumMicroseconds =
+                std::min(RunMinimumMicroseconds + RunMinimumMicroseconds / 4, cMaxRunTestMicroseconds);
         }
         RunTestDelay();
+        if (Stopped()) return false;
         Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
     }
 }
@@ -504,6 +550,6 @@ bool TSerialVectorProcessor::ShiftInstructionRegister(int32_t Length, bool HasTD
         Channel->ShiftIR_String_In(SIR_TDI, DeviceIndex);
     Channel->NextState(0);
     if (!GotoStableState(EndIRState)) return false;
-    TotalBits += Length;
+    AddBits(TotalBits, Length);
     return !check || Masked(capture, mask) == Masked(SIR_TDO, mask);
 }

@@ -14,13 +14,15 @@
 //     the device's instruction length.
 //   SDR n TDI (hex) [TDO (hex) [MASK (hex)]] [SMASK (hex)]: a data shift; with TDO it is
 //     checked (all bits unless a MASK of n bits says otherwise) and retried up to 33 times.
-//     TDI, MASK and SMASK carry over to the next shift of the same kind and length.
+//     TDI, MASK and SMASK carry over to the next shift of the same kind and length. A value
+//     has at least n bits of hex digits, and n is at most 64 Mbit.
 //   RUNTEST [state] count [TCK|SCK] [min SEC] [MAXIMUM max SEC] [ENDSTATE state], or
 //   RUNTEST [state] min SEC ...: moves to the run state and waits; a count is taken as
 //     microseconds (a tenth of them in RunTestMode 1), a time in seconds as itself.
 //   ENDIR state, ENDDR state: the stable state after shifts; STATE path: walks the states.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -94,6 +96,10 @@ public:
     void RunTestDelay();
     bool ShiftDataRegister(int32_t Index, int32_t Length, bool HasTDO);
     bool ShiftInstructionRegister(int32_t Length, bool HasTDO);
+    // Ends the play at the next wait slice or statement (from any thread); the play then
+    // fails with an error box that names the statement. Escape during a wait does the same.
+    void RequestStop() { FStop.store(true, std::memory_order_relaxed); }
+    bool Stopped() const;
 
     QString SDR_TDI, SDR_TDO, SDR_MASK, SDR_SMASK;
     QString SIR_TDI, SIR_TDO, SIR_MASK, SIR_SMASK;
@@ -117,9 +123,11 @@ protected:
 private:
     bool IsError(const QString& Message);
     // The shift's value of Length bits from Hex; false (after an error box) when it does not
-    // fit.
-    bool Bits(const QString& Field, const QString& Hex, int32_t Length, QString& Result);
+    // fit, or is longer than its digits or than any shift may be.
+    bool Bits(int32_t Index, TSVFCommand Kind, const QString& Field, const QString& Hex, int32_t Length,
+              QString& Result);
 
     std::unique_ptr<THighResTimer> FTimer;
     int32_t FSDRLength = -1, FSIRLength = -1;
+    std::atomic<bool> FStop{false};
 };

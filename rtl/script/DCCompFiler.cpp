@@ -550,8 +550,21 @@ private:
     QString FProperty;
 };
 
+// A name in UTF-8, which every name survives (Latin-1 would turn other letters into "?"),
+// cut to the 255 bytes its length byte counts, at a character's start.
+QByteArray ShortBytes(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > 255) {
+        qsizetype cut = 255;
+        while (cut > 0 && (uint8_t(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    return bytes;
+}
+
 void WriteShort(TValueWriter& w, const QString& text) {
-    const QByteArray bytes = text.toLatin1().left(255);
+    const QByteArray bytes = ShortBytes(text);
     w.WriteRaw(QByteArray(1, static_cast<char>(bytes.size())) + bytes);
 }
 
@@ -619,7 +632,9 @@ void WriteValue(TValueWriter& w, const TFormValue& v) {
 }
 
 void WriteObject(TValueWriter& w, const TFormObject& node) {
-    if (node.Inherited || node.Inline)
+    // A class name of 240 bytes or more has a length byte that reads as the flags: the
+    // flags are written before it then, none set.
+    if (node.Inherited || node.Inline || ShortBytes(node.ClassName).size() >= 0xF0)
         WriteTag(w, static_cast<uint8_t>(0xF0 | (node.Inherited ? 1 : 0) | (node.Inline ? 4 : 0)));
     WriteShort(w, node.ClassName);
     WriteShort(w, node.Name);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "atlasdesk/hdlanalyser/HdlAnalyser.h"
+#include "atlasdesk/hdlanalyser/HdlVerilogReader.h"
 #include "testing/TestSupport.h"
 
 using namespace hdlanalyser;
@@ -325,6 +327,55 @@ TEST_F(HdlAnalyser, HostileTextEndsInLocatedErrors) {
             ASSERT_TRUE(m->LineFile()) << c.Name << ": " << m->Text().toStdString();
             EXPECT_GE(m->LineFile()->LineStart(), 1) << c.Name;
         }
+    }
+}
+
+// Macros that double their text: a body that uses its argument twice, nested 20 deep, and a
+// chain of 30 macros each using the one before twice. The expansion stops at its budget
+// (64 times the source, at least a megabyte) with one error at the macro that crossed it;
+// the same macros nested a few levels expand in full.
+TEST(HdlVerilogPreprocessor, MacrosThatDoubleTheirTextStopAtTheExpansionBudget) {
+    using namespace hdlanalyser;
+    const QByteArray doubled = "`define D(x) x x\nmodule m; wire w = " + QByteArray("`D(").repeated(20) +
+                               "a" + QByteArray(")").repeated(20) + ";\nendmodule\n";
+    QByteArray chain = "`define A0 a\n";
+    for (int i = 1; i <= 30; ++i)
+        chain += "`define A" + QByteArray::number(i) + " `A" + QByteArray::number(i - 1) + " `A" +
+                 QByteArray::number(i - 1) + "\n";
+    chain += "module m; wire w = `A30;\nendmodule\n";
+    const QByteArray fewLevels =
+        "`define D(x) (x+x)\nmodule m(input a); wire w = " + QByteArray("`D(").repeated(6) + "a" +
+        QByteArray(")").repeated(6) + ";\nendmodule\n";
+    struct TCase {
+        const char* Name;
+        QByteArray Text;
+        const char* Error;
+        int32_t Line;
+    } cases[] = {
+        {"doubled.v", doubled, "macro `D expands the text past 1048576 bytes (64 times the source)", 2},
+        {"chain.v", chain, "macro `A", 32},
+        {"few.v", fewLevels, nullptr, 0}};
+    for (const TCase& c : cases) {
+        TDesignDatabase db;
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok =
+            AnalyzeVerilogText(db, QString::fromLatin1(c.Name), c.Text, QStringLiteral("work"), false);
+        EXPECT_LT(timer.elapsed(), 5000) << c.Name;
+        QStringList errors;
+        for (const TMessage& m : db.Messages())
+            if (m.Kind == eMessageError) {
+                errors += m.Text;
+                if (c.Error) EXPECT_EQ(m.Where.Line, c.Line) << c.Name;
+            }
+        if (!c.Error) {
+            EXPECT_TRUE(ok) << c.Name << ": " << errors.join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.Name;
+        ASSERT_FALSE(errors.isEmpty()) << c.Name;
+        EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.Error))) << errors.first().toStdString();
+        EXPECT_EQ(errors.filter(QStringLiteral("expands the text past")).size(), 1) << c.Name;
     }
 }
 

@@ -130,6 +130,47 @@ TEST(LocalHistoryNames, VersionNamesAreMadeAndTakenApart) {
     }
 }
 
+// A labelled version of a document whose extension holds ")" read back as another document
+// ("Board.~(2).#(Fix).Pcb)Doc.Zip" as "Board" with the label "Fix).Pcb"). Every document name
+// round-trips, with every usable label, through names of characters that mean something in
+// them.
+TEST(LocalHistoryNames, EveryDocumentNameRoundTrips) {
+    const TVersionFileName board = ParseVersionName(VersionFileName("Board.Pcb)Doc", 2, "Fix") + ".Zip");
+    EXPECT_TRUE(board.Valid);
+    EXPECT_EQ(board.DocumentName, "Board.Pcb)Doc");
+    EXPECT_EQ(board.Label, "Fix");
+    EXPECT_EQ(board.Number, 2);
+    // A document whose name holds a marker and an unclosed label, found by fuzzing.
+    const TVersionFileName marked = ParseVersionName(VersionFileName("x.~(2).#(L;.S", 14, "") + ".Zip");
+    EXPECT_EQ(marked.DocumentName, "x.~(2).#(L;.S");
+    EXPECT_EQ(marked.Number, 14);
+    const QString letters = QStringLiteral("a.~()#1 %2");
+    uint32_t seed = 173;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const auto text = [&](qsizetype Length) {
+        QString made;
+        for (qsizetype i = 0; i < Length; ++i)
+            made += letters[qsizetype(next() % letters.size())];
+        return made;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString document = text(1 + next() % 10);
+        QString label = next() % 3 == 0 ? QString() : text(next() % 6);
+        if (label.contains(QLatin1String(").")) || label.contains(QLatin1String(".~("))) label.clear();
+        const QString suffix = QFileInfo(document).suffix();
+        // The one name two ways: an unlabelled version of a document whose extension is
+        // shaped as a label.
+        if (label.isEmpty() && suffix.startsWith(QLatin1String("#(")) && suffix.endsWith(u')')) continue;
+        const int number = int(next() % 1000);
+        const QString written = VersionFileName(document, number, label) + ".Zip";
+        const TVersionFileName read = ParseVersionName(written);
+        ASSERT_TRUE(read.Valid) << written.toStdString();
+        EXPECT_EQ(read.DocumentName, document) << written.toStdString();
+        EXPECT_EQ(read.Label, label) << written.toStdString();
+        EXPECT_EQ(read.Number, number) << written.toStdString();
+    }
+}
+
 TEST_F(LocalHistory, HistoryFoldersMirrorTheProjectTreeOrAreNamedByTheFoldersHash) {
     EXPECT_EQ(FHistory->GetHistoryFolderForFile(FDocument), HistoryFolder());
     EXPECT_EQ(FHistory->GetHistoryFolderForFile(FProject + "Top.SchDoc"), FProject + "History/");

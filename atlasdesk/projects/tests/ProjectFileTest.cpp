@@ -385,6 +385,57 @@ TEST_F(ProjectTest, AMissingConstraintFileIsReportedUnlessGenerated) {
     EXPECT_EQ(project->GetConfigurationCount(), 1) << "the project has a configuration: no default is made";
 }
 
+// Counts of 2^31-1 in a crafted file: each loop ends at the entries the file holds, and
+// what the file does hold is read, through a memory ini and one read from the disk.
+TEST_F(ProjectTest, CraftedCountsEndAtTheEntriesTheFileHolds) {
+    const QString path =
+        File("p.PrjPcb",
+             "[Design]\nVersion=1.0\n[ProjectVariant1]\nDescription=V\nParameterCount=2147483647\n"
+             "VariationCount=2147483647\nVariation1=Designator=R1|Kind=1\n"
+             "ParamVariationCount=2147483647\n[Parameter2_1]\nName=Fit\nValue=1\n"
+             "[Configuration1]\nName=Board\nParameterCount=2147483647\n"
+             "ConstraintFileCount=2147483647\nConstraintFilePath1=GeneratedPhysicalMemory_1.Constraint\n");
+    TMemIniFile memory(path);
+    TIniFile disk(path);
+    for (TCustomIniFile* ini : std::initializer_list<TCustomIniFile*>{&memory, &disk}) {
+        SCOPED_TRACE(ini == &memory ? "memory" : "disk");
+        QElapsedTimer timer;
+        timer.start();
+        auto project = MakeProject(path);
+        project->LoadFromIni(ini);
+        EXPECT_LT(timer.elapsed(), 5000);
+        ASSERT_EQ(project->GetVariantCount(), 1);
+        ASSERT_EQ(project->GetVariant(0)->Parameters.size(), 1u);
+        EXPECT_EQ(project->GetVariant(0)->Parameters[0].Name, "Fit");
+        EXPECT_EQ(project->GetVariant(0)->ComponentVariationCount(), 1);
+        const TConfiguration* board = project->FindConfigurationByName("Board");
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->Parameters.size(), 1u);
+        EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('\n').toStdString();
+    }
+}
+
+// A path that climbs above the root names the file it reaches: the same file stored as
+// "../../../../etc/passwd" and as its full path is one document, under one name.
+TEST_F(ProjectTest, APathAboveTheRootIsTheFileItReaches) {
+    File("a.SchDoc");
+    const QString climb =
+        QStringLiteral("../").repeated(Folder.count(u'/') + 4) + Folder.mid(1) + "/a.SchDoc";
+    const QString path = File("p.PrjPcb", ("[Design]\nVersion=1.0\n[Document1]\nDocumentPath=" + climb +
+                                           "\n[Document2]\nDocumentPath=" + Folder + "/a.SchDoc\n")
+                                              .toUtf8());
+    auto project = Load(path);
+    EXPECT_EQ(Paths(project->LogicalDocuments()), QStringList{Folder + "/a.SchDoc"});
+    for (const auto& [text, clean] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"/home/u/p/../../../../etc/passwd", "/etc/passwd"},
+             {"/..", "/"},
+             {"/../", "/"},
+             {"/../..x/y", "/..x/y"},
+             {"\\a\\..\\..\\b", "/b"},
+             {"a/../../b", "../b"}})
+        EXPECT_EQ(CleanStoredPath(QString::fromLatin1(text)).toStdString(), clean) << text;
+}
+
 // An ini that tells names apart by case finds only the sections spelt as they are asked for.
 TEST_F(ProjectTest, ACaseSensitiveIniReadsOnlyTheSectionsSpeltAsAsked) {
     File("a.SchDoc");

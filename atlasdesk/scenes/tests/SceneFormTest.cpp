@@ -169,6 +169,25 @@ TEST(SceneForm, ASecondPanelWithoutAFirstIsNeverRead) {
     EXPECT_EQ(scene.Panel(QStringLiteral("Panel_Links"))->Links()->Count(), 5);
 }
 
+// A panel without a name is a panel of its own: the search for a panel of its name (none)
+// once took any unnamed widget of the holder for a panel (found by fuzzing).
+TEST(SceneForm, APanelWithoutANameIsAPanelOfItsOwn) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("nav"));
+    TDesignedScene scene;
+    scene.SetNavigationFile(
+        WriteNav(folder, QStringLiteral("Designed.Nav"),
+                 QStringLiteral("[NavigationPage]\nVersion=1.0\n[Panel1]\nName=Panel_Links\nCaption=Named\n"
+                                "[Panel2]\nCaption=Unnamed\nCaption1=Only\n")));
+    scene.LoadNavigationFile();
+    std::vector<TJKWContainedStripedPanel*> panels;
+    for (QWidget* child : scene.Page.Holder->findChildren<QWidget*>())
+        if (auto* panel = dynamic_cast<TJKWContainedStripedPanel*>(child)) panels.push_back(panel);
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0]->Caption(), QStringLiteral("Named"));
+    EXPECT_EQ(panels[1]->Caption(), QStringLiteral("Unnamed"));
+    EXPECT_EQ(panels[1]->Links()->Count(), 1);
+}
+
 TEST(SceneForm, ImagesAreFoundBesideTheFileBeforeTheSystemFolders) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("nav"));
     const QString nav = folder + QStringLiteral("/Page.Nav");

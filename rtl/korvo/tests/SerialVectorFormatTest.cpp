@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/StringList.h"
 #include "rtl/korvo/Rt_HighResTimer.h"
@@ -137,6 +138,73 @@ TEST_F(SerialVectorPlayer, AFailingCheckIsShiftedThirtyThreeTimesWithGrowingWait
     EXPECT_EQ(played.Waits[0], 250u);
     EXPECT_EQ(played.Waits[1], 312u);
     EXPECT_EQ(sim::WordFromBits(data8->Value()), 0x77u);
+}
+
+// A few bytes of file cannot ask for gigabytes of bits: a shift longer than its digits, or
+// than any shift may be, is refused with the statement named before anything is made; the
+// retry waits grow to a bound, not past it.
+TEST_F(SerialVectorPlayer, HostileLengthsAndCountsAreRefusedOrBounded) {
+    const struct {
+        const char* Svf;
+        const char* Box;
+    } cases[] = {
+        {"SDR 2147483647 TDI (0);",
+         "Statement 1: SDR 2147483647 is longer than the 67108864 bits a shift may have"},
+        {"SIR 8 TDI (02); SDR 16 TDI (FF);",
+         "Statement 2: SDR 16 is longer than the 8 bits of its TDI value"},
+        {"SIR 8 TDI (02); SDR 8 TDI (00) TDO (0);",
+         "Statement 2: SDR 8 is longer than the 4 bits of its TDO value"},
+    };
+    for (const auto& c : cases) {
+        const TPlayed played = Play(c.Svf);
+        EXPECT_EQ(played.Result, 0) << c.Svf;
+        EXPECT_EQ(played.Boxes.join(u'\n').toStdString(), c.Box) << c.Svf;
+    }
+    Play("SIR 8 TDI (02);");
+    const TPlayed longest = Play("SIR 8 TDI (02); RUNTEST 2147483647 TCK; SDR 8 TDI (00) TDO (00);", 2);
+    ASSERT_EQ(longest.Waits.size(), 33u);
+    for (const uint32_t wait : longest.Waits)
+        EXPECT_EQ(wait, 2147483647u);
+}
+
+// A stop ends the play between waits: from a wait of the play itself, and from another
+// thread during a wait of ten seconds, which ends within a second.
+TEST_F(SerialVectorPlayer, AStopEndsThePlayBetweenWaits) {
+    class TStoppingProcessor : public TRecordingSVFProcessor {
+    public:
+        using TRecordingSVFProcessor::TRecordingSVFProcessor;
+
+    protected:
+        void WaitMicroseconds(uint32_t Microseconds) override {
+            TRecordingSVFProcessor::WaitMicroseconds(Microseconds);
+            if (Waits.size() == 3) RequestStop();
+        }
+    };
+    Play("SIR 8 TDI (02);");
+    DialogAnswers answers(mrOk);
+    TStringList statements;
+    statements.SetText(u"SIR 8 TDI (02)\nRUNTEST 1000 TCK\nSDR 8 TDI (00) TDO (00)\nSDR 8 TDI (77)"_qs);
+    TStoppingProcessor stopping(false, false);
+    stopping.Channel = &channel;
+    stopping.DeviceIndex = cTarget;
+    EXPECT_EQ(stopping.Play(statements), 0);
+    EXPECT_EQ(stopping.Waits.size(), 3u);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg, "Statement 3: the play was stopped");
+
+    TSerialVectorProcessor waiting(true, false);
+    waiting.Channel = &channel;
+    waiting.DeviceIndex = cTarget;
+    statements.SetText(u"RUNTEST 10 SEC\nSIR 8 TDI (02)"_qs);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waiting.RequestStop();
+    });
+    EXPECT_EQ(waiting.Play(statements), 0);
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(answers.Asked.size(), 2u);
 }
 
 TEST_F(SerialVectorPlayer, RunTestsStatesAndTheirErrors) {

@@ -424,7 +424,10 @@ void TBinProg::DecodeFastOps() {
         op.KindB = constForm ? uint8_t{okNone} : kind(ins.OperandB);
         if (op.KindA == okGlobal) op.PA = FGlobalData + (op.A - cGlobalBase);
         if (op.KindB == okGlobal) op.PB = FGlobalData + (op.B - cGlobalBase);
-        if (constForm) op.PB = FImage.Constants.data() + op.B;
+        // An extension record's opcode field is an operand of the record before, which may
+        // look like a constant form with any index: only a pool index is a constant.
+        if (constForm && op.B >= 0 && static_cast<size_t>(op.B) < FImage.Constants.size())
+            op.PB = FImage.Constants.data() + op.B;
         // The four tests against an immediate as one: skip when (a > Imm) != Invert.
         const int64_t b = ins.OperandB;
         if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfLessImm) op.Invert = true;
@@ -550,6 +553,12 @@ void TBinProg::FuseFastOps() {
     auto isArith = [](const TFastOp& op) {
         return op.Sub == bcAdd || op.Sub == bcSub || op.Sub == bcMul || op.Sub == bcIntDiv || op.Sub == bcMod;
     };
+    // The integer constant at a pool index; nil for another value, or for an index read from
+    // an extension record (its operands are no pool indexes, and are not checked as such).
+    auto integerConstant = [&](int32_t index) -> const int64_t* {
+        if (index < 0 || static_cast<size_t>(index) >= FImage.Constants.size()) return nullptr;
+        return FImage.Constants[static_cast<size_t>(index)].IntegerPtr();
+    };
     auto isImmTest = [](int32_t opcode) {
         return opcode == bcSkipIfLessEqImm || opcode == bcSkipIfGreaterEqImm ||
                opcode == bcSkipIfGreaterImm || opcode == bcSkipIfLessImm;
@@ -592,7 +601,7 @@ void TBinProg::FuseFastOps() {
         // "skip when (a > Imm) != Invert", with the constant's record left to the general
         // executor for values of other kinds.
         if (op.Op >= bcConstForm + bcSkipIfLessEq && op.Op <= bcConstForm + bcSkipIfLess) {
-            const int64_t* c = FImage.Constants[static_cast<size_t>(op.B)].IntegerPtr();
+            const int64_t* c = integerConstant(op.B);
             const int32_t test = op.Op - bcConstForm;
             const bool byOne = test == bcSkipIfGreaterEq || test == bcSkipIfLess;
             if (c && test != bcSkipIfEqual && test != bcSkipIfNotEqual && !(byOne && *c == INT64_MIN)) {
@@ -633,7 +642,7 @@ void TBinProg::FuseFastOps() {
         if (op.Op == foMoveArith && k + 1 < FCount) {
             const int32_t second = FCode[k + 1].Opcode;
             const int64_t* c = second == bcConstForm + bcAdd || second == bcConstForm + bcSub
-                                   ? FImage.Constants[static_cast<size_t>(FCode[k + 1].OperandB)].IntegerPtr()
+                                   ? integerConstant(FCode[k + 1].OperandB)
                                    : nullptr;
             if (c) {
                 op.Handler = fhMoveAddImm;
@@ -1921,8 +1930,11 @@ bool TBinProg::RunFast() {
             ++pc;
             RACKMERE_DISPATCH();
         }
-        TScriptValue top = v.Data.Pop();
-        if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
+        {
+            // Gone before the dispatch: no jump may leave the scope of a value to destroy.
+            TScriptValue top = v.Data.Pop();
+            if (TScriptValue* target = RF_ANY_ADDR_A(ops[pc])) *target = std::move(top);
+        }
         ++pc;
         RACKMERE_DISPATCH();
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include <QStringDecoder>
+
 namespace {
 
 // What an operand field holds, for validation and listings.
@@ -403,8 +405,10 @@ QByteArray DoubleToExtended(double d) {
     if (exp == 0 && frac == 0) {
         // zero
     } else if (exp == 0x7FF) {
+        // Infinity, or a NaN written as the one quiet NaN the reader gives back: any NaN is
+        // written alike, so a value read and written again keeps its bytes.
         e = 0x7FFF;
-        mantissa = 0x8000000000000000ull | (frac << 11);
+        mantissa = frac ? 0xC000000000000000ull : 0x8000000000000000ull;
     } else if (exp == 0) {
         // Subnormal double: normalise.
         int shift = 0;
@@ -661,5 +665,10 @@ uint8_t TValueReader::PeekByte() {
 
 QString TValueReader::ReadShortString() {
     const uint8_t n = *Take(1);
-    return QString::fromLatin1(reinterpret_cast<const char*>(Take(n)), n);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(Take(n)), n);
+    // UTF-8, as names are written; bytes that are no UTF-8 (a name of an older writer) one
+    // character each, so that every name read is written back as it was read.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }

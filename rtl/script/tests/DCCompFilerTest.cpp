@@ -287,6 +287,36 @@ TEST_F(DCCompFiler, TextAndBinaryFormsReadTheSame) {
     EXPECT_EQ(Prop(fromBinary->FindComponent(u"Probe1"_qs), u"Data"_qs).AsText().size(), 6);
 }
 
+// Names are written in UTF-8: a name read from a text form in the code page (an invalid
+// UTF-8 byte, 0x8A, is the page's "Š") survives the binary form, and so does a name of a
+// binary form whose bytes are no UTF-8 (each byte a character), written back as it was read.
+TEST_F(DCCompFiler, EveryNameSurvivesTheBinaryForm) {
+    TCompFiler filer;
+    const TFormObject text = filer.ParseText("object Fo\x8Arm1: TFo\x8Arm\n  OnClick = Go\x8A\n"
+                                             "  Anchors = [ak\x8ALeft]\nend\n");
+    ASSERT_EQ(text.Name, u"Fo\u0160rm1"_qs);
+    const TFormObject binary = filer.ParseBinary(TCompFiler::WriteBinary(text));
+    EXPECT_EQ(binary.Name, text.Name);
+    EXPECT_EQ(binary.ClassName, u"TFo\u0160rm"_qs);
+    ASSERT_EQ(binary.Properties.size(), 2u);
+    EXPECT_EQ(binary.Properties[0].Value.Text, u"Go\u0160"_qs);
+    EXPECT_EQ(binary.Properties[1].Value.Set, QStringList{u"ak\u0160Left"_qs});
+    EXPECT_EQ(TCompFiler::WriteBinary(binary), TCompFiler::WriteBinary(text));
+
+    TBytes b;
+    b.Short("TF\xE9orm").Short("F\xFF");
+    b.Byte(0).Byte(0);
+    const TFormObject old = filer.ParseBinary(b.Data);
+    EXPECT_EQ(old.Name, u"F\u00ff"_qs);
+    EXPECT_EQ(filer.ParseBinary(TCompFiler::WriteBinary(old)).ClassName, u"TF\u00e9orm"_qs);
+
+    // A class name of 240 bytes or more, whose length byte reads as the flags byte.
+    for (const QByteArray& name : {"T" + QByteArray(239, 'x'), "T" + QByteArray(254, 'x')}) {
+        const TFormObject longName = filer.ParseText("object F: " + name + "\nend\n");
+        EXPECT_EQ(filer.ParseBinary(TCompFiler::WriteBinary(longName)).ClassName, QString::fromLatin1(name));
+    }
+}
+
 struct TDamage {
     const char* Name;
     QByteArray Stream;

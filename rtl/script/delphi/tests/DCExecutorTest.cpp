@@ -911,3 +911,32 @@ TEST(DCExecutor, RepeatedCallSiteReportsErrorsAsTheFirstCall) {
 }
 
 } // namespace
+
+// The fields of an extension record are operands of the record before it: one whose opcode
+// field reads as a constant form names no constant, whatever its other fields hold.
+TEST(DCExecutor, ExtensionRecordsThatLookLikeConstantFormsNameNoConstant) {
+    struct TCase {
+        const char* What;
+        std::vector<TInstruction> Records;
+    };
+    const TCase cases[] = {
+        {"a list put whose offset record reads as a test against a constant",
+         {{0, cGlobalBase, bcListPut, 1, 1}, {bcConstForm + bcSkipIfLessEq, 0, 0x7FFFFFFF, 1, 1}}},
+        {"an indexed read whose addresses read as a move and an addition of a constant",
+         {{6, cGlobalBase, bcIndexN, 1, 1}, {bcMove, 1, 2, 1, 1}, {bcConstForm + bcAdd, 3, 0x1FFFFF, 1, 1}}},
+    };
+    for (const TCase& c : cases) {
+        TSavedCode code;
+        code.Image.Constants = {TScriptValue(int32_t{1})};
+        code.Image.Code = c.Records;
+        code.Image.Code.push_back({0, 0, bcReturn, 2, 1});
+        code.Image.GlobalCount = 1;
+        code.Constants = code.Image.Constants;
+        code.Instructions = code.Image.Code;
+        // Loaded and built as any code is; running it may fail, but only with an error, and
+        // the same on both paths.
+        SCOPED_TRACE(c.What);
+        ASSERT_NO_THROW(TSavedCode::Load(code.Save()));
+        ExpectBothPathsAgree(code);
+    }
+}

@@ -2,6 +2,9 @@
 // trips, and refusal of damaged or crafted streams.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "rtl/script/delphi/DCListing.h"
 #include "rtl/script/delphi/DCProgramImage.h"
 #include "rtl/script/delphi/DCSavedCode.h"
@@ -79,6 +82,22 @@ TEST(DCProgramImage, ValueEncodingGoldenBytes) {
     EXPECT_EQ(w.Data().left(5), Hex("0c 2c 01 00 00"));
     TValueReader r(w.Data());
     EXPECT_EQ(r.ReadString(), longText);
+
+    // Every NaN is written as the one quiet NaN that is read back, so a value read and
+    // written again keeps its bytes (a NaN with a payload did not, found by fuzzing forms).
+    double payload = 0;
+    const uint64_t bits = 0xFFFFFFFFFEF6F6FFull;
+    std::memcpy(&payload, &bits, sizeof payload);
+    for (const double nan : {payload, std::nan("")}) {
+        TValueWriter first;
+        first.WriteConstant(TScriptValue(nan));
+        TValueReader back(first.Data());
+        TValueWriter again;
+        again.WriteConstant(back.ReadConstant());
+        EXPECT_EQ(again.Data(), first.Data());
+        EXPECT_EQ(first.Data().mid(1),
+                  Hex(std::signbit(nan) ? "00 00 00 00 00 00 00 c0 ff ff" : "00 00 00 00 00 00 00 c0 ff 7f"));
+    }
 }
 
 TEST(DCProgramImage, SmallImageGoldenBytesAndListing) {

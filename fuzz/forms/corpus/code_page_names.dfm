@@ -1,0 +1,4 @@
+object Foärm1: TFoärm
+  OnClick = Goä
+  Anchors = [akäLeft]
+end

@@ -1,0 +1,2 @@
+Dim e
+Host.Print IsEmpty(e) & " " & IsNull(Null) & " " & TypeName(Empty)

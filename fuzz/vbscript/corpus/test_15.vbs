@@ -1,0 +1,4 @@
+For Each it In Host
+ Host.Print it
+Next
+Host.Print Host.Count & Host(1)

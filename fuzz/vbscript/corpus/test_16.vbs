@@ -1,0 +1,4 @@
+Sub A
+ Sub B
+ End Sub
+End Sub
