@@ -278,17 +278,18 @@ bool TSerialVectorProcessor::LoadFromFile(const QString& FileName, TStringList& 
         if (statement.trimmed().isEmpty()) continue;
         // A file cut off inside a statement, or a value whose ")" was lost, would otherwise
         // shift the digits that are there, padded with zeros, into the device.
-        const qsizetype line = LineAt(data, FStatementStart);
+        // (The line is counted only for the box: counting it for every statement would read a
+        // large file again for each.)
         if (atEnd) {
             IsError(QStringLiteral("Line %1 of %2: the file ends inside a statement, before its \";\": %3")
-                        .arg(line)
+                        .arg(LineAt(data, FStatementStart))
                         .arg(name, Excerpt(statement)));
             result = false;
             break;
         }
         if (statement.count(u'(') != statement.count(u')')) {
             IsError(QStringLiteral("Line %1 of %2: a value's parentheses do not close: %3")
-                        .arg(line)
+                        .arg(LineAt(data, FStatementStart))
                         .arg(name, Excerpt(statement)));
             result = false;
             continue;
