@@ -132,7 +132,7 @@ protected:
     // Where every run-test wait goes.
     virtual void WaitMicroseconds(uint32_t Microseconds);
     // Clocks RunCount TCK in the stable state the TAP rests in, in batches.
-    void ClockRunCount();
+    virtual void ClockRunCount();
 
 private:
     bool IsError(const QString& Message);
