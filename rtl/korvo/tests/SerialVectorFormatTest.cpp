@@ -354,6 +354,41 @@ TEST_F(SerialVectorPlayer, RunTestClocksItsCountAndWaitsItsTime) {
     EXPECT_LE(held.at(TapState::RunTestIdle), grown + 40);
 }
 
+// The TMS and TDI of every clock, as "tms tdi" pairs.
+std::string ClockText(const std::vector<sim::TSimClock>& Clocks) {
+    std::string text;
+    for (const sim::TSimClock& clock : Clocks)
+        text += std::string(1, clock.Tms ? '1' : '0') + (clock.Tdi ? '1' : '0') + ' ';
+    return text;
+}
+
+// The channel pads every shift for the other devices itself: the file's own padding, its
+// rate and TRST add not one clock to what the chain sees, clock by clock; and the shift of
+// the target's register passes the bypass bits of the three others.
+TEST_F(SerialVectorPlayer, PaddingRateAndTrstAddNoClocks) {
+    const char* const plain = "SIR 8 TDI (02); SDR 8 TDI (A5) TDO (81) MASK (FF); SDR 8 TDI (3C);";
+    chain.StartRecording();
+    ASSERT_EQ(Play(plain).Result, 24);
+    const std::vector<sim::TSimClock> expected = chain.StopRecording();
+    for (
+        const char* padded : {
+            "HIR 8 TDI (FF); TIR 4 TDI (F); HDR 2 TDI (0); TDR 1 TDI (0); SIR 8 TDI (02); SDR 8 TDI (A5) TDO "
+            "(81) MASK (FF); SDR 8 TDI (3C);",
+            "FREQUENCY 2.5E+07 HZ; TRST OFF; SIR 8 TDI (02); TRST ABSENT; SDR 8 TDI (A5) TDO (81) MASK (FF); "
+            "SDR 8 TDI (3C);",
+        }) {
+        chain.StartRecording();
+        EXPECT_EQ(Play(padded).Result, 24) << padded;
+        EXPECT_EQ(ClockText(chain.StopRecording()), ClockText(expected)) << padded;
+    }
+    // Each data shift stays in Shift-DR for the 8 bits and one bypass bit of each other
+    // device, less the clock that leaves it; the instruction shift for 4 + 4 + 8 + 4 bits.
+    const std::map<sim::TapState, int> held = ClocksHeld(expected);
+    EXPECT_EQ(held.at(sim::TapState::ShiftDR), 2 * (8 + 3 - 1));
+    EXPECT_EQ(held.at(sim::TapState::ShiftIR), 4 + 4 + 8 + 4 - 1);
+    EXPECT_EQ(sim::WordFromBits(data8->Value()), 0x3Cu);
+}
+
 // Cut-off copies of a real-style file: each fails to load with the broken statement's line
 // named, so nothing of it reaches the device.
 TEST_F(SerialVectorPlayer, ATruncatedFileStopsWithALocatedErrorBeforeItsBrokenStatement) {
