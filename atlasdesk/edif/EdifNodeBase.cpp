@@ -53,7 +53,7 @@ QString TEDIFAutoParser::Read_StringToken() {
         {eEdifError_Syntax, QStringLiteral("Primitive Function Read_StringToken not implemented"), 0, 0});
 }
 
-int32_t TEDIFAutoParser::Read_IntegerToken() {
+int64_t TEDIFAutoParser::Read_IntegerToken() {
     throw EEdifError(
         {eEdifError_Syntax, QStringLiteral("Primitive Function Read_IntegerToken not implemented"), 0, 0});
 }

@@ -128,7 +128,9 @@ QString TEdifRename::GetName() const {
 
 int32_t TEdifNameRefWithMember::GetMemberIndex() const {
     if (!Member || Member->Indices.empty()) return -1;
-    return Member->Indices.front()->IntegerToken;
+    // No bus has a member beyond 32 bits: such an index names none.
+    const int64_t index = Member->Indices.front()->IntegerToken;
+    return index < 0 || index > std::numeric_limits<int32_t>::max() ? -1 : int32_t(index);
 }
 
 QString TEdifProperty::GetName() const {
@@ -471,7 +473,8 @@ TEdifScanner::TEdifScanner() {
     for (int c = '!'; c <= 255; ++c)
         FClasses[c] = eOther;
     for (int c = 0; c < 256; ++c)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '&') FClasses[c] = eIdentifier;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '&')
+            FClasses[c] = eIdentifier;
     for (char c : symbols)
         FClasses[static_cast<uint8_t>(c)] = eSymbolWord;
     FClasses['"'] = eString;
@@ -690,7 +693,8 @@ const TEdifToken& TEdifParser::Fill(int n) {
         if (!t.MultiLine) {
             const char* high = FScanner.LineFirstHigh();
             const ptrdiff_t offset = t.Begin - t.LineStart;
-            if ((!high || high < t.LineStart || high >= t.Begin) && offset <= std::numeric_limits<int32_t>::max())
+            if ((!high || high < t.LineStart || high >= t.Begin) &&
+                offset <= std::numeric_limits<int32_t>::max())
                 t.Column = static_cast<int32_t>(offset);
         }
         ++FCount;
@@ -734,12 +738,10 @@ QString TEdifParser::SharedText(const char* begin, const char* end) {
 QString TEdifParser::TokenText(const TEdifToken& t) {
     if (!t.Begin || t.Kind == tkEof) return QString();
     if (!t.MultiLine) return SharedText(t.Begin, t.End);
+    // Writers wrap long lines at a fixed column, inside strings too: the line break (LF, CR LF
+    // or a lone CR) is the file's layout, not part of the value.
     QString text = QString::fromUtf8(t.Begin, t.End - t.Begin);
-    {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-        text.replace(u'\r', u'\n');
-    }
+    text.removeIf([](QChar c) { return c == u'\r' || c == u'\n'; });
     return text;
 }
 
@@ -784,23 +786,24 @@ QString TEdifParser::Read_StringToken() {
     return TokenText(t);
 }
 
-int32_t TEdifParser::Read_IntegerToken() {
+int64_t TEdifParser::Read_IntegerToken() {
     const TEdifToken& t = Next();
     if (t.Kind != tkInteger) SyntaxError(t, QStringLiteral("Expected Integer Token"));
     const char* p = t.Begin;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (p == t.End) SyntaxError(t, QStringLiteral("Expected Integer Token"));
-    int64_t value = 0;
+    // Synthesis tools write 32-bit INIT values and wider as plain decimals; the magnitude is
+    // gathered unsigned so that the most negative value reads too.
+    constexpr uint64_t cLargest = uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit = negative ? cLargest + 1 : cLargest;
+    uint64_t value = 0;
     for (; p < t.End; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            SyntaxError(t, QStringLiteral("Expected 32-bit Integer"));
+        const uint64_t digit = uint64_t(*p - '0');
+        if (value > (limit - digit) / 10) SyntaxError(t, QStringLiteral("Expected 64-bit Integer"));
+        value = value * 10 + digit;
     }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max())
-        SyntaxError(t, QStringLiteral("Expected 32-bit Integer"));
-    return static_cast<int32_t>(value);
+    return negative ? int64_t(0 - value) : int64_t(value);
 }
 
 QString TEdifParser::Read_Identifier() {

@@ -420,7 +420,7 @@ public:
     void Expect_Keyword(int32_t id) override;
     [[noreturn]] void Raise_SyntaxError(const QString& text) override;
     QString Read_StringToken() override;
-    int32_t Read_IntegerToken() override;
+    int64_t Read_IntegerToken() override;
     QString Read_Identifier() override;
     void Skip_Token() override;
     void Peek_Position(int32_t& line, int32_t& offset) override;

@@ -1,7 +1,10 @@
 // Serial vector files from outside through the player's reader and the player, on a
 // simulated chain of four devices whose third is the target: any bytes load into statements
-// or are refused with an error box, and playing what loaded ends, with every error in a box
-// and no wait made (a file may ask for hours of them).
+// or are refused with an error box, and playing what loaded ends, with every error in a box,
+// no wait made and a run-test count clocked only up to a few thousand (a file may ask for
+// hours of either).
+#include <algorithm>
+
 #include "fuzz/FuzzSupport.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -16,6 +19,12 @@ public:
 
 protected:
     void WaitMicroseconds(uint32_t) override {}
+    void ClockRunCount() override {
+        const int32_t count = RunCount;
+        RunCount = std::min(count, 5000);
+        TSerialVectorProcessor::ClockRunCount();
+        RunCount = count;
+    }
 };
 
 } // namespace

@@ -42,11 +42,16 @@ bool DownloadViaJtag(const InterfacePtr<IKorvoDevice>& Device, const QString& Fi
     ReportFlowInfo(QStringLiteral("Downloading via JTAG"));
     const int32_t count = Flash ? Device->Flash_Program(fileName) : Device->ProgramDevice(fileName);
     const double seconds = double(TickCount() - start) / 1000.0;
+    // The programming routines answer 0 when they failed (a file that did not load, a
+    // verify that did not match). The device's state alone cannot tell: a device programmed
+    // before, or a flash whose FPGA runs whatever it ran, still reports its old state.
+    if (count <= 0) {
+        ReportFlowInfo(QStringLiteral("Downloading via JTAG Failed"));
+        ShowError(QStringLiteral("Failed To Program Device:") + Device->GetDeviceDescription());
+        return false;
+    }
     ReportFlowInfo(DownloadCompletedText(seconds, count));
-
-    // A flash that took nothing leaves the FPGA running whatever it ran (the flash access
-    // core, say): its state alone does not show that the flash was programmed.
-    if ((!Flash || count > 0) && Device->GetDeviceState() == eDeviceState_Programmed) {
+    if (Device->GetDeviceState() == eDeviceState_Programmed) {
         if (ChooseFile)
             ShowInfo(QStringLiteral("Successfully Programmed Device:") + Device->GetDeviceDescription());
         return true;

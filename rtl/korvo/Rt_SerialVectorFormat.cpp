@@ -12,8 +12,8 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/korvo/Rt_HighResTimer.h"
 #include "rtl/korvo/Rt_TAP.h"
-#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 namespace {
 
@@ -26,6 +26,11 @@ constexpr int32_t cMaxScanBits = 64 * 1024 * 1024;
 constexpr int64_t cMaxRunTestMicroseconds = 4'000'000'000;
 // Long waits are cut into slices of this length, between which a stop is seen.
 constexpr uint32_t cWaitSliceMicroseconds = 50'000;
+// A run-test count is clocked in batches of this many TCK, and the channel's buffer is sent
+// to the cable after every this many clocks, so that a count of millions neither fills
+// memory nor hides a stop.
+constexpr int32_t cClockBatch = 4096;
+constexpr int64_t cClocksPerFlush = 1 << 20;
 const QString cErrorCaption = QStringLiteral("Error");
 
 const char* const cCommandNames[cSVFCommandCount] = {
@@ -36,6 +41,7 @@ bool Kept(TSVFCommand Command) {
     switch (Command) {
     case eSVF_ENDDR:
     case eSVF_ENDIR:
+    case eSVF_FREQUENCY:
     case eSVF_RUNTEST:
     case eSVF_SDR:
     case eSVF_SIR:
@@ -122,6 +128,18 @@ void AddBits(int32_t& Total, int32_t Length) {
     Total = int32_t(std::min<int64_t>(int64_t{Total} + Length, std::numeric_limits<int32_t>::max()));
 }
 
+// The line (from 1) of the byte at Position.
+qsizetype LineAt(const QByteArray& Data, qsizetype Position) {
+    return std::count(Data.cbegin(), Data.cbegin() + std::clamp<qsizetype>(Position, 0, Data.size()), '\n') +
+           1;
+}
+
+// The start of a statement for an error box: enough to find it in the file.
+QString Excerpt(const QString& Statement) {
+    const QString text = Statement.simplified();
+    return text.size() > 60 ? text.left(60) + QStringLiteral("...") : text;
+}
+
 bool IsHex(const QString& Text) {
     return !Text.isEmpty() &&
            std::all_of(Text.begin(), Text.end(), [](QChar c) { return isxdigit(c.unicode()); });
@@ -192,6 +210,7 @@ QString TSerialVectorProcessor::ReadStatement(const QByteArray& Data, qsizetype&
     QString statement, commentText;
     bool comment = false, skipArmed = false, skipping = false;
     AtEnd = false;
+    FStatementStart = -1;
     auto openComment = [&] {
         comment = true;
         commentText.clear();
@@ -235,7 +254,9 @@ QString TSerialVectorProcessor::ReadStatement(const QByteArray& Data, qsizetype&
             skipping = true;
             skipArmed = false;
         }
-        if (!skipping) statement += QLatin1Char(byte);
+        if (skipping) continue;
+        if (statement.isEmpty()) FStatementStart = Position - 1;
+        statement += QLatin1Char(byte);
     }
     AtEnd = true;
     return statement;
@@ -250,10 +271,29 @@ bool TSerialVectorProcessor::LoadFromFile(const QString& FileName, TStringList& 
     const QByteArray data = file.readAll();
     bool result = true;
     qsizetype position = 0;
+    const QString name = QFileInfo(FileName).fileName();
     for (bool atEnd = false; !atEnd;) {
         const QString statement = ReadStatement(data, position, atEnd);
         // An empty statement (";;") is skipped rather than taken for the end of the file.
         if (statement.trimmed().isEmpty()) continue;
+        // A file cut off inside a statement, or a value whose ")" was lost, would otherwise
+        // shift the digits that are there, padded with zeros, into the device.
+        // (The line is counted only for the box: counting it for every statement would read a
+        // large file again for each.)
+        if (atEnd) {
+            IsError(QStringLiteral("Line %1 of %2: the file ends inside a statement, before its \";\": %3")
+                        .arg(LineAt(data, FStatementStart))
+                        .arg(name, Excerpt(statement)));
+            result = false;
+            break;
+        }
+        if (statement.count(u'(') != statement.count(u')')) {
+            IsError(QStringLiteral("Line %1 of %2: a value's parentheses do not close: %3")
+                        .arg(LineAt(data, FStatementStart))
+                        .arg(name, Excerpt(statement)));
+            result = false;
+            continue;
+        }
         const TSVFCommand command = ClassifySVFStatement(statement.trimmed());
         if (command == eSVF_UndefinedCommand) {
             ++ErrorCount;
@@ -316,7 +356,8 @@ bool TSerialVectorProcessor::ExecuteStatement(int32_t Index, const QString& Text
     if (ParseRunTest(Text)) {
         if (!GotoStableState(RunState)) return false;
         RunTestDelay();
-        return true;
+        if (Stopped()) return false;
+        return GotoStableState(RunEndState);
     }
     const QStringList tokens = Tokens(Text);
     TSVFCommand kind = eSVF_UndefinedCommand;
@@ -328,6 +369,7 @@ bool TSerialVectorProcessor::ExecuteStatement(int32_t Index, const QString& Text
             if (token == QLatin1String("ENDDR")) return SetEndDRState(tokens.value(i + 1));
             if (token == QLatin1String("ENDIR")) return SetEndIRState(tokens.value(i + 1));
             if (token == QLatin1String("STATE")) return ProcessStatePath(tokens.mid(i + 1).join(u' '));
+            if (token == QLatin1String("FREQUENCY")) return SetFrequency(tokens.value(i + 1));
             if (token == QLatin1String("SDR") || token == QLatin1String("SIR")) {
                 kind = token == QLatin1String("SDR") ? eSVF_SDR : eSVF_SIR;
                 bool ok = false;
@@ -453,16 +495,20 @@ bool TSerialVectorProcessor::ParseRunTest(const QString& Text) {
     qsizetype i = 1;
     const TTapState state = TapStateFromName(tokens.value(i));
     if (IsStableTapState(state)) {
+        // A run state named is also where the run ends, unless an ENDSTATE says otherwise.
         RunState = state;
+        RunEndState = state;
         ++i;
     }
     auto unitAt = [&tokens](qsizetype At) { return tokens.value(At).toUpper(); };
     int64_t count = 0;
     double seconds = 0;
+    bool countsTCK = true;
     bool ok = false;
     const double value = tokens.value(i).toDouble(&ok);
     if (ok && (unitAt(i + 1) == QLatin1String("TCK") || unitAt(i + 1) == QLatin1String("SCK"))) {
-        count = std::llround(value);
+        count = std::isfinite(value) ? std::llround(std::clamp(value, 0.0, 2147483647.0)) : 0;
+        countsTCK = unitAt(i + 1) == QLatin1String("TCK");
         i += 2;
         // An optional minimum time after the count.
         const double minimum = tokens.value(i).toDouble(&ok);
@@ -472,18 +518,67 @@ bool TSerialVectorProcessor::ParseRunTest(const QString& Text) {
     } else {
         count = tokens.value(i).toInt();
     }
+    // The maximum time is a bound the player never comes near; ENDSTATE may follow anything.
+    for (qsizetype at = i; at + 1 < tokens.size(); ++at)
+        if (unitAt(at) == QLatin1String("ENDSTATE")) {
+            const TTapState end = TapStateFromName(tokens[at + 1]);
+            if (end != TapState_Undefined) RunEndState = end;
+        }
     if (count < 1 && !(seconds > 0)) return false;
     if (!std::isfinite(seconds)) seconds = 0;
     RunCount = int32_t(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
-    RunMinimumMicroseconds = std::llround(std::min(seconds, 4.0e3) * 1e6);
+    RunCountsTCK = countsTCK;
+    RunMinimumMicroseconds = std::llround(std::clamp(seconds, 0.0, 4.0e3) * 1e6);
     return true;
 }
 
+bool TSerialVectorProcessor::SetFrequency(const QString& Text) {
+    // Without a rate the cable runs at its own: the counts are then timed at 1 MHz.
+    if (Text.isEmpty()) {
+        FrequencyHz = 1e6;
+        return true;
+    }
+    bool ok = false;
+    const double hz = Text.toDouble(&ok);
+    if (!ok || !std::isfinite(hz) || hz <= 0)
+        return IsError(QStringLiteral("FREQUENCY value \"%1\" is not a positive number of HZ").arg(Text));
+    FrequencyHz = hz;
+    return true;
+}
+
+void TSerialVectorProcessor::ClockRunCount() {
+    const TTapState state = Channel->CurrentTapState();
+    if (!RunCountsTCK || RunCount <= 0 || !IsStableTapState(state)) return;
+    // TMS 1 holds Test-Logic-Reset, TMS 0 every other stable state; a raw shift of zeros
+    // outside a shift state is just that many clocks with TMS 0.
+    static const QString batch(cClockBatch, u'0');
+    int64_t sinceFlush = 0;
+    for (int64_t left = RunCount; left > 0 && !Stopped();) {
+        const int32_t clocks = int32_t(std::min<int64_t>(left, cClockBatch));
+        if (state == TEST_LOGIC_RESET)
+            for (int32_t k = 0; k < clocks; ++k)
+                Channel->NextState(1);
+        else
+            Channel->ShiftBits_String_In(clocks == cClockBatch ? batch : QString(clocks, u'0'), false);
+        left -= clocks;
+        sinceFlush += clocks;
+        if (sinceFlush >= cClocksPerFlush && left > 0) {
+            Channel->FlushJTAGBuffer();
+            sinceFlush = 0;
+            if (ProcessUserAbortMessages()) RequestStop();
+        }
+    }
+}
+
 void TSerialVectorProcessor::RunTestDelay() {
+    ClockRunCount();
     Channel->FlushJTAGBuffer();
-    const int64_t counted = RunTestMode == 1 ? RunCount / 10 : RunCount;
-    const int64_t wait = std::max(counted, RunMinimumMicroseconds);
-    WaitMicroseconds(uint32_t(std::min<int64_t>(wait, std::numeric_limits<uint32_t>::max())));
+    // The time the count takes at the file's rate; the Altera files count tenths.
+    double counted = std::min(double(RunCount) * 1e6 / FrequencyHz, double(cMaxRunTestMicroseconds));
+    if (RunTestMode == 1) counted /= 10;
+    const int64_t wait =
+        std::min(std::max(int64_t(counted), RunMinimumMicroseconds), cMaxRunTestMicroseconds);
+    WaitMicroseconds(uint32_t(wait));
 }
 
 void TSerialVectorProcessor::WaitMicroseconds(uint32_t Microseconds) {

@@ -1,13 +1,14 @@
 // The Serial Vector Format player: a file is loaded into a list of statement texts, which is
 // then played on one device of a JTAG chain through its channel. The channel addresses every
 // shift to that device and bypasses the others, so the file's header and trailer padding
-// (HIR, HDR, TIR, TDR) is dropped, as are FREQUENCY, PIO and PIOMAP. TRST is kept and does
-// nothing.
+// (HIR, HDR, TIR, TDR) is dropped, as are PIO and PIOMAP. TRST is kept and does nothing.
 //
 // Statements: "!" and "//" begin comments to the end of the line; ";" ends a statement; a
 // line break or tab counts as one blank, and blanks inside a parenthesised value are dropped,
 // so data continued on the next line joins the digits before it. An empty statement (";;")
-// is skipped.
+// is skipped. A file that ends inside a statement (no ";" after it), or a statement whose
+// "(" is never closed, fails to load with the line of that statement named: a cut-off file
+// programs nothing.
 //
 // Played statements:
 //   SIR n TDI (hex) [TDO (hex) [MASK (hex)]] [SMASK (hex)]: an instruction shift; n must be
@@ -16,9 +17,12 @@
 //     checked (all bits unless a MASK of n bits says otherwise) and retried up to 33 times.
 //     TDI, MASK and SMASK carry over to the next shift of the same kind and length. A value
 //     has at least n bits of hex digits, and n is at most 64 Mbit.
-//   RUNTEST [state] count [TCK|SCK] [min SEC] [MAXIMUM max SEC] [ENDSTATE state], or
-//   RUNTEST [state] min SEC ...: moves to the run state and waits; a count is taken as
-//     microseconds (a tenth of them in RunTestMode 1), a time in seconds as itself.
+//   RUNTEST [state] count TCK|SCK [min SEC] [MAXIMUM max SEC] [ENDSTATE state], or
+//   RUNTEST [state] min SEC [MAXIMUM max SEC] [ENDSTATE state]: moves to the run state,
+//     clocks a TCK count there and waits at least the time the count takes at the file's
+//     FREQUENCY (1 MHz until one is given; a tenth of it in RunTestMode 1) and at least the
+//     time in seconds; then moves to the end state (the run state named, when no ENDSTATE is).
+//   FREQUENCY [hz HZ]: the TCK rate the counts are timed at.
 //   ENDIR state, ENDDR state: the stable state after shifts; STATE path: walks the states.
 #pragma once
 
@@ -91,8 +95,10 @@ public:
     // False, after an error box, at a state that cannot follow the one before it.
     bool ProcessStatePath(const QString& Path);
     bool GotoStableState(TTapState Target);
-    // Whether Text is a RUNTEST with a wait above 0; sets the run state and wait.
+    // Whether Text is a RUNTEST with a wait above 0; sets the run and end states and wait.
     bool ParseRunTest(const QString& Text);
+    // False, after an error box, for a rate that is no positive number of HZ.
+    bool SetFrequency(const QString& Text);
     void RunTestDelay();
     bool ShiftDataRegister(int32_t Index, int32_t Length, bool HasTDO);
     bool ShiftInstructionRegister(int32_t Length, bool HasTDO);
@@ -105,8 +111,14 @@ public:
     QString SIR_TDI, SIR_TDO, SIR_MASK, SIR_SMASK;
     int32_t TotalBits = 0;
     TTapState EndDRState = RUN_TEST_IDLE, EndIRState = RUN_TEST_IDLE, RunState = RUN_TEST_IDLE;
-    // The run-test count, taken as microseconds; it grows between the retries of a check.
+    // The run-test count of TCK clocks; it grows between the retries of a check.
     int32_t RunCount = 0;
+    // Whether RunCount clocks TCK (an SCK count is only waited).
+    bool RunCountsTCK = true;
+    // The state a RUNTEST leaves the TAP in.
+    TTapState RunEndState = RUN_TEST_IDLE;
+    // The TCK rate of the file's FREQUENCY, at which a count is timed.
+    double FrequencyHz = 1e6;
     // The run-test time given in seconds, in microseconds.
     int64_t RunMinimumMicroseconds = 0;
     IJTagChannel* Channel = nullptr;
@@ -119,6 +131,8 @@ public:
 protected:
     // Where every run-test wait goes.
     virtual void WaitMicroseconds(uint32_t Microseconds);
+    // Clocks RunCount TCK in the stable state the TAP rests in, in batches.
+    virtual void ClockRunCount();
 
 private:
     bool IsError(const QString& Message);
@@ -130,4 +144,6 @@ private:
     std::unique_ptr<THighResTimer> FTimer;
     int32_t FSDRLength = -1, FSIRLength = -1;
     std::atomic<bool> FStop{false};
+    // Where the statement ReadStatement last returned began (its first byte kept).
+    qsizetype FStatementStart = -1;
 };

@@ -224,6 +224,12 @@ TScriptValue TextSet(const QByteArray& bytes) {
     return TScriptValue(t);
 }
 
+// A set of members below 32 is a 32-bit integer, signed as the language's Integer is: the
+// set of all 32 members is -1.
+TScriptValue IntegerSet(uint32_t Bits) {
+    return TScriptValue(static_cast<int64_t>(static_cast<int32_t>(Bits)));
+}
+
 bool IsIntegerSet(const TScriptValue& v) {
     return v.Deref().Kind() != TScriptValue::vkText;
 }
@@ -236,7 +242,7 @@ template <class Op> TScriptValue Combine(const TScriptValue& a, const TScriptVal
     if (IsIntegerSet(a) && IsIntegerSet(b)) {
         const auto x = static_cast<uint32_t>(a.AsInteger());
         const auto y = static_cast<uint32_t>(b.AsInteger());
-        return TScriptValue(static_cast<int64_t>(op(x, y)));
+        return IntegerSet(static_cast<uint32_t>(op(x, y)));
     }
     QByteArray x = SetBytes(a), y = SetBytes(b);
     const qsizetype n = std::max(x.size(), y.size());
@@ -273,7 +279,7 @@ TScriptValue MkSet(const std::vector<int64_t>& elems) {
         uint32_t bits = 0;
         for (int64_t e : elems)
             bits |= 1u << e;
-        return TScriptValue(static_cast<int64_t>(bits));
+        return IntegerSet(bits);
     }
     QByteArray bytes(highest / 8 + 1, '\0');
     for (int64_t e : elems)

@@ -21,7 +21,7 @@ import sys
 
 SYMBOLS = ['-', "'", '!', '"', '#', '$', '(', ')', '*', ',', '.', '/', ':', ';', '?', '@', '[', '\\', ']',
            '^', '`', '{', '|', '}', '~', '+', '<', '=', '>']
-PRIMITIVES = {'integer': 'int32_t', 'string': 'QString', 'identifier': 'QString'}
+PRIMITIVES = {'integer': 'int64_t', 'string': 'QString', 'identifier': 'QString'}
 
 
 class Fail(Exception):
@@ -210,7 +210,7 @@ class Gen:
                 '    virtual void Expect_Keyword(int32_t id) = 0;',
                 '    [[noreturn]] virtual void Raise_SyntaxError(const QString& text);',
                 '    virtual void Trace(const char* text) { (void)text; }',
-                '    virtual QString Read_StringToken();', '    virtual int32_t Read_IntegerToken();',
+                '    virtual QString Read_StringToken();', '    virtual int64_t Read_IntegerToken();',
                 '    virtual QString Read_Identifier();',
                 '    // Consumes the next token (the bare keyword of an enumeration value).',
                 '    virtual void Skip_Token() = 0;',

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 #include <QDir>
@@ -59,6 +60,51 @@ TEST(EdifReader, EveryFixtureReadsAndResolves) {
         ASSERT_GT(r.Root->DesignList.Count(), 0);
         for (const auto& [key, design] : r.Root->DesignList)
             EXPECT_TRUE(design->TopCell);
+    }
+}
+
+// The netlist as a writer that wraps at 80 columns writes it: CR LF line ends, a break where
+// a blank stands, after "(", and anywhere inside a string.
+QByteArray WrappedAt80(const QByteArray& Text) {
+    QByteArray flat = Text.simplified();
+    QByteArray out;
+    int column = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < flat.size(); ++i) {
+        const char c = flat[i];
+        const bool breakable = inString || c == ' ' || (i > 0 && flat[i - 1] == '(');
+        if (column >= 80 && breakable) {
+            out += "\r\n";
+            column = 0;
+            if (c == ' ' && !inString) continue;
+        }
+        if (c == '"') inString = !inString;
+        out += c;
+        ++column;
+    }
+    return out;
+}
+
+TEST(EdifReader, ANetlistWrappedAtEightyColumnsReadsToTheSameDesign) {
+    for (const char* name : {"bus_netlist.edf", "schematic_sheet.edf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray text = EdifFixture(QString::fromLatin1(name));
+        const QByteArray wrapped = WrappedAt80(text);
+        // The wrapping did break strings.
+        int brokenStrings = 0;
+        bool inString = false;
+        for (qsizetype i = 0; i + 1 < wrapped.size(); ++i) {
+            if (wrapped[i] == '"') inString = !inString;
+            if (inString && wrapped[i] == '\r') ++brokenStrings;
+        }
+        EXPECT_GT(brokenStrings, 0);
+        // Against the same text unwrapped on one line (the fixtures hold no runs of blanks
+        // inside strings, which the flattening would shorten).
+        TEdifReadResult plain = ReadEdifDesign(text.simplified());
+        TEdifReadResult read = ReadEdifDesign(wrapped);
+        ASSERT_FALSE(plain.Error) << EdifErrorText(plain);
+        ASSERT_FALSE(read.Error) << EdifErrorText(read);
+        EXPECT_EQ(EdifCaptions(*read.Root), EdifCaptions(*plain.Root));
     }
 }
 
@@ -168,14 +214,23 @@ TEST(EdifReader, IdentifierPrimitive) {
 
 TEST(EdifReader, StringAndIntegerPrimitives) {
     TEdifParser p(0, QString(), false);
-    p.SetText("\"abc\" \"a\"\"b\" \"two\nlines\" -7 +3 2147483647 -2147483648");
+    // A line break inside a string is the writer's wrapping, not part of the value.
+    p.SetText("\"abc\" \"a\"\"b\" \"two\nlines\" \"N791\r\n73\" \"C \r\nPOL\" \"old\rmac\" -7 +3 2147483647 "
+              "-2147483648 2397562737 9223372036854775807 -9223372036854775808");
     EXPECT_EQ(p.Read_StringToken(), "\"abc\"");
     EXPECT_EQ(p.Read_StringToken(), "\"a\"\"b\"");
-    EXPECT_EQ(p.Read_StringToken(), "\"two\nlines\"");
+    EXPECT_EQ(p.Read_StringToken(), "\"twolines\"");
+    EXPECT_EQ(p.Read_StringToken(), "\"N79173\"");
+    EXPECT_EQ(p.Read_StringToken(), "\"C POL\"");
+    EXPECT_EQ(p.Read_StringToken(), "\"oldmac\"");
     EXPECT_EQ(p.Read_IntegerToken(), -7);
     EXPECT_EQ(p.Read_IntegerToken(), 3);
     EXPECT_EQ(p.Read_IntegerToken(), 2147483647);
     EXPECT_EQ(p.Read_IntegerToken(), -2147483648);
+    // Synthesis tools write INIT values beyond 32 bits.
+    EXPECT_EQ(p.Read_IntegerToken(), 2397562737);
+    EXPECT_EQ(p.Read_IntegerToken(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(p.Read_IntegerToken(), std::numeric_limits<int64_t>::min());
 }
 
 struct TEdifErrorCase {
@@ -213,8 +268,12 @@ TEST(EdifReader, BadInputEndsInOneLocatedError) {
          EdifWrap("(cell top (cellType GENERIC) (view v (viewType NETLIST) (interface (port a "
                   "(direction SIDEWAYS))))))"),
          eEdifError_Syntax, "Syntax Error - Found \"SIDEWAYS\"\rExpected INOUT,INPUT,OUTPUT", 3, 87},
-        {"integer beyond 32 bits", "(edif t (edifVersion 4294967296 0 0))", eEdifError_Syntax,
-         "Syntax Error - Found \"4294967296\"\rExpected 32-bit Integer", 1, 22},
+        {"integer beyond 64 bits", "(edif t (edifVersion 9223372036854775808 0 0))", eEdifError_Syntax,
+         "Syntax Error - Found \"9223372036854775808\"\rExpected 64-bit Integer", 1, 22},
+        {"negative integer beyond 64 bits", "(edif t (edifVersion -9223372036854775809 0 0))",
+         eEdifError_Syntax, "Syntax Error - Found \"-9223372036854775809\"\rExpected 64-bit Integer", 1, 22},
+        {"many digits", "(edif t (edifVersion 123456789012345678901234567890 0 0))", eEdifError_Syntax,
+         "Syntax Error - Found \"123456789012345678901234567890\"\rExpected 64-bit Integer", 1, 22},
         {"lone minus", "(edif t (edifVersion - 0 0))", eEdifError_Syntax,
          "Syntax Error - Found \"-\"\rExpected Integer Token", 1, 22},
         {"real number", "(edif t (edifVersion 2.5 0 0))", eEdifError_Syntax,
@@ -513,7 +572,8 @@ public:
 TEST(EdifReader, ClassTableScansAsTheRoutineTable) {
     QList<QByteArray> texts = {
         QByteArray("\x00\x01\xff\xfe(\x80\x7f", 8),
-        "(edif &12 (a_b \"two\r\nlines\" \"\xc3\xa4\" \xc3\xa4 \xf0\x9f\x98\x80 \xe2\x82) -1 +2 - 3.5e-2 .x\n\r",
+        "(edif &12 (a_b \"two\r\nlines\" \"\xc3\xa4\" \xc3\xa4 \xf0\x9f\x98\x80 \xe2\x82) -1 +2 - 3.5e-2 "
+        ".x\n\r",
         "(Rename  x_1 \"\"\"q\"\"\" ) [ ] ; @ \\ ^ ` { | } ~ < = > \t\x01(userdata u (f 1.5))\r(",
         "(string \"never closed\n ",
     };

@@ -23,11 +23,13 @@ public:
     int32_t ProgramDevice(const QString& File) override {
         Calls << QStringLiteral("ProgramDevice ") + File;
         if (ProgramWorks) State = eDeviceState_Programmed;
-        return 1000;
+        return ProgramCount;
     }
     TDeviceState GetDeviceState() override { return State; }
     TDeviceState State = eDeviceState_Reset;
     bool ResetWorks = true, ProgramWorks = true;
+    // What the programming routine answers: 0 when it failed.
+    int32_t ProgramCount = 1000;
     QStringList Calls;
 };
 
@@ -148,6 +150,15 @@ TEST_F(DownloadStage, FailuresAndTheirMessages) {
     Device.ProgramWorks = false;
     EXPECT_EQ(Stage->Run(nullptr), eFlowRun_Failure);
     EXPECT_EQ(boxes.Texts.last(), "Failed To Program Device:Spartan XC3S400");
+    EXPECT_EQ(Stage->LastDownloadedFile(), "");
+    // A routine that failed (a verify that did not match) on a device that still reports the
+    // state of an earlier download.
+    Device.ProgramWorks = true;
+    Device.State = eDeviceState_Programmed;
+    Device.ProgramCount = 0;
+    boxes.Texts.clear();
+    EXPECT_EQ(Stage->Run(nullptr), eFlowRun_Failure);
+    EXPECT_EQ(boxes.Texts, QStringList({"Failed To Program Device:Spartan XC3S400"}));
     EXPECT_EQ(Stage->LastDownloadedFile(), "");
 }
 

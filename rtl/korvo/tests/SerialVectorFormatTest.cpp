@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <thread>
 
 #include "platform/StringList.h"
@@ -161,10 +162,10 @@ TEST_F(SerialVectorPlayer, HostileLengthsAndCountsAreRefusedOrBounded) {
         EXPECT_EQ(played.Boxes.join(u'\n').toStdString(), c.Box) << c.Svf;
     }
     Play("SIR 8 TDI (02);");
-    const TPlayed longest = Play("SIR 8 TDI (02); RUNTEST 2147483647 TCK; SDR 8 TDI (00) TDO (00);", 2);
+    const TPlayed longest = Play("SIR 8 TDI (02); RUNTEST 1.0E+09 SEC; SDR 8 TDI (00) TDO (00);", 2);
     ASSERT_EQ(longest.Waits.size(), 33u);
     for (const uint32_t wait : longest.Waits)
-        EXPECT_EQ(wait, 2147483647u);
+        EXPECT_EQ(wait, 4'000'000'000u);
 }
 
 // A stop ends the play between waits: from a wait of the play itself, and from another
@@ -219,6 +220,7 @@ TEST_F(SerialVectorPlayer, RunTestsStatesAndTheirErrors) {
         {"RUNTEST DRPAUSE 20 TCK;", 0, {20}, PAUSE_DR, ""},
         // Times in seconds wait their time, alone or as the minimum beside a count.
         {"RUNTEST 1.00E-02 SEC;", 0, {10000}, RUN_TEST_IDLE, ""},
+        {"RUNTEST DRPAUSE 2.50E-01 SEC;", 0, {250000}, PAUSE_DR, ""},
         {"RUNTEST IRPAUSE 100 TCK 5.0E-04 SEC MAXIMUM 1 SEC;", 0, {500}, PAUSE_IR, ""},
         {"RUNTEST 0 TCK;", 0, {}, TEST_LOGIC_RESET, ""},
         {"STATE RESET;", 0, {}, TEST_LOGIC_RESET, ""},
@@ -242,6 +244,7 @@ TEST_F(SerialVectorPlayer, RunTestsStatesAndTheirErrors) {
         {"SDR 8 TDI (XY);", 0, {}, TEST_LOGIC_RESET, "TDI value \"XY\" is not a hex number"},
         {"SDR 8 TDO (00);", 0, {}, TEST_LOGIC_RESET, "Statement 1: SDR 8 without a TDI value of its length"},
         {"TRST OFF;", 0, {}, TEST_LOGIC_RESET, ""},
+        {"FREQUENCY 0 HZ;", 0, {}, TEST_LOGIC_RESET, "FREQUENCY value \"0\" is not a positive number of HZ"},
     };
     for (const auto& c : cases) {
         const TPlayed played = Play(c.Svf);
@@ -251,6 +254,193 @@ TEST_F(SerialVectorPlayer, RunTestsStatesAndTheirErrors) {
         EXPECT_EQ(played.Boxes.join(u'\n').toStdString(), c.Box) << c.Svf;
     }
     EXPECT_EQ(target->State(), sim::TapState::TestLogicReset);
+}
+
+// The clocks each stable state held for, in the order the chain recorded them.
+std::map<sim::TapState, int> ClocksHeld(const std::vector<sim::TSimClock>& Clocks) {
+    std::map<sim::TapState, int> held;
+    sim::TapState state = sim::TapState::TestLogicReset;
+    for (const sim::TSimClock& clock : Clocks) {
+        const sim::TapState next = sim::TapNext(state, clock.Tms);
+        if (next == state) ++held[state];
+        state = next;
+    }
+    return held;
+}
+
+// A count clocks TCK in the run state, and the wait is at least the time those clocks take
+// at the file's FREQUENCY and at least the seconds given; the run ends in the ENDSTATE, or in
+// the run state named.
+TEST_F(SerialVectorPlayer, RunTestClocksItsCountAndWaitsItsTime) {
+    using sim::TapState;
+    const struct {
+        const char* Svf;
+        uint8_t RunTestMode;
+        TapState RunState;
+        int Held; // clocks the run state held for
+        std::vector<uint32_t> Waits;
+        TTapState End;
+    } cases[] = {
+        {"STATE IDLE; RUNTEST IDLE 3000 TCK;", 2, TapState::RunTestIdle, 3000, {3000}, RUN_TEST_IDLE},
+        {"STATE IDLE; RUNTEST IDLE 32 TCK 2.00E-002 SEC;",
+         2,
+         TapState::RunTestIdle,
+         32,
+         {20000},
+         RUN_TEST_IDLE},
+        {"RUNTEST DRPAUSE 20 TCK;", 2, TapState::PauseDR, 20, {20}, PAUSE_DR},
+        // The move from one stable state to another begins with a clock in the state left.
+        {"RUNTEST DRPAUSE 20 TCK ENDSTATE IDLE;", 2, TapState::PauseDR, 20 + 1, {20}, RUN_TEST_IDLE},
+        {"RUNTEST IRPAUSE 7 TCK 1.0E-06 SEC MAXIMUM 1 SEC ENDSTATE DRPAUSE;",
+         2,
+         TapState::PauseIR,
+         7 + 1,
+         {7},
+         PAUSE_DR},
+        {"RUNTEST DRPAUSE 2.50E-01 SEC;", 2, TapState::PauseDR, 0, {250000}, PAUSE_DR},
+        // The count is timed at the file's rate; one without a rate is timed at 1 MHz.
+        {"FREQUENCY 1.00E+04 HZ; STATE IDLE; RUNTEST 100 TCK;",
+         2,
+         TapState::RunTestIdle,
+         100,
+         {10000},
+         RUN_TEST_IDLE},
+        {"FREQUENCY 4E6 HZ; STATE IDLE; RUNTEST 1000 TCK 1.0E-04 SEC;",
+         2,
+         TapState::RunTestIdle,
+         1000,
+         {250},
+         RUN_TEST_IDLE},
+        {"FREQUENCY 1E3 HZ; FREQUENCY; STATE IDLE; RUNTEST 100 TCK;",
+         2,
+         TapState::RunTestIdle,
+         100,
+         {100},
+         RUN_TEST_IDLE},
+        // A run state named stays the run state and the end state of the next RUNTEST.
+        {"RUNTEST DRPAUSE 5 TCK; RUNTEST 6 TCK;", 2, TapState::PauseDR, 11, {5, 6}, PAUSE_DR},
+        // A system clock count is waited, not clocked.
+        {"STATE IDLE; RUNTEST 100 SCK;", 2, TapState::RunTestIdle, 0, {100}, RUN_TEST_IDLE},
+        // The Altera files count tenths of a microsecond: every clock, a tenth of the time.
+        {"STATE IDLE; RUNTEST 1000 TCK;", 1, TapState::RunTestIdle, 1000, {100}, RUN_TEST_IDLE},
+        // Beyond one batch of clocks.
+        {"STATE IDLE; RUNTEST 10000 TCK;", 2, TapState::RunTestIdle, 10000, {10000}, RUN_TEST_IDLE},
+    };
+    for (const auto& c : cases) {
+        chain.StartRecording();
+        const TPlayed played = Play(c.Svf, c.RunTestMode);
+        const std::map<sim::TapState, int> held = ClocksHeld(chain.StopRecording());
+        EXPECT_EQ(played.Result, 0) << c.Svf;
+        EXPECT_TRUE(played.Boxes.isEmpty()) << c.Svf << played.Boxes.join(u'\n').toStdString();
+        EXPECT_EQ(held.count(c.RunState) ? held.at(c.RunState) : 0, c.Held) << c.Svf;
+        EXPECT_EQ(played.Waits, c.Waits) << c.Svf;
+        EXPECT_EQ(channel.CurrentTapState(), c.End) << c.Svf;
+        // The device itself agrees.
+        EXPECT_EQ(target->State(), c.End == PAUSE_DR   ? TapState::PauseDR
+                                   : c.End == PAUSE_IR ? TapState::PauseIR
+                                                       : TapState::RunTestIdle)
+            << c.Svf;
+    }
+    // A failing check's retries clock the grown count in Run-Test/Idle each time.
+    Play("SIR 8 TDI (02);");
+    chain.StartRecording();
+    const TPlayed retried = Play("SIR 8 TDI (02); RUNTEST 100 TCK; SDR 8 TDI (00) TDO (00);", 2);
+    const std::map<sim::TapState, int> held = ClocksHeld(chain.StopRecording());
+    int grown = 0;
+    for (int count = 100, i = 0; i < 33; ++i, count += count / 4)
+        grown += count;
+    EXPECT_EQ(retried.Waits.size(), 33u);
+    EXPECT_GE(held.at(TapState::RunTestIdle), grown);
+    EXPECT_LE(held.at(TapState::RunTestIdle), grown + 40);
+}
+
+// The TMS and TDI of every clock, as "tms tdi" pairs.
+std::string ClockText(const std::vector<sim::TSimClock>& Clocks) {
+    std::string text;
+    for (const sim::TSimClock& clock : Clocks)
+        text += std::string(1, clock.Tms ? '1' : '0') + (clock.Tdi ? '1' : '0') + ' ';
+    return text;
+}
+
+// The channel pads every shift for the other devices itself: the file's own padding, its
+// rate and TRST add not one clock to what the chain sees, clock by clock; and the shift of
+// the target's register passes the bypass bits of the three others.
+TEST_F(SerialVectorPlayer, PaddingRateAndTrstAddNoClocks) {
+    const char* const plain = "SIR 8 TDI (02); SDR 8 TDI (A5) TDO (81) MASK (FF); SDR 8 TDI (3C);";
+    chain.StartRecording();
+    ASSERT_EQ(Play(plain).Result, 24);
+    const std::vector<sim::TSimClock> expected = chain.StopRecording();
+    for (
+        const char* padded : {
+            "HIR 8 TDI (FF); TIR 4 TDI (F); HDR 2 TDI (0); TDR 1 TDI (0); SIR 8 TDI (02); SDR 8 TDI (A5) TDO "
+            "(81) MASK (FF); SDR 8 TDI (3C);",
+            "FREQUENCY 2.5E+07 HZ; TRST OFF; SIR 8 TDI (02); TRST ABSENT; SDR 8 TDI (A5) TDO (81) MASK (FF); "
+            "SDR 8 TDI (3C);",
+        }) {
+        chain.StartRecording();
+        EXPECT_EQ(Play(padded).Result, 24) << padded;
+        EXPECT_EQ(ClockText(chain.StopRecording()), ClockText(expected)) << padded;
+    }
+    // Each data shift stays in Shift-DR for the 8 bits and one bypass bit of each other
+    // device, less the clock that leaves it; the instruction shift for 4 + 4 + 8 + 4 bits.
+    const std::map<sim::TapState, int> held = ClocksHeld(expected);
+    EXPECT_EQ(held.at(sim::TapState::ShiftDR), 2 * (8 + 3 - 1));
+    EXPECT_EQ(held.at(sim::TapState::ShiftIR), 4 + 4 + 8 + 4 - 1);
+    EXPECT_EQ(sim::WordFromBits(data8->Value()), 0x3Cu);
+}
+
+// Cut-off copies of a real-style file: each fails to load with the broken statement's line
+// named, so nothing of it reaches the device.
+TEST_F(SerialVectorPlayer, ATruncatedFileStopsWithALocatedErrorBeforeItsBrokenStatement) {
+    const QByteArray whole = "// written by a vendor tool\n"
+                             "TRST OFF;\n"
+                             "ENDIR IDLE;\n"
+                             "FREQUENCY 1.00E+06 HZ;\n"
+                             "SIR 8 TDI (02);\n"
+                             "SDR 8 TDI (A5);\n"
+                             "RUNTEST IDLE 32 TCK 2.00E-002 SEC;\n"
+                             "SDR 16 TDI (12\n"
+                             "\t34) SMASK (ffff);\n"
+                             "SIR 8 TDI (03);\n";
+    // The whole file plays.
+    ASSERT_EQ(Play(whole.constData()).Result, 8 + 8 + 16 + 8);
+    const struct {
+        const char* Name;
+        QByteArray Cut;
+        const char* Box;
+    } cases[] = {
+        {"inside a hex value", whole.left(whole.indexOf("(A5") + 2),
+         "Line 6 of play.svf: the file ends inside a statement, before its \";\": SDR 8 TDI (A"},
+        {"inside a value continued on the next line", whole.left(whole.indexOf("\t34") + 2),
+         "Line 8 of play.svf: the file ends inside a statement, before its \";\": SDR 16 TDI (12 3"},
+        {"inside a keyword", whole.left(whole.indexOf("RUNTEST") + 3),
+         "Line 7 of play.svf: the file ends inside a statement, before its \";\": RUN"},
+        {"after a \";\" and a word of the next", whole.left(whole.indexOf("SIR 8 TDI (03)") + 5),
+         "Line 10 of play.svf: the file ends inside a statement, before its \";\": SIR 8"},
+        {"zeros in place of the rest", whole.left(whole.indexOf("(A5") + 2) + QByteArray(16, '\0'),
+         "Line 6 of play.svf: a value's parentheses do not close: SDR 8 TDI (A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DialogAnswers answers(mrOk);
+        data8->Update(sim::BitsFromWord(0, 8));
+        const int scans = DrScans();
+        TStringList statements;
+        EXPECT_FALSE(
+            LoadSerialVectorFile(WriteFile(Folder + QStringLiteral("/play.svf"), c.Cut), statements, true));
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg.toStdString(), c.Box);
+        // Nothing was played: the programming routines stop at a failed load.
+        EXPECT_EQ(DrScans(), scans);
+        EXPECT_EQ(sim::WordFromBits(data8->Value()), 0u);
+    }
+    // Cut just after a statement's ";" the file is complete as far as it goes.
+    TStringList statements;
+    DialogAnswers answers(mrOk);
+    EXPECT_TRUE(LoadSerialVectorFile(
+        WriteFile(Folder + QStringLiteral("/play.svf"), whole.left(whole.indexOf("(A5);") + 5)), statements,
+        true));
+    EXPECT_TRUE(answers.Asked.empty());
 }
 
 TEST_F(SerialVectorPlayer, LoadingJoinsLinesDropsCommentsAndPadding) {
@@ -263,12 +453,15 @@ TEST_F(SerialVectorPlayer, LoadingJoinsLinesDropsCommentsAndPadding) {
                                 "2);;\n"
                                 "SDR 16 TDI (12 34) ! 16 bits\n"
                                 " ; TRST ABSENT;");
-    EXPECT_EQ(played.Statements.join(u'|').toStdString(), "SIR 8 TDI (0 2)|SDR 16 TDI (12 34)|TRST ABSENT");
+    // FREQUENCY is kept: it times the run-test counts.
+    EXPECT_EQ(played.Statements.join(u'|').toStdString(),
+              "FREQUENCY 1.00E+06 HZ|SIR 8 TDI (0 2)|SDR 16 TDI (12 34)|TRST ABSENT");
     EXPECT_EQ(played.Result, 8 + 16);
     // The register keeps the last eight bits shifted, the first byte.
     EXPECT_EQ(sim::WordFromBits(data8->Value()), 0x12u);
     const QString copy = QString::fromUtf8(ReadFile(Folder + QStringLiteral("/play.SVFOUT")));
-    EXPECT_EQ(copy.toStdString(), "SIR 8 TDI (0 2)\nSDR 16 TDI (12 34)  \n TRST ABSENT\n");
+    EXPECT_EQ(copy.toStdString(),
+              " FREQUENCY 1.00E+06 HZ\nSIR 8 TDI (0 2)\nSDR 16 TDI (12 34)  \n TRST ABSENT\n");
 }
 
 TEST_F(SerialVectorPlayer, LoadErrorsMissingFilesAndSkippedSiliconIdChecks) {

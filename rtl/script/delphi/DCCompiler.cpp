@@ -652,16 +652,10 @@ void THalCompiler::VarSection(bool declare) {
             if (IsIdent()) {
                 const QString name = TokText();
                 const int32_t line = FTok.Line, col = FTok.Col;
-                // The name is entered once read: a redeclaration is reported where reading stands.
                 Next();
-                if (declare && !IsNamedItem(name)) {
-                    const int32_t slot = NewVariable();
-                    try {
-                        group.push_back(FTables.Declare(name, slot, line, col));
-                    } catch (const ECompileError& e) {
-                        Fail(e.Message());
-                    }
-                }
+                // A redeclaration is reported at the name's first character.
+                if (declare && !IsNamedItem(name))
+                    group.push_back(FTables.Declare(name, NewVariable(), line, col));
             } else if (IsSym(',')) {
                 Next();
             } else {
@@ -775,7 +769,8 @@ TIdentListItem* THalCompiler::RoutineHeading(bool isFunction) {
     TIdentListItem* found = LookupHere(name);
     const bool known = found && (name.contains(u'.') ||
                                  found->FullName.compare(FTables.Scope + name, Qt::CaseInsensitive) == 0);
-    if (known && found->Kind == ikVariable) Fail(QStringLiteral("Identifier redeclared: '%1'").arg(name));
+    if (known && found->Kind == ikVariable)
+        throw ECompileError(QStringLiteral("Identifier redeclared: '%1'").arg(name), line, col);
     TIdentListItem* routine =
         known ? found : FTables.DeclareLocal(name, FTables.Labels.NewUserLabel(), line, col);
     int32_t count = 0;

@@ -82,7 +82,7 @@ TEST(DCSets, RoutinesOnBothForms) {
     ASSERT_EQ(big.size(), 6);
     EXPECT_EQ(big.at(5).unicode(), 2);
     EXPECT_EQ(big.at(0).unicode(), 1);
-    EXPECT_EQ(static_cast<uint32_t>(MkSetRange(0, 31).AsInteger()), 0xFFFFFFFFu);
+    EXPECT_EQ(MkSetRange(0, 31).AsInteger(), -1);
     EXPECT_EQ(MkSetRange(30, 33).AsText().size(), 5);
     EXPECT_FALSE(InSet(40, MkSetRange(30, 33)));
     EXPECT_TRUE(InSet(32, MkSetRange(30, 33)));

@@ -229,7 +229,7 @@ TEST(DCCompiler, ErrorTableWithPositions) {
         {"begin\n  s := 'abc;\nend.", "Unterminated string", 2, 12},
         {"begin x := 99999999999999999999; end.", "Invalid constant", 1, 31},
         {"label L, l;", "Label <l> already defined", 1, 10},
-        {"var x;\nvar X;", "Identifier redeclared: 'X'", 2, 6},
+        {"var x;\nvar X;", "Identifier redeclared: 'X'", 2, 5},
         {"const A: Integer = 1;", "Typed constants aren't supported", 1, 8},
         {"const A = B;", "Constant expression expected", 1, 12},
         {"const X = (1 + 2) * 3;", "Constant expression expected", 1, 22},
@@ -379,7 +379,7 @@ TEST(DCCompiler, RefusedForms) {
          1, 33},
         {"begin\n  out <b>raw</b>\nend.", "The out statement is not supported", 2, 5},
         {"procedure P; begin end;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 18},
-        {"var P;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 12},
+        {"var P;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 11},
     });
 }
 

@@ -1,6 +1,6 @@
 // The texts and places of compile and run-time errors as the runner reports them: a
-// redeclared name where reading stands once the name is read, the last "end" as the last
-// token read, and a failing routine's error under the name of its own class.
+// redeclared name at its first character, the last "end" as the last token read, and a
+// failing routine's error under the name of its own class.
 #include <gtest/gtest.h>
 
 #include "rtl/script/delphi/DCDelphiRunner.h"
@@ -14,10 +14,12 @@ TEST(DCErrorReports, TextsAndPlacesOfCompileAndRunErrors) {
         int32_t Line;
         int32_t Char;
     } cases[] = {
-        // Redeclared variables: after the name and the token that follows it.
-        {"var x, x: Integer;\nbegin\nend.", "Identifier redeclared: 'x'", 1, 9},
-        {"var abc: Integer;\nvar abc: Integer;\nbegin\nend.", "Identifier redeclared: 'abc'", 2, 8},
-        {"var abc;\nvar abc;\nbegin\nend.", "Identifier redeclared: 'abc'", 2, 8},
+        // Redeclared names: at the name's first character.
+        {"var x, x: Integer;\nbegin\nend.", "Identifier redeclared: 'x'", 1, 8},
+        {"var abc: Integer;\nvar abc: Integer;\nbegin\nend.", "Identifier redeclared: 'abc'", 2, 5},
+        {"var abc;\nvar abc;\nbegin\nend.", "Identifier redeclared: 'abc'", 2, 5},
+        {"var a, b,\n    abc, abc;\nbegin\nend.", "Identifier redeclared: 'abc'", 2, 10},
+        {"var P;\nprocedure P; begin end;\nbegin\nend.", "Identifier redeclared: 'P'", 2, 11},
         // Found once the program is read: at its last "end", the "." after it unread.
         {"label L;\nbegin\n  goto L;\nend.", "Label declared and referenced, but not set", 4, 3},
         {"label L;\nbegin\n  goto L;\nend", "Label declared and referenced, but not set", 4, 3},
