@@ -2,6 +2,9 @@
 // devices of the simulator beside plain ones, scanned through the JTAG library's channel.
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "sim/SimChain.h"
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimCycloneDevice.h"
@@ -17,6 +20,19 @@ namespace testing_support {
 inline void ScanChainWithTargetLength(chainwarden_test::TSimChainChannel& Channel, int Index, int Length) {
     Channel.ScanChain();
     Channel.DeviceAt(Index)->SetMeasuredInstructionLength(Length);
+}
+
+// The clocks each TAP state held for (TMS kept it there) in a chain's record, which starts
+// in Test-Logic-Reset.
+inline std::map<sim::TapState, int> ClocksHeld(const std::vector<sim::TSimClock>& Clocks) {
+    std::map<sim::TapState, int> held;
+    sim::TapState state = sim::TapState::TestLogicReset;
+    for (const sim::TSimClock& clock : Clocks) {
+        const sim::TapState next = sim::TapNext(state, clock.Tms);
+        if (next == state) ++held[state];
+        state = next;
+    }
+    return held;
 }
 
 } // namespace testing_support

@@ -63,8 +63,9 @@ QString SVFCommandName(TSVFCommand Command);
 TSVFCommand ClassifySVFStatement(const QString& Statement);
 
 // Loads FileName into Statements and writes them, one a line, to the file's ".SVFOUT" copy.
-// False, after an error box, for a missing file or statements of no known command; false
-// without a box when no statement is kept. StopOnError is kept for callers and changes
+// False, after an error box, for a missing file, statements of no known command, or a broken
+// statement (the file ends inside it, or its parentheses do not close; the box names its
+// line); false without a box when no statement is kept. StopOnError is kept for callers and changes
 // nothing here.
 bool LoadSerialVectorFile(const QString& FileName, TStringList& Statements, bool StopOnError);
 // The same, leaving out the statements that follow a "CHECKING SILICON ID" comment up to the

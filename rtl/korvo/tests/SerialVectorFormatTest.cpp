@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::ClocksHeld;
 using testing_support::DialogAnswers;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
@@ -254,18 +255,6 @@ TEST_F(SerialVectorPlayer, RunTestsStatesAndTheirErrors) {
         EXPECT_EQ(played.Boxes.join(u'\n').toStdString(), c.Box) << c.Svf;
     }
     EXPECT_EQ(target->State(), sim::TapState::TestLogicReset);
-}
-
-// The clocks each stable state held for, in the order the chain recorded them.
-std::map<sim::TapState, int> ClocksHeld(const std::vector<sim::TSimClock>& Clocks) {
-    std::map<sim::TapState, int> held;
-    sim::TapState state = sim::TapState::TestLogicReset;
-    for (const sim::TSimClock& clock : Clocks) {
-        const sim::TapState next = sim::TapNext(state, clock.Tms);
-        if (next == state) ++held[state];
-        state = next;
-    }
-    return held;
 }
 
 // A count clocks TCK in the run state, and the wait is at least the time those clocks take

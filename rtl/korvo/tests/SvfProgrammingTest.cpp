@@ -2,6 +2,8 @@
 // through the JTAG library's channel: the devices end up holding what the files program.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -205,6 +207,7 @@ TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
         Chain = std::make_unique<sim::TSimChain>();
         Device = &Chain->AddDevice(
             std::make_unique<sim::TSimIscDevice>("cpld", sim::TSimIscDevice::CpldIdcode, time));
+        Chain->StartRecording();
         testing_support::TRemoteBitbangBridge bridge(*Chain);
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -223,6 +226,7 @@ TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
             std::make_unique<sim::TSimIscDevice>("cpld", sim::TSimIscDevice::CpldIdcode, time));
         chainwarden_test::TSimChainChannel own(*Chain);
         own.ScanChain();
+        Chain->StartRecording();
         TStringList statements;
         EXPECT_TRUE(LoadSerialVectorFile(Svf, statements, true));
         return PlaySerialVectorFile(statements, &own, 0, 2, true) > 0;
@@ -243,6 +247,38 @@ TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
     EXPECT_FALSE(openocdPlays(File("failing.svf"), theirs, theirChain));
     EXPECT_FALSE(oursPlays(File("failing.svf"), ours, ourChain));
     EXPECT_EQ(ours->ProgrammedImage(), theirs->ProgrammedImage());
+
+    // Run tests in each form clock their counts in their run states as openocd's player
+    // does: measured against a file that only walks to Run-Test/Idle, so that what each
+    // player does before the file (openocd's own scan) cancels out. Ours clocks one more for
+    // each move between stable states, which begins with a clock in the state it leaves.
+    WriteFile(File("walk.svf"), "STATE RESET;\nSTATE IDLE;\n");
+    WriteFile(File("runtests.svf"), "STATE RESET;\nSTATE IDLE;\n"
+                                    "RUNTEST IDLE 1000 TCK;\n"
+                                    "RUNTEST DRPAUSE 500 TCK ENDSTATE IDLE;\n"
+                                    "FREQUENCY 1.00E+06 HZ;\n"
+                                    "RUNTEST 300 TCK 1.00E-03 SEC;\n"
+                                    "RUNTEST IRPAUSE 64 TCK ENDSTATE IRPAUSE;\n"
+                                    "STATE IDLE;\n");
+    std::map<sim::TapState, int> held[2][2]; // [ours][walk or run tests]
+    for (int file = 0; file < 2; ++file) {
+        const QString svf = File(file == 0 ? "walk.svf" : "runtests.svf");
+        EXPECT_TRUE(openocdPlays(svf, theirs, theirChain)) << log.toStdString();
+        held[0][file] = testing_support::ClocksHeld(theirChain->StopRecording());
+        oursPlays(svf, ours, ourChain);
+        held[1][file] = testing_support::ClocksHeld(ourChain->StopRecording());
+    }
+    // The run state named stays the run state: the count of 300 runs in Pause-DR.
+    for (const auto& [state, count] :
+         {std::pair{sim::TapState::RunTestIdle, 1000}, std::pair{sim::TapState::PauseDR, 500 + 300},
+          std::pair{sim::TapState::PauseIR, 64}}) {
+        SCOPED_TRACE(sim::TapStateName(state));
+        const int theirCount = held[0][1][state] - held[0][0][state];
+        const int ourCount = held[1][1][state] - held[1][0][state];
+        EXPECT_GE(theirCount, count);
+        EXPECT_GE(ourCount, theirCount);
+        EXPECT_LE(ourCount, theirCount + 4);
+    }
 }
 
 // The same files on the simulated board: the CPLD on the hard-device chain of
