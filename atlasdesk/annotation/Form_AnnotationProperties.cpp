@@ -303,9 +303,11 @@ TAnnotationPropertiesForm::TAnnotationPropertiesForm(TProject& AProject, TSource
     orderRow->addWidget(Pictures_OrderOfProcessing);
     optionsLayout->addLayout(orderRow);
     optionsLayout->addWidget(new QLabel(QStringLiteral("Matching Options"), options));
-    optionsLayout->addWidget(new QLabel(QStringLiteral("Complete Existing Packages"), options));
-    optionsLayout->addWidget(ComboBox_CompleteExistingPackages);
     optionsLayout->addWidget(Grid_MatchingParameters, 1);
+    auto* packagesRow = new QHBoxLayout;
+    packagesRow->addWidget(new QLabel(QStringLiteral("Complete Existing Packages"), options));
+    packagesRow->addWidget(ComboBox_CompleteExistingPackages, 1);
+    optionsLayout->addLayout(packagesRow);
     auto* sheetButtons = new QHBoxLayout;
     sheetButtons->addWidget(Button_AllOn);
     sheetButtons->addWidget(Button_AllOff);
@@ -313,7 +315,7 @@ TAnnotationPropertiesForm::TAnnotationPropertiesForm(TProject& AProject, TSource
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(options, 2);
+    leftLayout->addWidget(options, 3);
     leftLayout->addWidget(new QLabel(QStringLiteral("Schematic Sheets To Annotate"), left));
     leftLayout->addWidget(Grid_Sheets, 2);
     leftLayout->addLayout(sheetButtons);

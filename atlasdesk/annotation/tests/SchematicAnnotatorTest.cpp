@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "atlasdesk/annotation/AnnotationService.h"
@@ -374,15 +375,17 @@ TEST_F(SchematicAnnotation, TheAnnotateDialogLoadsStoresAndReportsTheChangesOfEa
     // Parameters once each in sorted order; a project's parameter ticks its row with its
     // strictness, another row shows "Strictly" ticked.
     QTreeWidget& parameters = *form.Grid_MatchingParameters;
-    EXPECT_EQ(Column(parameters, 1).join(u',').toStdString(), "Power,Tolerance,Value");
+    // The sheet's own fields are parameters of the parts too.
+    EXPECT_EQ(Column(parameters, 1).join(u',').toStdString(),
+              "Comment,Component Kind,Description,Library Name,Library Reference,Power,Tolerance,Value");
     const auto checks = [&parameters](int C) {
         QString marks;
         for (int i = 0; i < parameters.topLevelItemCount(); ++i)
             marks += parameters.topLevelItem(i)->checkState(C) == Qt::Checked ? u'x' : u'-';
         return marks.toStdString();
     };
-    EXPECT_EQ(checks(0), "x-x");
-    EXPECT_EQ(checks(2), "xx-");
+    EXPECT_EQ(checks(0), "-----x-x");
+    EXPECT_EQ(checks(2), "xxxxxxx-");
     EXPECT_EQ(
         form.Memo_Summary->toPlainText().toStdString(),
         "Annotation is enabled for all schematic documents. Parts will be matched using 2 parameters, of "
@@ -410,8 +413,7 @@ TEST_F(SchematicAnnotation, TheAnnotateDialogLoadsStoresAndReportsTheChangesOfEa
     EXPECT_EQ(stored.join(u',').toStdString(), "Power!,Value");
 
     // Two runs: the second changes nothing from the first, all from the sheets.
-    parameters.topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    parameters.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    form.SetParameterChecks(0, false, true);
     testing_support::DialogAnswers answers(mrOk);
     form.UpdateChangesListClick();
     form.UpdateChangesListClick();
