@@ -20,6 +20,8 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectCommands.h"
+#include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "testing/EcoEditors.h"
 #include "testing/FakeProjectWorkspace.h"
@@ -271,6 +273,17 @@ TEST_F(SchematicAnnotation, TheServiceRunsTheQuietKindsAndOpensTheAnnotateDialog
                   "Choose WAS-IS File for Back-Annotation from PCB");
         EXPECT_EQ(opened.join(u'|').toStdString(),
                   "TAnnotationPropertiesForm Annotate|TAnnotationPropertiesForm Annotate");
+    }
+    {
+        // The process's Action=Annotate reaches the dialog; Close answers true.
+        IProjectAnnotation* previous = SetProjectAnnotation(&service);
+        int32_t shown = 0;
+        TModalHook hook([&shown](TFormWithHelp&) { return ++shown, int32_t(mrOk); });
+        const QString parameters = QStringLiteral("ObjectKind=Project|Action=Annotate");
+        EXPECT_TRUE(
+            TProjectCommands(*Project).RunAction(ParseProjectAction(parameters), nullptr, parameters));
+        EXPECT_EQ(shown, 1);
+        SetProjectAnnotation(previous);
     }
     EXPECT_TRUE(answers.Asked.empty());
     EXPECT_TRUE(service.RunAnnotationPreprocessing(*Project, nullptr));
