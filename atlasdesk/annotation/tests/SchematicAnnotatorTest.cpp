@@ -15,6 +15,7 @@
 #include "atlasdesk/annotation/Form_AnnotationProperties.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/annotation/tests/AnnotationSheets.h"
+#include "atlasdesk/eco/Form_ECO.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/Parts.h"
@@ -516,6 +517,31 @@ TEST_F(SchematicAnnotation, BackAnnotateStoresTheControlsFirstSoThatTheReportsRe
     EXPECT_EQ(
         Column(*form.Grid_ChangeList, TAnnotationPropertiesForm::cNewDesignator).join(u',').toStdString(),
         "R7,R2");
+}
+
+TEST_F(SchematicAnnotation, AcceptChangesRunsTheChangeOrderThroughTheEcoDialogAndReadsTheSheetsAgain) {
+    ecotest::TEcoEditor sch(QStringLiteral("SCH"));
+    ecotest::OpenEcoDocument(*Env.Client, sch, Folder + QStringLiteral("/A.SchDoc"), QStringLiteral("SCH"));
+    Design({{"A.SchDoc", {Component("a", "R?", 0, 0), Component("b", "R?", 50, 0)}}});
+    InstallChangeManagementDialog();
+    TAnnotationPropertiesForm form(*Project, nullptr, false);
+    testing_support::DialogAnswers answers(mrOk);
+    form.UpdateChangesListClick();
+    ASSERT_TRUE(form.Button_AcceptChanges->isEnabled());
+    QStringList forms;
+    TModalHook hook([&forms](TFormWithHelp& Form) {
+        forms << Form.ClassName();
+        if (auto* eco = dynamic_cast<TChangeManagementForm*>(&Form)) eco->ExecuteChangesClick();
+        return int32_t(mrOk);
+    });
+    form.AcceptChangesClick();
+    EXPECT_EQ(forms.join(u',').toStdString(), "TChangeManagementForm");
+    EXPECT_TRUE(
+        sch.Lines.join(u'\n').contains(QLatin1String("A.SchDoc DM_ChangeObject Perform kind 12 R?|R? -> R1")))
+        << sch.Lines.join(u'\n').toStdString();
+    // The sheets read again, the proposals start over.
+    EXPECT_FALSE(form.Button_AcceptChanges->isEnabled());
+    EXPECT_EQ(form.ChangeListParts().size(), 2u);
 }
 
 TEST_F(SchematicAnnotation, AScreenshotOfTheAnnotateDialog) {
