@@ -4,6 +4,7 @@
 
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/annotation/BoardAnnotator.h"
+#include "atlasdesk/annotation/Form_AnnotationProperties.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
@@ -91,8 +92,11 @@ bool TAnnotationService::AnnotateSchematics(TSchematicAnnotation Kind, TProject&
         return schematic_annotation::AnnotateQuietly(Project, Document, 0, true);
     case eAnnotateAllSchematics:
         return schematic_annotation::AnnotateQuietly(Project, Document, 1, true);
+    case eAnnotateSchematics:
+        return RunAnnotateDialog(Project, Document, false);
+    case eBackAnnotateSchematics:
+        return RunAnnotateDialog(Project, Document, true);
     default:
-        // The annotate dialog and back annotation through it.
         return false;
     }
 }

@@ -2,10 +2,10 @@
 // project's annotation file and takes the physical designators of its records; the
 // project commands run the schematic annotations after the sheets are read again, and
 // board-level annotation names the undesignated components by the project's format and
-// offers the change order. The dialog-driven kinds (the annotate dialog, back annotation,
-// sheet numbering, the variant and designator forms) answer false: they have no dialog
-// here. The module's start-up
-// installs the service; its tear-down puts back what was there before.
+// offers the change order. "Annotate" and "BackAnnotate" open the annotate dialog; sheet
+// numbering and the variant and designator forms answer false: they have no dialog here.
+// The module's start-up installs the service; its tear-down puts back what was there
+// before.
 #pragma once
 
 #include "rtl/idl/AtlasdeskProjectInterfaces.h"

@@ -4,18 +4,31 @@
 // change order the quiet commands hand to the editor, one bracket per sheet.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
 #include "atlasdesk/annotation/AnnotationService.h"
+#include "atlasdesk/annotation/Form_AnnotationProperties.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/annotation/tests/AnnotationSheets.h"
+#include "atlasdesk/eco/Form_ECO.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectCommands.h"
+#include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "testing/EcoEditors.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/FakeSchEditor.h"
+#include "testing/ModalFormHook.h"
+#include "testing/Screenshot.h"
 
 namespace schematic_annotation_test {
 
@@ -26,6 +39,7 @@ namespace {
 
 using annotation_testing::Component;
 using annotation_testing::SheetOf;
+using testing_support::TModalHook;
 
 // A component of the sheet: its designator and where that is; Extra adds JSON members.
 // A part of a four-part quad amplifier.
@@ -240,12 +254,38 @@ TEST_F(SchematicAnnotation, TheQuietCommandsChangeTheSheetsInOneOrderWithOneBrac
     EXPECT_TRUE(sch.Lines.isEmpty());
 }
 
-TEST_F(SchematicAnnotation, TheServiceRunsTheQuietKindsAndLeavesTheDialogKindsToTheirDialogs) {
+TEST_F(SchematicAnnotation, TheServiceRunsTheQuietKindsAndOpensTheAnnotateDialogForTheOthers) {
     Design({{"A.SchDoc", {Component("a", "R3", 0, 0), Component("b", "R3", 50, 0)}}});
     TAnnotationService service;
     testing_support::DialogAnswers answers(mrNo);
-    EXPECT_FALSE(service.AnnotateSchematics(eAnnotateSchematics, *Project, nullptr));
-    EXPECT_FALSE(service.AnnotateSchematics(eBackAnnotateSchematics, *Project, nullptr));
+    {
+        // Cancelled: nothing stored, false; back annotation asks for its file on showing.
+        QStringList opened;
+        TModalHook hook([&opened](TFormWithHelp& Form) {
+            Form.show();
+            QCoreApplication::processEvents();
+            opened << Form.ClassName() + u' ' + Form.windowTitle();
+            return int32_t(mrCancel);
+        });
+        EXPECT_FALSE(service.AnnotateSchematics(eAnnotateSchematics, *Project, nullptr));
+        EXPECT_TRUE(Workspace.DialogTitles.isEmpty());
+        EXPECT_FALSE(service.AnnotateSchematics(eBackAnnotateSchematics, *Project, nullptr));
+        EXPECT_EQ(Workspace.DialogTitles.join(u'|').toStdString(),
+                  "Choose WAS-IS File for Back-Annotation from PCB");
+        EXPECT_EQ(opened.join(u'|').toStdString(),
+                  "TAnnotationPropertiesForm Annotate|TAnnotationPropertiesForm Annotate");
+    }
+    {
+        // The process's Action=Annotate reaches the dialog; Close answers true.
+        IProjectAnnotation* previous = SetProjectAnnotation(&service);
+        int32_t shown = 0;
+        TModalHook hook([&shown](TFormWithHelp&) { return ++shown, int32_t(mrOk); });
+        const QString parameters = QStringLiteral("ObjectKind=Project|Action=Annotate");
+        EXPECT_TRUE(
+            TProjectCommands(*Project).RunAction(ParseProjectAction(parameters), nullptr, parameters));
+        EXPECT_EQ(shown, 1);
+        SetProjectAnnotation(previous);
+    }
     EXPECT_TRUE(answers.Asked.empty());
     EXPECT_TRUE(service.RunAnnotationPreprocessing(*Project, nullptr));
     // The second R3 is reset, but no editor holds the sheet to take the change.
@@ -268,4 +308,258 @@ TEST(SchematicDesignators, SplitAndPrefix) {
 }
 
 } // namespace
+
+// The explanation the summary gives whenever parameters match parts.
+const std::string cStrictExplanation =
+    " (Under strict matching, parts will only be matched together if they all have the same parameters and "
+    "parameter values, with respect to the matching criteria. Disabling this will extend the semantics "
+    "slightly by allowing parts which do not have the specified parameters to be matched together.)";
+
+TEST(AnnotationSummary, TheTextFollowsTheSheetsParametersAndPackagesMode) {
+    struct TCase {
+        TAnnotationSummaryCounts Counts;
+        std::string Text;
+    } cases[] = {
+        // No sheet enabled: that alone.
+        {{3, 0, 2, 2, 1, 2}, "No schematic document is enabled for annotation."},
+        // "all" wins over "1": one sheet, one parameter, ticked and strict.
+        {{1, 1, 1, 1, 1, 0},
+         "Annotation is enabled for all schematic documents. Parts will be matched using all parameters, all "
+         "of which will be strictly matched." +
+             cStrictExplanation +
+             " Existing packages will not be completed. All new parts will be put into new packages."},
+        // Two of three ticked, one of those strict.
+        {{3, 1, 3, 2, 1, 1},
+         "Annotation is enabled for 1 schematic document. Parts will be matched using 2 parameters, of which "
+         "1 "
+         "parameter will be strictly matched." +
+             cStrictExplanation +
+             " Existing packages will only take new parts from the same sheet to complete themselves."},
+        {{3, 2, 4, 0, 0, 2},
+         "Annotation is enabled for 2 schematic documents. All parts will be matched together. Existing "
+         "packages will take new parts from any sheet to complete themselves."},
+        {{4, 4, 4, 1, 0, 2},
+         "Annotation is enabled for all schematic documents. Parts will be matched using 1 parameter, none "
+         "of "
+         "which will be strictly matched." +
+             cStrictExplanation +
+             " Existing packages will take new parts from any sheet to complete themselves."},
+        {{4, 4, 5, 3, 2, 2},
+         "Annotation is enabled for all schematic documents. Parts will be matched using 3 parameters, of "
+         "which "
+         "2 parameters will be strictly matched." +
+             cStrictExplanation +
+             " Existing packages will take new parts from any sheet to complete themselves."},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(AnnotationSummaryText(c.Counts).toStdString(), c.Text);
+}
+
+QString ResistorWith(const QString& Id, const QString& Designator, int X, const QString& Parameters) {
+    return Component(Id, Designator, X, 0, QStringLiteral(R"("parameters": {%1})").arg(Parameters));
+}
+
+QStringList Column(const QTreeWidget& Grid, int Column) {
+    QStringList texts;
+    for (int i = 0; i < Grid.topLevelItemCount(); ++i)
+        texts << Grid.topLevelItem(i)->text(Column);
+    return texts;
+}
+
+std::string ChangeReport(int Previous, int Original) {
+    return QStringLiteral(
+               "Change(s) made \r      %1 change(s) were made from previous state\r      %2 change(s) "
+               "were made from original state\r")
+        .arg(Previous)
+        .arg(Original)
+        .toStdString();
+}
+
+TEST_F(SchematicAnnotation, TheAnnotateDialogLoadsStoresAndReportsTheChangesOfEachRun) {
+    Design({{"A.SchDoc",
+             {ResistorWith("a", "R?", 0, R"("Value": "1k", "Tolerance": "5%")"),
+              ResistorWith("b", "R?", 50, R"("value": "2k")")}},
+            {"B.SchDoc", {ResistorWith("c", "R?", 0, R"("Power": "1W")")}}});
+    TAnnotateOptions& options = Project->AnnotateOptions();
+    options.ClearMatchParameters();
+    options.AddMatchParameter(QStringLiteral("VALUE"), false);
+    options.AddMatchParameter(QStringLiteral("Power"), true);
+    TAnnotationPropertiesForm form(*Project, nullptr, false);
+
+    // Parameters once each in sorted order; a project's parameter ticks its row with its
+    // strictness, another row shows "Strictly" ticked.
+    QTreeWidget& parameters = *form.Grid_MatchingParameters;
+    // The sheet's own fields are parameters of the parts too.
+    EXPECT_EQ(Column(parameters, 1).join(u',').toStdString(),
+              "Comment,Component Kind,Description,Library Name,Library Reference,Power,Tolerance,Value");
+    const auto checks = [&parameters](int C) {
+        QString marks;
+        for (int i = 0; i < parameters.topLevelItemCount(); ++i)
+            marks += parameters.topLevelItem(i)->checkState(C) == Qt::Checked ? u'x' : u'-';
+        return marks.toStdString();
+    };
+    EXPECT_EQ(checks(0), "-----x-x");
+    EXPECT_EQ(checks(2), "xxxxxxx-");
+    EXPECT_EQ(
+        form.Memo_Summary->toPlainText().toStdString(),
+        "Annotation is enabled for all schematic documents. Parts will be matched using 2 parameters, of "
+        "which 1 parameter will be strictly matched." +
+            cStrictExplanation +
+            " Existing packages will not be completed. All new parts will be put into new packages.");
+    EXPECT_EQ(Column(*form.Grid_Sheets, TAnnotationPropertiesForm::cSheetName).join(u',').toStdString(),
+              "A.SchDoc,B.SchDoc");
+    EXPECT_EQ(
+        Column(*form.Grid_ChangeList, TAnnotationPropertiesForm::cCurrentDesignator).join(u',').toStdString(),
+        "R?,R?,R?");
+    EXPECT_EQ(form.ResetMode(), 1);
+    EXPECT_EQ(form.Button_Reset->text().toStdString(), "Reset All");
+    EXPECT_FALSE(form.Button_AcceptChanges->isEnabled());
+
+    // Stored in the grid's order, whatever the project's order was.
+    form.StoreControls();
+    QStringList stored;
+    for (int32_t i = 0; i < options.MatchParameterCount(); ++i) {
+        QString name;
+        bool strict = false;
+        options.GetMatchParameter(i, name, strict);
+        stored << name + (strict ? QStringLiteral("!") : QString());
+    }
+    EXPECT_EQ(stored.join(u',').toStdString(), "Power!,Value");
+
+    // Two runs: the second changes nothing from the first, all from the sheets.
+    form.SetParameterChecks(0, false, true);
+    testing_support::DialogAnswers answers(mrOk);
+    form.UpdateChangesListClick();
+    form.UpdateChangesListClick();
+    ASSERT_EQ(answers.Asked.size(), 2u);
+    EXPECT_EQ(answers.Asked[0].Msg.toStdString(), ChangeReport(3, 3));
+    EXPECT_EQ(answers.Asked[1].Msg.toStdString(), ChangeReport(0, 3));
+    EXPECT_EQ(
+        Column(*form.Grid_ChangeList, TAnnotationPropertiesForm::cNewDesignator).join(u',').toStdString(),
+        "R1,R2,R3");
+    EXPECT_TRUE(form.Button_AcceptChanges->isEnabled());
+
+    // "Reset None" does nothing.
+    form.SetResetMode(0);
+    form.ResetClick();
+    EXPECT_EQ(answers.Asked.size(), 2u);
+    form.SetResetMode(1);
+    form.ResetClick();
+    ASSERT_EQ(answers.Asked.size(), 3u);
+    EXPECT_EQ(answers.Asked[2].Msg.toStdString(), ChangeReport(3, 0));
+    EXPECT_FALSE(form.Button_AcceptChanges->isEnabled());
+
+    // Every sheet off: the summary says only that and the change list is empty.
+    form.Button_AllOff->click();
+    EXPECT_EQ(form.Memo_Summary->toPlainText().toStdString(),
+              "No schematic document is enabled for annotation.");
+    EXPECT_EQ(form.Grid_ChangeList->topLevelItemCount(), 0);
+    EXPECT_FALSE(SheetNamed("B.SchDoc").AnnotationOptions().Enabled);
+}
+
+TEST_F(SchematicAnnotation, TheDialogStoresSheetCellsAndOrdersTheSheets) {
+    Design({{"b.SchDoc", {Component("b", "R?", 0, 0)}}, {"A.SchDoc", {Component("a", "R?", 0, 0)}}});
+    TAnnotationPropertiesForm form(*Project, nullptr, false);
+    QTreeWidgetItem& first = *form.Grid_Sheets->topLevelItem(0);
+    const QString name = first.text(TAnnotationPropertiesForm::cSheetName);
+    first.setText(TAnnotationPropertiesForm::cSheetStartIndex, QStringLiteral("ten"));
+    first.setText(TAnnotationPropertiesForm::cSheetOrder, QStringLiteral("x"));
+    first.setText(TAnnotationPropertiesForm::cSheetSuffix, QStringLiteral("_A"));
+    first.setText(TAnnotationPropertiesForm::cSheetScope, QStringLiteral("Only Selected Parts"));
+    first.setCheckState(TAnnotationPropertiesForm::cSheetIndexEnabled, Qt::Checked);
+    const TDocumentAnnotationOptions& o = SheetNamed(name).AnnotationOptions();
+    EXPECT_EQ(o.StartValue, 1);
+    EXPECT_EQ(o.Order, -1);
+    EXPECT_EQ(o.Suffix.toStdString(), "_A");
+    EXPECT_EQ(o.Scope, eAnnotateOnlySelected);
+    EXPECT_TRUE(o.IndexControlEnabled);
+    // Only the other sheet's part is in scope now: none of this sheet's is selected.
+    EXPECT_EQ(form.Grid_ChangeList->topLevelItemCount(), 1);
+
+    form.OrderSheetsAlphabetically();
+    EXPECT_EQ(Column(*form.Grid_Sheets, TAnnotationPropertiesForm::cSheetName).join(u',').toStdString(),
+              "A.SchDoc,b.SchDoc");
+    EXPECT_EQ(Column(*form.Grid_Sheets, TAnnotationPropertiesForm::cSheetOrder).join(u',').toStdString(),
+              "0,1");
+    form.OrderSheetsByProjectOrder();
+    EXPECT_EQ(Column(*form.Grid_Sheets, TAnnotationPropertiesForm::cSheetName).join(u',').toStdString(),
+              "b.SchDoc,A.SchDoc");
+}
+
+TEST_F(SchematicAnnotation, BackAnnotateStoresTheControlsFirstSoThatTheReportsReloadKeepsThem) {
+    Design({{"A.SchDoc", {Component("a", "R1", 0, 0), Component("b", "R2", 50, 0)}}});
+    ASSERT_EQ(Project->AnnotateOptions().SortOrder, 3);
+    TAnnotationPropertiesForm form(*Project, nullptr, false);
+    testing_support::DialogAnswers answers(mrOk);
+    // Designated already: nothing to change.
+    form.UpdateChangesListClick();
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg.toStdString(), "No changes were made");
+    answers.Asked.clear();
+
+    // Edits since the last command; no file chosen: nothing happens.
+    form.ComboBox_OrderOfProcessing->setCurrentIndex(1);
+    form.ComboBox_CompleteExistingPackages->setCurrentIndex(2);
+    form.BackAnnotateClick();
+    EXPECT_TRUE(answers.Asked.empty());
+    EXPECT_EQ(Project->AnnotateOptions().SortOrder, 3);
+    EXPECT_EQ(Workspace.DialogTitles.value(0).toStdString(),
+              "Choose WAS-IS File for Back-Annotation from PCB");
+
+    Workspace.Chosen = {File(QStringLiteral("Board.WAS"), "R1 R7\n")};
+    form.BackAnnotateClick();
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg.toStdString(), ChangeReport(1, 1));
+    EXPECT_EQ(Project->AnnotateOptions().SortOrder, 1);
+    EXPECT_EQ(Project->AnnotateOptions().CompleteExistingPackages, 2);
+    EXPECT_EQ(form.ComboBox_OrderOfProcessing->currentIndex(), 1);
+    EXPECT_EQ(form.ComboBox_CompleteExistingPackages->currentIndex(), 2);
+    EXPECT_EQ(
+        Column(*form.Grid_ChangeList, TAnnotationPropertiesForm::cNewDesignator).join(u',').toStdString(),
+        "R7,R2");
+}
+
+TEST_F(SchematicAnnotation, AcceptChangesRunsTheChangeOrderThroughTheEcoDialogAndReadsTheSheetsAgain) {
+    ecotest::TEcoEditor sch(QStringLiteral("SCH"));
+    ecotest::OpenEcoDocument(*Env.Client, sch, Folder + QStringLiteral("/A.SchDoc"), QStringLiteral("SCH"));
+    Design({{"A.SchDoc", {Component("a", "R?", 0, 0), Component("b", "R?", 50, 0)}}});
+    InstallChangeManagementDialog();
+    TAnnotationPropertiesForm form(*Project, nullptr, false);
+    testing_support::DialogAnswers answers(mrOk);
+    form.UpdateChangesListClick();
+    ASSERT_TRUE(form.Button_AcceptChanges->isEnabled());
+    QStringList forms;
+    TModalHook hook([&forms](TFormWithHelp& Form) {
+        forms << Form.ClassName();
+        if (auto* eco = dynamic_cast<TChangeManagementForm*>(&Form)) eco->ExecuteChangesClick();
+        return int32_t(mrOk);
+    });
+    form.AcceptChangesClick();
+    EXPECT_EQ(forms.join(u',').toStdString(), "TChangeManagementForm");
+    EXPECT_TRUE(
+        sch.Lines.join(u'\n').contains(QLatin1String("A.SchDoc DM_ChangeObject Perform kind 12 R?|R? -> R1")))
+        << sch.Lines.join(u'\n').toStdString();
+    // The sheets read again, the proposals start over.
+    EXPECT_FALSE(form.Button_AcceptChanges->isEnabled());
+    EXPECT_EQ(form.ChangeListParts().size(), 2u);
+}
+
+TEST_F(SchematicAnnotation, AScreenshotOfTheAnnotateDialog) {
+    Design({{"A.SchDoc",
+             {ResistorWith("a", "R?", 0, R"("Value": "1k")"), ResistorWith("b", "R4", 50, R"("Value": "2k")"),
+              Quad("q1", "U?", 100, 1, false), Quad("q2", "U?", 150, 2, true)}},
+            {"B.SchDoc", {ResistorWith("c", "R?", 0, R"("Power": "1W")")}}});
+    TAnnotationPropertiesForm form(*Project, nullptr, false);
+    testing_support::DialogAnswers answers(mrOk);
+    form.UpdateChangesListClick();
+    form.Grid_ChangeList->topLevelItem(1)->setCheckState(TAnnotationPropertiesForm::cDesignatorLock,
+                                                         Qt::Checked);
+    form.Grid_ChangeList->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(SheetNamed("A.SchDoc").Parts.GetCount() > 1 &&
+                static_cast<TPart*>(SheetNamed("A.SchDoc").Parts.GetItem(1))->DesignatorLocked);
+    form.show();
+    QCoreApplication::processEvents();
+    SaveScreenshot(form, QStringLiteral("annotate-dialog"));
+}
+
 } // namespace schematic_annotation_test

@@ -12,6 +12,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "testing/ModalFormHook.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -50,13 +51,7 @@ protected:
     QStringList Files;
 };
 
-// Answers the modal runs with what Act does and returns, for the test's scope.
-struct TModalHook {
-    explicit TModalHook(std::function<int32_t(TFormWithHelp&)> Act)
-        : Previous(SetModalFormHook(std::move(Act))) {}
-    ~TModalHook() { SetModalFormHook(Previous); }
-    TModalFormHook Previous;
-};
+using testing_support::TModalHook;
 
 } // namespace
 
