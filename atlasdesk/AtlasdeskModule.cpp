@@ -28,6 +28,7 @@
 #include "atlasdesk/scenes/ModuleStartup.h"
 #include "atlasdesk/scenes/SceneProvider.h"
 #include "atlasdesk/search/FindReplInFilesImpl.h"
+#include "atlasdesk/releases/ReleaseService.h"
 #include "atlasdesk/services/MessagesService.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
@@ -141,11 +142,14 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallChangeManagementDialog();
     // List pairs ask their manual pass through the comparator's dialogs.
     InstallComparatorDialogs();
+    // The "Archive" process packages through the release actions.
+    InstallReleaseService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     RemoveComparatorDialogs();
+    RemoveReleaseService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();
