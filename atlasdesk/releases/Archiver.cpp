@@ -10,11 +10,14 @@
 #include <QStorageInfo>
 
 #include "atlasdesk/history/ZipArchive.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -503,6 +506,94 @@ bool TArchiver::BuildPackage() {
     DeleteCopyFolders();
     ProgressFinish();
     return ok;
+}
+
+bool TArchiver::SaveObject(IProject* Project, const QString& ObjectKind, const QString& Status) {
+    THourGlass busy;
+    if (Project) Project->DM_SetAsCurrentProject();
+    SetStatusBarState(cStatusBar_Panel1, Status);
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return false;
+    QByteArray buffer = (QStringLiteral("ObjectKind=") + ObjectKind +
+                         QStringLiteral("|SaveMode=Standard|Result=False|ModifiedOnly=True"))
+                            .toUtf8();
+    buffer.resize(1025, '\0');
+    SendProcessLauncherMessage(QStringLiteral("Atlasdesk:SaveObject"), buffer.data(), 1025,
+                               client->GetCurrentView());
+    QString result;
+    GetState_Parameter(buffer.constData(), QStringLiteral("Result"), result);
+    return result.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool TArchiver::SaveStep(const QString& Progress, IProject* Project, const QString& ObjectKind,
+                         const QString& Status, const QString& Failure) {
+    ProgressInit(Progress, 1);
+    const bool saved = SaveObject(Project, ObjectKind, Status);
+    ProgressStep();
+    ProgressFinish();
+    if (!saved) ShowError(Failure);
+    return saved;
+}
+
+QString TArchiver::DriveRefusal(IProject* Project) {
+    InterfacePtr<IWorkspace> workspace = TheWorkspace();
+    if (!workspace || !Project) return QString();
+    if (Target == eTarget_ProjectTree) {
+        std::vector<InterfacePtr<IProject>> tree;
+        const QString projectFile = Project->DM_ProjectFullPath();
+        ProjectTree(*workspace, Project, tree);
+        for (const InterfacePtr<IProject>& sub : tree)
+            if (!SameDrive(sub->DM_ProjectFullPath(), projectFile))
+                return QStringLiteral("Cannot package. ") + projectFile +
+                       QStringLiteral(" contains sub-projects in a different drive.");
+    } else if (Target == eTarget_Workspace) {
+        const QString workspaceFile = workspace->DM_WorkspaceFullPath();
+        for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
+            InterfacePtr<IProject> project = workspace->DM_Projects(i);
+            if (!project || IsFreeDocumentsProject(project.get()) || !CanPackage(project.get())) continue;
+            if (!SameDrive(project->DM_ProjectFullPath(), workspaceFile))
+                return QStringLiteral(
+                    "Cannot package workspace. There are projects which is in a different drive "
+                    "to the workspace file.");
+        }
+    }
+    return QString();
+}
+
+bool TArchiver::SaveBeforePackaging(IProject* Project) {
+    InterfacePtr<IWorkspace> workspace = TheWorkspace();
+    if (!workspace || !workspace->DM_FocusedProject()) return false;
+    const QString listing = QStringLiteral("Listing files");
+    const QString fileName = Project ? QFileInfo(Project->DM_ProjectFullPath()).fileName() : QString();
+    bool saved = true;
+    if (Target == eTarget_Workspace) {
+        if (SaveState != 2) {
+            saved = SaveStep(QStringLiteral("Saving all projects"), nullptr, QStringLiteral("All"),
+                             QStringLiteral("Saving all files"),
+                             QStringLiteral("All projects must be saved before packaging.")) &&
+                    SaveStep(QStringLiteral("Saving workspace"), nullptr, QStringLiteral("Workspace"),
+                             QStringLiteral("Saving workspace file"),
+                             QStringLiteral("The workspace file must be saved before packaging."));
+            if (saved) SaveState = 2;
+        }
+    } else if (SaveState == 0) {
+        const bool tree = Target == eTarget_ProjectTree;
+        saved = SaveStep(
+            QStringLiteral("Saving focused project"), Project,
+            tree ? QStringLiteral("FocusedProjectTreeAndSubProjects") : QStringLiteral("ProjectAndDocuments"),
+            QStringLiteral("Saving project ") + fileName,
+            tree ? QStringLiteral("All projects in the project tree must be saved before packaging.")
+                 : QStringLiteral("The project must be saved before packaging."));
+        if (saved) SaveState = 1;
+    }
+    if (!saved) return false;
+    SetStatusBarState(cStatusBar_Panel1, listing);
+    const QString refusal = DriveRefusal(Project);
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        return false;
+    }
+    return true;
 }
 
 TArchiver& GetArchiver() {

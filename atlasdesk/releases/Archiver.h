@@ -100,6 +100,10 @@ public:
     bool CollectProjectTree(IProject* Project);
     bool CollectWorkspace();
     bool BuildPackage();
+    // Saves what the package needs, then refuses a tree or workspace spread over drives.
+    bool SaveBeforePackaging(IProject* Project);
+    // The refusal of a tree or workspace spread over drives (empty: none).
+    QString DriveRefusal(IProject* Project);
     bool HasDocumentsOnOtherDrive(IProject* Project);
     bool IncludeHistoryAvailable();
     void DeleteCopyFolders();
@@ -119,6 +123,9 @@ protected:
     void AppendItem(std::unique_ptr<TArchiveItem> Item);
     InterfacePtr<IWorkspace> TheWorkspace();
     void ZipProgress(int Percentage);
+    bool SaveObject(IProject* Project, const QString& ObjectKind, const QString& Status);
+    bool SaveStep(const QString& Progress, IProject* Project, const QString& ObjectKind,
+                  const QString& Status, const QString& Failure);
 };
 
 // The process-wide packager, made on first use.

@@ -1,10 +1,10 @@
 #include "atlasdesk/releases/ReleaseService.h"
 
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/releases/Archiver.h"
 #include "atlasdesk/services/WorkspaceServices.h"
-#include "atlasdesk/model/TextCompare.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace atlasdesk {

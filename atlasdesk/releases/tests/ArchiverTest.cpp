@@ -36,6 +36,7 @@ public:
     std::vector<InterfacePtr<IDocument>> Documents, Generated;
     std::vector<InterfacePtr<IProject>> Owned;
     QString DM_ProjectFullPath() override { return FPath; }
+    void DM_SetAsCurrentProject() override {}
     QString DM_GetOutputPath() override { return Output; }
     int32_t DM_LogicalDocumentCount() override { return int32_t(Documents.size()); }
     InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override {
@@ -300,4 +301,38 @@ TEST_F(Packager, AnOldCopyFolderIsReplacedOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(testing_support::ZipEntriesByPython(Archiver->ZipFileName)
                   .count("Copied Files From Other Drives/Far.SchDoc"),
               1u);
+}
+
+TEST_F(Packager, ATreeOrWorkspaceSpreadOverDrivesIsRefused) {
+    TPackProject& top = Project("W/Top/Top.PrjFpg", {"W/Top/T.SchDoc"});
+    TPackProject& far = Project("D/Far/Far.PrjFpg", {"D/Far/F.SchDoc"});
+    top.Owned.emplace_back(new TPackProject(far.DM_ProjectFullPath()));
+    Space->File = File("W/All.DsnWrk");
+    const struct {
+        int Target;
+        QString Refusal;
+    } cases[] = {
+        {TArchiver::eTarget_Project, ""},
+        {TArchiver::eTarget_ProjectTree,
+         "Cannot package. " + Root + "/W/Top/Top.PrjFpg contains sub-projects in a different drive."},
+        {TArchiver::eTarget_Workspace,
+         "Cannot package workspace. There are projects which is in a different drive to the workspace file."},
+    };
+    for (const auto& c : cases) {
+        Archiver->Target = c.Target;
+        EXPECT_EQ(Archiver->DriveRefusal(Space->Focused.get()), c.Refusal) << c.Target;
+    }
+}
+
+TEST_F(Packager, NothingIsPackagedWhenTheProjectCannotBeSaved) {
+    // Without a client nothing answers the save: that is a failure, never a silent success.
+    Project("P/P.PrjFpg", {"P/S.SchDoc"});
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_FALSE(Archiver->SaveBeforePackaging(Space->Focused.get()));
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg, "The project must be saved before packaging.");
+    EXPECT_EQ(Archiver->SaveState, 0);
+    Archiver->ZipFileName.clear();
+    EXPECT_FALSE(Archiver->BuildPackage());
+    EXPECT_EQ(answers.Asked.back().Msg, "Please enter a valid output file name.");
 }
