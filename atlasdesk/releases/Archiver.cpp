@@ -124,7 +124,7 @@ bool TArchiver::IsFreeDocumentsProject(IProject* Project) {
     InterfacePtr<IWorkspace> workspace = TheWorkspace();
     if (!workspace || !Project) return false;
     InterfacePtr<IProject> free = workspace->DM_FreeDocumentsProject();
-    return free && free.get() == Project;
+    return free && free.Get() == Project;
 }
 
 QString TArchiver::GetProjectBasePath(const QString& Current, IProject* Project) {
@@ -189,11 +189,11 @@ bool TArchiver::CollectItems() {
     FocusedProjectPath = focused->DM_ProjectFullPath();
     switch (Target) {
     case eTarget_ProjectTree:
-        return CollectProjectTree(focused.get());
+        return CollectProjectTree(focused.Get());
     case eTarget_Workspace:
         return CollectWorkspace();
     default:
-        return CollectFocusedProject(focused.get());
+        return CollectFocusedProject(focused.Get());
     }
 }
 
@@ -208,13 +208,13 @@ namespace {
 // P and, depth first, every project of its tree that the workspace knows by path.
 void ProjectTree(IWorkspace& Workspace, IProject* Project, std::vector<InterfacePtr<IProject>>& Tree) {
     for (const InterfacePtr<IProject>& known : Tree)
-        if (known.get() == Project) return;
+        if (known.Get() == Project) return;
     Tree.emplace_back(Project);
     for (int i = 0; i < Project->DM_OwnedProjectCount(); ++i) {
         InterfacePtr<IProject> owned = Project->DM_OwnedProjects(i);
         if (!owned) continue;
         InterfacePtr<IProject> sub = Workspace.DM_GetProjectFromPath(owned->DM_ProjectFullPath());
-        if (sub) ProjectTree(Workspace, sub.get(), Tree);
+        if (sub) ProjectTree(Workspace, sub.Get(), Tree);
     }
 }
 
@@ -230,10 +230,10 @@ bool TArchiver::CollectProjectTree(IProject* Project) {
     ProjectTree(*TheWorkspace(), Project, tree);
     QString base;
     for (const InterfacePtr<IProject>& project : tree)
-        base = GetProjectBasePath(base, project.get());
+        base = GetProjectBasePath(base, project.Get());
     BasePath = base;
     for (const InterfacePtr<IProject>& project : tree)
-        if (!CollectProjectFiles(project.get())) return false;
+        if (!CollectProjectFiles(project.Get())) return false;
     return true;
 }
 
@@ -244,18 +244,18 @@ bool TArchiver::CollectWorkspace() {
     std::vector<InterfacePtr<IProject>> projects;
     for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
         InterfacePtr<IProject> project = workspace->DM_Projects(i);
-        if (project && !IsFreeDocumentsProject(project.get()) && CanPackage(project.get()))
+        if (project && !IsFreeDocumentsProject(project.Get()) && CanPackage(project.Get()))
             projects.push_back(project);
     }
     QString base;
     if (!workspaceFile.isEmpty()) {
         for (const InterfacePtr<IProject>& project : projects)
-            base = GetProjectBasePath(base, project.get());
+            base = GetProjectBasePath(base, project.Get());
         base = CommonParentFolder(base, workspaceFile);
     }
     BasePath = base;
     for (const InterfacePtr<IProject>& project : projects)
-        if (!CollectProjectFiles(project.get())) return false;
+        if (!CollectProjectFiles(project.Get())) return false;
     const bool result = CollectFreeDocuments();
     if (result) AddFile(nullptr, workspaceFile, true);
     return result;
@@ -550,7 +550,7 @@ QString TArchiver::DriveRefusal(IProject* Project) {
         const QString workspaceFile = workspace->DM_WorkspaceFullPath();
         for (int i = 0; i < workspace->DM_ProjectCount(); ++i) {
             InterfacePtr<IProject> project = workspace->DM_Projects(i);
-            if (!project || IsFreeDocumentsProject(project.get()) || !CanPackage(project.get())) continue;
+            if (!project || IsFreeDocumentsProject(project.Get()) || !CanPackage(project.Get())) continue;
             if (!SameDrive(project->DM_ProjectFullPath(), workspaceFile))
                 return QStringLiteral(
                     "Cannot package workspace. There are projects which is in a different drive "

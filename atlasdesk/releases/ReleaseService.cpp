@@ -12,7 +12,7 @@ namespace atlasdesk {
 bool TReleaseService::CanWorkOn(const QString& Action, PAtlasProject Project) {
     if (!SameText(Action, QStringLiteral("Archive"))) return false;
     const InterfacePtr<IProject> project = InterfaceOf<IProject>(Project);
-    return GetArchiver().CanPackage(project.get());
+    return GetArchiver().CanPackage(project.Get());
 }
 
 void TReleaseService::Run(const QString& Action, PAtlasProject) {

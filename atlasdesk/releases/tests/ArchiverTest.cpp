@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "atlasdesk/releases/Archiver->h"
+#include "atlasdesk/releases/Archiver.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/LocalHistoryInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
@@ -68,14 +68,14 @@ public:
     QString DM_WorkspaceFullPath() override { return File; }
     int32_t DM_ProjectCount() override { return int32_t(Projects.size()) + 1; }
     InterfacePtr<IProject> DM_Projects(int32_t Index) override {
-        return Index == 0 ? InterfacePtr<IProject>(Free.get())
-                          : InterfacePtr<IProject>(Projects.at(size_t(Index - 1)).get());
+        return Index == 0 ? InterfacePtr<IProject>(Free.Get())
+                          : InterfacePtr<IProject>(Projects.at(size_t(Index - 1)).Get());
     }
     InterfacePtr<IProject> DM_FocusedProject() override { return Focused; }
-    InterfacePtr<IProject> DM_FreeDocumentsProject() override { return InterfacePtr<IProject>(Free.get()); }
+    InterfacePtr<IProject> DM_FreeDocumentsProject() override { return InterfacePtr<IProject>(Free.Get()); }
     InterfacePtr<IProject> DM_GetProjectFromPath(const QString& Path) override {
         for (const auto& project : Projects)
-            if (project->DM_ProjectFullPath() == Path) return InterfacePtr<IProject>(project.get());
+            if (project->DM_ProjectFullPath() == Path) return InterfacePtr<IProject>(project.Get());
         return nullptr;
     }
     InterfacePtr<ILocalHistoryManager> DM_LocalHistoryManager() override { return History; }
@@ -84,7 +84,7 @@ public:
 
 // A temporary tree with two drives: everything under Root/D lies on the second.
 class Packager : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         Root = testing_support::MakeTempDir();
         FPreviousDrive = SetDriveOfPathRoutine([this](const QString& Path) {
@@ -92,7 +92,7 @@ protected:
         });
         Space = InterfacePtr<TPackWorkspace>(new TPackWorkspace);
         Archiver = std::make_unique<TArchiver>();
-        Archiver->Workspace = InterfacePtr<IWorkspace>(Space.get());
+        Archiver->Workspace = InterfacePtr<IWorkspace>(Space.Get());
         Archiver->ZipFileName = Root + "/Out/Package.zip";
         QDir().mkpath(Root + "/Out");
     }
@@ -105,7 +105,7 @@ protected:
         for (const QString& document : Documents)
             project->Documents.emplace_back(new TPackDocument(File(document)));
         Space->Projects.push_back(project);
-        if (!Space->Focused) Space->Focused = InterfacePtr<IProject>(project.get());
+        if (!Space->Focused) Space->Focused = InterfacePtr<IProject>(project.Get());
         return *project;
     }
     void FreeDocument(const QString& Relative) {
@@ -320,7 +320,7 @@ TEST_F(Packager, ATreeOrWorkspaceSpreadOverDrivesIsRefused) {
     };
     for (const auto& c : cases) {
         Archiver->Target = c.Target;
-        EXPECT_EQ(Archiver->DriveRefusal(Space->Focused.get()), c.Refusal) << c.Target;
+        EXPECT_EQ(Archiver->DriveRefusal(Space->Focused.Get()), c.Refusal) << c.Target;
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(Packager, NothingIsPackagedWhenTheProjectCannotBeSaved) {
     // Without a client nothing answers the save: that is a failure, never a silent success.
     Project("P/P.PrjFpg", {"P/S.SchDoc"});
     testing_support::DialogAnswers answers(mrOk);
-    EXPECT_FALSE(Archiver->SaveBeforePackaging(Space->Focused.get()));
+    EXPECT_FALSE(Archiver->SaveBeforePackaging(Space->Focused.Get()));
     ASSERT_EQ(answers.Asked.size(), 1u);
     EXPECT_EQ(answers.Asked[0].Msg, "The project must be saved before packaging.");
     EXPECT_EQ(Archiver->SaveState, 0);
