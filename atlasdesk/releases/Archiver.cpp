@@ -10,6 +10,8 @@
 #include <QStorageInfo>
 
 #include "atlasdesk/history/ZipArchive.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
+#include "atlasdesk/projects/Project.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -594,6 +596,39 @@ bool TArchiver::SaveBeforePackaging(IProject* Project) {
         return false;
     }
     return true;
+}
+
+QString OutputPackageName(const TOutputConfiguration& Output) {
+    const TOutputGroup* group = Output.Group;
+    if (!group) return QString();
+    QString folder;
+    if (group->IsReleaseManaged()) {
+        folder = group->OutputPath;
+    } else {
+        const auto* medium = dynamic_cast<const TOutputMedium_GeneratedFiles*>(group->TargetMedium());
+        if (!medium) return QString();
+        folder = medium->OutputPath();
+    }
+    if (folder.isEmpty()) return QString();
+    return WithSlash(folder) + Output.Name + QStringLiteral(".Zip");
+}
+
+bool TArchiver::PackageProjectForOutput(TProject* ProjectObject, const TOutputConfiguration& Output) {
+    InterfacePtr<IWorkspace> workspace = TheWorkspace();
+    if (!workspace || !ProjectObject) return false;
+    InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(ProjectObject->GetProjectFileName());
+    if (!project) return false;
+    Reset();
+    SkipBaseFolderFiles = false;
+    DriveRelativePaths = false;
+    IncludeGeneratedFiles = false;
+    IncludeOutputFolder = false;
+    IncludeHistory = false;
+    Target = eTarget_Project;
+    CopyOtherDriveFiles = true;
+    ZipFileName = OutputPackageName(Output);
+    if (!CollectFocusedProject(project.Get()) || ZipFileName.isEmpty()) return false;
+    return SaveBeforePackaging(project.Get()) && BuildPackage();
 }
 
 TArchiver& GetArchiver() {

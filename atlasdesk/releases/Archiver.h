@@ -19,6 +19,9 @@ class IWorkspace;
 
 namespace atlasdesk {
 
+class TOutputConfiguration;
+class TProject;
+
 // One file to package.
 class TArchiveItem {
 public:
@@ -52,6 +55,10 @@ QString CommonParentFolder(const QString& Current, const QString& Path);
 bool IsLockFileName(const QString& Path);
 
 extern const QString cOtherDriveText;
+
+// The package an output job output writes: "<folder>/<configuration>.Zip", the folder the
+// group's current one in a release, else its generated-files medium's; empty without one.
+QString OutputPackageName(const TOutputConfiguration& Output);
 
 class TArchiver {
 public:
@@ -102,6 +109,8 @@ public:
     bool BuildPackage();
     // Saves what the package needs, then refuses a tree or workspace spread over drives.
     bool SaveBeforePackaging(IProject* Project);
+    // Packages ProjectObject for an output job output, with copies of other drives' files.
+    bool PackageProjectForOutput(TProject* ProjectObject, const TOutputConfiguration& Output);
     // The refusal of a tree or workspace spread over drives (empty: none).
     QString DriveRefusal(IProject* Project);
     bool HasDocumentsOnOtherDrive(IProject* Project);
