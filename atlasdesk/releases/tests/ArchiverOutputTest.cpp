@@ -5,6 +5,8 @@
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/releases/Archiver.h"
+#include "atlasdesk/releases/ReleaseService.h"
+#include "atlasdesk/services/WorkspaceServices.h"
 
 using namespace atlasdesk;
 
@@ -30,4 +32,16 @@ TEST_F(PackagerOutput, TheNameIsTheGeneratedFilesFolderAndTheConfigurationsName)
     EXPECT_EQ(inRelease, Folder + "/Release/Group/Design Package.Zip");
     TOutputConfiguration orphan(nullptr, 0, nullptr, "Alone");
     EXPECT_EQ(OutputPackageName(orphan), "");
+}
+
+TEST(PackagerReleaseService, OnlyTheArchiveActionIsOfferedAndTheInstallIsUndone) {
+    IReleaseService* before = ReleaseService();
+    InstallReleaseService();
+    IReleaseService* installed = ReleaseService();
+    ASSERT_NE(installed, nullptr);
+    // No project: nothing to package, whatever the action's case.
+    EXPECT_FALSE(installed->CanWorkOn("archive", nullptr));
+    EXPECT_FALSE(installed->CanWorkOn("ProjectRelease", nullptr));
+    RemoveReleaseService();
+    EXPECT_EQ(ReleaseService(), before);
 }
