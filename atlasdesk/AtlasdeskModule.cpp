@@ -24,6 +24,7 @@
 #include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/releases/ReleaseService.h"
 #include "atlasdesk/scenes/Form_WizardMain.h"
 #include "atlasdesk/scenes/ModuleStartup.h"
 #include "atlasdesk/scenes/SceneProvider.h"
@@ -141,11 +142,14 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallChangeManagementDialog();
     // List pairs ask their manual pass through the comparator's dialogs.
     InstallComparatorDialogs();
+    // The "Archive" process packages through the release actions.
+    InstallReleaseService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     RemoveComparatorDialogs();
+    RemoveReleaseService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

@@ -1,12 +1,15 @@
 #include "atlasdesk/history/ZipArchive.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 #include <zip.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "platform/AtomicFile.h"
 
@@ -45,7 +48,135 @@ TZipPtr OpenArchive(const QString& Archive, int Flags, QString* Error) {
     return TZipPtr(archive);
 }
 
+// A valid entry path stays inside the archive: relative, no "..", no empty part.
+bool IsSafeEntryPath(const QString& Entry) {
+    if (Entry.isEmpty() || Entry.startsWith(u'/') || Entry.contains(u'\\')) return false;
+    for (const QString& part : Entry.split(u'/'))
+        if (part.isEmpty() || part == QStringLiteral("..") || part == QStringLiteral(".")) return false;
+    return true;
+}
+
+const QString cCannotCreateZip = QStringLiteral(
+    "Unable to create zip file. You may not have write permission for the directory of the zip file.");
+
 } // namespace
+
+QString ZipFailureText(int Code, const QString& LibText) {
+    switch (Code) {
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("Unable to create zip file. You may not have write permission for the "
+                              "directory of the temporary zip file.");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("Unable to create zip file. Out of memory.");
+    case ZIP_ER_INTERNAL:
+        return QStringLiteral("Unable to create zip file. Internal error.");
+    default:
+        return QStringLiteral("Error %1 occurred during packaging. %2").arg(Code).arg(LibText);
+    }
+}
+
+bool TZipWriter::AddFileToProcess(const QString& File, const QString& EntryName, QString* Error) {
+    QString entry = EntryName;
+    if (entry.isEmpty()) {
+        if (!FPreservePaths) {
+            entry = QFileInfo(File).fileName();
+        } else {
+            QString base = FBasePath;
+            if (!base.endsWith(u'/')) base += u'/';
+            if (FBasePath.isEmpty() || !File.startsWith(base, Qt::CaseInsensitive))
+                return Failed(Error, QStringLiteral("The file \"%1\" is not under the base folder \"%2\"")
+                                         .arg(File, FBasePath));
+            entry = File.mid(base.size());
+        }
+    }
+    if (!IsSafeEntryPath(entry))
+        return Failed(Error, QStringLiteral("Invalid archive entry name \"%1\"").arg(entry));
+    for (const TFile& file : FFiles)
+        if (file.Entry == entry)
+            return Failed(Error, QStringLiteral("The archive would hold \"%1\" twice").arg(entry));
+    FFiles.push_back({File, entry});
+    return true;
+}
+
+namespace {
+
+void ReportProgress(zip_t*, double Done, void* Writer) {
+    auto* callback = static_cast<std::function<void(int8_t)>*>(Writer);
+    if (*callback) (*callback)(int8_t(qBound(0, int(Done * 100 + 0.5), 100)));
+}
+
+// libzip leaves no file for an archive without entries: the end record alone is written.
+bool WriteEmptyArchive(QFile& File) {
+    static const char cEnd[22] = {'P', 'K', 5, 6};
+    return File.write(cEnd, sizeof cEnd) == qint64(sizeof cEnd) && File.flush();
+}
+
+} // namespace
+
+bool TZipWriter::Zip(QString* Error) {
+    const QFileInfo target(FZipFileName);
+    if (!FReplaceExisting && target.exists())
+        return Failed(Error, QStringLiteral("The archive \"%1\" already exists").arg(FZipFileName));
+    // The archive is made beside its target, so that the final rename stays on one file system.
+    QTemporaryFile beside(target.absolutePath() + u'/' + u'.' + target.fileName() +
+                          QStringLiteral(".XXXXXX"));
+    if (!beside.open()) return Failed(Error, cCannotCreateZip);
+    const QString besidePath = beside.fileName();
+    if (FFiles.empty()) {
+        if (!WriteEmptyArchive(beside)) return Failed(Error, cCannotCreateZip);
+        beside.close();
+    } else {
+        beside.close();
+        int code = 0;
+        zip_t* raw = zip_open(QFile::encodeName(besidePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!raw) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, code);
+            const QString text = ZipFailureText(code, QString::fromLocal8Bit(zip_error_strerror(&error)));
+            zip_error_fini(&error);
+            return Failed(Error, text);
+        }
+        TZipPtr archive(raw);
+        for (const TFile& file : FFiles) {
+            zip_source_t* source =
+                zip_source_file(archive.get(), QFile::encodeName(file.Source).constData(), 0, -1);
+            const zip_int64_t index = source ? zip_file_add(archive.get(), file.Entry.toUtf8().constData(),
+                                                            source, ZIP_FL_ENC_UTF_8)
+                                             : -1;
+            if (index < 0) {
+                if (source) zip_source_free(source);
+                zip_error_t* error = zip_get_error(archive.get());
+                return Failed(Error, ZipFailureText(zip_error_code_zip(error), ZipError(archive.get())));
+            }
+            // Level 6, zlib's own default: libzip would take the slowest level otherwise.
+            if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
+                return Failed(Error, ZipFailureText(zip_error_code_zip(zip_get_error(archive.get())),
+                                                    ZipError(archive.get())));
+        }
+        zip_register_progress_callback_with_state(archive.get(), 0.01, ReportProgress, nullptr, &OnProgress);
+        raw = archive.release();
+        if (zip_close(raw) != 0) {
+            const QString text = ZipFailureText(zip_error_code_zip(zip_get_error(raw)),
+                                                QString::fromLocal8Bit(zip_strerror(raw)));
+            zip_discard(raw);
+            return Failed(Error, text);
+        }
+    }
+    QFile::setPermissions(besidePath,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    std::error_code failure;
+    const std::filesystem::path from(QFile::encodeName(besidePath).constData());
+    const std::filesystem::path to(QFile::encodeName(FZipFileName).constData());
+    if (FReplaceExisting) {
+        std::filesystem::rename(from, to, failure);
+    } else {
+        // A hard link fails when the name is taken meanwhile: never replaces an archive.
+        std::filesystem::create_hard_link(from, to, failure);
+    }
+    if (failure) return Failed(Error, cCannotCreateZip);
+    if (OnFinished) OnFinished();
+    return true;
+}
 
 bool IsZipArchive(const QString& Path) {
     QFile file(Path);
@@ -80,27 +211,12 @@ bool ZipAddFile(const QString& Archive, const QString& File, const QString& Entr
         return Failed(Error, QStringLiteral("Invalid archive entry name \"%1\"").arg(EntryName));
     if (!QFileInfo(File).isFile())
         return Failed(Error, QStringLiteral("The file \"%1\" does not exist").arg(File));
-    // ZIP_EXCL: a version never replaces an archive that is already there.
-    TZipPtr archive = OpenArchive(Archive, ZIP_CREATE | ZIP_EXCL, Error);
-    if (!archive) return false;
-    zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(File).constData(), 0, -1);
-    if (!source) return Failed(Error, ZipError(archive.get()));
-    const zip_int64_t index =
-        zip_file_add(archive.get(), EntryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        return Failed(Error, ZipError(archive.get()));
-    }
-    // Level 6, zlib's own default: libzip would take the slowest level otherwise.
-    if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
-        return Failed(Error, ZipError(archive.get()));
-    // libzip writes a temporary file beside the archive and renames it on close.
-    zip_t* raw = archive.release();
-    if (zip_close(raw) != 0) {
-        const QString text = ZipError(raw);
-        zip_discard(raw);
-        return Failed(Error, QStringLiteral("Cannot write the archive \"%1\": %2").arg(Archive, text));
-    }
+    // A version never replaces an archive that is already there.
+    TZipWriter writer(Archive);
+    writer.SetReplaceExisting(false);
+    QString error;
+    if (!writer.AddFileToProcess(File, EntryName, &error) || !writer.Zip(&error))
+        return Failed(Error, QStringLiteral("Cannot write the archive \"%1\": %2").arg(Archive, error));
     return true;
 }
 
