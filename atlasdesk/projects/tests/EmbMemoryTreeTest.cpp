@@ -86,7 +86,7 @@ TEST(EmbMemoryTree, NestsMemoriesAndReportsProblems) {
     // A level-0 name starting with a digit is accepted there.
     const TEmbeddedMemoryList digit0{Memory("9rom", "0x0", "0x10", 3, "x")};
     const auto digitTree = CreateEditMemoryTree(&digit0, nullptr, nullptr, u"x"_qs, QString(), 0);
-    EXPECT_EQ(GetMemoryProblems(digit0[0].get(), *digitTree->WorkingSet, *digitTree), 0);
+    EXPECT_EQ(GetMemoryProblems(digit0[0].Get(), *digitTree->WorkingSet, *digitTree), 0);
     EXPECT_EQ(GetMemoryProblems(nullptr, *digitTree->WorkingSet, *digitTree), eMemoryProblem_Invalid);
     EXPECT_EQ(digitTree->AddressDigits, 4);
 
@@ -110,7 +110,7 @@ TEST(EmbMemoryTree, MovesKeepTextsAndGiveBackAddressesThatDoNotFit) {
     const TEmbeddedMemoryList level2{Memory("arena", "0x1180", "0x10", 3, "mb:addr_bus")};
     const auto tree = CreateEditMemoryTree(&level0, &level1, &level2, u"other_bus"_qs, u"mb:addr_bus"_qs, 0);
     EXPECT_EQ(tree->AddressDigits, 4) << "the first bus name decides the digits";
-    auto& heap = static_cast<TEmbMemoryNode_Edit&>(*tree->FindNode(level1[0].get()));
+    auto& heap = static_cast<TEmbMemoryNode_Edit&>(*tree->FindNode(level1[0].Get()));
     struct TCase {
         uint64_t To;
         const char* Text;
