@@ -82,13 +82,13 @@ void TChooseWBMemoryForm::LoadItems() {
     QTreeWidgetItem* group = nullptr;
     QString groupName;
     for (const TEmbeddedMemoryPtr& memory : FMemories) {
-        if (!memory || !memory->ImportPending) continue;
-        if (!group || groupName.compare(memory->GroupName, Qt::CaseInsensitive) != 0) {
-            groupName = memory->GroupName;
+        if (!memory || !memory->GetImportPending()) continue;
+        if (!group || groupName.compare(memory->GetGroupName(), Qt::CaseInsensitive) != 0) {
+            groupName = memory->GetGroupName();
             group = new QTreeWidgetItem(Tree_Selection, {groupName, QString()});
             SetRowChoice(group, QString());
         }
-        auto* row = new QTreeWidgetItem(group, {memory->Name, QString()});
+        auto* row = new QTreeWidgetItem(group, {memory->Name(), QString()});
         FRows.emplace_back(row, memory);
         SetRowChoice(row, cDoNotImport);
         group->setExpanded(true);
@@ -141,22 +141,22 @@ void TChooseWBMemoryForm::ApplyChoices(int32_t Result) {
         return;
     }
     for (const auto& [row, memory] : FRows) {
-        memory->ImportPending = false;
+        memory->SetImportPending(false);
         const QString choice = ChoiceOf(row);
         if (choice == cDoNotImport)
             std::erase(FMemories, memory);
         else if (choice == cImport)
-            memory->BusName = FBuses.value(0);
+            memory->SetBusType(FBuses.value(0));
         else
-            memory->BusName = choice;
+            memory->SetBusType(choice);
     }
 }
 
 void ImportAllMemories(TEmbeddedMemoryList& Memories, const QStringList& Buses) {
     for (const TEmbeddedMemoryPtr& memory : Memories)
         if (memory) {
-            memory->ImportPending = false;
-            memory->BusName = Buses.value(0);
+            memory->SetImportPending(false);
+            memory->SetBusType(Buses.value(0));
         }
 }
 

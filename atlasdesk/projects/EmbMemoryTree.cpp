@@ -13,7 +13,8 @@ bool SameAscii(const QString& A, const QString& B) {
 
 // Containment of M in C: C starts at or below M and ends at or above M's end.
 bool Contains(const TEmbeddedMemory& C, const TEmbeddedMemory& M) {
-    return C.Address() <= M.Address() && C.Address() + C.Size() >= M.Address() + M.Size();
+    return HexAddressOf(C) <= HexAddressOf(M) &&
+           HexAddressOf(C) + HexSizeOf(C) >= HexAddressOf(M) + HexSizeOf(M);
 }
 
 QString HexText(uint64_t Value, int32_t Digits) {
@@ -41,12 +42,12 @@ uint64_t ReadHexText(const QString& Text) {
     return ok ? value : 0;
 }
 
-uint64_t TEmbeddedMemory::Address() const {
-    return ReadHexText(AddressText);
+uint64_t HexAddressOf(const TEmbeddedMemory& Memory) {
+    return ReadHexText(Memory.GetAddressText());
 }
 
-uint64_t TEmbeddedMemory::Size() const {
-    return ReadHexText(SizeText);
+uint64_t HexSizeOf(const TEmbeddedMemory& Memory) {
+    return ReadHexText(Memory.GetSizeText());
 }
 
 // ---------------------------------------------------------------- working set
@@ -57,11 +58,12 @@ void TEmbMemoryWorkingSet::Fill() {
         if (!Sources[level]) continue;
         for (const TEmbeddedMemoryPtr& memory : *Sources[level]) {
             if (!memory ||
-                (!SameAscii(memory->BusName, BusName) && !SameAscii(memory->BusName, OtherBusName)))
+                (!SameAscii(memory->GetBusType(), BusName) && !SameAscii(memory->GetBusType(), OtherBusName)))
                 continue;
             if (KindFilter != 0) {
                 const bool taken =
-                    memory->Kind == 1 || (memory->Kind == 2 ? KindFilter == 3 : memory->Kind == KindFilter);
+                    memory->GetKind() == 1 ||
+                    (memory->GetKind() == 2 ? KindFilter == 3 : memory->GetKind() == KindFilter);
                 if (!taken) continue;
             }
             Levels[level].push_back(memory);
@@ -72,7 +74,7 @@ void TEmbMemoryWorkingSet::Fill() {
 int32_t TEmbMemoryWorkingSet::LevelOf(const TEmbeddedMemory* Memory) const {
     for (size_t level = 0; level < 3; ++level)
         for (const TEmbeddedMemoryPtr& memory : Levels[level])
-            if (memory.get() == Memory) return int32_t(level);
+            if (memory.Get() == Memory) return int32_t(level);
     return -1;
 }
 
@@ -93,11 +95,11 @@ CreateMemoryWorkingSet(const TEmbeddedMemoryList* Level0, const TEmbeddedMemoryL
 
 uint64_t TEmbMemoryNode::GetAbsoluteAddress() const {
     if (Parent) return Parent->GetAbsoluteAddress() + uint64_t(Offset);
-    return Memory ? Memory->Address() : 0;
+    return Memory ? HexAddressOf(*Memory) : 0;
 }
 
 uint64_t TEmbMemoryNode::GetSize() const {
-    return Memory ? Memory->Size() : Tree->AddressSpan;
+    return Memory ? HexSizeOf(*Memory) : Tree->AddressSpan;
 }
 
 void TEmbMemoryNode::SetMemory(TEmbeddedMemoryPtr AMemory) {
@@ -106,7 +108,7 @@ void TEmbMemoryNode::SetMemory(TEmbeddedMemoryPtr AMemory) {
 }
 
 void TEmbMemoryNode::UpdateOffset() {
-    Offset = Memory && Parent ? int64_t(Memory->Address() - Parent->GetAbsoluteAddress()) : 0;
+    Offset = Memory && Parent ? int64_t(HexAddressOf(*Memory) - Parent->GetAbsoluteAddress()) : 0;
 }
 
 int32_t TEmbMemoryNode::AddressDigits() const {
@@ -163,13 +165,13 @@ void TEmbMemoryTree::Rebuild() {
                 TEmbeddedMemoryPtr container = FindContainer(*memory, level - 1);
                 for (int32_t below = level - 2; !container && SearchAllLevels && below >= 0; --below)
                     container = FindContainer(*memory, below);
-                TEmbMemoryNode* node = container ? FindNode(container.get()) : nullptr;
+                TEmbMemoryNode* node = container ? FindNode(container.Get()) : nullptr;
                 parent = node ? node : UnplacedRoot.get();
             }
             std::unique_ptr<TEmbMemoryNode> made = NewNode();
             TEmbMemoryNode* node = parent->Attach(std::move(made));
             node->SetMemory(memory);
-            AddressSpan = std::max(AddressSpan, memory->Address() + memory->Size());
+            AddressSpan = std::max(AddressSpan, HexAddressOf(*memory) + HexSizeOf(*memory));
         }
     static const char* const wide[] = {"mrw3000:addr_bus", "ppc:local_bus", "arm:local_bus", "mb:addr_bus",
                                        "NiosII:addr_bus"};
@@ -185,7 +187,7 @@ void TEmbMemoryTree::Rebuild() {
 TEmbMemoryNode* TEmbMemoryTree::FindNode(const TEmbeddedMemory* Memory) const {
     if (!Memory) return nullptr;
     std::function<TEmbMemoryNode*(TEmbMemoryNode*)> search = [&](TEmbMemoryNode* Node) -> TEmbMemoryNode* {
-        if (Node->Memory.get() == Memory) return Node;
+        if (Node->Memory.Get() == Memory) return Node;
         for (const auto& child : Node->Children)
             if (TEmbMemoryNode* found = search(child.get())) return found;
         return nullptr;
@@ -210,15 +212,16 @@ TEmbMemoryTree_Edit::TEmbMemoryTree_Edit(TEmbMemoryWorkingSet* ASet, bool Owned)
 void TEmbMemoryTree_Edit::MoveNodeTo(TEmbMemoryNode_Edit& Node, uint64_t Address) {
     QString remembered;
     if (Node.Memory) {
-        remembered = Node.Memory->AddressText;
-        Node.Memory->AddressText =
-            TEmbMemoryNode::KeepOrReplaceHex(Node.Memory->AddressText, HexText(Address, AddressDigits));
+        remembered = Node.Memory->GetAddressText();
+        Node.Memory->SetAddressText(
+            TEmbMemoryNode::KeepOrReplaceHex(Node.Memory->GetAddressText(), HexText(Address, AddressDigits)));
     }
     Node.UpdateOffset();
     Node.Placed = false;
     Node.Placed = Node.IsValid();
     if (!Node.Placed && Node.Memory) {
-        Node.Memory->AddressText = TEmbMemoryNode::KeepOrReplaceHex(Node.Memory->AddressText, remembered);
+        Node.Memory->SetAddressText(
+            TEmbMemoryNode::KeepOrReplaceHex(Node.Memory->GetAddressText(), remembered));
         Node.UpdateOffset();
     }
 }
@@ -227,8 +230,9 @@ void TEmbMemoryTree_Edit::UpdateMemory(const TEmbeddedMemory* OldMemory, const T
     auto* node = static_cast<TEmbMemoryNode_Edit*>(FindNode(OldMemory));
     if (!node) return;
     if (node->Memory)
-        node->Memory->SizeText = TEmbMemoryNode::KeepOrReplaceHex(node->Memory->SizeText, NewMemory.SizeText);
-    MoveNodeTo(*node, NewMemory.Address());
+        node->Memory->SetSizeText(
+            TEmbMemoryNode::KeepOrReplaceHex(node->Memory->GetSizeText(), NewMemory.GetSizeText()));
+    MoveNodeTo(*node, HexAddressOf(NewMemory));
     std::function<void(TEmbMemoryNode&)> moveChildren = [&](TEmbMemoryNode& Parent) {
         for (const auto& child : Parent.Children) {
             auto& edit = static_cast<TEmbMemoryNode_Edit&>(*child);
@@ -286,7 +290,7 @@ int32_t GetMemoryProblems(const TEmbeddedMemory* Memory, const TEmbMemoryWorking
     if (!Memory) return eMemoryProblem_Invalid;
     int32_t problems = 0;
     const int32_t level = WorkingSet.LevelOf(Memory);
-    const QString& name = Memory->Name;
+    const QString& name = Memory->Name();
     if (name.isEmpty())
         problems |= eMemoryProblem_BadName;
     else if (level >= 1 && (!IsNameStart(name[0]) || !std::all_of(name.begin() + 1, name.end(), IsNameChar)))
@@ -294,27 +298,28 @@ int32_t GetMemoryProblems(const TEmbeddedMemory* Memory, const TEmbMemoryWorking
     const TEmbeddedMemoryList* same = level >= 0 ? &WorkingSet.Levels[size_t(level)] : nullptr;
     if (same)
         for (const TEmbeddedMemoryPtr& other : *same)
-            if (other && other.get() != Memory && SameAscii(other->Name, name)) {
+            if (other && other.Get() != Memory && SameAscii(other->Name(), name)) {
                 problems |= eMemoryProblem_SameName;
                 break;
             }
     const TEmbMemoryNode* node = Tree.FindNode(Memory);
     if (!node || Tree.IsUnplaced(node)) problems |= eMemoryProblem_DoesNotFit;
-    if (Memory->Kind != 1 && WorkingSet.Sources[0]) {
+    if (Memory->GetKind() != 1 && WorkingSet.Sources[0]) {
         const auto last = [](const TEmbeddedMemory& M) {
-            return M.Address() + (M.Size() ? M.Size() - 1 : 0);
+            return HexAddressOf(M) + (HexSizeOf(M) ? HexSizeOf(M) - 1 : 0);
         };
         const bool fits = std::any_of(WorkingSet.Sources[0]->begin(), WorkingSet.Sources[0]->end(),
                                       [&](const TEmbeddedMemoryPtr& Other) {
-                                          return Other && Memory->Address() >= Other->Address() &&
+                                          return Other && HexAddressOf(*Memory) >= HexAddressOf(*Other) &&
                                                  last(*Memory) <= last(*Other);
                                       });
         if (!fits) problems |= eMemoryProblem_DoesNotFit;
     }
     if (same)
         for (const TEmbeddedMemoryPtr& other : *same)
-            if (other && other.get() != Memory && other->Address() + other->Size() > Memory->Address() &&
-                other->Address() < Memory->Address() + Memory->Size()) {
+            if (other && other.Get() != Memory &&
+                HexAddressOf(*other) + HexSizeOf(*other) > HexAddressOf(*Memory) &&
+                HexAddressOf(*other) < HexAddressOf(*Memory) + HexSizeOf(*Memory)) {
                 problems |= eMemoryProblem_Overlaps;
                 break;
             }
@@ -327,9 +332,9 @@ bool ValidateMemoryWorkingSet(const TEmbMemoryWorkingSet& WorkingSet, const TEmb
     const QString crlf = QStringLiteral("\r\n");
     for (int32_t level = 0; level < 3; ++level)
         for (const TEmbeddedMemoryPtr& memory : WorkingSet.Levels[size_t(level)]) {
-            const int32_t problems = GetMemoryProblems(memory.get(), WorkingSet, Tree);
+            const int32_t problems = GetMemoryProblems(memory.Get(), WorkingSet, Tree);
             if (problems == 0) continue;
-            Message += QStringLiteral("Memory ") + (memory ? memory->Name : QString()) + crlf;
+            Message += QStringLiteral("Memory ") + (memory ? memory->Name() : QString()) + crlf;
             if (problems & eMemoryProblem_Invalid) Message += QStringLiteral("is invalid,") + crlf;
             if (problems & eMemoryProblem_BadName)
                 Message += QStringLiteral("has unacceptable characters in the name,") + crlf;

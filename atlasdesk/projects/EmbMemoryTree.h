@@ -14,23 +14,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "atlasdesk/embedded/EmbeddedMemory.h"
+
 namespace atlasdesk {
 
-// One memory of a memory configuration.
-class TEmbeddedMemory {
-public:
-    QString Name;
-    QString AddressText;
-    QString SizeText;
-    QString BusName;
-    QString GroupName;
-    uint8_t Kind = 0;
-    bool ImportPending = false;
-    uint64_t Address() const;
-    uint64_t Size() const;
-};
-using TEmbeddedMemoryPtr = std::shared_ptr<TEmbeddedMemory>;
-using TEmbeddedMemoryList = std::vector<TEmbeddedMemoryPtr>;
+// The tree reads addresses and sizes as hexadecimal texts.
+uint64_t HexAddressOf(const TEmbeddedMemory& Memory);
+uint64_t HexSizeOf(const TEmbeddedMemory& Memory);
 
 // A hexadecimal text ("0x" or "$" allowed) as a value; 0 when it is none.
 uint64_t ReadHexText(const QString& Text);

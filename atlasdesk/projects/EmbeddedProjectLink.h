@@ -31,11 +31,4 @@ QString EmbeddedMemoryKindName(int32_t Kind);
 IEmbeddedProjectLink* SetEmbeddedProjectLink(IEmbeddedProjectLink* Link);
 IEmbeddedProjectLink* EmbeddedProjectLink();
 
-// A parameter value's escaped text made plain: "{}" gives "|", "[" gives "=", "]" goes and
-// "{n}" gives a line break.
-QString UnescapeParameterText(const QString& Text);
-// The inverse: each entry "Name=Value" of a line written "Name[Value]", entries joined by
-// "{}" and lines by "{n}".
-QString EscapeParameterText(const QString& Text);
-
 } // namespace atlasdesk

@@ -9,6 +9,7 @@
 
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/embedded/EmbeddedMemories.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -198,39 +199,6 @@ QString EmbeddedMemoryKindName(int32_t Kind) {
     static const char* const names[] = {"BUS_LAYOUT_INFO", "PHYSICAL_MEMORY", "KORVO_CORE",
                                         "RESERVED_AREA",   "SECTION",         "PERIPHERAL"};
     return Kind >= 1 && Kind <= 6 ? QLatin1String(names[Kind - 1]) : QString();
-}
-
-QString UnescapeParameterText(const QString& Text) {
-    QString result;
-    result.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (c == u'{' && i + 1 < Text.size() && Text[i + 1] == u'}') {
-            result += u'|';
-            ++i;
-        } else if (c == u'{' && i + 2 < Text.size() && Text[i + 1] == u'n' && Text[i + 2] == u'}') {
-            result += u'\n';
-            i += 2;
-        } else if (c == u'[') {
-            result += u'=';
-        } else if (c != u']') {
-            result += c;
-        }
-    }
-    return result;
-}
-
-QString EscapeParameterText(const QString& Text) {
-    QStringList lines;
-    for (const QString& line : Text.split(u'\n', Qt::SkipEmptyParts)) {
-        QStringList entries;
-        for (const QString& entry : QString(line).remove(u'\r').split(u'|')) {
-            const qsizetype equals = entry.indexOf(u'=');
-            entries << (equals < 0 ? entry : entry.left(equals) + u'[' + entry.mid(equals + 1) + u']');
-        }
-        lines << entries.join(QStringLiteral("{}"));
-    }
-    return lines.join(QStringLiteral("{n}"));
 }
 
 QString SliceBusConstraintValue(const QString& ConstraintName, const QString& Value, const QString& TargetId,

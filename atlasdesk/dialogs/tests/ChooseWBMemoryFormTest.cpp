@@ -16,12 +16,12 @@ using namespace atlasdesk;
 namespace {
 
 TEmbeddedMemoryPtr Pending(const char* Name, const char* Group, bool ImportPending = true) {
-    auto memory = std::make_shared<TEmbeddedMemory>();
-    memory->Name = QLatin1String(Name);
-    memory->GroupName = QLatin1String(Group);
-    memory->AddressText = QStringLiteral("0x0");
-    memory->SizeText = QStringLiteral("0x100");
-    memory->ImportPending = ImportPending;
+    TEmbeddedMemoryPtr memory = NewEmbeddedMemory();
+    memory->SetName(QLatin1String(Name));
+    memory->SetGroupName(QLatin1String(Group));
+    memory->SetAddressText(QStringLiteral("0x0"));
+    memory->SetSizeText(QStringLiteral("0x100"));
+    memory->SetImportPending(ImportPending);
     return memory;
 }
 
@@ -76,7 +76,8 @@ TEST_F(ChooseWBMemory, GroupsPendingMemoriesAndAppliesTheChoicesOnOK) {
     form.ApplyChoices(mrOk);
     QStringList left;
     for (const TEmbeddedMemoryPtr& memory : Memories)
-        left << memory->Name + u':' + memory->BusName + (memory->ImportPending ? u" pending"_qs : QString());
+        left << memory->Name() + u':' + memory->GetBusType() +
+                    (memory->GetImportPending() ? u" pending"_qs : QString());
     EXPECT_EQ(left, (QStringList{"SRAM:m1_bus", "kept:", "UART:m2_bus"}));
 }
 
@@ -89,7 +90,7 @@ TEST_F(ChooseWBMemory, OneBusOffersImportAndSkipImportsNothing) {
     form.ApplyChoices(mrOk);
     QStringList left;
     for (const TEmbeddedMemoryPtr& memory : Memories)
-        left << memory->Name + u':' + memory->BusName;
+        left << memory->Name() + u':' + memory->GetBusType();
     EXPECT_EQ(left, (QStringList{"SRAM:wb", "FLASH:wb", "kept:"}));
 
     TEmbeddedMemoryList skipped{Pending("A", "G")};
@@ -100,8 +101,8 @@ TEST_F(ChooseWBMemory, OneBusOffersImportAndSkipImportsNothing) {
     TEmbeddedMemoryList all{Pending("A", "G"), Pending("B", "H")};
     ImportAllMemories(all, {u"first"_qs, u"second"_qs});
     for (const TEmbeddedMemoryPtr& memory : all) {
-        EXPECT_EQ(memory->BusName, u"first"_qs);
-        EXPECT_FALSE(memory->ImportPending);
+        EXPECT_EQ(memory->GetBusType(), u"first"_qs);
+        EXPECT_FALSE(memory->GetImportPending());
     }
 }
 

@@ -11,12 +11,12 @@ namespace {
 
 TEmbeddedMemoryPtr Memory(const char* Name, const char* Address, const char* Size, uint8_t Kind = 3,
                           const char* Bus = "mrw3000:addr_bus") {
-    auto memory = std::make_shared<TEmbeddedMemory>();
-    memory->Name = QLatin1String(Name);
-    memory->AddressText = QLatin1String(Address);
-    memory->SizeText = QLatin1String(Size);
-    memory->Kind = Kind;
-    memory->BusName = QLatin1String(Bus);
+    TEmbeddedMemoryPtr memory = NewEmbeddedMemory();
+    memory->SetName(QLatin1String(Name));
+    memory->SetAddressText(QLatin1String(Address));
+    memory->SetSizeText(QLatin1String(Size));
+    memory->SetKind(Kind);
+    memory->SetBusType(QLatin1String(Bus));
     return memory;
 }
 
@@ -42,7 +42,7 @@ TEST(EmbMemoryWorkingSet, TakesTheBusPairAndTheKindFilter) {
             CreateMemoryWorkingSet(&level0, nullptr, nullptr, u"mrw3000:addr_bus"_qs, u"none"_qs, c.Filter);
         QStringList taken;
         for (const auto& memory : set->Levels[0])
-            taken << memory->Name;
+            taken << memory->Name();
         EXPECT_EQ(taken, c.Taken) << int(c.Filter);
     }
 }
@@ -72,21 +72,21 @@ TEST(EmbMemoryTree, NestsMemoriesAndReportsProblems) {
         {level2[2], "-", eMemoryProblem_DoesNotFit},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Memory->Name.toStdString());
-        TEmbMemoryNode* node = tree->FindNode(c.Memory.get());
+        SCOPED_TRACE(c.Memory->Name().toStdString());
+        TEmbMemoryNode* node = tree->FindNode(c.Memory.Get());
         ASSERT_TRUE(node);
         if (!c.Parent)
             EXPECT_EQ(node->Parent, tree->MainRoot.get());
         else if (QLatin1String(c.Parent) == QLatin1String("-"))
             EXPECT_TRUE(tree->IsUnplaced(node));
         else
-            EXPECT_EQ(node->Parent->Memory->Name, QLatin1String(c.Parent));
-        EXPECT_EQ(GetMemoryProblems(c.Memory.get(), *tree->WorkingSet, *tree), c.Problems);
+            EXPECT_EQ(node->Parent->Memory->Name(), QLatin1String(c.Parent));
+        EXPECT_EQ(GetMemoryProblems(c.Memory.Get(), *tree->WorkingSet, *tree), c.Problems);
     }
     // A level-0 name starting with a digit is accepted there.
     const TEmbeddedMemoryList digit0{Memory("9rom", "0x0", "0x10", 3, "x")};
     const auto digitTree = CreateEditMemoryTree(&digit0, nullptr, nullptr, u"x"_qs, QString(), 0);
-    EXPECT_EQ(GetMemoryProblems(digit0[0].get(), *digitTree->WorkingSet, *digitTree), 0);
+    EXPECT_EQ(GetMemoryProblems(digit0[0].Get(), *digitTree->WorkingSet, *digitTree), 0);
     EXPECT_EQ(GetMemoryProblems(nullptr, *digitTree->WorkingSet, *digitTree), eMemoryProblem_Invalid);
     EXPECT_EQ(digitTree->AddressDigits, 4);
 
@@ -110,7 +110,7 @@ TEST(EmbMemoryTree, MovesKeepTextsAndGiveBackAddressesThatDoNotFit) {
     const TEmbeddedMemoryList level2{Memory("arena", "0x1180", "0x10", 3, "mb:addr_bus")};
     const auto tree = CreateEditMemoryTree(&level0, &level1, &level2, u"other_bus"_qs, u"mb:addr_bus"_qs, 0);
     EXPECT_EQ(tree->AddressDigits, 4) << "the first bus name decides the digits";
-    auto& heap = static_cast<TEmbMemoryNode_Edit&>(*tree->FindNode(level1[0].get()));
+    auto& heap = static_cast<TEmbMemoryNode_Edit&>(*tree->FindNode(level1[0].Get()));
     struct TCase {
         uint64_t To;
         const char* Text;
@@ -123,21 +123,21 @@ TEST(EmbMemoryTree, MovesKeepTextsAndGiveBackAddressesThatDoNotFit) {
     };
     for (const TCase& c : moves) {
         tree->MoveNodeTo(heap, c.To);
-        EXPECT_EQ(level1[0]->AddressText, QLatin1String(c.Text)) << c.To;
+        EXPECT_EQ(level1[0]->GetAddressText(), QLatin1String(c.Text)) << c.To;
         EXPECT_EQ(heap.Placed, c.Placed) << c.To;
     }
     // An update moves the children along, keeping their offsets.
-    TEmbeddedMemory moved = *level1[0];
-    moved.AddressText = u"0x1400"_qs;
-    moved.SizeText = u"0x0100"_qs;
-    tree->UpdateMemory(level1[0].get(), moved);
-    EXPECT_EQ(level1[0]->AddressText, u"0x1400"_qs);
-    EXPECT_EQ(level1[0]->SizeText, u"0x100"_qs) << "the same size keeps its text";
-    EXPECT_EQ(level2[0]->AddressText, u"0x1480"_qs);
+    const TEmbeddedMemoryPtr moved = level1[0]->Clone();
+    moved->SetAddressText(u"0x1400"_qs);
+    moved->SetSizeText(u"0x0100"_qs);
+    tree->UpdateMemory(level1[0].Get(), *moved);
+    EXPECT_EQ(level1[0]->GetAddressText(), u"0x1400"_qs);
+    EXPECT_EQ(level1[0]->GetSizeText(), u"0x100"_qs) << "the same size keeps its text";
+    EXPECT_EQ(level2[0]->GetAddressText(), u"0x1480"_qs);
     TEmbeddedMemoryList unplaced;
     tree->CollectUnplaced(unplaced);
     ASSERT_EQ(unplaced.size(), 1u);
-    EXPECT_EQ(unplaced[0]->Name, u"ram"_qs) << "only the never-moved root memory";
+    EXPECT_EQ(unplaced[0]->Name(), u"ram"_qs) << "only the never-moved root memory";
     tree->ClearPlaced();
     unplaced.clear();
     tree->CollectUnplaced(unplaced);

@@ -9,10 +9,11 @@
 #include <QDir>
 
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
+#include "atlasdesk/embedded/EmbeddedMemories.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
-#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/AbstractVHDLProject.h"
 #include "atlasdesk/projects/FPGAProject.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
@@ -205,10 +206,12 @@ protected:
         QDir().mkpath(data);
         testing_support::WriteSharedFile(data + u"/resource_types.prd"_qs, "types");
         testing_support::WriteSharedFile(data + u"/spartan3.prd"_qs, "spartan3");
-        device_testing::SetChainwardenScript("Record=Device|Name=XC3S400|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n");
+        device_testing::SetChainwardenScript(
+            "Record=Device|Name=XC3S400|Vendor=Xilinx|Family=Spartan3|Supports=FPGA\n");
         File(u"avg.c"_qs, "int avg(int a, int b) { return (a + b) / 2; }\n");
         File(u"Top.SchDoc"_qs,
-             QStringLiteral(R"({"objects": [%1, %2, %3, %4, {"kind": "codesymbol", "text": "U_Avg", "file": "avg.c",
+             QStringLiteral(
+                 R"({"objects": [%1, %2, %3, %4, {"kind": "codesymbol", "text": "U_Avg", "file": "avg.c",
                  "at": [3000, 1000], "bounds": [3000, 500, 4000, 1000],
                  "entries": [{"text": "A", "dataIdentifier": "a", "io": "input", "at": [3000, 900]},
                              {"text": "B", "dataIdentifier": "b", "io": "input", "at": [3000, 800]},
@@ -216,11 +219,12 @@ protected:
                  .arg(Symbol(u"U_ALU"_qs, u"alu.vhd"_qs, 200), Symbol(u"U_CNT"_qs, u"cnt.v"_qs, 500),
                       Port(u"D[3..0]"_qs, 1000), Port(u"LED"_qs, 2000, "output"))
                  .toUtf8());
-        Project = Load(ProjectFile(u"Chip.PrjFpg"_qs,
-                                   {u"Top.SchDoc"_qs, u"alu.vhd"_qs, u"cnt.v"_qs, u"avg.c"_qs, u"Pins.Constraint"_qs},
-                                   u"[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
-                                   "ConstraintFilePath1=Pins.Constraint\r\n"_qs),
-                       eIdProjectFPGA);
+        Project = Load(
+            ProjectFile(u"Chip.PrjFpg"_qs,
+                        {u"Top.SchDoc"_qs, u"alu.vhd"_qs, u"cnt.v"_qs, u"avg.c"_qs, u"Pins.Constraint"_qs},
+                        u"[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                        "ConstraintFilePath1=Pins.Constraint\r\n"_qs),
+            eIdProjectFPGA);
     }
     ~FPGADesignWithC() override {
         device_testing::SetChainwardenScript("");
@@ -365,9 +369,10 @@ TEST_F(EmbeddedUpdate, ACustomMemoryConfigurationIsImportedIntoTheComponentOnceA
     }
     testing_support::DialogAnswers yes{mrYes};
     F().ImportMemoryConfigurations();
-    const QString escaped = u"Record[KORVO_CORE]{}Name[ram]{n}Record[PERIPHERAL]{}Name[uart]"_qs;
+    // Every line of the stored form ends with "{n}".
+    const QString escaped = u"Record[KORVO_CORE]{}Name[ram]{n}Record[PERIPHERAL]{}Name[uart]{n}"_qs;
     EXPECT_EQ(stored(), escaped);
-    EXPECT_EQ(UnescapeParameterText(escaped), Link.Custom);
+    EXPECT_EQ(UnescapeParameterText(escaped), Link.Custom + u'\n');
     // The sheet was opened in its editor to find the component, and saved with it.
     int32_t saves = 0;
     for (const auto& document : Env.Client->Documents)
@@ -377,7 +382,7 @@ TEST_F(EmbeddedUpdate, ACustomMemoryConfigurationIsImportedIntoTheComponentOnceA
     EXPECT_FALSE(F().StoreMemoryConfiguration(u"U1"_qs, u"Record=OTHER"_qs, true));
     EXPECT_EQ(stored(), escaped);
     EXPECT_TRUE(F().StoreMemoryConfiguration(u"U1"_qs, u"Record=OTHER"_qs, false)) << "the user agreed";
-    EXPECT_EQ(stored(), u"Record[OTHER]"_qs);
+    EXPECT_EQ(stored(), u"Record[OTHER]{n}"_qs);
     EXPECT_FALSE(F().StoreMemoryConfiguration(u"U9"_qs, u"Record=OTHER"_qs, false)) << "no such component";
 }
 
