@@ -3,6 +3,7 @@
 // the documents named on the command line.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -45,9 +46,18 @@ inline QString ProgramFolderWithEcoEditors(const QStringList& ModuleNames) {
          QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         if (entry.fileName() != QLatin1String("ModuleMappings.Ini"))
             QFile::link(entry.absoluteFilePath(), system + u'/' + entry.fileName());
-    QByteArray mappings =
-        testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"));
-    if (!mappings.endsWith('\n')) mappings += "\r\n";
+    QByteArray mappings;
+    // The fake takes the place of an installed module of the same name: its own mapping goes,
+    // since the first mapping of a name is the one the client loads.
+    for (const QByteArray& line :
+         testing_support::ReadFile(testing_support::SystemDir() + QStringLiteral("/ModuleMappings.Ini"))
+             .split('\n')) {
+        const QByteArray key = line.left(line.indexOf('=')).trimmed();
+        const bool replaced = std::any_of(ModuleNames.begin(), ModuleNames.end(), [&](const QString& name) {
+            return line.contains('=') && QString::fromUtf8(key).compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!replaced && !line.trimmed().isEmpty()) mappings += line.trimmed() + "\r\n";
+    }
     for (const QString& name : ModuleNames) {
         // A copy, not a link: the module takes its name from its own file.
         QFile::remove(system + u'/' + name + QStringLiteral(".so")); // the installed editor's link
