@@ -13,6 +13,7 @@
 #include "atlasdesk/panels/DocumentStructure.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -311,11 +312,18 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
         TProject* Project;
         TComponentStructure* Component;
         TConfiguration* Configuration;
+        TComponentStructure* ProcessesComponent; // the one the menu's processes act on
+    };
+    // The component the workspace's processes see, read without changing it.
+    const auto processesComponent = [] {
+        TComponentStructure* component = SetRightClickStructure(nullptr);
+        SetRightClickStructure(component);
+        return component;
     };
     std::vector<TSeen> seen;
     editor->ShowNamedMenu = [&](const QString& Menu) {
         seen.push_back({Menu, Workspace.GetContextProject(), editor->ContextComponent(),
-                        editor->ContextConfiguration()});
+                        editor->ContextConfiguration(), processesComponent()});
     };
     QTreeWidget* structure = editor->StructureGrid();
     QTreeWidget* list = editor->SubProjectsGrid();
@@ -343,8 +351,10 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
         EXPECT_EQ(seen.back().Project, c.Project) << (c.Caption ? c.Caption : "empty");
         EXPECT_EQ(seen.back().Component != nullptr, c.Component);
         EXPECT_EQ(seen.back().Configuration != nullptr, c.Configuration);
+        EXPECT_EQ(seen.back().ProcessesComponent, seen.back().Component);
         EXPECT_EQ(Workspace.GetContextProject(), nullptr) << "cleared after the menu";
         EXPECT_EQ(editor->ContextComponent(), nullptr);
+        EXPECT_EQ(processesComponent(), nullptr);
         EXPECT_EQ(editor->ContextConfiguration(), nullptr);
     }
     // A failing process of the menu leaves no context behind.
