@@ -13,7 +13,6 @@
 #include "atlasdesk/panels/DocumentStructure.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
-#include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -23,6 +22,12 @@
 #include "testing/TreeCaptions.h"
 
 using namespace atlasdesk;
+
+namespace atlasdesk {
+// The processes' component of the menu (declared with the processes, whose header this
+// test's batch of sources cannot take beside the model's parameter class).
+TComponentStructure* SetRightClickStructure(TComponentStructure* Structure);
+} // namespace atlasdesk
 
 namespace {
 
