@@ -17,6 +17,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/panels/DocumentImages.h"
 #include "atlasdesk/panels/DocumentStructure.h"
+#include "atlasdesk/processes/WorkspaceProcesses.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -370,6 +371,12 @@ void TStructureEditorFrame::NodePopup(QTreeWidgetItem* Node) {
         FContextConfiguration = configuration;
         name = QStringLiteral("MNAtlasdeskMenu_Workspace_Configuration");
     }
+    // The sub-project entries of the component's menu act on the component it opened on,
+    // and only while the menu runs.
+    struct TMenuComponent {
+        TComponentStructure* Previous;
+        ~TMenuComponent() { SetRightClickStructure(Previous); }
+    } const menuComponent{SetRightClickStructure(FContextComponent)};
     if (ShowNamedMenu) ShowNamedMenu(name);
 }
 

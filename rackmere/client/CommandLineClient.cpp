@@ -87,6 +87,7 @@ TNamedMenuHost ClientMenuHost(TClient& Client) {
         Checked = checked != 0;
         Visible = visible != 0;
     };
+    host.WhyNotRunnable = [&Client](const QString& Process) { return WhyProcessCannotRun(Client, Process); };
     host.Run = [&Client](const QString& Process, const QString& Parameters) {
         QByteArray process = Process.toUtf8();
         QByteArray parameters = Parameters.toUtf8();
@@ -702,6 +703,19 @@ InterfacePtr<INavigationSystem> TCommandLineClient::CreateNavigationSystem() {
 
 InterfacePtr<ITimerManager> TCommandLineClient::CreateTimerManager() {
     return InterfacePtr<ITimerManager>(new TTimerManager(true));
+}
+
+QString WhyProcessCannotRun(TClient& Client, const QString& Process) {
+    const QString server = Process.section(u':', 0, 0), name = Process.section(u':', 1);
+    if (server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0) return QString();
+    const InterfacePtr<IServerModule> module = Client.GetServerModuleByName(server);
+    if (!module) return QStringLiteral("No module of the installation runs \"%1\".").arg(Process);
+    // A launcher of another make cannot be asked; the process is then taken as there.
+    const InterfacePtr<ICommandLauncher> launcher = module->GetCommandLauncher();
+    const auto* processes = launcher ? dynamic_cast<const TCommandLauncher*>(launcher.Get()) : nullptr;
+    if (processes && !processes->FindProcessProc(name))
+        return QStringLiteral("The module \"%1\" has no process \"%2\".").arg(server, name);
+    return QString();
 }
 
 } // namespace rackmere

@@ -136,4 +136,9 @@ private:
     bool FTornDown = false;
 };
 
+// Why the client cannot run the process ("Server:Name"): its server has no module of the
+// installation, or the module registers no process of that name. Empty when it can run, and
+// for the host's own processes.
+QString WhyProcessCannotRun(TClient& Client, const QString& Process);
+
 } // namespace rackmere

@@ -52,6 +52,15 @@ void AddEntries(QMenu& Menu, const std::vector<TNamedMenuEntry>& Entries, const 
         }
         const QString server = entry.Process.section(u':', 0, 0);
         if (Host.IsRegistered && !Host.IsRegistered(server)) continue;
+        // Chosen, such an entry would do nothing at all.
+        if (const QString why = Host.WhyNotRunnable ? Host.WhyNotRunnable(entry.Process) : QString();
+            !why.isEmpty()) {
+            QAction* action = Menu.addAction(entry.Caption);
+            action->setEnabled(false);
+            action->setToolTip(why);
+            Menu.setToolTipsVisible(true);
+            continue;
+        }
         bool enabled = true, checked = false, visible = true;
         if (Host.State) Host.State(entry.Process, entry.Parameters, enabled, checked, visible);
         if (!visible) continue;

@@ -44,10 +44,14 @@ struct TNamedMenuHost {
     std::function<void(const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
                        bool& Visible)>
         State;
+    // Why the process cannot run though its server is registered; empty when it can (or when
+    // not set). Such an entry shows greyed, the reason as its tool tip.
+    std::function<QString(const QString& Process)> WhyNotRunnable;
     std::function<void(const QString& Process, const QString& Parameters)> Run;
 };
 
 // The menu of the entries: each entry's state asked before it shows, entries whose server
-// is not registered or that the process hides left out, empty submenus too.
+// is not registered or that the process hides left out, empty submenus too; an entry whose
+// process cannot run greyed with the reason.
 std::unique_ptr<QMenu> BuildNamedMenu(const std::vector<TNamedMenuEntry>& Entries, const TNamedMenuHost& Host,
                                       QWidget* Parent = nullptr);

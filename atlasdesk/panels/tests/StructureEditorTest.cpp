@@ -23,6 +23,12 @@
 
 using namespace atlasdesk;
 
+namespace atlasdesk {
+// The processes' component of the menu (declared with the processes, whose header this
+// test's batch of sources cannot take beside the model's parameter class).
+TComponentStructure* SetRightClickStructure(TComponentStructure* Structure);
+} // namespace atlasdesk
+
 namespace {
 
 class StructureEditor : public project_testing::ProjectTest {
@@ -311,11 +317,18 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
         TProject* Project;
         TComponentStructure* Component;
         TConfiguration* Configuration;
+        TComponentStructure* ProcessesComponent; // the one the menu's processes act on
+    };
+    // The component the workspace's processes see, read without changing it.
+    const auto processesComponent = [] {
+        TComponentStructure* component = SetRightClickStructure(nullptr);
+        SetRightClickStructure(component);
+        return component;
     };
     std::vector<TSeen> seen;
     editor->ShowNamedMenu = [&](const QString& Menu) {
         seen.push_back({Menu, Workspace.GetContextProject(), editor->ContextComponent(),
-                        editor->ContextConfiguration()});
+                        editor->ContextConfiguration(), processesComponent()});
     };
     QTreeWidget* structure = editor->StructureGrid();
     QTreeWidget* list = editor->SubProjectsGrid();
@@ -343,8 +356,10 @@ TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject)
         EXPECT_EQ(seen.back().Project, c.Project) << (c.Caption ? c.Caption : "empty");
         EXPECT_EQ(seen.back().Component != nullptr, c.Component);
         EXPECT_EQ(seen.back().Configuration != nullptr, c.Configuration);
+        EXPECT_EQ(seen.back().ProcessesComponent, seen.back().Component);
         EXPECT_EQ(Workspace.GetContextProject(), nullptr) << "cleared after the menu";
         EXPECT_EQ(editor->ContextComponent(), nullptr);
+        EXPECT_EQ(processesComponent(), nullptr);
         EXPECT_EQ(editor->ContextConfiguration(), nullptr);
     }
     // A failing process of the menu leaves no context behind.

@@ -85,6 +85,19 @@ TEST(NamedMenus, TheMenuAsksEachEntrysStateAndLeavesOutWhatCannotRun) {
         << "processes of unregistered servers are not asked";
     menu->actions().first()->trigger();
     EXPECT_EQ(ran, QStringList{"Atlasdesk:OpenObject K=D"});
+
+    // A process its registered server does not run shows greyed with the reason, its state not
+    // asked; the entries left out still are.
+    asked.clear();
+    host.WhyNotRunnable = [](const QString& Process) {
+        return Process.endsWith("SaveObject") ? QStringLiteral("no such process") : QString();
+    };
+    const auto greyed = BuildNamedMenu(entries, host);
+    EXPECT_EQ(Shape(*greyed), "Open\n-\nOff (disabled)\n");
+    EXPECT_EQ(greyed->actions().last()->toolTip(), "no such process");
+    EXPECT_TRUE(greyed->toolTipsVisible());
+    EXPECT_EQ(greyed->actions().first()->toolTip(), "Open") << "Qt's own tool tip: the caption";
+    EXPECT_EQ(asked, (QStringList{"Atlasdesk:OpenObject", "Atlasdesk:HideObject"}));
 }
 
 TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
@@ -100,7 +113,7 @@ TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
 
     const QString shipped = QStringLiteral(RACKMERE_EXAMPLES_DIR "/../atlasdesk/System/Menus/");
     const QStringList names = QDir(shipped).entryList({"*.txt"});
-    EXPECT_EQ(names.size(), 5);
+    EXPECT_EQ(names.size(), 7);
     for (const QString& name : names) {
         ASSERT_TRUE(ReadNamedMenu(QFileInfo(name).completeBaseName(), entries, error, shipped))
             << error.toStdString();
