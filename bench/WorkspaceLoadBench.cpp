@@ -184,9 +184,8 @@ void WorkspaceLoad(benchmark::State& state) {
 }
 
 // The same projects opened through the client one by one, without the workspace file. Each
-// rebuilds the Projects panel of all before it: at 1,000 that alone takes minutes, so it is
-// measured for the smaller sizes. A case of its own, so that a profile of the load sees the
-// load alone.
+// adds its own node to the Projects panel, so an open costs the same whatever is open. A
+// case of its own, so that a profile of the load sees the load alone.
 void WorkspaceClientOpen(benchmark::State& state) {
     const int projects = int(state.range(0));
     TFixture& fixture = Fixture(projects);
@@ -225,7 +224,7 @@ void WorkspaceSave(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(WorkspaceLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WorkspaceClientOpen)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkspaceClientOpen)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkspaceSave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Offscreen, with settings of its own: the module writes its preferences and recent lists.

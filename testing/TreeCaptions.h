@@ -2,6 +2,7 @@
 // level: of an item model's node and below it, and of a tree widget's items.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QStandardItem>
 #include <QStringList>
 #include <QTreeWidget>
@@ -26,6 +27,18 @@ inline QStringList TreeCaptions(const QTreeWidget* Tree) {
     QStringList lines;
     for (int i = 0; i < Tree->topLevelItemCount(); ++i)
         lines += TreeCaptions(Tree->topLevelItem(i));
+    return lines;
+}
+
+// Of a model's rows below the parent (the whole model by default), column 0.
+inline QStringList TreeCaptions(const QAbstractItemModel& Model, const QModelIndex& Parent = {},
+                                int Depth = 0) {
+    QStringList lines;
+    for (int row = 0; row < Model.rowCount(Parent); ++row) {
+        const QModelIndex index = Model.index(row, 0, Parent);
+        lines << QString(Depth * 2, u' ') + index.data().toString();
+        lines += TreeCaptions(Model, index, Depth + 1);
+    }
     return lines;
 }
 

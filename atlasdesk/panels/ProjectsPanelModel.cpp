@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSet>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -432,6 +433,7 @@ void TProjectsTreeModel::ClearNodes() {
     const size_t kept = (FNodesUsed + cBlockNodes - 1) / cBlockNodes + cSpareBlocks;
     if (FNodeBlocks.size() > kept) FNodeBlocks.resize(kept);
     FNodesUsed = 0;
+    FDiscardedNodes = 0;
 }
 
 TVersionControlReporter& VersionControlReporter() {
@@ -472,11 +474,193 @@ void TProjectsTreeModel::RefreshWorkspace() {
     Rebuild();
 }
 
+namespace {
+int CompareKeys(const QString& Left, const QString& Right);
+} // namespace
+
 void TProjectsTreeModel::RefreshProject(TProject* Project) {
-    // A whole rebuild keeps categories, keys and sub-project nodes consistent; the tree
-    // holds at most a few thousand nodes.
-    (void)Project;
+    // A project just opened gets its node alone: a rebuild for each would make opening
+    // projects one by one quadratic in the projects. Anything else rebuilds the whole tree,
+    // which keeps categories, keys and sub-project nodes consistent.
+    if (FActive && FHold == 0 && Project) {
+        const QModelIndex node = ProjectNode(Project);
+        if (node.isValid() ? RefillProjectNode(Project, node) : AddOpenedProjectNode(Project)) return;
+    }
     RefreshWorkspace();
+}
+
+bool TProjectsTreeModel::IsStandAloneProject(TProject* Project,
+                                             const std::vector<TProject*>& Projects) const {
+    if (!FSettings.ShowProjectStructure) return true;
+    if (!Project->OwnedProjects.isEmpty()) return false;
+    const QString path = CaseFolded(Project->GetFullPath());
+    for (TProject* project : Projects)
+        for (const QString& owned : std::as_const(project->OwnedProjects))
+            if (CaseFolded(owned) == path) return false;
+    return true;
+}
+
+TProjectsTreeModel::TNode* TProjectsTreeModel::MakeProjectNode(TProject* Project,
+                                                               const std::vector<TProject*>& Projects,
+                                                               int32_t Position) {
+    TNode scratch;
+    AddProjectNode(Project, &scratch, Projects, 0, Position);
+    if (scratch.Children.empty()) return nullptr;
+    TNode* node = scratch.Children.front();
+    node->Parent = nullptr;
+    TMarkedKeys marked;
+    SetCategoryKeys(node, marked);
+    SortChildren(node, true);
+    return node;
+}
+
+void TProjectsTreeModel::IndexSubtree(TNode* Node, bool Add) {
+    // The document index follows the nodes that came or went rather than being made again.
+    if (FDocumentIndexStale) return;
+    for (TNode* child : Node->Children) {
+        if (child->Kind == eNodeDocument) {
+            if (Add) {
+                FDocumentIndex[child->Path].push_back(child);
+                ++FDocumentNodeCount;
+            } else if (auto found = FDocumentIndex.find(child->Path); found != FDocumentIndex.end()) {
+                found->erase(std::remove(found->begin(), found->end(), child), found->end());
+                if (found->empty()) FDocumentIndex.erase(found);
+            }
+        }
+        IndexSubtree(child, Add);
+    }
+}
+
+QString TProjectsTreeModel::KeyOfNode(const TNode* Node) {
+    if (!Node) return QString();
+    if (!Node->Path.isEmpty()) return QString::number(int(Node->Kind)) + Node->Path;
+    return KeyOfNode(Node->Parent) + u'|' + Node->Texts[eColumnMain];
+}
+
+bool TProjectsTreeModel::AddOpenedProjectNode(TProject* Project) {
+    if (Project->IsFreeDocumentsProject()) return false;
+    const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
+    // Only the last of the list: one placed before others moves their positions.
+    if (projects.empty() || projects.back() != Project || !IsStandAloneProject(Project, projects))
+        return false;
+    const QString position = PositionText(qsizetype(projects.size() - 1));
+    for (const TNode* top : FRoot->Children)
+        if (top->Texts[eColumnPositionSort] != QLatin1String("Z") &&
+            CompareKeys(top->Texts[eColumnPositionSort], position) >= 0)
+            return false;
+    if (!IsSortedChildren(*FRoot)) return false;
+    TNode* node = MakeProjectNode(Project, projects, int32_t(projects.size() - 1));
+    if (!node) return true; // a hidden project has no node
+    node->Order = int32_t(FRoot->Children.size());
+    const auto at =
+        std::upper_bound(FRoot->Children.begin(), FRoot->Children.end(), node,
+                         [this](const TNode* Left, const TNode* Right) { return Before(*Left, *Right); });
+    const int row = int(at - FRoot->Children.begin());
+    beginInsertRows(QModelIndex(), row, row);
+    node->Parent = FRoot.get();
+    FRoot->Children.insert(at, node);
+    endInsertRows();
+    IndexSubtree(node, true);
+    return true;
+}
+
+bool TProjectsTreeModel::RefillProjectNode(TProject* Project, const QModelIndex& Index) {
+    if (Project->IsFreeDocumentsProject()) return false;
+    // The replaced nodes stay in their blocks until the next rebuild: past half the blocks,
+    // a rebuild gives them back.
+    if (FDiscardedNodes * 2 > FNodesUsed) return false;
+    const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
+    const auto place = std::find(projects.begin(), projects.end(), Project);
+    if (place == projects.end() || !IsStandAloneProject(Project, projects)) return false;
+    const int32_t position = int32_t(place - projects.begin());
+    TNode* old = NodeOf(Index);
+    if (old->Texts[eColumnPositionSort] != PositionText(position) || !IsSortedChildren(*FRoot)) return false;
+    TNode* fresh = MakeProjectNode(Project, projects, position);
+    if (!fresh) return false;
+
+    // One layout change: the rows that stay (known by their keys) keep their persistent
+    // indexes, and with them the view's expansion and selection. Only the project's rows
+    // and, when the project moves, the top rows are mapped.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    auto within = [old](const TNode* Node) {
+        for (; Node; Node = Node->Parent)
+            if (Node == old) return true;
+        return false;
+    };
+    QHash<QString, TNode*> freshByKey;
+    std::function<void(TNode*)> collect = [&](TNode* Node) {
+        for (TNode* child : Node->Children) {
+            freshByKey.insert(KeyOfNode(child), child);
+            collect(child);
+        }
+    };
+    collect(fresh);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList from, topRows;
+    std::vector<TNode*> matches;
+    QSet<const TNode*> kept;
+    for (const QModelIndex& index : persistent) {
+        TNode* node = NodeOf(index);
+        if (node->Parent == FRoot.get()) topRows << index;
+        if (node == old || !within(node)) continue;
+        from << index;
+        matches.push_back(freshByKey.value(KeyOfNode(node)));
+    }
+    // Rows that were there before, shown or not, are not new: a closed category stays closed.
+    std::function<void(TNode*)> keep = [&](TNode* Node) {
+        for (TNode* child : Node->Children) {
+            if (TNode* match = freshByKey.value(KeyOfNode(child))) kept.insert(match);
+            keep(child);
+        }
+    };
+    keep(old);
+    IndexSubtree(old, false);
+    FDiscardedNodes += CountNodes(old) - 1;
+    old->Children = std::move(fresh->Children);
+    for (TNode* child : old->Children)
+        child->Parent = old;
+    old->Image = fresh->Image;
+    for (int column = 0; column < eColumnCount; ++column)
+        old->Texts[column] = fresh->Texts[column];
+    ++FDiscardedNodes; // the fresh project node itself
+    IndexSubtree(old, true);
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (size_t i = 0; i < matches.size(); ++i)
+        to << (matches[i] ? createIndex(matches[i]->Row(), from[qsizetype(i)].column(), matches[i])
+                          : QModelIndex());
+    if (!IsSortedChildren(*FRoot)) {
+        SortChildren(FRoot.get(), false);
+        QHash<const TNode*, int> rows;
+        for (size_t row = 0; row < FRoot->Children.size(); ++row)
+            rows.insert(FRoot->Children[row], int(row));
+        for (const QModelIndex& index : std::as_const(topRows)) {
+            from << index;
+            to << createIndex(rows.value(NodeOf(index)), index.column(), NodeOf(index));
+        }
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The rows that are new get the default expansion, as a rebuild's new rows do.
+    if (OnNewNodes) {
+        QModelIndexList added;
+        std::function<void(TNode*)> walk = [&](TNode* Node) {
+            for (TNode* child : Node->Children) {
+                if (!kept.contains(child)) added << IndexOfNode(child);
+                walk(child);
+            }
+        };
+        walk(old);
+        if (!added.isEmpty()) OnNewNodes(added);
+    }
+    return true;
+}
+
+size_t TProjectsTreeModel::CountNodes(const TNode* Node) {
+    size_t count = 1;
+    for (const TNode* child : Node->Children)
+        count += CountNodes(child);
+    return count;
 }
 
 void TProjectsTreeModel::RefreshDocument(TSourceDocument* Document) {
@@ -897,9 +1081,7 @@ void TProjectsTreeModel::SortChildren(TNode* Node, bool Recursive) {
     // Built in project order, the rows are often in order already.
     if (Node->Children.size() > 1 && !IsSortedChildren(*Node))
         std::sort(Node->Children.begin(), Node->Children.end(),
-                  [this](const TNode* Left, const TNode* Right) {
-                      return Before(*Left, *Right);
-                  });
+                  [this](const TNode* Left, const TNode* Right) { return Before(*Left, *Right); });
     if (Recursive)
         for (auto& child : Node->Children)
             SortChildren(child, true);
@@ -907,9 +1089,7 @@ void TProjectsTreeModel::SortChildren(TNode* Node, bool Recursive) {
 
 bool TProjectsTreeModel::IsSortedChildren(const TNode& Node) const {
     return std::is_sorted(Node.Children.begin(), Node.Children.end(),
-                          [this](const TNode* Left, const TNode* Right) {
-                              return Before(*Left, *Right);
-                          });
+                          [this](const TNode* Left, const TNode* Right) { return Before(*Left, *Right); });
 }
 
 void TProjectsTreeModel::ResortChildren(const std::vector<TNode*>& Parents, bool Recursive) {
@@ -1039,8 +1219,7 @@ void TProjectsTreeModel::IndexDocumentNodes() const {
 QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {
     if (!Project) return {};
     for (auto& child : FRoot->Children)
-        if (child->Kind == eNodeProject && child->ObjectId == Project->SerialId())
-            return IndexOfNode(child);
+        if (child->Kind == eNodeProject && child->ObjectId == Project->SerialId()) return IndexOfNode(child);
     return {};
 }
 

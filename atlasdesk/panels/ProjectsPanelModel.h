@@ -168,6 +168,8 @@ public:
     // Called at the last end of a hold with a refresh pending; the panel asks the
     // workspace for its refresh, which comes back as RefreshWorkspace.
     std::function<void()> OnRefreshPanels;
+    // Rows a project's refill made that were not there before.
+    std::function<void(const QModelIndexList&)> OnNewNodes;
 
     // The node's object; nil for another kind or once the object is gone.
     TProject* ProjectOf(const QModelIndex& Index) const;
@@ -220,6 +222,17 @@ private:
     using TProjectOwners = QHash<QString, std::vector<TProject*>>;
     bool IsProjectReferenced(TProject* Project, const TProjectOwners& Owners) const;
     void Rebuild();
+    // A project's node alone, added for a project opened last or refilled for one shown;
+    // false where the whole tree must be rebuilt instead.
+    bool AddOpenedProjectNode(TProject* Project);
+    bool RefillProjectNode(TProject* Project, const QModelIndex& Index);
+    // Neither owns nor is owned by a project the structure would show it under.
+    bool IsStandAloneProject(TProject* Project, const std::vector<TProject*>& Projects) const;
+    // A project's node with its documents, sorted, outside the tree; none for a hidden one.
+    TNode* MakeProjectNode(TProject* Project, const std::vector<TProject*>& Projects, int32_t Position);
+    void IndexSubtree(TNode* Node, bool Add);
+    static QString KeyOfNode(const TNode* Node);
+    static size_t CountNodes(const TNode* Node);
     // Position: a top project's place in Projects (the sub-projects below it have theirs
     // from their parent).
     void AddProjectNode(TProject* Project, TNode* Parent, const std::vector<TProject*>& Projects,
@@ -268,6 +281,8 @@ private:
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TNode[]>> FNodeBlocks;
     size_t FNodesUsed = 0;
+    // Nodes of replaced subtrees, still in the blocks.
+    size_t FDiscardedNodes = 0;
     // Kept in place for the nodes that point at them, made without an allocation each.
     std::deque<TDocumentCategory> FCategories;
     mutable QHash<QString, std::vector<TNode*>> FDocumentIndex;

@@ -31,6 +31,10 @@ public:
     void SetNewNodeCallback(std::function<void(const QModelIndex& Row)> Callback) {
         FNewNode = std::move(Callback);
     }
+    // The callback for one row that came without a rebuild.
+    void ApplyNewNode(const QModelIndex& Row) const {
+        if (FNewNode) FNewNode(Row);
+    }
     // A suffix that is not part of the key (the Projects panel's modified mark " *").
     void SetKeySuffix(const QString& Suffix) { FSuffix = Suffix; }
 

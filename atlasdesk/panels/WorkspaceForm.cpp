@@ -564,6 +564,23 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
                             (category->Type() == eCategorySource || category->Type() == eCategoryHeader));
         if (open) FMainGrid->expand(Row);
     });
+    // A project opened alone comes as inserted rows, not a rebuild: its nodes get the
+    // default expansion as new nodes of a rebuild do.
+    connect(FModel.get(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& Parent, int First, int Last) {
+                if (Parent.isValid()) return;
+                std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& Row) {
+                    FTreeState.ApplyNewNode(Row);
+                    for (int row = 0; row < FModel->rowCount(Row); ++row)
+                        expand(FModel->index(row, 0, Row));
+                };
+                for (int row = First; row <= Last; ++row)
+                    expand(FModel->index(row, 0));
+            });
+    FModel->OnNewNodes = [this](const QModelIndexList& Rows) {
+        for (const QModelIndex& row : Rows)
+            FTreeState.ApplyNewNode(row);
+    };
     connect(FModel.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         FCurrentKey = FModel->NodeKey(FMainGrid->currentIndex());
         FTreeState.SaveState(*FMainGrid);

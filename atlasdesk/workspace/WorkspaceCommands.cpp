@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/DocumentSave.h"
@@ -57,10 +58,12 @@ public:
         AddAlways(Path);
     }
     void AddAlways(const QString& Path) {
+        // Known by the folded path: a request of every open project stays linear.
         if (Path.isEmpty()) return;
-        if (std::none_of(FPaths.begin(), FPaths.end(),
-                         [&](const QString& p) { return p.compare(Path, Qt::CaseInsensitive) == 0; }))
+        if (!FSeen.contains(Path.toCaseFolded())) {
+            FSeen.insert(Path.toCaseFolded());
             FPaths << Path;
+        }
     }
     // The project file, then its never-saved documents whatever ModifiedOnly says.
     void ProjectRule(TProject* Project) {
@@ -102,7 +105,7 @@ private:
     bool OwnedOnlyInside(TProject* Sub) const {
         for (TProject* project : FWorkspace->ProjectList())
             if (project->OwnedProjects.contains(Sub->GetFullPath(), Qt::CaseInsensitive) &&
-                !FPaths.contains(project->GetFullPath(), Qt::CaseInsensitive))
+                !FSeen.contains(project->GetFullPath().toCaseFolded()))
                 return false;
         return true;
     }
@@ -110,6 +113,7 @@ private:
     TWorkspace* FWorkspace;
     bool FModifiedOnly;
     QStringList FPaths;
+    QSet<QString> FSeen;
 };
 
 QStringList RemoveControlPanelPaths(TWorkspace* Workspace, QStringList Paths) {

@@ -182,6 +182,46 @@ TEST_F(ProjectsPanelForm, TheWorkspacesRefreshesRebuildThePanelOnceAfterAHold) {
     EXPECT_FALSE(Node(*form, "Second.PrjPcb").isValid());
 }
 
+TEST_F(ProjectsPanelForm, AProjectOpenedOrRefilledChangesItsOwnNodesAndKeepsTheRestOfTheTree) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    QTreeView* tree = form->MainGrid();
+    tree->collapse(Node(*form, "First.PrjPcb"));
+    tree->setCurrentIndex(Node(*form, "a.SchDoc"));
+    const int32_t rebuilds = form->Model().RebuildCount();
+
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
+    Open("Third.PrjPcb", {});
+    second->AddSourceDocument(File("c.SchDoc"));
+    EXPECT_EQ(form->Model().RebuildCount(), rebuilds) << "each project's nodes alone";
+    const auto captions = [&] { return testing_support::TreeCaptions(form->Model()).join(u'\n'); };
+    const QString added = captions();
+    EXPECT_EQ(added, "First.PrjPcb\n  Source Documents\n    a.SchDoc\n"
+                     "Second.PrjPcb\n  Source Documents\n    b.SchDoc\n    c.SchDoc\n"
+                     "Third.PrjPcb\n  No Documents Added");
+    EXPECT_FALSE(tree->isExpanded(Node(*form, "First.PrjPcb"))) << "the user's collapse stays";
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")))
+        << "a new project opens as a rebuild opens it";
+    EXPECT_EQ(tree->currentIndex(), Node(*form, "a.SchDoc"));
+    ASSERT_EQ(form->Model().DocumentNodes(File("c.SchDoc")).size(), 1);
+    EXPECT_EQ(form->Model().OwningProjectOf(form->Model().DocumentNodes(File("c.SchDoc")).value(0)), second);
+
+    // The refilled project keeps its place and its open categories.
+    const auto secondSources = [&] { return form->Model().index(0, 0, form->Model().ProjectNode(second)); };
+    tree->collapse(secondSources());
+    tree->setCurrentIndex(Node(*form, "b.SchDoc"));
+    second->AddSourceDocument(File("d.SchDoc"));
+    EXPECT_EQ(form->Model().RebuildCount(), rebuilds);
+    EXPECT_EQ(tree->currentIndex(), Node(*form, "b.SchDoc"));
+    EXPECT_FALSE(tree->isExpanded(secondSources())) << "a closed category is not new";
+    EXPECT_EQ(form->Model().ProjectNode(second).row(), 1);
+    EXPECT_EQ(form->Model().ProjectNode(first).row(), 0);
+    Workspace.RefreshPanels();
+    EXPECT_EQ(form->Model().RebuildCount(), rebuilds + 1);
+    EXPECT_EQ(captions(), QString(added).replace("c.SchDoc", "c.SchDoc\n    d.SchDoc"))
+        << "as a rebuild makes it";
+}
+
 TEST_F(ProjectsPanelForm, TheProjectListNamesTheShownProjectsInOrderWithTheFocusedOneCurrent) {
     TProject* first = Open("First.PrjPcb", {});
     TProject* hidden = Open("Hidden.PrjPcb", {});
