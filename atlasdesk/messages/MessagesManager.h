@@ -21,8 +21,9 @@ enum TMessagesNotificationCode : int32_t {
 inline const char* const cMsgOption_ReplaceLastMsgIfSameClass = "ReplaceLastMessageIfSameClass";
 inline const char* const cMsgOption_ReplaceLastMsgOfSameClass = "ReplaceLastMessageOfSameClass";
 
-// One message; only the manager writes it, everyone else reads it through IMessageItem.
-class TMessageItem : public TInterfacedObject<IMessageItem> {
+// One message; only the manager writes it (IMessageItemWriter), everyone else reads it
+// through IMessageItem.
+class TMessageItem : public TInterfacedObject<IMessageItemWriter> {
 public:
     struct TValues {
         QString MsgClass, Text, Source, Document;
@@ -48,9 +49,23 @@ public:
     QString GetHelpFileID() override { return FValues.HelpFileID; }
     int32_t GetMsgIndex() override { return FValues.MsgIndex; }
 
+    void SetMsgClass(const QString& Value) override { FValues.MsgClass = Value; }
+    void SetText(const QString& Value) override { FValues.Text = Value; }
+    void SetSource(const QString& Value) override { FValues.Source = Value; }
+    void SetDocument(const QString& Value) override { FValues.Document = Value; }
+    void SetMsgDateTime(TDateTime Value) override { FValues.MsgDateTime = Value; }
+    void SetImageIndex(int32_t Value) override { FValues.ImageIndex = Value; }
+    void SetUserId(const QString& Value) override { FValues.UserId = Value; }
+    void SetCallBackProcess(const QString& Value) override { FValues.CallBackProcess = Value; }
+    void SetCallBackParameters(const QString& Value) override { FValues.CallBackParameters = Value; }
+    void SetCallBackProcess2(const QString& Value) override { FValues.CallBackProcess2 = Value; }
+    void SetCallBackParameters2(const QString& Value) override { FValues.CallBackParameters2 = Value; }
+    void SetHelpFileName(const QString& Value) override { FValues.HelpFileName = Value; }
+    void SetHelpFileID(const QString& Value) override { FValues.HelpFileID = Value; }
+    void SetMsgIndex(int32_t Value) override { FValues.MsgIndex = Value; }
+
     // Everything but the number, which the manager gives once.
     void Write(const TValues& Values);
-    void SetMsgIndex(int32_t Value) { FValues.MsgIndex = Value; }
 
 private:
     TValues FValues;

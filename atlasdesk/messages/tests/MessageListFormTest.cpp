@@ -93,6 +93,26 @@ TEST_F(MessageListForm_, FollowsTheManagerThroughNotificationsAlone) {
     EXPECT_EQ(Column(eMsgColumn_Message), QStringList({"kept"}));
 }
 
+TEST_F(MessageListForm_, AMessageIsWrittenThroughItsWriterAndReadThroughItsItem) {
+    Add("A", "first");
+    const InterfacePtr<IMessageItem> item = Manager->Messages(0);
+    const InterfacePtr<IMessageItemWriter> writer = QueryInterfacePtr<IMessageItemWriter>(item.Get());
+    ASSERT_TRUE(writer);
+    writer->SetText("rewritten");
+    writer->SetCallBackProcess2("Atlasdesk:Show");
+    writer->SetCallBackParameters2("Line=3");
+    writer->SetHelpFileID("topic");
+    writer->SetUserId("u1");
+    writer->SetImageIndex(7);
+    writer->SetMsgIndex(9);
+    EXPECT_EQ(item->GetText(), "rewritten");
+    EXPECT_EQ(item->GetCallBackProcess2() + "|" + item->GetCallBackParameters2(), "Atlasdesk:Show|Line=3");
+    EXPECT_EQ(item->GetHelpFileID() + "|" + item->GetUserId(), "topic|u1");
+    EXPECT_EQ(item->GetImageIndex(), 7);
+    EXPECT_EQ(item->GetMsgIndex(), 9);
+    EXPECT_EQ(item->GetMsgClass(), "A") << "the values not set stay";
+}
+
 TEST_F(MessageListForm_, EachRowShowsTheSharedListsPictureOfItsImageIndex) {
     for (int32_t image : {int32_t(cImageIndex_Warning), -1, cMainImageListCount, int32_t(cImageIndex_Error)})
         Manager->AddMessage("Warning", QString::number(image), "Src", "a.vhd", "", "", image, false);
