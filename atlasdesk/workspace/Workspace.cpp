@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/OpenDocumentDialog.h"
@@ -491,12 +492,20 @@ void TWorkspace::ReadGenericParameters(const TCustomIniFile& Ini) {
     GenericParameters.clear();
     TStringList sections;
     Ini.ReadSections(sections);
+    // A section or name the file holds twice is one option, with the value a read of it
+    // gives (the first), as the next save writes it.
+    QSet<QString> seenSections;
     for (int i = 0; i < sections.Count(); ++i) {
         const QString section = sections[i];
         if (!section.startsWith(QStringLiteral("Generic_"))) continue;
+        if (seenSections.contains(section.toCaseFolded())) continue;
+        seenSections.insert(section.toCaseFolded());
         TStringList lines;
         Ini.ReadSectionValues(section, lines);
+        QSet<QString> seenNames;
         for (int j = 0; j < lines.Count(); ++j) {
+            if (seenNames.contains(lines.Names(j).toCaseFolded())) continue;
+            seenNames.insert(lines.Names(j).toCaseFolded());
             auto parameter = std::make_unique<TExternalParameter>(nullptr);
             parameter->Section = section.mid(8);
             parameter->Name = lines.Names(j);

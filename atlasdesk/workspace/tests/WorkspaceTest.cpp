@@ -88,6 +88,8 @@ TEST_F(WorkspaceModel, TheWorkspaceFileIsReadAsUtf8OrAsThe8BitCodePage) {
         {"8-bit", "[ProjectGroup]\r\nVersion=1.0\r\n[Generic_Opts]\r\nName=Caf\xe9\r\n",
          "Opts/Name=Caf\u00e9"},
         {"line feeds alone", "[ProjectGroup]\nVersion=1.0\n[Generic_A]\nB=C", "A/B=C"},
+        {"a section and a name twice, the first read",
+         "[ProjectGroup]\nVersion=1.0\n[Generic_A]\nB=C\nb=D\n[Generic_A]\nB=E\n", "A/B=C"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
