@@ -311,7 +311,8 @@ void TPinferry::GetPort(int32_t Index, InterfacePtr<IParallelPort>& Port) {
 }
 
 HRESULT GetPinferryFrom(const std::function<IPinferry*()>& Instance, IPinferry** Manager) noexcept {
-    return SafecallInvoke(E_UNEXPECTED, [&] { *Manager = Instance(); }, Manager);
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Manager = Instance(); }, Manager);
 }
 
 } // namespace hardware

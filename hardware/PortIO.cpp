@@ -64,6 +64,7 @@ std::vector<TPpdevPortIO::TPort> TPpdevPortIO::List() {
 
 bool TPpdevPortIO::Check() {
     const std::vector<TPort> ports = List();
+    FNoPort = ports.empty();
     if (ports.empty()) {
         FMessage = QStringLiteral("This computer has no parallel port.");
         return false;

@@ -21,9 +21,12 @@ public:
     virtual uint8_t ReadByte(uint32_t Port) = 0;
     virtual void WriteByte(uint32_t Port, uint32_t Value) = 0;
     const QString& Message() const { return FMessage; }
+    // The last check found no port at all: there is no access to set up.
+    bool NoPort() const { return FNoPort; }
 
 protected:
     QString FMessage;
+    bool FNoPort = false;
 };
 
 // The ports the kernel lists under ProcRoot ("parportN/base-addr") with their device

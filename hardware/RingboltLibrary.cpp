@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hardware/Form_ConfirmInstall.h"
 #include "hardware/RingboltExports.h"
+#include "platform/Registry.h"
 #include "platform/Safecall.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 
 namespace hardware {
 
@@ -27,8 +31,37 @@ bool TRingboltLibrary::Check() {
     return ok;
 }
 
+bool TRingboltLibrary::ShouldAskToInstallDriver() {
+    TRegistry registry;
+    if (!registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true)) return true;
+    return !registry.ValueExists(cDontAskToInstallDriver);
+}
+
+void TRingboltLibrary::SetDontAskToInstallDriver() {
+    TRegistry registry;
+    if (registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true))
+        registry.WriteBool(cDontAskToInstallDriver, true);
+}
+
+bool TRingboltLibrary::AskToInstallDriver() {
+    if (!ShouldAskToInstallDriver()) return false;
+    bool alwaysAsk = true;
+    const int32_t answer = RunInstallConfirmForm(FMessage, alwaysAsk);
+    if (!alwaysAsk) SetDontAskToInstallDriver();
+    return answer == 6;
+}
+
 bool TRingboltLibrary::LoadIODriver() noexcept {
-    return ExportInvoke(false, [&] { return Check(); });
+    return ExportInvoke(false, [&] {
+        bool ok = Check();
+        if (ok || !FFirstFailure) return ok;
+        // A computer without a parallel port has no access to set up: nothing is offered.
+        // Otherwise the access is set up outside (it needs the administrator), and a Yes
+        // looks again.
+        if (!IO().NoPort() && AskToInstallDriver()) ok = Check();
+        FFirstFailure = false;
+        return ok;
+    });
 }
 
 bool TRingboltLibrary::UnLoadIODriver() noexcept {
@@ -60,7 +93,12 @@ uint32_t TRingboltLibrary::InstallIODriver(uint32_t Handle) noexcept {
 }
 
 uint32_t TRingboltLibrary::UninstallIODriver(uint32_t Handle) noexcept {
+    // No installer answers for its interface level here: the question is always asked.
+    // The access was given outside the program, which takes nothing away on its own.
     (void)Handle;
+    ExportInvoke([] {
+        if (ConfirmDriverUninstall()) ShowInfo(cWithdrawPortAccess, cUninstallCaption);
+    });
     return 0;
 }
 

@@ -13,10 +13,17 @@
 
 namespace hardware {
 
+// The per-user option that stops the offer to set up port access.
+inline const QString cDontAskToInstallDriver = QStringLiteral("DontAskToInstallDriver");
+
 class TRingboltLibrary {
 public:
     using TMakePortIO = std::function<std::unique_ptr<TPortIO>()>;
     explicit TRingboltLibrary(TMakePortIO MakeIO);
+
+    // Whether the offer to set up access is made: the option is not stored.
+    static bool ShouldAskToInstallDriver();
+    static void SetDontAskToInstallDriver();
 
     bool LoadIODriver() noexcept;
     bool UnLoadIODriver() noexcept;
@@ -34,11 +41,14 @@ public:
 private:
     TPortIO& IO();
     bool Check();
+    bool AskToInstallDriver();
 
     TMakePortIO FMakeIO;
     std::unique_ptr<TPortIO> FIO;
     // Why the last check failed, for the caller to show once; the ports stay out of use.
     QString FMessage;
+    // Cleared by the first failed load: the offer is made at most once per process.
+    bool FFirstFailure = true;
 };
 
 } // namespace hardware

@@ -11,6 +11,7 @@
 #include "hardware/PlugwrightLibrary.h"
 #include "hardware/RingboltLibrary.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 
 using namespace hardware;
 
@@ -79,7 +80,9 @@ TEST(ExportBarrier, RingboltAnswersFailureValuesWhenThePortLayerRaises) {
     }
     // The exports that touch no port still answer as before.
     EXPECT_TRUE(ringbolt.UnLoadIODriver());
+    const TDialogHook previous = SetDialogHook([](TDialogRequest&) { return int32_t(mrNo); });
     EXPECT_EQ(ringbolt.UninstallIODriver(0), 0u);
+    SetDialogHook(previous);
     EXPECT_EQ(ringbolt.GetIODriverMessage(message, sizeof message), 0);
     EXPECT_STREQ(message, "");
 }

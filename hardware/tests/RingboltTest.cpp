@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "hardware/Form_ConfirmInstall.h"
 #include "hardware/PortIO.h"
 #include "hardware/RingboltExports.h"
+#include "hardware/RingboltLibrary.h"
 #include "platform/Modules.h"
+#include "platform/Registry.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
 
 using namespace hardware;
@@ -41,6 +46,120 @@ TEST(PpdevPortIO, AccessAdviceNamesTheGroupAndTheUdevRule) {
     EXPECT_TRUE(advice.contains("\"lp\""));
     EXPECT_TRUE(advice.contains("udev rule"));
     EXPECT_TRUE(PortAccessAdvice(QStringLiteral("/dev/parport1"), EBUSY).contains("cannot be opened"));
+}
+
+namespace {
+
+// A kernel port list with one port whose device file is missing until Fix() makes it.
+struct TPortFolders {
+    QString Proc = testing_support::MakeTempDir() + QStringLiteral("/proc");
+    QString Dev = testing_support::MakeTempDir();
+    explicit TPortFolders(bool WithPort) {
+        if (!WithPort) return;
+        QDir().mkpath(Proc + QStringLiteral("/parport0"));
+        testing_support::WriteFile(Proc + QStringLiteral("/parport0/base-addr"), "888\t1912\n");
+    }
+    void Fix() const { testing_support::WriteFile(Dev + QStringLiteral("/parport0"), ""); }
+    TRingboltLibrary Library() const {
+        return TRingboltLibrary([this] { return std::make_unique<TPpdevPortIO>(Proc, Dev); });
+    }
+};
+
+bool OptionStored() {
+    TRegistry registry;
+    return registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true) &&
+           registry.ValueExists(cDontAskToInstallDriver);
+}
+
+} // namespace
+
+TEST(RingboltLibrary, TheFirstFailedLoadOffersToSetUpAccessOnceAndTheOptionStopsTheOffer) {
+    std::vector<TDialogRequest> asked;
+    struct TCase {
+        const char* Name;
+        int32_t Answer;
+        bool KeepAsking;
+        bool FixFirst, Loads, Stored;
+    } const cases[] = {
+        {"No, box cleared: the option is written", mrNo, false, false, false, true},
+        {"No, box kept", mrNo, true, false, false, false},
+        {"Yes once the user gave the access", mrYes, false, true, true, true},
+        {"Yes without the access", mrYes, true, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true));
+        registry.DeleteValue(cDontAskToInstallDriver);
+        const TPortFolders ports(true);
+        asked.clear();
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            asked.push_back(Request);
+            Request.Checked = c.KeepAsking;
+            if (c.FixFirst) ports.Fix();
+            return c.Answer;
+        });
+        TRingboltLibrary library = ports.Library();
+        EXPECT_EQ(library.LoadIODriver(), c.Loads) << c.Name;
+        ASSERT_EQ(asked.size(), 1u) << c.Name;
+        EXPECT_EQ(asked[0].Caption, "Confirmation");
+        EXPECT_EQ(asked[0].CheckBox, "&Always perform this check when starting Varnox Designer");
+        EXPECT_TRUE(asked[0].Checked) << "checked at first";
+        EXPECT_TRUE(asked[0].Msg.startsWith(
+            "Parallel port driver is not installed. Would you like to install it now?"));
+        EXPECT_TRUE(asked[0].Msg.contains("sudo modprobe ppdev"))
+            << "says how: " << asked[0].Msg.toStdString();
+        EXPECT_EQ(OptionStored(), c.Stored) << c.Name;
+        library.LoadIODriver();
+        EXPECT_EQ(asked.size(), 1u) << c.Name << ": once per process";
+        SetDialogHook(previous);
+    }
+
+    // A later start with the option stored, and a computer without a port: nothing asked.
+    asked.clear();
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        asked.push_back(Request);
+        return int32_t(mrNo);
+    });
+    TRingboltLibrary::SetDontAskToInstallDriver();
+    EXPECT_FALSE(TPortFolders(true).Library().LoadIODriver());
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true));
+    registry.DeleteValue(cDontAskToInstallDriver);
+    EXPECT_FALSE(TPortFolders(false).Library().LoadIODriver());
+    EXPECT_TRUE(asked.empty());
+    SetDialogHook(previous);
+}
+
+TEST(RingboltLibrary, GivingUpAccessAsksOnTopOfEverythingAndAlwaysAnswersZero) {
+    for (const int32_t answer : {int32_t(mrYes), int32_t(mrNo)}) {
+        std::vector<TDialogRequest> asked;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            asked.push_back(Request);
+            return answer;
+        });
+        EXPECT_EQ(TPortFolders(true).Library().UninstallIODriver(0), 0u);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0].Caption, "Warning");
+        EXPECT_TRUE(asked[0].SystemModal);
+        EXPECT_TRUE(asked[0].Msg.startsWith("Do you want to uninstall the Tessaplex parallel port driver?"));
+        // Yes says how to take the access back; No says nothing more.
+        ASSERT_EQ(asked.size(), answer == mrYes ? 2u : 1u);
+        if (answer == mrYes) EXPECT_TRUE(asked[1].Msg.contains("sudo gpasswd -d $USER lp"));
+        SetDialogHook(previous);
+    }
+}
+
+TEST(RingboltForms, TheOfferAndTheQuestionShowTheirTextsAndButtons) {
+    const TInstallConfirmForm offer(QStringLiteral("text"));
+    EXPECT_EQ(offer.windowTitle(), "Confirmation");
+    EXPECT_TRUE(offer.CheckBox_AlwaysAsk->isChecked());
+    const TSysModalMessage question(QStringLiteral("text"));
+    EXPECT_EQ(question.windowTitle(), "Warning");
+    EXPECT_TRUE(question.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (const QDialog* dialog :
+         {static_cast<const QDialog*>(&offer), static_cast<const QDialog*>(&question)})
+        EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("Button_Yes")) &&
+                    dialog->findChild<QWidget*>(QStringLiteral("Button_No")));
 }
 
 TEST(RingboltModule, ServesTheSimulatedPortsThroughItsExports) {
