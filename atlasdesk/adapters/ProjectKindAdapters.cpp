@@ -5,6 +5,7 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
+#include "atlasdesk/projects/FPGAProject.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -151,9 +152,9 @@ QString TFPGAProjectAdapter::DM_GetTargetBoardName(const QString& ConfigurationN
     return configuration ? configuration->GetTargetBoardName() : QString();
 }
 
-LongBool TFPGAProjectAdapter::DM_GetLiteConfiguration(const QString&) {
-    Model();
-    return 0;
+LongBool TFPGAProjectAdapter::DM_GetLiteConfiguration(const QString& AFileName) {
+    auto* project = dynamic_cast<TFPGAProject*>(&Model());
+    return project && project->FillEmbeddedStack(AFileName) ? -1 : 0;
 }
 
 bool TFPGAProjectAdapter::DM_NeedsCompile() {

@@ -27,6 +27,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ToolchainInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
@@ -393,6 +394,44 @@ TEST_F(EmbeddedProjectCompile, TheInstalledServicesReachTheProjectsMemoriesAndTo
     memories->EraseMemoryConfiguration(projectInterface);
     EXPECT_FALSE(memories->HasMemoryConfiguration(projectInterface));
     EXPECT_EQ(link->OwnMemoryCount(*project, eMemoryKind_KorvoCore), 0);
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+
+// What other modules ask the workspace of embedded projects through IWorkspaceEmbeddedTools.
+TEST_F(EmbeddedProjectCompile, TheWorkspacesEmbeddedToolsAnswerFromTheProjectsAndTheCoreTable) {
+    TEmbeddedProject* project = Open(cRam);
+    ASSERT_TRUE(project);
+    InterfacePtr<IWorkspaceEmbeddedTools> tools;
+    ASSERT_TRUE(Supports(Workspace.WorkspaceInterface(), tools));
+    const InterfacePtr<IInterface> embedded = ModelObjectInterface<IProject>(project);
+    EXPECT_EQ(tools->CreateEmbeddedMemories(3)->GetKind(), 3);
+    EXPECT_EQ(tools->GetToolchainName(embedded), "Borvale 3000");
+    EXPECT_EQ(tools->GetToolchainName(nullptr), "Borvale UNKNOWN");
+    const struct {
+        const char* Core;
+        const char* Toolchain;
+    } cores[] = {{"NIOS2e-1", "Borvale NiosII"},
+                 {"MRW3000A", "Borvale 3000"},
+                 {"coremp7-x", "Borvale ARM"},
+                 {"Z99", ""}};
+    for (const auto& c : cores) {
+        EXPECT_EQ(tools->GetToolchainNameForCore(QLatin1String(c.Core)), QLatin1String(c.Toolchain))
+            << c.Core;
+        EXPECT_EQ(tools->IsToolchainCore(QLatin1String(c.Core)), *c.Toolchain != 0) << c.Core;
+    }
+    EXPECT_TRUE(tools->HasMemoryConfiguration(embedded));
+    tools->ClearMemoryConfiguration(embedded);
+    EXPECT_FALSE(tools->HasMemoryConfiguration(embedded));
+    EXPECT_FALSE(tools->RunProcessorMemoryEditor(embedded, true));
+    testing_support::DialogAnswers boxes(mrOk);
+    tools->ConfigureSectionsReservedAreas(nullptr);
+    ASSERT_EQ(boxes.Asked.size(), 1u);
+    EXPECT_EQ(
+        boxes.Asked[0].Msg,
+        "Unable to configure Sections/Reserved Areas here. Configure this option in the Embedded Project");
 }
 
 } // namespace atlasdesk
