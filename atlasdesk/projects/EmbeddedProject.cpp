@@ -480,7 +480,9 @@ void TEmbeddedProject::SetChcTargetDevice(const QString& Configuration) {
     const QString device = OptionStorage().GetExternalParameterValue(
         QLatin1String(cEmbCHCOptions),
         QStringLiteral("Configuration_") + Configuration + QStringLiteral("_DeviceName"), QString());
-    if (ApplyChcTargetDevice(device, Outputs().PrepareOutputFolder(QString()), OptionStorage())) return;
+    QString folder = Outputs().PrepareOutputFolder(QString());
+    if (folder.endsWith(u'/')) folder.chop(1);
+    if (ApplyChcTargetDevice(device, folder, OptionStorage())) return;
     OptionStorage().DeleteExternalParameter(QLatin1String(cEmbDefaultOptions),
                                             QStringLiteral("HwCompTargetDevice"));
     OptionStorage().DeleteExternalParameter(QLatin1String(cEmbDefaultOptions),

@@ -30,6 +30,7 @@
 #include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "rtl/plugin/server/RT_ServerDocument.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/DialogAnswers.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FileLockHolder.h"
@@ -323,19 +324,21 @@ TEST_F(EmbeddedProjectCompile, ANewProjectBuildsWithTheDefaultToolchainAndHasDeb
 }
 
 TEST_F(EmbeddedProjectCompile, TheHardwareCompileTargetsTheDefaultDeviceAndRestoresTheToolchain) {
+    // A device the device manager knows, of a family with no resources installed.
+    device_testing::SetChainwardenScript(
+        "Record=Device|Name=EP1C6|Vendor=Altera|Family=Cyclone|Supports=FPGA\n");
+    struct TNoDevices {
+        ~TNoDevices() { device_testing::SetChainwardenScript(""); }
+    } noDevices;
     TEmbeddedProject* project =
-        Open(cRam + "[Generic_CHCOptions]\r\nASP_Width=8\r\nConfiguration_Debug_DeviceName=XC3S400\r\n");
+        Open(cRam + "[Generic_CHCOptions]\r\nASP_Width=8\r\nConfiguration_Debug_DeviceName=EP1C6\r\n");
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->CompileAsp("Configuration=Debug"));
     TProject_OptionStorage& options = project->OptionStorage();
-    const QString device = options.GetExternalParameterValue("DefaultOptions", "HwCompTargetDevice", "none");
-    // The stand-in device manager may know the device (no family resources installed:
-    // the default device) or not (both options removed).
-    if (device != "none") {
-        EXPECT_EQ(device, "chc_default_device");
-        EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompResourceDefinition", ""),
-                  Out("default_resources.prd"));
-    }
+    EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompTargetDevice", "none"),
+              "chc_default_device");
+    EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompResourceDefinition", ""),
+              Out("default_resources.prd"));
     EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompWishboneAddrWidth", ""), "8");
     EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "Qualifiers", ""), "SELECTED");
     EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompEndianness", ""), "little");
@@ -347,6 +350,11 @@ TEST_F(EmbeddedProjectCompile, TheHardwareCompileTargetsTheDefaultDeviceAndResto
                                                "SelectOutputs ''", "SetToolchain 'Borvale 3000'"}));
     EXPECT_TRUE(QFile::exists(Out("memory_asp.lsl")));
     EXPECT_TRUE(QFile::exists(Out("Soft.qua")));
+    // A configuration without a known device leaves the hardware compiler no target.
+    EXPECT_TRUE(project->CompileAsp("Configuration=Release"));
+    EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompTargetDevice", "none"), "none");
+    EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompResourceDefinition", "none"),
+              "none");
 }
 
 } // namespace atlasdesk
