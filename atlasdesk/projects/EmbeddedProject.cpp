@@ -76,7 +76,7 @@ std::vector<TEmbAspEntry> ReadEmbAspEntries(const QString& Text, const char* Nam
                 item.IsStatic = SameText(value, QStringLiteral("True"));
         }
         if (item.Name.isEmpty()) continue;
-        item.ExportNumber = exported++;
+        if (item.Exported) item.ExportNumber = exported++;
         entries.push_back(std::move(item));
     }
     return entries;

@@ -331,7 +331,11 @@ TEST_F(EmbeddedProjectCompile, TheHardwareCompileTargetsTheDefaultDeviceAndResto
         ~TNoDevices() { device_testing::SetChainwardenScript(""); }
     } noDevices;
     TEmbeddedProject* project =
-        Open(cRam + "[Generic_CHCOptions]\r\nASP_Width=8\r\nConfiguration_Debug_DeviceName=EP1C6\r\n");
+        Open(cRam +
+             "[Generic_CHCOptions]\r\nASP_Width=8\r\nConfiguration_Debug_DeviceName=EP1C6\r\n"
+             "ASP_Project_Functions_main_c=Routine=scale,Module=main,Exported=True,IsStatic=False#"
+             "Routine=add,Module=main,Exported=false,IsStatic=true#Routine=mix,Module=main,Exported=TRUE\r\n"
+             "ASP_Project_Variables_main_c=Variable=table,Module=main,IsStatic=True\r\n");
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->CompileAsp("Configuration=Debug"));
     TProject_OptionStorage& options = project->OptionStorage();
@@ -349,7 +353,13 @@ TEST_F(EmbeddedProjectCompile, TheHardwareCompileTargetsTheDefaultDeviceAndResto
                                                "built hardware into " + Folder + "/Output",
                                                "SelectOutputs ''", "SetToolchain 'Borvale 3000'"}));
     EXPECT_TRUE(QFile::exists(Out("memory_asp.lsl")));
-    EXPECT_TRUE(QFile::exists(Out("Soft.qua")));
+    // Functions by name, the exported ones numbered in the order they were listed, then the
+    // variables; static ones name their module.
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(Out("Soft.qua")))
+                  .remove(u'\r')
+                  .split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"add<__rtl>\tmain", "mix<__rtl, __export, __CC(wishbone,1)>\t",
+                           "scale<__rtl, __export, __CC(wishbone,0)>\t", "table<__rtl_alloc>\tmain"}));
     // A configuration without a known device leaves the hardware compiler no target.
     EXPECT_TRUE(project->CompileAsp("Configuration=Release"));
     EXPECT_EQ(options.GetExternalParameterValue("DefaultOptions", "HwCompTargetDevice", "none"), "none");
