@@ -453,3 +453,30 @@ TEST_F(EmbeddedProjectCompile, TheWorkspacesEmbeddedToolsAnswerFromTheProjectsAn
 }
 
 } // namespace atlasdesk
+
+namespace atlasdesk {
+
+// A project file of the older list form names its sources after "[Files]", up to the first
+// empty line; files that are missing and everything else of the file are left out.
+TEST_F(EmbeddedProjectCompile, AnOlderListFileGivesTheSourcesThatExist) {
+    testing_support::WriteFile(Folder + "/start.c", "");
+    testing_support::WriteFile(Folder + "/io.asm", "");
+    testing_support::WriteFile(Folder + "/late.c", "");
+    const QString path = testing_support::WriteFile(
+        Folder + "/Old.PrjEmb", "[ProjInit]\r\nName=Old\r\n[Files]\r\n  start.c  "
+                                "\r\nmissing.c\r\nio.asm\r\n\r\nlate.c\r\n[Generic_EDE]\r\n"
+                                "ToolchainName=Borvale ARM\r\n");
+    Projects.push_back(TServerDocument::Make<TProjectDocument>(
+        InterfacePtr<IServerModule>(), path, QStringLiteral("PROJECT"), eIdProjectEmbedded, false));
+    auto* project = dynamic_cast<TEmbeddedProject*>(Workspace.FindProjectByPath(path));
+    ASSERT_TRUE(project);
+    project->LoadFromFile(path);
+    QStringList names;
+    for (TSourceDocument* document : project->LogicalDocuments())
+        names << document->FileName();
+    EXPECT_EQ(names, (QStringList{"start.c", "io.asm"}));
+    EXPECT_EQ(project->OptionStorage().GetExternalParameterValue("EDE", "ToolchainName", ""), "Borvale 3000")
+        << "the options of such a file are not read: it is a new project";
+}
+
+} // namespace atlasdesk
