@@ -4,9 +4,12 @@
 #include "atlasdesk/netlist/SymbolGeneratorAdapter.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/CoreProject.h"
+#include "atlasdesk/projects/EmbeddedProject.h"
+#include "atlasdesk/projects/FPGAProject.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/ToolchainInterfaces.h"
 
 namespace atlasdesk {
 
@@ -144,13 +147,14 @@ InterfacePtr<IHarnessDefinitionList> TFPGAProjectAdapter::DM_GetHarnessDefinitio
 }
 
 QString TFPGAProjectAdapter::DM_GetTargetBoardName(const QString& ConfigurationName) {
-    const TConfiguration* configuration = static_cast<TProject&>(Model()).FindConfigurationByName(ConfigurationName);
+    const TConfiguration* configuration =
+        static_cast<TProject&>(Model()).FindConfigurationByName(ConfigurationName);
     return configuration ? configuration->GetTargetBoardName() : QString();
 }
 
-LongBool TFPGAProjectAdapter::DM_GetLiteConfiguration(const QString&) {
-    Model();
-    return 0;
+LongBool TFPGAProjectAdapter::DM_GetLiteConfiguration(const QString& AFileName) {
+    auto* project = dynamic_cast<TFPGAProject*>(&Model());
+    return project && project->FillEmbeddedStack(AFileName) ? -1 : 0;
 }
 
 bool TFPGAProjectAdapter::DM_NeedsCompile() {
@@ -186,49 +190,66 @@ const QString cToolchainNameOption = QStringLiteral("ToolchainName");
 TEmbeddedProjectAdapter::TEmbeddedProjectAdapter(TProject* AObject)
     : TInterfacedExtends(AObject) {}
 
+namespace {
+
+// The embedded project behind the adapter; nil for a plain project of the embedded kind,
+// which has no toolchain and answers from its stored options.
+TEmbeddedProject* EmbeddedOf(TConnective& Model) {
+    return dynamic_cast<TEmbeddedProject*>(&Model);
+}
+
+} // namespace
+
 LongBool TEmbeddedProjectAdapter::DM_CompileASP() {
-    Model();
-    return 0;
+    TEmbeddedProject* project = EmbeddedOf(Model());
+    return project && project->CompileAsp(QString()) ? -1 : 0;
 }
 
-void TEmbeddedProjectAdapter::DM_SetToolchain(const QString&) {
-    Model();
+void TEmbeddedProjectAdapter::DM_SetToolchain(const QString& AToolchainName) {
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) project->SetToolchainName(AToolchainName);
 }
 
-LongBool TEmbeddedProjectAdapter::DM_CompileAspWithParameters(const QString&) {
-    Model();
-    return 0;
+LongBool TEmbeddedProjectAdapter::DM_CompileAspWithParameters(const QString& Parameters) {
+    TEmbeddedProject* project = EmbeddedOf(Model());
+    return project && project->CompileAsp(Parameters) ? -1 : 0;
 }
 
 QString TEmbeddedProjectAdapter::DM_GetToolchain() {
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) return project->GetToolchainName();
     return static_cast<TProject&>(Model()).OptionStorage().GetExternalParameterValue(
         cEmbeddedSection, cToolchainNameOption, QString());
 }
 
 void TEmbeddedProjectAdapter::DM_SetDeviceName(const QString& ADeviceName) {
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) {
+        project->SetDeviceName(ADeviceName);
+        return;
+    }
     static_cast<TProject&>(Model()).OptionStorage().ModifyExternalParameter(cEmbeddedSection,
                                                                             cDeviceNameOption, ADeviceName);
 }
 
 QString TEmbeddedProjectAdapter::DM_GetDeviceName() {
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) return project->GetDeviceName();
     return static_cast<TProject&>(Model()).OptionStorage().GetExternalParameterValue(
         cEmbeddedSection, cDeviceNameOption, QString());
 }
 
 void TEmbeddedProjectAdapter::DM_InvalidateToolchain() {
-    Model();
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) project->InvalidateToolchain();
 }
 
 InterfacePtr<IEmbeddedStack> TEmbeddedProjectAdapter::DM_GetEmbeddedStack() {
-    Model();
-    return nullptr;
+    TEmbeddedProject* project = EmbeddedOf(Model());
+    return project ? project->GetEmbeddedStack() : nullptr;
 }
 
 void TEmbeddedProjectAdapter::DM_Abort() {
-    Model();
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) project->Abort();
 }
 
 LongBool TEmbeddedProjectAdapter::DM_ISRunning() {
+    if (TEmbeddedProject* project = EmbeddedOf(Model())) return project->IsRunning() ? -1 : 0;
     return static_cast<TProject&>(Model()).Compiling ? -1 : 0;
 }
 

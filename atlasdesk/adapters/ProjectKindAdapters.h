@@ -297,7 +297,7 @@ public:
     void DM_SetDeviceName(const QString& ADeviceName) override;
     QString DM_GetDeviceName() override;
     void DM_InvalidateToolchain() override;
-    // The stack document's factory is the embedded tools': nil without them.
+    // The project's first document of kind "EmbeddedStack", opened; nil without one.
     InterfacePtr<IEmbeddedStack> DM_GetEmbeddedStack() override;
     void DM_Abort() override;
     LongBool DM_ISRunning() override;

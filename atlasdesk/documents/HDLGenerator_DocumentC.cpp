@@ -51,12 +51,6 @@ const char* const cClearedOptions[] = {"HwCompWishboneAddrWidth",
 const QString cAbsent = QStringLiteral("\x01absent\x01");
 
 // Copies over an older copy (QFile::copy does not replace).
-bool CopyReplacing(const QString& Source, const QString& Target) {
-    if (QFileInfo(Source).absoluteFilePath() == QFileInfo(Target).absoluteFilePath()) return true;
-    QFile::remove(Target);
-    return QFile::copy(Source, Target);
-}
-
 } // namespace
 
 void ReportCCompilerError(const QString& Document, const QString& Text) {
@@ -211,23 +205,7 @@ void THDLGenerator_DocumentC::RestoreOptions() {
 bool THDLGenerator_DocumentC::SetTargetDevice() {
     const TConfiguration* configuration = Project->FindConfigurationByName(ConfigurationName);
     const QString device = configuration ? configuration->GetTargetDeviceName() : QString();
-    const InterfacePtr<IDeviceManager> manager = device.isEmpty() ? nullptr : GetDeviceManager();
-    const InterfacePtr<IDeviceInformation> information =
-        manager ? manager->GetDeviceInformation(device) : nullptr;
-    if (!information) return false;
-    QString key = (information->GetVendorName() + u'_' + information->GetFamilyName()).toLower();
-    QString resources = (information->GetFamilyName() + QStringLiteral(".prd")).toLower();
-    const QString data = ProgramFolder() + QStringLiteral("/System/Borvale/chc/etc/");
-    if (!QFileInfo::exists(data + resources)) {
-        key = QStringLiteral("chc_default_device");
-        resources = QStringLiteral("default_resources.prd");
-    }
-    for (const QString& file : {QStringLiteral("resource_types.prd"), resources})
-        CopyReplacing(data + file, BuildFolder + u'/' + file);
-    Storage->ModifyExternalParameter(cDefaultOptions, QStringLiteral("HwCompTargetDevice"), key);
-    Storage->ModifyExternalParameter(cDefaultOptions, QStringLiteral("HwCompResourceDefinition"),
-                                     BuildFolder + u'/' + resources);
-    return true;
+    return ApplyChcTargetDevice(device, BuildFolder, *Storage);
 }
 
 bool THDLGenerator_DocumentC::SetCompilerOptions() {

@@ -16,6 +16,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/projects/CompileOutput.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/StoredPaths.h"
@@ -32,34 +33,20 @@ namespace atlasdesk {
 namespace vhdl_project {
 
 const QString cWork = QStringLiteral("work");
-const QString cFrameLine(78, u'-');
 
 std::map<QString, THDLGenerator>& Generators() {
     static std::map<QString, THDLGenerator> generators;
     return generators;
 }
 
-void AddOutputLine(const QString& Text) {
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    if (!workspace) return;
-    QByteArray line = Text.toUtf8();
-    workspace->DM_AddOutputLine(line.data(), false);
-}
-
-void ClearOutputLines() {
-    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace()) workspace->DM_ClearOutputLines();
-}
-
-// The closing frame line and a reset analyser on every way out of a compile; a failing
-// output pane is logged, as a destructor that raised while a cancel passes would end the
-// program.
-struct TFrameEnd {
-    ~TFrameEnd() {
+// The analyser is reset on every way out of a compile, before the frame closes; a
+// failure is logged, as a destructor that raised while a cancel passes would end the program.
+struct TAnalyserReset {
+    ~TAnalyserReset() {
         try {
             ResetHdlAnalyser();
-            AddOutputLine(cFrameLine);
         } catch (const std::exception& e) {
-            qWarning().noquote() << QStringLiteral("Closing the compile's output failed:") << e.what();
+            qWarning().noquote() << QStringLiteral("Resetting the HDL analyser failed:") << e.what();
         }
     }
 };
@@ -282,22 +269,17 @@ void TAbstractVHDLProject::FlattenProject(TFlattenMode Mode, TSourceDocument* Ro
 }
 
 bool TAbstractVHDLProject::CompileProject(int32_t Mode, bool& Cancelled) {
-    ClearOutputLines();
-    AddOutputLine(cFrameLine);
-    AddOutputLine(QStringLiteral("Compiling Project ") + GetFullPath());
-    AddOutputLine(cFrameLine);
+    const TCompileOutputFrame frame(QStringLiteral("Compiling Project ") + GetFullPath());
     HdlCompileFailed = false;
-    const TFrameEnd frameEnd;
+    const TAnalyserReset reset;
     const bool result = TProject::CompileProject(Mode, Cancelled);
     return result && !HdlCompileFailed;
 }
 
 bool TAbstractVHDLProject::CompileDocument(TSourceDocument* Document, bool& Cancelled) {
-    ClearOutputLines();
-    AddOutputLine(cFrameLine);
-    AddOutputLine(QStringLiteral("Compiling Document ") + (Document ? Document->FullPath() : QString()));
-    AddOutputLine(cFrameLine);
-    const TFrameEnd frameEnd;
+    const TCompileOutputFrame frame(QStringLiteral("Compiling Document ") +
+                                    (Document ? Document->FullPath() : QString()));
+    const TAnalyserReset reset;
     return TProject::CompileDocument(Document, Cancelled);
 }
 
@@ -595,8 +577,8 @@ void TAbstractVHDLProject::ReadDocuments() {
 bool TAbstractVHDLProject::GenerateHDL(const QString& Name) {
     if (UpdateHoldCount != 0) return false;
     if (!IsSafeOutputName(Name)) {
-        AddOutputLine(QStringLiteral("HDL generation refused: the configuration name \"") + Name +
-                      QStringLiteral("\" would leave the output folder"));
+        AddCompileOutputLine(QStringLiteral("HDL generation refused: the configuration name \"") + Name +
+                             QStringLiteral("\" would leave the output folder"));
         return false;
     }
     BeginUpdate();

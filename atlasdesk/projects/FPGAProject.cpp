@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/embedded/EmbeddedMemories.h"
+#include "atlasdesk/embedded/EmbeddedMemory.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -24,6 +25,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/idl/ToolchainInterfaces.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/util/RT_BusNames.h"
 
@@ -183,6 +185,42 @@ bool IsDesignator(const InterfacePtr<ISch_BasicContainer>& Object) {
 
 bool IsFalseText(const QString& Text) {
     return SameText(Text.trimmed(), QStringLiteral("False"));
+}
+
+// The processor's memories ("MEMORY") and peripherals ("PERIPHERAL") in a software-platform
+// document: each entry the document has gets its base address, a peripheral an
+// "INTERRUPT<n>" (from 1) with the number of each interrupt it uses, and the shared memory
+// and flash controllers their kind.
+void FillStackEntries(IEmbeddedStack& Stack, const QStringList& Records) {
+    for (const uint8_t kind : {uint8_t(eMemoryKind_KorvoCore), uint8_t(eMemoryKind_Peripheral)}) {
+        const InterfacePtr<TEmbeddedMemories> list = NewEmbeddedMemories(kind);
+        list->LoadFromLines(Records);
+        const QString entryKind =
+            kind == eMemoryKind_Peripheral ? QStringLiteral("PERIPHERAL") : QStringLiteral("MEMORY");
+        QStringList names;
+        for (int32_t i = 0; i < Stack.GetEntryCount(entryKind); ++i)
+            names << Stack.GetEntryName(entryKind, i);
+        for (const TEmbeddedMemoryPtr& record : list->Records()) {
+            const QString name = record->Name();
+            if (!names.contains(name, Qt::CaseInsensitive)) continue;
+            Stack.SetEntryValue(entryKind, name, QStringLiteral("BASEADDRESS"),
+                                QStringLiteral("0x") + QString::number(record->GetAddress(), 16).toUpper());
+            const QString usage = record->GetUsageType();
+            if (SameText(usage, QStringLiteral("memperipheral")))
+                Stack.SetEntryValue(entryKind, name, QStringLiteral("CONTROLLER"),
+                                    QStringLiteral("USB_WB_SHARED_MEM_CTRL"));
+            else if (SameText(usage, QStringLiteral("pflash")))
+                Stack.SetEntryValue(entryKind, name, QStringLiteral("CONTROLLER"),
+                                    QStringLiteral("FLASH_WB_SHARED_MEM_CTRL"));
+            if (kind != eMemoryKind_Peripheral) continue;
+            const uint32_t used = record->Interrupts().GetUsedMask();
+            int32_t n = 0;
+            for (int32_t bit = 0; bit < 32; ++bit)
+                if (used & (1u << bit))
+                    Stack.SetEntryValue(entryKind, name, QStringLiteral("INTERRUPT%1").arg(++n),
+                                        QString::number(bit));
+        }
+    }
 }
 
 } // namespace
@@ -597,6 +635,39 @@ void TFPGAProject::UpdateEmbeddedProject(TProject& Embedded, const TProjectStruc
     }
 }
 
+QStringList TFPGAProject::CoreMemoryRecords(TProject& Embedded, const TProjectStructureItem& Core,
+                                            const std::vector<TProjectStructureItem*>& Cores) {
+    QString memory = Core.GetParameter(QStringLiteral("Memory_Configuration"));
+    if (IEmbeddedProjectLink* link = EmbeddedProjectLink(); link && !memory.isEmpty())
+        memory = link->ReconcileMemoryConfiguration(
+            Embedded, Core.GetParameter(QStringLiteral("ComponentDesignator")), memory);
+    return !memory.isEmpty() ? UnescapeParameterText(memory).split(u'\n', Qt::SkipEmptyParts)
+                             : KorvoCoreMemoryRecords(Core, Cores);
+}
+
+bool TFPGAProject::FillEmbeddedStack(const QString& DocumentPath) {
+    TProjectStructure& structure = ProjectStructure();
+    std::vector<TProjectStructureItem*> cores;
+    for (int32_t i = 0; i < structure.GetCount(); ++i)
+        if (TProjectStructureItem* item = structure.GetItem(i); item && SameText(item->GetKind(), cKorvoCore))
+            cores.push_back(item);
+    const InterfacePtr<IClient> client = Client();
+    bool filled = false;
+    for (TProjectStructureItem* core : cores) {
+        const QString subPath = core->GetParameter(QStringLiteral("SubProjectPath"));
+        TProject* project =
+            subPath.isEmpty() ? nullptr : FindProjectByPath(ExpandStoredPath(GetFullPath(), subPath));
+        if (!project || project == this || !project->ContainsDocumentPath(DocumentPath) || !client) continue;
+        const InterfacePtr<IServerDocument> document =
+            client->OpenDocument(QStringLiteral("EmbeddedStack"), DocumentPath);
+        const InterfacePtr<IEmbeddedStack> stack = QueryInterfacePtr<IEmbeddedStack>(document.Get());
+        if (!stack) continue;
+        FillStackEntries(*stack, CoreMemoryRecords(*project, *core, cores));
+        filled = true;
+    }
+    return filled;
+}
+
 void TFPGAProject::UpdateEmbeddedProjects(TProject* Embedded) {
     ImportMemoryConfigurations();
     TProjectStructure& structure = ProjectStructure();
@@ -620,12 +691,7 @@ void TFPGAProject::UpdateEmbeddedProjects(TProject* Embedded) {
         TProject* project = FindProjectByPath(ExpandStoredPath(GetFullPath(), subPath));
         if (!project || project == this) continue;
         const QString designator = core->GetParameter(QStringLiteral("ComponentDesignator"));
-        QString memory = core->GetParameter(QStringLiteral("Memory_Configuration"));
-        if (link && !memory.isEmpty())
-            memory = link->ReconcileMemoryConfiguration(*project, designator, memory);
-        const QStringList records = !memory.isEmpty()
-                                        ? UnescapeParameterText(memory).split(u'\n', Qt::SkipEmptyParts)
-                                        : KorvoCoreMemoryRecords(*core, cores);
+        const QStringList records = CoreMemoryRecords(*project, *core, cores);
         if (Embedded) {
             if (Embedded == project && link) link->TakeMemoryConfiguration(*project, records);
             continue;

@@ -53,6 +53,9 @@ public:
     void ClearPinDisplay(TSourceDocument* Document);
     // The "UseInDSF" and "IncludeInDSF" defines of the design's parts, in upper case.
     QStringList CorvaneDefines();
+    // Fills the software-platform document of the path with the memories and peripherals
+    // of each processor whose embedded project holds that document; true when one was.
+    bool FillEmbeddedStack(const QString& DocumentPath);
     // Offers each processor whose embedded project has a custom memory configuration, and
     // no configuration of its own, to take that one into its schematic component.
     void ImportMemoryConfigurations();
@@ -66,6 +69,10 @@ public:
     InterfacePtr<ISch_Component> FindSchComponent(const QString& Designator, QString* SheetPath = nullptr);
 
 private:
+    // The memory records of step one of the update: the core's own configuration made to
+    // agree with the embedded project's, else the records KorvoCoreMemoryRecords gives.
+    QStringList CoreMemoryRecords(TProject& Embedded, const TProjectStructureItem& Core,
+                                  const std::vector<TProjectStructureItem*>& Cores);
     void ForceOptions();
     void UpdateEmbeddedProject(TProject& Embedded, const TProjectStructureItem& Core,
                                const QStringList& Records, const TProjectStructureItem* Asp);

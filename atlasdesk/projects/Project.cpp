@@ -20,6 +20,7 @@
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/CoreProject.h"
 #include "atlasdesk/projects/DocumentStructure.h"
+#include "atlasdesk/projects/EmbeddedProject.h"
 #include "atlasdesk/projects/FPGAProject.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectCommands.h"
@@ -650,6 +651,8 @@ std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind) {
         return std::make_unique<TCoreProject>();
     case eIdProjectLibrary:
         return std::make_unique<TShelvane>();
+    case eIdProjectEmbedded:
+        return std::make_unique<TEmbeddedProject>();
     default:
         return std::make_unique<TProject>(ObjectKind);
     }

@@ -22,6 +22,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/CompileOutput.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/KorvoBuilder.h"
 #include "atlasdesk/projects/Project.h"
@@ -33,8 +34,8 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/AtlasdeskDocumentInterfaces.h"
-#include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/server/RT_FileOwnership.h"
 
 namespace atlasdesk {
 
@@ -48,34 +49,16 @@ bool GCancelRequested = false;
 constexpr int32_t cDocumentCompileStart = 7;
 constexpr int32_t cDocumentCompileEnd = 6;
 
-// Runs Close when the scope ends, on every path. A close that fails is logged: a
-// destructor that raised while an exception passes would end the program.
-template <class Close> class TBracket {
-public:
-    explicit TBracket(Close AClose)
-        : FClose(std::move(AClose)) {}
-    ~TBracket() {
-        try {
-            FClose();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << QStringLiteral("Closing a compile step failed:") << e.what();
-        }
-    }
-    TBracket(const TBracket&) = delete;
-    TBracket& operator=(const TBracket&) = delete;
-
-private:
-    Close FClose;
-};
-
 // A mouse press anywhere while a compile runs cancels it.
 class TCancelWatch : public QObject {
 public:
     TCancelWatch() {
-        if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
     }
     ~TCancelWatch() override {
-        if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
     }
 
 protected:
@@ -85,14 +68,16 @@ protected:
     }
 };
 
-void Broadcast(const InterfacePtr<IClient>& Client, int32_t Code, const InterfacePtr<IServerDocument>& Document) {
+void Broadcast(const InterfacePtr<IClient>& Client, int32_t Code,
+               const InterfacePtr<IServerDocument>& Document) {
     if (Client)
         Client->BroadcastNotification(InterfacePtr<INotification>(new TDocumentNotification(Code, Document)));
 }
 
 // Every module is asked whether the project's document may be compiled; one answer other
 // than 0 refuses.
-bool DocumentRequestGranted(const InterfacePtr<IClient>& Client, const InterfacePtr<IServerDocument>& Document) {
+bool DocumentRequestGranted(const InterfacePtr<IClient>& Client,
+                            const InterfacePtr<IServerDocument>& Document) {
     if (!Client) return true;
     InterfacePtr<IDocumentRequest> request(new TDocumentRequest(0, 0, Document));
     Client->BroadcastNotification(InterfacePtr<INotification>(request.Get()));
@@ -119,7 +104,8 @@ public:
             FSettings->SetShowDialog(FShowDialog);
             FSettings->SetBatchMode(FBatchMode);
         } catch (const std::exception& e) {
-            qWarning().noquote() << QStringLiteral("The editor's settings could not be restored:") << e.what();
+            qWarning().noquote() << QStringLiteral("The editor's settings could not be restored:")
+                                 << e.what();
         }
     }
     TJunctionSettingsHold(const TJunctionSettingsHold&) = delete;
@@ -132,7 +118,8 @@ private:
 };
 
 void ShowCompilingStatus(const TSourceDocument& Document) {
-    SetStatusBarState(cStatusBar_Panel3, QStringLiteral("Compiling ") + Document.FileName() + QStringLiteral("..."));
+    SetStatusBarState(cStatusBar_Panel3,
+                      QStringLiteral("Compiling ") + Document.FileName() + QStringLiteral("..."));
 }
 
 bool IsKind(TSourceDocument* Document, int32_t Kind) {
@@ -239,7 +226,8 @@ bool TProject::Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled)
     }
     InterfacePtr<IServerDocument> notified = projectDocument;
     if (Mode == 1 && Document && client)
-        if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(Document->FullPath())) notified = open;
+        if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(Document->FullPath()))
+            notified = open;
 
     TJunctionSettingsHold settings(client);
     Broadcast(client, cDocumentCompileStart, notified);
@@ -261,7 +249,8 @@ bool TFreeDocumentsProject::Compile(int32_t Mode, TSourceDocument* Document, boo
     Cancelled = false;
     if (Mode != 1 || !Document) return false;
     const InterfacePtr<IClient> client = Client();
-    const InterfacePtr<IServerDocument> open = client ? client->GetDocumentByPath(Document->FullPath()) : nullptr;
+    const InterfacePtr<IServerDocument> open =
+        client ? client->GetDocumentByPath(Document->FullPath()) : nullptr;
     if (!open) return false;
     InitProcess();
     TBracket cursor([] { ResetProcess(); });
@@ -514,11 +503,12 @@ void TProject::CheckHarnessDefinitionConflicts() {
         values.Kept.push_back(first);
         for (THarnessDefinition* definition : collected)
             if (definition != first) values.Related.push_back(definition);
-        SubmitViolationOfClass(QStringLiteral("TViolation_ConflictingHarnessDefinitions"), first->OwnerDocument,
-                               values);
+        SubmitViolationOfClass(QStringLiteral("TViolation_ConflictingHarnessDefinitions"),
+                               first->OwnerDocument, values);
         // One message per name: the other definitions of it are in this one.
         while (i + 1 < definitions.GetCount() && definitions.GetDefinition(i + 1) &&
-               definitions.GetDefinition(i + 1)->HarnessType.compare(first->HarnessType, Qt::CaseInsensitive) == 0)
+               definitions.GetDefinition(i + 1)->HarnessType.compare(first->HarnessType,
+                                                                     Qt::CaseInsensitive) == 0)
             ++i;
     }
 }
@@ -559,7 +549,8 @@ void TProject::CheckDuplicateUniqueIds() {
     std::stable_sort(ids.begin(), ids.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     // "$$$" is a part without an id (a netlist's component): no two of them are duplicates.
     for (size_t i = 1; i < ids.size(); ++i)
-        if (!ids[i].first.isEmpty() && ids[i].first != QLatin1String("$$$") && ids[i - 1].first == ids[i].first)
+        if (!ids[i].first.isEmpty() && ids[i].first != QLatin1String("$$$") &&
+            ids[i - 1].first == ids[i].first)
             SubmitViolationOfClass(QStringLiteral("TViolation_DuplicateUniqueIDs"), TopLevelLogicalDocument,
                                    {{ids[i].second, ids[i - 1].second}, {}, {}, {}});
 }

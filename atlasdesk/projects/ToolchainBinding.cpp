@@ -1,5 +1,6 @@
 #include "atlasdesk/projects/ToolchainBinding.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "atlasdesk/model/TextCompare.h"
@@ -7,6 +8,8 @@
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_KitwardenExports.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -83,6 +86,33 @@ InterfacePtr<IInterface> GetToolchainService(IProject* Project, const QString& T
         throw EToolchainServiceError(QStringLiteral("The toolchain service failed with code 0x%1")
                                          .arg(uint32_t(result), 8, 16, QLatin1Char('0')));
     return service;
+}
+
+bool CopyReplacing(const QString& Source, const QString& Target) {
+    if (QFileInfo(Source).absoluteFilePath() == QFileInfo(Target).absoluteFilePath()) return true;
+    QFile::remove(Target);
+    return QFile::copy(Source, Target);
+}
+
+bool ApplyChcTargetDevice(const QString& DeviceName, const QString& Folder, IOptionsStorage& Storage) {
+    const InterfacePtr<IDeviceManager> manager = DeviceName.isEmpty() ? nullptr : GetDeviceManager();
+    const InterfacePtr<IDeviceInformation> information =
+        manager ? manager->GetDeviceInformation(DeviceName) : nullptr;
+    if (!information) return false;
+    QString target = (information->GetVendorName() + u'_' + information->GetFamilyName()).toLower();
+    QString resources = (information->GetFamilyName() + QStringLiteral(".prd")).toLower();
+    const QString data = ProgramFolder() + QStringLiteral("/System/Borvale/chc/etc/");
+    if (!QFileInfo::exists(data + resources)) {
+        target = QStringLiteral("chc_default_device");
+        resources = QStringLiteral("default_resources.prd");
+    }
+    for (const QString& file : {QStringLiteral("resource_types.prd"), resources})
+        CopyReplacing(data + file, Folder + u'/' + file);
+    Storage.ModifyExternalParameter(QStringLiteral("DefaultOptions"), QStringLiteral("HwCompTargetDevice"),
+                                    target);
+    Storage.ModifyExternalParameter(QStringLiteral("DefaultOptions"),
+                                    QStringLiteral("HwCompResourceDefinition"), Folder + u'/' + resources);
+    return true;
 }
 
 IMemoryConfigurationService* SetMemoryConfigurationService(IMemoryConfigurationService* Service) {

@@ -14,6 +14,7 @@
 #include "platform/Interfaces.h"
 #include "rtl/idl/AtlasdeskProjectInterfaces.h"
 
+class IOptionsStorage;
 class IProject;
 
 namespace atlasdesk {
@@ -43,6 +44,17 @@ QString KitwardenModulePath();
 InterfacePtr<IInterface> GetToolchainService(IProject* Project, const QString& Text1, const QString& Text2,
                                              const QString& Text3);
 RACKMERE_DECLARE_EXCEPTION(EToolchainServiceError, Exception)
+
+// The C-to-hardware compiler's target for the FPGA device: "<vendor>_<family>" with the
+// family's resource file "<family>.prd" (both in lower case) from the installation's
+// System/Borvale/chc/etc/, or "chc_default_device" with "default_resources.prd" when that
+// file is missing there. "resource_types.prd" and the resource file are copied into
+// Folder, and DefaultOptions/HwCompTargetDevice and HwCompResourceDefinition (the copy's
+// path) written. False, with nothing copied or written, when the device manager knows no
+// such device.
+// Removes Target first, so a file held open by a reader is replaced, not written through.
+bool CopyReplacing(const QString& Source, const QString& Target);
+bool ApplyChcTargetDevice(const QString& DeviceName, const QString& Folder, IOptionsStorage& Storage);
 
 // For tests: the folder taken as the program's (empty: the running program's), and the
 // binding forgotten with the module freed.

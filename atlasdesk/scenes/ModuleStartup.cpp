@@ -12,6 +12,7 @@
 #include "atlasdesk/dialogs/Form_Project.h"
 #include "atlasdesk/dialogs/ProjectOptionsRegistration.h"
 #include "atlasdesk/documents/ReaderSCH.h"
+#include "atlasdesk/embedded/EmbeddedServices.h"
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/outputs/OutputService.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
@@ -118,6 +119,9 @@ const std::vector<TModuleStartupStep>& Steps() {
         {"ReaderSCH", nullptr, TReaderSCH::FreeShared},
         // The output manager (read on first use) and the outputs' services of the processes.
         {"OutputManager", InstallOutputServices, UninstallOutputServices},
+        // The embedded projects' services: busy state and toolchain for the processes, the
+        // memories FPGA projects hand to their processors' projects.
+        {"EmbeddedProjects", InstallEmbeddedServices, UninstallEmbeddedServices},
     };
     return steps;
 }

@@ -18,9 +18,9 @@ class THarnessDefinitions_DeviceSheets;
 class TOutputLines;
 class TChangeManager;
 
-class TWorkspaceAdapter
-    : public TInterfacedExtends<TConnectiveAdapter, IWorkspaceProgramDownloadImpl, ICustomClipboardFormatImpl,
-                                TDMObjectBody<IWorkspaceImpl>> {
+class TWorkspaceAdapter : public TInterfacedExtends<TConnectiveAdapter, IWorkspaceProgramDownloadImpl,
+                                                    IWorkspaceEmbeddedToolsImpl, ICustomClipboardFormatImpl,
+                                                    TDMObjectBody<IWorkspaceImpl>> {
 public:
     explicit TWorkspaceAdapter(TWorkspace* AWorkspace);
     ~TWorkspaceAdapter() override;
@@ -72,8 +72,8 @@ public:
                                       InterfacePtr<IStrings>& DocumentPaths) override;
     void DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) override;
     // The harness files of a folder as a list the workspace keeps until it is destroyed.
-    InterfacePtr<IHarnessDefinitionList> DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath,
-                                                                                     bool ARecursive) override;
+    InterfacePtr<IHarnessDefinitionList>
+    DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath, bool ARecursive) override;
     void DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>& AList) override;
     bool DM_IsReferencedAsDeviceSheet(const QString& AFilePath) override;
     int32_t DM_GetOutputCharCount() override;
@@ -83,9 +83,24 @@ public:
     // data goes on the clipboard under CustomClipboardMimeType of that name.
     uint32_t RegisterCustomClipboardFormat(const QString& AFormatName) override;
 
+    // IWorkspaceEmbeddedTools (WorkspaceEmbeddedTools.cpp). The processor memory editor and
+    // the processor's configuration from its bus are not built yet: the editor is never
+    // confirmed and the two updates change nothing.
+    bool RunProcessorMemoryEditor(const InterfacePtr<IInterface>& Component, bool Flag) override;
+    void ConfigureSectionsReservedAreas(const InterfacePtr<IInterface>& Component) override;
+    InterfacePtr<IEmbeddedMemories> CreateEmbeddedMemories(uint8_t OwnerCode) override;
+    bool HasMemoryConfiguration(const InterfacePtr<IInterface>& AObject) override;
+    void ClearMemoryConfiguration(const InterfacePtr<IInterface>& AObject) override;
+    QString GetToolchainName(const InterfacePtr<IInterface>& AObject) override;
+    QString GetToolchainNameForCore(const QString& CoreName) override;
+    bool IsToolchainCore(const QString& CoreName) override;
+    void UpdateMemoryArchitecture(const InterfacePtr<IInterface>& AObject) override;
+    void AutoConfigureProcessor(const InterfacePtr<IInterface>& AObject) override;
+
     // No program downloader is installed in this build: nothing is downloaded or prepared,
     // and a project has no program files.
-    bool DownloadProgram(const InterfacePtr<IInterface>& AProject, const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool DownloadProgram(const InterfacePtr<IInterface>& AProject,
+                         const InterfacePtr<IKorvoDevice>& ADevice) override;
     bool PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,
                              const InterfacePtr<IKorvoDevice>& ADevice) override;
     TDateTime GetProgramTimeStamp(const InterfacePtr<IInterface>& AProject) override;

@@ -1,9 +1,19 @@
 // Stands in for the toolchain service module: GetKitwardenObj records each call in the
 // module log ("GetKitwardenObj <project or nil> '<text1>' '<text2>' '<text3>'") and hands
-// out a new service object; a Text1 of "fail" answers a failure code and no object.
+// out a new toolchain object; a Text1 of "fail" answers a failure code and no object.
 //
-// The object is a compiler project too (IToolchainCompilerProject) for the sources that
-// Text1 lists (";"-separated, each may be quoted). Its build compiles like the C-to-hardware
+// The object is an embedded project's toolchain (IKitwarden): every call is recorded
+// ("kitwarden <operation> <arguments>"). Build and BuildAll "compile" by writing into the
+// project's output folder <project>.lsl, <project>.map, <project>.abs and hardware.h (the
+// memories of the memory linker file as defines), and <project>_cstart.c beside the
+// project file unless its option DefaultOptions/GenCStart is "0"; without the memory linker
+// file "<project>_mem.lsl" in the output folder the build fails and writes nothing.
+// IsRunning answers what the test set (FakeKitwarden_SetRunning, or the environment
+// variable RACKMERE_FAKE_KITWARDEN_RUNNING "1"); FakeKitwarden_SetBuildResult(0) makes the
+// builds fail.
+//
+// It is a compiler project too (IToolchainCompilerProject) for the sources that Text1
+// lists (";"-separated, each may be quoted). Its build compiles like the C-to-hardware
 // compiler: the exported (not static) routine defined in the main source becomes a VHDL
 // entity named as the top-level entity, one port per parameter (input, 32 bits) and
 // "RESULT" (output) for a routine that returns a value, written as
@@ -15,6 +25,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "platform/AtomicFile.h"
 #include "platform/Interfaces.h"
 #include "rtl/idl/ToolchainInterfacesImpl.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -34,11 +45,70 @@ QString Identifier(const QString& Text) {
     return name.isEmpty() ? QStringLiteral("routine") : name;
 }
 
-class TFakeCompilerProject : public TInterfacedObject<IToolchainCompilerProjectImpl> {
+bool GRunning = qEnvironmentVariable("RACKMERE_FAKE_KITWARDEN_RUNNING") == QLatin1String("1");
+bool GBuildSucceeds = true;
+
+QString Forward(QString Path) {
+    return Path.replace(u'\\', u'/');
+}
+
+// "memory NAME" blocks of a memory linker file with the dest_offset and size of their
+// first map: one define pair each for the C memory map.
+QString MemoryDefines(const QString& LinkerText) {
+    static const QRegularExpression block(
+        QStringLiteral(R"(memory\s+(\w+)\s*\{[^}]*?map\([^)]*dest_offset=(\w+),\s*size=(\w+)\))"));
+    QString text =
+        QStringLiteral("// Memory map of the processor, made by the build.\r\n#ifndef __HARDWARE_H__\r\n"
+                       "#define __HARDWARE_H__\r\n\r\n");
+    for (QRegularExpressionMatchIterator it = block.globalMatch(LinkerText); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1).toUpper();
+        text += QStringLiteral("#define %1_BASE %2\r\n#define %1_SIZE %3\r\n")
+                    .arg(name, match.captured(2), match.captured(3));
+    }
+    return text + QStringLiteral("\r\n#endif // __HARDWARE_H__\r\n");
+}
+
+class TFakeToolchain : public TInterfacedObject<IKitwardenImpl, IToolchainCompilerProjectImpl> {
 public:
-    TFakeCompilerProject(IProject* AProject, QString ASources)
+    TFakeToolchain(IProject* AProject, QString ASources)
         : FProject(AProject)
         , FSources(std::move(ASources)) {}
+
+    // ---- IKitwarden
+    InterfacePtr<IKitwardenOptionDlg> CreateOptionsPage(const QString& PageName, int32_t Flags) override {
+        Call(QStringLiteral("CreateOptionsPage '%1' %2").arg(PageName).arg(Flags));
+        return nullptr;
+    }
+    bool CompileDocument(const QString& DocumentPath, int32_t Flags, int32_t Reserved) override {
+        Call(QStringLiteral("CompileDocument %1 %2 %3").arg(DocumentPath).arg(Flags).arg(Reserved));
+        return GBuildSucceeds;
+    }
+    bool Build(int32_t Flags) override { return BuildProject(QStringLiteral("Build %1").arg(Flags)); }
+    bool BuildAll(int32_t Flags) override { return BuildProject(QStringLiteral("BuildAll %1").arg(Flags)); }
+    void Abort() override { Call(QStringLiteral("Abort")); }
+    bool IsRunning() override { return GRunning; }
+    void ProjectModified() override { Call(QStringLiteral("ProjectModified")); }
+    void ProjectRenaming() override { Call(QStringLiteral("ProjectRenaming")); }
+    void ProjectRenamed() override { Call(QStringLiteral("ProjectRenamed")); }
+    void DocumentRenamed(const QString& OldPath, const QString& NewPath) override {
+        Call(QStringLiteral("DocumentRenamed %1 %2").arg(OldPath, NewPath));
+    }
+    void SelectOutputs(const QString& Outputs) override {
+        Call(QStringLiteral("SelectOutputs '%1'").arg(Outputs));
+    }
+    void SetToolchain(const QString& ToolchainName) override {
+        Call(QStringLiteral("SetToolchain '%1'").arg(ToolchainName));
+        FToolchain = ToolchainName;
+    }
+    QString GetOption(const QString& Name) override {
+        Call(QStringLiteral("GetOption %1").arg(Name));
+        if (Name == QLatin1String("HwCompEndianness")) return QStringLiteral("little");
+        if (Name == QLatin1String("HwCompCoreCompatibility")) return QStringLiteral("wishbone");
+        return QString();
+    }
+    QString GetToolchain() override { return FToolchain; }
+    void Invalidate() override { Call(QStringLiteral("Invalidate")); }
 
     void SetState_DebugInformation(int32_t Value) override { Note("debug", QString::number(Value)); }
     void SetState_Optimization(int32_t Value) override { Note("optimization", QString::number(Value)); }
@@ -69,6 +139,44 @@ public:
     }
 
 private:
+    static void Call(const QString& What) { Record(QStringLiteral("kitwarden ") + What); }
+
+    bool BuildProject(const QString& What) {
+        Call(What);
+        if (!FProject || !GBuildSucceeds) return false;
+        const QString projectPath = Forward(FProject->DM_ProjectFullPath());
+        const QString base = QFileInfo(projectPath).completeBaseName();
+        const QString folder = Forward(FProject->DM_GetOutputPath());
+        // The hardware compiler builds its own outputs; it needs no memory layout.
+        if (FToolchain == QLatin1String("Borvale CHC")) {
+            Call(QStringLiteral("built hardware into ") + folder);
+            return true;
+        }
+        QFile memories(folder + u'/' + base.toLower() + QStringLiteral("_mem.lsl"));
+        if (!memories.open(QIODevice::ReadOnly)) {
+            Call(QStringLiteral("build failed: no memory linker file ") + memories.fileName());
+            return false;
+        }
+        const QString linker = QString::fromUtf8(memories.readAll());
+        const QString mapText = QStringLiteral("Link map of %1\r\n\r\n").arg(base) + linker;
+        const std::pair<QString, QString> outputs[] = {
+            {base.toLower() + QStringLiteral(".lsl"),
+             QStringLiteral("// main linker script of %1\r\n").arg(base)},
+            {base + QStringLiteral(".map"), mapText},
+            {base + QStringLiteral(".abs"), QStringLiteral("ELF image of %1\r\n").arg(base)},
+            {QStringLiteral("hardware.h"), MemoryDefines(linker)}};
+        for (const auto& [name, text] : outputs)
+            SaveFileAtomically(folder + u'/' + name, text.toUtf8());
+        const InterfacePtr<IOptionsStorage> options = FProject->DM_OptionsStorage();
+        if (!options ||
+            options->GetExternalParameterValue(QStringLiteral("DefaultOptions"), QStringLiteral("GenCStart"),
+                                               QStringLiteral("1")) != u"0")
+            SaveFileAtomically(QFileInfo(projectPath).path() + u'/' + base + QStringLiteral("_cstart.c"),
+                               QStringLiteral("/* start-up code of %1 */\n").arg(base).toUtf8());
+        Call(QStringLiteral("built into ") + folder);
+        return true;
+    }
+
     const QString& Note(const char* What, const QString& Value) {
         Record(QStringLiteral("compiler %1 %2").arg(QLatin1String(What), Value));
         return Value;
@@ -108,7 +216,7 @@ private:
     }
 
     InterfacePtr<IProject> FProject;
-    QString FSources, FSubFolder, FEntity, FMain;
+    QString FSources, FSubFolder, FEntity, FMain, FToolchain;
     QStringList FOutputFiles;
 };
 
@@ -126,8 +234,16 @@ RACKMERE_EXPORT int32_t GetKitwardenObj(IProject* Project, const char16_t* Text1
                .arg(Project ? QStringLiteral("project") : QStringLiteral("nil"), Text(Text1), Text(Text2),
                     Text(Text3)));
     if (Text(Text1) == QLatin1String("fail")) return int32_t(0x80004005);
-    auto* service = new TFakeCompilerProject(Project, Text1 ? QString::fromUtf16(Text1) : QString());
-    *Manager = static_cast<IToolchainCompilerProject*>(service);
+    auto* service = new TFakeToolchain(Project, Text1 ? QString::fromUtf16(Text1) : QString());
+    *Manager = static_cast<IKitwarden*>(service);
     service->_AddRef();
     return 0;
+}
+
+// For tests: what IsRunning answers, and whether the builds succeed.
+RACKMERE_EXPORT void FakeKitwarden_SetRunning(int32_t Running) {
+    GRunning = Running != 0;
+}
+RACKMERE_EXPORT void FakeKitwarden_SetBuildResult(int32_t Succeeds) {
+    GBuildSucceeds = Succeeds != 0;
 }

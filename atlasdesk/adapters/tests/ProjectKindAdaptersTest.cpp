@@ -9,6 +9,7 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/projects/ToolchainBinding.h"
 #include "testing/FakeProjectWorkspace.h"
 
 using namespace atlasdesk;
@@ -142,6 +143,15 @@ TEST(HDLProjectNames, GeneratedFileNamesAreJoinedWithSlashesAndDelimited) {
 }
 
 TEST_F(ProjectKindAdapters, AnEmbeddedProjectWithoutAToolchainKeepsItsNamesAndClaimsNoCompile) {
+    // A program without the toolchain module in its System folder.
+    UnbindKitwarden();
+    SetKitwardenProgramFolder(Folder + "/no program");
+    struct TRebind {
+        ~TRebind() {
+            UnbindKitwarden();
+            SetKitwardenProgramFolder(QString());
+        }
+    } rebind;
     File("soft.PrjEmb", "[Design]\nVersion=1.0\n[Generic_EDE]\nToolchainName=Borvale ARM\n");
     const auto project = Load(Folder + "/soft.PrjEmb", eIdProjectEmbedded);
     const auto embedded = ModelObjectInterface<IEmbeddedProject>(project.get());

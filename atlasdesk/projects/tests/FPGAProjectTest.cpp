@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/adapters/ProjectKindAdapters.h"
 #include "atlasdesk/embedded/EmbeddedMemories.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -21,6 +22,8 @@
 #include "atlasdesk/projects/tests/HdlProjectTestSupport.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/ToolchainInterfacesStubs.h"
 #include "testing/DeviceTestSupport.h"
 #include "testing/FakeEmbeddedProjectLink.h"
 #include "testing/FakeSchEditor.h"
@@ -436,6 +439,62 @@ TEST_F(EmbeddedUpdate, ProcessorAndCToHardwareOptions) {
         for (const auto& [section, key, value] : c.Expected)
             EXPECT_EQ(Option(section, key), QLatin1String(value)) << section << "/" << key;
     }
+}
+
+// The software-platform document of an embedded project's source is filled with the
+// processor's memories and peripherals, as the document lists them.
+class TStackDocument : public TInterfacedObject<IServerDocumentStub, IEmbeddedStackStub> {
+public:
+    int32_t GetEntryCount(const QString& Kind) override { return int32_t(Entries.value(Kind).size()); }
+    QString GetEntryName(const QString& Kind, int32_t Index) override {
+        return Entries.value(Kind).value(Index);
+    }
+    void SetEntryValue(const QString& Kind, const QString& Name, const QString& Key,
+                       const QString& Value) override {
+        Values << Kind + u' ' + Name + u' ' + Key + u'=' + Value;
+    }
+    QMap<QString, QStringList> Entries{{"MEMORY", {"ram", "flash"}}, {"PERIPHERAL", {"UART"}}};
+    QStringList Values;
+};
+
+class TStackClient : public fake_editors::TFakeEditorClient {
+public:
+    InterfacePtr<IServerDocument> OpenDocument(const QString& AKind, const QString& AFileName) override {
+        Opened << AKind + u' ' + AFileName;
+        return AKind == u"EmbeddedStack" ? InterfacePtr<IServerDocument>(Stack.Get()) : nullptr;
+    }
+    InterfacePtr<TStackDocument> Stack{new TStackDocument};
+};
+
+TEST_F(EmbeddedUpdate, TheSoftwarePlatformDocumentGetsTheProcessorsMemoriesAndPeripherals) {
+    const QString stack = Folder + u"/sw/Platform.SwPlatform"_qs;
+    testing_support::WriteFile(stack, "");
+    Embedded->AddSourceDocument(stack);
+    Core(u"Memory_Configuration="_qs +
+         EscapeParameterText(
+             u"Record=KORVO_CORE | ComponentDesignator=ram | ProgramDownloadAddress=0x1000 | "
+             "Memory_BusType=mrw3000:addr_bus\n"
+             "Record=KORVO_CORE | ComponentDesignator=flash | Memory_UsageType=pflash | "
+             "ProgramDownloadAddress=0x2000000 | Memory_BusType=mrw3000:addr_bus\n"
+             "Record=PERIPHERAL | ComponentDesignator=UART | ProgramDownloadAddress=0xFF000100 | "
+             "Memory_BusType=mrw3000:addr_bus | Memory_Interrupts=3,5\n"
+             "Record=PERIPHERAL | ComponentDesignator=Other | Memory_BusType=mrw3000:addr_bus"_qs));
+    const InterfacePtr<TStackClient> client(new TStackClient);
+    SetClient(client.Get());
+    struct TRestore {
+        InterfacePtr<IClient> Client;
+        ~TRestore() { SetClient(Client.Get()); }
+    } restore{Env.Client.Get()};
+    const InterfacePtr<IFPGAProject> fpga = ModelObjectInterface<IFPGAProject>(Fpga.get());
+    ASSERT_TRUE(fpga);
+    EXPECT_EQ(fpga->DM_GetLiteConfiguration(Folder + u"/sw/Other.SwPlatform"_qs), 0) << "no project holds it";
+    EXPECT_NE(fpga->DM_GetLiteConfiguration(stack), 0);
+    EXPECT_EQ(client->Opened, QStringList{"EmbeddedStack " + stack});
+    EXPECT_EQ(client->Stack->Values,
+              (QStringList{"MEMORY ram BASEADDRESS=0x1000", "MEMORY flash BASEADDRESS=0x2000000",
+                           "MEMORY flash CONTROLLER=FLASH_WB_SHARED_MEM_CTRL",
+                           "PERIPHERAL UART BASEADDRESS=0xFF000100", "PERIPHERAL UART INTERRUPT1=3",
+                           "PERIPHERAL UART INTERRUPT2=5"}));
 }
 
 } // namespace

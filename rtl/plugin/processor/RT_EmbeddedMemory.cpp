@@ -89,8 +89,8 @@ QString MemoryKindNameToKey(TMemoryLayer Layer, const QString& Name) {
     return u"rom"_qs;
 }
 
-InterfacePtr<IEmbeddedMemoryWorkspace> GetEmbeddedMemoryWorkspace() {
-    InterfacePtr<IEmbeddedMemoryWorkspace> result;
+InterfacePtr<IWorkspaceEmbeddedTools> GetWorkspaceEmbeddedTools() {
+    InterfacePtr<IWorkspaceEmbeddedTools> result;
     if (InterfacePtr<IWorkspace> workspace = GetWorkspace()) Supports(workspace, result);
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "rtl/idl/PluginUnitInterfaces.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 
 enum TMemoryLayer : int { mlArchitectural, mlPhysical, mlLogical };
 
@@ -32,5 +33,5 @@ int64_t HexStrToInt64(const QString& Text);
 // layer without kinds.
 QString MemoryKindKeyToName(TMemoryLayer Layer, const QString& Key);
 QString MemoryKindNameToKey(TMemoryLayer Layer, const QString& Name);
-// The workspace's embedded-memory service; nil without a workspace or the service.
-InterfacePtr<IEmbeddedMemoryWorkspace> GetEmbeddedMemoryWorkspace();
+// The workspace's embedded-project tools; nil without a workspace or the tools.
+InterfacePtr<IWorkspaceEmbeddedTools> GetWorkspaceEmbeddedTools();
