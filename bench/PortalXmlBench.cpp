@@ -1,7 +1,10 @@
 // Portal XML beside libxml2 on the same text: a result of 10^5 contacts (about 50 MB; set
 // RACKMERE_BENCH_CONTACTS for another count) parsed into the element tree and read into
 // objects, and written back as text; libxml2's xmlReadMemory and xmlDocDumpFormatMemory on
-// the same bytes. Each case reports its megabytes per second.
+// the same bytes. Each case reports its megabytes per second. A video training class
+// information of 10^4 records over its twelve lists (RACKMERE_BENCH_CLASSINFO_RECORDS) is read
+// and written the same way; every portal case also reports its records per second, to set
+// beside the contacts' rate.
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
@@ -12,9 +15,13 @@
 
 namespace {
 
+int CountFromEnvironment(const char* Name, int Default) {
+    const int count = qEnvironmentVariableIntValue(Name);
+    return count > 0 ? count : Default;
+}
+
 int ContactCount() {
-    const int count = qEnvironmentVariableIntValue("RACKMERE_BENCH_CONTACTS");
-    return count > 0 ? count : 100000;
+    return CountFromEnvironment("RACKMERE_BENCH_CONTACTS", 100000);
 }
 
 InterfacePtr<IPortalObject> MakeResult() {
@@ -59,20 +66,101 @@ const QByteArray& Document() {
     return document;
 }
 
-void SetBytes(benchmark::State& State) {
-    State.SetBytesProcessed(int64_t(State.iterations()) * Document().size());
-    State.counters["MB"] = double(Document().size()) / 1e6;
+// Parses the text into the element tree and reads a new result of the class from it.
+InterfacePtr<IPortalObject> ReadResult(const QByteArray& Bytes, const QString& ClassName) {
+    TXMLStringSerializer input;
+    input.SetBytes(Bytes);
+    TXMLElement root;
+    root.ReadFrom(input);
+    InterfacePtr<IPortalObject> result = CreatePortalObject(ClassName);
+    PortalObjectOf(result.Get())->ReadFrom(root);
+    return result;
 }
+
+void SetCounts(benchmark::State& State, const QByteArray& Text, int Records) {
+    State.SetBytesProcessed(int64_t(State.iterations()) * Text.size());
+    State.SetItemsProcessed(int64_t(State.iterations()) * Records);
+    State.counters["MB"] = double(Text.size()) / 1e6;
+}
+
+void SetBytes(benchmark::State& State) {
+    SetCounts(State, Document(), ContactCount());
+}
+
+int ClassInfoRecordCount() {
+    return CountFromEnvironment("RACKMERE_BENCH_CLASSINFO_RECORDS", 10000);
+}
+
+// The records spread evenly over the lists, each with its texts, numbers and dates set.
+InterfacePtr<IPortalObject> MakeClassInfo() {
+    InterfacePtr<IPortalObject> result = CreatePortalObject(QStringLiteral("TDLS_ClassInfo"));
+    const TPortalClassInfo* resultClass = FindPortalClass(QStringLiteral("TDLS_ClassInfo"));
+    std::vector<const TPortalFieldInfo*> lists;
+    for (const TPortalFieldInfo& f : resultClass->Fields)
+        if (f.Add) lists.push_back(&f);
+    for (int i = 0; i < ClassInfoRecordCount(); ++i) {
+        const TPortalFieldInfo& list = *lists[size_t(i) % lists.size()];
+        const QString itemClass = QString::fromLatin1(list.ItemClass);
+        InterfacePtr<IPortalObject> record = CreatePortalObject(itemClass);
+        for (const TPortalFieldInfo& f : FindPortalClass(itemClass)->Fields) {
+            if (f.Kind == pfkText)
+                f.Set(record.Get(), QStringLiteral("%1 %2").arg(QLatin1String(f.Element)).arg(i));
+            else if (f.Kind == pfkInteger)
+                f.Set(record.Get(), int32_t(i));
+            else if (f.Kind == pfkDouble)
+                f.Set(record.Get(), i * 0.5);
+            else if (f.Kind == pfkDateTime)
+                f.Set(record.Get(), 39585.5 + i % 1000);
+        }
+        list.Add(result.Get(), InterfacePtr<IInterface>(record));
+    }
+    return result;
+}
+
+const QByteArray& ClassInfoDocument() {
+    static const QByteArray document = [] {
+        RegisterPortalClasses();
+        TXMLElement root(QStringLiteral("DLS_ClassInfo"));
+        PortalObjectOf(MakeClassInfo().Get())->WriteTo(root);
+        return XMLElementToText(root).toUtf8();
+    }();
+    return document;
+}
+
+void SetClassInfoCounts(benchmark::State& State) {
+    SetCounts(State, ClassInfoDocument(), ClassInfoRecordCount());
+}
+
+InterfacePtr<IPortalObject> ReadClassInfo(const QByteArray& Bytes) {
+    return ReadResult(Bytes, QStringLiteral("TDLS_ClassInfo"));
+}
+
+void BM_ClassInfoParseAndRead(benchmark::State& State) {
+    const QByteArray& bytes = ClassInfoDocument();
+    for (auto _ : State) {
+        InterfacePtr<IPortalObject> result = ReadClassInfo(bytes);
+        benchmark::DoNotOptimize(result.Get());
+    }
+    SetClassInfoCounts(State);
+}
+BENCHMARK(BM_ClassInfoParseAndRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ClassInfoWrite(benchmark::State& State) {
+    InterfacePtr<IPortalObject> result = ReadClassInfo(ClassInfoDocument());
+    for (auto _ : State) {
+        TXMLElement root(QStringLiteral("DLS_ClassInfo"));
+        PortalObjectOf(result.Get())->WriteTo(root);
+        const QByteArray text = XMLElementToText(root).toUtf8();
+        benchmark::DoNotOptimize(text.data());
+    }
+    SetClassInfoCounts(State);
+}
+BENCHMARK(BM_ClassInfoWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PortalParseAndRead(benchmark::State& State) {
     const QByteArray& bytes = Document();
     for (auto _ : State) {
-        TXMLStringSerializer input;
-        input.SetBytes(bytes);
-        TXMLElement root;
-        root.ReadFrom(input);
-        InterfacePtr<IPortalObject> result = CreatePortalObject(QStringLiteral("TResult_GetPRT_Contacts"));
-        PortalObjectOf(result.Get())->ReadFrom(root);
+        InterfacePtr<IPortalObject> result = ReadResult(bytes, QStringLiteral("TResult_GetPRT_Contacts"));
         benchmark::DoNotOptimize(result.Get());
     }
     SetBytes(State);

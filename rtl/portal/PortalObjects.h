@@ -13,9 +13,11 @@
 // a number, Boolean or date-time unchanged and empties a text.
 //
 // Copy (CopyTo): nothing when the destination lacks the class's own interface (not even the
-// base fields); else the base fields, the scalars through the destination's setters, each
-// nested object into the destination's own, then every list of the destination emptied and
-// refilled with clones. A copy into the object itself changes nothing.
+// base fields); else the clones of every list item and nested object are made first, then the
+// base fields, the scalars through the destination's setters, each nested object into the
+// destination's own, then every list of the destination emptied and refilled with the clones.
+// A clone that fails fails the copy (0x8000FFFF) before the destination has changed. A copy
+// into the object itself changes nothing.
 #pragma once
 
 #include <functional>

@@ -340,8 +340,17 @@ def class_source(c, by_name):
         out.append('    }')
     out.append('')
     out.append('protected:')
-    # Copy: the base's fields, the scalars, the nested objects, then the lists emptied and refilled.
+    # Copy: every clone first (lists and nested objects alike), so that one that fails leaves the
+    # destination as it held; then the base's fields, the scalars, the nested objects, and every
+    # list emptied before any is refilled.
     out.append('    void AssignFields(IPortalObject* Destination) override {')
+    lists = [f for f in c.fields if f.kind == 'list']
+    objects = [f for f in c.fields if f.kind == 'object']
+    for f in lists:
+        out.append('        const std::vector<InterfacePtr<IPortalObject>> clones%s = ClonePortalItems(*%s);'
+                   % (f.element, field_member(f)))
+    for f in objects:
+        out.append('        const InterfacePtr<IPortalObject> copy%s = %s->Clone();' % (f.element, field_member(f)))
     out.append('        Base::AssignFields(Destination);')
     if c.fields:
         out.append('        const InterfacePtr<%s> target = QueryInterfacePtr<%s>(Destination);' % (c.intf, c.intf))
@@ -349,15 +358,13 @@ def class_source(c, by_name):
         for f in c.fields:
             if f.scalar:
                 out.append('        target->%s(%s);' % (set_name(c, f), field_member(f)))
-        for f in c.fields:
-            if f.kind == 'object':
-                out.append('        CopyPortalObject(%s.Get(), target->%s().Get());' % (field_member(f), get_name(c, f)))
-        lists = [f for f in c.fields if f.kind == 'list']
+        for f in objects:
+            out.append('        CopyPortalObject(copy%s.Get(), target->%s().Get());' % (f.element, get_name(c, f)))
         for f in lists:
             out.append('        target->%s();' % list_names(c, f)[2])
         for f in lists:
-            out.append('        for (const InterfacePtr<IPortalObject>& clone : ClonePortalItems(*%s))' % field_member(f))
-            out.append('            target->%s(clone);' % list_names(c, f)[3])
+            out.append('        for (const InterfacePtr<IPortalObject>& clone : clones%s) target->%s(clone);'
+                       % (f.element, list_names(c, f)[3]))
     out.append('    }')
     out.append('')
     out.append('private:')

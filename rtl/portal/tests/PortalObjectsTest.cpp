@@ -7,52 +7,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "rtl/controls/design/SystemXML.h"
-#include "rtl/portal/PortalClasses.h"
+#include "rtl/portal/tests/PortalTestSupport.h"
 #include "testing/InterfaceSlots.h"
 #include "testing/TestSupport.h"
 
 namespace {
 
-// The second transcription of the tables (tests/PortalTables.txt), read on its own.
-struct TTableField {
-    QString Element, XsiType, Kind, Item;
-};
-struct TTableClass {
-    QString Base, GUID;
-    std::vector<TTableField> Fields;
-};
-
-const std::map<QString, TTableClass>& Tables() {
-    static const std::map<QString, TTableClass> tables = [] {
-        std::map<QString, TTableClass> result;
-        QFile file(QStringLiteral(PORTAL_FIXTURES_DIR "/PortalTables.txt"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TTableClass* current = nullptr;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
-            const QStringList words = line.simplified().split(u' ');
-            if (!line.startsWith(u' ')) {
-                current = &result[words[0]];
-                current->Base = words[1];
-                current->GUID = words[2];
-            } else if (current) {
-                current->Fields.push_back({words[0], words[1], words[2], words.value(3)});
-            }
-        }
-        return result;
-    }();
-    return tables;
-}
+using namespace portal_testing;
 
 QString TypeOf(const TPortalClassInfo& Info) {
     return Info.XMLTypeName;
-}
-
-const TPortalClassInfo& ClassInfo(const QString& ClassName) {
-    const TPortalClassInfo* info = FindPortalClass(ClassName);
-    EXPECT_TRUE(info) << ClassName.toStdString();
-    return *info;
 }
 
 // The operations a class adds to its base, by the accessor rule, from the second transcription.
@@ -80,90 +44,6 @@ QStringList OwnOperations(const TPortalClassInfo& Info) {
     for (int i = Info.OperationCount - Info.OwnOperationCount; i < Info.OperationCount; ++i)
         names << QString::fromLatin1(Info.OperationNames[i]);
     return names;
-}
-
-// A distinct value per field and seed.
-QVariant SampleValue(const TPortalFieldInfo& Field, int Seed) {
-    switch (Field.Kind) {
-    case pfkText:
-        return u"%1 日本 中文 한국 € #%2"_qs.arg(QString::fromLatin1(Field.Element)).arg(Seed);
-    case pfkInteger:
-        return int32_t(100 + Seed);
-    case pfkDouble:
-        return 0.5 + Seed;
-    case pfkDateTime:
-        return 39585.25 + Seed;
-    case pfkBoolean:
-        return QVariant::fromValue<uint8_t>(uint8_t(Seed % 2));
-    default:
-        return {};
-    }
-}
-
-// Fills every field: scalars, nested objects in place, two new items per list.
-void Fill(IPortalObject* Object, const TPortalClassInfo& Info, int Seed, int Depth = 0) {
-    int n = Seed;
-    for (const TPortalFieldInfo& f : Info.Fields) {
-        ++n;
-        if (f.Set) {
-            f.Set(Object, SampleValue(f, n));
-        } else if (f.Nested) {
-            Fill(f.Nested(Object).Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 10, Depth + 1);
-        } else if (f.Add && Depth < 2) {
-            for (int i = 0; i < 2; ++i) {
-                InterfacePtr<IPortalObject> item = CreatePortalObject(QString::fromLatin1(f.ItemClass));
-                Fill(item.Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 100 + i, Depth + 1);
-                f.Add(Object, item);
-            }
-        }
-    }
-}
-
-// The values of every field, nested objects and list items included, as one text.
-QString Dump(IPortalObject* Object) {
-    const TPortalClassInfo& info = ClassInfo(Object->GetClassName());
-    QString text = info.ClassName + u'{';
-    for (const TPortalFieldInfo& f : info.Fields) {
-        text += QString::fromLatin1(f.Element) + u'=';
-        if (f.Get) {
-            text += f.Get(Object).toString();
-        } else if (f.Nested) {
-            text += Dump(f.Nested(Object).Get());
-        } else {
-            text += u'[';
-            for (int i = 0; i < f.Count(Object); ++i) {
-                InterfacePtr<IPortalObject> item;
-                EXPECT_EQ(f.Item(Object, i, item), S_OK);
-                text += item ? Dump(item.Get()) : u"nil"_qs;
-            }
-            text += u']';
-        }
-        text += u';';
-    }
-    return text + u'}';
-}
-
-class PortalObjects : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClearSerializableClasses();
-        RegisterXMLSerializerClasses();
-        RegisterPortalClasses();
-    }
-    void TearDown() override { ClearSerializableClasses(); }
-};
-
-QString WriteObject(IPortalObject* Object, const QString& Root, bool Types) {
-    TXMLElement root(Root);
-    root.DescendantFlag = Types;
-    PortalObjectOf(Object)->WriteTo(root);
-    return XMLElementToText(root, Types);
-}
-
-InterfacePtr<IPortalObject> ReadObject(const QString& ClassName, const QString& Text) {
-    InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
-    PortalObjectOf(object.Get())->ReadFrom(*ParseXMLDocument(Text));
-    return object;
 }
 
 } // namespace
@@ -298,12 +178,24 @@ TEST_F(PortalObjects, EveryClassKeepsTheContract) {
 TEST_F(PortalObjects, RegistrationFollowsTheOrderOfTheFamilies) {
     const QStringList order =
         QStringLiteral(
-            "Result_AddUpdateList Result_AddUpdate PRT_Session Result_Login PRT_Account PRT_Contact "
-            "Result_CreateAccountContactSSUser Result_DeleteRecords Result_AccountDetails "
-            "Result_ContactReferral Result_ModifiedObjects FIN_ClassInfo Result_GetFIN_ExchangeRates "
-            "Result_ObjectList PRT_ClassInfo Result_ContactDetails Result_GetPRT_Contacts "
-            "Result_GetPRT_Sessions PRT_SelfServiceUser FIN_ExchangeRate PRT_Case PRT_Country "
-            "PRT_Currency Result_DeleteRecord Result_DuplicateContact")
+            "Result_AddUpdateList PRT_Attachment Result_AddUpdate PRT_Session Result_Login PRT_Account "
+            "PRT_Contact Result_CreateAccountContactSSUser Result_DeleteRecords Result_AccountDetails "
+            "Result_GetAttachmentBody Result_ContactReferral Result_CurrencyDetails Result_ModifiedObjects "
+            "Result_GetDLS_Categories Result_GetDLS_CategoryUsages Result_GetDLS_Chapters DLS_ClassInfo "
+            "Result_GetDLS_Cuepoints Result_GetDLS_Presentations Result_GetDLS_Presenters "
+            "Result_GetDLS_Subtitles DLS_TopicDetails Result_GetDLS_TopicGroups Result_GetDLS_Topics "
+            "Result_GetDLS_TopicUsages Result_GetDLS_VideoPlaybacks Result_GetDLS_Viewers FIN_ClassInfo "
+            "Result_GetFIN_ExchangeRates Result_ObjectList Result_OpportunityDetails PRJ_ClassInfo "
+            "Result_GetPRJ_Milestones Result_GetPRJ_Portfolios Result_GetPRJ_Programs PRJ_ProjectDetails "
+            "Result_GetPRJ_Projects Result_GetPRJ_ProjectTasks Result_GetPRJ_ReleasePrograms "
+            "Result_GetPRJ_Releases Result_GetPRT_Attachments Result_GetPRT_Cases PRT_ClassInfo "
+            "Result_ContactDetails Result_GetPRT_Contacts Result_GetPRT_EventKinds Result_GetPRT_Events "
+            "Result_GetPRT_Sessions PRT_SelfServiceUser DLS_Category DLS_CategoryUsage DLS_Chapter "
+            "DLS_Cuepoint DLS_Presentation DLS_Presenter DLS_Subtitle DLS_Topic DLS_TopicGroup "
+            "DLS_TopicUsage DLS_VideoPlayback DLS_Viewer FIN_ExchangeRate PRJ_Milestone PRJ_Portfolio "
+            "PRJ_Program PRJ_Project PRJ_ProjectTask PRJ_Release PRJ_ReleaseProgram PRT_Case PRT_Country "
+            "PRT_Currency PRT_Event PRT_EventKind PRT_Opportunity Result_DeleteRecord "
+            "Result_DuplicateContact")
             .split(u' ');
     EXPECT_EQ(RegisteredSerializableNames(), QStringList{u"schema"_qs} + order);
     const TPortalClassInfo& currency = ClassInfo(u"TPRT_Currency"_qs);
@@ -352,7 +244,7 @@ TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
         EXPECT_EQ(canonical(written), canonical(golden));
         ++checked;
     }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 78);
 }
 
 TEST_F(PortalObjects, FamilyEdgeCases) {

@@ -1,0 +1,138 @@
+// The portal objects' tests' shared support: the second transcription of the tables
+// (PortalTables.txt) read on its own, and filling, dumping, writing and reading objects of any
+// class through the generated class table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QFile>
+
+#include "rtl/controls/design/SystemXML.h"
+#include "rtl/portal/PortalClasses.h"
+
+namespace portal_testing {
+
+// The second transcription of the tables (tests/PortalTables.txt), read on its own.
+struct TTableField {
+    QString Element, XsiType, Kind, Item;
+};
+struct TTableClass {
+    QString Base, GUID;
+    std::vector<TTableField> Fields;
+};
+
+inline const std::map<QString, TTableClass>& Tables() {
+    static const std::map<QString, TTableClass> tables = [] {
+        std::map<QString, TTableClass> result;
+        QFile file(QStringLiteral(PORTAL_FIXTURES_DIR "/PortalTables.txt"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        TTableClass* current = nullptr;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+            const QStringList words = line.simplified().split(u' ');
+            if (!line.startsWith(u' ')) {
+                current = &result[words[0]];
+                current->Base = words[1];
+                current->GUID = words[2];
+            } else if (current) {
+                current->Fields.push_back({words[0], words[1], words[2], words.value(3)});
+            }
+        }
+        return result;
+    }();
+    return tables;
+}
+
+inline const TPortalClassInfo& ClassInfo(const QString& ClassName) {
+    const TPortalClassInfo* info = FindPortalClass(ClassName);
+    EXPECT_TRUE(info) << ClassName.toStdString();
+    return *info;
+}
+
+// A distinct value per field and seed.
+inline QVariant SampleValue(const TPortalFieldInfo& Field, int Seed) {
+    switch (Field.Kind) {
+    case pfkText:
+        return u"%1 日本 中文 한국 € #%2"_qs.arg(QString::fromLatin1(Field.Element)).arg(Seed);
+    case pfkInteger:
+        return int32_t(100 + Seed);
+    case pfkDouble:
+        return 0.5 + Seed;
+    case pfkDateTime:
+        return 39585.25 + Seed;
+    case pfkBoolean:
+        return QVariant::fromValue<uint8_t>(uint8_t(Seed % 2));
+    default:
+        return {};
+    }
+}
+
+// Fills every field: scalars, nested objects in place, two new items per list.
+inline void Fill(IPortalObject* Object, const TPortalClassInfo& Info, int Seed, int Depth = 0) {
+    int n = Seed;
+    for (const TPortalFieldInfo& f : Info.Fields) {
+        ++n;
+        if (f.Set) {
+            f.Set(Object, SampleValue(f, n));
+        } else if (f.Nested) {
+            Fill(f.Nested(Object).Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 10, Depth + 1);
+        } else if (f.Add && Depth < 2) {
+            for (int i = 0; i < 2; ++i) {
+                InterfacePtr<IPortalObject> item = CreatePortalObject(QString::fromLatin1(f.ItemClass));
+                Fill(item.Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 100 + i, Depth + 1);
+                f.Add(Object, item);
+            }
+        }
+    }
+}
+
+// The values of every field, nested objects and list items included, as one text.
+inline QString Dump(IPortalObject* Object) {
+    const TPortalClassInfo& info = ClassInfo(Object->GetClassName());
+    QString text = info.ClassName + u'{';
+    for (const TPortalFieldInfo& f : info.Fields) {
+        text += QString::fromLatin1(f.Element) + u'=';
+        if (f.Get) {
+            text += f.Get(Object).toString();
+        } else if (f.Nested) {
+            text += Dump(f.Nested(Object).Get());
+        } else {
+            text += u'[';
+            for (int i = 0; i < f.Count(Object); ++i) {
+                InterfacePtr<IPortalObject> item;
+                EXPECT_EQ(f.Item(Object, i, item), S_OK);
+                text += item ? Dump(item.Get()) : u"nil"_qs;
+            }
+            text += u']';
+        }
+        text += u';';
+    }
+    return text + u'}';
+}
+
+class PortalObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSerializableClasses();
+        RegisterXMLSerializerClasses();
+        RegisterPortalClasses();
+    }
+    void TearDown() override { ClearSerializableClasses(); }
+};
+
+inline QString WriteObject(IPortalObject* Object, const QString& Root, bool Types) {
+    TXMLElement root(Root);
+    root.DescendantFlag = Types;
+    PortalObjectOf(Object)->WriteTo(root);
+    return XMLElementToText(root, Types);
+}
+
+inline InterfacePtr<IPortalObject> ReadObject(const QString& ClassName, const QString& Text) {
+    InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
+    PortalObjectOf(object.Get())->ReadFrom(*ParseXMLDocument(Text));
+    return object;
+}
+
+} // namespace portal_testing
