@@ -25,9 +25,17 @@ TLiveObjects& Live() {
 InterfacePtr<IPortalObject> LocalCopy(IPortalObject* Foreign, const TSerializableClass& ItemClass) {
     const QString className = Foreign->GetClassName();
     const QString type = className.startsWith(u'T') ? className.mid(1) : className;
-    const TSerializableClass& cls = FindSerializableClass(type, ItemClass);
-    if (cls.ClassName != className) return nullptr;
-    InterfacePtr<IPortalObject> local = NewPortalObjectOfClass(cls);
+    const TSerializableClass* cls = &FindSerializableClass(type, ItemClass);
+    // A class named apart from its XML type (TULB_DItem writes ZUD_DItem) is found by its name.
+    for (const QString& name : cls->ClassName == className ? QStringList() : RegisteredSerializableNames()) {
+        const TSerializableClass& candidate = FindSerializableClass(name, ItemClass);
+        if (candidate.ClassName == className) {
+            cls = &candidate;
+            break;
+        }
+    }
+    if (cls->ClassName != className) return nullptr;
+    InterfacePtr<IPortalObject> local = NewPortalObjectOfClass(*cls);
     if (local) Foreign->CopyTo(local);
     return local;
 }

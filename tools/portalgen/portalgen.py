@@ -22,6 +22,9 @@ Get_X for every nested object, then the list groups Get_XCount, Get_X(index), Cl
 Delete_X, each over every list in field order. Naming "42": SetX/GetX, the nested getters
 GetX, and the one list Records as GetCount, GetRecord, Clear, Add, Delete.
 
+A text field marked "secret" is a secret of the portal's (a storage key): the registration
+names it to the XML serialiser, whose parse errors leave its text out of their echo.
+
 Errors are "<file>:<line>: <message>" on standard error with exit status 1.
 """
 import argparse
@@ -47,6 +50,7 @@ class Fail(Exception):
 class Field:
     def __init__(self, element, xsitype, kind, item, line):
         self.element, self.xsitype, self.kind, self.item, self.line = element, xsitype, kind, item, line
+        self.secret = False
 
     @property
     def scalar(self):
@@ -104,6 +108,9 @@ def parse(path):
             raise Fail('%s: expected "<element> <xsi:type> <kind> [<class>]"' % where)
         element, xsitype, kind = words[:3]
         item = words[3] if len(words) > 3 else None
+        secret = False
+        if kind == 'text' and item == 'secret' and len(words) == 4:
+            item, secret = None, True
         if kind in SCALARS:
             if item:
                 raise Fail('%s: a %s field names no class' % (where, kind))
@@ -113,6 +120,7 @@ def parse(path):
         else:
             raise Fail('%s: unknown kind %s' % (where, kind))
         current.fields.append(Field(element, xsitype, kind, item, where))
+        current.fields[-1].secret = secret
     if current is not None:
         raise Fail('%s: class %s has no end' % (path, current.name))
     check(path, classes, order)
@@ -273,6 +281,7 @@ def write_source(classes, order):
            '#include "rtl/portal/PortalClasses.h"',
            '',
            '#include "platform/InterfaceList.h"',
+           '#include "rtl/controls/design/SystemXML.h"',
            '',
            'namespace {', '']
     for c in classes:
@@ -480,6 +489,13 @@ def table_source(classes, by_name, order):
     out.append('}')
     out.append('')
     out.append('void RegisterPortalClasses() {')
+    secrets = []
+    for c in classes:
+        for f in c.fields:
+            if f.secret and f.element not in secrets:
+                secrets.append(f.element)
+    for name in secrets:
+        out.append('    RegisterSecretXMLElement(QStringLiteral("%s"));' % name)
     for name in order:
         for c in classes:
             if c.registered and c.xmltype == name:

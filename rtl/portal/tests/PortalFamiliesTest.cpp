@@ -11,30 +11,6 @@ using namespace portal_testing;
 
 class PortalFamilies : public PortalObjects {};
 
-// A filled object of the class (every field set, two items per list).
-InterfacePtr<IPortalObject> Filled(const QString& ClassName, int Seed = 1) {
-    InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
-    Fill(object.Get(), ClassInfo(ClassName), Seed);
-    return object;
-}
-
-// The names of the elements an object writes directly under its own, in order.
-QStringList WrittenElements(IPortalObject* Object) {
-    TXMLElement root(QStringLiteral("R"));
-    PortalObjectOf(Object)->WriteTo(root);
-    QStringList names;
-    for (int i = 0; i < root.ChildCount(); ++i)
-        if (root.Child(i)->Kind() == xnkElement) names << root.Child(i)->LocalName();
-    return names;
-}
-
-const TPortalFieldInfo& FieldOf(const QString& ClassName, const char* Element) {
-    for (const TPortalFieldInfo& f : ClassInfo(ClassName).Fields)
-        if (qstrcmp(f.Element, Element) == 0) return f;
-    ADD_FAILURE() << Element;
-    return ClassInfo(ClassName).Fields.front();
-}
-
 // The class's last list field.
 const TPortalFieldInfo& LastList(const QString& ClassName) {
     const std::vector<TPortalFieldInfo>& fields = ClassInfo(ClassName).Fields;
@@ -71,11 +47,7 @@ public:
 } // namespace
 
 TEST_F(PortalFamilies, ElementsStandInTheOrderOfTheirTables) {
-    struct TCase {
-        const char* Class;
-        // Elements written one right after the other.
-        const char* Run;
-    } cases[] = {
+    ExpectElementRuns({
         {"TPRT_Case", "CaseType IsVisibleInSelfService Product Version PreSales"},
         {"TPRT_Opportunity", "Amount ExpectedRevenue Probability CloseDate DealLostReason"},
         {"TPRT_Opportunity", "Fiscal FiscalQuarter FiscalYear ForecastCategory"},
@@ -110,15 +82,7 @@ TEST_F(PortalFamilies, ElementsStandInTheOrderOfTheirTables) {
         {"TResult_OpportunityDetails", "Message Success Opportunitys"},
         {"TResult_CurrencyDetails", "Message Success Currencies"},
         {"TResult_GetAttachmentBody", "Message Success Body"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Class);
-        const QStringList written = WrittenElements(Filled(QString::fromLatin1(c.Class)).Get());
-        const QStringList run = QString::fromLatin1(c.Run).split(u' ');
-        const qsizetype at = written.indexOf(run.front());
-        ASSERT_GE(at, 0) << run.front().toStdString();
-        EXPECT_EQ(written.mid(at, run.size()), run) << written.join(u' ').toStdString();
-    }
+    });
     // The last element of each of these records.
     for (const auto& [cls, last] : {std::pair{"TDLS_Cuepoint", "Time"},
                                     {"TPRT_Case", "PreSales"},
@@ -209,7 +173,7 @@ TEST_F(PortalFamilies, ItemsOfAnotherKindAreHeldCopiedButNeitherAnsweredNorWritt
 }
 
 TEST_F(PortalFamilies, CopiesBetweenClassesOfOneShapeChangeNothing) {
-    const std::pair<const char*, const char*> cases[] = {
+    ExpectCopiesChangeNothing({
         {"TResult_GetPRT_Cases", "TResult_GetPRT_Events"},
         {"TResult_GetDLS_Topics", "TDLS_TopicDetails"},
         {"TResult_GetDLS_Cuepoints", "TResult_GetDLS_Subtitles"},
@@ -219,15 +183,7 @@ TEST_F(PortalFamilies, CopiesBetweenClassesOfOneShapeChangeNothing) {
         {"TPRJ_Release", "TPRJ_Milestone"},
         {"TPRT_Country", "TPRT_Currency"},
         {"TPRT_Event", "TPRT_EventKind"},
-    };
-    for (const auto& [from, to] : cases) {
-        SCOPED_TRACE(from);
-        InterfacePtr<IPortalObject> source = Filled(QString::fromLatin1(from), 1);
-        InterfacePtr<IPortalObject> target = Filled(QString::fromLatin1(to), 7);
-        const QString before = Dump(target.Get());
-        EXPECT_EQ(source->Raw_CopyTo(target.Get()), S_OK);
-        EXPECT_EQ(Dump(target.Get()), before);
-    }
+    });
 }
 
 TEST_F(PortalFamilies, CopiesReplaceEveryListOfTheDestination) {

@@ -22,9 +22,18 @@ QString TypeOf(const TPortalClassInfo& Info) {
 // The operations a class adds to its base, by the accessor rule, from the second transcription.
 QStringList ExpectedOwnOperations(const TTableClass& Table) {
     QStringList setters, getters, nested, counts, items, clears, adds, deletes;
+    const QString set = Table.Naming42 ? u"Set"_qs : u"Set_"_qs;
+    const QString get = Table.Naming42 ? u"Get"_qs : u"Get_"_qs;
     for (const TTableField& f : Table.Fields) {
         if (f.Kind == u"O") {
-            nested << u"Get_"_qs + f.Element;
+            nested << get + f.Element;
+        } else if (f.Kind == u"L" && Table.Naming42) {
+            // The query result's one list.
+            counts << u"GetCount"_qs;
+            items << u"GetRecord"_qs;
+            clears << u"Clear"_qs;
+            adds << u"Add"_qs;
+            deletes << u"Delete"_qs;
         } else if (f.Kind == u"L") {
             counts << u"Get_%1Count"_qs.arg(f.Element);
             items << u"Get_"_qs + f.Element;
@@ -32,8 +41,8 @@ QStringList ExpectedOwnOperations(const TTableClass& Table) {
             adds << u"Add_"_qs + f.Element;
             deletes << u"Delete_"_qs + f.Element;
         } else {
-            setters << u"Set_"_qs + f.Element;
-            getters << u"Get_"_qs + f.Element;
+            setters << set + f.Element;
+            getters << get + f.Element;
         }
     }
     return setters + getters + nested + counts + items + clears + adds + deletes;
@@ -56,8 +65,8 @@ TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
         const TTableClass& table = found->second;
         EXPECT_EQ(info.IID.ToString(), table.GUID);
         EXPECT_EQ(info.BaseClass, table.Base == u"-" ? u"TPortalSerializable"_qs : u'T' + table.Base);
-        EXPECT_EQ(info.InterfaceName, u'I' + info.XMLTypeName);
-        EXPECT_EQ(info.ClassName, u'T' + info.XMLTypeName);
+        EXPECT_EQ(info.InterfaceName, table.InterfaceName);
+        EXPECT_EQ(info.ClassName, table.ClassName);
         // The table's own fields are the last of the class's fields.
         ASSERT_GE(info.Fields.size(), table.Fields.size());
         const size_t own = info.Fields.size() - table.Fields.size();
@@ -68,7 +77,10 @@ TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
             EXPECT_EQ(QString::fromLatin1(f.XsiType), t.XsiType);
             const char* kinds = "sifdbOL";
             EXPECT_EQ(QString(QChar(kinds[f.Kind])), t.Kind) << f.Element;
-            if (!t.Item.isEmpty()) EXPECT_EQ(QString::fromLatin1(f.ItemClass), u'T' + t.Item);
+            if (!t.Item.isEmpty()) {
+                ASSERT_TRUE(Tables().count(t.Item)) << t.Item.toStdString();
+                EXPECT_EQ(QString::fromLatin1(f.ItemClass), Tables().at(t.Item).ClassName);
+            }
         }
         EXPECT_EQ(OwnOperations(info), ExpectedOwnOperations(table));
     }
@@ -122,7 +134,9 @@ TEST_F(PortalObjects, EveryClassKeepsTheContract) {
         InterfacePtr<IPortalObject> clone = object->Clone();
         EXPECT_EQ(Dump(clone.Get()), filled);
         for (const TPortalFieldInfo& f : info.Fields) {
-            if (f.Nested) EXPECT_NE(f.Nested(clone.Get()).Get(), f.Nested(object.Get()).Get());
+            if (f.Nested) {
+                EXPECT_NE(f.Nested(clone.Get()).Get(), f.Nested(object.Get()).Get());
+            }
             if (!f.Count || f.Count(object.Get()) == 0) continue;
             InterfacePtr<IPortalObject> mine, theirs;
             f.Item(object.Get(), 0, mine);
@@ -195,7 +209,27 @@ TEST_F(PortalObjects, RegistrationFollowsTheOrderOfTheFamilies) {
             "DLS_TopicUsage DLS_VideoPlayback DLS_Viewer FIN_ExchangeRate PRJ_Milestone PRJ_Portfolio "
             "PRJ_Program PRJ_Project PRJ_ProjectTask PRJ_Release PRJ_ReleaseProgram PRT_Case PRT_Country "
             "PRT_Currency PRT_Event PRT_EventKind PRT_Opportunity Result_DeleteRecord "
-            "Result_DuplicateContact")
+            "Result_DuplicateContact "
+            // The parts library, family by family.
+            "ZUD_DItem ZUD_DItemRevision ZUD_DItemParameter ZUD_DItemDocument Result_GetZUD_DItems "
+            "Result_GetZUD_DItemRevisions Result_GetZUD_DItemParameters Result_GetZUD_DItemDocuments "
+            "ZUD_Category ZUD_CategoryParameter ZUD_ParameterKind Result_GetZUD_Categories "
+            "Result_GetZUD_CategoryParameters Result_GetZUD_ParameterKinds ZUD_Document ZUD_DocumentFolder "
+            "ZUD_DocumentRevision ZUD_DocumentEditRecord Result_GetZUD_Documents "
+            "Result_GetZUD_DocumentFolders "
+            "Result_GetZUD_DocumentRevisions Result_GetZUD_DocumentEditRecords ZUD_LifeCycleStage "
+            "ZUD_LifeCyclePhase ZUD_LifeCycleAction ZUD_ActionCheckItem ZUD_PhaseChange "
+            "ZUD_PhaseChangeCheckItem "
+            "Result_GetZUD_LifeCycleStages Result_GetZUD_LifeCyclePhases Result_GetZUD_LifeCycleActions "
+            "Result_GetZUD_PhaseChanges ZUD_Supplier ZUD_SupplierItem ZUD_SupplierItemDocument "
+            "ZUD_SourceItem "
+            "ZUD_SourceRelationship Result_GetZUD_Suppliers Result_GetZUD_SupplierItems "
+            "Result_GetZUD_SupplierItemDocuments Result_GetZUD_SourceItems Result_GetZUD_SourceRelationships "
+            "ZUD_Workspace ZUD_PermissionData Result_GetZUD_Workspaces Result_GetZUD_Permissions ZUD_Quote "
+            "ZUD_QuoteItem ZUD_PurchaseOrder ZUD_PurchaseOrderItem Result_GetZUD_Quotes "
+            "Result_GetZUD_QuoteItems "
+            "Result_GetZUD_PurchaseOrders Result_GetZUD_PurchaseOrderItems ZUD_InventoryItem ZUD_Location "
+            "ZUD_BomItem Result_GetZUD_InventoryItems Result_GetZUD_Locations Result_GetZUD_BomItems")
             .split(u' ');
     EXPECT_EQ(RegisteredSerializableNames(), QStringList{u"schema"_qs} + order);
     const TPortalClassInfo& currency = ClassInfo(u"TPRT_Currency"_qs);
@@ -244,7 +278,7 @@ TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
         EXPECT_EQ(canonical(written), canonical(golden));
         ++checked;
     }
-    EXPECT_EQ(checked, 78);
+    EXPECT_EQ(checked, 138);
 }
 
 TEST_F(PortalObjects, FamilyEdgeCases) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include <QFile>
 
@@ -20,6 +22,9 @@ struct TTableField {
 };
 struct TTableClass {
     QString Base, GUID;
+    // The class and interface names, and whether the accessors are named SetX/GetX.
+    QString ClassName, InterfaceName;
+    bool Naming42 = false;
     std::vector<TTableField> Fields;
 };
 
@@ -36,6 +41,9 @@ inline const std::map<QString, TTableClass>& Tables() {
                 current = &result[words[0]];
                 current->Base = words[1];
                 current->GUID = words[2];
+                current->ClassName = words.size() > 3 ? words[3] : u'T' + words[0];
+                current->InterfaceName = words.size() > 4 ? words[4] : u'I' + words[0];
+                current->Naming42 = words.value(5) == u"42";
             } else if (current) {
                 current->Fields.push_back({words[0], words[1], words[2], words.value(3)});
             }
@@ -133,6 +141,54 @@ inline InterfacePtr<IPortalObject> ReadObject(const QString& ClassName, const QS
     InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
     PortalObjectOf(object.Get())->ReadFrom(*ParseXMLDocument(Text));
     return object;
+}
+
+// A filled object of the class (every field set, two items per list).
+inline InterfacePtr<IPortalObject> Filled(const QString& ClassName, int Seed = 1) {
+    InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
+    Fill(object.Get(), ClassInfo(ClassName), Seed);
+    return object;
+}
+
+// The names of the elements an object writes directly under its own, in order.
+inline QStringList WrittenElements(IPortalObject* Object) {
+    TXMLElement root(QStringLiteral("R"));
+    PortalObjectOf(Object)->WriteTo(root);
+    QStringList names;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (root.Child(i)->Kind() == xnkElement) names << root.Child(i)->LocalName();
+    return names;
+}
+
+inline const TPortalFieldInfo& FieldOf(const QString& ClassName, const char* Element) {
+    for (const TPortalFieldInfo& f : ClassInfo(ClassName).Fields)
+        if (qstrcmp(f.Element, Element) == 0) return f;
+    ADD_FAILURE() << ClassName.toStdString() << " has no " << Element;
+    return ClassInfo(ClassName).Fields.front();
+}
+
+// Per class, elements that a filled object writes one right after the other.
+inline void ExpectElementRuns(std::initializer_list<std::pair<const char*, const char*>> Cases) {
+    for (const auto& [cls, run] : Cases) {
+        SCOPED_TRACE(cls);
+        const QStringList written = WrittenElements(Filled(QString::fromLatin1(cls)).Get());
+        const QStringList expected = QString::fromLatin1(run).split(u' ');
+        const qsizetype at = written.indexOf(expected.front());
+        ASSERT_GE(at, 0) << expected.front().toStdString();
+        EXPECT_EQ(written.mid(at, expected.size()), expected) << written.join(u' ').toStdString();
+    }
+}
+
+// A copy from the first class into the second answers 0 and changes nothing.
+inline void ExpectCopiesChangeNothing(std::initializer_list<std::pair<const char*, const char*>> Cases) {
+    for (const auto& [from, to] : Cases) {
+        SCOPED_TRACE(from);
+        InterfacePtr<IPortalObject> source = Filled(QString::fromLatin1(from), 1);
+        InterfacePtr<IPortalObject> target = Filled(QString::fromLatin1(to), 7);
+        const QString before = Dump(target.Get());
+        EXPECT_EQ(source->Raw_CopyTo(target.Get()), S_OK);
+        EXPECT_EQ(Dump(target.Get()), before);
+    }
 }
 
 } // namespace portal_testing

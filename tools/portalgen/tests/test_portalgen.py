@@ -97,11 +97,35 @@ end
                  '    A xsd:string colour\nend\n', 'unknown kind colour'),
         (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Result 42 unregistered\n'
                  '    Items PRT_Object list TPRT_Object\nend\n', 'one list, Records'),
+        (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42 unregistered\n'
+                 '    Level xsd:double double secret\nend\n', 'a double field names no class'),
     ]
     for table, message in faults:
         status, idl, error = run(table)
         expect('fault %s' % message, (status, message in error, error.split(':')[1].isdigit() if error else False),
                (1, True, True))
+
+    # A secret text is named to the serialiser once, however many classes carry it.
+    secret = BASES + '''class TULB_Space ZUD_Space IULB_Space {54071941-0891-4FE9-831B-AA8D14EDC4F6} TPRT_Object 42
+    Key xsd:string text secret
+end
+class TULB_Other ZUD_Other IULB_Other {8BEEDEC8-2E4D-422F-B8ED-E2EB7F47FD49} TPRT_Object 42
+    Key xsd:string text secret
+end
+order
+    ZUD_Space ZUD_Other
+end
+'''
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'Classes.txt')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(secret)
+        header, source = os.path.join(folder, 'C.h'), os.path.join(folder, 'C.cpp')
+        result = subprocess.run([sys.executable, GEN, path, '--header', header, '--source', source],
+                                capture_output=True, text=True)
+        expect('secret status', result.returncode, 0)
+        text = open(source, encoding='utf-8').read() if result.returncode == 0 else ''
+        expect('secret registered once', text.count('RegisterSecretXMLElement(QStringLiteral("Key"));'), 1)
 
     # --check fails on a unit that differs from the table.
     with tempfile.TemporaryDirectory() as folder:
