@@ -1,11 +1,14 @@
 // Portal XML beside libxml2 on the same text: a result of 10^5 contacts (about 50 MB; set
 // RACKMERE_BENCH_CONTACTS for another count) parsed into the element tree and read into
 // objects, and written back as text; libxml2's xmlReadMemory and xmlDocDumpFormatMemory on
-// the same bytes. Each case reports its megabytes per second. A video training class
-// information of 10^4 records over its twelve lists (RACKMERE_BENCH_CLASSINFO_RECORDS) is read
-// and written the same way; every portal case also reports its records per second, to set
-// beside the contacts' rate.
+// the same bytes. Each case reports its megabytes per second. The bundles (the video
+// training's and the parts library's class information, the parts library's deletion bundle),
+// each of 10^4 records over all its lists (RACKMERE_BENCH_BUNDLE_RECORDS), are read and written
+// the same way; every portal case also reports its records per second, to set beside the
+// contacts' rate.
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -88,19 +91,30 @@ void SetBytes(benchmark::State& State) {
 }
 
 int ClassInfoRecordCount() {
-    return CountFromEnvironment("RACKMERE_BENCH_CLASSINFO_RECORDS", 10000);
+    return CountFromEnvironment("RACKMERE_BENCH_BUNDLE_RECORDS", 10000);
 }
 
-// The records spread evenly over the lists, each with its texts, numbers and dates set.
-InterfacePtr<IPortalObject> MakeClassInfo() {
-    InterfacePtr<IPortalObject> result = CreatePortalObject(QStringLiteral("TDLS_ClassInfo"));
-    const TPortalClassInfo* resultClass = FindPortalClass(QStringLiteral("TDLS_ClassInfo"));
-    std::vector<const TPortalFieldInfo*> lists;
-    for (const TPortalFieldInfo& f : resultClass->Fields)
-        if (f.Add) lists.push_back(&f);
+// A bundle's lists: its own, or those of the results it nests (one each).
+std::vector<std::pair<const TPortalFieldInfo*, InterfacePtr<IPortalObject>>>
+BundleLists(const InterfacePtr<IPortalObject>& Bundle) {
+    std::vector<std::pair<const TPortalFieldInfo*, InterfacePtr<IPortalObject>>> lists;
+    for (const TPortalFieldInfo& f : FindPortalClass(Bundle->GetClassName())->Fields) {
+        if (f.Add) lists.emplace_back(&f, Bundle);
+        if (!f.Nested) continue;
+        const InterfacePtr<IPortalObject> nested = f.Nested(Bundle.Get());
+        for (const TPortalFieldInfo& n : FindPortalClass(nested->GetClassName())->Fields)
+            if (n.Add) lists.emplace_back(&n, nested);
+    }
+    return lists;
+}
+
+// The records spread evenly over the bundle's lists, each with its texts, numbers and dates set.
+InterfacePtr<IPortalObject> MakeBundle(const QString& ClassName) {
+    InterfacePtr<IPortalObject> bundle = CreatePortalObject(ClassName);
+    const auto lists = BundleLists(bundle);
     for (int i = 0; i < ClassInfoRecordCount(); ++i) {
-        const TPortalFieldInfo& list = *lists[size_t(i) % lists.size()];
-        const QString itemClass = QString::fromLatin1(list.ItemClass);
+        const auto& [list, owner] = lists[size_t(i) % lists.size()];
+        const QString itemClass = QString::fromLatin1(list->ItemClass);
         InterfacePtr<IPortalObject> record = CreatePortalObject(itemClass);
         for (const TPortalFieldInfo& f : FindPortalClass(itemClass)->Fields) {
             if (f.Kind == pfkText)
@@ -112,50 +126,56 @@ InterfacePtr<IPortalObject> MakeClassInfo() {
             else if (f.Kind == pfkDateTime)
                 f.Set(record.Get(), 39585.5 + i % 1000);
         }
-        list.Add(result.Get(), InterfacePtr<IInterface>(record));
+        list->Add(owner.Get(), InterfacePtr<IInterface>(record));
     }
-    return result;
+    return bundle;
 }
 
-const QByteArray& ClassInfoDocument() {
-    static const QByteArray document = [] {
+// The bundles measured, by class: the video training's class information, the parts library's,
+// and the parts library's deletion bundle (one GUID a record).
+const QByteArray& BundleDocument(const QString& ClassName) {
+    static std::map<QString, QByteArray> documents;
+    auto found = documents.find(ClassName);
+    if (found == documents.end()) {
         RegisterPortalClasses();
-        TXMLElement root(QStringLiteral("DLS_ClassInfo"));
-        PortalObjectOf(MakeClassInfo().Get())->WriteTo(root);
-        return XMLElementToText(root).toUtf8();
-    }();
-    return document;
+        TXMLElement root(QStringLiteral("Bundle"));
+        PortalObjectOf(MakeBundle(ClassName).Get())->WriteTo(root);
+        found = documents.emplace(ClassName, XMLElementToText(root).toUtf8()).first;
+    }
+    return found->second;
 }
 
-void SetClassInfoCounts(benchmark::State& State) {
-    SetCounts(State, ClassInfoDocument(), ClassInfoRecordCount());
+QString BundleClass(const benchmark::State& State) {
+    static const QString classes[] = {QStringLiteral("TDLS_ClassInfo"), QStringLiteral("TULB_ClassInfo"),
+                                      QStringLiteral("TResult_ZUD_DeleteRecords")};
+    return classes[State.range(0)];
 }
 
-InterfacePtr<IPortalObject> ReadClassInfo(const QByteArray& Bytes) {
-    return ReadResult(Bytes, QStringLiteral("TDLS_ClassInfo"));
-}
-
-void BM_ClassInfoParseAndRead(benchmark::State& State) {
-    const QByteArray& bytes = ClassInfoDocument();
+void BM_BundleParseAndRead(benchmark::State& State) {
+    const QString cls = BundleClass(State);
+    const QByteArray& bytes = BundleDocument(cls);
     for (auto _ : State) {
-        InterfacePtr<IPortalObject> result = ReadClassInfo(bytes);
+        InterfacePtr<IPortalObject> result = ReadResult(bytes, cls);
         benchmark::DoNotOptimize(result.Get());
     }
-    SetClassInfoCounts(State);
+    SetCounts(State, bytes, ClassInfoRecordCount());
+    State.SetLabel(cls.toStdString());
 }
-BENCHMARK(BM_ClassInfoParseAndRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BundleParseAndRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ClassInfoWrite(benchmark::State& State) {
-    InterfacePtr<IPortalObject> result = ReadClassInfo(ClassInfoDocument());
+void BM_BundleWrite(benchmark::State& State) {
+    const QString cls = BundleClass(State);
+    InterfacePtr<IPortalObject> result = ReadResult(BundleDocument(cls), cls);
     for (auto _ : State) {
-        TXMLElement root(QStringLiteral("DLS_ClassInfo"));
+        TXMLElement root(QStringLiteral("Bundle"));
         PortalObjectOf(result.Get())->WriteTo(root);
         const QByteArray text = XMLElementToText(root).toUtf8();
         benchmark::DoNotOptimize(text.data());
     }
-    SetClassInfoCounts(State);
+    SetCounts(State, BundleDocument(cls), ClassInfoRecordCount());
+    State.SetLabel(cls.toStdString());
 }
-BENCHMARK(BM_ClassInfoWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BundleWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PortalParseAndRead(benchmark::State& State) {
     const QByteArray& bytes = Document();

@@ -140,6 +140,27 @@ void ReadPortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t& Va
     if (Serializer.ReadBoolean(Name, value)) Value = value ? 1 : 0;
 }
 
+void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names,
+                     bool UnknownAbsent) {
+    (void)UnknownAbsent;
+    const QStringList names = Names.split(u'|');
+    // A value the members do not name never reaches the portal as one of them.
+    if (Value < names.size())
+        Serializer.WriteText(Name, names[Value]);
+    else
+        Serializer.WriteNil(Name);
+}
+
+void ReadPortalEnum(TSerializer& Serializer, const QString& Name, uint8_t& Value, const QString& Names,
+                    bool UnknownAbsent) {
+    QString text;
+    Serializer.ReadText(Name, text);
+    if (text.isEmpty() || text == NilMarker()) return;
+    const qsizetype found = Names.split(u'|').indexOf(text);
+    // A kind a newer portal sends is none of ours: where 0 names a real kind, it reads as absent.
+    Value = found >= 0 ? uint8_t(found) : UnknownAbsent ? cPortalAbsentEnum : 0;
+}
+
 void WritePortalList(TSerializer& Serializer, const QString& Name, const TSerializableClass& ItemClass,
                      const TGUID& ItemIID, IInterfaceList& List) {
     TSerializableList items(&ItemClass, false);

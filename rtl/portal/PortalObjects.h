@@ -106,6 +106,14 @@ void WritePortalDateTime(TSerializer& Serializer, const QString& Name, TDateTime
 void ReadPortalDateTime(TSerializer& Serializer, const QString& Name, TDateTime& Value);
 void WritePortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t Value);
 void ReadPortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t& Value);
+// An enumeration held as one byte, travelling by member name (Names: the members joined by
+// "|"). A value past the members writes no element; a name that is no member reads as 0, or as
+// the absent 255 when UnknownAbsent; an empty or missing element keeps the value.
+void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names,
+                     bool UnknownAbsent);
+void ReadPortalEnum(TSerializer& Serializer, const QString& Name, uint8_t& Value, const QString& Names,
+                    bool UnknownAbsent);
+constexpr uint8_t cPortalAbsentEnum = 255;
 // A list field: the items that answer ItemIID, as "item" children; an item of another
 // module is written through a copy of this module's.
 void WritePortalList(TSerializer& Serializer, const QString& Name, const TSerializableClass& ItemClass,
@@ -120,7 +128,16 @@ std::vector<InterfacePtr<IPortalObject>> ClonePortalItems(IInterfaceList& List);
 
 // The class table that tools/portalgen writes: every class with its fields, and accessors
 // that reach each field through the class's own interface (for tests and tools).
-enum TPortalFieldKind : int { pfkText, pfkInteger, pfkDouble, pfkDateTime, pfkBoolean, pfkObject, pfkList };
+enum TPortalFieldKind : int {
+    pfkText,
+    pfkInteger,
+    pfkDouble,
+    pfkDateTime,
+    pfkBoolean,
+    pfkObject,
+    pfkList,
+    pfkEnum
+};
 
 struct TPortalFieldInfo {
     const char* Element;

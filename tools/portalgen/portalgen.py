@@ -17,10 +17,15 @@ per class a layer template <Class>Layer<TImpl> over its base's layer (so that ea
 implements its one interface with the slots of its ancestors once) and the class itself,
 final, over <Class>Layer<I<Type>Impl>.
 
+Enumerations ("enum <name> <member>|<member>..." lines) are held as one byte and travel by
+member name; a value past the member list writes no element, and a name that is not a member
+reads as 0, or as the absent 255 for an enumeration marked unknown-absent.
+
 Accessor rule, naming "41": Set_X for every scalar in field order, Get_X for every scalar,
 Get_X for every nested object, then the list groups Get_XCount, Get_X(index), Clear_X, Add_X,
 Delete_X, each over every list in field order. Naming "42": SetX/GetX, the nested getters
-GetX, and the one list Records as GetCount, GetRecord, Clear, Add, Delete.
+GetX, the one list Records as GetCount, GetRecord, Clear, Add, Delete, and the lists L of a
+bundle as GetLCount, GetLRecord, ClearL, AddLRecord, DeleteLRecord.
 
 A text field marked "secret" is a secret of the portal's (a storage key): the registration
 names it to the XML serialiser, whose parse errors leave its text out of their echo.
@@ -37,9 +42,10 @@ SCALARS = {
     'double': ('Double', 'double', 'double'),
     'datetime': ('TDateTime', 'TDateTime', 'TDateTime'),
     'boolean': ('Byte', 'uint8_t', 'uint8_t'),
+    'enum': ('Byte', 'uint8_t', 'uint8_t'),
 }
 KIND_ENUM = {'text': 'pfkText', 'integer': 'pfkInteger', 'double': 'pfkDouble', 'datetime': 'pfkDateTime',
-             'boolean': 'pfkBoolean', 'object': 'pfkObject', 'list': 'pfkList'}
+             'boolean': 'pfkBoolean', 'object': 'pfkObject', 'list': 'pfkList', 'enum': 'pfkEnum'}
 ROOT = 'TPortalSerializable'
 
 
@@ -68,8 +74,14 @@ class Class:
         self.fields = []
 
 
+class Enum:
+    def __init__(self, name, members, unknown_absent, line):
+        self.name, self.members, self.unknown_absent, self.line = name, members, unknown_absent, line
+
+
 def parse(path):
     classes, order, current, in_order = [], [], None, False
+    enums = {}
     with open(path, encoding='utf-8') as f:
         lines = f.read().split('\n')
     for number, raw in enumerate(lines, 1):
@@ -87,6 +99,11 @@ def parse(path):
         if current is None:
             if words == ['order']:
                 in_order = True
+                continue
+            if words[0] == 'enum':
+                if len(words) not in (3, 4) or (len(words) == 4 and words[3] != 'unknown-absent'):
+                    raise Fail('%s: expected "enum <name> <member>|<member>... [unknown-absent]"' % where)
+                enums[words[1]] = Enum(words[1], words[2].split('|'), len(words) == 4, where)
                 continue
             if words[0] != 'class' or len(words) not in (7, 8) or (len(words) == 8 and words[7] != 'unregistered'):
                 raise Fail('%s: expected "class <class> <XML type> <interface> <GUID> <base> <naming>'
@@ -111,12 +128,15 @@ def parse(path):
         secret = False
         if kind == 'text' and item == 'secret' and len(words) == 4:
             item, secret = None, True
-        if kind in SCALARS:
+        if kind in SCALARS and kind != 'enum':
             if item:
                 raise Fail('%s: a %s field names no class' % (where, kind))
         elif kind in ('object', 'list'):
             if not item:
                 raise Fail('%s: a %s field names its class' % (where, kind))
+        elif kind == 'enum':
+            if item not in enums:
+                raise Fail('%s: unknown enumeration %s' % (where, item))
         else:
             raise Fail('%s: unknown kind %s' % (where, kind))
         current.fields.append(Field(element, xsitype, kind, item, where))
@@ -124,6 +144,9 @@ def parse(path):
     if current is not None:
         raise Fail('%s: class %s has no end' % (path, current.name))
     check(path, classes, order)
+    for c in classes:
+        for f in c.fields:
+            f.enum = enums.get(f.item) if f.kind == 'enum' else None
     return classes, order
 
 
@@ -135,10 +158,11 @@ def check(path, classes, order):
         if c.base != ROOT and c.base not in by_name:
             raise Fail('%s: unknown base %s' % (c.line, c.base))
         for f in c.fields:
-            if f.item and f.item not in by_name:
+            if f.item and f.kind != 'enum' and f.item not in by_name:
                 raise Fail('%s: unknown class %s' % (f.line, f.item))
-        if c.naming == '42' and [f.element for f in c.fields if f.kind == 'list'] not in ([], ['Records']):
-            raise Fail('%s: a class of naming 42 has one list, Records' % c.line)
+        lists = [f.element for f in c.fields if f.kind == 'list']
+        if c.naming == '42' and 'Records' in lists and len(lists) > 1:
+            raise Fail('%s: a class of naming 42 with several lists names none Records' % c.line)
         if c.registered and c.xmltype not in order:
             raise Fail('%s: %s is registered but not in the order list' % (c.line, c.xmltype))
     for name in order:
@@ -169,7 +193,7 @@ def sorted_classes(classes):
         if c.base in by_name:
             visit(by_name[c.base], stack)
         for f in c.fields:
-            if f.item:
+            if f.item and f.kind in ('object', 'list'):
                 visit(by_name[f.item], stack)
         stack.discard(c.name)
         done.add(c.name)
@@ -189,9 +213,11 @@ def get_name(c, f):
 
 
 def list_names(c, f):
-    if c.naming == '42':
-        return 'GetCount', 'GetRecord', 'Clear', 'Add', 'Delete'
     e = f.element
+    if c.naming == '42' and e == 'Records':
+        return 'GetCount', 'GetRecord', 'Clear', 'Add', 'Delete'
+    if c.naming == '42':
+        return 'Get%sCount' % e, 'Get%sRecord' % e, 'Clear' + e, 'Add%sRecord' % e, 'Delete%sRecord' % e
     return 'Get_%sCount' % e, 'Get_' + e, 'Clear_' + e, 'Add_' + e, 'Delete_' + e
 
 
@@ -339,7 +365,10 @@ def class_source(c, by_name):
         out.append('        Base::%s(Serializer);' % method)
         for f in c.fields:
             m, n = field_member(f), cpp_string(f.name_text)
-            if f.scalar:
+            if f.kind == 'enum':
+                out.append('        %sPortalEnum(Serializer, QStringLiteral(%s), %s, QStringLiteral("%s"), %s);'
+                           % (verb, n, m, '|'.join(f.enum.members), 'true' if f.enum.unknown_absent else 'false'))
+            elif f.scalar:
                 out.append('        %sPortal%s(Serializer, QStringLiteral(%s), %s);' % (verb, scalar_suffix(f), n, m))
             elif f.kind == 'object':
                 out.append('        Serializer.%sObject(QStringLiteral(%s), PortalObjectOf(%s.Get()));' % (verb, n, m))
@@ -387,7 +416,7 @@ def class_source(c, by_name):
             out.append('    double %s = 0;' % m)
         elif f.kind == 'datetime':
             out.append('    TDateTime %s;' % m)
-        elif f.kind == 'boolean':
+        elif f.kind in ('boolean', 'enum'):
             out.append('    uint8_t %s = 0;' % m)
         elif f.kind == 'object':
             out.append('    InterfacePtr<%s> %s;' % (by_name[f.item].intf, m))
@@ -414,7 +443,7 @@ def class_source(c, by_name):
 
 def scalar_suffix(f):
     return {'text': 'Text', 'integer': 'Integer', 'double': 'Double', 'datetime': 'DateTime',
-            'boolean': 'Boolean'}[f.kind]
+            'boolean': 'Boolean', 'enum': 'Enum'}[f.kind]
 
 
 def all_fields(c, by_name):

@@ -2,7 +2,6 @@
 // video training and projects: their element orders, lists and copies.
 #include <gtest/gtest.h>
 
-#include "platform/Exception.h"
 #include "rtl/portal/tests/PortalTestSupport.h"
 
 namespace {
@@ -33,15 +32,6 @@ public:
 
 private:
     int& FClones;
-};
-
-// A portal object of another module whose Clone always fails.
-class TFailingClone final : public TInterfacedObject<IPortalObjectImpl> {
-public:
-    InterfacePtr<IPortalObject> Clone() override { throw Exception(QStringLiteral("no clone")); }
-    void CopyTo(const InterfacePtr<IPortalObject>&) override {}
-    void* GetObject() override { return nullptr; }
-    QString GetClassName() override { return QStringLiteral("TFailingClone"); }
 };
 
 } // namespace
@@ -231,18 +221,7 @@ TEST_F(PortalFamilies, AFailingCloneLeavesTheDestinationAsItWas) {
 }
 
 TEST_F(PortalFamilies, ReadingTwiceDoublesEveryListAndAMissingListKeepsItsItems) {
-    for (const char* cls : {"TPRJ_ClassInfo", "TDLS_ClassInfo", "TResult_GetPRT_Attachments"}) {
-        SCOPED_TRACE(cls);
-        const QString name = QString::fromLatin1(cls);
-        const QString text = WriteObject(Filled(name).Get(), u"R"_qs, false);
-        InterfacePtr<IPortalObject> read = CreatePortalObject(name);
-        PortalObjectOf(read.Get())->ReadFrom(*ParseXMLDocument(text));
-        PortalObjectOf(read.Get())->ReadFrom(*ParseXMLDocument(text));
-        for (const TPortalFieldInfo& f : ClassInfo(name).Fields)
-            if (f.Count) {
-                EXPECT_EQ(f.Count(read.Get()), 4) << f.Element;
-            }
-    }
+    ExpectReadingTwiceDoubles({"TPRJ_ClassInfo", "TDLS_ClassInfo", "TResult_GetPRT_Attachments"});
     // A class information without its Viewers element keeps the viewers it held.
     InterfacePtr<IDLS_ClassInfo> info = QueryInterfacePtr<IDLS_ClassInfo>(Filled(u"TDLS_ClassInfo"_qs).Get());
     PortalObjectOf(info.Get())

@@ -27,13 +27,20 @@ QStringList ExpectedOwnOperations(const TTableClass& Table) {
     for (const TTableField& f : Table.Fields) {
         if (f.Kind == u"O") {
             nested << get + f.Element;
-        } else if (f.Kind == u"L" && Table.Naming42) {
+        } else if (f.Kind == u"L" && Table.Naming42 && f.Element == u"Records") {
             // The query result's one list.
             counts << u"GetCount"_qs;
             items << u"GetRecord"_qs;
             clears << u"Clear"_qs;
             adds << u"Add"_qs;
             deletes << u"Delete"_qs;
+        } else if (f.Kind == u"L" && Table.Naming42) {
+            // A bundle's lists, named after their elements.
+            counts << u"Get%1Count"_qs.arg(f.Element);
+            items << u"Get%1Record"_qs.arg(f.Element);
+            clears << u"Clear"_qs + f.Element;
+            adds << u"Add%1Record"_qs.arg(f.Element);
+            deletes << u"Delete%1Record"_qs.arg(f.Element);
         } else if (f.Kind == u"L") {
             counts << u"Get_%1Count"_qs.arg(f.Element);
             items << u"Get_"_qs + f.Element;
@@ -75,9 +82,9 @@ TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
             const TTableField& t = table.Fields[i];
             EXPECT_EQ(QString::fromLatin1(f.Element), t.Element);
             EXPECT_EQ(QString::fromLatin1(f.XsiType), t.XsiType);
-            const char* kinds = "sifdbOL";
+            const char* kinds = "sifdbOLe";
             EXPECT_EQ(QString(QChar(kinds[f.Kind])), t.Kind) << f.Element;
-            if (!t.Item.isEmpty()) {
+            if (t.Kind == u"L" || t.Kind == u"O") {
                 ASSERT_TRUE(Tables().count(t.Item)) << t.Item.toStdString();
                 EXPECT_EQ(QString::fromLatin1(f.ItemClass), Tables().at(t.Item).ClassName);
             }
@@ -174,7 +181,8 @@ TEST_F(PortalObjects, EveryClassKeepsTheContract) {
         InterfacePtr<IPortalObject> absent = CreatePortalObject(info.ClassName);
         for (const TPortalFieldInfo& f : info.Fields) {
             if (!f.Set) continue;
-            const QVariant none = f.Kind == pfkInteger    ? QVariant(int32_t(INT32_MIN))
+            const QVariant none = f.Kind == pfkEnum       ? QVariant::fromValue<uint8_t>(cPortalAbsentEnum)
+                                  : f.Kind == pfkInteger  ? QVariant(int32_t(INT32_MIN))
                                   : f.Kind == pfkDouble   ? QVariant(cPortalAbsentDouble)
                                   : f.Kind == pfkDateTime ? QVariant(0.0)
                                   : f.Kind == pfkBoolean  ? QVariant::fromValue<uint8_t>(cPortalAbsentBoolean)
@@ -229,7 +237,21 @@ TEST_F(PortalObjects, RegistrationFollowsTheOrderOfTheFamilies) {
             "ZUD_QuoteItem ZUD_PurchaseOrder ZUD_PurchaseOrderItem Result_GetZUD_Quotes "
             "Result_GetZUD_QuoteItems "
             "Result_GetZUD_PurchaseOrders Result_GetZUD_PurchaseOrderItems ZUD_InventoryItem ZUD_Location "
-            "ZUD_BomItem Result_GetZUD_InventoryItems Result_GetZUD_Locations Result_GetZUD_BomItems")
+            "ZUD_BomItem Result_GetZUD_InventoryItems Result_GetZUD_Locations Result_GetZUD_BomItems "
+            // The parts library's bundles, then board production.
+            "ZUD_ClassInfo ZUD_ClassGUIDs Result_ZUD_Records Result_ZUD_DeleteRecords EPM_BoardKind "
+            "EPM_Board "
+            "EPM_AssemblyBatch EPM_TessaplexSession EPM_BoardDetails Result_GetEPM_Boards "
+            "Result_GetEPM_BoardKinds "
+            "Result_GetEPM_AssemblyBatches EPM_ProductionSite EPM_ProductionStation EPM_StationConfiguration "
+            "EPM_ConfigurationInstruction Result_GetEPM_ProductionSites Result_GetEPM_ProductionStations "
+            "Result_GetEPM_StationConfigurations Result_GetEPM_ConfigurationInstructions EPM_Test "
+            "EPM_TestStage "
+            "EPM_TestElement EPM_TestEquipmentClass EPM_TestEquipmentUsage EPM_TestInstruction "
+            "Result_GetEPM_Tests "
+            "Result_GetEPM_TestStages Result_GetEPM_TestElements Result_GetEPM_TestEquipmentClasses "
+            "Result_GetEPM_TestEquipmentUsages Result_GetEPM_TestInstructions EPM_TestResult "
+            "Result_GetEPM_TestResults EPM_ClassInfo")
             .split(u' ');
     EXPECT_EQ(RegisteredSerializableNames(), QStringList{u"schema"_qs} + order);
     const TPortalClassInfo& currency = ClassInfo(u"TPRT_Currency"_qs);
@@ -242,13 +264,6 @@ TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
         GTEST_SKIP() << "xmllint missing";
     const QString folder = QStringLiteral(PORTAL_FIXTURES_DIR "/golden");
     const QString temp = testing_support::MakeTempDir(u"golden"_qs);
-    const auto canonical = [](const QString& File) {
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--c14n"), File});
-        lint.waitForFinished(30000);
-        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
-        return lint.readAllStandardOutput();
-    };
     int checked = 0;
     for (const TPortalClassInfo& info : PortalClassTable()) {
         if (!info.Registered) continue;
@@ -275,10 +290,10 @@ TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
         object->WriteTo(out);
         const QString written = testing_support::WriteFile(
             temp + u'/' + info.XMLTypeName + QStringLiteral(".xml"), XMLElementToText(out, true).toUtf8());
-        EXPECT_EQ(canonical(written), canonical(golden));
+        EXPECT_EQ(CanonicalXML(written), CanonicalXML(golden));
         ++checked;
     }
-    EXPECT_EQ(checked, 138);
+    EXPECT_EQ(checked, 173);
 }
 
 TEST_F(PortalObjects, FamilyEdgeCases) {

@@ -64,7 +64,10 @@ TEST_F(PortalPartsLibrary, OperationsStandAtTheirSlots) {
     // Every record of the parts library continues the record's fifteen slots, every query
     // result the result's eleven.
     for (const TPortalClassInfo& info : PortalClassTable()) {
-        if (!info.XMLTypeName.contains(u"ZUD_"_qs)) continue;
+        // The records and query results; the bundles have slot rules of their own.
+        if (!info.XMLTypeName.startsWith(u"ZUD_"_qs) && !info.XMLTypeName.startsWith(u"Result_GetZUD_"_qs))
+            continue;
+        if (info.XMLTypeName.startsWith(u"ZUD_Class"_qs)) continue;
         SCOPED_TRACE(info.ClassName.toStdString());
         const bool record = info.BaseClass == u"TPRT_Object";
         EXPECT_TRUE(record || info.BaseClass == u"TPRT_Result");

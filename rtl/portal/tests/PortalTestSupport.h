@@ -10,7 +10,9 @@
 #include <utility>
 
 #include <QFile>
+#include <QProcess>
 
+#include "platform/Exception.h"
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/portal/PortalClasses.h"
 
@@ -72,6 +74,8 @@ inline QVariant SampleValue(const TPortalFieldInfo& Field, int Seed) {
         return 39585.25 + Seed;
     case pfkBoolean:
         return QVariant::fromValue<uint8_t>(uint8_t(Seed % 2));
+    case pfkEnum:
+        return QVariant::fromValue<uint8_t>(uint8_t(Seed % 3));
     default:
         return {};
     }
@@ -143,6 +147,15 @@ inline InterfacePtr<IPortalObject> ReadObject(const QString& ClassName, const QS
     return object;
 }
 
+// The file's canonical form (xmllint --c14n, blanks between elements dropped).
+inline QByteArray CanonicalXML(const QString& File) {
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--c14n"), File});
+    lint.waitForFinished(30000);
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
+    return lint.readAllStandardOutput();
+}
+
 // A filled object of the class (every field set, two items per list).
 inline InterfacePtr<IPortalObject> Filled(const QString& ClassName, int Seed = 1) {
     InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
@@ -190,5 +203,38 @@ inline void ExpectCopiesChangeNothing(std::initializer_list<std::pair<const char
         EXPECT_EQ(Dump(target.Get()), before);
     }
 }
+
+// A filled object's text read twice into a new one holds every list twice: its own lists and
+// those of the results it nests (two items a list when filled).
+inline void ExpectReadingTwiceDoubles(std::initializer_list<const char*> Classes) {
+    for (const char* cls : Classes) {
+        SCOPED_TRACE(cls);
+        const QString name = QString::fromLatin1(cls);
+        const QString text = WriteObject(Filled(name).Get(), u"R"_qs, false);
+        InterfacePtr<IPortalObject> read = CreatePortalObject(name);
+        PortalObjectOf(read.Get())->ReadFrom(*ParseXMLDocument(text));
+        PortalObjectOf(read.Get())->ReadFrom(*ParseXMLDocument(text));
+        for (const TPortalFieldInfo& f : ClassInfo(name).Fields) {
+            if (f.Count) {
+                EXPECT_EQ(f.Count(read.Get()), 4) << f.Element;
+            } else if (f.Nested) {
+                const InterfacePtr<IPortalObject> nested = f.Nested(read.Get());
+                for (const TPortalFieldInfo& n : ClassInfo(nested->GetClassName()).Fields) {
+                    if (!n.Count) continue;
+                    EXPECT_EQ(n.Count(nested.Get()), 4) << f.Element;
+                }
+            }
+        }
+    }
+}
+
+// A portal object of another module whose Clone always fails.
+class TFailingClone final : public TInterfacedObject<IPortalObjectImpl> {
+public:
+    InterfacePtr<IPortalObject> Clone() override { throw Exception(QStringLiteral("no clone")); }
+    void CopyTo(const InterfacePtr<IPortalObject>&) override {}
+    void* GetObject() override { return nullptr; }
+    QString GetClassName() override { return QStringLiteral("TFailingClone"); }
+};
 
 } // namespace portal_testing

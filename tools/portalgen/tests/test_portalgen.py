@@ -68,6 +68,28 @@ end
         # A list's item interface is declared before the result that answers it.
         expect('order', idl.index('interface IULB_Item ') < idl.index('interface IResult_GetZUD_Items '), True)
 
+    # A bundle of naming 42: its lists named after their elements, grouped by operation; an
+    # enumeration held as a byte.
+    bundle = BASES + '''enum Colour eRed|eGreen
+class TULB_Item ZUD_Item IULB_Item {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42
+    Shade Colour enum Colour
+end
+class TULB_Bundle ZUD_Bundle IULB_Bundle {9886B2FB-672D-45FA-9296-3ADF6F7B2053} TPRT_Result 42
+    Items ZUD_Item list TULB_Item
+    Others ZUD_Item list TULB_Item
+end
+order
+    ZUD_Bundle ZUD_Item
+end
+'''
+    status, idl, error = run(bundle)
+    expect('bundle status', (status, error), (0, ''))
+    if status == 0:
+        expect('bundle', interface_ops(idl, 'IULB_Bundle'),
+               ['GetItemsCount', 'GetOthersCount', 'GetItemsRecord', 'GetOthersRecord', 'ClearItems', 'ClearOthers',
+                'AddItemsRecord', 'AddOthersRecord', 'DeleteItemsRecord', 'DeleteOthersRecord'])
+        expect('enumeration', 'SetShade(Value: Byte);' in idl, True)
+
     # Naming 41 with two lists: the five groups each over both lists.
     table41 = BASES + '''class TPRT_Case PRT_Case IPRT_Case {FEA0FD8A-5D49-4F3D-A963-B87431554649} TPRT_Object 41
 end
@@ -96,7 +118,10 @@ end
         (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 41 unregistered\n'
                  '    A xsd:string colour\nend\n', 'unknown kind colour'),
         (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Result 42 unregistered\n'
-                 '    Items PRT_Object list TPRT_Object\nend\n', 'one list, Records'),
+                 '    Records PRT_Object list TPRT_Object\n    Items PRT_Object list TPRT_Object\nend\n',
+         'several lists names none Records'),
+        (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42 unregistered\n'
+                 '    Kind Colour enum Colour\nend\n', 'unknown enumeration Colour'),
         (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42 unregistered\n'
                  '    Level xsd:double double secret\nend\n', 'a double field names no class'),
     ]
