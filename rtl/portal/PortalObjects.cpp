@@ -140,9 +140,7 @@ void ReadPortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t& Va
     if (Serializer.ReadBoolean(Name, value)) Value = value ? 1 : 0;
 }
 
-void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names,
-                     bool UnknownAbsent) {
-    (void)UnknownAbsent;
+void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names) {
     const QStringList names = Names.split(u'|');
     // A value the members do not name never reaches the portal as one of them.
     if (Value < names.size())

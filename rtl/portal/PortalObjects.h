@@ -109,8 +109,7 @@ void ReadPortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t& Va
 // An enumeration held as one byte, travelling by member name (Names: the members joined by
 // "|"). A value past the members writes no element; a name that is no member reads as 0, or as
 // the absent 255 when UnknownAbsent; an empty or missing element keeps the value.
-void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names,
-                     bool UnknownAbsent);
+void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names);
 void ReadPortalEnum(TSerializer& Serializer, const QString& Name, uint8_t& Value, const QString& Names,
                     bool UnknownAbsent);
 constexpr uint8_t cPortalAbsentEnum = 255;

@@ -366,8 +366,9 @@ def class_source(c, by_name):
         for f in c.fields:
             m, n = field_member(f), cpp_string(f.name_text)
             if f.kind == 'enum':
-                out.append('        %sPortalEnum(Serializer, QStringLiteral(%s), %s, QStringLiteral("%s"), %s);'
-                           % (verb, n, m, '|'.join(f.enum.members), 'true' if f.enum.unknown_absent else 'false'))
+                absent = (', true' if f.enum.unknown_absent else ', false') if verb == 'Read' else ''
+                out.append('        %sPortalEnum(Serializer, QStringLiteral(%s), %s, QStringLiteral("%s")%s);'
+                           % (verb, n, m, '|'.join(f.enum.members), absent))
             elif f.scalar:
                 out.append('        %sPortal%s(Serializer, QStringLiteral(%s), %s);' % (verb, scalar_suffix(f), n, m))
             elif f.kind == 'object':
