@@ -4,8 +4,11 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 
 #include <gtest/gtest.h>
+
+#include "platform/Interfaces.h"
 
 namespace testing_support {
 
@@ -19,6 +22,20 @@ struct TInterfaceSlot {
 // The operation Name at slot Position of the generated interface I.
 template <class I> TInterfaceSlot SlotOf(int Position, std::string_view Name) {
     return {I::OperationNames, I::OperationCount, Position, Name};
+}
+
+// The slot of an interface's first own operation, counted from 0 with the three of IInterface
+// (the numbering of the portal's parts-library interfaces).
+template <class I> constexpr int FirstOwnSlot() {
+    if constexpr (std::is_same_v<typename I::Parent, IInterface>)
+        return 3;
+    else
+        return FirstOwnSlot<typename I::Parent>() + I::Parent::OperationCount;
+}
+
+// The operation Name at the absolute slot Slot of I, counted as FirstOwnSlot counts.
+template <class I> TInterfaceSlot AbsoluteSlotOf(int Slot, std::string_view Name) {
+    return {I::OperationNames, I::OperationCount, Slot - FirstOwnSlot<I>() + 1, Name};
 }
 
 inline void ExpectOperationsAtTheirSlots(std::initializer_list<TInterfaceSlot> Slots) {

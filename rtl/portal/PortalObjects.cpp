@@ -25,9 +25,17 @@ TLiveObjects& Live() {
 InterfacePtr<IPortalObject> LocalCopy(IPortalObject* Foreign, const TSerializableClass& ItemClass) {
     const QString className = Foreign->GetClassName();
     const QString type = className.startsWith(u'T') ? className.mid(1) : className;
-    const TSerializableClass& cls = FindSerializableClass(type, ItemClass);
-    if (cls.ClassName != className) return nullptr;
-    InterfacePtr<IPortalObject> local = NewPortalObjectOfClass(cls);
+    const TSerializableClass* cls = &FindSerializableClass(type, ItemClass);
+    // A class named apart from its XML type (TULB_DItem writes ZUD_DItem) is found by its name.
+    for (const QString& name : cls->ClassName == className ? QStringList() : RegisteredSerializableNames()) {
+        const TSerializableClass& candidate = FindSerializableClass(name, ItemClass);
+        if (candidate.ClassName == className) {
+            cls = &candidate;
+            break;
+        }
+    }
+    if (cls->ClassName != className) return nullptr;
+    InterfacePtr<IPortalObject> local = NewPortalObjectOfClass(*cls);
     if (local) Foreign->CopyTo(local);
     return local;
 }
@@ -130,6 +138,25 @@ void WritePortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t Va
 void ReadPortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t& Value) {
     bool value = false;
     if (Serializer.ReadBoolean(Name, value)) Value = value ? 1 : 0;
+}
+
+void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names) {
+    const QStringList names = Names.split(u'|');
+    // A value the members do not name never reaches the portal as one of them.
+    if (Value < names.size())
+        Serializer.WriteText(Name, names[Value]);
+    else
+        Serializer.WriteNil(Name);
+}
+
+void ReadPortalEnum(TSerializer& Serializer, const QString& Name, uint8_t& Value, const QString& Names,
+                    bool UnknownAbsent) {
+    QString text;
+    Serializer.ReadText(Name, text);
+    if (text.isEmpty() || text == NilMarker()) return;
+    const qsizetype found = Names.split(u'|').indexOf(text);
+    // A kind a newer portal sends is none of ours: where 0 names a real kind, it reads as absent.
+    Value = found >= 0 ? uint8_t(found) : UnknownAbsent ? cPortalAbsentEnum : 0;
 }
 
 void WritePortalList(TSerializer& Serializer, const QString& Name, const TSerializableClass& ItemClass,

@@ -13,9 +13,11 @@
 // a number, Boolean or date-time unchanged and empties a text.
 //
 // Copy (CopyTo): nothing when the destination lacks the class's own interface (not even the
-// base fields); else the base fields, the scalars through the destination's setters, each
-// nested object into the destination's own, then every list of the destination emptied and
-// refilled with clones. A copy into the object itself changes nothing.
+// base fields); else the clones of every list item and nested object are made first, then the
+// base fields, the scalars through the destination's setters, each nested object into the
+// destination's own, then every list of the destination emptied and refilled with the clones.
+// A clone that fails fails the copy (0x8000FFFF) before the destination has changed. A copy
+// into the object itself changes nothing.
 #pragma once
 
 #include <functional>
@@ -104,6 +106,13 @@ void WritePortalDateTime(TSerializer& Serializer, const QString& Name, TDateTime
 void ReadPortalDateTime(TSerializer& Serializer, const QString& Name, TDateTime& Value);
 void WritePortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t Value);
 void ReadPortalBoolean(TSerializer& Serializer, const QString& Name, uint8_t& Value);
+// An enumeration held as one byte, travelling by member name (Names: the members joined by
+// "|"). A value past the members writes no element; a name that is no member reads as 0, or as
+// the absent 255 when UnknownAbsent; an empty or missing element keeps the value.
+void WritePortalEnum(TSerializer& Serializer, const QString& Name, uint8_t Value, const QString& Names);
+void ReadPortalEnum(TSerializer& Serializer, const QString& Name, uint8_t& Value, const QString& Names,
+                    bool UnknownAbsent);
+constexpr uint8_t cPortalAbsentEnum = 255;
 // A list field: the items that answer ItemIID, as "item" children; an item of another
 // module is written through a copy of this module's.
 void WritePortalList(TSerializer& Serializer, const QString& Name, const TSerializableClass& ItemClass,
@@ -118,7 +127,16 @@ std::vector<InterfacePtr<IPortalObject>> ClonePortalItems(IInterfaceList& List);
 
 // The class table that tools/portalgen writes: every class with its fields, and accessors
 // that reach each field through the class's own interface (for tests and tools).
-enum TPortalFieldKind : int { pfkText, pfkInteger, pfkDouble, pfkDateTime, pfkBoolean, pfkObject, pfkList };
+enum TPortalFieldKind : int {
+    pfkText,
+    pfkInteger,
+    pfkDouble,
+    pfkDateTime,
+    pfkBoolean,
+    pfkObject,
+    pfkList,
+    pfkEnum
+};
 
 struct TPortalFieldInfo {
     const char* Element;

@@ -17,10 +17,18 @@ per class a layer template <Class>Layer<TImpl> over its base's layer (so that ea
 implements its one interface with the slots of its ancestors once) and the class itself,
 final, over <Class>Layer<I<Type>Impl>.
 
+Enumerations ("enum <name> <member>|<member>..." lines) are held as one byte and travel by
+member name; a value past the member list writes no element, and a name that is not a member
+reads as 0, or as the absent 255 for an enumeration marked unknown-absent.
+
 Accessor rule, naming "41": Set_X for every scalar in field order, Get_X for every scalar,
 Get_X for every nested object, then the list groups Get_XCount, Get_X(index), Clear_X, Add_X,
 Delete_X, each over every list in field order. Naming "42": SetX/GetX, the nested getters
-GetX, and the one list Records as GetCount, GetRecord, Clear, Add, Delete.
+GetX, the one list Records as GetCount, GetRecord, Clear, Add, Delete, and the lists L of a
+bundle as GetLCount, GetLRecord, ClearL, AddLRecord, DeleteLRecord.
+
+A text field marked "secret" is a secret of the portal's (a storage key): the registration
+names it to the XML serialiser, whose parse errors leave its text out of their echo.
 
 Errors are "<file>:<line>: <message>" on standard error with exit status 1.
 """
@@ -34,9 +42,10 @@ SCALARS = {
     'double': ('Double', 'double', 'double'),
     'datetime': ('TDateTime', 'TDateTime', 'TDateTime'),
     'boolean': ('Byte', 'uint8_t', 'uint8_t'),
+    'enum': ('Byte', 'uint8_t', 'uint8_t'),
 }
 KIND_ENUM = {'text': 'pfkText', 'integer': 'pfkInteger', 'double': 'pfkDouble', 'datetime': 'pfkDateTime',
-             'boolean': 'pfkBoolean', 'object': 'pfkObject', 'list': 'pfkList'}
+             'boolean': 'pfkBoolean', 'object': 'pfkObject', 'list': 'pfkList', 'enum': 'pfkEnum'}
 ROOT = 'TPortalSerializable'
 
 
@@ -47,6 +56,7 @@ class Fail(Exception):
 class Field:
     def __init__(self, element, xsitype, kind, item, line):
         self.element, self.xsitype, self.kind, self.item, self.line = element, xsitype, kind, item, line
+        self.secret = False
 
     @property
     def scalar(self):
@@ -64,8 +74,14 @@ class Class:
         self.fields = []
 
 
+class Enum:
+    def __init__(self, name, members, unknown_absent, line):
+        self.name, self.members, self.unknown_absent, self.line = name, members, unknown_absent, line
+
+
 def parse(path):
     classes, order, current, in_order = [], [], None, False
+    enums = {}
     with open(path, encoding='utf-8') as f:
         lines = f.read().split('\n')
     for number, raw in enumerate(lines, 1):
@@ -83,6 +99,11 @@ def parse(path):
         if current is None:
             if words == ['order']:
                 in_order = True
+                continue
+            if words[0] == 'enum':
+                if len(words) not in (3, 4) or (len(words) == 4 and words[3] != 'unknown-absent'):
+                    raise Fail('%s: expected "enum <name> <member>|<member>... [unknown-absent]"' % where)
+                enums[words[1]] = Enum(words[1], words[2].split('|'), len(words) == 4, where)
                 continue
             if words[0] != 'class' or len(words) not in (7, 8) or (len(words) == 8 and words[7] != 'unregistered'):
                 raise Fail('%s: expected "class <class> <XML type> <interface> <GUID> <base> <naming>'
@@ -104,18 +125,28 @@ def parse(path):
             raise Fail('%s: expected "<element> <xsi:type> <kind> [<class>]"' % where)
         element, xsitype, kind = words[:3]
         item = words[3] if len(words) > 3 else None
-        if kind in SCALARS:
+        secret = False
+        if kind == 'text' and item == 'secret' and len(words) == 4:
+            item, secret = None, True
+        if kind in SCALARS and kind != 'enum':
             if item:
                 raise Fail('%s: a %s field names no class' % (where, kind))
         elif kind in ('object', 'list'):
             if not item:
                 raise Fail('%s: a %s field names its class' % (where, kind))
+        elif kind == 'enum':
+            if item not in enums:
+                raise Fail('%s: unknown enumeration %s' % (where, item))
         else:
             raise Fail('%s: unknown kind %s' % (where, kind))
         current.fields.append(Field(element, xsitype, kind, item, where))
+        current.fields[-1].secret = secret
     if current is not None:
         raise Fail('%s: class %s has no end' % (path, current.name))
     check(path, classes, order)
+    for c in classes:
+        for f in c.fields:
+            f.enum = enums.get(f.item) if f.kind == 'enum' else None
     return classes, order
 
 
@@ -127,10 +158,11 @@ def check(path, classes, order):
         if c.base != ROOT and c.base not in by_name:
             raise Fail('%s: unknown base %s' % (c.line, c.base))
         for f in c.fields:
-            if f.item and f.item not in by_name:
+            if f.item and f.kind != 'enum' and f.item not in by_name:
                 raise Fail('%s: unknown class %s' % (f.line, f.item))
-        if c.naming == '42' and [f.element for f in c.fields if f.kind == 'list'] not in ([], ['Records']):
-            raise Fail('%s: a class of naming 42 has one list, Records' % c.line)
+        lists = [f.element for f in c.fields if f.kind == 'list']
+        if c.naming == '42' and 'Records' in lists and len(lists) > 1:
+            raise Fail('%s: a class of naming 42 with several lists names none Records' % c.line)
         if c.registered and c.xmltype not in order:
             raise Fail('%s: %s is registered but not in the order list' % (c.line, c.xmltype))
     for name in order:
@@ -161,7 +193,7 @@ def sorted_classes(classes):
         if c.base in by_name:
             visit(by_name[c.base], stack)
         for f in c.fields:
-            if f.item:
+            if f.item and f.kind in ('object', 'list'):
                 visit(by_name[f.item], stack)
         stack.discard(c.name)
         done.add(c.name)
@@ -181,9 +213,11 @@ def get_name(c, f):
 
 
 def list_names(c, f):
-    if c.naming == '42':
-        return 'GetCount', 'GetRecord', 'Clear', 'Add', 'Delete'
     e = f.element
+    if c.naming == '42' and e == 'Records':
+        return 'GetCount', 'GetRecord', 'Clear', 'Add', 'Delete'
+    if c.naming == '42':
+        return 'Get%sCount' % e, 'Get%sRecord' % e, 'Clear' + e, 'Add%sRecord' % e, 'Delete%sRecord' % e
     return 'Get_%sCount' % e, 'Get_' + e, 'Clear_' + e, 'Add_' + e, 'Delete_' + e
 
 
@@ -273,6 +307,7 @@ def write_source(classes, order):
            '#include "rtl/portal/PortalClasses.h"',
            '',
            '#include "platform/InterfaceList.h"',
+           '#include "rtl/controls/design/SystemXML.h"',
            '',
            'namespace {', '']
     for c in classes:
@@ -330,7 +365,11 @@ def class_source(c, by_name):
         out.append('        Base::%s(Serializer);' % method)
         for f in c.fields:
             m, n = field_member(f), cpp_string(f.name_text)
-            if f.scalar:
+            if f.kind == 'enum':
+                absent = (', true' if f.enum.unknown_absent else ', false') if verb == 'Read' else ''
+                out.append('        %sPortalEnum(Serializer, QStringLiteral(%s), %s, QStringLiteral("%s")%s);'
+                           % (verb, n, m, '|'.join(f.enum.members), absent))
+            elif f.scalar:
                 out.append('        %sPortal%s(Serializer, QStringLiteral(%s), %s);' % (verb, scalar_suffix(f), n, m))
             elif f.kind == 'object':
                 out.append('        Serializer.%sObject(QStringLiteral(%s), PortalObjectOf(%s.Get()));' % (verb, n, m))
@@ -340,8 +379,17 @@ def class_source(c, by_name):
         out.append('    }')
     out.append('')
     out.append('protected:')
-    # Copy: the base's fields, the scalars, the nested objects, then the lists emptied and refilled.
+    # Copy: every clone first (lists and nested objects alike), so that one that fails leaves the
+    # destination as it held; then the base's fields, the scalars, the nested objects, and every
+    # list emptied before any is refilled.
     out.append('    void AssignFields(IPortalObject* Destination) override {')
+    lists = [f for f in c.fields if f.kind == 'list']
+    objects = [f for f in c.fields if f.kind == 'object']
+    for f in lists:
+        out.append('        const std::vector<InterfacePtr<IPortalObject>> clones%s = ClonePortalItems(*%s);'
+                   % (f.element, field_member(f)))
+    for f in objects:
+        out.append('        const InterfacePtr<IPortalObject> copy%s = %s->Clone();' % (f.element, field_member(f)))
     out.append('        Base::AssignFields(Destination);')
     if c.fields:
         out.append('        const InterfacePtr<%s> target = QueryInterfacePtr<%s>(Destination);' % (c.intf, c.intf))
@@ -349,15 +397,13 @@ def class_source(c, by_name):
         for f in c.fields:
             if f.scalar:
                 out.append('        target->%s(%s);' % (set_name(c, f), field_member(f)))
-        for f in c.fields:
-            if f.kind == 'object':
-                out.append('        CopyPortalObject(%s.Get(), target->%s().Get());' % (field_member(f), get_name(c, f)))
-        lists = [f for f in c.fields if f.kind == 'list']
+        for f in objects:
+            out.append('        CopyPortalObject(copy%s.Get(), target->%s().Get());' % (f.element, get_name(c, f)))
         for f in lists:
             out.append('        target->%s();' % list_names(c, f)[2])
         for f in lists:
-            out.append('        for (const InterfacePtr<IPortalObject>& clone : ClonePortalItems(*%s))' % field_member(f))
-            out.append('            target->%s(clone);' % list_names(c, f)[3])
+            out.append('        for (const InterfacePtr<IPortalObject>& clone : clones%s) target->%s(clone);'
+                       % (f.element, list_names(c, f)[3]))
     out.append('    }')
     out.append('')
     out.append('private:')
@@ -371,7 +417,7 @@ def class_source(c, by_name):
             out.append('    double %s = 0;' % m)
         elif f.kind == 'datetime':
             out.append('    TDateTime %s;' % m)
-        elif f.kind == 'boolean':
+        elif f.kind in ('boolean', 'enum'):
             out.append('    uint8_t %s = 0;' % m)
         elif f.kind == 'object':
             out.append('    InterfacePtr<%s> %s;' % (by_name[f.item].intf, m))
@@ -398,7 +444,7 @@ def class_source(c, by_name):
 
 def scalar_suffix(f):
     return {'text': 'Text', 'integer': 'Integer', 'double': 'Double', 'datetime': 'DateTime',
-            'boolean': 'Boolean'}[f.kind]
+            'boolean': 'Boolean', 'enum': 'Enum'}[f.kind]
 
 
 def all_fields(c, by_name):
@@ -473,6 +519,13 @@ def table_source(classes, by_name, order):
     out.append('}')
     out.append('')
     out.append('void RegisterPortalClasses() {')
+    secrets = []
+    for c in classes:
+        for f in c.fields:
+            if f.secret and f.element not in secrets:
+                secrets.append(f.element)
+    for name in secrets:
+        out.append('    RegisterSecretXMLElement(QStringLiteral("%s"));' % name)
     for name in order:
         for c in classes:
             if c.registered and c.xmltype == name:

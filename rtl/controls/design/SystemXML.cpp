@@ -1,6 +1,7 @@
 #include "rtl/controls/design/SystemXML.h"
 
 #include <cctype>
+#include <mutex>
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -127,6 +128,18 @@ private:
     TXMLTextSerializer& FWriter;
 };
 
+struct TSecretElements {
+    std::mutex Lock;
+    QStringList Names;
+};
+
+TSecretElements& SecretElements() {
+    static TSecretElements* secrets = new TSecretElements; // used by parse errors until exit
+    return *secrets;
+}
+
+const QString cHiddenText = QStringLiteral("(left out)");
+
 void LogParseError(const QString& Message) {
     for (QString line : Message.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         while (line.size() > 200) {
@@ -163,6 +176,34 @@ void WriteSection(TSerializer& Serializer, const QString& Open, const QString& C
 }
 
 } // namespace
+
+void RegisterSecretXMLElement(const QString& Name) {
+    TSecretElements& secrets = SecretElements();
+    std::lock_guard<std::mutex> guard(secrets.Lock);
+    if (!secrets.Names.contains(Name)) secrets.Names << Name;
+}
+
+QString HideSecretXMLTexts(const QString& Text) {
+    QStringList names;
+    {
+        TSecretElements& secrets = SecretElements();
+        std::lock_guard<std::mutex> guard(secrets.Lock);
+        names = secrets.Names;
+    }
+    QString result = Text;
+    for (const QString& name : names) {
+        if (!result.contains(name)) continue;
+        const QString element = QStringLiteral("(?:[\\w.-]+:)?") + QRegularExpression::escape(name);
+        // The text after an opening tag, up to the next tag or the end of the line; then the
+        // text of an element opened on an earlier line, before its closing tag.
+        result.replace(
+            QRegularExpression(QStringLiteral("(<") + element + QStringLiteral("(?:\\s[^>]*)?>)[^<]+")),
+            QStringLiteral("\\1") + cHiddenText);
+        result.replace(QRegularExpression(QStringLiteral("^[^<>]+(</") + element + QStringLiteral("\\s*>)")),
+                       cHiddenText + QStringLiteral("\\1"));
+    }
+    return result;
+}
 
 QString EscapeXMLText(const QString& Text) {
     return Escape(Text, false);
@@ -947,9 +988,14 @@ void TXMLTextSerializer::ReadRestOfLine(QString& Text) {
 void TXMLTextSerializer::Error(const QString& Message) {
     QString line = FLine;
     if (line.endsWith(u'\n')) line.chop(1);
+    // A secret's text is left out of the echo, and so is the token found in it.
+    const QString shown = HideSecretXMLTexts(line);
+    const QString message = shown != line && !FToken.isEmpty() && !shown.contains(FToken)
+                                ? QString(Message).replace(FToken, cHiddenText)
+                                : Message;
     const QString text =
-        QStringLiteral("XML Parse error ( %1 ) in line : %2:").arg(Message).arg(FLineNumber) +
-        QLatin1String("\r\n<<") + line + QLatin1String(">>");
+        QStringLiteral("XML Parse error ( %1 ) in line : %2:").arg(message).arg(FLineNumber) +
+        QLatin1String("\r\n<<") + shown + QLatin1String(">>");
     LogParseError(text);
     throw EPortalServiceError(text);
 }

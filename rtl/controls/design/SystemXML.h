@@ -314,6 +314,12 @@ private:
 // The serialiser's own registrations ("schema"), made once at module start.
 void RegisterXMLSerializerClasses();
 
+// Names an element whose text is a secret: a parse error's message and log echo the input
+// line with that element's text left out.
+void RegisterSecretXMLElement(const QString& Name);
+// The line (or message) with the texts of the secret elements it holds left out.
+QString HideSecretXMLTexts(const QString& Text);
+
 // Parses a whole document; the element keeps what was read up to a parse error.
 std::unique_ptr<TXMLElement> ParseXMLDocument(const QString& Text);
 // The element as XML text, every line ended by CR LF.

@@ -7,60 +7,40 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "rtl/controls/design/SystemXML.h"
-#include "rtl/portal/PortalClasses.h"
+#include "rtl/portal/tests/PortalTestSupport.h"
 #include "testing/InterfaceSlots.h"
 #include "testing/TestSupport.h"
 
 namespace {
 
-// The second transcription of the tables (tests/PortalTables.txt), read on its own.
-struct TTableField {
-    QString Element, XsiType, Kind, Item;
-};
-struct TTableClass {
-    QString Base, GUID;
-    std::vector<TTableField> Fields;
-};
-
-const std::map<QString, TTableClass>& Tables() {
-    static const std::map<QString, TTableClass> tables = [] {
-        std::map<QString, TTableClass> result;
-        QFile file(QStringLiteral(PORTAL_FIXTURES_DIR "/PortalTables.txt"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TTableClass* current = nullptr;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
-            const QStringList words = line.simplified().split(u' ');
-            if (!line.startsWith(u' ')) {
-                current = &result[words[0]];
-                current->Base = words[1];
-                current->GUID = words[2];
-            } else if (current) {
-                current->Fields.push_back({words[0], words[1], words[2], words.value(3)});
-            }
-        }
-        return result;
-    }();
-    return tables;
-}
+using namespace portal_testing;
 
 QString TypeOf(const TPortalClassInfo& Info) {
     return Info.XMLTypeName;
 }
 
-const TPortalClassInfo& ClassInfo(const QString& ClassName) {
-    const TPortalClassInfo* info = FindPortalClass(ClassName);
-    EXPECT_TRUE(info) << ClassName.toStdString();
-    return *info;
-}
-
 // The operations a class adds to its base, by the accessor rule, from the second transcription.
 QStringList ExpectedOwnOperations(const TTableClass& Table) {
     QStringList setters, getters, nested, counts, items, clears, adds, deletes;
+    const QString set = Table.Naming42 ? u"Set"_qs : u"Set_"_qs;
+    const QString get = Table.Naming42 ? u"Get"_qs : u"Get_"_qs;
     for (const TTableField& f : Table.Fields) {
         if (f.Kind == u"O") {
-            nested << u"Get_"_qs + f.Element;
+            nested << get + f.Element;
+        } else if (f.Kind == u"L" && Table.Naming42 && f.Element == u"Records") {
+            // The query result's one list.
+            counts << u"GetCount"_qs;
+            items << u"GetRecord"_qs;
+            clears << u"Clear"_qs;
+            adds << u"Add"_qs;
+            deletes << u"Delete"_qs;
+        } else if (f.Kind == u"L" && Table.Naming42) {
+            // A bundle's lists, named after their elements.
+            counts << u"Get%1Count"_qs.arg(f.Element);
+            items << u"Get%1Record"_qs.arg(f.Element);
+            clears << u"Clear"_qs + f.Element;
+            adds << u"Add%1Record"_qs.arg(f.Element);
+            deletes << u"Delete%1Record"_qs.arg(f.Element);
         } else if (f.Kind == u"L") {
             counts << u"Get_%1Count"_qs.arg(f.Element);
             items << u"Get_"_qs + f.Element;
@@ -68,8 +48,8 @@ QStringList ExpectedOwnOperations(const TTableClass& Table) {
             adds << u"Add_"_qs + f.Element;
             deletes << u"Delete_"_qs + f.Element;
         } else {
-            setters << u"Set_"_qs + f.Element;
-            getters << u"Get_"_qs + f.Element;
+            setters << set + f.Element;
+            getters << get + f.Element;
         }
     }
     return setters + getters + nested + counts + items + clears + adds + deletes;
@@ -82,90 +62,6 @@ QStringList OwnOperations(const TPortalClassInfo& Info) {
     return names;
 }
 
-// A distinct value per field and seed.
-QVariant SampleValue(const TPortalFieldInfo& Field, int Seed) {
-    switch (Field.Kind) {
-    case pfkText:
-        return u"%1 日本 中文 한국 € #%2"_qs.arg(QString::fromLatin1(Field.Element)).arg(Seed);
-    case pfkInteger:
-        return int32_t(100 + Seed);
-    case pfkDouble:
-        return 0.5 + Seed;
-    case pfkDateTime:
-        return 39585.25 + Seed;
-    case pfkBoolean:
-        return QVariant::fromValue<uint8_t>(uint8_t(Seed % 2));
-    default:
-        return {};
-    }
-}
-
-// Fills every field: scalars, nested objects in place, two new items per list.
-void Fill(IPortalObject* Object, const TPortalClassInfo& Info, int Seed, int Depth = 0) {
-    int n = Seed;
-    for (const TPortalFieldInfo& f : Info.Fields) {
-        ++n;
-        if (f.Set) {
-            f.Set(Object, SampleValue(f, n));
-        } else if (f.Nested) {
-            Fill(f.Nested(Object).Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 10, Depth + 1);
-        } else if (f.Add && Depth < 2) {
-            for (int i = 0; i < 2; ++i) {
-                InterfacePtr<IPortalObject> item = CreatePortalObject(QString::fromLatin1(f.ItemClass));
-                Fill(item.Get(), ClassInfo(QString::fromLatin1(f.ItemClass)), n * 100 + i, Depth + 1);
-                f.Add(Object, item);
-            }
-        }
-    }
-}
-
-// The values of every field, nested objects and list items included, as one text.
-QString Dump(IPortalObject* Object) {
-    const TPortalClassInfo& info = ClassInfo(Object->GetClassName());
-    QString text = info.ClassName + u'{';
-    for (const TPortalFieldInfo& f : info.Fields) {
-        text += QString::fromLatin1(f.Element) + u'=';
-        if (f.Get) {
-            text += f.Get(Object).toString();
-        } else if (f.Nested) {
-            text += Dump(f.Nested(Object).Get());
-        } else {
-            text += u'[';
-            for (int i = 0; i < f.Count(Object); ++i) {
-                InterfacePtr<IPortalObject> item;
-                EXPECT_EQ(f.Item(Object, i, item), S_OK);
-                text += item ? Dump(item.Get()) : u"nil"_qs;
-            }
-            text += u']';
-        }
-        text += u';';
-    }
-    return text + u'}';
-}
-
-class PortalObjects : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClearSerializableClasses();
-        RegisterXMLSerializerClasses();
-        RegisterPortalClasses();
-    }
-    void TearDown() override { ClearSerializableClasses(); }
-};
-
-QString WriteObject(IPortalObject* Object, const QString& Root, bool Types) {
-    TXMLElement root(Root);
-    root.DescendantFlag = Types;
-    PortalObjectOf(Object)->WriteTo(root);
-    return XMLElementToText(root, Types);
-}
-
-InterfacePtr<IPortalObject> ReadObject(const QString& ClassName, const QString& Text) {
-    InterfacePtr<IPortalObject> object = CreatePortalObject(ClassName);
-    PortalObjectOf(object.Get())->ReadFrom(*ParseXMLDocument(Text));
-    return object;
-}
-
 } // namespace
 
 TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
@@ -176,8 +72,8 @@ TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
         const TTableClass& table = found->second;
         EXPECT_EQ(info.IID.ToString(), table.GUID);
         EXPECT_EQ(info.BaseClass, table.Base == u"-" ? u"TPortalSerializable"_qs : u'T' + table.Base);
-        EXPECT_EQ(info.InterfaceName, u'I' + info.XMLTypeName);
-        EXPECT_EQ(info.ClassName, u'T' + info.XMLTypeName);
+        EXPECT_EQ(info.InterfaceName, table.InterfaceName);
+        EXPECT_EQ(info.ClassName, table.ClassName);
         // The table's own fields are the last of the class's fields.
         ASSERT_GE(info.Fields.size(), table.Fields.size());
         const size_t own = info.Fields.size() - table.Fields.size();
@@ -186,9 +82,12 @@ TEST_F(PortalObjects, TablesAgreeWithTheSecondTranscription) {
             const TTableField& t = table.Fields[i];
             EXPECT_EQ(QString::fromLatin1(f.Element), t.Element);
             EXPECT_EQ(QString::fromLatin1(f.XsiType), t.XsiType);
-            const char* kinds = "sifdbOL";
+            const char* kinds = "sifdbOLe";
             EXPECT_EQ(QString(QChar(kinds[f.Kind])), t.Kind) << f.Element;
-            if (!t.Item.isEmpty()) EXPECT_EQ(QString::fromLatin1(f.ItemClass), u'T' + t.Item);
+            if (t.Kind == u"L" || t.Kind == u"O") {
+                ASSERT_TRUE(Tables().count(t.Item)) << t.Item.toStdString();
+                EXPECT_EQ(QString::fromLatin1(f.ItemClass), Tables().at(t.Item).ClassName);
+            }
         }
         EXPECT_EQ(OwnOperations(info), ExpectedOwnOperations(table));
     }
@@ -242,7 +141,9 @@ TEST_F(PortalObjects, EveryClassKeepsTheContract) {
         InterfacePtr<IPortalObject> clone = object->Clone();
         EXPECT_EQ(Dump(clone.Get()), filled);
         for (const TPortalFieldInfo& f : info.Fields) {
-            if (f.Nested) EXPECT_NE(f.Nested(clone.Get()).Get(), f.Nested(object.Get()).Get());
+            if (f.Nested) {
+                EXPECT_NE(f.Nested(clone.Get()).Get(), f.Nested(object.Get()).Get());
+            }
             if (!f.Count || f.Count(object.Get()) == 0) continue;
             InterfacePtr<IPortalObject> mine, theirs;
             f.Item(object.Get(), 0, mine);
@@ -280,7 +181,8 @@ TEST_F(PortalObjects, EveryClassKeepsTheContract) {
         InterfacePtr<IPortalObject> absent = CreatePortalObject(info.ClassName);
         for (const TPortalFieldInfo& f : info.Fields) {
             if (!f.Set) continue;
-            const QVariant none = f.Kind == pfkInteger    ? QVariant(int32_t(INT32_MIN))
+            const QVariant none = f.Kind == pfkEnum       ? QVariant::fromValue<uint8_t>(cPortalAbsentEnum)
+                                  : f.Kind == pfkInteger  ? QVariant(int32_t(INT32_MIN))
                                   : f.Kind == pfkDouble   ? QVariant(cPortalAbsentDouble)
                                   : f.Kind == pfkDateTime ? QVariant(0.0)
                                   : f.Kind == pfkBoolean  ? QVariant::fromValue<uint8_t>(cPortalAbsentBoolean)
@@ -298,12 +200,58 @@ TEST_F(PortalObjects, EveryClassKeepsTheContract) {
 TEST_F(PortalObjects, RegistrationFollowsTheOrderOfTheFamilies) {
     const QStringList order =
         QStringLiteral(
-            "Result_AddUpdateList Result_AddUpdate PRT_Session Result_Login PRT_Account PRT_Contact "
-            "Result_CreateAccountContactSSUser Result_DeleteRecords Result_AccountDetails "
-            "Result_ContactReferral Result_ModifiedObjects FIN_ClassInfo Result_GetFIN_ExchangeRates "
-            "Result_ObjectList PRT_ClassInfo Result_ContactDetails Result_GetPRT_Contacts "
-            "Result_GetPRT_Sessions PRT_SelfServiceUser FIN_ExchangeRate PRT_Case PRT_Country "
-            "PRT_Currency Result_DeleteRecord Result_DuplicateContact")
+            "Result_AddUpdateList PRT_Attachment Result_AddUpdate PRT_Session Result_Login PRT_Account "
+            "PRT_Contact Result_CreateAccountContactSSUser Result_DeleteRecords Result_AccountDetails "
+            "Result_GetAttachmentBody Result_ContactReferral Result_CurrencyDetails Result_ModifiedObjects "
+            "Result_GetDLS_Categories Result_GetDLS_CategoryUsages Result_GetDLS_Chapters DLS_ClassInfo "
+            "Result_GetDLS_Cuepoints Result_GetDLS_Presentations Result_GetDLS_Presenters "
+            "Result_GetDLS_Subtitles DLS_TopicDetails Result_GetDLS_TopicGroups Result_GetDLS_Topics "
+            "Result_GetDLS_TopicUsages Result_GetDLS_VideoPlaybacks Result_GetDLS_Viewers FIN_ClassInfo "
+            "Result_GetFIN_ExchangeRates Result_ObjectList Result_OpportunityDetails PRJ_ClassInfo "
+            "Result_GetPRJ_Milestones Result_GetPRJ_Portfolios Result_GetPRJ_Programs PRJ_ProjectDetails "
+            "Result_GetPRJ_Projects Result_GetPRJ_ProjectTasks Result_GetPRJ_ReleasePrograms "
+            "Result_GetPRJ_Releases Result_GetPRT_Attachments Result_GetPRT_Cases PRT_ClassInfo "
+            "Result_ContactDetails Result_GetPRT_Contacts Result_GetPRT_EventKinds Result_GetPRT_Events "
+            "Result_GetPRT_Sessions PRT_SelfServiceUser DLS_Category DLS_CategoryUsage DLS_Chapter "
+            "DLS_Cuepoint DLS_Presentation DLS_Presenter DLS_Subtitle DLS_Topic DLS_TopicGroup "
+            "DLS_TopicUsage DLS_VideoPlayback DLS_Viewer FIN_ExchangeRate PRJ_Milestone PRJ_Portfolio "
+            "PRJ_Program PRJ_Project PRJ_ProjectTask PRJ_Release PRJ_ReleaseProgram PRT_Case PRT_Country "
+            "PRT_Currency PRT_Event PRT_EventKind PRT_Opportunity Result_DeleteRecord "
+            "Result_DuplicateContact "
+            // The parts library, family by family.
+            "ZUD_DItem ZUD_DItemRevision ZUD_DItemParameter ZUD_DItemDocument Result_GetZUD_DItems "
+            "Result_GetZUD_DItemRevisions Result_GetZUD_DItemParameters Result_GetZUD_DItemDocuments "
+            "ZUD_Category ZUD_CategoryParameter ZUD_ParameterKind Result_GetZUD_Categories "
+            "Result_GetZUD_CategoryParameters Result_GetZUD_ParameterKinds ZUD_Document ZUD_DocumentFolder "
+            "ZUD_DocumentRevision ZUD_DocumentEditRecord Result_GetZUD_Documents "
+            "Result_GetZUD_DocumentFolders "
+            "Result_GetZUD_DocumentRevisions Result_GetZUD_DocumentEditRecords ZUD_LifeCycleStage "
+            "ZUD_LifeCyclePhase ZUD_LifeCycleAction ZUD_ActionCheckItem ZUD_PhaseChange "
+            "ZUD_PhaseChangeCheckItem "
+            "Result_GetZUD_LifeCycleStages Result_GetZUD_LifeCyclePhases Result_GetZUD_LifeCycleActions "
+            "Result_GetZUD_PhaseChanges ZUD_Supplier ZUD_SupplierItem ZUD_SupplierItemDocument "
+            "ZUD_SourceItem "
+            "ZUD_SourceRelationship Result_GetZUD_Suppliers Result_GetZUD_SupplierItems "
+            "Result_GetZUD_SupplierItemDocuments Result_GetZUD_SourceItems Result_GetZUD_SourceRelationships "
+            "ZUD_Workspace ZUD_PermissionData Result_GetZUD_Workspaces Result_GetZUD_Permissions ZUD_Quote "
+            "ZUD_QuoteItem ZUD_PurchaseOrder ZUD_PurchaseOrderItem Result_GetZUD_Quotes "
+            "Result_GetZUD_QuoteItems "
+            "Result_GetZUD_PurchaseOrders Result_GetZUD_PurchaseOrderItems ZUD_InventoryItem ZUD_Location "
+            "ZUD_BomItem Result_GetZUD_InventoryItems Result_GetZUD_Locations Result_GetZUD_BomItems "
+            // The parts library's bundles, then board production.
+            "ZUD_ClassInfo ZUD_ClassGUIDs Result_ZUD_Records Result_ZUD_DeleteRecords EPM_BoardKind "
+            "EPM_Board "
+            "EPM_AssemblyBatch EPM_TessaplexSession EPM_BoardDetails Result_GetEPM_Boards "
+            "Result_GetEPM_BoardKinds "
+            "Result_GetEPM_AssemblyBatches EPM_ProductionSite EPM_ProductionStation EPM_StationConfiguration "
+            "EPM_ConfigurationInstruction Result_GetEPM_ProductionSites Result_GetEPM_ProductionStations "
+            "Result_GetEPM_StationConfigurations Result_GetEPM_ConfigurationInstructions EPM_Test "
+            "EPM_TestStage "
+            "EPM_TestElement EPM_TestEquipmentClass EPM_TestEquipmentUsage EPM_TestInstruction "
+            "Result_GetEPM_Tests "
+            "Result_GetEPM_TestStages Result_GetEPM_TestElements Result_GetEPM_TestEquipmentClasses "
+            "Result_GetEPM_TestEquipmentUsages Result_GetEPM_TestInstructions EPM_TestResult "
+            "Result_GetEPM_TestResults EPM_ClassInfo")
             .split(u' ');
     EXPECT_EQ(RegisteredSerializableNames(), QStringList{u"schema"_qs} + order);
     const TPortalClassInfo& currency = ClassInfo(u"TPRT_Currency"_qs);
@@ -316,13 +264,6 @@ TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
         GTEST_SKIP() << "xmllint missing";
     const QString folder = QStringLiteral(PORTAL_FIXTURES_DIR "/golden");
     const QString temp = testing_support::MakeTempDir(u"golden"_qs);
-    const auto canonical = [](const QString& File) {
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), QStringLiteral("--c14n"), File});
-        lint.waitForFinished(30000);
-        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
-        return lint.readAllStandardOutput();
-    };
     int checked = 0;
     for (const TPortalClassInfo& info : PortalClassTable()) {
         if (!info.Registered) continue;
@@ -349,10 +290,10 @@ TEST_F(PortalObjects, GoldenDocumentsReadInAndWriteBackEqual) {
         object->WriteTo(out);
         const QString written = testing_support::WriteFile(
             temp + u'/' + info.XMLTypeName + QStringLiteral(".xml"), XMLElementToText(out, true).toUtf8());
-        EXPECT_EQ(canonical(written), canonical(golden));
+        EXPECT_EQ(CanonicalXML(written), CanonicalXML(golden));
         ++checked;
     }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 173);
 }
 
 TEST_F(PortalObjects, FamilyEdgeCases) {

@@ -68,6 +68,28 @@ end
         # A list's item interface is declared before the result that answers it.
         expect('order', idl.index('interface IULB_Item ') < idl.index('interface IResult_GetZUD_Items '), True)
 
+    # A bundle of naming 42: its lists named after their elements, grouped by operation; an
+    # enumeration held as a byte.
+    bundle = BASES + '''enum Colour eRed|eGreen
+class TULB_Item ZUD_Item IULB_Item {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42
+    Shade Colour enum Colour
+end
+class TULB_Bundle ZUD_Bundle IULB_Bundle {9886B2FB-672D-45FA-9296-3ADF6F7B2053} TPRT_Result 42
+    Items ZUD_Item list TULB_Item
+    Others ZUD_Item list TULB_Item
+end
+order
+    ZUD_Bundle ZUD_Item
+end
+'''
+    status, idl, error = run(bundle)
+    expect('bundle status', (status, error), (0, ''))
+    if status == 0:
+        expect('bundle', interface_ops(idl, 'IULB_Bundle'),
+               ['GetItemsCount', 'GetOthersCount', 'GetItemsRecord', 'GetOthersRecord', 'ClearItems', 'ClearOthers',
+                'AddItemsRecord', 'AddOthersRecord', 'DeleteItemsRecord', 'DeleteOthersRecord'])
+        expect('enumeration', 'SetShade(Value: Byte);' in idl, True)
+
     # Naming 41 with two lists: the five groups each over both lists.
     table41 = BASES + '''class TPRT_Case PRT_Case IPRT_Case {FEA0FD8A-5D49-4F3D-A963-B87431554649} TPRT_Object 41
 end
@@ -96,12 +118,39 @@ end
         (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 41 unregistered\n'
                  '    A xsd:string colour\nend\n', 'unknown kind colour'),
         (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Result 42 unregistered\n'
-                 '    Items PRT_Object list TPRT_Object\nend\n', 'one list, Records'),
+                 '    Records PRT_Object list TPRT_Object\n    Items PRT_Object list TPRT_Object\nend\n',
+         'several lists names none Records'),
+        (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42 unregistered\n'
+                 '    Kind Colour enum Colour\nend\n', 'unknown enumeration Colour'),
+        (BASES + 'class TX X IX {D473C2B0-0902-4F91-B366-3B9219FD90A3} TPRT_Object 42 unregistered\n'
+                 '    Level xsd:double double secret\nend\n', 'a double field names no class'),
     ]
     for table, message in faults:
         status, idl, error = run(table)
         expect('fault %s' % message, (status, message in error, error.split(':')[1].isdigit() if error else False),
                (1, True, True))
+
+    # A secret text is named to the serialiser once, however many classes carry it.
+    secret = BASES + '''class TULB_Space ZUD_Space IULB_Space {54071941-0891-4FE9-831B-AA8D14EDC4F6} TPRT_Object 42
+    Key xsd:string text secret
+end
+class TULB_Other ZUD_Other IULB_Other {8BEEDEC8-2E4D-422F-B8ED-E2EB7F47FD49} TPRT_Object 42
+    Key xsd:string text secret
+end
+order
+    ZUD_Space ZUD_Other
+end
+'''
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'Classes.txt')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(secret)
+        header, source = os.path.join(folder, 'C.h'), os.path.join(folder, 'C.cpp')
+        result = subprocess.run([sys.executable, GEN, path, '--header', header, '--source', source],
+                                capture_output=True, text=True)
+        expect('secret status', result.returncode, 0)
+        text = open(source, encoding='utf-8').read() if result.returncode == 0 else ''
+        expect('secret registered once', text.count('RegisterSecretXMLElement(QStringLiteral("Key"));'), 1)
 
     # --check fails on a unit that differs from the table.
     with tempfile.TemporaryDirectory() as folder:
