@@ -288,6 +288,11 @@ void TReleaseJournal::LoadFromFile() {
     if (!counted || count < 0)
         throw failure(QStringLiteral("the count"),
                       QStringLiteral("\"%1\" is no number of entries.").arg(countText));
+    // Absent entries read as empty ones, but never more than the section has lines.
+    const TStringList* lines = ini.SectionLines(cContents);
+    if (count > (lines ? lines->Count() : 0))
+        throw failure(QStringLiteral("the count"),
+                      QStringLiteral("%1 is more than the entries the file holds.").arg(count));
     std::vector<std::unique_ptr<TJournalEntry>> entries;
     for (int32_t i = 0; i < count; ++i) {
         const QString key = QStringLiteral("Entry%1").arg(i);

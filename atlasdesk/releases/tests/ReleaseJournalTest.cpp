@@ -236,6 +236,8 @@ TEST(ReleaseJournalFile, AFileThatCannotBeReadWholeLeavesTheJournalAsItWas) {
         {"a parent after its child", "[ReleaseContents]\nCount=1\nEntry0=SaveParentIndex%~%3|FName%~%Job\n",
          "Entry0: the parent index 3 names no earlier entry."},
         {"a count that is no number", "[ReleaseContents]\nCount=many\n", "the count \"many\" is no number"},
+        {"a count past the entries", "[ReleaseContents]\nCount=2000000000\nEntry0=FName%~%Job\n",
+         "the count 2000000000 is more than the entries the file holds."},
         {"an older file without escaped bars",
          "[ReleaseInformation]\nMainJournalEntry=FName%~%Old|FSuccessLevel%~%rsl_success\n[ReleaseContents]\n"
          "Count=1\nEntry0=SaveParentIndex%~%-1|FName%~%Job|FDescription%~%100%~%",
