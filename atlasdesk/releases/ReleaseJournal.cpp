@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/util/RT_Dates.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -52,6 +55,10 @@ bool Get(const ::TParameterList& Parameters, const QString& Name, QString& Value
     return true;
 }
 
+QString WithSlashes(const QString& Folder) {
+    return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
+}
+
 void JoinText(QString& Text, const QString& Added, const QString& Separator) {
     if (!Text.isEmpty()) Text += Separator;
     Text += Added;
@@ -85,6 +92,25 @@ TJournalEntry* TJournalEntry::AddChild(std::unique_ptr<TJournalEntry> Entry) {
 
 TJournalEntry* TJournalEntry::Child(int32_t Index) const {
     return Index >= 0 && Index < ChildCount() ? Children[size_t(Index)].get() : nullptr;
+}
+
+TJournalEntry* TJournalEntry::AddOutputMediumEntry(IOutputMedium* Medium, const QString& ReleaseFolder) {
+    if (!Medium) return nullptr;
+    const QString name = Medium->GetState_Name();
+    const QString type = Medium->GetState_TypeString();
+    const QString target = type.compare(QStringLiteral("Print"), Qt::CaseInsensitive) == 0
+                               ? Medium->GetState_OutputPath()
+                               : WithSlashes(ReleaseFolder) + FName + u'/' + name + u'/';
+    TJournalEntry* entry = AddChild(std::make_unique<TJournalEntry>());
+    entry->Plan(name, type, target);
+    return entry;
+}
+
+TJournalEntry* TJournalEntry::AddOutputerEntry(IOutputer* Outputer) {
+    if (!Outputer) return nullptr;
+    TJournalEntry* entry = AddChild(std::make_unique<TJournalEntry>());
+    entry->Plan(Outputer->DM_ViewName(), Outputer->DM_GeneratorName(), FTargetPath);
+    return entry;
 }
 
 void TJournalEntry::AddMessage(const QString& Text) {
@@ -245,6 +271,15 @@ void TJournalEntry_Release::Read(const QString& ParameterString) {
     Get(parameters, QStringLiteral("SoftwareVersion"), SoftwareVersion);
 }
 
+TJournalEntry* TJournalEntry_Release::AddOutputJobEntry(const QString& DocumentPath,
+                                                        IDQV_OutputJobDocument* Document) {
+    if (!Document) return nullptr;
+    const QFileInfo file(DocumentPath);
+    TJournalEntry* entry = AddChild(std::make_unique<TJournalEntry>());
+    entry->Plan(file.completeBaseName(), QStringLiteral("Output job"), WithSlashes(file.absolutePath()));
+    return entry;
+}
+
 // ---------------------------------------------------------------- the journal
 
 TReleaseJournal::TReleaseJournal(TReleaseJournalObserver* AObserver)
@@ -323,6 +358,26 @@ void TReleaseJournal::LoadFromFile() {
     FRelease->Snapshot = std::move(release->Snapshot);
     for (auto& entry : topLevel)
         FRelease->AddChild(std::move(entry));
+}
+
+void TReleaseJournal::PlanRelease(const QString& ReleaseName, const QString& ProjectKind,
+                                  const QString& ReleaseFolder, const QString& SoftwareVersion) {
+    FRelease->Plan(ReleaseName, ProjectKind, WithSlashes(ReleaseFolder));
+    FRelease->SoftwareVersion = SoftwareVersion;
+    FRelease->Snapshot->Plan(QStringLiteral("Snapshot"), QStringLiteral("Snapshot"),
+                             WithSlashes(ReleaseFolder) + QStringLiteral("Source/"));
+}
+
+void TReleaseJournal::PlanOutputJob(const QString& DocumentPath, IDQV_OutputJobDocument* Document) {
+    TJournalEntry* job = FRelease->AddOutputJobEntry(DocumentPath, Document);
+    if (!job) return;
+    for (int32_t m = 0; m < Document->GetState_OutputMediumCount(); ++m) {
+        const InterfacePtr<IOutputMedium> medium = Document->GetState_OutputMedium(m);
+        TJournalEntry* entry = job->AddOutputMediumEntry(medium.Get(), FRelease->FTargetPath);
+        if (!entry) continue;
+        for (int32_t o = 0; o < Document->GetState_MediumOutputersCount(medium); ++o)
+            entry->AddOutputerEntry(Document->GetState_MediumOutputer(medium, o).Get());
+    }
 }
 
 TJournalEntry* TReleaseJournal::CurrentOutputJob() const {

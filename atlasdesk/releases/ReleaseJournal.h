@@ -20,6 +20,9 @@
 
 #include "platform/Exception.h"
 
+class IDQV_OutputJobDocument;
+class IOutputMedium;
+class IOutputer;
 class TParameterList;
 
 // A journal file that cannot be read whole: names the file and the entry.
@@ -84,6 +87,12 @@ public:
     QString SaveToString() const;
     void LoadFromString(const QString& Text);
 
+    // A planned child for a medium of this output job: a "Print" medium writes to its own
+    // output path, any other to "<release folder><job>/<medium>/".
+    TJournalEntry* AddOutputMediumEntry(IOutputMedium* Medium, const QString& ReleaseFolder);
+    // A planned child for an outputer of this medium, writing where the medium does.
+    TJournalEntry* AddOutputerEntry(IOutputer* Outputer);
+
     // The text on a line of its own after the description.
     void AddMessage(const QString& Text);
     // Taken when nothing was set yet or it is worse: the worst level reported stays.
@@ -112,6 +121,9 @@ public:
     void Flatten(std::vector<TJournalEntry*>& List, int32_t ParentIndex) override;
     QString Write() const override;
     void Read(const QString& ParameterString) override;
+
+    // A planned child for the output job document of that path; none without a document.
+    TJournalEntry* AddOutputJobEntry(const QString& DocumentPath, IDQV_OutputJobDocument* Document);
 };
 
 // Told of every begin and end of a run, with the entry concerned (a journal window).
@@ -141,6 +153,12 @@ public:
     TJournalEntry& Snapshot() { return *FRelease->Snapshot; }
     TReleaseJournalObserver* Observer = nullptr; // not owned
     QString FileName;
+
+    // Plans the release entry and its snapshot ("<release folder>Source/"), all pending.
+    void PlanRelease(const QString& ReleaseName, const QString& ProjectKind, const QString& ReleaseFolder,
+                     const QString& SoftwareVersion);
+    // Plans an output job with its media and each medium's outputers, in the job's order.
+    void PlanOutputJob(const QString& DocumentPath, IDQV_OutputJobDocument* Document);
 
     // Raises EReleaseJournalError naming the file and the entry when an entry's parent is
     // no number or not an earlier entry; the journal is then left as it was.

@@ -2,9 +2,12 @@
 // configparser and by the journal itself, and files that cannot be read.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QProcess>
 
 #include "atlasdesk/releases/ReleaseJournal.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -266,4 +269,90 @@ TEST(ReleaseJournalFile, AFileThatCannotBeReadWholeLeavesTheJournalAsItWas) {
         EXPECT_EQ(journal.Release().FName, "Untouched");
         EXPECT_EQ(journal.Release().ChildCount(), 0);
     }
+}
+
+namespace {
+
+class TJobMedium : public TInterfacedObject<IOutputMediumStub> {
+public:
+    TJobMedium(QString Name, QString Type, QString Path)
+        : FName(std::move(Name))
+        , FType(std::move(Type))
+        , FPath(std::move(Path)) {}
+    QString GetState_Name() override { return FName; }
+    QString GetState_TypeString() override { return FType; }
+    QString GetState_OutputPath() override { return FPath; }
+
+private:
+    QString FName, FType, FPath;
+};
+
+class TJobOutputer : public TInterfacedObject<IOutputerStub> {
+public:
+    TJobOutputer(QString View, QString Generator)
+        : FView(std::move(View))
+        , FGenerator(std::move(Generator)) {}
+    QString DM_ViewName() override { return FView; }
+    QString DM_GeneratorName() override { return FGenerator; }
+
+private:
+    QString FView, FGenerator;
+};
+
+// An output job document as the release plans it: its media and each medium's outputers.
+class TJobDocument : public TInterfacedObject<IDQV_OutputJobDocumentStub> {
+public:
+    std::vector<std::pair<InterfacePtr<IOutputMedium>, std::vector<InterfacePtr<IOutputer>>>> Media;
+    int32_t GetState_OutputMediumCount() override { return int32_t(Media.size()); }
+    InterfacePtr<IOutputMedium> GetState_OutputMedium(int32_t Index) override {
+        return Media.at(size_t(Index)).first;
+    }
+    int32_t GetState_MediumOutputersCount(const InterfacePtr<IOutputMedium>& Medium) override {
+        return int32_t(Of(Medium).size());
+    }
+    InterfacePtr<IOutputer> GetState_MediumOutputer(const InterfacePtr<IOutputMedium>& Medium,
+                                                    int32_t i) override {
+        return Of(Medium).at(size_t(i));
+    }
+
+private:
+    const std::vector<InterfacePtr<IOutputer>>& Of(const InterfacePtr<IOutputMedium>& Medium) {
+        for (const auto& [medium, outputers] : Media)
+            if (medium.Get() == Medium.Get()) return outputers;
+        throw std::out_of_range("no such medium");
+    }
+};
+
+} // namespace
+
+TEST(ReleaseJournalFile, APlannedReleaseHoldsEveryMediumAndOutputerOfItsJobsPending) {
+    auto job = InterfacePtr<TJobDocument>(new TJobDocument);
+    job->Media.push_back({InterfacePtr<IOutputMedium>(new TJobMedium("PDF", "Publish", "/elsewhere")),
+                          {InterfacePtr<IOutputer>(new TJobOutputer("Schematic Prints", "Schematic Print")),
+                           InterfacePtr<IOutputer>(new TJobOutputer("BOM", "Bill of Materials"))}});
+    job->Media.push_back(
+        {InterfacePtr<IOutputMedium>(new TJobMedium("Paper", "print", "/Printer/Out/")), {}});
+    TReleaseJournal journal;
+    journal.PlanRelease("Release 1.0", "PCB Project", "/D/Board/Releases/Release 1.0", "Version 7");
+    journal.PlanOutputJob("/D/Board/Board.OutJob", job.Get());
+    journal.PlanOutputJob("/D/Board/Other.OutJob", nullptr);
+    const TJournalEntry_Release& release = journal.Release();
+    EXPECT_EQ(release.FTargetPath, "/D/Board/Releases/Release 1.0/");
+    EXPECT_EQ(release.SoftwareVersion, "Version 7");
+    EXPECT_EQ(journal.Snapshot().FTargetPath, "/D/Board/Releases/Release 1.0/Source/");
+    std::vector<TJournalEntry*> entries;
+    journal.Release().Flatten(entries, -1);
+    QStringList rows;
+    for (const TJournalEntry* entry : entries) {
+        EXPECT_EQ(entry->FStopTimeStamp, cJournalPending);
+        EXPECT_EQ(entry->FSuccessLevel, RSL_Undefined);
+        rows << QString::number(entry->SaveParentIndex) + ' ' + entry->FName + " | " + entry->FType + " | " +
+                    entry->FTargetPath;
+    }
+    EXPECT_EQ(rows,
+              (QStringList{"-1 Board | Output job | /D/Board/",
+                           "0 PDF | Publish | /D/Board/Releases/Release 1.0/Board/PDF/",
+                           "1 Schematic Prints | Schematic Print | /D/Board/Releases/Release 1.0/Board/PDF/",
+                           "1 BOM | Bill of Materials | /D/Board/Releases/Release 1.0/Board/PDF/",
+                           "0 Paper | print | /Printer/Out/"}));
 }
