@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "atlasdesk/releases/ReleaseJournal.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
@@ -173,6 +174,71 @@ bool TInplaceSnapShotCreator::CollectItems() {
         QFile::copy(structure, SnapshotProjectPath + QStringLiteral("Structure"));
     }
     return true;
+}
+
+TReleaseSnapshotCreator::TReleaseSnapshotCreator() {
+    IncludeOutputFolder = false;
+    IncludeVersionControlFolders = false;
+    IncludeGeneratedFiles = false;
+    CopyFolderName = QStringLiteral("Dependencies");
+}
+
+bool TReleaseSnapshotCreator::PrepareSnapshotFolder() {
+    if (ReleaseFolder.isEmpty()) return false;
+    SnapshotFolder = WithSlash(ReleaseFolder) + QStringLiteral("Source/");
+    QDir().mkpath(ReleaseFolder);
+    return QFileInfo(ReleaseFolder).isDir();
+}
+
+void TReleaseSnapshotCreator::ReportProblem(const QString& Text) {
+    if (!Journal) return;
+    Journal->AddSnapshotMessage(Text);
+    Journal->SetSnapshotSuccessLevel(RSL_Error);
+}
+
+void TReleaseSnapshotCreator::Fail(const QString& Text) {
+    if (!Journal) return;
+    Journal->AddSnapshotMessage(Text);
+    Journal->SetSnapshotSuccessLevel(RSL_Failure);
+}
+
+bool TReleaseSnapshotCreator::Execute() {
+    Reset();
+    bool copied = false;
+    try {
+        const InterfacePtr<IWorkspace> workspace = TheWorkspace();
+        const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr;
+        const QString name = focused ? QFileInfo(focused->DM_ProjectFullPath()).fileName() : QString();
+        const bool prepared = PrepareSnapshotFolder();
+        if (Journal) Journal->BeginSnapshot(WithSlash(ReleaseFolder) + QStringLiteral("Source/"));
+        if (!prepared) {
+            Fail(QStringLiteral("The release folder ") + ReleaseFolder + QStringLiteral(" cannot be made."));
+        } else if (!focused || !SaveBeforePackaging(focused.Get())) {
+            Fail(QStringLiteral("Can not save all files of ") + name);
+        } else if (!CollectItems()) {
+            Fail(QStringLiteral("Can not create list of items to snapshot for ") + name);
+        } else if (!CopyItems()) {
+            Fail(QStringLiteral("Can not snapshot project contents for ") + name);
+        } else {
+            copied = true;
+            if (QFileInfo::exists(SnapshotProjectPath)) {
+                RewriteProjectFile(SnapshotProjectPath);
+                workspace->DM_OpenProject(SnapshotProjectPath, true);
+            }
+        }
+    } catch (const Exception& e) {
+        Fail(e.Message());
+    }
+    if (Journal) {
+        Journal->SetSnapshotSuccessLevel(RSL_Success);
+        Journal->EndSnapshot();
+    }
+    return copied;
+}
+
+TReleaseSnapshotCreator& GetReleaseSnapshotCreator() {
+    static TReleaseSnapshotCreator creator;
+    return creator;
 }
 
 TInplaceSnapShotCreator& GetInplaceSnapshotCreator() {

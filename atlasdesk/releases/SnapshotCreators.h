@@ -57,6 +57,31 @@ public:
     bool PrepareSnapshotFolder() override;
 };
 
+class TReleaseJournal;
+
+// The snapshot of a release: the project copied into "Source/" of the release folder, its
+// progress and problems in the snapshot entry of the release's journal.
+class TReleaseSnapshotCreator : public TSnapshotCreator {
+public:
+    TReleaseSnapshotCreator();
+
+    // The running release's journal (not owned) and folder, set for one run.
+    TReleaseJournal* Journal = nullptr;
+    QString ReleaseFolder;
+
+    QString GetSnapshotProjectPath() override { return SnapshotProjectPath; }
+    // Always begins and ends the snapshot entry; a step that fails sets it to failure.
+    bool Execute() override;
+    // "<release folder>Source/", the release folder made when missing.
+    bool PrepareSnapshotFolder() override;
+    // Into the snapshot entry, as a warning.
+    void ReportProblem(const QString& Text) override;
+
+private:
+    void Fail(const QString& Text);
+};
+
 TInplaceSnapShotCreator& GetInplaceSnapshotCreator();
+TReleaseSnapshotCreator& GetReleaseSnapshotCreator();
 
 } // namespace atlasdesk

@@ -3,8 +3,11 @@
 // the project's own kind pointing at the copies, and copies that never replace a file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFileInfo>
 
+#include "atlasdesk/releases/ReleaseJournal.h"
 #include "atlasdesk/releases/SnapshotCreators.h"
 #include "atlasdesk/releases/tests/PackagerTestSupport.h"
 #include "platform/IniFiles.h"
@@ -78,4 +81,73 @@ TEST_F(InplaceSnapshot, ACopyNeverReplacesAFileAndADifferentOneIsReported) {
                                         copies + "/Common.SchDoc");
     // The free documents are no project to snapshot.
     EXPECT_FALSE(Snapshot->CanPackage(Space->Free.Get()));
+}
+
+namespace {
+
+class ReleaseSnapshot : public Packager {
+public:
+    void SetUp() override {
+        Packager::SetUp();
+        Snapshot = std::make_unique<TReleaseSnapshotCreator>();
+        Snapshot->Workspace = InterfacePtr<IWorkspace>(Space.Get());
+        Snapshot->Journal = &Journal;
+        Snapshot->ReleaseFolder = Root + "/Board/Releases/Rel1/";
+    }
+    TReleaseJournal Journal;
+    std::unique_ptr<TReleaseSnapshotCreator> Snapshot;
+};
+
+} // namespace
+
+TEST_F(ReleaseSnapshot, TheProjectGoesToSourceWithWhatLiesOutsideInDependencies) {
+    TPackProject& project = Project("Board/Board.PrjPcb", {"Board/S.SchDoc", "Shared/Common.SchDoc"});
+    WriteFile(project.DM_ProjectFullPath(),
+              "[Document1]\nDocumentPath=S.SchDoc\n\n[Document2]\nDocumentPath=..\\Shared\\Common.SchDoc\n");
+    // A release re-run under the same name finds the earlier snapshot's files.
+    WriteFile(Root + "/Board/Releases/Rel1/Source/S.SchDoc", "the earlier release's");
+    Snapshot->Reset();
+    ASSERT_TRUE(Snapshot->PrepareSnapshotFolder() && Snapshot->CollectItems() && Snapshot->CopyItems());
+    const QString source = Root + "/Board/Releases/Rel1/Source/";
+    EXPECT_EQ(Snapshot->SnapshotProjectPath, source + "Board.PrjPcb");
+    EXPECT_EQ(testing_support::ReadFile(source + "Dependencies/Common.SchDoc"), "Shared/Common.SchDoc");
+    EXPECT_EQ(testing_support::ReadFile(source + "S.SchDoc"), "the earlier release's");
+    ASSERT_TRUE(Snapshot->RewriteProjectFile(Snapshot->SnapshotProjectPath));
+    const TMemIniFile copy(Snapshot->SnapshotProjectPath);
+    EXPECT_EQ(copy.ReadString("Document2", "DocumentPath", ""), "Dependencies/Common.SchDoc");
+    EXPECT_FALSE(QFileInfo::exists(Root + "/Board/Dependencies")) << "the copy folder is the release's";
+    // The different file kept is a warning of the snapshot.
+    EXPECT_EQ(Journal.Snapshot().FSuccessLevel, RSL_Error);
+    EXPECT_EQ(Journal.Snapshot().FDescription,
+              "The following files were kept as the snapshot folder held them:\n\r" + source + "S.SchDoc");
+}
+
+TEST_F(ReleaseSnapshot, AStepThatFailsEndsTheSnapshotAsAFailureThatSaysWhy) {
+    Project("Board/Board.PrjPcb", {"Board/S.SchDoc"});
+    const struct {
+        const char* Name;
+        std::function<void(ReleaseSnapshot&)> Arrange;
+        QString Message;
+    } cases[] = {
+        {"a release folder that cannot be made",
+         [](ReleaseSnapshot& t) {
+             WriteFile(t.Root + "/Blocked", "a file in the way");
+             t.Snapshot->ReleaseFolder = t.Root + "/Blocked/Rel1/";
+         },
+         "The release folder " + Root + "/Blocked/Rel1/ cannot be made."},
+        // Nothing answers the save without the running program.
+        {"a project that cannot be saved", [](ReleaseSnapshot&) {}, "Can not save all files of Board.PrjPcb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Journal.Snapshot().Plan("Snapshot", "Snapshot", "");
+        Snapshot->ReleaseFolder = Root + "/Board/Releases/Rel1/";
+        c.Arrange(*this);
+        testing_support::DialogAnswers answers(mrOk);
+        EXPECT_FALSE(Snapshot->Execute());
+        EXPECT_EQ(Journal.Snapshot().FSuccessLevel, RSL_Failure);
+        EXPECT_EQ(Journal.Snapshot().FDescription, c.Message);
+        EXPECT_FALSE(Journal.Snapshot().FStopTimeStamp.isEmpty());
+        EXPECT_NE(Journal.Snapshot().FStopTimeStamp, cJournalProcessing);
+    }
 }
