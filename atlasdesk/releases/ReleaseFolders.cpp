@@ -7,6 +7,7 @@
 
 #include "atlasdesk/releases/Archiver.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "rtl/files/Rt_Files.h"
 
 namespace atlasdesk {
 
@@ -88,6 +89,21 @@ bool ClearReleaseFolder(const QString& Folder, const QString& ProjectFile, const
         QDir().rmdir(sub);
     if (failed.isEmpty()) return true;
     Error = QStringLiteral("Error while clearing output directory: ") + failed.join(QStringLiteral(", "));
+    return false;
+}
+
+bool MarkReleaseFilesReadOnly(const QString& Folder, QString& Error) {
+    Error.clear();
+    QStringList failed;
+    QDirIterator files(Clean(Folder), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!SetFileReadOnly(file, true)) failed << file;
+    }
+    if (failed.isEmpty()) return true;
+    Error =
+        QStringLiteral("Error while marking release files read-only: ") + failed.join(QStringLiteral(", "));
     return false;
 }
 

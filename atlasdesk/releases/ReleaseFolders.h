@@ -29,4 +29,8 @@ QString ReleaseFolderRefusal(const QString& Folder, const QString& ProjectFile, 
 bool ClearReleaseFolder(const QString& Folder, const QString& ProjectFile, const QStringList& Documents,
                         QString& Error);
 
+// Every file below Folder made read-only (its write bits off). False with the files that
+// could not be marked in Error.
+bool MarkReleaseFilesReadOnly(const QString& Folder, QString& Error);
+
 } // namespace atlasdesk

@@ -2,6 +2,8 @@
 // a trial release from clearing what is not the release's.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,4 +58,18 @@ TEST(ReleaseFolders, ATrialFolderIsClearedOnlyWhenItHoldsNothingOfTheProjectsOrT
     EXPECT_FALSE(QFileInfo::exists(root + "/Trial/a.txt"));
     EXPECT_FALSE(QFileInfo::exists(root + "/Trial/Sub/b.txt"));
     EXPECT_FALSE(QFileInfo::exists(root + "/Trial/Sub/Deeper"));
+}
+
+TEST(ReleaseFolders, ReleasedFilesLoseTheirWriteBits) {
+    const QString root = testing_support::MakeTempDir();
+    const QStringList files{testing_support::WriteFile(root + "/Rel1/Rel1.ReleaseJournal", "j"),
+                            testing_support::WriteFile(root + "/Rel1/Source/Board.PrjPcb", "p")};
+    QString error;
+    ASSERT_TRUE(MarkReleaseFilesReadOnly(root + "/Rel1", error)) << error.toStdString();
+    for (const QString& file : files) {
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u) << file.toStdString();
+        EXPECT_NE(status.st_mode & S_IRUSR, 0u);
+    }
 }
