@@ -9,6 +9,7 @@
 
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "BenchPeer.h"
+#include "DocumentBytes.h"
 
 namespace {
 
@@ -25,22 +26,6 @@ protected:
 private:
     QString FFolder;
 };
-
-// Text like a design document's: records of names and numbers, compressible but not trivially.
-QByteArray DocumentBytes(int64_t Size) {
-    QByteArray bytes;
-    bytes.reserve(Size + 128);
-    uint32_t state = 12345;
-    while (bytes.size() < Size) {
-        state = state * 1103515245u + 12345u;
-        bytes += "|RECORD=" + QByteArray::number(state % 40) +
-                 "|OWNERINDEX=" + QByteArray::number(state >> 20) +
-                 "|LOCATION.X=" + QByteArray::number((state >> 8) % 9000) + "|NAME=U" +
-                 QByteArray::number(state % 977) + "\r\n";
-    }
-    bytes.truncate(Size);
-    return bytes;
-}
 
 void BM_CreateVersionBesideZip(benchmark::State& state) {
     QTemporaryDir dir;

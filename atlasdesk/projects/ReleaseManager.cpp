@@ -49,7 +49,8 @@ QString Now() {
 }
 
 void LowerLevel(TJournalEntry* Entry, int32_t Level) {
-    if (Entry && (Entry->FSuccessLevel == 0 || Level < Entry->FSuccessLevel)) Entry->FSuccessLevel = Level;
+    if (Entry && Level >= RSL_Undefined && Level <= RSL_Success)
+        Entry->ReportLevel(TReleaseSuccessLevel(Level));
 }
 
 } // namespace
@@ -96,7 +97,7 @@ void TReleaseManager::AddMediumMessage(const QString& Text) {
 }
 
 void TReleaseManager::RecordGeneratedFile(const QString& Path) {
-    if (ReleaseRunning && FOutput) FOutput->GeneratedDocuments << Path;
+    if (ReleaseRunning && FOutput) FOutput->AddGeneratedDocument(Path);
 }
 
 void TReleaseManager::SetMediumSuccessLevel(int32_t Level) {

@@ -9,25 +9,12 @@
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/releases/ReleaseJournal.h"
 
 namespace atlasdesk {
 
 class TProject;
 class TOutputConfiguration;
-
-// One step of a release in its journal: a medium, or an output below one.
-struct TJournalEntry {
-    QString FName;
-    QString FType;
-    QString FTargetPath;
-    QString FDescription;
-    QString FStartTimeStamp;
-    QString FStopTimeStamp;
-    // 0 while none was set; a lower level stays once given.
-    int32_t FSuccessLevel = 0;
-    QStringList GeneratedDocuments;
-    std::vector<std::unique_ptr<TJournalEntry>> Children;
-};
 
 class TReleaseManager : public TAbstractObject {
     ATLASDESK_MODEL_CLASS(TReleaseManager, TAbstractObject)

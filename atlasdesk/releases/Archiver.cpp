@@ -12,10 +12,12 @@
 #include "atlasdesk/history/ZipArchive.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/releases/Form_Wizard_Archiver.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
@@ -27,11 +29,11 @@ namespace atlasdesk {
 const QString cOtherDriveText =
     QStringLiteral("This file is in a different drive to the project. Enable copying to include this file.");
 
-namespace {
-
 QString WithSlash(const QString& Folder) {
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
+
+namespace {
 
 QString WithoutSlash(const QString& Folder) {
     return Folder.size() > 1 && Folder.endsWith(u'/') ? Folder.chopped(1) : Folder;
@@ -167,8 +169,9 @@ QString TArchiver::GetSnapshotProjectPath() {
 
 bool TArchiver::Execute() {
     Reset();
-    // The wizard is not built yet: the options as they stand are packaged.
-    return CollectItems() && BuildPackage();
+    TWizardArchiver wizard(*this);
+    wizard.InitFromPackager(*this);
+    return wizard.ShowModal() == mrOk;
 }
 
 void TArchiver::ClearItems() {
@@ -286,6 +289,7 @@ bool TArchiver::CollectProjectFiles(IProject* Project) {
     if (IncludeGeneratedFiles)
         for (int i = 0; i < Project->DM_GeneratedDocumentCount(); ++i)
             AddDocument(Project, Project->DM_GeneratedDocuments(i)->DM_FullPath());
+    if (IncludeEDIF) CollectCachedEDIF(Project);
     const QString projectFile = Project->DM_ProjectFullPath();
     AddDocument(Project, projectFile);
     AddFile(Project, projectFile + QStringLiteral("Structure"), true);
@@ -445,7 +449,12 @@ void TArchiver::AddFreeDocumentHistory(const QString& Document, const QString& F
 bool TArchiver::CanPackage(IProject* Project) {
     if (!Project || !TheWorkspace()) return false;
     if (IsFreeDocumentsProject(Project)) return true;
-    return QFileInfo(Project->DM_ProjectFullPath()).isFile();
+    const QString path = Project->DM_ProjectFullPath();
+    if (QFileInfo(path).isFile()) return true;
+    // A project not yet on disk can be packaged once its document holds something to save.
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(path) : nullptr;
+    return document && document->GetModified();
 }
 
 void TArchiver::DeleteCopyFolders() {

@@ -14,6 +14,7 @@
 
 #include "platform/Interfaces.h"
 
+class IComponent;
 class IProject;
 class IWorkspace;
 
@@ -40,6 +41,9 @@ public:
     QString CopyTarget;
 };
 
+// Folder with one trailing "/".
+QString WithSlash(const QString& Folder);
+
 // The drive (mount point) a path lies on. Tests replace it to give a tree two drives.
 using TDriveOfPath = std::function<QString(const QString& Path)>;
 TDriveOfPath SetDriveOfPathRoutine(TDriveOfPath Routine);
@@ -55,6 +59,20 @@ QString CommonParentFolder(const QString& Current, const QString& Path);
 bool IsLockFileName(const QString& Path);
 
 extern const QString cOtherDriveText;
+
+// The cache folders of an FPGA project's EDIF netlists, below the project folder.
+extern const QString cCachedLibraryEDIFFolder;
+extern const QString cCachedUserEDIFFolder;
+// Appends the names of the child models the component uses: the values of its parameters
+// named "...ChildModel...", the text after a colon, trimmed; a configurator that knows the
+// component must say the child core is used.
+void CollectChildModels(IComponent* Component, QStringList& List);
+// Folder + Name (Name itself when it has a folder of its own), with "." DefaultExtension
+// when Name has none; empty unless that file exists (its name's letter case ignored).
+QString FindCachedFile(const QString& Folder, const QString& Name, const QString& DefaultExtension);
+// Makes Folder and any missing folder above it, top down, appending each one made to
+// CreatedList; true when Folder exists afterwards.
+bool ForceFolderChain(const QString& Folder, QStringList& CreatedList);
 
 // The package an output job output writes: "<folder>/<configuration>.Zip", the folder the
 // group's current one in a release, else its generated-files medium's; empty without one.
@@ -92,6 +110,7 @@ public:
     int ZipStepsDone = 0;
     // The workspace packaged; empty: the workspace plug-in's own.
     InterfacePtr<IWorkspace> Workspace;
+    InterfacePtr<IWorkspace> TheWorkspace();
 
     // In slot order.
     virtual QString GetProjectBasePath(const QString& Current, IProject* Project);
@@ -117,6 +136,10 @@ public:
     bool IncludeHistoryAvailable();
     void DeleteCopyFolders();
     QString PathRelativeToBase(const QString& Path) const;
+    // The cached EDIF netlists of an FPGA project's components and their child models, for
+    // every target device; false for any other project.
+    bool CollectCachedEDIF(IProject* Project);
+    bool AddCachedEDIF(IProject* Project, const QString& ProjectFolder, const QString& Name);
 
 protected:
     bool CollectProjectFiles(IProject* Project);
@@ -127,10 +150,11 @@ protected:
     bool AddFolder(const QString& Folder);
     bool CollectFreeDocuments();
     void AddFreeDocumentHistory(const QString& Document, const QString& FreeFolder);
+    bool AddCachedEDIFFrom(const QString& Searched, const QString& ProjectFolder, const QString& Cache,
+                           const QString& VendorFamily, const QString& Name);
     bool IsFreeDocumentsProject(IProject* Project);
     void ClearItems();
     void AppendItem(std::unique_ptr<TArchiveItem> Item);
-    InterfacePtr<IWorkspace> TheWorkspace();
     void ZipProgress(int Percentage);
     bool SaveObject(IProject* Project, const QString& ObjectKind, const QString& Status);
     bool SaveStep(const QString& Progress, IProject* Project, const QString& ObjectKind,

@@ -1,5 +1,6 @@
 // The release actions the "Archive" process runs: "Archive" packages through the
-// process-wide packager. The snapshot and release actions are not offered yet.
+// process-wide packager, "ProjectSnapshot" takes the in-place snapshot. The release action
+// is not offered yet.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"

@@ -3,9 +3,11 @@
 // configuration is "InternalID=<library reference>", and the device is the InternalID),
 // and "PlainPart", which knows no devices; and the instruments "DIGITAL_IO" and
 // "MEMORY_INSTRUMENT", which write a configuration into a schematic component and record
-// it in the fake log ("configure <designator> <text>"). Any other name has no configurator.
+// it in the fake log ("configure <designator> <text>"); and "CoreHolder", whose child cores
+// are used unless the value names one "Unused". Any other name has no configurator.
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/idl/ChildCoreInterfaces.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "testing/fakes/ModuleLog.h"
@@ -47,6 +49,16 @@ public:
     }
 };
 
+class TCoreHolderConfigurator
+    : public TInterfacedObject<IComponentConfiguratorImpl, IChildCoreConfiguratorImpl> {
+public:
+    QString GetComponentConfiguration(const InterfacePtr<IPart>&) override { return QString(); }
+    QString GetSchComponentConfiguration(const InterfacePtr<ISch_Component>&) override { return QString(); }
+    bool IsChildCoreUsed(const QString& Value, const InterfacePtr<ISch_Component>&) override {
+        return !Value.contains(QStringLiteral("Unused"), Qt::CaseInsensitive);
+    }
+};
+
 class TManager : public TInterfacedObject<IConfiguratorManagerImpl> {
 public:
     InterfacePtr<IComponentConfigurator> GetConfiguratorByName(const QString& Name) override {
@@ -55,6 +67,8 @@ public:
         if (Name.compare(QStringLiteral("DIGITAL_IO"), Qt::CaseInsensitive) == 0 ||
             Name.compare(QStringLiteral("MEMORY_INSTRUMENT"), Qt::CaseInsensitive) == 0)
             return InterfacePtr<IComponentConfigurator>(new TInstrumentConfigurator);
+        if (Name.compare(QStringLiteral("CoreHolder"), Qt::CaseInsensitive) == 0)
+            return InterfacePtr<IComponentConfigurator>(new TCoreHolderConfigurator);
         if (Name.compare(QStringLiteral("PlainPart"), Qt::CaseInsensitive) == 0)
             return InterfacePtr<IComponentConfigurator>(new TPlainConfigurator);
         return nullptr;

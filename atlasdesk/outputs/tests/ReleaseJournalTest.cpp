@@ -70,7 +70,7 @@ TEST(ReleaseJournal, EntriesLevelsAndFilesOnlyWhileAReleaseRuns) {
     const TJournalEntry& output = *medium.Children[0];
     EXPECT_EQ(output.FSuccessLevel, 1);
     EXPECT_EQ(output.FDescription, "a warning");
-    EXPECT_EQ(output.GeneratedDocuments, QStringList({"/out/Report.txt"})) << "only inside the output entry";
+    EXPECT_EQ(output.FGeneratedDocuments, QStringList({"/out/Report.txt"})) << "only inside the output entry";
     EXPECT_FALSE(ShowBomReportManager(nullptr, nullptr, true));
     EXPECT_FALSE(PackageOutput(nullptr, nullptr));
 }
@@ -96,7 +96,7 @@ TEST_F(ReleaseRuns, AManagedGroupWritesIntoTheReleaseAndShowsNoBoxes) {
     EXPECT_TRUE(RunOutputGroup(group, group.Outputer(0)));
     manager.EndOutputEntry();
     manager.EndMediumEntry();
-    EXPECT_EQ(manager.MediumEntries().back()->Children[0]->GeneratedDocuments.size(), 1);
+    EXPECT_EQ(manager.MediumEntries().back()->Children[0]->FGeneratedDocuments.size(), 1);
 
     // A folder that cannot be made says nothing while a release runs.
     testing_support::WriteFile(Folder + "/Blocked", "x");

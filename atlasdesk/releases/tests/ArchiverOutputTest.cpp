@@ -34,13 +34,14 @@ TEST_F(PackagerOutput, TheNameIsTheGeneratedFilesFolderAndTheConfigurationsName)
     EXPECT_EQ(OutputPackageName(orphan), "");
 }
 
-TEST(PackagerReleaseService, OnlyTheArchiveActionIsOfferedAndTheInstallIsUndone) {
+TEST(PackagerReleaseService, ThePackagingActionsNeedAProjectAndTheInstallIsUndone) {
     IReleaseService* before = ReleaseService();
     InstallReleaseService();
     IReleaseService* installed = ReleaseService();
     ASSERT_NE(installed, nullptr);
     // No project: nothing to package, whatever the action's case.
     EXPECT_FALSE(installed->CanWorkOn("archive", nullptr));
+    EXPECT_FALSE(installed->CanWorkOn("projectsnapshot", nullptr));
     EXPECT_FALSE(installed->CanWorkOn("ProjectRelease", nullptr));
     RemoveReleaseService();
     EXPECT_EQ(ReleaseService(), before);

@@ -3,122 +3,22 @@
 #include <functional>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
-#include "atlasdesk/releases/Archiver.h"
+#include "atlasdesk/releases/tests/PackagerTestSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/idl/LocalHistoryInterfacesStubs.h"
-#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/SchServerInterfacesStubs.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/DialogAnswers.h"
-#include "testing/TestSupport.h"
+#include "testing/FakePennantPreferences.h"
 #include "testing/ZipReadBack.h"
 
-using namespace atlasdesk;
-using testing_support::WriteFile;
+using namespace packager_testing;
 
 namespace {
-
-class TPackDocument : public TInterfacedObject<IDocumentStub> {
-public:
-    explicit TPackDocument(QString Path)
-        : FPath(std::move(Path)) {}
-    QString DM_FullPath() override { return FPath; }
-
-private:
-    QString FPath;
-};
-
-class TPackProject : public TInterfacedObject<IProjectStub> {
-public:
-    explicit TPackProject(QString Path)
-        : FPath(std::move(Path)) {}
-    QString Output;
-    std::vector<InterfacePtr<IDocument>> Documents, Generated;
-    std::vector<InterfacePtr<IProject>> Owned;
-    QString DM_ProjectFullPath() override { return FPath; }
-    void DM_SetAsCurrentProject() override {}
-    QString DM_GetOutputPath() override { return Output; }
-    int32_t DM_LogicalDocumentCount() override { return int32_t(Documents.size()); }
-    InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override {
-        return Documents.at(size_t(Index));
-    }
-    int32_t DM_GeneratedDocumentCount() override { return int32_t(Generated.size()); }
-    InterfacePtr<IDocument> DM_GeneratedDocuments(int32_t Index) override {
-        return Generated.at(size_t(Index));
-    }
-    int32_t DM_OwnedProjectCount() override { return int32_t(Owned.size()); }
-    InterfacePtr<IProject> DM_OwnedProjects(int32_t Index) override { return Owned.at(size_t(Index)); }
-
-private:
-    QString FPath;
-};
-
-// Histories beside each document: the manager keeps no folder of its own.
-class TPackHistory : public TInterfacedObject<ILocalHistoryManagerStub> {
-public:
-    QString GetHistoryFolder() override { return QString(); }
-};
-
-class TPackWorkspace : public TInterfacedObject<IWorkspaceStub> {
-public:
-    QString File;
-    InterfacePtr<TPackProject> Free{new TPackProject(QString())};
-    std::vector<InterfacePtr<TPackProject>> Projects;
-    InterfacePtr<IProject> Focused;
-    QString DM_WorkspaceFullPath() override { return File; }
-    int32_t DM_ProjectCount() override { return int32_t(Projects.size()) + 1; }
-    InterfacePtr<IProject> DM_Projects(int32_t Index) override {
-        return Index == 0 ? InterfacePtr<IProject>(Free.Get())
-                          : InterfacePtr<IProject>(Projects.at(size_t(Index - 1)).Get());
-    }
-    InterfacePtr<IProject> DM_FocusedProject() override { return Focused; }
-    InterfacePtr<IProject> DM_FreeDocumentsProject() override { return InterfacePtr<IProject>(Free.Get()); }
-    InterfacePtr<IProject> DM_GetProjectFromPath(const QString& Path) override {
-        for (const auto& project : Projects)
-            if (project->DM_ProjectFullPath() == Path) return InterfacePtr<IProject>(project.Get());
-        return nullptr;
-    }
-    InterfacePtr<ILocalHistoryManager> DM_LocalHistoryManager() override { return History; }
-    InterfacePtr<ILocalHistoryManager> History{new TPackHistory};
-};
-
-// A temporary tree with two drives: everything under Root/D lies on the second.
-class Packager : public ::testing::Test {
-public:
-    void SetUp() override {
-        Root = testing_support::MakeTempDir();
-        FPreviousDrive = SetDriveOfPathRoutine([this](const QString& Path) {
-            return Path.startsWith(Root + "/D/") || Path == Root + "/D" ? Root + "/D" : Root;
-        });
-        Space = InterfacePtr<TPackWorkspace>(new TPackWorkspace);
-        Archiver = std::make_unique<TArchiver>();
-        Archiver->Workspace = InterfacePtr<IWorkspace>(Space.Get());
-        Archiver->ZipFileName = Root + "/Out/Package.zip";
-        QDir().mkpath(Root + "/Out");
-    }
-    void TearDown() override { SetDriveOfPathRoutine(FPreviousDrive); }
-
-    // A file holding its own path below Root, so an entry shows where it came from.
-    QString File(const QString& Relative) { return WriteFile(Root + "/" + Relative, Relative.toUtf8()); }
-    TPackProject& Project(const QString& Relative, const QStringList& Documents) {
-        auto project = InterfacePtr<TPackProject>(new TPackProject(File(Relative)));
-        for (const QString& document : Documents)
-            project->Documents.emplace_back(new TPackDocument(File(document)));
-        Space->Projects.push_back(project);
-        if (!Space->Focused) Space->Focused = InterfacePtr<IProject>(project.Get());
-        return *project;
-    }
-    void FreeDocument(const QString& Relative) {
-        Space->Free->Documents.emplace_back(new TPackDocument(File(Relative)));
-    }
-
-    QString Root;
-    InterfacePtr<TPackWorkspace> Space;
-    std::unique_ptr<TArchiver> Archiver;
-
-private:
-    TDriveOfPath FPreviousDrive;
-};
 
 struct TPackCase {
     const char* Name;
@@ -335,4 +235,263 @@ TEST_F(Packager, NothingIsPackagedWhenTheProjectCannotBeSaved) {
     Archiver->ZipFileName.clear();
     EXPECT_FALSE(Archiver->BuildPackage());
     EXPECT_EQ(answers.Asked.back().Msg, "Please enter a valid output file name.");
+}
+
+// ---------------------------------------------------------------- cached EDIF netlists
+
+namespace {
+
+class TPackParameter : public TInterfacedObject<IParameterStub> {
+public:
+    TPackParameter(QString Name, QString Value)
+        : FName(std::move(Name))
+        , FValue(std::move(Value)) {}
+    QString DM_Name() override { return FName; }
+    QString DM_Value() override { return FValue; }
+
+private:
+    QString FName, FValue;
+};
+
+class TPackSchComponent : public TInterfacedObject<ISch_ComponentStub> {
+public:
+    explicit TPackSchComponent(QString Configurator)
+        : FConfigurator(std::move(Configurator)) {}
+    QString GetState_ConfiguratorName() override { return FConfigurator; }
+
+private:
+    QString FConfigurator;
+};
+
+class TPackComponent : public TInterfacedObject<IComponentStub> {
+public:
+    TPackComponent(QString LibraryReference, std::vector<std::pair<QString, QString>> Parameters,
+                   QString Configurator = QString())
+        : FReference(std::move(LibraryReference)) {
+        for (auto& [name, value] : Parameters)
+            FParameters.emplace_back(new TPackParameter(name, value));
+        if (!Configurator.isEmpty())
+            FSchematic = InterfacePtr<ISch_Component>(new TPackSchComponent(Configurator));
+    }
+    QString DM_LibraryReference() override { return FReference; }
+    int32_t DM_ParameterCount() override { return int32_t(FParameters.size()); }
+    InterfacePtr<IParameter> DM_Parameters(int32_t Index) override { return FParameters.at(size_t(Index)); }
+    void* DM_SCHObjectHandle() override { return static_cast<IInterface*>(FSchematic.Get()); }
+
+private:
+    QString FReference;
+    std::vector<InterfacePtr<IParameter>> FParameters;
+    InterfacePtr<ISch_Component> FSchematic;
+};
+
+class TPackConfiguration : public TInterfacedObject<IConfigurationStub> {
+public:
+    explicit TPackConfiguration(QString Device)
+        : FDevice(std::move(Device)) {}
+    QString DM_GetTargetDeviceName() override { return FDevice; }
+
+private:
+    QString FDevice;
+};
+
+class TFpgaPackProject : public TPackProjectOf<IAbstractVHDLProjectStub> {
+public:
+    using TPackProjectOf::TPackProjectOf;
+    std::vector<InterfacePtr<IConfiguration>> Configurations;
+    int32_t DM_ConfigurationCount() override { return int32_t(Configurations.size()); }
+    InterfacePtr<IConfiguration> DM_Configurations(int32_t Index) override {
+        return Configurations.at(size_t(Index));
+    }
+};
+
+// The netlists a case put into the installation's EDIF library, and the folders made for
+// them, removed afterwards.
+struct TLibraryFiles {
+    QStringList Files, Folders;
+    QString Add(const QString& Path, const QByteArray& Contents) {
+        ForceFolderChain(QFileInfo(Path).path(), Folders);
+        Files << WriteFile(Path, Contents);
+        return Path;
+    }
+    ~TLibraryFiles() {
+        for (const QString& file : Files)
+            QFile::remove(file);
+        for (auto folder = Folders.crbegin(); folder != Folders.crend(); ++folder)
+            QDir().rmdir(*folder);
+    }
+};
+
+struct TEdifCase {
+    const char* Name;
+    QStringList Devices;
+    // Documents of the project: kind and the components' library references or child models.
+    std::function<void(TFpgaPackProject&, TPackDocument& Top, std::function<QString(const QString&)> File)>
+        Arrange;
+    std::map<QString, QString> Netlists; // entry -> file below Root
+};
+
+} // namespace
+
+TEST_F(Packager, CachedEdifNetlistsArePackagedWhereTheProjectsCacheKeepsThem) {
+    device_testing::SetChainwardenScript("Record=Device|Name=XC3S400|Vendor=Xilinx|Family=Spartan3\n"
+                                         "Record=Device|Name=XC3S1000|Vendor=Xilinx|Family=Spartan3\n"
+                                         "Record=Device|Name=EP2C35|Vendor=Altera|Family=CycloneII\n");
+    struct TForgetDevices {
+        ~TForgetDevices() { device_testing::SetChainwardenScript(""); }
+    } forgetDevices;
+    rt_plugin_testing::SetTunewrightModule(testing_support::FakeModule(QStringLiteral("Tunewright")));
+    struct TForgetConfigurators {
+        ~TForgetConfigurators() { rt_plugin_testing::SetTunewrightModule(QString()); }
+    } forgetConfigurators;
+    testing_support::TFakePennantPreferences pennant;
+    ASSERT_TRUE(pennant.Loaded());
+    TLibraryFiles library;
+    const QString installed = SpecialFolder_VarnoxLibraryEDIF() + "Xilinx/Spartan3/PackLib16.ZIP";
+    library.Add(installed, "installed PackLib16");
+    const auto component = [](const QString& Reference,
+                              std::vector<std::pair<QString, QString>> Parameters = {},
+                              const QString& Configurator = QString()) {
+        return InterfacePtr<IComponent>(new TPackComponent(Reference, std::move(Parameters), Configurator));
+    };
+    const std::vector<TEdifCase> cases{
+        {"the project's own cache, without a copy",
+         {"XC3S400"},
+         [&](TFpgaPackProject&, TPackDocument& top, auto File) {
+             File("P/CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP");
+             top.Components.push_back(component("Fifo16"));
+         },
+         {{"CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP", "P/CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP"}}},
+        {"the installation's library, stored under the project's cache path",
+         {"XC3S400"},
+         [&](TFpgaPackProject&, TPackDocument& top, auto) {
+             top.Components.push_back(component("PackLib16"));
+         },
+         {{"CachedEDIF/Xilinx/Spartan3/PackLib16.ZIP", ""}}},
+        {"the user's folder of the HDL editor's preferences",
+         {"XC3S400"},
+         [&](TFpgaPackProject&, TPackDocument& top, auto File) {
+             File("Mine/Xilinx/Spartan3/Counter.zip");
+             top.Components.push_back(component("Counter.zip"));
+         },
+         {{"CachedUserEDIF/Xilinx/Spartan3/Counter.zip", "Mine/Xilinx/Spartan3/Counter.zip"}}},
+        {"two configurations of one family search once; another family has its own",
+         {"XC3S400", "XC3S1000", "EP2C35"},
+         [&](TFpgaPackProject&, TPackDocument& top, auto File) {
+             File("P/CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP");
+             File("P/CachedEDIF/Altera/CycloneII/Fifo16.ZIP");
+             top.Components.push_back(component("Fifo16"));
+             top.Components.push_back(component("fifo16"));
+         },
+         {{"CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP", "P/CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP"},
+          {"CachedEDIF/Altera/CycloneII/Fifo16.ZIP", "P/CachedEDIF/Altera/CycloneII/Fifo16.ZIP"}}},
+        {"child models, unless the configurator says the child core is unused",
+         {"XC3S400"},
+         [&](TFpgaPackProject&, TPackDocument& top, auto File) {
+             File("P/CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP");
+             File("P/CachedEDIF/Xilinx/Spartan3/UnusedCore.ZIP");
+             top.Components.push_back(
+                 component("Holder", {{"ChildModel1", "EDIF: Fifo16"}, {"childmodel2", " EDIF: UnusedCore"}},
+                           "CoreHolder"));
+         },
+         {{"CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP", "P/CachedEDIF/Xilinx/Spartan3/Fifo16.ZIP"}}},
+        {"HDL documents only with the preference; other kinds never",
+         {"XC3S400"},
+         [&](TFpgaPackProject& p, TPackDocument&, auto File) {
+             File("P/CachedEDIF/Xilinx/Spartan3/FromVhdl.ZIP");
+             File("P/CachedEDIF/Xilinx/Spartan3/FromPcb.ZIP");
+             auto vhdl = InterfacePtr<TPackDocument>(new TPackDocument(File("P/Top.vhd"), "VHDL"));
+             vhdl->Components.push_back(component("FromVhdl"));
+             auto pcb = InterfacePtr<TPackDocument>(new TPackDocument(File("P/Board.PcbDoc"), "PCB"));
+             pcb->Components.push_back(component("FromPcb"));
+             p.Documents.emplace_back(vhdl.Get());
+             p.Documents.emplace_back(pcb.Get());
+         },
+         {}},
+        {"a name with an extension that does not exist is not packaged",
+         {"XC3S400"},
+         [&](TFpgaPackProject&, TPackDocument& top, auto) {
+             top.Components.push_back(component("Missing.edf"));
+         },
+         {}},
+    };
+    for (const TEdifCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        Archiver->IncludeEDIF = true;
+        pennant.Set("User EDIF Directory", (" " + Root + "/Mine ").toUtf8().constData());
+        pennant.Set("Search HDL Models", "false");
+        auto project = InterfacePtr<TFpgaPackProject>(new TFpgaPackProject(File("P/P.PrjFpg")));
+        auto top = InterfacePtr<TPackDocument>(new TPackDocument(File("P/Top.SchDoc")));
+        project->Documents.emplace_back(top.Get());
+        for (const QString& device : c.Devices)
+            project->Configurations.emplace_back(new TPackConfiguration(device));
+        c.Arrange(*project, *top, [this](const QString& Relative) { return File(Relative); });
+        Space->Focused = InterfacePtr<IProject>(project.Get());
+        QDirIterator before(Root + "/P", QDir::AllEntries | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+        QStringList projectFolder;
+        while (before.hasNext())
+            projectFolder << before.next();
+        ASSERT_TRUE(Archiver->CollectItems());
+        ASSERT_TRUE(Archiver->BuildPackage());
+        std::map<QString, QByteArray> entries = testing_support::ZipEntriesByPython(Archiver->ZipFileName);
+        for (const QString& plain : {"P.PrjFpg", "Top.SchDoc", "Top.vhd", "Board.PcbDoc"})
+            entries.erase(plain);
+        std::map<QString, QByteArray> expected;
+        for (const auto& [entry, source] : c.Netlists)
+            expected[entry] = source.isEmpty() ? QByteArray("installed PackLib16") : source.toUtf8();
+        EXPECT_EQ(entries, expected);
+        // Nothing in the project folder is written or deleted.
+        QDirIterator after(Root + "/P", QDir::AllEntries | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        QStringList afterwards;
+        while (after.hasNext())
+            afterwards << after.next();
+        EXPECT_EQ(afterwards, projectFolder);
+    }
+    // With the preference on, HDL documents are searched too.
+    pennant.Set("Search HDL Models", "True");
+    Archiver->IncludeEDIF = true;
+    auto hdl = InterfacePtr<TFpgaPackProject>(new TFpgaPackProject(File("Q/Q.PrjFpg")));
+    auto vhdl = InterfacePtr<TPackDocument>(new TPackDocument(File("Q/Top.vhd"), "vhdl"));
+    vhdl->Components.push_back(component("FromVhdl"));
+    hdl->Documents.emplace_back(vhdl.Get());
+    hdl->Configurations.emplace_back(new TPackConfiguration("XC3S400"));
+    File("Q/CachedEDIF/Xilinx/Spartan3/FromVhdl.ZIP");
+    Space->Focused = InterfacePtr<IProject>(hdl.Get());
+    ASSERT_TRUE(Archiver->CollectItems());
+    QStringList paths;
+    for (const auto& item : Archiver->Items)
+        paths << item->PathInZip;
+    EXPECT_TRUE(paths.contains("CachedEDIF/Xilinx/Spartan3/FromVhdl.ZIP")) << paths.join(", ").toStdString();
+    // A project that is not an FPGA project gets no netlists, whatever the option.
+    TPackProject plain(File("R/R.PrjPcb"));
+    EXPECT_FALSE(Archiver->CollectCachedEDIF(&plain));
+}
+
+TEST(PackagerEdifFiles, FindCachedFileLooksForBothFormsAndForceFolderChainRecordsWhatItMade) {
+    const QString root = testing_support::MakeTempDir();
+    WriteFile(root + "/V/F/Fifo16.ZIP", "z");
+    WriteFile(root + "/V/F/Core.edf", "e");
+    const struct {
+        QString Name, Expected;
+    } finds[] = {
+        {"Fifo16", root + "/V/F/Fifo16.ZIP"},
+        {"fifo16", root + "/V/F/Fifo16.ZIP"},
+        {"Core.edf", root + "/V/F/Core.edf"},
+        {"Missing.edf", ""},
+        {"Missing", ""},
+        {root + "/V/F/Core.edf", root + "/V/F/Core.edf"},
+        {"", ""},
+    };
+    for (const auto& f : finds)
+        EXPECT_EQ(FindCachedFile(root + "/V/F/", f.Name, "ZIP"), f.Expected) << f.Name.toStdString();
+    QStringList made;
+    EXPECT_FALSE(ForceFolderChain("", made));
+    EXPECT_TRUE(ForceFolderChain(root + "/V/F/", made));
+    EXPECT_TRUE(made.isEmpty()) << "folders that exist are not recorded";
+    EXPECT_TRUE(ForceFolderChain(root + "/V/A/B/", made));
+    EXPECT_EQ(made, (QStringList{root + "/V/A", root + "/V/A/B"}));
+    EXPECT_FALSE(ForceFolderChain(root + "/V/F/Core.edf/X", made)) << "a file is in the way";
 }
