@@ -5,6 +5,8 @@
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/annotation/BoardAnnotator.h"
 #include "atlasdesk/annotation/Form_AnnotationProperties.h"
+#include "atlasdesk/annotation/Manage_Annotation_2.h"
+#include "atlasdesk/annotation/Manage_SheetNumber.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
@@ -41,19 +43,13 @@ void ReportProblem(const QString& Text, const QString& Document) {
                              QString(), QString(), 0, false);
 }
 
-// Board-level annotation without its dialog: the undesignated components named by the
-// project's naming format, offered as a change order.
+// Board-level annotation of a compiled project in its dialog, "Board Level Annotate".
 class TBoardAnnotatorRun : public TInterfacedObject<IBoardAnnotator> {
 public:
     bool Prepare(TProject& Project, TSourceDocument* Document) override {
         return FAnnotator.Initialize(Project, Document);
     }
-    void Run() override {
-        FAnnotator.BuildComponents();
-        int32_t fromPrevious = 0, fromModel = 0;
-        if (board_annotation::RunUndesignated(FAnnotator.NamingScheme(), FAnnotator, fromPrevious, fromModel))
-            FAnnotator.ApplyChanges();
-    }
+    void Run() override { RunBoardLevelAnnotateDialog(FAnnotator); }
 
 private:
     board_annotation::TAnnotator FAnnotator;
@@ -105,8 +101,8 @@ InterfacePtr<IBoardAnnotator> TAnnotationService::CreateBoardAnnotator() {
     return InterfacePtr<IBoardAnnotator>(new TBoardAnnotatorRun);
 }
 
-bool TAnnotationService::RunSheetNumbering(TProject&) {
-    return false;
+bool TAnnotationService::RunSheetNumbering(TProject& Project) {
+    return RunSheetNumberDialog(Project);
 }
 bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocument*, const QString&) {
     return false;
