@@ -11,8 +11,11 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/AnnotationOptions.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 
@@ -201,6 +204,21 @@ const TSourceDocument* LogicalSheetOf(const TSourceDocument* Instance) {
 
 TSourceDocument* LogicalSheetOf(TSourceDocument* Instance) {
     return Instance && Instance->LogicalDocument ? Instance->LogicalDocument : Instance;
+}
+
+bool IsChannelInstance(TSourceDocument* Instance) {
+    return Instance && !GetChannelInstancePath(*Instance).isEmpty() && Instance->InstanceNumber > 0;
+}
+
+TPart* PartOfSchObject(TSourceDocument& Sheet, uintptr_t Address) {
+    for (int32_t i = 0; i < Sheet.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Sheet.Parts.GetItem(i));
+        InterfacePtr<ISch_BasicContainer> object;
+        if (part && part->SCHObjectHandle && Supports(part->SCHObjectHandle, object) &&
+            object->I_ObjectAddress() == Address)
+            return part;
+    }
+    return nullptr;
 }
 
 int32_t SheetRowImage(TProject& Project, TSourceDocument& Instance) {

@@ -18,6 +18,7 @@ class QStandardItem;
 
 namespace atlasdesk {
 
+class TPart;
 class TProject;
 class TSourceDocument;
 
@@ -69,6 +70,10 @@ void AddGridSelectionActions(TXPTreeList* Grid, const QString& DeselectCaption);
 // The sheet a compiled instance places (a sheet that is no instance is its own).
 const TSourceDocument* LogicalSheetOf(const TSourceDocument* Instance);
 TSourceDocument* LogicalSheetOf(TSourceDocument* Instance);
+// The instance is a channel: it has a channel instance path and an instance number.
+bool IsChannelInstance(TSourceDocument* Instance);
+// The part of the sheet drawn by the schematic object at that address; nil when none is.
+TPart* PartOfSchObject(TSourceDocument& Sheet, uintptr_t Address);
 // The image of a sheet instance's row: the device sheet's (151) for an implicit schematic
 // document of the project, else the document's own.
 int32_t SheetRowImage(TProject& Project, TSourceDocument& Instance);

@@ -5,6 +5,7 @@
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/annotation/BoardAnnotator.h"
 #include "atlasdesk/annotation/Form_AnnotationProperties.h"
+#include "atlasdesk/annotation/Form_DesignatorAnnotation.h"
 #include "atlasdesk/annotation/Manage_Annotation_2.h"
 #include "atlasdesk/annotation/Manage_SheetNumber.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
@@ -12,6 +13,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -110,8 +112,15 @@ bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocume
 bool TAnnotationService::RunComponentVariationForm(TProject&, TConnective*, const QString&) {
     return false;
 }
-bool TAnnotationService::RunDesignatorAnnotationForm(TProject&, TConnective*, const QString&) {
-    return false;
+bool TAnnotationService::RunDesignatorAnnotationForm(TProject& Project, TConnective* Component,
+                                                     const QString& Text) {
+    // The part of the sheet's component: its designator on the sheet.
+    auto* part =
+        Component && Component->InheritsFrom(TPart::StaticClass()) ? static_cast<TPart*>(Component) : nullptr;
+    InterfacePtr<ISch_Component> component;
+    if (!part || !part->SCHObjectHandle || !Supports(part->SCHObjectHandle, component)) return false;
+    const InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator();
+    return designator && RunDesignatorAnnotationDialog(Project, designator, Text);
 }
 bool TAnnotationService::RunParameterVariationForm(TProject&, TConnective*, const QString&) {
     return false;

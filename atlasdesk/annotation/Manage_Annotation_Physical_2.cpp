@@ -36,10 +36,6 @@ namespace {
 constexpr int32_t cImageListedSheet = 15;
 constexpr int32_t cImageUndesignated = 150;
 
-bool IsChannel(TSourceDocument* Instance) {
-    return Instance && !GetChannelInstancePath(*Instance).isEmpty() && Instance->InstanceNumber > 0;
-}
-
 // The component's image, crossed out while it has no record.
 QPixmap PrefixImage(bool Annotated) {
     QPixmap image = SharedImage(cImageIndex_Component);
@@ -200,7 +196,7 @@ void TPhysicalAnnotationFrame_2::FillRow(TdxTreeListNode* Row) {
     }
     SetGridText(grid, Row, cSheetDesignator, component->SheetDesignator());
     QString channelIndex, channelPrefix, channelAlpha, room;
-    if (IsChannel(instance)) {
+    if (IsChannelInstance(instance)) {
         room = component->RoomName();
         GetChannelValues(*instance, FAnnotator ? FAnnotator->NamingScheme().Format : QString(), channelIndex,
                          channelPrefix, channelAlpha);

@@ -5,12 +5,15 @@
 // numbering over a small hierarchy with its records read back as an INI file.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardItem>
 #include <QTabWidget>
@@ -19,6 +22,8 @@
 #include "atlasdesk/annotation/AnnotationGrid.h"
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/annotation/BoardAnnotator.h"
+#include "atlasdesk/annotation/Form_DesignatorAnnotation.h"
+#include "atlasdesk/annotation/Frame_DesignatorAnnotation.h"
 #include "atlasdesk/annotation/Frame_RoomName.h"
 #include "atlasdesk/annotation/Manage_Annotation_2.h"
 #include "atlasdesk/annotation/Manage_Annotation_Physical_2.h"
@@ -363,6 +368,144 @@ TEST_F(BoardAnnotationDialogs, ScreenshotsOfTheBoardLevelDialogs) {
     options.show();
     QCoreApplication::processEvents();
     SaveScreenshot(options, QStringLiteral("board-level-annotation-options"));
+}
+
+// ---- the designator annotation dialog
+
+// A sheet's designator as the schematic editor hands it to the dialog: its physical
+// designator, and what the dialog writes back for display.
+class TSheetDesignator : public fake_editors::TFakeSchDesignator {
+public:
+    using TFakeSchDesignator::TFakeSchDesignator;
+    QString GetState_PhysicalDesignator() override { return PhysicalDesignator; }
+    void SetState_PhysicalDesignator(const QString& Value) override { PhysicalDesignator = Value; }
+    void SetState_OverrideDisplayString(const QString& Value) override { Display = Value; }
+    QString GetState_Name() override { return QStringLiteral("Designator"); }
+    bool GetState_ShowName() override { return false; }
+    bool GetState_IsHidden() override { return false; }
+    bool GetState_ValueIsReadOnly() override { return true; }
+    QString PhysicalDesignator;
+    QString Display;
+};
+
+// The sheet as the designator's owner: its name, and how often its display was refreshed.
+class TShownSheet : public TInterfacedObject<ISch_DocumentStub> {
+public:
+    explicit TShownSheet(const QString& AName)
+        : Name(AName) {}
+    QString GetState_DocumentName() override { return Name; }
+    void UpdateDisplayForCurrentSheet() override { ++Updates; }
+    QString Name;
+    int Updates = 0;
+};
+
+// The editor's preference that shows the physical designators on the sheets.
+class TExpandingPreferences : public fake_editors::TFakeSchPreferences {
+public:
+    bool Get_ExpandComponentDesignators() override { return true; }
+};
+
+class DesignatorAnnotation : public BoardAnnotationDialogs {
+protected:
+    DesignatorAnnotation() {
+        Env.Sch->Preferences = InterfacePtr<fake_editors::TFakeSchPreferences>(new TExpandingPreferences);
+    }
+    // The designator of Child's R1 as the placement S1 names it.
+    InterfacePtr<ISch_Designator> R1Designator(const QString& Format) {
+        OpenAnnotationFile();
+        Annotator(Format);
+        for (TSourceDocument* sheet : Project->LogicalDocumentList().Documents())
+            for (int32_t i = 0; sheet && i < sheet->Parts.GetCount(); ++i) {
+                auto* part = static_cast<TPart*>(sheet->Parts.GetItem(i));
+                auto* component = dynamic_cast<fake_editors::TFakeSchComponent*>(part->SCHObjectHandle.Get());
+                if (part->LogicalDesignator != "R1" || !component || !component->Designator) continue;
+                auto* original = dynamic_cast<TSheetDesignator*>(component->Designator);
+                if (original) return InterfacePtr<ISch_Designator>(original);
+                auto* designator = new TSheetDesignator(QStringLiteral("R1"));
+                component->Children.emplace_back(static_cast<ISch_BasicContainer*>(designator));
+                designator->Owner = component->Designator->GetState_SchBasicContainer().Get();
+                Sheet = InterfacePtr<TShownSheet>(new TShownSheet(
+                    component->Designator->GetState_OwnerSchDocument()->GetState_DocumentName()));
+                designator->Document = Sheet.Get();
+                designator->PhysicalDesignator = QStringLiteral("R1_S1");
+                component->Designator = designator;
+                Part = part;
+                return InterfacePtr<ISch_Designator>(designator);
+            }
+        return nullptr;
+    }
+    TPart* Part = nullptr;
+    InterfacePtr<TShownSheet> Sheet;
+};
+
+TEST_F(DesignatorAnnotation, TheFieldsFollowTheFormatAndApplyRecordsOrRemovesTheComponentsName) {
+    struct TCase {
+        const char* Format;
+        const char* Fields;
+    } cases[] = {
+        {"$Component_$RoomName", "Component,Room Name,>>,Physical Designator"},
+        {"$ComponentPrefix$ComponentIndex", "Prefix,Local Index,>>,Physical Designator"},
+        {"$SheetNumber-$ComponentPrefix$GlobalIndex",
+         "Sheet Number,Prefix,Global Index,>>,Physical Designator"},
+    };
+    for (const TCase& c : cases) {
+        const InterfacePtr<ISch_Designator> designator = R1Designator(QString::fromUtf8(c.Format));
+        ASSERT_TRUE(designator) << c.Format;
+        TDesignatorAnnotationFrame frame;
+        frame.resize(700, 200);
+        frame.Setup(*Project, designator, QString());
+        ASSERT_TRUE(frame.Component()) << c.Format;
+        EXPECT_EQ(frame.LaidOutCaptions().join(u',').toStdString(), c.Fields) << c.Format;
+    }
+
+    const InterfacePtr<ISch_Designator> designator = R1Designator(QStringLiteral("$Component_$RoomName"));
+    TDesignatorAnnotationForm form(*Project, designator, QString());
+    TDesignatorAnnotationFrame& frame = *form.AnnotationFrame;
+    EXPECT_EQ(form.GroupBox_Annotation->title().toStdString(), "&Annotation (will be saved in P.Annotation)");
+    EXPECT_EQ(form.Edit_Value->text().toStdString(), "R1");
+    EXPECT_TRUE(form.CheckBox_ValueLock->isChecked());
+    EXPECT_EQ(frame.Field(QStringLiteral("Room Name"))->text().toStdString(), "S1");
+    EXPECT_EQ(frame.Edit_PhysicalDesignator->text().toStdString(), "R1_S1");
+    EXPECT_FALSE(frame.CheckBox_Annotate->isChecked());
+    EXPECT_FALSE(frame.Radio_ApplyNamingScheme->isEnabled());
+
+    // Locked to a typed name: one record, the part shows it at once.
+    frame.CheckBox_Annotate->click();
+    frame.Radio_LockPhysicalDesignator->click();
+    EXPECT_TRUE(frame.Edit_LockedDesignator->isEnabled());
+    frame.Edit_LockedDesignator->setText(QStringLiteral("R9"));
+    frame.Apply();
+    TAnnotationManager& records = Project->AnnotationManager();
+    ASSERT_EQ(records.DesignatorRecordCount(), 1);
+    EXPECT_EQ(records.DesignatorRecords(0)->PhysicalDesignator.toStdString(), "R9");
+    EXPECT_TRUE(records.DesignatorRecords(0)->PhysicalDesignatorLocked);
+    EXPECT_TRUE(AnnotationText->Lines.contains(QStringLiteral("PhysicalDesignator0=R9")))
+        << AnnotationText->Lines.join(u'\n').toStdString();
+    EXPECT_EQ(frame.Component()->Parts(0)->Part()->GetPhysicalDesignator().toStdString(), "R9");
+    auto* shown = dynamic_cast<TSheetDesignator*>(designator.Get());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->PhysicalDesignator.toStdString(), "R9");
+    EXPECT_EQ(shown->Display.toStdString(), "R9");
+    EXPECT_EQ(Sheet->Updates, 1);
+
+    // "Annotate" cleared: the record goes, the compiled name comes back.
+    frame.CheckBox_Annotate->click();
+    frame.Apply();
+    EXPECT_EQ(records.DesignatorRecordCount(), 0);
+    EXPECT_EQ(frame.Component()->Parts(0)->Part()->GetPhysicalDesignator().toStdString(), "R1_S1");
+}
+
+TEST_F(DesignatorAnnotation, TheProjectsAdapterOpensTheDialogForTheSheetsDesignator) {
+    const InterfacePtr<ISch_Designator> designator = R1Designator(QStringLiteral("$Component_$RoomName"));
+    ASSERT_TRUE(designator && Part);
+    QStringList forms;
+    TModalHook hook([&forms](TFormWithHelp& Form) {
+        forms << Form.ClassName() + u':' + Form.windowTitle();
+        return int32_t(mrCancel);
+    });
+    TAnnotationService service;
+    EXPECT_FALSE(service.RunDesignatorAnnotationForm(*Project, Part, QString()));
+    EXPECT_EQ(forms.join(u',').toStdString(), "TDesignatorAnnotationForm:Designator Annotation");
 }
 
 // ---- sheet numbering
