@@ -53,6 +53,11 @@ TAnnotationForm_2::TAnnotationForm_2(QWidget* Owner)
     FilterFrame->AddListener(this);
 }
 
+TAnnotationForm_2::~TAnnotationForm_2() {
+    // The filter frame holds the dialog as its listener: it goes while the dialog is whole.
+    delete FilterFrame;
+}
+
 void TAnnotationForm_2::TakeAnnotator(board_annotation::TAnnotator& Annotator) {
     FAnnotator = &Annotator;
     Annotator.LoadDocumentOptions();

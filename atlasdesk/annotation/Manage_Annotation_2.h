@@ -22,6 +22,7 @@ class TAnnotator;
 class TAnnotationForm_2 : public TDialog, public TNonRefCountedObject<IPhysicalAnnotationFilterListener> {
 public:
     explicit TAnnotationForm_2(QWidget* Owner = nullptr);
+    ~TAnnotationForm_2() override;
 
     void TakeAnnotator(board_annotation::TAnnotator& Annotator);
     void FilterChanged() override;

@@ -495,6 +495,19 @@ TEST_F(DesignatorAnnotation, TheFieldsFollowTheFormatAndApplyRecordsOrRemovesThe
     EXPECT_EQ(frame.Component()->Parts(0)->Part()->GetPhysicalDesignator().toStdString(), "R1_S1");
 }
 
+TEST_F(DesignatorAnnotation, AScreenshotOfTheDialog) {
+    const InterfacePtr<ISch_Designator> designator =
+        R1Designator(QStringLiteral("$ComponentPrefix$ComponentIndex.$RoomName"));
+    TDesignatorAnnotationForm form(*Project, designator, QString());
+    form.AnnotationFrame->CheckBox_Annotate->click();
+    form.AnnotationFrame->Radio_ApplyNamingScheme->click();
+    form.show();
+    QCoreApplication::processEvents();
+    form.AnnotationFrame->LayoutFields();
+    SaveScreenshot(form, QStringLiteral("designator-annotation"));
+    EXPECT_EQ(form.AnnotationFrame->Edit_PhysicalDesignator->text().toStdString(), "R1.S1");
+}
+
 TEST_F(DesignatorAnnotation, TheProjectsAdapterOpensTheDialogForTheSheetsDesignator) {
     const InterfacePtr<ISch_Designator> designator = R1Designator(QStringLiteral("$Component_$RoomName"));
     ASSERT_TRUE(designator && Part);
