@@ -1,5 +1,6 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 
+#include "atlasdesk/annotation/AnnotationGrid.h"
 #include "atlasdesk/annotation/AnnotationManager.h"
 
 #include "atlasdesk/adapters/PartAdapters.h"
@@ -10,11 +11,13 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include <QDir>
 
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/navigation/NavigationHistory.h"
 #include "atlasdesk/projects/ComponentMappings.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/DocumentStructure.h"
+#include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommands.h"
@@ -27,6 +30,7 @@
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/plugin/todo/Rt_ToDoEdit.h"
 
 namespace atlasdesk {
@@ -613,10 +617,27 @@ bool TProjectAdapter::DM_RunComponentVariationForm(const InterfacePtr<IInterface
         ModelObjectFromInterface<TConnective>(Component.Get()), Text);
 }
 
+namespace {
+
+// The sheet's designator stands for the model part drawn by its component.
+TConnective* PartOfSchDesignator(TProject& Project, IInterface* Object) {
+    InterfacePtr<ISch_Designator> designator;
+    if (!Object || !Supports(Object, designator)) return nullptr;
+    const InterfacePtr<ISch_BasicContainer> owner = designator->GetState_SchBasicContainer();
+    if (!owner) return nullptr;
+    const uintptr_t address = owner->I_ObjectAddress();
+    for (TSourceDocument* document : Project.LogicalDocumentList().Documents())
+        if (TPart* part = document ? PartOfSchObject(*document, address) : nullptr) return part;
+    return nullptr;
+}
+
+} // namespace
+
 bool TProjectAdapter::DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterface>& Component,
                                                      const QString& Text) {
+    TConnective* part = PartOfSchDesignator(P(), Component.Get());
     return TProjectServices(P()).RunDesignatorAnnotationForm(
-        ModelObjectFromInterface<TConnective>(Component.Get()), Text);
+        part ? part : ModelObjectFromInterface<TConnective>(Component.Get()), Text);
 }
 
 bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface>& Component,

@@ -5,11 +5,15 @@
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/annotation/BoardAnnotator.h"
 #include "atlasdesk/annotation/Form_AnnotationProperties.h"
+#include "atlasdesk/annotation/Form_DesignatorAnnotation.h"
+#include "atlasdesk/annotation/Manage_Annotation_2.h"
+#include "atlasdesk/annotation/Manage_SheetNumber.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -41,19 +45,13 @@ void ReportProblem(const QString& Text, const QString& Document) {
                              QString(), QString(), 0, false);
 }
 
-// Board-level annotation without its dialog: the undesignated components named by the
-// project's naming format, offered as a change order.
+// Board-level annotation of a compiled project in its dialog, "Board Level Annotate".
 class TBoardAnnotatorRun : public TInterfacedObject<IBoardAnnotator> {
 public:
     bool Prepare(TProject& Project, TSourceDocument* Document) override {
         return FAnnotator.Initialize(Project, Document);
     }
-    void Run() override {
-        FAnnotator.BuildComponents();
-        int32_t fromPrevious = 0, fromModel = 0;
-        if (board_annotation::RunUndesignated(FAnnotator.NamingScheme(), FAnnotator, fromPrevious, fromModel))
-            FAnnotator.ApplyChanges();
-    }
+    void Run() override { RunBoardLevelAnnotateDialog(FAnnotator); }
 
 private:
     board_annotation::TAnnotator FAnnotator;
@@ -105,8 +103,8 @@ InterfacePtr<IBoardAnnotator> TAnnotationService::CreateBoardAnnotator() {
     return InterfacePtr<IBoardAnnotator>(new TBoardAnnotatorRun);
 }
 
-bool TAnnotationService::RunSheetNumbering(TProject&) {
-    return false;
+bool TAnnotationService::RunSheetNumbering(TProject& Project) {
+    return RunSheetNumberDialog(Project);
 }
 bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocument*, const QString&) {
     return false;
@@ -114,8 +112,15 @@ bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocume
 bool TAnnotationService::RunComponentVariationForm(TProject&, TConnective*, const QString&) {
     return false;
 }
-bool TAnnotationService::RunDesignatorAnnotationForm(TProject&, TConnective*, const QString&) {
-    return false;
+bool TAnnotationService::RunDesignatorAnnotationForm(TProject& Project, TConnective* Component,
+                                                     const QString& Text) {
+    // The part of the sheet's component: its designator on the sheet.
+    auto* part =
+        Component && Component->InheritsFrom(TPart::StaticClass()) ? static_cast<TPart*>(Component) : nullptr;
+    InterfacePtr<ISch_Component> component;
+    if (!part || !part->SCHObjectHandle || !Supports(part->SCHObjectHandle, component)) return false;
+    const InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator();
+    return designator && RunDesignatorAnnotationDialog(Project, designator, Text);
 }
 bool TAnnotationService::RunParameterVariationForm(TProject&, TConnective*, const QString&) {
     return false;

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/annotation/AnnotationGrid.h"
 #include "atlasdesk/annotation/SchematicAnnotator.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -40,58 +41,10 @@ namespace atlasdesk {
 
 namespace {
 
-const QStringList& OrderTexts() {
-    static const QStringList texts{QStringLiteral("Up Then Across"), QStringLiteral("Down Then Across"),
-                                   QStringLiteral("Across Then Up"), QStringLiteral("Across Then Down")};
-    return texts;
-}
-
 const QStringList& PackagesTexts() {
     static const QStringList texts{QStringLiteral("None"), QStringLiteral("Per Sheet"),
                                    QStringLiteral("Whole Project")};
     return texts;
-}
-
-QStringList ScopeTexts() {
-    return {AnnotationScopeName(eAnnotateAll), AnnotationScopeName(eAnnotateIgnoreSelected),
-            AnnotationScopeName(eAnnotateOnlySelected)};
-}
-
-// The path the order of processing takes over a three-by-three field of parts: columns
-// bottom up or top down, or rows left to right from the bottom or the top.
-QPixmap OrderPicture(int Order) {
-    QPixmap picture(72, 72);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPolygonF path;
-    for (int line = 0; line < 3; ++line)
-        for (int step = 0; step < 3; ++step) {
-            const int along = step, across = line;
-            int x = 0, y = 0;
-            switch (Order) {
-            case 0:
-                x = across, y = 2 - along;
-                break;
-            case 1:
-                x = across, y = along;
-                break;
-            case 2:
-                x = along, y = 2 - across;
-                break;
-            default:
-                x = along, y = across;
-                break;
-            }
-            path << QPointF(12 + 24 * x, 12 + 24 * y);
-        }
-    painter.setPen(QPen(QColor(0, 0, 160), 2));
-    painter.drawPolyline(path);
-    painter.setBrush(QColor(200, 0, 0));
-    painter.setPen(Qt::NoPen);
-    for (const QPointF& point : path)
-        painter.drawEllipse(point, 4, 4);
-    return picture;
 }
 
 QTreeWidget* NamedGrid(QWidget* Owner, const char* Name, const QStringList& Headers) {
@@ -110,43 +63,6 @@ Qt::CheckState CheckOf(bool Value) {
 
 bool IsChecked(const QTreeWidgetItem& Row, int Column) {
     return Row.checkState(Column) == Qt::Checked;
-}
-
-int32_t IntegerOfCell(const QString& Text, int32_t Default) {
-    bool ok = false;
-    const int32_t value = Text.trimmed().toInt(&ok);
-    return ok ? value : Default;
-}
-
-// The scope column picks from the three scope texts.
-class TScopeDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(Parent);
-        box->addItems(ScopeTexts());
-        return box;
-    }
-    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
-        auto* box = static_cast<QComboBox*>(Editor);
-        box->setCurrentIndex(std::max(0, box->findText(Index.data().toString())));
-    }
-    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
-        Model->setData(Index, static_cast<QComboBox*>(Editor)->currentText());
-    }
-};
-
-QAction* AddMenuAction(QWidget* Owner, const QString& Caption, const std::function<void()>& Run) {
-    auto* action = new QAction(Caption, Owner);
-    QObject::connect(action, &QAction::triggered, Owner, Run);
-    Owner->addAction(action);
-    return action;
-}
-
-void AddMenuSeparator(QWidget* Owner) {
-    auto* separator = new QAction(Owner);
-    separator->setSeparator(true);
-    Owner->addAction(separator);
 }
 
 // "Select All", "Deselect All", "Invert Selection" of a grid's menu.
@@ -237,15 +153,7 @@ TAnnotationPropertiesForm::TAnnotationPropertiesForm(TProject& AProject, TSource
 
     ComboBox_OrderOfProcessing = new QComboBox(this);
     ComboBox_OrderOfProcessing->setObjectName(QStringLiteral("ComboBox_OrderOfProcessing"));
-    Pictures_OrderOfProcessing = new QStackedWidget(this);
-    Pictures_OrderOfProcessing->setObjectName(QStringLiteral("Pictures_OrderOfProcessing"));
-    for (int order = 0; order < 4; ++order) {
-        auto* picture = new QLabel(this);
-        picture->setObjectName(QStringLiteral("Image_Order%1").arg(order));
-        picture->setPixmap(OrderPicture(order));
-        picture->setAlignment(Qt::AlignCenter);
-        Pictures_OrderOfProcessing->addWidget(picture);
-    }
+    Pictures_OrderOfProcessing = CreateOrderPictures(this);
     Grid_MatchingParameters =
         NamedGrid(this, "Grid_MatchingParameters",
                   {QString(), QStringLiteral("Component Parameter"), QStringLiteral("Strictly")});
@@ -473,7 +381,7 @@ void TAnnotationPropertiesForm::LoadControls() {
     FLoading = true;
     const TAnnotateOptions& options = FProject.AnnotateOptions();
     ComboBox_OrderOfProcessing->clear();
-    ComboBox_OrderOfProcessing->addItems(OrderTexts());
+    ComboBox_OrderOfProcessing->addItems(AnnotationOrderTexts());
     ComboBox_OrderOfProcessing->setCurrentIndex(std::min<int>(options.SortOrder, 3));
     Pictures_OrderOfProcessing->setCurrentIndex(std::max(0, ComboBox_OrderOfProcessing->currentIndex()));
     LoadSheetGrid();
@@ -620,7 +528,6 @@ void TAnnotationPropertiesForm::StoreControls() {
 }
 
 void TAnnotationPropertiesForm::StoreSheetCells() {
-    const QStringList scopes = ScopeTexts();
     for (int i = 0; i < Grid_Sheets->topLevelItemCount() && size_t(i) < FSheets.size(); ++i) {
         const QTreeWidgetItem& row = *Grid_Sheets->topLevelItem(i);
         TDocumentAnnotationOptions& o = FSheets[size_t(i)]->AnnotationOptions();
@@ -629,7 +536,7 @@ void TAnnotationPropertiesForm::StoreSheetCells() {
         o.StartValue = IntegerOfCell(row.text(cSheetStartIndex), 1);
         o.Suffix = row.text(cSheetSuffix);
         // A text outside the list leaves the first scope.
-        o.Scope = uint8_t(std::max<qsizetype>(0, scopes.indexOf(row.text(cSheetScope))));
+        o.Scope = AnnotationScopeOfText(row.text(cSheetScope));
         o.Order = IntegerOfCell(row.text(cSheetOrder), -1);
     }
 }

@@ -9,11 +9,15 @@
 // loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "rackmere/client/CommandLineClient.h"
@@ -148,6 +152,198 @@ TEST(HostAnnotationRun, AnnotateAllAndTheAnnotationFileInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostAnnotationChild.DISABLED_"
                        "AnnotateAllChangesTheSheetAndTheAnnotationFileNamesTheCompiledParts"),
+        QString());
+}
+
+// ---- board-level annotation of a sheet placed twice
+
+// Board.SchDoc places Channel.SchDoc as S1 and S2; the channel holds R1 and C1.
+QString ChannelSheet() {
+    return QStringLiteral(R"j({"objects": [
+        {"kind": "component", "id": "R", "designator": "R1", "uniqueId": "R", "at": [0, 100],
+         "bounds": [-10, 95, 10, 105], "designItemId": "R",
+         "pins": [{"designator": "1", "name": "A", "at": [-10, 100], "length": 10, "orientation": 2}]},
+        {"kind": "component", "id": "C", "designator": "C1", "uniqueId": "C", "at": [100, 100],
+         "bounds": [90, 95, 110, 105], "designItemId": "C",
+         "pins": [{"designator": "1", "name": "A", "at": [90, 100], "length": 10, "orientation": 2}]}]})j");
+}
+
+QString TwoChannelBoard() {
+    QStringList symbols;
+    for (const auto& [name, x] : {std::pair{"S1", 0}, std::pair{"S2", 300}})
+        symbols << QStringLiteral(R"j({"kind": "sheetsymbol", "text": "%1", "file": "Channel.SchDoc",
+            "uniqueId": "U%1", "at": [%2, 1000], "bounds": [%2, 900, %3, 1000]})j")
+                       .arg(QLatin1String(name))
+                       .arg(x)
+                       .arg(x + 100);
+    return QStringLiteral(R"j({"objects": [%1]})j").arg(symbols.join(u','));
+}
+
+// The cell of the grid's row whose column C holds Text; invalid when none does.
+QModelIndex RowWith(QTreeView* Grid, int Column, const QString& Text) {
+    QAbstractItemModel* model = Grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, Column).data().toString() == Text) return model->index(row, Column);
+    return QModelIndex();
+}
+
+QStringList ColumnTexts(QTreeView* Grid, int Column) {
+    QStringList texts;
+    for (int row = 0; Grid && row < Grid->model()->rowCount(); ++row)
+        texts << Grid->model()->index(row, Column).data().toString();
+    texts.sort();
+    return texts;
+}
+
+QAction* ActionNamed(const QList<QAction*>& Actions, const QString& Caption) {
+    for (QAction* action : Actions)
+        if (action->text() == Caption) return action;
+    return nullptr;
+}
+
+TEST(HostAnnotationChild, DISABLED_BoardLevelAnnotateNamesTheChannelsAndTheNextCompileShowsTheNames) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), TwoChannelBoard().toUtf8());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Channel.SchDoc"), ChannelSheet().toUtf8());
+    testing_support::WriteFile(
+        copy + QStringLiteral("/Board/Board.PrjPcb"),
+        "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n[Document1]\r\nDocumentPath=Board."
+        "SchDoc\r\n[Document2]\r\nDocumentPath=Channel.SchDoc\r\n");
+    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
+    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    const QString program =
+        host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH"), QStringLiteral("TEXTEDIT")});
+    rackmere::FileExtensions_Create(program);
+
+    // The user's steps, as each dialog shows. The poll never blocks: what it starts runs
+    // from the event loop, so that the boxes the steps show are closed by later polls.
+    enum : int { cDesignator = 13, cApply = 12 };
+    QStringList asked, proposed, accepted;
+    bool driven = false, ecoSeen = false, closed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                asked << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (modal->windowTitle() == QLatin1String("Engineering Change Order") && !ecoSeen) {
+            ecoSeen = true;
+            QTimer::singleShot(0, modal, [modal] {
+                modal->findChild<QAbstractButton*>(QStringLiteral("Button_Execute"))->click();
+                modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
+            });
+        }
+        if (modal->windowTitle() != QLatin1String("Board Level Annotate") || driven) return;
+        driven = true;
+        QTimer::singleShot(0, modal, [&, modal] {
+            auto* grid = modal->findChild<QTreeView*>(QStringLiteral("Grid_Components"));
+            auto* annotate = modal->findChild<QToolButton*>(QStringLiteral("Button_Annotate"));
+            ASSERT_TRUE(grid && annotate && annotate->menu());
+            ActionNamed(annotate->menu()->actions(), QStringLiteral("Annotate All"))->trigger();
+            proposed = ColumnTexts(grid, cDesignator);
+            // One designator typed after "Not Apply Naming Scheme".
+            const QModelIndex r1 = RowWith(grid, cDesignator, QStringLiteral("R1_S2"));
+            ASSERT_TRUE(r1.isValid()) << proposed.join(u',').toStdString();
+            grid->selectionModel()->select(r1,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QAction* designator = ActionNamed(grid->actions(), QStringLiteral("Designator"));
+            ASSERT_TRUE(designator && designator->menu());
+            ActionNamed(designator->menu()->actions(), QStringLiteral("Not Apply Naming Scheme To Selected"))
+                ->trigger();
+            const QModelIndex typed = RowWith(grid, cDesignator, QStringLiteral("R1_S2"));
+            ASSERT_TRUE(typed.isValid());
+            EXPECT_EQ(typed.siblingAtColumn(cApply).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+            grid->model()->setData(typed, QStringLiteral("R200"));
+            modal->resize(1280, 560);
+            host_panels::Save(modal->grab().toImage(), QStringLiteral("board-level-annotate-running"));
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_AcceptChanges"))->click();
+            accepted = ColumnTexts(grid, cDesignator);
+            modal->findChild<QAbstractButton*>(QStringLiteral("Button_Close"))->click();
+            closed = true;
+        });
+    });
+    poll.start(50);
+    QStringList instances;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed(
+            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=AnnotatePhysical");
+        EXPECT_TRUE(driven && ecoSeen && closed) << asked.join(u'\n').toStdString();
+
+        // The next compile names the parts from the annotation file.
+        host_driver::SendProcess(client, "Atlasdesk:Compile", "ObjectKind=Project");
+        rackmere::TServerViewPanelForm* navigator = ShowFromRackMenu(QStringLiteral("Navigator"));
+        ASSERT_TRUE(navigator);
+        navigator->resize(360, 640);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator));
+        QTreeView* documents = Shown<QTreeView>(navigator, "Tree_Documents");
+        QTreeView* list = Shown<QTreeView>(navigator, "Tree_Instances");
+        ASSERT_TRUE(documents && list);
+        documents->expandAll();
+        QCoreApplication::processEvents();
+        for (const QModelIndex& node :
+             documents->model()->match(documents->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("*"),
+                                       -1, Qt::MatchWildcard | Qt::MatchRecursive)) {
+            QTest::mouseClick(documents->viewport(), Qt::LeftButton, {},
+                              documents->visualRect(node).center());
+            instances << Rows(list);
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    poll.stop();
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(proposed.join(u',').toStdString(), "C1_S1,C1_S2,R1_S1,R1_S2");
+    EXPECT_EQ(accepted.join(u',').toStdString(), "C1_S1,C1_S2,R1_S1,R200");
+    EXPECT_TRUE(asked.join(u'\n').contains(QLatin1String("4 change(s) were made from original state")))
+        << asked.join(u'\n').toStdString();
+
+    // The last text the change order gave the annotation file, as an INI reader sees it.
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(testing_support::ReadFile(log)).split(u'\n')) {
+        if (line == QLatin1String("TEXTEDIT: update Board.Annotation"))
+            lines.clear();
+        else if (line.startsWith(QLatin1String("TEXTEDIT: line ")))
+            lines << line.mid(15);
+    }
+    const QString written = copy + QStringLiteral("/written.ini");
+    testing_support::WriteFile(written, lines.join(u'\n').toUtf8());
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import configparser,sys\n"
+                        "c=configparser.ConfigParser()\nc.optionxform=str\nc.read(sys.argv[1])\n"
+                        "d=c['DesignatorManager']\n"
+                        "n=sum(1 for k in d if k.startswith('PhysicalDesignator') and 'Locked' not in k)\n"
+                        "print(n, sorted(d['PhysicalDesignator%d' % i] + ':' +"
+                        " d['PhysicalDesignatorLocked%d' % i] for i in range(n)))"),
+         written});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString(),
+              "4 ['C1_S1:0', 'C1_S2:0', 'R1_S1:0', 'R200:1']")
+        << lines.join(u'\n').toStdString() << python.readAllStandardError().toStdString();
+
+    const QString shown = instances.join(u'|');
+    for (const char* name : {"R200", "R1_S1", "C1_S2"})
+        EXPECT_TRUE(shown.contains(QLatin1String(name))) << shown.toStdString();
+}
+
+TEST(HostAnnotationRun, BoardLevelAnnotateInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostAnnotationChild.DISABLED_"
+                       "BoardLevelAnnotateNamesTheChannelsAndTheNextCompileShowsTheNames"),
         QString());
 }
 

@@ -29,7 +29,7 @@ inline QString SheetOf(const QStringList& Objects) {
 }
 
 // The message list's lines as "class: text @ document".
-QStringList MessageLines(IMessagesManager& Messages) {
+inline QStringList MessageLines(IMessagesManager& Messages) {
     QStringList lines;
     for (int32_t i = 0; i < Messages.MessagesCount(); ++i) {
         const InterfacePtr<IMessageItem> item = Messages.Messages(i);

@@ -9,6 +9,7 @@
 #include "atlasdesk/annotation/AnnotationService.h"
 #include "atlasdesk/annotation/BoardAnnotator.h"
 #include "atlasdesk/annotation/tests/AnnotationSheets.h"
+#include "atlasdesk/annotation/tests/BoardDesign.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/Parts.h"
@@ -29,52 +30,8 @@ namespace {
 using annotation_testing::Component;
 using annotation_testing::SheetOf;
 
-QString Symbol(const QString& Name, const QString& File, int X) {
-    return QStringLiteral(R"({"kind": "sheetsymbol", "text": "%1", "file": "%2", "uniqueId": "U%1",
-        "at": [%3, 1000], "bounds": [%3, 900, %4, 1000]})")
-        .arg(Name, File)
-        .arg(X)
-        .arg(X + 100);
-}
-
-class BoardAnnotation : public project_testing::ProjectTest {
+class BoardAnnotation : public annotation_testing::BoardDesignTest {
 protected:
-    BoardAnnotation() {
-        fake_editors::InstallSheetFiles(*Env.Sch);
-        Env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
-        InstallAnnotationService();
-    }
-    ~BoardAnnotation() override {
-        UninstallAnnotationService();
-        if (Project) Project->ViolationManager()->ClearViolations();
-    }
-    // Top places Child twice (S1 and S2) and holds a part of its own; Child holds ChildParts.
-    TProject& Design(const QStringList& ChildParts, const QStringList& TopParts = {}) {
-        QStringList top = {Symbol("S1", "Child.SchDoc", 0), Symbol("S2", "Child.SchDoc", 200)};
-        top << TopParts;
-        File(QStringLiteral("Top.SchDoc"), SheetOf(top).toUtf8());
-        File(QStringLiteral("Child.SchDoc"), SheetOf(ChildParts).toUtf8());
-        Env.Sch->Sheets.clear();
-        Workspace.Focused = nullptr;
-        if (Project) Project->ViolationManager()->ClearViolations();
-        Project.reset();
-        Project = Load(
-            File(QStringLiteral("P.PrjPcb"),
-                 "[Design]\r\nVersion=1.0\r\nHierarchyMode=2\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n"
-                 "[Document2]\r\nDocumentPath=Child.SchDoc\r\n"));
-        return *Project;
-    }
-    // The annotation file open in the text editor, as the client opens it.
-    testing_support::TTextEditDocument& OpenAnnotationFile(const QStringList& Lines = {}) {
-        if (!AnnotationText) {
-            AnnotationText =
-                InterfacePtr<testing_support::TTextEditDocument>(new testing_support::TTextEditDocument(
-                    Folder + QStringLiteral("/P.Annotation"), Lines, QStringLiteral("Annotation")));
-            Env.Client->Documents.push_back(
-                InterfacePtr<fake_editors::TFakeServerDocument>(AnnotationText.Get()));
-        }
-        return *AnnotationText;
-    }
     // "designator@room" of the physical parts, in their order.
     QString PhysicalNames(TAnnotator& Annotator) {
         QStringList names;
@@ -95,10 +52,6 @@ protected:
         names.sort();
         return names.join(u' ');
     }
-
-    testing_support::TFakeProjectWorkspace Workspace;
-    std::unique_ptr<TProject> Project;
-    InterfacePtr<testing_support::TTextEditDocument> AnnotationText;
 };
 
 TEST(BoardDesignators, SplitAtTheFirstDigit) {

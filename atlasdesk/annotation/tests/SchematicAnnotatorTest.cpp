@@ -287,12 +287,18 @@ TEST_F(SchematicAnnotation, TheServiceRunsTheQuietKindsAndOpensTheAnnotateDialog
         SetProjectAnnotation(previous);
     }
     EXPECT_TRUE(answers.Asked.empty());
+    // With the change order dialog installed (as the module's start-up and other tests
+    // install it), the duplicates reset offers its change order there; cancelled.
+    InstallChangeManagementDialog();
+    QStringList late;
+    TModalHook hook([&late](TFormWithHelp& Form) { return late << Form.ClassName(), int32_t(mrCancel); });
     EXPECT_TRUE(service.RunAnnotationPreprocessing(*Project, nullptr));
     // The second R3 is reset, but no editor holds the sheet to take the change.
     EXPECT_TRUE(service.AnnotateSchematics(eResetDuplicateSchematicDesignators, *Project, nullptr));
     ASSERT_GE(answers.Asked.size(), 1u);
     EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
               "Failed To Apply Designator Changes\r\n\r\n1 Changes could not be applied");
+    EXPECT_EQ(late.join(u',').toStdString(), "TChangeManagementForm");
 }
 
 TEST(SchematicDesignators, SplitAndPrefix) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -10,6 +12,7 @@
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/widgets/XPTreeList.h"
+#include "rtl/controls/widgets/XPTreeListBands.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/options/OptionsManager.h"
 #include "testing/TestSupport.h"
@@ -427,6 +430,32 @@ TEST_F(XPTreeListTest, RowStateSurvivesAReload) {
         selected.push_back(TXPTreeList::RowIndex(node));
     EXPECT_EQ(selected, std::vector<int>({1, 3}));
     EXPECT_EQ(grid.FocusedNode(), grid.TopNodes(1));
+}
+
+TEST(XPTreeListBands, ABandSpansItsShownColumnsAndFollowsTheirWidthsAndTheScroll) {
+    // The strip's box takes the list.
+    auto* grid = new TXPTreeList;
+    TXPTreeList& list = *grid;
+    for (int c = 0; c < 4; ++c)
+        list.CreateColumn(QStringLiteral("Column_%1").arg(c), QStringLiteral("C%1").arg(c), c < 2 ? 0 : 1)
+            ->SetWidth(50);
+    const std::unique_ptr<QWidget> box(WithBandHeader(
+        grid, {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("None")}, nullptr));
+    box->resize(120, 200);
+    box->show();
+    auto* bands = box->findChild<TXPTreeListBandHeader*>(QStringLiteral("Bands"));
+    ASSERT_TRUE(bands);
+    EXPECT_EQ(bands->BandRect(0).left(), 0);
+    EXPECT_EQ(bands->BandRect(0).width(), 100);
+    EXPECT_EQ(bands->BandRect(1).left(), 100);
+    EXPECT_TRUE(bands->BandRect(2).isEmpty()) << "no column of its own";
+    // A hidden column leaves its band; a wider one widens it; the scroll moves them all.
+    list.Columns(0)->SetVisible(false);
+    list.Columns(3)->SetWidth(80);
+    EXPECT_EQ(bands->BandRect(0).width(), 50);
+    EXPECT_EQ(bands->BandRect(1).width(), 130);
+    list.horizontalScrollBar()->setValue(20);
+    EXPECT_EQ(bands->BandRect(0).left(), -20);
 }
 
 } // namespace
