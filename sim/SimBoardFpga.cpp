@@ -4,9 +4,25 @@
 
 namespace sim {
 
-std::unique_ptr<TSimBoundaryScanDevice> CreateBoardFpga(const TSimTime& Time) {
-    std::unique_ptr<TSimBoundaryScanDevice> fpga = TSimBoundaryScanDevice::FromBSDL("FPGA", BoardFpgaBSDL());
-    TSimBoundaryRegister& pins = fpga->Boundary();
+std::unique_ptr<TSimConfigurableFpga> CreateBoardFpga(const TSimTime& Time) {
+    const QString text = BoardFpgaBSDL();
+    const TSimBSDLInstructions instructions = InstructionsFromBSDL(text);
+    const auto opcode = [&](const char* Name) {
+        const auto found = instructions.Opcodes.find(QString::fromLatin1(Name));
+        if (found == instructions.Opcodes.end())
+            throw std::invalid_argument(std::string("the board FPGA's BSDL file has no ") + Name);
+        return found->second;
+    };
+    TSimConfigurableFpga::TOpcodes opcodes;
+    opcodes.Idcode = opcode("IDCODE");
+    opcodes.CfgOut = opcode("CFG_OUT");
+    opcodes.CfgIn = opcode("CFG_IN");
+    opcodes.UserCode = opcode("USERCODE");
+    opcodes.JStart = opcode("JSTART");
+    opcodes.JShutdown = opcode("JSHUTDOWN");
+    auto fpga = std::make_unique<TSimConfigurableFpga>("FPGA", instructions.IrLength,
+                                                       instructions.Idcode.value_or(0), 0xFFFFFFFFu, opcodes);
+    TSimBoundaryRegister& pins = AddBoundaryRegister(*fpga, text, instructions.Opcodes);
     pins.SetPin(QStringLiteral("CLK"), false);
     pins.SetPin(QStringLiteral("RESET_N"), true);
     for (int i = 0; i < 4; ++i)

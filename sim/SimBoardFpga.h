@@ -1,6 +1,8 @@
 // The FPGA of the simulated board: a boundary-scan device made from the BSDL file that the
 // installation's library carries for it, its switches and data bus at fixed levels and its
 // LEDs following a counter that steps every 100 ms of simulated time, so sampled pins change.
+// It takes a configuration over JTAG at the opcodes its BSDL file gives (CFG_IN, JSTART ...),
+// as the configurable FPGA does, so a downloaded bit file shows as DONE.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include "sim/SimBoundaryScan.h"
+#include "sim/SimConfigurableFpga.h"
 
 namespace sim {
 
@@ -25,6 +28,6 @@ constexpr int64_t BoardFpgaCounterPeriod = 100'000'000;
 constexpr uint32_t BoardFpgaSwitches = 0x5;
 constexpr uint32_t BoardFpgaData = 0xA5;
 
-std::unique_ptr<TSimBoundaryScanDevice> CreateBoardFpga(const TSimTime& Time);
+std::unique_ptr<TSimConfigurableFpga> CreateBoardFpga(const TSimTime& Time);
 
 } // namespace sim

@@ -121,47 +121,56 @@ TSimBoundaryScanDevice::TSimBoundaryScanDevice(std::string Name, int IrLength, s
                                                uint32_t IdcodeOpcode)
     : TSimDevice(std::move(Name), IrLength, IdCode, 0x1, IdcodeOpcode) {}
 
-std::unique_ptr<TSimBoundaryScanDevice> TSimBoundaryScanDevice::FromBSDL(const std::string& Name,
-                                                                         const QString& Text) {
+TSimBSDLInstructions InstructionsFromBSDL(const QString& Text) {
     const std::map<QString, QString> values = AttributeValues(Text);
     auto value = [&](const char* key) {
         const auto it = values.find(QString::fromLatin1(key));
         return it == values.end() ? QString() : it->second;
     };
+    TSimBSDLInstructions result;
     bool ok = false;
-    const int irLength = value("INSTRUCTION_LENGTH").toInt(&ok);
-    if (!ok || irLength < 2) throw std::invalid_argument("BSDL text without a usable INSTRUCTION_LENGTH");
-
-    std::map<QString, uint32_t> opcodes;
+    result.IrLength = value("INSTRUCTION_LENGTH").toInt(&ok);
+    if (!ok || result.IrLength < 2)
+        throw std::invalid_argument("BSDL text without a usable INSTRUCTION_LENGTH");
     static const QRegularExpression opcode(QStringLiteral("(\\w+)\\s*\\(\\s*([01xX\\s]+)"));
     for (auto m = opcode.globalMatch(value("INSTRUCTION_OPCODE")); m.hasNext();) {
         const auto match = m.next();
-        opcodes.try_emplace(match.captured(1).toUpper(), PatternValue(match.captured(2)));
+        result.Opcodes.try_emplace(match.captured(1).toUpper(), PatternValue(match.captured(2)));
     }
-    std::optional<uint32_t> idcode;
     if (const QString id = value("IDCODE_REGISTER"); !id.isEmpty())
-        idcode = PatternValue(id.section(u',', 0, 0));
+        result.Idcode = PatternValue(id.section(u',', 0, 0));
+    return result;
+}
+
+std::unique_ptr<TSimBoundaryScanDevice> TSimBoundaryScanDevice::FromBSDL(const std::string& Name,
+                                                                         const QString& Text) {
+    const TSimBSDLInstructions instructions = InstructionsFromBSDL(Text);
+    const std::map<QString, uint32_t>& opcodes = instructions.Opcodes;
     const auto idOp = opcodes.find(QStringLiteral("IDCODE"));
 
-    std::vector<TSimBoundaryCell> ordered = BoundaryCellsFromBSDL(Text);
-
-    std::unique_ptr<TSimBoundaryScanDevice> device(
-        new TSimBoundaryScanDevice(Name, irLength, idcode, idOp != opcodes.end() ? idOp->second : 0x1));
+    std::unique_ptr<TSimBoundaryScanDevice> device(new TSimBoundaryScanDevice(
+        Name, instructions.IrLength, instructions.Idcode, idOp != opcodes.end() ? idOp->second : 0x1));
     device->FOpcodes = opcodes;
-    auto boundary = std::make_unique<TSimBoundaryRegister>(std::move(ordered));
-    device->FBoundary = boundary.get();
+    device->FBoundary = &AddBoundaryRegister(*device, Text, opcodes);
+    return device;
+}
+
+TSimBoundaryRegister& AddBoundaryRegister(TSimDevice& Device, const QString& Text,
+                                          const std::map<QString, uint32_t>& Opcodes) {
+    auto boundary = std::make_unique<TSimBoundaryRegister>(BoundaryCellsFromBSDL(Text));
+    TSimBoundaryRegister& added = *boundary;
     bool bound = false;
     for (const char* name : {"SAMPLE", "PRELOAD", "EXTEST"}) {
-        const auto op = opcodes.find(QString::fromLatin1(name));
-        if (op == opcodes.end()) continue;
+        const auto op = Opcodes.find(QString::fromLatin1(name));
+        if (op == Opcodes.end()) continue;
         if (!bound)
-            device->AddRegister(op->second, std::move(boundary));
+            Device.AddRegister(op->second, std::move(boundary));
         else
-            device->BindInstruction(op->second, *device->FBoundary);
+            Device.BindInstruction(op->second, added);
         bound = true;
     }
     if (!bound) throw std::invalid_argument("BSDL text without SAMPLE, PRELOAD or EXTEST");
-    return device;
+    return added;
 }
 
 std::optional<uint32_t> TSimBoundaryScanDevice::Opcode(const QString& Instruction) const {

@@ -54,6 +54,21 @@ private:
 // their numbers do not run 0..n-1.
 std::vector<TSimBoundaryCell> BoundaryCellsFromBSDL(const QString& Text);
 
+// What the text gives of a device's instructions: their length, the IDCODE and the opcodes by
+// upper-case name (first pattern, X read as 0). Raises std::invalid_argument when the text
+// lacks a usable INSTRUCTION_LENGTH.
+struct TSimBSDLInstructions {
+    int IrLength = 0;
+    std::optional<uint32_t> Idcode;
+    std::map<QString, uint32_t> Opcodes;
+};
+TSimBSDLInstructions InstructionsFromBSDL(const QString& Text);
+// Adds the text's boundary register to a device, behind its SAMPLE, PRELOAD and EXTEST
+// opcodes; raises std::invalid_argument when the text has none of them or its cells do not
+// run 0..n-1.
+TSimBoundaryRegister& AddBoundaryRegister(TSimDevice& Device, const QString& Text,
+                                          const std::map<QString, uint32_t>& Opcodes);
+
 class TSimBoundaryScanDevice : public TSimDevice {
 public:
     // Raises std::invalid_argument when the text lacks INSTRUCTION_LENGTH or a boundary

@@ -12,10 +12,15 @@ constexpr uint32_t cCommandStart = 5;
 } // namespace
 
 TSimConfigurableFpga::TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode)
-    : TSimDevice(std::move(name), 6, idcode, 0x11, Idcode) {
-    AddRegister(CfgIn, std::make_unique<TSimValueRegister>(32));
-    AddRegister(CfgOut, std::make_unique<TSimValueRegister>(32));
-    AddRegister(UserCode, std::make_unique<TSimValueRegister>(32, BitsFromWord(userCode, 32)));
+    : TSimConfigurableFpga(std::move(name), 6, idcode, userCode, TOpcodes()) {}
+
+TSimConfigurableFpga::TSimConfigurableFpga(std::string name, int irLength, uint32_t idcode, uint32_t userCode,
+                                           const TOpcodes& opcodes)
+    : TSimDevice(std::move(name), irLength, idcode, 0x11, opcodes.Idcode)
+    , FOpcodes(opcodes) {
+    AddRegister(opcodes.CfgIn, std::make_unique<TSimValueRegister>(32));
+    AddRegister(opcodes.CfgOut, std::make_unique<TSimValueRegister>(32));
+    AddRegister(opcodes.UserCode, std::make_unique<TSimValueRegister>(32, BitsFromWord(userCode, 32)));
 }
 
 TSimConfigurableFpga::TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode,
@@ -88,21 +93,16 @@ void TSimConfigurableFpga::ShowDone(bool done) {
 
 void TSimConfigurableFpga::InstructionLoaded() {
     // A configuration scan is taken once the instruction after CFG_IN loads.
-    if (FLastInstruction == CfgIn && LastDrScan().Count != FConfiguredScan) {
+    if (FLastInstruction == FOpcodes.CfgIn && LastDrScan().Count != FConfiguredScan) {
         FConfiguredScan = LastDrScan().Count;
         Configure(LastDrScan().Received);
     }
     FLastInstruction = Instruction();
-    switch (Instruction()) {
-    case JStart:
+    if (Instruction() == FOpcodes.JStart) {
         if (FStartCommanded) ShowDone(true);
         FStartCommanded = false;
-        break;
-    case JShutdown:
+    } else if (Instruction() == FOpcodes.JShutdown) {
         ShowDone(false);
-        break;
-    default:
-        break;
     }
 }
 

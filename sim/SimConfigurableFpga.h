@@ -35,7 +35,16 @@ public:
         std::vector<uint32_t> Words;
     };
 
+    // The instructions' opcodes, where a part's BSDL file places them elsewhere.
+    struct TOpcodes {
+        uint32_t Idcode = TSimConfigurableFpga::Idcode, CfgOut = TSimConfigurableFpga::CfgOut,
+                 CfgIn = TSimConfigurableFpga::CfgIn, UserCode = TSimConfigurableFpga::UserCode,
+                 JStart = TSimConfigurableFpga::JStart, JShutdown = TSimConfigurableFpga::JShutdown;
+    };
+
     TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode);
+    TSimConfigurableFpga(std::string name, int irLength, uint32_t idcode, uint32_t userCode,
+                         const TOpcodes& opcodes);
     // The same with an in-system flash (0x24: 4 Mbit) behind the access core.
     TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode, const TSimTime& time);
 
@@ -61,6 +70,7 @@ protected:
 private:
     void ShowDone(bool done);
 
+    TOpcodes FOpcodes;
     std::unique_ptr<TSimInSystemFlash> FFlash;
     TSimSpiBridgeRegister* FBridge = nullptr;
     bool FCoreLoaded = false;

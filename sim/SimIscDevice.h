@@ -1,5 +1,5 @@
 // A CPLD or serial configuration PROM programmed with the in-system-configuration protocol
-// that the fake vendor tools' SVF files follow (testing/fakes/vendortools/isc-protocol.txt):
+// that the fake vendor tools' SVF files follow (sim/vendortools/isc-protocol.txt):
 // an 8-bit instruction register, rows of 16 bytes, and erase, program and read operations
 // that complete only when the TAP stayed in Run-Test/Idle for their time: on the board clock,
 // or in TCK clocks at 1 MHz (a player that clocks its run tests). An operation left early is

@@ -1,5 +1,5 @@
 // Fake installations of the FPGA vendors' tool chains for tests: the fake tool
-// (testing/fakes/vendortools/faketool, a python3 script) linked under the programs' names
+// (sim/vendortools/faketool, a python3 script) linked under the programs' names
 // into install trees laid out in a test's temporary folder, with the files the detection
 // reads, and the environment variables that point at them.
 #pragma once

@@ -457,6 +457,9 @@ private:
     // and of the project selector asks it of every project.
     mutable QString FFileNamePath, FFileName;
     std::optional<int64_t> FFileChangedAsRead;
+    // The file could not be read whole when it was opened: it is saved over only when the
+    // user says so.
+    bool FReadIncomplete = false;
 
     enum TTakeOverTarget { eTakeLogical, eTakeImplicit, eTakeGenerated, eTakeControlPanel };
     TSourceDocument* TakeOverFromFreeDocuments(const QString& Path, TTakeOverTarget Target);

@@ -28,6 +28,7 @@
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectUpdateOptions.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/IniFiles.h"
@@ -845,6 +846,12 @@ void TProject::WriteNumberedFamilies(TCustomIniFile& Ini) {
 
 void TProject::SaveToFile(const QString& Path) {
     if (!ServerDocument) return;
+    if (FReadIncomplete && SameText(Path, GetFullPath())) {
+        if (!ConfirmSaveOverUnreadFile(Path))
+            throw Exception(QStringLiteral("%1 was not saved: it could not be read whole when it was opened")
+                                .arg(StoredFileName(Path)));
+        FReadIncomplete = false;
+    }
     ServerDocument->SetModified(0);
     // The file's sections and keys this project does not write stay as they were: the new
     // content is written into a copy of the old one.
@@ -867,10 +874,13 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
                                 QStringLiteral(" could not be found and is being removed from the project.");
         // A release records what it met in its journal rather than stopping for a box.
         const InterfacePtr<IReleaseManager> release = GetReleaseManager();
+        // Otherwise the Messages panel says it: a box would hold up the opening of the
+        // workspace (and the program's start) until someone answers it.
         if (release && release->IsReleaseRunning())
             release->Log_OutputerMessage(message);
         else
-            ShowError(message, QStringLiteral("Error"));
+            AddWorkspaceMessage(QStringLiteral("[Warning]"), message, QStringLiteral("Project"),
+                                GetProjectFileName());
         SetModified();
         return;
     }
@@ -926,11 +936,13 @@ void TProject::ReadConfigurationSection(const TCustomIniFile& Ini, int32_t N) {
             configuration->ConstraintFiles << path;
             if (!ContainsDocumentPath(path)) CreateLogicalDocument(path, 2, false);
         } else if (!QFileInfo(path).fileName().contains(QStringLiteral("GeneratedPhysicalMemory_"))) {
-            ShowError(QStringLiteral(
-                          "Constraint File Referenced By Configuration is missing\r\r    Configuration: ") +
-                          configuration->Name + QStringLiteral("\r    ConstraintFile: ") +
-                          QFileInfo(path).fileName(),
-                      QStringLiteral("Missing Constraint File"));
+            // Said in the Messages panel: a box here would hold up the opening of the workspace
+            // (and the program's start) until someone answers it.
+            AddWorkspaceMessage(QStringLiteral("[Warning]"),
+                                QStringLiteral("Constraint File Referenced By Configuration is missing: "
+                                               "Configuration: %1, ConstraintFile: %2")
+                                    .arg(configuration->Name, QFileInfo(path).fileName()),
+                                QStringLiteral("Missing Constraint File"), GetProjectFileName());
         }
         if (!StoredFileExists(path)) SetModified();
     }
@@ -1111,6 +1123,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
 
 void TProject::LoadFromFile(const QString& Path) {
     FFileChangedAsRead.reset();
+    FReadIncomplete = false;
     if (!Path.contains(u'/') && !Path.contains(u'\\')) {
         EnsureDefaults();
         return;
@@ -1144,7 +1157,19 @@ void TProject::LoadFromFile(const QString& Path) {
     BeginRefreshHold();
     try {
         TMemIniFile ini(QString{});
-        ini.SetText(DecodeTextFileBytes(bytes));
+        const QString text = DecodeTextFileBytes(bytes);
+        ini.SetText(text);
+        // A file cut off is opened for what it holds, and said: the documents and settings
+        // after the cut are not in the project, and the file is not saved over without asking.
+        const QString unread = UnreadSettingsText(text);
+        FReadIncomplete = !unread.isEmpty();
+        if (FReadIncomplete)
+            AddWorkspaceMessage(
+                QStringLiteral("[Error]"),
+                QStringLiteral("%1 could not be read whole: %2 were not read. It is not saved "
+                               "over without asking.")
+                    .arg(StoredFileName(fullPath), unread),
+                QStringLiteral("Project"), fullPath);
         LoadFromIni(&ini);
         ProjectStructure().Load();
         RebuildDocumentStructure(*this);

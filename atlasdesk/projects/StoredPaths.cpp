@@ -10,6 +10,7 @@
 #include <QHashFunctions>
 
 #include "platform/WholeFile.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_NativePath.h"
@@ -250,6 +251,25 @@ bool TakeStoredFileRead(const QString& Path, QByteArray& Bytes, int64_t& Modifie
     Bytes = std::move(read.Bytes);
     ModifiedMSecs = read.ModifiedMSecs;
     return true;
+}
+
+QString UnreadSettingsText(const QString& Text) {
+    const QStringList lines = Text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[') ? line.endsWith(u']') : line.contains(u'=')) continue;
+        return QStringLiteral("line %1 (\"%2\") and what follows it").arg(i + 1).arg(line.left(60));
+    }
+    return QString();
+}
+
+bool ConfirmSaveOverUnreadFile(const QString& Path) {
+    return ShowDialogWithCaption(QStringLiteral("Confirm"),
+                                 QStringLiteral("%1 could not be read whole when it was opened: saving it "
+                                                "writes only what was read. Save over it?")
+                                     .arg(StoredFileName(Path)),
+                                 mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
 }
 
 QString MakeStoredPath(const QString& BaseFile, const QString& Path) {

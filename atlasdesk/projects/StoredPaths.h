@@ -36,6 +36,14 @@ bool TakeStoredFileRead(const QString& Path, QByteArray& Bytes, int64_t& Modifie
 // Path relative to the folder of BaseFile, with "\" separators as project files store
 // them; a path that shares no folder with BaseFile stays absolute.
 QString MakeStoredPath(const QString& BaseFile, const QString& Path);
+// What of a settings text (a workspace or project file) cannot be read as settings: empty when
+// every line is blank, a comment, a whole "[section]" or a "key=value"; otherwise the first
+// line that is none of these, as "line N ("text") and what follows it". A file cut off while
+// it was written ends in such a line.
+QString UnreadSettingsText(const QString& Text);
+// Asks before a file that could not be read whole is saved over; false when the user keeps
+// the file as it is.
+bool ConfirmSaveOverUnreadFile(const QString& Path);
 // The file name of a stored path: what follows its last "/" or "\".
 QString StoredFileName(const QString& Path);
 // Whether the file exists: through the host's file system when it is bound, else on disk.

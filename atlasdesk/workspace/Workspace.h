@@ -206,6 +206,9 @@ public:
     QStringList Messages;
 
 private:
+    // The workspace file last opened could not be read whole: it is saved over only when the
+    // user says so. Empty otherwise.
+    QString FUnreadFile;
     void HandleOne(const InterfacePtr<INotification>& Notification);
     void HandlePortalNotification(const InterfacePtr<IVarnoxPortalNotification>& Notification);
     void HandleDocumentNotification(const InterfacePtr<IDocumentNotification>& Notification);

@@ -15,8 +15,10 @@
 
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -174,6 +176,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     DeleteStaleFileLock(Path);
     TMemIniFile ini(QString{});
     ReadWorkspaceIni(*bytes, ini);
+    const QString unread = UnreadSettingsText(DecodeTextFileBytes(*bytes));
 
     // The panels are rebuilt once for what the close changes and what the load adds: the
     // close's hold passes to the load's below (a cancelled close ends it with what changed).
@@ -252,10 +255,25 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
             break;
         }
     if (!FProjects.empty()) SetFocusedProjectTo(focus ? focus : FFreeDocuments.get());
+    // A file cut off is opened for what it holds, and said: the projects after the cut are
+    // not in the workspace, and the file is not saved over without asking.
+    FUnreadFile = unread.isEmpty() ? QString() : Path;
+    if (!unread.isEmpty())
+        AddWorkspaceMessage(QStringLiteral("[Error]"),
+                            QStringLiteral("%1 could not be read whole: %2 were not read. It is not saved "
+                                           "over without asking.")
+                                .arg(StoredFileName(Path), unread),
+                            QStringLiteral("Workspace"), Path);
     return true;
 }
 
 void TWorkspace::SaveToFile(const QString& Path) {
+    if (!FUnreadFile.isEmpty() && SameText(FUnreadFile, Path)) {
+        if (!ConfirmSaveOverUnreadFile(Path))
+            throw Exception(QStringLiteral("%1 was not saved: it could not be read whole when it was opened")
+                                .arg(StoredFileName(Path)));
+        FUnreadFile.clear();
+    }
     BroadcastDocumentNotification(cDocumentWorkspaceSave_Begin);
     TEndNotification end(FServerDocument, cDocumentWorkspaceSave_End);
     TMemIniFile ini(QString{});
@@ -275,8 +293,10 @@ void TWorkspace::SaveToFile(const QString& Path) {
 }
 
 bool TWorkspace::IsProjectWritten(const TProject* Project) const {
+    // A new project has no folder until it is saved: a path made relative to the workspace
+    // from its bare name would name a file that does not exist.
     return Project && Project != FFreeDocuments.get() && !IsProjectHidden(Project) &&
-           !Project->GetFullPath().isEmpty();
+           QFileInfo(Project->GetFullPath()).isAbsolute();
 }
 
 QString TWorkspace::StoredFocus(const QString& Path) const {

@@ -2,6 +2,7 @@
 
 #include "benchware/ARM7/Device_ActelMP7_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -51,6 +52,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"MRW51", &MRW51_GetDriverCount, &MRW51_GetDriver},
     // Last, so that every other driver keeps its index.
     {"board processors", &BoardProcessors_GetDriverCount, &BoardProcessors_GetDriver},
+    {"board FPGA", &BoardFPGA_GetDriverCount, &BoardFPGA_GetDriver},
 };
 
 void Check(HRESULT Status) {

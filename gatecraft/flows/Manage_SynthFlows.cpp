@@ -510,7 +510,16 @@ bool TFlowStage_SynthFPGAProject::MarkRun(const QString& File, const TDateTime& 
 
 TFlowRunResult TFlowStage_SynthFPGAProject::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
     const InterfacePtr<ISmeltry> synthesizer = DesignServices().Synthesizer();
-    if (!synthesizer) return eFlowRun_Failure;
+    if (!synthesizer) {
+        // A flow that stops here without a word would look as if nothing had run.
+        const QString message = QStringLiteral(
+            "Synthesize: no synthesizer is installed (the HDL editor's module Pennant), so %1 cannot be "
+            "synthesized to EDIF");
+        const QString text = message.arg(FProject ? FProject->DM_ProjectFileName() : QString());
+        ReportError(text);
+        if (Runner) Runner->AddError(QStringLiteral("Error"), text);
+        return eFlowRun_Failure;
+    }
     const bool actel = IsActel();
     const QString marker = actel ? OutputFile() : QString();
     const TDateTime before = FileDate(marker);

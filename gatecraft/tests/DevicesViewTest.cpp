@@ -393,10 +393,13 @@ TEST_F(DevicesViewOnSimBoards, TheProcessOpensTheWiredWindow) {
             ASSERT_TRUE(hard->FlowControls());
             EXPECT_EQ(hard->FlowControls()->HardPanel(), hard);
             EXPECT_EQ(hard->FlowControls()->GetDeviceLink().Get(), hard->Link().Get());
-            // Without a project the strip says so; with one it shows its categories.
+            // Without a project the strip says so, or names the vendor tools its device's
+            // build needs and lacks; with one it shows its categories.
             const auto* noFlow = hard->findChild<QLabel*>(QStringLiteral("Label_NoProcessFlow"));
-            ASSERT_TRUE(noFlow);
-            EXPECT_TRUE(noFlow->isVisible() || !hard->FlowControls()->Categories().empty());
+            const auto* tools = hard->findChild<QLabel*>(QStringLiteral("Label_Tools"));
+            ASSERT_TRUE(noFlow && tools);
+            EXPECT_TRUE(noFlow->isVisible() || tools->isVisible() ||
+                        !hard->FlowControls()->Categories().empty());
         }
 
     // "HideViewer" through the commands takes the panel out of the rack.

@@ -85,9 +85,9 @@ class KorvoChainDesignOnSim : public KorvoWorkbenchOnSimBoards {};
 
 // The simulated board's soft chain begins with its soft core, which the JTAG library knows
 // by no name of its own, then the frequency counter and the clock generator; its FPGA is
-// a device the library names generically too.
+// named by its driver.
 const QStringList cSoftChain{"GenericDevice", "FRQCNT2", "CLKGEN"};
-const QString cBoardFpga = QStringLiteral("GenericDevice");
+const QString cBoardFpga = QStringLiteral("TESSAPLEX_FPGA");
 
 TEST_F(KorvoChainDesignOnSim, EachSoftDeviceIsLinkedToTheCoreOfItsChainIndex) {
     QTemporaryDir folder;

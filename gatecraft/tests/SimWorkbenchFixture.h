@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/model/KorvoWorkspacePreferences.h"
@@ -270,6 +271,16 @@ protected:
     void GoLive() {
         Workbench->Preferences()->SetLive(true);
         ASSERT_TRUE(Workbench->Preferences()->GetLive());
+    }
+    // The board's FPGA switched to the generic device, as a user switches it, for tests of
+    // what the devices view does with a hard device no driver of its own drives.
+    void UseGenericBoardFpgas() {
+        for (int32_t p = 1; p < Workbench->GetKorvoPortCount(); ++p) {
+            const InterfacePtr<IKorvoPort> port = Workbench->GetKorvoPort(p);
+            InterfacePtr<IDeviceLink_Hard> fpga;
+            if (port->GetHardDeviceCount() > 0 && Supports(port->GetHardDevice(0), fpga))
+                fpga->SetDeviceNameAndLink(QStringLiteral("GenericDevice"));
+        }
     }
     void Poll() {
         Workbench->PollWorkbench();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "gatecraft/model/Manage_KorvoCores.h"
 #include "gatecraft/flows/Manage_SynthFlows.h"
+#include "gatecraft/model/Manage_KorvoCores.h"
 #include "gatecraft/tests/DesignFakes.h"
 
 using namespace gatecraft;
@@ -162,6 +162,10 @@ TEST_F(SynthFlows, SynthesisOutputAndItsInputs) {
     EXPECT_EQ(synthesis->Run(nullptr), eFlowRun_Failure);
     Services.Smeltry = nullptr;
     EXPECT_EQ(synthesis->Run(nullptr), eFlowRun_Failure);
+    // Said, not only failed: the flow stops for a module the installation lacks.
+    ASSERT_FALSE(Workspace->OutputLines.isEmpty());
+    EXPECT_TRUE(Workspace->OutputLines.last().contains("no synthesizer is installed"))
+        << qPrintable(Workspace->OutputLines.last());
     EXPECT_EQ(StateOf(synthesis), eFlowState_Missing) << "without synthesizer there is no output file";
 }
 

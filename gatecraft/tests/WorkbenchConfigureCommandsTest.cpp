@@ -11,18 +11,19 @@
 #include <QUrl>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/forms/Form_DeviceInformation.h"
 #include "gatecraft/forms/Form_EditDeviceList.h"
+#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/model/ProjectLink.h"
-#include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/model/Utils_KorvoWorkbench.h"
+#include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeVendorTools.h"
 #include "testing/FakeWorkspace.h"
 
 namespace gatecraft_testing {
@@ -102,9 +103,11 @@ protected:
     QStringList Errors;
 };
 
-// The sim board's FPGA is not in the catalogue: it is a generic device whose IDCODE the
-// device manager also gives "GenericARM7Device" and "GenericARM920TDevice".
+// A hard device whose IDCODE two generic drivers claim (the board's hard chain holding an
+// ARM920T core): a generic device whose IDCODE the device manager also gives
+// "GenericARM7Device" and "GenericARM920TDevice".
 TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode) {
+    const testing_support::EnvironmentScope core(sim::SimHardDevicesVariable, QStringLiteral("ARM920T"));
     StartLive(1);
     const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
     ASSERT_EQ(link->GetDeviceName(), "GenericDevice");
@@ -163,6 +166,7 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
 // A name an open FPGA project targets is offered by "ConfigIndex", with the project and
 // configuration it would follow; the link's own configuration is not offered again.
 TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersProjectTargetsWithTheirConfiguration) {
+    const testing_support::EnvironmentScope core(sim::SimHardDevicesVariable, QStringLiteral("ARM920T"));
     StartLive(1);
     auto* project = new testing_support::TFakeProject(QStringLiteral("/projects/Demo.PrjFpg"));
     const InterfacePtr<IWorkspace> workspace(new testing_support::TFakeWorkspace);

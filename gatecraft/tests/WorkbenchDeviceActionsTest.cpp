@@ -164,6 +164,7 @@ protected:
         Start(1);
         GoLive();
         ASSERT_EQ(Workbench->GetKorvoPortCount(), 3);
+        UseGenericBoardFpgas();
         FPreviousHook = SetDialogHook([this](TDialogRequest& ARequest) {
             if (ARequest.Kind != mtCustom) {
                 Dialogs << ARequest.Caption + u':' + ARequest.Msg;

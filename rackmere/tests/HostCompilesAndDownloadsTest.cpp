@@ -19,8 +19,8 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/ClientServer.h"
-#include "testing/FakeVendorTools.h"
 #include "testing/FakeAtlasdeskModule.h"
+#include "testing/FakeVendorTools.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/HostTestSupport.h"
 
@@ -41,39 +41,6 @@ public:
     }
 };
 
-// The results summary a flow shows at its end, as the user sees it: its picture is taken
-// and its rows kept (key|value), then it is closed with its Close button.
-class TSummaryReader {
-public:
-    TSummaryReader() {
-        QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible() || window->objectName() != u"FlowSummaryForm"_qs) continue;
-                ++Shown;
-                if (auto* grid = window->findChild<QTreeView*>(u"Grid_Summary"_qs); grid && grid->model())
-                    ReadRows(*grid->model(), QModelIndex());
-                SaveShot(window, u"HostCompilesAndDownloads_ResultsSummary"_qs);
-                if (auto* close = window->findChild<QPushButton*>(u"Button_Close"_qs)) close->click();
-            }
-        });
-        FWatch.start(100);
-    }
-    int Shown = 0;
-    QStringList Rows;
-
-private:
-    // Sections and their rows, in order.
-    void ReadRows(const QAbstractItemModel& AModel, const QModelIndex& AParent) {
-        for (int row = 0; row < AModel.rowCount(AParent); ++row) {
-            const QModelIndex key = AModel.index(row, 0, AParent);
-            Rows << key.data().toString() + u'|' + AModel.index(row, 1, AParent).data().toString();
-            ReadRows(AModel, key);
-        }
-    }
-
-    QTimer FWatch;
-};
-
 // The words of a bit file's configuration data from the sync word on, as the device reads
 // them (big-endian); empty without a sync word.
 std::vector<uint32_t> StreamFromSyncWord(const QByteArray& ABitFile) {
@@ -84,27 +51,6 @@ std::vector<uint32_t> StreamFromSyncWord(const QByteArray& ABitFile) {
         words.push_back(uint32_t(uint8_t(ABitFile[i])) << 24 | uint32_t(uint8_t(ABitFile[i + 1])) << 16 |
                         uint32_t(uint8_t(ABitFile[i + 2])) << 8 | uint32_t(uint8_t(ABitFile[i + 3])));
     return words;
-}
-
-// The configuration the board's configurable FPGA holds, wherever it stands on the hard chain.
-struct TFpgaConfiguration {
-    bool Read = false, Done = false;
-    std::vector<uint32_t> Stream;
-};
-
-TFpgaConfiguration ReadFpgaConfiguration() {
-    TFpgaConfiguration result;
-    const HMODULE simulator = GetModuleHandle(QLatin1String(sim::TessaplexSimModuleName));
-    const auto read = reinterpret_cast<TTessaplexSim_GetFpgaConfiguration>(
-        GetProcAddress(simulator, "TessaplexSim_GetFpgaConfiguration"));
-    for (int32_t device = 0; read && device < 16 && !result.Read; ++device) {
-        int32_t done = 0, count = 0;
-        if (read(0, device, &done, nullptr, 0, &count) != 0) continue;
-        result.Stream.resize(size_t(count));
-        result.Read = read(0, device, &done, result.Stream.data(), count, &count) == 0;
-        result.Done = done != 0;
-    }
-    return result;
 }
 
 } // namespace
@@ -125,7 +71,7 @@ TEST(HostCompilesAndDownloadsChild, DISABLED_CompileAndDownloadOnTheBoardsFpga) 
 
     TTrayScope tray{true};
     TUserAnswers answers{QString()};
-    TSummaryReader summary;
+    TSummaryReader summary(u"HostCompilesAndDownloads_ResultsSummary"_qs);
     {
         TDriverHost host(SystemFolderWithTestDriver());
         TMainForm* form = MainForm();

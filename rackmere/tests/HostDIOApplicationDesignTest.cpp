@@ -41,8 +41,8 @@ const QString cSoftDevices = u"DIO_APPLICATION"_qs;
 const char* const cSoftChain[] = {"GenericDevice", "FRQCNT2",    "CLKGEN",
                                   "TERMINAL",      "DIGITAL_IO", "CROSSPOINT_SWITCH"};
 const char* const cApplicationName = "TESSAPLEX_INTERFACE";
-// The design's FPGA: the board's own, a part the JTAG library knows by no vendor's name.
-const QString cFpga = u"GenericDevice"_qs;
+// The design's FPGA: the board's own, as its driver names it.
+const QString cFpga = u"TESSAPLEX_FPGA"_qs;
 
 // The design: an FPGA project whose configuration targets the board's FPGA, its sheet,
 // and the structure the compiler writes (one core a soft device, in chain order; the

@@ -2,10 +2,13 @@
 // meets it: the demo workspace opened; its VHDL source opened by a double click and shown; a
 // find result and a compile message each shown at their line; the FPGA project compiled
 // without error; the devices view naming the board's FPGA from its BSDL file and linking the
-// project's configuration; Save All asking for no view; and the next start reopening the
-// workspace with the same project focused. Each start runs in a child process of its own,
+// project's configuration; Compile & Download running every stage of the flow on the simulated
+// vendor tools and programming the board's FPGA; Save All asking for no view; and the next
+// start reopening the workspace with the same project focused. Each start runs in a child process of its own,
 // on one settings folder.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeVendorTools.h"
 #include "testing/TestSupport.h"
 
 namespace design_task_host {
@@ -58,6 +62,11 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     const QString copy = host_driver::CopyOfDemoWorkspace(TaskFolder() + QStringLiteral("/demo"));
     ASSERT_FALSE(copy.isEmpty());
     const QString library = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic");
+    // The synthesizer of the FPGA's build flow is the HDL editor's, a module this program does
+    // not have: its stand-in is there before the devices view, live from the start, builds
+    // the FPGA's flows.
+    ASSERT_TRUE(LoadLibrary(testing_support::FakeModule(QStringLiteral("Pennant"))))
+        << LastModuleError().toStdString();
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     host_driver::TShownDialogs dialogs;
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -149,7 +158,8 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
         host_driver::cBoardStepTimeout))
         << host_driver::ShownLabels().toStdString();
     if (caption) {
-        EXPECT_EQ(caption->text(), "Generic Device TESSAPLEX_FPGA ($0141C093)");
+        // The board's FPGA driver names the part its BSDL file names for the JTAG ID.
+        EXPECT_EQ(caption->text(), "Spartan3 TESSAPLEX_FPGA");
         // The device's project choice offers the project's configuration, chosen.
         auto* choice = caption->parentWidget()->findChild<QComboBox*>(QStringLiteral("Combo_Project"));
         ASSERT_TRUE(choice);
@@ -161,8 +171,35 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
         EXPECT_TRUE(choice->currentText().contains(QStringLiteral("Blinky")))
             << choice->currentIndex() << " " << offered.join(u'|').toStdString();
         caption->window()->resize(900, 600);
-        gui_fakes::SaveShot(caption->window(), QStringLiteral("task-compile-download"));
     }
+
+    // Compile & Download, as the devices view's button sends it for the FPGA: every stage of
+    // the flow runs (the vendor's programs are the simulated ones installed with the board
+    // simulator, the synthesizer a stand-in of the HDL editor's module, which this program does
+    // not have) and the FPGA's state read through JTAG is "Programmed".
+    ASSERT_TRUE(linked);
+    host_driver::TSummaryReader summary(QStringLiteral("task-flow-summary"));
+    const host_driver::TDeviceLinks links = host_driver::AllHardDeviceLinks();
+    const auto at = std::find_if(links.begin(), links.end(), [&](const InterfacePtr<IDeviceLink>& Link) {
+        return Link.Get() == linked.Get();
+    });
+    ASSERT_NE(at, links.end());
+    const InterfacePtr<IKorvoDevice> device = linked->GetKorvoDevice();
+    ASSERT_TRUE(device);
+    EXPECT_FALSE(host_driver::ReadFpgaConfiguration().Done);
+    host.Send("Gatecraft:FlowAction", QStringLiteral("Action=CompileHardDeviceFileAndDownload|Index=%1")
+                                          .arg(int32_t(at - links.begin()) + 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetDeviceState() == eDeviceState_Programmed; },
+                                host_driver::cBoardStepTimeout))
+        << dialogs.Shown.join(u'\n').toStdString() << "\n"
+        << Messages(workspace).join(u'\n').toStdString();
+    EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    EXPECT_TRUE(
+        QFile::exists(copy + QStringLiteral("/Blinky/Synthesis/Default - All Constraints/Blinky.bit")));
+    EXPECT_TRUE(Messages(workspace, QStringLiteral("[Error]")).isEmpty())
+        << Messages(workspace).join(u'\n').toStdString();
+    host_driver::ExpectShownProgrammed(QStringLiteral("TESSAPLEX_FPGA"),
+                                       QStringLiteral("task-compile-download"));
 
     // The devices view and the home page are views: not free documents, and Save All asks
     // for neither.
@@ -203,6 +240,9 @@ TEST(HostDesignTaskChild, DISABLED_TheNextStartReopensTheWorkspace) {
 
 TEST(HostDesignTaskRun, TheDemoWorkspaceIsCompiledLinkedAndReopened) {
     qputenv("HOSTDESIGNTASK_FOLDER", testing_support::MakeTempDir(QStringLiteral("task")).toLocal8Bit());
+    // The vendor-tool folder on the simulated vendor tools, as `scripts/run` sets it.
+    const testing_support::EnvironmentScope tools("XILINX", testing_support::BinDir() +
+                                                                QStringLiteral("/SimVendorTools/Xilinx"));
     // The installation's BSDL library is only read: its JTAG-ID map stays as installed.
     const QString map = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic/BSDL_FileMap.txt");
     const QByteArray installed = testing_support::ReadFile(map);

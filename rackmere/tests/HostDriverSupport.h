@@ -15,9 +15,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/Modules.h"
 #include "platform/Registry.h"
@@ -295,6 +297,62 @@ inline void ExpectShownProgrammed(const QString& ADevice, const QString& AShot) 
         cBoardStepTimeout))
         << ShownLabels().toStdString();
     if (caption) gui_fakes::SaveShot(caption->window(), AShot);
+}
+
+// The results summary a flow shows at its end, as the user sees it: its picture is taken
+// (AShot) and its rows kept (key|value), then it is closed with its Close button.
+class TSummaryReader {
+public:
+    explicit TSummaryReader(QString AShot)
+        : FShot(std::move(AShot)) {
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || window->objectName() != u"FlowSummaryForm"_qs) continue;
+                ++Shown;
+                if (auto* grid = window->findChild<QTreeView*>(u"Grid_Summary"_qs); grid && grid->model())
+                    ReadRows(*grid->model(), QModelIndex());
+                gui_fakes::SaveShot(window, FShot);
+                if (auto* close = window->findChild<QPushButton*>(u"Button_Close"_qs)) close->click();
+            }
+        });
+        FWatch.start(100);
+    }
+    int Shown = 0;
+    QStringList Rows;
+
+private:
+    // Sections and their rows, in order.
+    void ReadRows(const QAbstractItemModel& AModel, const QModelIndex& AParent) {
+        for (int row = 0; row < AModel.rowCount(AParent); ++row) {
+            const QModelIndex key = AModel.index(row, 0, AParent);
+            Rows << key.data().toString() + u'|' + AModel.index(row, 1, AParent).data().toString();
+            ReadRows(AModel, key);
+        }
+    }
+
+    QString FShot;
+    QTimer FWatch;
+};
+
+// The configuration the board's configurable FPGA holds, wherever it stands on the hard chain.
+struct TFpgaConfiguration {
+    bool Read = false, Done = false;
+    std::vector<uint32_t> Stream;
+};
+
+inline TFpgaConfiguration ReadFpgaConfiguration() {
+    TFpgaConfiguration result;
+    const HMODULE simulator = GetModuleHandle(QLatin1String(sim::TessaplexSimModuleName));
+    const auto read = reinterpret_cast<TTessaplexSim_GetFpgaConfiguration>(
+        GetProcAddress(simulator, "TessaplexSim_GetFpgaConfiguration"));
+    for (int32_t device = 0; read && device < 16 && !result.Read; ++device) {
+        int32_t done = 0, count = 0;
+        if (read(0, device, &done, nullptr, 0, &count) != 0) continue;
+        result.Stream.resize(size_t(count));
+        result.Read = read(0, device, &done, result.Stream.data(), count, &count) == 0;
+        result.Done = done != 0;
+    }
+    return result;
 }
 
 // Runs one disabled case of this executable in a child process on that many simulated boards

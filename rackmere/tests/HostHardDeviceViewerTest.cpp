@@ -70,9 +70,9 @@ std::map<QString, QString> PinValues(QTreeWidget* AGrid) {
 // devices (counted from 1, port after port).
 struct TBoardFpga {
     InterfacePtr<IKorvoPort> Port;
-    int32_t Board = -1;   // the simulated board: the order of the ports
-    int32_t InPort = -1;  // its place in the port's list
-    int32_t Number = -1;  // its number in the devices view
+    int32_t Board = -1;  // the simulated board: the order of the ports
+    int32_t InPort = -1; // its place in the port's list
+    int32_t Number = -1; // its number in the devices view
 };
 
 std::vector<TBoardFpga> BoardFpgas() {
@@ -247,21 +247,25 @@ TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
     // The first board's FPGA focused in the devices view, as the user clicks it.
     session.Form->ActionDevices->trigger();
     QWidget* picture = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (picture = DevicesViewPicture(other)) != nullptr; }, cStepTimeout));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (picture = DevicesViewPicture(other)) != nullptr; }, cStepTimeout));
     QTest::mouseClick(picture, Qt::LeftButton);
     QCoreApplication::processEvents();
 
     // The second board's viewer.
     QWidget* viewer = session.OpenViewer(own.Number);
     ASSERT_TRUE(viewer) << dialogs.Shown.join(u'\n').toStdString();
-    // The board's FPGA is known by its JTAG-ID mapping only: a generic device, which the
-    // viewer neither resets nor programs.
+    // The board's FPGA has its driver, named as its BSDL file names the part: the viewer
+    // resets and programs it.
     const InterfacePtr<IKorvoDevice> device = own.Port->GetHardDevice(own.InPort)->GetKorvoDevice();
     ASSERT_TRUE(device);
-    EXPECT_EQ(device->GetDeviceName(), u"GenericDevice"_qs);
-    for (const auto& [name, enabled] : {std::pair{"Button_ResetHardDevice", false}, {"Button_Download", false},
-                                        {"Button_CompileAndDownload", false}, {"Button_ChooseAndDownload", false},
-                                        {"Button_DeviceInformation", true}, {"Button_ShowPinsState", true}}) {
+    EXPECT_EQ(device->GetDeviceName(), u"TESSAPLEX_FPGA"_qs);
+    for (const auto& [name, enabled] : {std::pair{"Button_ResetHardDevice", true},
+                                        {"Button_Download", true},
+                                        {"Button_CompileAndDownload", true},
+                                        {"Button_ChooseAndDownload", true},
+                                        {"Button_DeviceInformation", true},
+                                        {"Button_ShowPinsState", true}}) {
         QWidget* button = viewer->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(button) << name;
         EXPECT_EQ(button->isEnabled(), enabled) << name;
@@ -304,13 +308,12 @@ TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
-
 TEST(HostHardDeviceViewer, InstrumentOnTheBoardsFpgaOpensTheViewerWithLivePins) {
     host_driver::RunChildScenario(u"HostHardDeviceViewerChild.DISABLED_ViewerOfTheBoardsFpgaShowsLivePins"_qs,
                                   QString());
 }
 
 TEST(HostHardDeviceViewer, OnTwoBoardsTheViewersButtonsActOnItsOwnFpga) {
-    host_driver::RunChildScenario(u"HostHardDeviceViewerChild.DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga"_qs, QString(),
-                                   u"2"_qs, u"usb"_qs);
+    host_driver::RunChildScenario(u"HostHardDeviceViewerChild.DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga"_qs,
+                                  QString(), u"2"_qs, u"usb"_qs);
 }

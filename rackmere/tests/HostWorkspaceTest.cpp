@@ -420,8 +420,47 @@ TEST_F(HostWorkspace, AProjectKeepsTheDocumentsThatAreFilesAndDropsTheOthers) {
             kept << Slashed(opened->DM_LogicalDocuments(d)->DM_FullPath()).mid(sub.size() + 1);
     }
     EXPECT_EQ(J(kept), "top.vhd | Other.VHD | link.vhd");
+    // Said in the Messages panel, where no box holds up the opening.
     const QString dropped = QStringLiteral(" could not be found and is being removed from the project.");
-    EXPECT_EQ(J(answers.Asked), J({"gone.vhd" + dropped, "folder.vhd" + dropped, "dangling.vhd" + dropped}));
+    EXPECT_TRUE(answers.Asked.isEmpty()) << J(answers.Asked);
+    QStringList said;
+    const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager();
+    for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
+        if (messages->Messages(i)->GetText().endsWith(dropped)) said << messages->Messages(i)->GetText();
+    EXPECT_EQ(J(said), J({"gone.vhd" + dropped, "folder.vhd" + dropped, "dangling.vhd" + dropped}));
+}
+
+// A workspace file cut off while it was written: the projects it names before the cut open,
+// the Messages panel names the file and what was not read, and a save asks before it writes
+// over the file (No keeps it as it is).
+TEST_F(HostWorkspace, ATruncatedWorkspaceIsReportedAndNotSavedOverWithoutAsking) {
+    Project(QStringLiteral("A.PrjFpg"));
+    Project(QStringLiteral("B.PrjFpg"));
+    const QString cut = QStringLiteral(
+        "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\nProjectPa");
+    TModalAnswers answers({QStringLiteral("No")});
+    ASSERT_TRUE(Load(cut, QStringLiteral("Cut.DsnWrk")));
+    EXPECT_TRUE(ProjectPaths().contains(QStringLiteral("A.PrjFpg"))) << J(ProjectPaths());
+    EXPECT_FALSE(ProjectPaths().contains(QStringLiteral("B.PrjFpg")));
+    QStringList said;
+    const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager();
+    for (int32_t i = 0; messages && i < messages->MessagesCount(); ++i)
+        said << messages->Messages(i)->GetMsgClass() + u' ' + messages->Messages(i)->GetText();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("[Error] Cut.DsnWrk could not be read whole: line 6 (\"ProjectPa\") "
+                                     "and what follows it were not read. It is not saved over without "
+                                     "asking.")))
+        << J(said);
+    EXPECT_TRUE(answers.Asked.isEmpty()) << J(answers.Asked);
+    bool saved = false;
+    try {
+        saved = document->DoFileSave(QStringLiteral("ProjectGroup")) != 0;
+    } catch (const Exception&) {}
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(answers.Asked.size(), 1) << J(answers.Asked);
+    EXPECT_TRUE(
+        answers.Asked[0].startsWith(QStringLiteral("Cut.DsnWrk could not be read whole when it was opened")));
+    EXPECT_EQ(testing_support::ReadFile(folder + QStringLiteral("/Cut.DsnWrk")), cut.toUtf8());
 }
 
 TEST_F(HostWorkspace, AHiddenProjectIsNotWritten) {

@@ -133,6 +133,18 @@ QString FindInInstallFolders(const QString& Root, const QString& Folder64, const
 
 } // namespace vendor_tools_detail
 
+QString VendorToolFolderSetting(const QString& VendorName) {
+    static const char* const cSettings[][2] = {
+        {"Xilinx", "the environment variable XILINX (its programs in bin/lin64 or bin/lin)"},
+        {"Altera", "the environment variable QUARTUS_ROOTDIR (its programs in linux64 or bin)"},
+        {"Actel", "the \"Designer Path\" of the Libero key \\Software\\Actel\\Libero\\<version>"},
+        {"Lattice", "the environment variable LSC_INI_PATH (the folder of its lsc_*.ini files)"}};
+    for (const auto& setting : cSettings)
+        if (VendorName.compare(QLatin1String(setting[0]), Qt::CaseInsensitive) == 0)
+            return QLatin1String(setting[1]);
+    return QStringLiteral("the vendor's tool folder");
+}
+
 QString FindXilinxExecutable(const QString& Name) {
     return vendor_tools_detail::FindInInstallFolders(EnvironmentRoot("XILINX"), QStringLiteral("bin/lin64"),
                                                      QStringLiteral("bin/lin"), Name, Under64bitOS());

@@ -19,6 +19,9 @@ class TRegistry;
 
 // $XILINX/bin/lin64 (on a 64-bit system, tried first) or $XILINX/bin/lin + Name.
 QString FindXilinxExecutable(const QString& Name);
+// Where a vendor's tool folder is set ("Xilinx", "Altera", "Actel", "Lattice", without regard
+// to case), as a user is told when a program of its tools is not found.
+QString VendorToolFolderSetting(const QString& VendorName);
 // $XILINX/SubFolder/data/FileName. When it is missing the result is empty and an error box
 // says "Failed To Find SPI Core File" with FileName.
 QString FindXilinxSPICoreFile(const QString& SubFolder, const QString& FileName);

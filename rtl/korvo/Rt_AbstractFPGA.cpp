@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Process.h"
@@ -15,10 +16,10 @@
 #include "rtl/korvo/Form_FPGAOptions.h"
 #include "rtl/korvo/Rt_ConsoleAppWrapper.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
+#include "rtl/korvo/RT_PathParts.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
-#include "rtl/korvo/RT_PathParts.h"
 
 const QString cFPGAMessagesToIgnoreFile = QStringLiteral("FPGAMessagesToIgnore.txt");
 
@@ -254,6 +255,18 @@ void TFlowStage_VendorProcess::MergeConstraintFiles() {
 }
 
 void TFlowStage_VendorProcess::RunTool() {
+    // A tool that is not installed is named, with where its folder is set.
+    QString program = FApplicationPath.trimmed();
+    if (program.size() > 1 && program.startsWith(u'"') && program.endsWith(u'"'))
+        program = program.mid(1, program.size() - 2);
+    const bool installed = program.contains(u'/')
+                               ? QFileInfo(program).isFile()
+                               : !program.isEmpty() && !QStandardPaths::findExecutable(program).isEmpty();
+    if (!installed)
+        throw EVendorStageError(
+            QStringLiteral("The program %1 of the vendor's tools was not found: install them and set %2")
+                .arg(FApplicationName,
+                     VendorToolFolderSetting(FDriver ? FDriver->GetVendorName() : QString())));
     ReportProgress(QStringLiteral("Running ") + FApplicationName + QStringLiteral("..."), 2);
     const QString parameters = Parameters();
     WriteOutputLine(QStringLiteral("    Parameters: ") + parameters);
@@ -288,6 +301,8 @@ bool TFlowStage_VendorProcess::RunToolReportingSetUpErrors() {
     } catch (const EFPGAOptionError& e) {
         ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
     } catch (const EVendorStageError& e) {
+        ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
+    } catch (const EConsoleAppError& e) {
         ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
     }
     WriteOutputSeparator();

@@ -153,3 +153,39 @@ TEST(SimConfigurableFpga, AccessCoreBridgesHeaderFramesToTheFlash) {
 }
 
 } // namespace
+
+#include "sim/SimBoardFpga.h"
+#include "sim/SimTime.h"
+
+namespace {
+
+// The board's FPGA answers at the opcodes of its BSDL file: IDCODE, SAMPLE of its pins, and a
+// configuration through CFG_IN and JSTART, which shows DONE in the instruction capture.
+TEST(SimBoardFpga, TakesAConfigurationAtItsBSDLOpcodes) {
+    sim::TSimTime time(sim::TSimTimeStart::Stepped);
+    sim::TSimChain chain;
+    auto& fpga = chain.AddDevice(sim::CreateBoardFpga(time));
+    const sim::TSimBSDLInstructions bsdl = sim::InstructionsFromBSDL(sim::BoardFpgaBSDL());
+    const auto opcode = [&](const char* Name) { return bsdl.Opcodes.at(QString::fromLatin1(Name)); };
+    sim_test::ResetToIdle(chain);
+    sim_test::Scan(chain, true, sim::BitsFromWord(opcode("IDCODE"), 6));
+    EXPECT_EQ(sim::WordFromBits(sim_test::Scan(chain, false, sim::TBits(32, false))), 0x0141C093u);
+    // The switches' levels come back from a sample (SW0 and SW2 high).
+    sim_test::Scan(chain, true, sim::BitsFromWord(opcode("SAMPLE"), 6));
+    const sim::TBits sampled = sim_test::Scan(chain, false, sim::TBits(24, false));
+    EXPECT_GT(std::count(sampled.begin(), sampled.end(), true), 0);
+
+    EXPECT_FALSE(fpga.Done());
+    sim_test::Scan(chain, true, sim::BitsFromWord(opcode("CFG_IN"), 6));
+    sim_test::Scan(chain, false,
+                   MsbFirstBytes({0xFFFFFFFFu, sim::TSimConfigurableFpga::SyncWord, 0x30008001u, 5}));
+    sim_test::Scan(chain, true, sim::BitsFromWord(opcode("JSTART"), 6));
+    sim_test::ClockTms(chain, "0000000000000");
+    EXPECT_TRUE(fpga.Done());
+    // DONE in bit 5 of what the instruction register captures.
+    const sim::TBits capture = sim_test::Scan(chain, true, sim::BitsFromWord(opcode("JSHUTDOWN"), 6));
+    EXPECT_EQ(sim::WordFromBits(capture), 0x31u);
+    EXPECT_FALSE(fpga.Done());
+}
+
+} // namespace

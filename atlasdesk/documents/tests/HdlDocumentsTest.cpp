@@ -20,6 +20,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "platform/Modules.h"
 #include "rtl/idl/HdlAnalyserInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeWorkspace.h"
@@ -237,7 +238,10 @@ TEST_F(HdlDocuments, OnlyTheInstallationsSystemFolderIsLookedIn) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(FFolder);
     hdl_binding_testing::UseInstalledAnalyserModule();
-    EXPECT_FALSE(GetHdlCompiler());
+    // The installation's module (the tests' System folder holds one) may answer; the planted
+    // one is not loaded.
+    (void)GetHdlCompiler();
+    EXPECT_FALSE(GetModuleHandle(planted));
     QDir::setCurrent(previous);
 }
 

@@ -76,8 +76,11 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
          nullptr,
          [](ProjectTest& t, TProject& p, const QStringList& boxes, int round) {
              EXPECT_EQ(ProjectTest::Paths(p.LogicalDocuments()), QStringList{t.Folder + "/kept.SchDoc"});
+             EXPECT_TRUE(boxes.isEmpty()) << "said in the Messages panel, not in a box";
              EXPECT_EQ(
-                 CountOf(boxes, "gone.SchDoc could not be found and is being removed from the project."),
+                 CountOf(t.Env.Workspace->Messages().OfClass("[Warning]"),
+                         "Class=[Warning]|Text=gone.SchDoc could not be found and is being removed from "
+                         "the project. / "),
                  round == 0 ? 1 : 0);
              if (round == 0) {
                  EXPECT_TRUE(p.GetServerDocument()->GetModified()) << "reading dropped a document";
@@ -295,6 +298,7 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
         testing_support::WriteFile(path, c.Text.toUtf8());
         for (int round = 0; round < 2; ++round) {
             Answers.Asked.clear();
+            Env.Workspace->Messages().Messages.clear();
             auto project = MakeProject(path);
             if (round == 0 && c.Before) c.Before(*project);
             project->LoadFromFile(path);
@@ -372,14 +376,63 @@ TEST_F(ProjectTest, VariantAndConfigurationParametersOfOneNumberStayApart) {
     EXPECT_EQ(project->FindConfigurationByName("Board")->Parameters[0].Value, "slow");
 }
 
+TEST(UnreadSettingsText, NamesTheFirstLineThatIsNoSetting) {
+    const struct {
+        const char* Text;
+        const char* Unread;
+    } cases[] = {
+        {"[Design]\r\nVersion=1.0\r\n", ""},
+        {"", ""},
+        {"; a comment\n\n[Design]\nVersion=1.0", ""},
+        {"[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPa",
+         "line 4 (\"DocumentPa\") and what follows it"},
+        {"[Design]\r\nVersion=1.0\r\n[Docum", "line 3 (\"[Docum\") and what follows it"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(atlasdesk::UnreadSettingsText(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Unread))
+            << c.Text;
+}
+
+// A project file cut off while it was written: what it holds is read, the Messages panel
+// names the file and what was not read, and the file is saved over only when the user says so.
+TEST_F(ProjectTest, ATruncatedProjectFileIsReportedAndNotSavedOverWithoutAsking) {
+    File("a.SchDoc");
+    File("b.SchDoc");
+    const QByteArray cut =
+        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=a.SchDoc\r\n[Document2]\r\nDocumentP";
+    const QString path = File("cut.PrjPcb", cut);
+    auto project = Load(path);
+    EXPECT_EQ(Paths(project->LogicalDocuments()), QStringList{Folder + "/a.SchDoc"});
+    EXPECT_EQ(Env.Workspace->Messages().OfClass("[Error]"),
+              QStringList{"Class=[Error]|Text=cut.PrjPcb could not be read whole: line 6 (\"DocumentP\") and "
+                          "what follows it were not read. It is not saved over without asking. / "});
+    EXPECT_TRUE(Boxes().isEmpty());
+    // The user keeps the file (any answer but Yes): the save fails and the file is as it was.
+    EXPECT_ANY_THROW(project->SaveToFile(path));
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("Confirm:cut.PrjPcb could not be read whole when it was opened"));
+    EXPECT_EQ(testing_support::ReadFile(path), cut);
+    // Yes: it is written with what was read.
+    {
+        Answers.Asked.clear();
+        testing_support::DialogAnswers yes(mrYes);
+        project->SaveToFile(path);
+        EXPECT_EQ(yes.Asked.size(), 1u);
+    }
+    EXPECT_TRUE(ReadAll(path).contains("DocumentPath=a.SchDoc"));
+    EXPECT_FALSE(ReadAll(path).contains("DocumentP\r\n"));
+}
+
 TEST_F(ProjectTest, AMissingConstraintFileIsReportedUnlessGenerated) {
     const QString path = File("p.PrjPcb", "[Design]\nVersion=1.0\n[Configuration1]\nName=Board\n"
                                           "ConstraintFileCount=2\nConstraintFilePath1=lost.Constraint\n"
                                           "ConstraintFilePath2=GeneratedPhysicalMemory_1.Constraint\n");
     auto project = Load(path);
-    EXPECT_EQ(Boxes(),
-              QStringList{"Missing Constraint File:Constraint File Referenced By Configuration is missing"
-                          "\r\r    Configuration: Board\r    ConstraintFile: lost.Constraint"});
+    // In the Messages panel: no box holds up the opening.
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Env.Workspace->Messages().OfClass("[Warning]"),
+              QStringList{"Class=[Warning]|Text=Constraint File Referenced By Configuration is missing: "
+                          "Configuration: Board, ConstraintFile: lost.Constraint / "});
     EXPECT_TRUE(project->FindConfigurationByName("Board")->ConstraintFiles.isEmpty());
     EXPECT_TRUE(project->GetServerDocument()->GetModified());
     EXPECT_EQ(project->GetConfigurationCount(), 1) << "the project has a configuration: no default is made";

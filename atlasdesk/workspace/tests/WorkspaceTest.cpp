@@ -102,6 +102,21 @@ TEST_F(WorkspaceModel, TheWorkspaceFileIsReadAsUtf8OrAsThe8BitCodePage) {
     EXPECT_EQ(parameters(), "A/B=C") << "nothing changed";
 }
 
+// A new project, not saved yet, has only its name: the workspace file names the projects
+// that are saved, each where it is.
+TEST_F(WorkspaceModel, ANewProjectIsWrittenIntoTheWorkspaceOnlyWhereItIsSaved) {
+    const InterfacePtr<IServerDocument> saved = Open("Saved/A.PrjFpg");
+    const InterfacePtr<IServerDocument> fresh = TServerDocument::Make<TProjectDocument>(
+        InterfacePtr<IServerModule>(), QStringLiteral("Script_Project1.PrjScr"),
+        QStringLiteral("SCRIPTPROJECT"), int32_t(eIdProjectScript), false);
+    ASSERT_EQ(Names(), (QStringList{"Free Documents", "A.PrjFpg", "Script_Project1.PrjScr"}));
+    const QString path = FFolder + QStringLiteral("/W.DsnWrk");
+    Workspace.SaveToFile(path);
+    const QString text = QString::fromUtf8(testing_support::ReadFile(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("ProjectPath=Saved/A.PrjFpg"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Script_Project1"))) << text.toStdString();
+}
+
 TEST_F(WorkspaceModel, ProjectsAreFoundByTheirPathIgnoringCaseButNotOtherwiseRewritten) {
     const InterfacePtr<IServerDocument> a = Open("A.PrjFpg");
     const QString path = a->GetFileName();

@@ -8,6 +8,7 @@
 #include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardFpga/Device_TessaplexFPGA_Driver.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -83,7 +84,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW51),
                                                &typeid(TKorvo_MRW52),
                                                &typeid(TKorvo_MRW52_Wishbone),
-                                               &typeid(TGenericARM7)};
+                                               &typeid(TGenericARM7),
+                                               &typeid(TTessaplexFPGA_Driver)};
     constexpr int32_t cFirstController = 20;
     constexpr int32_t cFirstMemory = 34;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
@@ -107,10 +109,14 @@ TEST(DriverTable, IndexToClass) {
         if (index >= 1 && index <= 4) {
             EXPECT_EQ(driver->GetIdCode(), index % 2 == 1 ? 0u : 0x0F1F0F0Fu);
         }
-        // The board's ARM7 part, after every other driver.
-        if (index == KorvoDriverCount() - 1) {
+        // The board's ARM7 part and its FPGA, after every other driver.
+        if (index == KorvoDriverCount() - 2) {
             EXPECT_EQ(driver->GetIdCode(), cBoardARM7IdCode);
             EXPECT_EQ(driver->GetDeviceName(), QStringLiteral("GenericARM7Device"));
+        }
+        if (index == KorvoDriverCount() - 1) {
+            EXPECT_EQ(driver->GetIdCode(), cBoardFPGAIdCode);
+            EXPECT_EQ(driver->GetDeviceName(), QStringLiteral("TESSAPLEX_FPGA"));
         }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());

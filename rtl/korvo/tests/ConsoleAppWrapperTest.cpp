@@ -105,7 +105,7 @@ TEST(ConsoleAppWrapper, ChildOutputIsSplitLikeTheTable) {
         TRecordingRunner recorder(tool, QStringLiteral("--bytes ") + escaped);
         EXPECT_EQ(recorder.Runner->Execute(30, false, 0), 0u) << c.Name;
         TRunnerLines expected = c.Expected;
-        expected.insert(expected.begin(), {'L', QStringLiteral("faketool: fake vendor tool")});
+        expected.insert(expected.begin(), {'L', QStringLiteral("faketool: simulated vendor tool")});
         EXPECT_EQ(recorder.Lines, expected) << c.Name;
     }
 }
@@ -194,7 +194,7 @@ TEST(ConsoleAppWrapper, ProgramPathsWithBlanksAndQuotes) {
         TRecordingRunner recorder(program, QStringLiteral("--print \"two words\""));
         EXPECT_EQ(recorder.Runner->Execute(30, false, 0), 0u);
         ASSERT_GE(recorder.Lines.size(), 2u);
-        EXPECT_EQ(recorder.Lines[0].Text, QStringLiteral("fake tool: fake vendor tool"));
+        EXPECT_EQ(recorder.Lines[0].Text, QStringLiteral("fake tool: simulated vendor tool"));
         EXPECT_EQ(recorder.Lines[1].Text, QStringLiteral("two words"));
     }
 }

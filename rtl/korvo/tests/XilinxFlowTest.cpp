@@ -26,6 +26,7 @@ using testing_support::WriteFile;
 class TXilinxTestDriver : public TNonRefCountedObject<IKorvoDriverStub> {
 public:
     QString GetDeviceName() override { return BaseName.toUpper(); }
+    QString GetVendorName() override { return QStringLiteral("Xilinx"); }
     QString GetBaseName() override { return BaseName; }
     QString GetPackageId() override { return PackageId; }
     QString GetPackageName() override { return PackageId.toUpper(); }
@@ -350,6 +351,23 @@ TEST_F(XilinxFlow, StageOptionsDecideWhatRuns) {
         EXPECT_EQ(bitgen.Options().FindById("FPGA Start-Up Clock")->Value, "jtagclk");
         EXPECT_EQ(bitgen.OutputFile(), File("top.rbt"));
     }
+}
+
+// An installation without one of the flow's programs: its stage fails, naming the program and
+// where the vendor's tool folder is set, and runs nothing.
+TEST_F(XilinxFlow, AMissingProgramIsNamedWithWhereTheToolFolderIsSet) {
+    testing_support::TFakeVendorInstall partial;
+    partial.AddXilinx({"NGDBuild"}, "ISE version=10.1i\n");
+    WriteFile(File("top.ngd"), "NGD\n");
+    const InterfacePtr<IProcessFlow> flow = Flow(QStringLiteral("TProcessFlow_XilinxFPGA"));
+    EXPECT_EQ(Child(flow, "Map")->Run(nullptr), eFlowRun_Failure);
+    EXPECT_FALSE(QFile::exists(File("MAP.log")));
+    ASSERT_FALSE(Messages("ProcessFlowError").isEmpty()) << AllMessages().toStdString();
+    EXPECT_TRUE(Messages("ProcessFlowError")
+                    .last()
+                    .contains("The program MAP of the vendor's tools was not found: install them and set the "
+                              "environment variable XILINX (its programs in bin/lin64 or bin/lin)"))
+        << AllMessages().toStdString();
 }
 
 TEST_F(XilinxFlow, ProgrammingFileStageWithoutTheClockOptionNamesIt) {
