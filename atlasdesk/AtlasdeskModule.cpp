@@ -17,6 +17,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/panels/Form_Views.h"
+#include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
@@ -144,12 +145,15 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallComparatorDialogs();
     // The "Archive" process packages through the release actions.
     InstallReleaseService();
+    // Document processes on database link documents reach the documents' commands.
+    InstallImportService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     RemoveComparatorDialogs();
     RemoveReleaseService();
+    RemoveImportService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

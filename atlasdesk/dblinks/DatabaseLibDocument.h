@@ -53,6 +53,33 @@ public:
     // ORDER BY.
     static QString GetFromTables(const QString& Statement);
 
+    // The current row of the editor's focused table (when it is the table of the index): the
+    // symbol's reference and library path, footprint n's path and reference, the key value.
+    // False when there is no row or the reference (or key) is blank.
+    bool ReadSymbolOfRow(int32_t ATableIndex, QString& Reference, QString& Path) const;
+    bool ReadFootprintOfRow(int32_t ATableIndex, int N, QString& Path, QString& Reference);
+    bool ReadKeyOfRow(QString& KeyValue) const;
+    // The full file name of a row's symbol or model library (Extension ".SchLib" or
+    // ".PcbLib"), as the library module finds it; empty when it finds none.
+    virtual QString FindModelFile(const QString& Reference, const QString& Path, const QString& Extension);
+    // The focused table's rows can be changed: the browser is shown and holds them, and the
+    // database is one this library may change.
+    bool CanEditRecords() const;
+
+    // Row commands of the table browser.
+    void ChangeObject(const QString& Parameters) override;
+    void EditObject(const QString& Parameters) override;
+    void InsertObject(const QString& Parameters) override;
+    void DeleteObject(const QString& Parameters) override;
+    void ChangeObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                           char* Caption, char* ImageFile) override;
+    void EditObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                         char* Caption, char* ImageFile) override;
+    void InsertObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                           char* Caption, char* ImageFile) override;
+    void DeleteObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                           char* Caption, char* ImageFile) override;
+
     // IDatabaseLibDocument
     void GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex, const QString& AModelType,
                               QString& AModelPathName, QString& AModelRefName, bool& AOrcadModel) override;
@@ -156,6 +183,13 @@ public:
 
 private:
     [[noreturn]] void SupplierLinksUnavailable() const;
+    // The focused table's link and index; none (-1) when no table is focused.
+    TTableLink* FocusedTableLink(int32_t* Index = nullptr) const;
+    // The current row's value of a column as text (a null value is empty); false without one.
+    bool RowText(const QString& Column, QString& Value) const;
+    // Opens the library file that FindModelFile gives, when it exists.
+    void OpenModelFile(const QString& Reference, const QString& Path, const QString& Extension);
+    void EditComponent();
     // The non-empty values of one column of a table, each resolved against the document.
     void AddColumnPaths(const TTableLink& Table, const QString& Column, TStringList& List);
     TTableLink* TableAt(int32_t Index) const;

@@ -87,6 +87,35 @@ TFieldLink* TTableLink::AddFieldLink(const QString& Column) {
     return FieldLinks.back().get();
 }
 
+TFieldLink* TTableLink::AddColumn(const QString& Column) {
+    const QString qualified = Document->QualifiedTableName(*this);
+    Document->Editor().CloseDataSet(qualified);
+    try {
+        // A command of its own on the document's connection string, as the browser's rows
+        // are let go of meanwhile.
+        TDatabaseConnection command;
+        command.SetConnectionString(Document->ConnectionStringWithPassword());
+        if (!command.Open()) throw EDatabaseError(command.LastError());
+        command.Execute({QStringLiteral("ALTER TABLE ") + Document->QuotedTableName(*this) +
+                             QStringLiteral(" ADD ") + Document->QuoteFieldName(Column) + QLatin1Char(' ') +
+                             Document->DefaultColumnType,
+                         {}});
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
+    Document->Connection().SchemaChanged();
+    if (Document->Connected()) {
+        try {
+            Document->RefreshFromDatabase();
+        } catch (const Exception&) {
+            // The columns stay as they were read last.
+        }
+    }
+    Document->Editor().ReopenDataSet(qualified);
+    Document->SetModified(-1);
+    return FindFieldLink(Column);
+}
+
 TFieldLink* TTableLink::GetKeyFieldLink() const {
     for (const auto& link : FieldLinks)
         if (link->FieldType == eFieldLink_LookupKey) return link.get();
@@ -212,6 +241,18 @@ std::unique_ptr<TTableLink> TTableLink::CloneTableLink(TDatabaseLinkDocument* AD
         copy->FieldLinks.push_back(std::move(field));
     }
     return copy;
+}
+
+void TDatabaseLinkEditorSeam::PostCurrentRow(const TColumnValues&) {
+    throw EDatabaseError(QStringLiteral("The table browser is not open."));
+}
+
+void TDatabaseLinkEditorSeam::InsertRow(const TColumnValues&) {
+    throw EDatabaseError(QStringLiteral("The table browser is not open."));
+}
+
+void TDatabaseLinkEditorSeam::DeleteCurrentRow() {
+    throw EDatabaseError(QStringLiteral("The table browser is not open."));
 }
 
 TDatabaseType DatabaseTypeOfConnectionString(const QString& ConnectionString) {

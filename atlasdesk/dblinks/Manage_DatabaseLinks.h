@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "atlasdesk/dblinks/DatabaseConnection.h"
+#include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
 #include "atlasdesk/dblinks/WhereClause.h"
 #include "platform/StringList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -92,6 +93,10 @@ public:
     // The quote put around the key value in the generated where-clause.
     QString GetKeyValueQuote() const;
     TFieldLink* FindFieldLink(const QString& Column) const;
+    // Adds the column to the database table (the document's default column type) and
+    // answers its field link; a failure is shown in an error box and answers the link the
+    // column has, if any.
+    TFieldLink* AddColumn(const QString& Column);
     TFieldLink* FindFieldLinkByParameter(const QString& Parameter, const TFieldLink* Except = nullptr) const;
     QString GetFieldForParameter(const QString& Parameter) const;
     // The column mapped to "[Library Ref]", else to "[Orcad Library]" (IsOrcad set).
@@ -119,8 +124,11 @@ TDatabaseType DatabaseTypeOfConnectionString(const QString& ConnectionString);
 // A path relative to FromFolder made relative to ToFolder ("\\" read as "/").
 QString RebasedPath(const QString& Path, const QString& FromFolder, const QString& ToFolder);
 
+// Values of a row by column, in the order they are set.
+using TColumnValues = std::vector<std::pair<QString, QVariant>>;
+
 // What the document asks of its editor window. The document works without one: this base
-// keeps the setup panel's text for whoever shows it later.
+// keeps the setup panel's text for whoever shows it later, and has no table browser.
 class TDatabaseLinkEditorSeam {
 public:
     virtual ~TDatabaseLinkEditorSeam() = default;
@@ -138,6 +146,25 @@ public:
         (void)WithChoose;
     }
     virtual void UpdateControls() {}
+
+    // The focused table's rows in the table browser: whether the browser is the page shown
+    // and holds the table's rows, and the current row's value of a column (false when there
+    // is no current row or no such column).
+    virtual bool ShowsDataBrowser() const { return false; }
+    virtual bool HasDataSet() const { return false; }
+    virtual bool CurrentValue(const QString& Column, QVariant& Value) const {
+        (void)Column;
+        Value = QVariant();
+        return false;
+    }
+    // Changes of the focused table's rows; each raises EDatabaseError when the database (or
+    // a window without a browser) refuses.
+    virtual void PostCurrentRow(const TColumnValues& Values);
+    virtual void InsertRow(const TColumnValues& Values);
+    virtual void DeleteCurrentRow();
+    // Around a change of a table's columns: its rows are let go of and read again.
+    virtual void CloseDataSet(const QString& Table) { (void)Table; }
+    virtual void ReopenDataSet(const QString& Table) { (void)Table; }
 
     QString SetupText;
     bool TopPanelCollapsed = false;
@@ -278,7 +305,10 @@ public:
     // (nothing is run then) or the statement fails.
     std::optional<TSqlRows> FindComponentRecord(const TTableLink& Table, const QString& KeyValue);
 
+    // The workspace processes' entries on this document.
+    TDatabaseLinkProcesses& Processes() { return FProcesses; }
     TDatabaseLinkEditorSeam& Editor() { return *FEditor; }
+    const TDatabaseLinkEditorSeam& Editor() const { return *FEditor; }
     void SetEditor(std::unique_ptr<TDatabaseLinkEditorSeam> Editor);
     // Where a password of the connection string is kept in the keyring.
     static QString PasswordService();
@@ -314,6 +344,7 @@ protected:
 private:
     TDatabaseConnection FConnection;
     std::unique_ptr<TDatabaseLinkEditorSeam> FEditor;
+    TDatabaseLinkProcesses FProcesses{static_cast<IDatabaseLinkCommandsImpl*>(this)};
 };
 
 } // namespace atlasdesk

@@ -1,0 +1,272 @@
+// The commands a database library runs on the current row of its table browser: the row's
+// symbol, footprints and key read, the symbol and footprint libraries found through the
+// library module, components edited, added and deleted (read back by sqlite3), their
+// states; the workspace's document processes reaching them; columns added to a table.
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+#include "atlasdesk/dblinks/TableBrowser.h"
+#include "atlasdesk/dblinks/tests/DatabaseFixture.h"
+#include "atlasdesk/services/WorkspaceServices.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/util/Rt_Param.h"
+#include "testing/BroadcastingClient.h"
+#include "testing/DialogAnswers.h"
+#include "testing/FakeShelvaneModule.h"
+
+using namespace atlasdesk;
+using namespace dblinks_testing;
+
+namespace {
+
+class LibraryRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FFolder = testing_support::MakeTempDir(QStringLiteral("rows"));
+        FDatabase = FFolder + QStringLiteral("/Parts.db");
+        MakeSqliteDatabase(FDatabase, PartsStatements());
+        FPath = testing_support::WriteFile(
+            FFolder + QStringLiteral("/Parts.DBLib"),
+            PartsLibraryText(FDatabase)
+                .replace(QStringLiteral("LibraryDatabaseType="), QStringLiteral("LibraryDatabaseType=SQLite"))
+                .toUtf8());
+        FLibrary = OpenLibrary(FPath);
+        ASSERT_TRUE(FLibrary.Document);
+        ASSERT_TRUE(Lib().Connected()) << Lib().Connection().LastError().toStdString();
+        auto browser = std::make_unique<TTableBrowserSeam>(Lib());
+        FBrowser = browser.get();
+        Lib().SetEditor(std::move(browser));
+    }
+    TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
+    // The Parts table's browser shown with the row of the key current.
+    void ShowRow(const char* Key) {
+        FBrowser->FocusTable(QStringLiteral("Parts"));
+        FBrowser->ShowDataBrowser(true);
+        ASSERT_TRUE(FBrowser->Model()) << FBrowser->LastError().toStdString();
+        const int row = FBrowser->FindRow(QString::fromUtf8(Key));
+        ASSERT_GE(row, 0) << Key;
+        FBrowser->SetCurrentRow(row);
+    }
+    struct TState {
+        bool Enabled;
+        QString Caption;
+    };
+    TState StateOf(const char* Process, const QString& Parameters) {
+        TProcessState state;
+        Lib().Processes().State(QString::fromLatin1(Process), Parameters, state);
+        return {state.Enabled && state.Visible, state.Caption};
+    }
+    void Run(const char* Process, const QString& Parameters) {
+        TProcessCall call(QString::fromLatin1(Process), Parameters, 0);
+        Lib().Processes().Run(QString::fromLatin1(Process), call);
+    }
+
+    QString FFolder, FDatabase, FPath;
+    TOpened<TDatabaseLibDocument> FLibrary;
+    TTableBrowserSeam* FBrowser = nullptr;
+};
+
+} // namespace
+
+TEST_F(LibraryRows, TheCurrentRowGivesItsSymbolFootprintAndKey) {
+    QString reference, path, key;
+    // Nothing is focused yet.
+    EXPECT_FALSE(Lib().ReadSymbolOfRow(0, reference, path));
+    EXPECT_FALSE(Lib().ReadKeyOfRow(key));
+    ShowRow("10K");
+    EXPECT_TRUE(Lib().ReadSymbolOfRow(0, reference, path));
+    EXPECT_EQ(reference, QStringLiteral("RES"));
+    EXPECT_EQ(path, QStringLiteral("Resistors.SchLib"));
+    // Another table's index is not the focused table's.
+    EXPECT_FALSE(Lib().ReadSymbolOfRow(1, reference, path));
+    EXPECT_TRUE(Lib().ReadFootprintOfRow(0, 1, path, reference));
+    EXPECT_EQ(reference, QStringLiteral("RES0805"));
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_FALSE(Lib().ReadFootprintOfRow(0, 2, path, reference));
+    EXPECT_TRUE(Lib().ReadKeyOfRow(key));
+    EXPECT_EQ(key, QStringLiteral("10K"));
+}
+
+TEST_F(LibraryRows, StatesNameTheRowAndFollowWhatTheDatabaseAllows) {
+    const struct {
+        const char* Process;
+        const char* Parameters;
+        bool Enabled;
+        const char* Caption;
+    } cases[] = {
+        {"EditObject", "Object=Symbol", true, "Open Symbol RES"},
+        {"EditObject", "Object=Footprint|Index=1", true, "Open Footprint RES0603"},
+        {"EditObject", "Object=Footprint|Index=2", false, ""},
+        {"EditObject", "Object=Footprint|Index=6", false, ""},
+        {"EditObject", "Object=Component", true, "Edit Component R1K"},
+        {"EditObject", "", false, ""},
+        {"ChangeObject", "Object=Component", true, "Edit Component R1K"},
+        {"ChangeObject", "Object=SupplierLinks", false, ""},
+        {"InsertObject", "", true, ""},
+        {"DeleteObject", "", true, "Delete Component R1K"},
+    };
+    // The field mappings shown: no row command.
+    FBrowser->FocusTable(QStringLiteral("Parts"));
+    for (const auto& c : cases)
+        EXPECT_FALSE(StateOf(c.Process, QString::fromUtf8(c.Parameters)).Enabled)
+            << c.Process << c.Parameters;
+    ShowRow("R1K");
+    for (const auto& c : cases) {
+        const TState state = StateOf(c.Process, QString::fromUtf8(c.Parameters));
+        EXPECT_EQ(state.Enabled, c.Enabled) << c.Process << " " << c.Parameters;
+        if (c.Enabled) EXPECT_EQ(state.Caption, QString::fromUtf8(c.Caption)) << c.Process << c.Parameters;
+    }
+    // A database the library may not change offers no new, edit or delete component.
+    Lib().LibraryDatabaseType = QStringLiteral("Microsoft SQL Server");
+    EXPECT_TRUE(StateOf("EditObject", QStringLiteral("Object=Symbol")).Enabled);
+    EXPECT_FALSE(StateOf("EditObject", QStringLiteral("Object=Component")).Enabled);
+    EXPECT_FALSE(StateOf("InsertObject", QString()).Enabled);
+    EXPECT_FALSE(StateOf("DeleteObject", QString()).Enabled);
+}
+
+TEST_F(LibraryRows, ComponentsAreEditedAddedAndDeletedInTheDatabase) {
+    ShowRow("O'Brien");
+    {
+        // The dialog gets the row's fields and gives them back edited; the values are bound,
+        // so the quote and the statement text in them stay values.
+        TDialogHook previous = SetDialogHook([](TDialogRequest& Request) {
+            EXPECT_EQ(Request.Caption, QStringLiteral("O'Brien"));
+            EXPECT_TRUE(
+                Request.Msg.startsWith(QStringLiteral("Part Number=O'Brien|Value=none|Footprint=SOT23|")))
+                << Request.Msg.toStdString();
+            SetState_ParameterInString(Request.Msg, QStringLiteral("Value"),
+                                       QStringLiteral("x'; DROP TABLE Parts; --"));
+            SetState_ParameterInString(Request.Msg, QStringLiteral("Tolerance"), QString());
+            return int32_t(mrOk);
+        });
+        Run("ChangeObject", QStringLiteral("Object=Component"));
+        SetDialogHook(previous);
+    }
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT Value, Tolerance IS NULL FROM Parts WHERE "
+                                                    "[Part Number] = 'O''Brien'")),
+              QStringLiteral("x'; DROP TABLE Parts; --|1"));
+    {
+        TDialogHook previous = SetDialogHook([](TDialogRequest& Request) {
+            EXPECT_EQ(Request.Caption, QStringLiteral("New Component"));
+            EXPECT_TRUE(Request.Msg.startsWith(QStringLiteral("Part Number=New Component|Value=")))
+                << Request.Msg.toStdString();
+            SetState_ParameterInString(Request.Msg, QStringLiteral("Value"), QStringLiteral("22k"));
+            return int32_t(mrOk);
+        });
+        Run("InsertObject", QString());
+        SetDialogHook(previous);
+    }
+    EXPECT_EQ(Sqlite3Read(FDatabase,
+                          QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'New Component'")),
+              QStringLiteral("22k"));
+    // The new row is current: deleting asks about it; No keeps it, Yes deletes it.
+    {
+        testing_support::DialogAnswers no(mrNo);
+        Run("DeleteObject", QString());
+        ASSERT_EQ(no.Asked.size(), 1u);
+        EXPECT_EQ(no.Asked[0].Msg, QStringLiteral("Do you want to delete component New Component ?"));
+    }
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT COUNT(*) FROM Parts")), QStringLiteral("5"));
+    {
+        testing_support::DialogAnswers yes(mrYes);
+        Run("DeleteObject", QString());
+    }
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT [Part Number] FROM Parts ORDER BY 1")),
+              QStringLiteral("10K\nO'Brien\nR1K\na]b\"c`d"));
+    // Cancel changes nothing.
+    ShowRow("R1K");
+    {
+        testing_support::DialogAnswers cancel(mrCancel);
+        Run("ChangeObject", QStringLiteral("Object=Component"));
+    }
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'R1K'")),
+              QStringLiteral("1k"));
+}
+
+TEST_F(LibraryRows, ADatabaseThatRefusesAChangeIsReportedAndKeepsItsRows) {
+    ShowRow("R1K");
+    // A second key of the same text breaks the primary key.
+    std::vector<TDialogRequest> errors;
+    TDialogHook previous = SetDialogHook([&errors](TDialogRequest& Request) {
+        if (Request.Caption == QStringLiteral("New Component")) {
+            SetState_ParameterInString(Request.Msg, QStringLiteral("Part Number"), QStringLiteral("R1K"));
+        } else {
+            errors.push_back(Request);
+        }
+        return int32_t(mrOk);
+    });
+    Run("InsertObject", QString());
+    SetDialogHook(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].Msg.startsWith(QStringLiteral("Error inserting component: \r\n\r\n")))
+        << errors[0].Msg.toStdString();
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT COUNT(*) FROM Parts")), QStringLiteral("4"));
+}
+
+TEST_F(LibraryRows, SymbolAndFootprintLibrariesOpenThroughTheWorkspace) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QString symbols = testing_support::WriteFile(FFolder + QStringLiteral("/Resistors.SchLib"), "lib");
+    const QString footprints = testing_support::WriteFile(FFolder + QStringLiteral("/Chip.PcbLib"), "lib");
+    shelvane.SetLibraryData(QStringLiteral("answer|GetDatabaseModelFullLibPath|%1|Resistors.SchLib|RES||%2\n"
+                                           "answer|GetDatabaseModelFullLibPath|%1||RES0603|PCBLIB|%3\n")
+                                .arg(FPath, symbols, footprints)
+                                .toUtf8()
+                                .constData());
+    EXPECT_EQ(Lib().FindModelFile(QStringLiteral("RES0603"), QString(), QStringLiteral(".pcblib")),
+              footprints);
+    EXPECT_TRUE(
+        Lib().FindModelFile(QStringLiteral("RES0603"), QString(), QStringLiteral(".SchLib")).isEmpty());
+    ShowRow("R1K");
+    InterfacePtr<testing_support::TBroadcastingClient> client(new testing_support::TBroadcastingClient);
+    SetClient(client.Get());
+    Run("EditObject", QStringLiteral("Object=Symbol"));
+    Run("EditObject", QStringLiteral("Object=Footprint|Index=1"));
+    // A footprint the module does not find opens nothing.
+    ShowRow("10K");
+    Run("EditObject", QStringLiteral("Object=Footprint|Index=1"));
+    SetClient(nullptr);
+    EXPECT_EQ(client->Sent, QStringList({QStringLiteral("Atlasdesk:OpenObject FileName=") + symbols,
+                                         QStringLiteral("Atlasdesk:OpenObject FileName=") + footprints}));
+}
+
+TEST_F(LibraryRows, TheWorkspaceServiceHandsOutTheDocumentsProcesses) {
+    InstallImportService();
+    IImportService* service = ImportService();
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->DatabaseLinkProcesses(FLibrary.Interface).Get(),
+              static_cast<IDocumentProcesses*>(&Lib().Processes()));
+    EXPECT_FALSE(service->DatabaseLinkProcesses(nullptr));
+    RemoveImportService();
+}
+
+TEST_F(LibraryRows, AnAddedColumnGetsItsFieldLinkAndTheBrowserItsRowsAgain) {
+    ShowRow("R1K");
+    TTableLink& parts = *Lib().TableLinks[0];
+    Lib().SetModified(0);
+    TFieldLink* link = parts.AddColumn(QStringLiteral("Supplier 1"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->FieldName, QStringLiteral("Supplier 1"));
+    EXPECT_TRUE(Lib().GetModified());
+    ASSERT_TRUE(FBrowser->Model());
+    EXPECT_GE(FBrowser->Model()->record().indexOf(QStringLiteral("Supplier 1")), 0);
+    EXPECT_EQ(Sqlite3Read(FDatabase, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Parts') WHERE "
+                                                    "name = 'Supplier 1'")),
+              QStringLiteral("1"));
+    // A column the table has already: the database's error is shown, the link answered.
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_EQ(parts.AddColumn(QStringLiteral("Supplier 1")), link);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].Msg.contains(QLatin1String("duplicate column")))
+        << answers.Asked[0].Msg.toStdString();
+    // A name with the closing quote inside cannot end the quoting: SQLite's brackets take
+    // no "]" at all, so the statement is refused and the table keeps its columns.
+    EXPECT_FALSE(parts.AddColumn(QStringLiteral("odd] TEXT, x")));
+    EXPECT_EQ(answers.Asked.size(), 2u);
+    EXPECT_EQ(Sqlite3Read(FDatabase,
+                          QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('Parts')")),
+              QStringLiteral(
+                  "Part Number,Value,Footprint,Description,Library Ref,Library Path,Tolerance,Supplier 1"));
+}
