@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include "atlasdesk/dblinks/DatabaseConnection.h"
 #include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
@@ -164,11 +166,28 @@ public:
     virtual void DeleteCurrentRow();
     // Around a change of a table's columns: its rows are let go of and read again.
     virtual void CloseDataSet(const QString& Table) { (void)Table; }
+    // The document's connection is closing: whatever reads through it lets go.
+    virtual void ConnectionClosing() {}
+    // The focused table's field-mapping rows: the selected rows' links, whether a row is
+    // focused, and the rows shown anew after their links changed.
+    virtual std::vector<TFieldLink*> SelectedFieldLinks() const { return {}; }
+    virtual bool HasFocusedFieldRow() const { return false; }
+    virtual void RefreshFieldRows() {}
     virtual void ReopenDataSet(const QString& Table) { (void)Table; }
 
     QString SetupText;
     bool TopPanelCollapsed = false;
 };
+
+// Field links copied by the clipboard commands, one store for every document: what a link
+// says of its column, apart from the table that holds it.
+struct TFieldLinkCopy {
+    QString FieldName, ParameterName;
+    uint8_t FieldType = eFieldLink_Normal;
+    bool VisibleOnAdd = false;
+    uint8_t AddMode = 0, RemoveMode = 0, UpdateMode = 0;
+};
+std::vector<TFieldLinkCopy>& DatabaseLinkClipboard();
 
 // What one match of a component against a table carries along.
 struct TMatchContext {
@@ -234,6 +253,10 @@ public:
     virtual void ResetLibraryDatabase();
     virtual bool CanModifyDatabase() const;
     virtual QString DefaultParameterForColumn(const QString& Column) const { return Column; }
+    // The link as the editor makes one for its column.
+    void ResetFieldLink(TFieldLink& Link) const;
+    // The focused table of the editor; none when no table is focused.
+    TTableLink* FocusedTable() const { return FindTableLink(FEditor->FocusedTable()); }
     // The parameter names of the project's schematic sheets and libraries, with "[None]" and
     // with "<Choose Parameter>".
     virtual void CollectParameterNames();
@@ -337,7 +360,8 @@ public:
     TStringList ParameterNamesWithNone, ParameterNamesWithChoose;
 
 protected:
-    void CreateViews() override {}
+    // The editor window and its view, in a program with windows.
+    void CreateViews() override;
     LongBool LoadFromFile() override;
     LongBool SaveToFile(const QString& AFormat) override;
 
@@ -345,6 +369,7 @@ private:
     TDatabaseConnection FConnection;
     std::unique_ptr<TDatabaseLinkEditorSeam> FEditor;
     TDatabaseLinkProcesses FProcesses{static_cast<IDatabaseLinkCommandsImpl*>(this)};
+    QPointer<QWidget> FForm;
 };
 
 } // namespace atlasdesk

@@ -10,18 +10,17 @@
 namespace atlasdesk {
 
 TTableBrowserSeam::TTableBrowserSeam(TDatabaseLinkDocument& Document)
-    : FDocument(Document) {
-    // The model's statements must go before the connection does.
-    FDocument.Connection().OnClosing = [this] { CloseRows(); };
-}
+    : FDocument(Document) {}
 
 TTableBrowserSeam::~TTableBrowserSeam() {
-    FDocument.Connection().OnClosing = nullptr;
+    // A derived window's handler is gone by now.
+    OnRowsChanged = nullptr;
     CloseRows();
 }
 
 void TTableBrowserSeam::FocusTable(const QString& QualifiedName) {
     if (SameDbName(QualifiedName, FFocusedTable) && (FModel || !FBrowserShown)) return;
+    if (!SameDbName(QualifiedName, FFocusedTable)) FSelectedColumns.clear();
     CloseRows();
     FFocusedTable = QualifiedName;
     FDocument.LastFocusedTable = QualifiedName;
@@ -83,6 +82,14 @@ int TTableBrowserSeam::FindRow(const QString& Key) const {
     for (int r = 0; r < FModel->rowCount(); ++r)
         if (FModel->index(r, column).data().toString() == Key) return r;
     return -1;
+}
+
+std::vector<TFieldLink*> TTableBrowserSeam::SelectedFieldLinks() const {
+    std::vector<TFieldLink*> links;
+    if (const TTableLink* table = FDocument.FindTableLink(FFocusedTable))
+        for (const QString& column : FSelectedColumns)
+            if (TFieldLink* link = table->FindFieldLink(column)) links.push_back(link);
+    return links;
 }
 
 bool TTableBrowserSeam::CurrentValue(const QString& Column, QVariant& Value) const {

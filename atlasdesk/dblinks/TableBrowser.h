@@ -37,12 +37,18 @@ public:
     // The error of the last read of the rows; empty when it worked.
     const QString& LastError() const { return FLastError; }
 
+    // The field-mapping rows chosen, by column; the first is the focused one.
+    void SelectFieldRows(const QStringList& Columns) { FSelectedColumns = Columns; }
+    std::vector<TFieldLink*> SelectedFieldLinks() const override;
+    bool HasFocusedFieldRow() const override { return !SelectedFieldLinks().empty(); }
+
     bool CurrentValue(const QString& Column, QVariant& Value) const override;
     void PostCurrentRow(const TColumnValues& Values) override;
     void InsertRow(const TColumnValues& Values) override;
     void DeleteCurrentRow() override;
     void CloseDataSet(const QString& Table) override;
     void ReopenDataSet(const QString& Table) override;
+    void ConnectionClosing() override { CloseRows(); }
     void Rebuild() override;
     void RestoreFocus(const QString& Table, int ViewMode) override;
 
@@ -63,6 +69,7 @@ private:
     std::unique_ptr<QSqlTableModel> FModel;
     int FCurrentRow = -1;
     QString FLastError;
+    QStringList FSelectedColumns;
 };
 
 } // namespace atlasdesk

@@ -270,3 +270,67 @@ TEST_F(LibraryRows, AnAddedColumnGetsItsFieldLinkAndTheBrowserItsRowsAgain) {
               QStringLiteral(
                   "Part Number,Value,Footprint,Description,Library Ref,Library Path,Tolerance,Supplier 1"));
 }
+
+// The field-link clipboard: Copy keeps the selected links' settings, Paste gives them to
+// the links of the same columns in the focused table, Cut copies and returns the selected
+// links to their defaults, Clear only returns them; an action compares ignoring case and an
+// unknown one copies.
+TEST_F(LibraryRows, TheFieldLinkClipboardCopiesPastesCutsAndClears) {
+    DatabaseLinkClipboard().clear();
+    FBrowser->FocusTable(QStringLiteral("Parts"));
+    TTableLink& parts = *Lib().TableLinks[0];
+    TFieldLink& value = *parts.FindFieldLink(QStringLiteral("Value"));
+    TFieldLink& tolerance = *parts.FindFieldLink(QStringLiteral("Tolerance"));
+    EXPECT_FALSE(StateOf("ClipboardAction", QStringLiteral("Action=Copy")).Enabled);
+    EXPECT_FALSE(StateOf("ClipboardAction", QStringLiteral("Action=Paste")).Enabled);
+    FBrowser->SelectFieldRows({QStringLiteral("Value")});
+    EXPECT_TRUE(StateOf("ClipboardAction", QStringLiteral("Action=Cut")).Enabled);
+    Run("ClipboardAction", QStringLiteral("Action=Unknown"));
+    ASSERT_EQ(DatabaseLinkClipboard().size(), 1u);
+    EXPECT_TRUE(StateOf("ClipboardAction", QStringLiteral("Action=Paste")).Enabled);
+
+    // Pasted in lower case: the column's link takes the copied settings.
+    value.ParameterName = QStringLiteral("Other");
+    value.AddMode = 0;
+    value.VisibleOnAdd = false;
+    Lib().SetModified(0);
+    Run("ClipboardAction", QStringLiteral("Action=paste"));
+    EXPECT_EQ(value.ParameterName, QStringLiteral("Value"));
+    EXPECT_EQ(value.AddMode, 2);
+    EXPECT_TRUE(value.VisibleOnAdd);
+    EXPECT_TRUE(Lib().GetModified());
+
+    // Cut: copies, then the selected links are as the editor makes them.
+    tolerance.ParameterName = QStringLiteral("Tol");
+    tolerance.UpdateMode = 1;
+    FBrowser->SelectFieldRows({QStringLiteral("Tolerance")});
+    Run("ClipboardAction", QStringLiteral("Action=Cut"));
+    EXPECT_EQ(tolerance.ParameterName, QStringLiteral("Tolerance"));
+    EXPECT_EQ(tolerance.UpdateMode, 0);
+    ASSERT_EQ(DatabaseLinkClipboard().size(), 1u);
+    EXPECT_EQ(DatabaseLinkClipboard()[0].ParameterName, QStringLiteral("Tol"));
+    Run("ClipboardAction", QStringLiteral("Action=Paste"));
+    EXPECT_EQ(tolerance.ParameterName, QStringLiteral("Tol"));
+    EXPECT_EQ(tolerance.UpdateMode, 1);
+    // Clear: the selected link back to its default, the clipboard kept.
+    Run("ClipboardAction", QStringLiteral("Action=Clear"));
+    EXPECT_EQ(tolerance.ParameterName, QStringLiteral("Tolerance"));
+    EXPECT_EQ(DatabaseLinkClipboard().size(), 1u);
+    DatabaseLinkClipboard().clear();
+}
+
+TEST_F(LibraryRows, DefaultParametersFillTheEmptyOnesAndDropAKeyInWhereMode) {
+    FBrowser->FocusTable(QStringLiteral("Parts"));
+    TTableLink& parts = *Lib().TableLinks[0];
+    parts.FindFieldLink(QStringLiteral("Description"))->ParameterName.clear();
+    Run("AssignDefaultParameters", QString());
+    EXPECT_EQ(parts.FindFieldLink(QStringLiteral("Description"))->ParameterName,
+              QStringLiteral("Description"));
+    EXPECT_EQ(parts.GetKeyFieldName(), QStringLiteral("Part Number"));
+    parts.SetUserWhere(true);
+    Run("AssignDefaultParameters", QString());
+    const TFieldLink* key = parts.FindFieldLink(QStringLiteral("Part Number"));
+    EXPECT_EQ(key->FieldType, eFieldLink_Normal);
+    EXPECT_EQ(key->ParameterName, QStringLiteral("Part Number"));
+    EXPECT_FALSE(parts.GetKeyFieldLink());
+}
