@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "atlasdesk/dblinks/Form_EditDatabaseComponent.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -19,8 +20,6 @@ namespace atlasdesk {
 namespace {
 
 const QString cLibrarySection = QString::fromLatin1(cDatabaseLinksSection);
-const QString cExportNotAvailable =
-    QStringLiteral("Exporting into the database is not available in this version.");
 
 // The simulation fields and the names their values take in a placement string.
 struct TSimulationField {
@@ -752,27 +751,120 @@ QString TDatabaseLibDocument::GetParametersForComponent(int32_t ATableIndex, con
 }
 
 // ---------------------------------------------------------------------------------------
-// Exports into the database come with the editor window.
+// Exports into a new database: an SQLite file that the caller names (Jet files cannot be
+// written here). Every value is bound; every name is made safe and quoted.
 
 void TDatabaseLibDocument::SupplierLinksUnavailable() const {
     throw Exception(
         QStringLiteral("Supplier links cannot be added to \"%1\" in this version.").arg(FFileName));
 }
 
-void TDatabaseLibDocument::InitialiseExportToDatabase(const QString&) {
-    ShowError(cExportNotAvailable);
+void TDatabaseLibDocument::InitialiseExportToDatabase(const QString& ADatabaseFileName) {
+    FExportCommand.reset();
+    try {
+        // SQLite makes its file on first use; an empty file is one it takes.
+        if (!QFileInfo::exists(ADatabaseFileName)) SaveFileAtomically(ADatabaseFileName, QByteArray());
+        auto command = std::make_unique<TDatabaseConnection>();
+        const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + ADatabaseFileName;
+        command->SetConnectionString(connection);
+        if (!command->Open()) throw EDatabaseError(command->LastError());
+        ConnectionString = connection;
+        LibraryDatabaseType = QStringLiteral("SQLite");
+        LibraryDatabasePath = ADatabaseFileName;
+        DatabasePathRelative = false;
+        FExportCommand = std::move(command);
+    } catch (const Exception& e) {
+        ShowError(
+            QStringLiteral("The database \"%1\" cannot be written: %2").arg(ADatabaseFileName, e.Message()));
+    }
 }
 
-QString TDatabaseLibDocument::ExportNewRecordFromIntLib(const QString&, const QString&) {
-    return cExportNotAvailable;
+void TDatabaseLibDocument::FinaliseExportFromDatabase() {
+    FExportCommand.reset();
 }
 
-QString TDatabaseLibDocument::InitialiseExportFromIntLib(const QString&) {
-    return cExportNotAvailable;
+QString TDatabaseLibDocument::RunExportStatement(const TSqlStatement& Statement, const QString& Table,
+                                                 const QString& Column) {
+    if (!FExportCommand) return QString::fromLatin1(cNoExportText);
+    try {
+        FExportCommand->Execute(Statement);
+        FExportCommand->SchemaChanged();
+        return QString();
+    } catch (const EDatabaseError& e) {
+        // A table or column that is there already is what the statement was for.
+        bool there = false;
+        try {
+            if (Table.isEmpty()) {
+                there = false;
+            } else if (Column.isEmpty()) {
+                for (const QString& name : FExportCommand->Tables())
+                    there = there || SameDbName(name, Table);
+            } else {
+                for (const TSqlColumn& column : FExportCommand->Columns(Table))
+                    there = there || SameDbName(column.Name, Column);
+            }
+        } catch (const EDatabaseError&) {
+            there = false;
+        }
+        if (there) return QString();
+        return QStringLiteral("Error executing ") + SqlStringLiteral(Statement.Text) +
+               QStringLiteral("\r\n\r\n") + e.Message();
+    }
 }
 
-void TDatabaseLibDocument::CreateTableInDatabase(const QString&, const QString&) {
-    ShowError(cExportNotAvailable);
+QString TDatabaseLibDocument::InitialiseExportFromIntLib(const QString& ATableName) {
+    const QString table = SafeColumnName(ATableName);
+    const QString type = QLatin1Char(' ') + DefaultColumnType;
+    return RunExportStatement({QStringLiteral("CREATE TABLE ") + QuoteName(table) + QStringLiteral(" (") +
+                                   QuoteName(QStringLiteral("Part Number")) + type +
+                                   QStringLiteral(" CONSTRAINT PrimaryKey PRIMARY KEY,") +
+                                   QuoteName(QStringLiteral("Library Ref")) + type + QLatin1Char(',') +
+                                   QuoteName(QStringLiteral("Library Path")) + type + QLatin1Char(')'),
+                               {}},
+                              table, QString());
+}
+
+void TDatabaseLibDocument::CreateTableInDatabase(const QString& ATableName,
+                                                 const QString& APrimaryKeyColumnName) {
+    const QString table = SafeColumnName(ATableName);
+    const QString error =
+        RunExportStatement({QStringLiteral("CREATE TABLE ") + QuoteName(table) + QStringLiteral(" (") +
+                                QuoteName(APrimaryKeyColumnName) + QLatin1Char(' ') + DefaultColumnType +
+                                QStringLiteral(" CONSTRAINT PrimaryKey PRIMARY KEY)"),
+                            {}},
+                           table, QString());
+    if (!error.isEmpty()) ShowError(error);
+}
+
+QString TDatabaseLibDocument::ExportNewRecordFromIntLib(const QString& ATableName,
+                                                        const QString& AFieldParameters) {
+    if (!FExportCommand) return QString::fromLatin1(cNoExportText);
+    const QString table = SafeColumnName(ATableName);
+    TParameterList parameters;
+    parameters.SetState_FromString(AFieldParameters);
+    QStringList columns, marks, errors;
+    QVariantList values;
+    for (int i = 0; i < parameters.Count(); ++i) {
+        const TParameter& parameter = parameters.GetState_ParameterByIndex(i);
+        const QString column = SafeColumnName(parameter.Name);
+        const QString error =
+            RunExportStatement({QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" ADD ") +
+                                    QuoteName(column) + QLatin1Char(' ') + DefaultColumnType,
+                                {}},
+                               table, column);
+        if (!error.isEmpty()) {
+            errors << error;
+            continue;
+        }
+        columns << QuoteName(column);
+        marks << QStringLiteral("?");
+        values << parameter.Value;
+    }
+    const QString insert = QStringLiteral("INSERT INTO ") + QuoteName(table) + QStringLiteral(" (") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                           marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (const QString error = RunExportStatement({insert, values}); !error.isEmpty()) errors << error;
+    return errors.join(QStringLiteral("\r\n\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------

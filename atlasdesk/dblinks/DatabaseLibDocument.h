@@ -11,6 +11,10 @@ class TStringList;
 
 namespace atlasdesk {
 
+// What an export operation answers when no export into a database was started.
+inline constexpr char cNoExportText[] =
+    "No export into a database has been started: InitialiseExportToDatabase names the database first.";
+
 class TDatabaseLibDocument : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl,
                                                        IDataBaseLibCommandsImpl, ISupplierLinkDocumentImpl> {
 public:
@@ -84,7 +88,7 @@ public:
     void GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex, const QString& AModelType,
                               QString& AModelPathName, QString& AModelRefName, bool& AOrcadModel) override;
     void InitialiseExportToDatabase(const QString& ADatabaseFileName) override;
-    void FinaliseExportFromDatabase() override {}
+    void FinaliseExportFromDatabase() override;
     void DisposeIfNotShowing() override {}
     void GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef, QString& LibPath) override;
     QString ExportNewRecordFromIntLib(const QString& ATableName, const QString& AFieldParameters) override;
@@ -200,8 +204,14 @@ private:
     // A second connection that only reads, for statements a caller wrote.
     std::unique_ptr<TDatabaseConnection> ReadOnlyConnection(QString& Error) const;
 
+    // Runs a statement of the export; the failure of one that makes a table (Column empty)
+    // or a column is accepted when that is there afterwards. The error text otherwise.
+    QString RunExportStatement(const TSqlStatement& Statement, const QString& Table = QString(),
+                               const QString& Column = QString());
+
     QStringList FUnionColumns;
     bool FUnionBuilt = false;
+    std::unique_ptr<TDatabaseConnection> FExportCommand;
 };
 
 } // namespace atlasdesk

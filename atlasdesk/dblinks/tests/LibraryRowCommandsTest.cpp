@@ -334,3 +334,52 @@ TEST_F(LibraryRows, DefaultParametersFillTheEmptyOnesAndDropAKeyInWhereMode) {
     EXPECT_EQ(key->ParameterName, QStringLiteral("Part Number"));
     EXPECT_FALSE(parts.GetKeyFieldLink());
 }
+
+// An export writes a new SQLite database named by the caller: safe table and column names,
+// every value bound, a failure of a CREATE or ALTER accepted only when what it was to make
+// is there; without a started export every operation fails with a message.
+TEST_F(LibraryRows, AnExportWritesANewDatabaseWithBoundValues) {
+    EXPECT_EQ(Lib().ExportNewRecordFromIntLib(QStringLiteral("T"), QStringLiteral("Part Number=X")),
+              QString::fromLatin1(cNoExportText));
+    const QString target = FFolder + QStringLiteral("/Export.db");
+    Lib().InitialiseExportToDatabase(target);
+    EXPECT_EQ(Lib().LibraryDatabaseType, QStringLiteral("SQLite"));
+    EXPECT_EQ(Lib().GetConnectionString(), QStringLiteral("Provider=SQLite;Data Source=") + target);
+    EXPECT_TRUE(Lib().InitialiseExportFromIntLib(QStringLiteral("Value.Tol")).isEmpty());
+    // Made again: the table is there, so the failure is no error.
+    EXPECT_TRUE(Lib().InitialiseExportFromIntLib(QStringLiteral("Value.Tol")).isEmpty());
+    EXPECT_TRUE(
+        Lib()
+            .ExportNewRecordFromIntLib(QStringLiteral("Value.Tol"),
+                                       QStringLiteral("Part Number=O'Brien|Library Ref=RES|A.B=x'); DROP "
+                                                      "TABLE Value_Tol; --|Value=1 OR 1=1"))
+            .isEmpty());
+    EXPECT_TRUE(Lib()
+                    .ExportNewRecordFromIntLib(QStringLiteral("Value.Tol"),
+                                               QStringLiteral("Part Number=R2|A.B=second"))
+                    .isEmpty());
+    EXPECT_EQ(
+        Sqlite3Read(target, QStringLiteral("SELECT [Part Number], [A_B], Value FROM Value_Tol ORDER BY 1")),
+        QStringLiteral("O'Brien|x'); DROP TABLE Value_Tol; --|1 OR 1=1\nR2|second|"));
+    // A second row of the same key: the out text names the statement and the error.
+    const QString duplicate =
+        Lib().ExportNewRecordFromIntLib(QStringLiteral("Value.Tol"), QStringLiteral("Part Number=R2"));
+    EXPECT_TRUE(duplicate.startsWith(
+        QStringLiteral("Error executing 'INSERT INTO [Value_Tol] ([Part Number]) VALUES (?)'\r\n\r\n")))
+        << duplicate.toStdString();
+    testing_support::DialogAnswers answers(mrOk);
+    Lib().CreateTableInDatabase(QStringLiteral("Keys"), QStringLiteral("Key Name"));
+    EXPECT_TRUE(answers.Asked.empty());
+    // A key name that would end SQLite's brackets: refused, and said so.
+    Lib().CreateTableInDatabase(QStringLiteral("Keys2"), QStringLiteral("Key] TEXT, x"));
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QStringLiteral("Error executing")))
+        << answers.Asked[0].Msg.toStdString();
+    EXPECT_EQ(Sqlite3Read(target, QStringLiteral(
+                                      "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                      "WHERE type = 'table' ORDER BY name)")),
+              QStringLiteral("Keys,Value_Tol"));
+    Lib().FinaliseExportFromDatabase();
+    EXPECT_EQ(Lib().InitialiseExportFromIntLib(QStringLiteral("Other")), QString::fromLatin1(cNoExportText));
+    EXPECT_EQ(Sqlite3Read(target, QStringLiteral("SELECT COUNT(*) FROM Value_Tol")), QStringLiteral("2"));
+}
