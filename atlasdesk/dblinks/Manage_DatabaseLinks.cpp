@@ -1041,7 +1041,13 @@ void TDatabaseLinkDocument::AssignDefaultParameters(const QString&) {
     SetModified(-1);
 }
 void TDatabaseLinkDocument::SetupPreferences(const QString&) {}
-void TDatabaseLinkDocument::DocumentOptions(const QString&) {}
+void TDatabaseLinkDocument::DocumentOptions(const QString& Parameters) {
+    QString mode;
+    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) return;
+    // The options dialog, the column visibility of the browser and the import from an
+    // integrated library come with their own windows; the connection is edited here.
+    if (SameDbName(mode, QStringLiteral("EditConnection")) && EditConnection(false)) SetModified(-1);
+}
 void TDatabaseLinkDocument::DoNothing2(const QString&) {}
 void TDatabaseLinkDocument::EditObject(const QString&) {}
 void TDatabaseLinkDocument::InsertObject(const QString&) {}
@@ -1073,9 +1079,16 @@ void TDatabaseLinkDocument::AssignDefaultParametersState(const QString&, LongBoo
                                                          char*, char*) {}
 void TDatabaseLinkDocument::SetupPreferencesState(const QString&, LongBool&, LongBool&, LongBool&, char*,
                                                   char*) {}
-void TDatabaseLinkDocument::DocumentOptionsState(const QString&, LongBool& Enabled, LongBool&,
+void TDatabaseLinkDocument::DocumentOptionsState(const QString& Parameters, LongBool&, LongBool&,
                                                  LongBool& Visible, char*, char*) {
-    Unavailable(Enabled, Visible);
+    QString mode;
+    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode) ||
+        SameDbName(mode, QStringLiteral("EditConnection")))
+        return;
+    if (SameDbName(mode, QStringLiteral("ColumnVisibility")))
+        Visible = FEditor->ShowsDataBrowser() && FEditor->HasDataSet() ? -1 : 0;
+    else if (SameDbName(mode, QStringLiteral("ImportFromIntLib")))
+        Visible = IsLibrary() ? -1 : 0;
 }
 void TDatabaseLinkDocument::DoNothing2State(const QString&, LongBool&, LongBool&, LongBool&, char*, char*) {}
 void TDatabaseLinkDocument::EditObjectState(const QString&, LongBool& Enabled, LongBool&, LongBool& Visible,

@@ -383,3 +383,24 @@ TEST_F(LibraryRows, AnExportWritesANewDatabaseWithBoundValues) {
     EXPECT_EQ(Lib().InitialiseExportFromIntLib(QStringLiteral("Other")), QString::fromLatin1(cNoExportText));
     EXPECT_EQ(Sqlite3Read(target, QStringLiteral("SELECT COUNT(*) FROM Value_Tol")), QStringLiteral("2"));
 }
+
+TEST_F(LibraryRows, DocumentOptionsOfferWhatTheDocumentAndItsBrowserHave) {
+    const auto visible = [this](const char* Parameters) {
+        TProcessState state;
+        state.Visible = true;
+        Lib().Processes().State(QStringLiteral("DocumentOptions"), QString::fromLatin1(Parameters), state);
+        return state.Visible;
+    };
+    EXPECT_TRUE(visible(""));
+    EXPECT_TRUE(visible("Mode=EditConnection"));
+    EXPECT_TRUE(visible("Mode=ImportFromIntLib"));
+    EXPECT_FALSE(visible("Mode=ColumnVisibility"));
+    ShowRow("R1K");
+    EXPECT_TRUE(visible("Mode=columnvisibility"));
+    // The connection dialog cancelled: nothing changes.
+    testing_support::DialogAnswers cancel(mrCancel);
+    Lib().SetModified(0);
+    Run("DocumentOptions", QStringLiteral("Mode=EditConnection"));
+    EXPECT_FALSE(Lib().GetModified());
+    EXPECT_TRUE(Lib().Connected());
+}
