@@ -1,5 +1,7 @@
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 
+#include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -232,6 +234,10 @@ void TDatabaseLinkEditor::RestoreFocus(const QString& Table, int ViewMode) {
 
 void TDatabaseLinkEditor::RefreshFieldRows() {
     if (FForm) FForm->FillFieldGrid();
+}
+
+bool TDatabaseLinkEditor::EditBrowserColumns() {
+    return FForm && FForm->BrowserGrid->model() && EditColumnVisibility(*FForm->BrowserGrid);
 }
 
 void TDatabaseLinkEditor::UpdateControls() {

@@ -62,6 +62,7 @@ public:
     void RestoreFocus(const QString& Table, int ViewMode) override;
     void UpdateControls() override;
     void RefreshFieldRows() override;
+    bool EditBrowserColumns() override;
 
 private:
     QPointer<TDatabaseLinkForm> FForm;

@@ -1044,9 +1044,12 @@ void TDatabaseLinkDocument::SetupPreferences(const QString&) {}
 void TDatabaseLinkDocument::DocumentOptions(const QString& Parameters) {
     QString mode;
     if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) return;
-    // The options dialog, the column visibility of the browser and the import from an
-    // integrated library come with their own windows; the connection is edited here.
+    // The options dialog and the import from an integrated library come with their own
+    // windows.
     if (SameDbName(mode, QStringLiteral("EditConnection")) && EditConnection(false)) SetModified(-1);
+    if (SameDbName(mode, QStringLiteral("ColumnVisibility")) && FEditor->ShowsDataBrowser() &&
+        FEditor->EditBrowserColumns())
+        SetModified(-1);
 }
 void TDatabaseLinkDocument::DoNothing2(const QString&) {}
 void TDatabaseLinkDocument::EditObject(const QString&) {}

@@ -173,6 +173,8 @@ public:
     virtual std::vector<TFieldLink*> SelectedFieldLinks() const { return {}; }
     virtual bool HasFocusedFieldRow() const { return false; }
     virtual void RefreshFieldRows() {}
+    // The column visibility dialog on the shown browser; true when its OK changed them.
+    virtual bool EditBrowserColumns() { return false; }
     virtual void ReopenDataSet(const QString& Table) { (void)Table; }
 
     QString SetupText;
