@@ -106,6 +106,17 @@ void TDatabaseLibDocument::WriteLibraryKeys(TMemIniFile& Ini) const {
     Ini.WriteBool(cLibrarySection, QStringLiteral("SearchSubDirectories"), SearchSubDirectories);
 }
 
+QString TDatabaseLibDocument::DefaultParameterForColumn(const QString& Column) const {
+    const QString bracketed = QLatin1Char('[') + Column + QLatin1Char(']');
+    for (const char* field : {"[Library Path]", "[Library Ref]", "[Description]"})
+        if (bracketed == QLatin1String(field)) return bracketed;
+    for (const char* kind : {"PCBLIB", "PCB3DLib", "SIM"})
+        if (IsModelField(QLatin1String(kind), bracketed)) return bracketed;
+    if (Column == QLatin1String("Schematic Part")) return QStringLiteral("[Orcad Library]");
+    if (Column == QLatin1String("Layout PCB Footprint")) return QStringLiteral("[Orcad Footprint]");
+    return TDatabaseLinkDocument::DefaultParameterForColumn(Column);
+}
+
 void TDatabaseLibDocument::CollectParameterNames() {
     TDatabaseLinkDocument::CollectParameterNames();
     for (const char* name :

@@ -24,6 +24,10 @@ public:
                          const QString& AKind);
 
     bool IsLibrary() const override { return true; }
+    // A new column named as a library or model field proposes that field ("Footprint Ref"
+    // gives "[Footprint Ref]"), "Schematic Part" and "Layout PCB Footprint" their OrCAD
+    // fields; any other column its own name.
+    QString DefaultParameterForColumn(const QString& Column) const override;
     QString SaveWarning() const override;
     void ResetLibraryDatabase() override;
     bool CanModifyDatabase() const override;

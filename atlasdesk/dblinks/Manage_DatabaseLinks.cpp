@@ -795,10 +795,14 @@ void TDatabaseLinkDocument::RefreshFromDatabase() {
             TFieldLink* link = table->FindFieldLink(column.Name);
             if (!link) {
                 // Columns without a stored map take their default parameter (none in files
-                // of version 0.9).
+                // of version 0.9); a new "Part Number" is the key of a table without one.
                 link = table->AddFieldLink(column.Name);
-                if (Version != QLatin1String("0.9"))
+                if (Version != QLatin1String("0.9")) {
                     link->ParameterName = DefaultParameterForColumn(column.Name);
+                    link->ParameterAssigned = !link->ParameterName.isEmpty();
+                }
+                if (link->ParameterName == QLatin1String("Part Number") && !table->GetKeyFieldLink())
+                    link->FieldType = eFieldLink_LookupKey;
             }
             link->ColumnExists = true;
             link->DataType = column.DataType;

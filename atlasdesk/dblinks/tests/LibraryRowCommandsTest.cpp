@@ -404,3 +404,37 @@ TEST_F(LibraryRows, DocumentOptionsOfferWhatTheDocumentAndItsBrowserHave) {
     EXPECT_FALSE(Lib().GetModified());
     EXPECT_TRUE(Lib().Connected());
 }
+
+// New columns of a linked table: the library proposes its system fields for them and a
+// new "Part Number" becomes the key; a file of version 0.9 leaves them unmapped.
+TEST(LibraryColumns, NewColumnsAreProposedTheirFieldsAndPartNumberTheKey) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("columns"));
+    const QString database = folder + QStringLiteral("/Symbols.db");
+    MakeSqliteDatabase(database,
+                       {"CREATE TABLE Symbols ([Part Number] TEXT, [Footprint Ref] TEXT, [Library Ref] "
+                        "TEXT, [Schematic Part] TEXT, Footprint TEXT, [Layout PCB Footprint] TEXT)"});
+    for (const char* version : {"1.1", "0.9"}) {
+        const QString path = testing_support::WriteFile(
+            folder + QStringLiteral("/Symbols.DBLib"),
+            QStringLiteral(
+                "[OutputDatabaseLinkFile]\nVersion=%1\n[DatabaseLinks]\nConnectionString=Provider=SQLite;"
+                "Data Source=%2\nLeftQuote=[\nRightQuote=]\n[Table1]\nSchemaName=\nTableName=Symbols\n"
+                "Enabled=True\nUserWhere=0\nUserWhereText=\n")
+                .arg(QLatin1String(version), database)
+                .toUtf8());
+        TOpened<TDatabaseLibDocument> library = OpenLibrary(path);
+        ASSERT_TRUE(library.Document->Connected());
+        const TTableLink& table = *library.Document->TableLinks[0];
+        QStringList parameters;
+        for (const auto& link : table.FieldLinks)
+            parameters << link->ParameterName;
+        if (QLatin1String(version) == QLatin1String("1.1")) {
+            EXPECT_EQ(parameters, QStringList({"Part Number", "[Footprint Ref]", "[Library Ref]",
+                                               "[Orcad Library]", "Footprint", "[Orcad Footprint]"}));
+            EXPECT_EQ(table.GetKeyFieldName(), QStringLiteral("Part Number"));
+        } else {
+            EXPECT_EQ(parameters, QStringList({"", "", "", "", "", ""}));
+            EXPECT_FALSE(table.GetKeyFieldLink());
+        }
+    }
+}
