@@ -2,10 +2,13 @@
 
 #include "atlasdesk/dblinks/Form_ColumnVisibility.h"
 
+#include <tuple>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QSqlTableModel>
 #include <QStackedWidget>
@@ -96,6 +99,19 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
         }
     });
     connect(MainTabs, &QTabBar::currentChanged, this, [this](int Index) { TabChanged(Index); });
+    TableGridPopupMenu = new QMenu(TableGrid);
+    TableGridPopupMenu->setObjectName(QStringLiteral("TableGridPopupMenu"));
+    for (const auto& [caption, selected, enabled] :
+         {std::tuple{"Enable All Tables", false, true}, std::tuple{"Disable All Tables", false, false},
+          std::tuple{"Enable Selected Tables", true, true},
+          std::tuple{"Disable Selected Tables", true, false}}) {
+        const bool onSelected = selected, value = enabled;
+        TableGridPopupMenu->addAction(QString::fromLatin1(caption), this,
+                                      [this, onSelected, value] { SetTablesEnabled(onSelected, value); });
+    }
+    TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TableGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { TableGridPopupMenu->popup(TableGrid->viewport()->mapToGlobal(At)); });
     FieldGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(FieldGrid, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (FFilling) return;
@@ -181,6 +197,22 @@ void TDatabaseLinkForm::SelectTable(const QString& Table, bool Browser) {
         if (SameDbName(TableGrid->topLevelItem(i)->text(0), Table))
             TableGrid->setCurrentItem(TableGrid->topLevelItem(i));
     MainTabs->setCurrentIndex(Browser ? 1 : 0);
+}
+
+void TDatabaseLinkForm::SetTablesEnabled(bool Selected, bool Enabled) {
+    bool changed = false;
+    FFilling = true;
+    for (int i = 0; i < TableGrid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = TableGrid->topLevelItem(i);
+        TTableLink* table = FDocument.FindTableLink(item->text(0));
+        if (!table || (Selected && !item->isSelected()) || table->Enabled == Enabled) continue;
+        table->Enabled = Enabled;
+        item->setCheckState(1, Enabled ? Qt::Checked : Qt::Unchecked);
+        item->setText(1, Enabled ? QStringLiteral("True") : QStringLiteral("False"));
+        changed = true;
+    }
+    FFilling = false;
+    if (changed) FDocument.SetModified(-1);
 }
 
 bool TDatabaseLinkForm::IsBrowserTabShown() const {

@@ -11,6 +11,7 @@
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QTableView;
@@ -41,6 +42,10 @@ public:
     QStackedWidget* DataPages;
     QTreeWidget* FieldGrid;
     QTableView* BrowserGrid;
+    QMenu* TableGridPopupMenu;
+
+    // The table list's pop-up commands: every table's, or the selected tables', enabled flag.
+    void SetTablesEnabled(bool Selected, bool Enabled);
 
 private:
     TTableBrowserSeam* Browser() const;

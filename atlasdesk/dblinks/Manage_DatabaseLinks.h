@@ -333,6 +333,8 @@ public:
     // The workspace processes' entries on this document.
     TDatabaseLinkProcesses& Processes() { return FProcesses; }
     TDatabaseLinkEditorSeam& Editor() { return *FEditor; }
+    // The editor window; none in a program without windows.
+    QWidget* EditorForm() const { return FForm.data(); }
     const TDatabaseLinkEditorSeam& Editor() const { return *FEditor; }
     void SetEditor(std::unique_ptr<TDatabaseLinkEditorSeam> Editor);
     // Where a password of the connection string is kept in the keyring.

@@ -3,9 +3,14 @@
 // library module, components edited, added and deleted (read back by sqlite3), their
 // states; the workspace's document processes reaching them; columns added to a table.
 #include <QFileInfo>
+#include <QMenu>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeWidget>
 
+#include "atlasdesk/dblinks/DatabaseLinkForm.h"
 #include "atlasdesk/dblinks/TableBrowser.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
 #include "atlasdesk/services/WorkspaceServices.h"
@@ -15,6 +20,7 @@
 #include "testing/BroadcastingClient.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeShelvaneModule.h"
+#include "testing/Screenshot.h"
 
 using namespace atlasdesk;
 using namespace dblinks_testing;
@@ -66,6 +72,22 @@ protected:
     QString FFolder, FDatabase, FPath;
     TOpened<TDatabaseLibDocument> FLibrary;
     TTableBrowserSeam* FBrowser = nullptr;
+};
+
+// A library opened with its editor window.
+class DatabaseLibraryWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FFolder = testing_support::MakeTempDir(QStringLiteral("window"));
+        FDatabase = FFolder + QStringLiteral("/Parts.db");
+        MakeSqliteDatabase(FDatabase, PartsStatements());
+        FLibrary = OpenLibrary(testing_support::WriteFile(FFolder + QStringLiteral("/Parts.DBLib"),
+                                                          PartsLibraryText(FDatabase).toUtf8()));
+        ASSERT_TRUE(FLibrary.Document);
+    }
+    TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
+    QString FFolder, FDatabase;
+    TOpened<TDatabaseLibDocument> FLibrary;
 };
 
 } // namespace
@@ -437,4 +459,37 @@ TEST(LibraryColumns, NewColumnsAreProposedTheirFieldsAndPartNumberTheKey) {
             EXPECT_FALSE(table.GetKeyFieldLink());
         }
     }
+}
+
+// The editor window of a library: its table list with the enable flags and their pop-up
+// commands, the field mappings of the focused table and its rows on the browser tab.
+TEST_F(DatabaseLibraryWindow, TheTableListsPopUpSetsTheEnableFlags) {
+    auto* form = dynamic_cast<TDatabaseLinkForm*>(Lib().EditorForm());
+    ASSERT_TRUE(form);
+    form->Rebuild();
+    ASSERT_EQ(form->TableGrid->topLevelItemCount(), 3);
+    EXPECT_EQ(form->TableGrid->topLevelItem(0)->text(0), QStringLiteral("Parts"));
+    EXPECT_EQ(form->FieldGrid->topLevelItemCount(), 7);
+    Lib().SetModified(0);
+    form->SetTablesEnabled(false, false);
+    for (const auto& table : Lib().TableLinks)
+        EXPECT_FALSE(table->Enabled);
+    EXPECT_TRUE(Lib().GetModified());
+    form->TableGrid->clearSelection();
+    form->TableGrid->topLevelItem(1)->setSelected(true);
+    form->SetTablesEnabled(true, true);
+    EXPECT_FALSE(Lib().TableLinks[0]->Enabled);
+    EXPECT_TRUE(Lib().TableLinks[1]->Enabled);
+    EXPECT_EQ(form->TableGrid->topLevelItem(1)->text(1), QStringLiteral("True"));
+    QStringList captions;
+    for (const QAction* action : form->TableGridPopupMenu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"Enable All Tables", "Disable All Tables", "Enable Selected Tables",
+                                     "Disable Selected Tables"}));
+    form->TableGrid->setCurrentItem(form->TableGrid->topLevelItem(0));
+    form->MainTabs->setCurrentIndex(1);
+    ASSERT_TRUE(form->BrowserGrid->model());
+    EXPECT_EQ(form->BrowserGrid->model()->rowCount(), 4);
+    form->resize(900, 400);
+    SaveScreenshot(*form, QStringLiteral("database-link-editor"));
 }
