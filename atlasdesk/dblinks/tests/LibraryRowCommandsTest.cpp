@@ -27,25 +27,15 @@ using namespace dblinks_testing;
 
 namespace {
 
-class LibraryRows : public ::testing::Test {
+class LibraryRows : public PartsLibraryTest {
 protected:
     void SetUp() override {
-        FFolder = testing_support::MakeTempDir(QStringLiteral("rows"));
-        FDatabase = FFolder + QStringLiteral("/Parts.db");
-        MakeSqliteDatabase(FDatabase, PartsStatements());
-        FPath = testing_support::WriteFile(
-            FFolder + QStringLiteral("/Parts.DBLib"),
-            PartsLibraryText(FDatabase)
-                .replace(QStringLiteral("LibraryDatabaseType="), QStringLiteral("LibraryDatabaseType=SQLite"))
-                .toUtf8());
-        FLibrary = OpenLibrary(FPath);
-        ASSERT_TRUE(FLibrary.Document);
-        ASSERT_TRUE(Lib().Connected()) << Lib().Connection().LastError().toStdString();
+        OpenPartsLibrary(QStringLiteral("SQLite"));
+        if (HasFatalFailure()) return;
         auto browser = std::make_unique<TTableBrowserSeam>(Lib());
         FBrowser = browser.get();
         Lib().SetEditor(std::move(browser));
     }
-    TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
     // The Parts table's browser shown with the row of the key current.
     void ShowRow(const char* Key) {
         FBrowser->FocusTable(QStringLiteral("Parts"));
@@ -69,25 +59,13 @@ protected:
         Lib().Processes().Run(QString::fromLatin1(Process), call);
     }
 
-    QString FFolder, FDatabase, FPath;
-    TOpened<TDatabaseLibDocument> FLibrary;
     TTableBrowserSeam* FBrowser = nullptr;
 };
 
 // A library opened with its editor window.
-class DatabaseLibraryWindow : public ::testing::Test {
+class DatabaseLibraryWindow : public PartsLibraryTest {
 protected:
-    void SetUp() override {
-        FFolder = testing_support::MakeTempDir(QStringLiteral("window"));
-        FDatabase = FFolder + QStringLiteral("/Parts.db");
-        MakeSqliteDatabase(FDatabase, PartsStatements());
-        FLibrary = OpenLibrary(testing_support::WriteFile(FFolder + QStringLiteral("/Parts.DBLib"),
-                                                          PartsLibraryText(FDatabase).toUtf8()));
-        ASSERT_TRUE(FLibrary.Document);
-    }
-    TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
-    QString FFolder, FDatabase;
-    TOpened<TDatabaseLibDocument> FLibrary;
+    void SetUp() override { OpenPartsLibrary(); }
 };
 
 } // namespace
