@@ -1,7 +1,5 @@
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 
-#include "atlasdesk/dblinks/Form_ColumnVisibility.h"
-
 #include <tuple>
 
 #include <QHBoxLayout>
@@ -16,6 +14,9 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
 
@@ -122,6 +123,11 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
             if (!columns.contains(item->text(0))) columns << item->text(0);
         if (TTableBrowserSeam* browser = Browser()) browser->SelectFieldRows(columns);
     });
+}
+
+TTableLink* TDatabaseLinkForm::FocusedTableLink() const {
+    TTableBrowserSeam* browser = Browser();
+    return browser ? FDocument.FindTableLink(browser->FocusedTable()) : nullptr;
 }
 
 TTableBrowserSeam* TDatabaseLinkForm::Browser() const {
@@ -233,6 +239,8 @@ void TDatabaseLinkForm::RowsChanged() {
                         if (TTableBrowserSeam* b = Browser()) b->SetCurrentRow(Current.row());
                     });
     }
+    if (model && FocusedTableLink())
+        ApplyBrowserVisibleColumns(*BrowserGrid, FocusedTableLink()->BrowserVisible);
     if (model && browser->CurrentRow() >= 0)
         BrowserGrid->selectionModel()->setCurrentIndex(model->index(browser->CurrentRow(), 0),
                                                        QItemSelectionModel::ClearAndSelect |
@@ -269,7 +277,47 @@ void TDatabaseLinkEditor::RefreshFieldRows() {
 }
 
 bool TDatabaseLinkEditor::EditBrowserColumns() {
-    return FForm && FForm->BrowserGrid->model() && EditColumnVisibility(*FForm->BrowserGrid);
+    if (!FForm || !FForm->BrowserGrid->model() || !EditColumnVisibility(*FForm->BrowserGrid)) return false;
+    if (TTableLink* table = FForm->FocusedTableLink())
+        table->BrowserVisible = BrowserVisibleColumnsText(*FForm->BrowserGrid).left(255);
+    return true;
+}
+
+QString BrowserVisibleColumnsText(const QTableView& Grid) {
+    const QAbstractItemModel* model = Grid.model();
+    if (!model) return QString();
+    TParameterList list;
+    const QHeaderView* header = Grid.horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual)
+        if (const int c = header->logicalIndex(visual); c >= 0 && !Grid.isColumnHidden(c))
+            list.SetState_AddParameter(model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('0'),
+                                       QString::number(Grid.columnWidth(c)));
+    return list.GetState_ToString();
+}
+
+void ApplyBrowserVisibleColumns(QTableView& Grid, const QString& Text) {
+    const QAbstractItemModel* model = Grid.model();
+    if (!model || Text.trimmed().isEmpty()) return;
+    TParameterList list;
+    list.SetState_FromString(Text);
+    std::vector<std::pair<int, int>> shown;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TParameter& entry = list.GetState_ParameterByIndex(i);
+        for (int c = 0; c < model->columnCount(); ++c)
+            if ((model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('0')).trimmed().toUpper() ==
+                entry.Name.trimmed().toUpper())
+                shown.emplace_back(c, entry.Value.toInt());
+    }
+    if (shown.empty()) return;
+    QHeaderView* header = Grid.horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c)
+        Grid.setColumnHidden(c, true);
+    for (size_t position = 0; position < shown.size(); ++position) {
+        const auto [column, width] = shown[position];
+        Grid.setColumnHidden(column, false);
+        header->moveSection(header->visualIndex(column), int(position));
+        if (width > 0) Grid.setColumnWidth(column, width);
+    }
 }
 
 void TDatabaseLinkEditor::UpdateControls() {

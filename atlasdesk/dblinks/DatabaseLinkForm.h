@@ -46,6 +46,8 @@ public:
 
     // The table list's pop-up commands: every table's, or the selected tables', enabled flag.
     void SetTablesEnabled(bool Selected, bool Enabled);
+    // The table whose rows or mappings are shown.
+    TTableLink* FocusedTableLink() const;
 
 private:
     TTableBrowserSeam* Browser() const;
@@ -72,6 +74,13 @@ public:
 private:
     QPointer<TDatabaseLinkForm> FForm;
 };
+
+// The browser grid's shown columns as the table link keeps them ("Caption0=width" entries
+// in display order, as the tree lists' layout texts), and such a text applied to the grid:
+// exactly the named columns shown, in its order and with its widths; an empty text or one
+// naming no column of the grid changes nothing.
+QString BrowserVisibleColumnsText(const QTableView& Grid);
+void ApplyBrowserVisibleColumns(QTableView& Grid, const QString& Text);
 
 // The document views: "FieldLink" of a database link, "DatabaseLib" of a library.
 class TDataBaseLinkView : public TServerDocumentEditorView {

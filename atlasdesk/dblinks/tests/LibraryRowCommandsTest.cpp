@@ -470,4 +470,11 @@ TEST_F(DatabaseLibraryWindow, TheTableListsPopUpSetsTheEnableFlags) {
     EXPECT_EQ(form->BrowserGrid->model()->rowCount(), 4);
     form->resize(900, 400);
     SaveScreenshot(*form, QStringLiteral("database-link-editor"));
+    // The browser's stored layout shows exactly its columns; the grid's text gives it back.
+    ApplyBrowserVisibleColumns(*form->BrowserGrid, Lib().TableLinks[0]->BrowserVisible);
+    EXPECT_EQ(BrowserVisibleColumnsText(*form->BrowserGrid),
+              QStringLiteral("Part Number0=80|Tolerance0=40|Value0=60"));
+    ApplyBrowserVisibleColumns(*form->BrowserGrid, QStringLiteral("Nothing0=10"));
+    EXPECT_EQ(BrowserVisibleColumnsText(*form->BrowserGrid),
+              QStringLiteral("Part Number0=80|Tolerance0=40|Value0=60"));
 }
