@@ -9,6 +9,8 @@
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/comparator/Form_UnmatchedObjects.h"
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
+#include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
+#include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
@@ -144,12 +146,15 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallComparatorDialogs();
     // The "Archive" process packages through the release actions.
     InstallReleaseService();
+    // Document processes on database link documents reach the documents' commands.
+    InstallImportService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     RemoveComparatorDialogs();
     RemoveReleaseService();
+    RemoveImportService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();
@@ -232,9 +237,11 @@ TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QS
     // Database links and libraries: each document holds its own connection.
     if (Is(Kind, "DATABASELINK")) return TServerDocument::Make<TDatabaseLinkDocument>(self, FileName, Kind);
     if (Is(Kind, "DATABASELIB")) return TServerDocument::Make<TDatabaseLibDocument>(self, FileName, Kind);
-    // Kinds whose documents this module does not make (yet): output jobs, SVN database
-    // libraries, the free documents (the workspace's own project).
-    for (const char* none : {"OUTPUTJOB", "FREEDOCSPROJECT", "SVNDATABASELIB", "INTLIBRARY"})
+    if (Is(Kind, "SVNDATABASELIB"))
+        return TServerDocument::Make<TSVNDatabaseLibDocument>(self, FileName, Kind);
+    // Kinds whose documents this module does not make (yet): output jobs, the free
+    // documents (the workspace's own project).
+    for (const char* none : {"OUTPUTJOB", "FREEDOCSPROJECT", "INTLIBRARY"})
         if (Is(Kind, none)) return nullptr;
     const int32_t kind = DocumentKindToObjectId(Kind);
     if (!IsProjectObjectId(kind)) return TServerModule::DoCreateDocumentShowOrHide(Kind, FileName, Show);

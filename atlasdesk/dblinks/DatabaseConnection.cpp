@@ -373,6 +373,7 @@ void TDatabaseConnection::ReleaseQueries() {
 }
 
 void TDatabaseConnection::Close() {
+    if (FOpen && OnClosing) OnClosing();
     ReleaseQueries();
     if (!FOpen) return;
     {
@@ -381,6 +382,10 @@ void TDatabaseConnection::Close() {
     }
     QSqlDatabase::removeDatabase(FConnectionName);
     FOpen = false;
+}
+
+QSqlDatabase TDatabaseConnection::Database() const {
+    return QSqlDatabase::database(FConnectionName, false);
 }
 
 bool TDatabaseConnection::Connected() const {

@@ -12,6 +12,7 @@
 // design or a caller becomes SQL.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 
 #include "platform/Exception.h"
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace atlasdesk {
@@ -118,6 +120,10 @@ public:
     const TSqlDialect& Dialect() const { return FDialect; }
     // Whether the database accepts changes (an SQLite file that can be written).
     bool Writable() const;
+    // The open connection, for models that show a table's rows; whoever holds one lets go
+    // of it when OnClosing runs.
+    QSqlDatabase Database() const;
+    std::function<void()> OnClosing;
 
     // Tables and views, by name.
     QStringList Tables();
@@ -128,6 +134,10 @@ public:
     TSqlRows Select(const TSqlStatement& Statement, int MaxRows = -1);
     // Runs a statement that changes the database; raises EDatabaseError.
     void Execute(const TSqlStatement& Statement);
+
+    // Statements prepared before a change of the database's tables are prepared anew (a
+    // prepared "SELECT *" would still read the old columns).
+    void SchemaChanged() { ReleaseQueries(); }
 
     // For the tests: how many statements were prepared (statements are prepared once per
     // text and run again with new values).

@@ -1,20 +1,25 @@
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 
+#include <cstring>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "atlasdesk/dblinks/Form_EditDatabaseComponent.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
 
 namespace {
 
 const QString cLibrarySection = QString::fromLatin1(cDatabaseLinksSection);
-const QString cExportNotAvailable =
-    QStringLiteral("Exporting into the database is not available in this version.");
 
 // The simulation fields and the names their values take in a placement string.
 struct TSimulationField {
@@ -99,6 +104,17 @@ void TDatabaseLibDocument::WriteLibraryKeys(TMemIniFile& Ini) const {
     Ini.WriteString(cLibrarySection, QStringLiteral("OrcadMultiValueDelimiter"),
                     QString(OrcadMultiValueDelimiter));
     Ini.WriteBool(cLibrarySection, QStringLiteral("SearchSubDirectories"), SearchSubDirectories);
+}
+
+QString TDatabaseLibDocument::DefaultParameterForColumn(const QString& Column) const {
+    const QString bracketed = QLatin1Char('[') + Column + QLatin1Char(']');
+    for (const char* field : {"[Library Path]", "[Library Ref]", "[Description]"})
+        if (bracketed == QLatin1String(field)) return bracketed;
+    for (const char* kind : {"PCBLIB", "PCB3DLib", "SIM"})
+        if (IsModelField(QLatin1String(kind), bracketed)) return bracketed;
+    if (Column == QLatin1String("Schematic Part")) return QStringLiteral("[Orcad Library]");
+    if (Column == QLatin1String("Layout PCB Footprint")) return QStringLiteral("[Orcad Footprint]");
+    return TDatabaseLinkDocument::DefaultParameterForColumn(Column);
 }
 
 void TDatabaseLibDocument::CollectParameterNames() {
@@ -746,27 +762,360 @@ QString TDatabaseLibDocument::GetParametersForComponent(int32_t ATableIndex, con
 }
 
 // ---------------------------------------------------------------------------------------
-// Exports into the database come with the editor window.
+// Exports into a new database: an SQLite file that the caller names (Jet files cannot be
+// written here). Every value is bound; every name is made safe and quoted.
 
 void TDatabaseLibDocument::SupplierLinksUnavailable() const {
     throw Exception(
         QStringLiteral("Supplier links cannot be added to \"%1\" in this version.").arg(FFileName));
 }
 
-void TDatabaseLibDocument::InitialiseExportToDatabase(const QString&) {
-    ShowError(cExportNotAvailable);
+void TDatabaseLibDocument::InitialiseExportToDatabase(const QString& ADatabaseFileName) {
+    FExportCommand.reset();
+    try {
+        // SQLite makes its file on first use; an empty file is one it takes.
+        if (!QFileInfo::exists(ADatabaseFileName)) SaveFileAtomically(ADatabaseFileName, QByteArray());
+        auto command = std::make_unique<TDatabaseConnection>();
+        const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + ADatabaseFileName;
+        command->SetConnectionString(connection);
+        if (!command->Open()) throw EDatabaseError(command->LastError());
+        ConnectionString = connection;
+        LibraryDatabaseType = QStringLiteral("SQLite");
+        LibraryDatabasePath = ADatabaseFileName;
+        DatabasePathRelative = false;
+        FExportCommand = std::move(command);
+    } catch (const Exception& e) {
+        ShowError(
+            QStringLiteral("The database \"%1\" cannot be written: %2").arg(ADatabaseFileName, e.Message()));
+    }
 }
 
-QString TDatabaseLibDocument::ExportNewRecordFromIntLib(const QString&, const QString&) {
-    return cExportNotAvailable;
+void TDatabaseLibDocument::FinaliseExportFromDatabase() {
+    FExportCommand.reset();
 }
 
-QString TDatabaseLibDocument::InitialiseExportFromIntLib(const QString&) {
-    return cExportNotAvailable;
+QString TDatabaseLibDocument::RunExportStatement(const TSqlStatement& Statement, const QString& Table,
+                                                 const QString& Column) {
+    if (!FExportCommand) return QString::fromLatin1(cNoExportText);
+    try {
+        FExportCommand->Execute(Statement);
+        FExportCommand->SchemaChanged();
+        return QString();
+    } catch (const EDatabaseError& e) {
+        // A table or column that is there already is what the statement was for.
+        bool there = false;
+        try {
+            if (Table.isEmpty()) {
+                there = false;
+            } else if (Column.isEmpty()) {
+                for (const QString& name : FExportCommand->Tables())
+                    there = there || SameDbName(name, Table);
+            } else {
+                for (const TSqlColumn& column : FExportCommand->Columns(Table))
+                    there = there || SameDbName(column.Name, Column);
+            }
+        } catch (const EDatabaseError&) {
+            there = false;
+        }
+        if (there) return QString();
+        return QStringLiteral("Error executing ") + SqlStringLiteral(Statement.Text) +
+               QStringLiteral("\r\n\r\n") + e.Message();
+    }
 }
 
-void TDatabaseLibDocument::CreateTableInDatabase(const QString&, const QString&) {
-    ShowError(cExportNotAvailable);
+QString TDatabaseLibDocument::InitialiseExportFromIntLib(const QString& ATableName) {
+    const QString table = SafeColumnName(ATableName);
+    const QString type = QLatin1Char(' ') + DefaultColumnType;
+    return RunExportStatement({QStringLiteral("CREATE TABLE ") + QuoteName(table) + QStringLiteral(" (") +
+                                   QuoteName(QStringLiteral("Part Number")) + type +
+                                   QStringLiteral(" CONSTRAINT PrimaryKey PRIMARY KEY,") +
+                                   QuoteName(QStringLiteral("Library Ref")) + type + QLatin1Char(',') +
+                                   QuoteName(QStringLiteral("Library Path")) + type + QLatin1Char(')'),
+                               {}},
+                              table, QString());
+}
+
+void TDatabaseLibDocument::CreateTableInDatabase(const QString& ATableName,
+                                                 const QString& APrimaryKeyColumnName) {
+    const QString table = SafeColumnName(ATableName);
+    const QString error =
+        RunExportStatement({QStringLiteral("CREATE TABLE ") + QuoteName(table) + QStringLiteral(" (") +
+                                QuoteName(APrimaryKeyColumnName) + QLatin1Char(' ') + DefaultColumnType +
+                                QStringLiteral(" CONSTRAINT PrimaryKey PRIMARY KEY)"),
+                            {}},
+                           table, QString());
+    if (!error.isEmpty()) ShowError(error);
+}
+
+QString TDatabaseLibDocument::ExportNewRecordFromIntLib(const QString& ATableName,
+                                                        const QString& AFieldParameters) {
+    if (!FExportCommand) return QString::fromLatin1(cNoExportText);
+    const QString table = SafeColumnName(ATableName);
+    TParameterList parameters;
+    parameters.SetState_FromString(AFieldParameters);
+    QStringList columns, marks, errors;
+    QVariantList values;
+    for (int i = 0; i < parameters.Count(); ++i) {
+        const TParameter& parameter = parameters.GetState_ParameterByIndex(i);
+        const QString column = SafeColumnName(parameter.Name);
+        const QString error =
+            RunExportStatement({QStringLiteral("ALTER TABLE ") + QuoteName(table) + QStringLiteral(" ADD ") +
+                                    QuoteName(column) + QLatin1Char(' ') + DefaultColumnType,
+                                {}},
+                               table, column);
+        if (!error.isEmpty()) {
+            errors << error;
+            continue;
+        }
+        columns << QuoteName(column);
+        marks << QStringLiteral("?");
+        values << parameter.Value;
+    }
+    const QString insert = QStringLiteral("INSERT INTO ") + QuoteName(table) + QStringLiteral(" (") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                           marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (const QString error = RunExportStatement({insert, values}); !error.isEmpty()) errors << error;
+    return errors.join(QStringLiteral("\r\n\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The current row of the table browser, and the commands on it
+
+TTableLink* TDatabaseLibDocument::FocusedTableLink(int32_t* Index) const {
+    if (Index) *Index = -1;
+    const QString focused = Editor().FocusedTable();
+    if (focused.isEmpty()) return nullptr;
+    for (size_t i = 0; i < TableLinks.size(); ++i)
+        if (SameDbName(QualifiedTableName(*TableLinks[i]), focused)) {
+            if (Index) *Index = int32_t(i);
+            return TableLinks[i].get();
+        }
+    return nullptr;
+}
+
+bool TDatabaseLibDocument::RowText(const QString& Column, QString& Value) const {
+    Value.clear();
+    QVariant value;
+    if (Column.isEmpty() || !Editor().CurrentValue(Column, value)) return false;
+    if (!value.isNull()) Value = value.toString();
+    return true;
+}
+
+bool TDatabaseLibDocument::ReadSymbolOfRow(int32_t ATableIndex, QString& Reference, QString& Path) const {
+    Reference.clear();
+    Path.clear();
+    int32_t focused = -1;
+    const TTableLink* table = FocusedTableLink(&focused);
+    if (!table || focused != ATableIndex) return false;
+    bool orcad = false;
+    QString value;
+    if (!RowText(table->GetLibraryRefField(&orcad), value) || value.trimmed().isEmpty()) return false;
+    if (orcad) {
+        GetOrcadLibraryEntry(value, 0, Path, Reference);
+    } else {
+        Reference = value;
+        RowText(table->GetLibraryPathField(), Path);
+    }
+    return !Reference.trimmed().isEmpty();
+}
+
+bool TDatabaseLibDocument::ReadFootprintOfRow(int32_t ATableIndex, int N, QString& Path, QString& Reference) {
+    Path.clear();
+    Reference.clear();
+    int32_t focused = -1;
+    if (!FocusedTableLink(&focused) || focused != ATableIndex) return false;
+    QString pathColumn, refColumn;
+    bool orcad = false;
+    GetModelFieldNamesAt(N, ATableIndex, QStringLiteral("PCBLIB"), pathColumn, refColumn, orcad);
+    if (!RowText(refColumn, Reference) || Reference.trimmed().isEmpty()) return false;
+    RowText(pathColumn, Path);
+    return true;
+}
+
+bool TDatabaseLibDocument::ReadKeyOfRow(QString& KeyValue) const {
+    KeyValue.clear();
+    const TTableLink* table = FocusedTableLink();
+    if (!table || !table->GetKeyFieldLink() || !RowText(table->GetKeyFieldName(), KeyValue)) return false;
+    if (!KeyValue.trimmed().isEmpty()) return true;
+    KeyValue.clear();
+    return false;
+}
+
+QString TDatabaseLibDocument::FindModelFile(const QString& Reference, const QString& Path,
+                                            const QString& Extension) {
+    const InterfacePtr<IShelvaneManager> shelvane = ShelvaneManager();
+    if (!shelvane) return QString();
+    const QString kind =
+        SameDbName(Extension, QStringLiteral(".PcbLib")) ? QStringLiteral("PCBLIB") : QString();
+    return shelvane->GetDatabaseModelFullLibPath(FFileName, Path, Reference, kind);
+}
+
+bool TDatabaseLibDocument::CanEditRecords() const {
+    return FocusedTableLink() && Editor().ShowsDataBrowser() && Editor().HasDataSet() && CanModifyDatabase();
+}
+
+void TDatabaseLibDocument::OpenModelFile(const QString& Reference, const QString& Path,
+                                         const QString& Extension) {
+    const QString file = FindModelFile(Reference, Path, Extension);
+    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    TParameterList parameters;
+    parameters.SetState_AddParameter(QStringLiteral("FileName"), file);
+    SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:OpenObject"), parameters.GetState_ToString());
+}
+
+namespace {
+
+QString ProcessParameter(const QString& Parameters, const char* Name) {
+    QString value;
+    GetState_ParameterFromString(Parameters, QLatin1String(Name), value);
+    return value;
+}
+
+// The footprint number of an "Index" parameter: 1 to 5, else 0.
+int FootprintIndex(const QString& Parameters) {
+    bool ok = false;
+    const int n = ProcessParameter(Parameters, "Index").trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 5 ? n : 0;
+}
+
+// The pairs of a parameter string as column values; empty texts become nulls.
+TColumnValues ColumnValuesOf(const QString& Parameters) {
+    TParameterList list;
+    list.SetState_FromString(Parameters);
+    TColumnValues values;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TParameter& parameter = list.GetState_ParameterByIndex(i);
+        const QString value = DecodeParameterString(parameter.Value);
+        values.emplace_back(DecodeParameterString(parameter.Name),
+                            value.isEmpty() ? QVariant() : QVariant(value));
+    }
+    return values;
+}
+
+void SetState(LongBool& Enabled, LongBool& Visible, char* Caption, bool On, const QString& Text = QString()) {
+    Enabled = On ? -1 : 0;
+    Visible = On ? -1 : 0;
+    if (!On || !Caption || Text.isEmpty()) return;
+    QByteArray bytes = Text.toUtf8();
+    // The host's caption buffers hold 256 bytes.
+    bytes.truncate(255);
+    std::memcpy(Caption, bytes.constData(), size_t(bytes.size()) + 1);
+}
+
+} // namespace
+
+void TDatabaseLibDocument::ChangeObject(const QString& Parameters) {
+    // Supplier links come with the editor's supplier commands.
+    if (SameDbName(ProcessParameter(Parameters, "Object"), QStringLiteral("SupplierLinks"))) return;
+    EditObject(Parameters);
+}
+
+void TDatabaseLibDocument::EditObject(const QString& Parameters) {
+    int32_t index = -1;
+    if (!FocusedTableLink(&index) || !Editor().ShowsDataBrowser()) return;
+    const QString object = ProcessParameter(Parameters, "Object");
+    QString reference, path;
+    if (SameDbName(object, QStringLiteral("Symbol"))) {
+        if (ReadSymbolOfRow(index, reference, path))
+            OpenModelFile(reference, path, QStringLiteral(".SchLib"));
+    } else if (SameDbName(object, QStringLiteral("Footprint"))) {
+        const int n = FootprintIndex(Parameters);
+        if (n > 0 && ReadFootprintOfRow(index, n, path, reference))
+            OpenModelFile(reference, path, QStringLiteral(".Pcblib"));
+    } else if (SameDbName(object, QStringLiteral("Component"))) {
+        EditComponent();
+    }
+}
+
+void TDatabaseLibDocument::EditComponent() {
+    TTableLink* table = FocusedTableLink();
+    QString key;
+    if (!table || !CanEditRecords() || !ReadKeyOfRow(key)) return;
+    try {
+        TParameterList pairs;
+        for (const auto& link : table->FieldLinks) {
+            QString value;
+            RowText(link->FieldName, value);
+            pairs.SetState_AddParameter(EncodeParameterString(link->FieldName), EncodeParameterString(value));
+        }
+        QString text = pairs.GetState_ToString();
+        if (!EditDatabaseComponent(key, text)) return;
+        Editor().PostCurrentRow(ColumnValuesOf(text));
+    } catch (const Exception& e) {
+        ShowError(QStringLiteral("Error editing component: \r\n\r\n") + e.Message());
+    }
+}
+
+void TDatabaseLibDocument::InsertObject(const QString&) {
+    TTableLink* table = FocusedTableLink();
+    if (!table || !Editor().ShowsDataBrowser() || !Editor().HasDataSet() || !CanModifyDatabase()) return;
+    try {
+        TParameterList pairs;
+        const TFieldLink* key = table->GetKeyFieldLink();
+        for (const auto& link : table->FieldLinks)
+            pairs.SetState_AddParameter(EncodeParameterString(link->FieldName),
+                                        link.get() == key ? QStringLiteral("New Component") : QString());
+        QString text = pairs.GetState_ToString();
+        if (!EditDatabaseComponent(QStringLiteral("New Component"), text)) return;
+        Editor().InsertRow(ColumnValuesOf(text));
+    } catch (const Exception& e) {
+        ShowError(QStringLiteral("Error inserting component: \r\n\r\n") + e.Message());
+    }
+}
+
+void TDatabaseLibDocument::DeleteObject(const QString&) {
+    QString key;
+    if (!CanEditRecords() || !ReadKeyOfRow(key)) return;
+    try {
+        if (MessageDlg(QStringLiteral("Do you want to delete component ") + key + QStringLiteral(" ?"),
+                       mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+            return;
+        Editor().DeleteCurrentRow();
+    } catch (const Exception& e) {
+        ShowError(QStringLiteral("Error deleting component: \r\n\r\n") + e.Message());
+    }
+}
+
+void TDatabaseLibDocument::ChangeObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked,
+                                             LongBool& Visible, char* Caption, char* ImageFile) {
+    if (SameDbName(ProcessParameter(Parameters, "Object"), QStringLiteral("SupplierLinks"))) {
+        SetState(Enabled, Visible, Caption, false);
+        return;
+    }
+    EditObjectState(Parameters, Enabled, Checked, Visible, Caption, ImageFile);
+}
+
+void TDatabaseLibDocument::EditObjectState(const QString& Parameters, LongBool& Enabled, LongBool&,
+                                           LongBool& Visible, char* Caption, char*) {
+    int32_t index = -1;
+    const QString object = ProcessParameter(Parameters, "Object");
+    if (object.isEmpty() || !FocusedTableLink(&index) || !Editor().ShowsDataBrowser()) {
+        SetState(Enabled, Visible, Caption, false);
+        return;
+    }
+    QString reference, path, key;
+    if (SameDbName(object, QStringLiteral("Symbol")) && ReadSymbolOfRow(index, reference, path))
+        SetState(Enabled, Visible, Caption, true, QStringLiteral("Open Symbol ") + reference);
+    else if (const int n = FootprintIndex(Parameters); SameDbName(object, QStringLiteral("Footprint")) &&
+                                                       n > 0 && ReadFootprintOfRow(index, n, path, reference))
+        SetState(Enabled, Visible, Caption, true, QStringLiteral("Open Footprint ") + reference);
+    else if (SameDbName(object, QStringLiteral("Component")) && CanEditRecords() && ReadKeyOfRow(key))
+        SetState(Enabled, Visible, Caption, true, QStringLiteral("Edit Component ") + key);
+    else
+        SetState(Enabled, Visible, Caption, false);
+}
+
+void TDatabaseLibDocument::InsertObjectState(const QString&, LongBool& Enabled, LongBool&, LongBool& Visible,
+                                             char* Caption, char*) {
+    SetState(Enabled, Visible, Caption,
+             FocusedTableLink() && Editor().ShowsDataBrowser() && CanModifyDatabase());
+}
+
+void TDatabaseLibDocument::DeleteObjectState(const QString&, LongBool& Enabled, LongBool&, LongBool& Visible,
+                                             char* Caption, char*) {
+    QString key;
+    const bool on = CanEditRecords() && ReadKeyOfRow(key);
+    SetState(Enabled, Visible, Caption, on, QStringLiteral("Delete Component ") + key);
 }
 
 } // namespace atlasdesk

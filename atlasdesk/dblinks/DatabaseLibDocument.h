@@ -11,6 +11,10 @@ class TStringList;
 
 namespace atlasdesk {
 
+// What an export operation answers when no export into a database was started.
+inline constexpr char cNoExportText[] =
+    "No export into a database has been started: InitialiseExportToDatabase names the database first.";
+
 class TDatabaseLibDocument : public TInterfacedExtends<TDatabaseLinkDocument, IDatabaseLibDocumentImpl,
                                                        IDataBaseLibCommandsImpl, ISupplierLinkDocumentImpl> {
 public:
@@ -20,6 +24,10 @@ public:
                          const QString& AKind);
 
     bool IsLibrary() const override { return true; }
+    // A new column named as a library or model field proposes that field ("Footprint Ref"
+    // gives "[Footprint Ref]"), "Schematic Part" and "Layout PCB Footprint" their OrCAD
+    // fields; any other column its own name.
+    QString DefaultParameterForColumn(const QString& Column) const override;
     QString SaveWarning() const override;
     void ResetLibraryDatabase() override;
     bool CanModifyDatabase() const override;
@@ -53,11 +61,38 @@ public:
     // ORDER BY.
     static QString GetFromTables(const QString& Statement);
 
+    // The current row of the editor's focused table (when it is the table of the index): the
+    // symbol's reference and library path, footprint n's path and reference, the key value.
+    // False when there is no row or the reference (or key) is blank.
+    bool ReadSymbolOfRow(int32_t ATableIndex, QString& Reference, QString& Path) const;
+    bool ReadFootprintOfRow(int32_t ATableIndex, int N, QString& Path, QString& Reference);
+    bool ReadKeyOfRow(QString& KeyValue) const;
+    // The full file name of a row's symbol or model library (Extension ".SchLib" or
+    // ".PcbLib"), as the library module finds it; empty when it finds none.
+    virtual QString FindModelFile(const QString& Reference, const QString& Path, const QString& Extension);
+    // The focused table's rows can be changed: the browser is shown and holds them, and the
+    // database is one this library may change.
+    bool CanEditRecords() const;
+
+    // Row commands of the table browser.
+    void ChangeObject(const QString& Parameters) override;
+    void EditObject(const QString& Parameters) override;
+    void InsertObject(const QString& Parameters) override;
+    void DeleteObject(const QString& Parameters) override;
+    void ChangeObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                           char* Caption, char* ImageFile) override;
+    void EditObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                         char* Caption, char* ImageFile) override;
+    void InsertObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                           char* Caption, char* ImageFile) override;
+    void DeleteObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                           char* Caption, char* ImageFile) override;
+
     // IDatabaseLibDocument
     void GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex, const QString& AModelType,
                               QString& AModelPathName, QString& AModelRefName, bool& AOrcadModel) override;
     void InitialiseExportToDatabase(const QString& ADatabaseFileName) override;
-    void FinaliseExportFromDatabase() override {}
+    void FinaliseExportFromDatabase() override;
     void DisposeIfNotShowing() override {}
     void GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef, QString& LibPath) override;
     QString ExportNewRecordFromIntLib(const QString& ATableName, const QString& AFieldParameters) override;
@@ -156,6 +191,13 @@ public:
 
 private:
     [[noreturn]] void SupplierLinksUnavailable() const;
+    // The focused table's link and index; none (-1) when no table is focused.
+    TTableLink* FocusedTableLink(int32_t* Index = nullptr) const;
+    // The current row's value of a column as text (a null value is empty); false without one.
+    bool RowText(const QString& Column, QString& Value) const;
+    // Opens the library file that FindModelFile gives, when it exists.
+    void OpenModelFile(const QString& Reference, const QString& Path, const QString& Extension);
+    void EditComponent();
     // The non-empty values of one column of a table, each resolved against the document.
     void AddColumnPaths(const TTableLink& Table, const QString& Column, TStringList& List);
     TTableLink* TableAt(int32_t Index) const;
@@ -166,8 +208,14 @@ private:
     // A second connection that only reads, for statements a caller wrote.
     std::unique_ptr<TDatabaseConnection> ReadOnlyConnection(QString& Error) const;
 
+    // Runs a statement of the export; the failure of one that makes a table (Column empty)
+    // or a column is accepted when that is there afterwards. The error text otherwise.
+    QString RunExportStatement(const TSqlStatement& Statement, const QString& Table = QString(),
+                               const QString& Column = QString());
+
     QStringList FUnionColumns;
     bool FUnionBuilt = false;
+    std::unique_ptr<TDatabaseConnection> FExportCommand;
 };
 
 } // namespace atlasdesk

@@ -1,9 +1,12 @@
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 
+#include <QApplication>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "atlasdesk/dblinks/DatabaseLinkForm.h"
 #include "atlasdesk/dblinks/Form_DatabaseLookupError.h"
 #include "atlasdesk/dblinks/Form_EditConnection.h"
 #include "atlasdesk/dblinks/MessageLogManager.h"
@@ -19,6 +22,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
 
@@ -85,6 +89,35 @@ TFieldLink* TTableLink::AddFieldLink(const QString& Column) {
     FieldLinks.push_back(std::make_unique<TFieldLink>(this));
     FieldLinks.back()->FieldName = Column;
     return FieldLinks.back().get();
+}
+
+TFieldLink* TTableLink::AddColumn(const QString& Column) {
+    const QString qualified = Document->QualifiedTableName(*this);
+    Document->Editor().CloseDataSet(qualified);
+    try {
+        // A command of its own on the document's connection string, as the browser's rows
+        // are let go of meanwhile.
+        TDatabaseConnection command;
+        command.SetConnectionString(Document->ConnectionStringWithPassword());
+        if (!command.Open()) throw EDatabaseError(command.LastError());
+        command.Execute({QStringLiteral("ALTER TABLE ") + Document->QuotedTableName(*this) +
+                             QStringLiteral(" ADD ") + Document->QuoteFieldName(Column) + QLatin1Char(' ') +
+                             Document->DefaultColumnType,
+                         {}});
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
+    Document->Connection().SchemaChanged();
+    if (Document->Connected()) {
+        try {
+            Document->RefreshFromDatabase();
+        } catch (const Exception&) {
+            // The columns stay as they were read last.
+        }
+    }
+    Document->Editor().ReopenDataSet(qualified);
+    Document->SetModified(-1);
+    return FindFieldLink(Column);
 }
 
 TFieldLink* TTableLink::GetKeyFieldLink() const {
@@ -214,6 +247,18 @@ std::unique_ptr<TTableLink> TTableLink::CloneTableLink(TDatabaseLinkDocument* AD
     return copy;
 }
 
+void TDatabaseLinkEditorSeam::PostCurrentRow(const TColumnValues&) {
+    throw EDatabaseError(QStringLiteral("The table browser is not open."));
+}
+
+void TDatabaseLinkEditorSeam::InsertRow(const TColumnValues&) {
+    throw EDatabaseError(QStringLiteral("The table browser is not open."));
+}
+
+void TDatabaseLinkEditorSeam::DeleteCurrentRow() {
+    throw EDatabaseError(QStringLiteral("The table browser is not open."));
+}
+
 TDatabaseType DatabaseTypeOfConnectionString(const QString& ConnectionString) {
     auto has = [&](std::initializer_list<const char*> texts) {
         for (const char* text : texts)
@@ -243,6 +288,9 @@ TDatabaseLinkDocument::TDatabaseLinkDocument(const InterfacePtr<IServerModule>& 
         names->SetDuplicates(dupIgnore);
     }
     ResetLibraryDatabase();
+    FConnection.OnClosing = [this] {
+        if (FEditor) FEditor->ConnectionClosing();
+    };
 }
 
 TProject* TDatabaseLinkDocument::GetProject() const {
@@ -281,7 +329,22 @@ void TDatabaseLinkDocument::CollectParameterNames() {
 }
 
 TDatabaseLinkDocument::~TDatabaseLinkDocument() {
+    delete FForm.data();
     FConnection.Close();
+}
+
+void TDatabaseLinkDocument::CreateViews() {
+    // Documents read without windows (converters, the fuzz target) have no view.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    auto* form = new TDatabaseLinkForm(*this);
+    FForm = form;
+    SetEditor(std::make_unique<TDatabaseLinkEditor>(*this, form));
+    IServerDocument* self = static_cast<IServerDocumentImpl*>(this);
+    TServerDocumentEditorView* view =
+        IsLibrary() ? static_cast<TServerDocumentEditorView*>(new TDatabaseLibView(self, form))
+                    : new TDataBaseLinkView(self, form);
+    form->SetView(view);
+    AddView(InterfacePtr<IServerDocumentView>(static_cast<IServerDocumentViewImpl*>(view)));
 }
 
 TDatabaseLinkDocument* TDatabaseLinkDocument::FromDocument(IServerDocument* Document) {
@@ -732,10 +795,14 @@ void TDatabaseLinkDocument::RefreshFromDatabase() {
             TFieldLink* link = table->FindFieldLink(column.Name);
             if (!link) {
                 // Columns without a stored map take their default parameter (none in files
-                // of version 0.9).
+                // of version 0.9); a new "Part Number" is the key of a table without one.
                 link = table->AddFieldLink(column.Name);
-                if (Version != QLatin1String("0.9"))
+                if (Version != QLatin1String("0.9")) {
                     link->ParameterName = DefaultParameterForColumn(column.Name);
+                    link->ParameterAssigned = !link->ParameterName.isEmpty();
+                }
+                if (link->ParameterName == QLatin1String("Part Number") && !table->GetKeyFieldLink())
+                    link->FieldType = eFieldLink_LookupKey;
             }
             link->ColumnExists = true;
             link->DataType = column.DataType;
@@ -888,12 +955,106 @@ TTableLink* TDatabaseLinkDocument::FindTableForComponent(const TPart& Component,
 // Commands: the editor's share answers them; without an editor they do nothing, and their
 // states say so.
 
+std::vector<TFieldLinkCopy>& DatabaseLinkClipboard() {
+    static std::vector<TFieldLinkCopy> copies;
+    return copies;
+}
+
+void TDatabaseLinkDocument::ResetFieldLink(TFieldLink& Link) const {
+    Link.ParameterName = DefaultParameterForColumn(Link.FieldName);
+    Link.FieldType = eFieldLink_Normal;
+    Link.VisibleOnAdd = false;
+    Link.AddMode = Link.RemoveMode = Link.UpdateMode = 0;
+    Link.ParameterAssigned = false;
+}
+
+namespace {
+
+enum class TClipboardAction { Cut, Copy, Paste, Clear };
+
+TClipboardAction ClipboardActionOf(const QString& Parameters) {
+    QString action;
+    GetState_ParameterFromString(Parameters, QStringLiteral("Action"), action);
+    if (SameDbName(action, QStringLiteral("Cut"))) return TClipboardAction::Cut;
+    if (SameDbName(action, QStringLiteral("Paste"))) return TClipboardAction::Paste;
+    if (SameDbName(action, QStringLiteral("Clear"))) return TClipboardAction::Clear;
+    // A missing or unknown action copies.
+    return TClipboardAction::Copy;
+}
+
+} // namespace
+
+void TDatabaseLinkDocument::ClipboardAction(const QString& Parameters) {
+    TTableLink* table = FocusedTable();
+    if (!table) return;
+    const TClipboardAction action = ClipboardActionOf(Parameters);
+    const std::vector<TFieldLink*> selected = FEditor->SelectedFieldLinks();
+    bool changed = false;
+    if ((action == TClipboardAction::Copy || action == TClipboardAction::Cut) && !selected.empty()) {
+        std::vector<TFieldLinkCopy>& copies = DatabaseLinkClipboard();
+        copies.clear();
+        for (const TFieldLink* link : selected)
+            copies.push_back({link->FieldName, link->ParameterName, link->FieldType, link->VisibleOnAdd,
+                              link->AddMode, link->RemoveMode, link->UpdateMode});
+    }
+    if (action == TClipboardAction::Cut || action == TClipboardAction::Clear) {
+        for (TFieldLink* link : selected)
+            ResetFieldLink(*link);
+        changed = !selected.empty();
+    }
+    if (action == TClipboardAction::Paste) {
+        // Each copy's settings go to the link of its column in this table.
+        for (const TFieldLinkCopy& copy : DatabaseLinkClipboard())
+            if (TFieldLink* link = table->FindFieldLink(copy.FieldName)) {
+                link->ParameterName = copy.ParameterName;
+                link->FieldType = copy.FieldType;
+                link->VisibleOnAdd = copy.VisibleOnAdd;
+                link->AddMode = copy.AddMode;
+                link->RemoveMode = copy.RemoveMode;
+                link->UpdateMode = copy.UpdateMode;
+                link->ParameterAssigned = !link->ParameterName.isEmpty();
+                changed = true;
+            }
+    }
+    if (!changed) return;
+    FEditor->RefreshFieldRows();
+    SetModified(-1);
+}
+
 void TDatabaseLinkDocument::ChangeObject(const QString&) {}
-void TDatabaseLinkDocument::ClipboardAction(const QString&) {}
 void TDatabaseLinkDocument::DoNothing1(const QString&) {}
-void TDatabaseLinkDocument::AssignDefaultParameters(const QString&) {}
+
+void TDatabaseLinkDocument::AssignDefaultParameters(const QString&) {
+    TTableLink* table = FocusedTable();
+    if (!table) return;
+    bool changed = false;
+    for (const auto& link : table->FieldLinks) {
+        if (link->FieldType == eFieldLink_LookupKey && table->UserWhere) {
+            link->FieldType = eFieldLink_Normal;
+            link->ParameterName.clear();
+            changed = true;
+        }
+        if (link->ParameterName.isEmpty()) {
+            link->ParameterName = link->FieldName;
+            link->ParameterAssigned = !link->ParameterName.isEmpty();
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    FEditor->RefreshFieldRows();
+    SetModified(-1);
+}
 void TDatabaseLinkDocument::SetupPreferences(const QString&) {}
-void TDatabaseLinkDocument::DocumentOptions(const QString&) {}
+void TDatabaseLinkDocument::DocumentOptions(const QString& Parameters) {
+    QString mode;
+    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) return;
+    // The options dialog and the import from an integrated library come with their own
+    // windows.
+    if (SameDbName(mode, QStringLiteral("EditConnection")) && EditConnection(false)) SetModified(-1);
+    if (SameDbName(mode, QStringLiteral("ColumnVisibility")) && FEditor->ShowsDataBrowser() &&
+        FEditor->EditBrowserColumns())
+        SetModified(-1);
+}
 void TDatabaseLinkDocument::DoNothing2(const QString&) {}
 void TDatabaseLinkDocument::EditObject(const QString&) {}
 void TDatabaseLinkDocument::InsertObject(const QString&) {}
@@ -910,21 +1071,31 @@ void TDatabaseLinkDocument::ChangeObjectState(const QString&, LongBool& Enabled,
                                               char*, char*) {
     Unavailable(Enabled, Visible);
 }
-void TDatabaseLinkDocument::ClipboardActionState(const QString&, LongBool& Enabled, LongBool&,
-                                                 LongBool& Visible, char*, char*) {
-    Unavailable(Enabled, Visible);
+void TDatabaseLinkDocument::ClipboardActionState(const QString& Parameters, LongBool& Enabled, LongBool&,
+                                                 LongBool&, char*, char*) {
+    const bool enabled = ClipboardActionOf(Parameters) == TClipboardAction::Paste
+                             ? !DatabaseLinkClipboard().empty()
+                             : FEditor->HasFocusedFieldRow();
+    Enabled = enabled ? -1 : 0;
 }
-void TDatabaseLinkDocument::DoNothing1State(const QString&, LongBool& Enabled, LongBool&, LongBool& Visible,
-                                            char*, char*) {
-    Unavailable(Enabled, Visible);
+void TDatabaseLinkDocument::DoNothing1State(const QString&, LongBool& Enabled, LongBool&, LongBool&, char*,
+                                            char*) {
+    Enabled = FEditor->HasFocusedFieldRow() ? -1 : 0;
 }
 void TDatabaseLinkDocument::AssignDefaultParametersState(const QString&, LongBool&, LongBool&, LongBool&,
                                                          char*, char*) {}
 void TDatabaseLinkDocument::SetupPreferencesState(const QString&, LongBool&, LongBool&, LongBool&, char*,
                                                   char*) {}
-void TDatabaseLinkDocument::DocumentOptionsState(const QString&, LongBool& Enabled, LongBool&,
+void TDatabaseLinkDocument::DocumentOptionsState(const QString& Parameters, LongBool&, LongBool&,
                                                  LongBool& Visible, char*, char*) {
-    Unavailable(Enabled, Visible);
+    QString mode;
+    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode) ||
+        SameDbName(mode, QStringLiteral("EditConnection")))
+        return;
+    if (SameDbName(mode, QStringLiteral("ColumnVisibility")))
+        Visible = FEditor->ShowsDataBrowser() && FEditor->HasDataSet() ? -1 : 0;
+    else if (SameDbName(mode, QStringLiteral("ImportFromIntLib")))
+        Visible = IsLibrary() ? -1 : 0;
 }
 void TDatabaseLinkDocument::DoNothing2State(const QString&, LongBool&, LongBool&, LongBool&, char*, char*) {}
 void TDatabaseLinkDocument::EditObjectState(const QString&, LongBool& Enabled, LongBool&, LongBool& Visible,

@@ -7,11 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include "atlasdesk/dblinks/DatabaseConnection.h"
+#include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
 #include "atlasdesk/dblinks/WhereClause.h"
 #include "platform/StringList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -92,6 +95,10 @@ public:
     // The quote put around the key value in the generated where-clause.
     QString GetKeyValueQuote() const;
     TFieldLink* FindFieldLink(const QString& Column) const;
+    // Adds the column to the database table (the document's default column type) and
+    // answers its field link; a failure is shown in an error box and answers the link the
+    // column has, if any.
+    TFieldLink* AddColumn(const QString& Column);
     TFieldLink* FindFieldLinkByParameter(const QString& Parameter, const TFieldLink* Except = nullptr) const;
     QString GetFieldForParameter(const QString& Parameter) const;
     // The column mapped to "[Library Ref]", else to "[Orcad Library]" (IsOrcad set).
@@ -119,8 +126,11 @@ TDatabaseType DatabaseTypeOfConnectionString(const QString& ConnectionString);
 // A path relative to FromFolder made relative to ToFolder ("\\" read as "/").
 QString RebasedPath(const QString& Path, const QString& FromFolder, const QString& ToFolder);
 
+// Values of a row by column, in the order they are set.
+using TColumnValues = std::vector<std::pair<QString, QVariant>>;
+
 // What the document asks of its editor window. The document works without one: this base
-// keeps the setup panel's text for whoever shows it later.
+// keeps the setup panel's text for whoever shows it later, and has no table browser.
 class TDatabaseLinkEditorSeam {
 public:
     virtual ~TDatabaseLinkEditorSeam() = default;
@@ -139,9 +149,47 @@ public:
     }
     virtual void UpdateControls() {}
 
+    // The focused table's rows in the table browser: whether the browser is the page shown
+    // and holds the table's rows, and the current row's value of a column (false when there
+    // is no current row or no such column).
+    virtual bool ShowsDataBrowser() const { return false; }
+    virtual bool HasDataSet() const { return false; }
+    virtual bool CurrentValue(const QString& Column, QVariant& Value) const {
+        (void)Column;
+        Value = QVariant();
+        return false;
+    }
+    // Changes of the focused table's rows; each raises EDatabaseError when the database (or
+    // a window without a browser) refuses.
+    virtual void PostCurrentRow(const TColumnValues& Values);
+    virtual void InsertRow(const TColumnValues& Values);
+    virtual void DeleteCurrentRow();
+    // Around a change of a table's columns: its rows are let go of and read again.
+    virtual void CloseDataSet(const QString& Table) { (void)Table; }
+    // The document's connection is closing: whatever reads through it lets go.
+    virtual void ConnectionClosing() {}
+    // The focused table's field-mapping rows: the selected rows' links, whether a row is
+    // focused, and the rows shown anew after their links changed.
+    virtual std::vector<TFieldLink*> SelectedFieldLinks() const { return {}; }
+    virtual bool HasFocusedFieldRow() const { return false; }
+    virtual void RefreshFieldRows() {}
+    // The column visibility dialog on the shown browser; true when its OK changed them.
+    virtual bool EditBrowserColumns() { return false; }
+    virtual void ReopenDataSet(const QString& Table) { (void)Table; }
+
     QString SetupText;
     bool TopPanelCollapsed = false;
 };
+
+// Field links copied by the clipboard commands, one store for every document: what a link
+// says of its column, apart from the table that holds it.
+struct TFieldLinkCopy {
+    QString FieldName, ParameterName;
+    uint8_t FieldType = eFieldLink_Normal;
+    bool VisibleOnAdd = false;
+    uint8_t AddMode = 0, RemoveMode = 0, UpdateMode = 0;
+};
+std::vector<TFieldLinkCopy>& DatabaseLinkClipboard();
 
 // What one match of a component against a table carries along.
 struct TMatchContext {
@@ -207,6 +255,10 @@ public:
     virtual void ResetLibraryDatabase();
     virtual bool CanModifyDatabase() const;
     virtual QString DefaultParameterForColumn(const QString& Column) const { return Column; }
+    // The link as the editor makes one for its column.
+    void ResetFieldLink(TFieldLink& Link) const;
+    // The focused table of the editor; none when no table is focused.
+    TTableLink* FocusedTable() const { return FindTableLink(FEditor->FocusedTable()); }
     // The parameter names of the project's schematic sheets and libraries, with "[None]" and
     // with "<Choose Parameter>".
     virtual void CollectParameterNames();
@@ -278,7 +330,12 @@ public:
     // (nothing is run then) or the statement fails.
     std::optional<TSqlRows> FindComponentRecord(const TTableLink& Table, const QString& KeyValue);
 
+    // The workspace processes' entries on this document.
+    TDatabaseLinkProcesses& Processes() { return FProcesses; }
     TDatabaseLinkEditorSeam& Editor() { return *FEditor; }
+    // The editor window; none in a program without windows.
+    QWidget* EditorForm() const { return FForm.data(); }
+    const TDatabaseLinkEditorSeam& Editor() const { return *FEditor; }
     void SetEditor(std::unique_ptr<TDatabaseLinkEditorSeam> Editor);
     // Where a password of the connection string is kept in the keyring.
     static QString PasswordService();
@@ -307,13 +364,16 @@ public:
     TStringList ParameterNamesWithNone, ParameterNamesWithChoose;
 
 protected:
-    void CreateViews() override {}
+    // The editor window and its view, in a program with windows.
+    void CreateViews() override;
     LongBool LoadFromFile() override;
     LongBool SaveToFile(const QString& AFormat) override;
 
 private:
     TDatabaseConnection FConnection;
     std::unique_ptr<TDatabaseLinkEditorSeam> FEditor;
+    TDatabaseLinkProcesses FProcesses{static_cast<IDatabaseLinkCommandsImpl*>(this)};
+    QPointer<QWidget> FForm;
 };
 
 } // namespace atlasdesk

@@ -3,11 +3,21 @@
 // interfaces, and saves it so that another INI reader reads it back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -19,7 +29,160 @@ QString RunProgram(const QString& Program, const QStringList& Arguments) {
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
 
+// A library of the Parts table of the SQLite database, keyed by its part number; Keys go
+// into the link section.
+QString WritePartsLibrary(const QString& Folder, const QString& Database, const QString& Keys) {
+    return testing_support::WriteFile(
+        Folder + QStringLiteral("/Parts.DBLib"),
+        (QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
+                        "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n")
+             .arg(Database) +
+         Keys +
+         QStringLiteral(
+             "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+             "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
+             "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value|VisibleOnAdd=True|AddMode=2\n"
+             "[FieldMap3]\nOptions=FieldName=Parts.Footprint|ParameterName=[Footprint Ref]\n"
+             "[FieldMap4]\nOptions=FieldName=Parts.Library Ref|ParameterName=[Library Ref]\n"))
+            .toUtf8());
+}
+
+QWidget* WidgetNamed(const char* Name) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String(Name)) return widget;
+    return nullptr;
+}
+
+// Runs a process with the view as its context, as a menu entry of the view does.
+void RunOnView(host_driver::TWorkspaceHost& Host, const char* Process, const QString& Parameters,
+               const InterfacePtr<IServerDocumentView>& View) {
+    QByteArray process(Process), buffer(1024, '\0');
+    qstrncpy(buffer.data(), Parameters.toUtf8().constData(), size_t(buffer.size()));
+    Host.Client().ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()), View);
+}
+
+// The caption of the process's menu entry on the view; empty when it is not offered.
+QString StateOnView(host_driver::TWorkspaceHost& Host, const char* Process, const QString& Parameters,
+                    const InterfacePtr<IServerDocumentView>& View) {
+    QByteArray process(Process), parameters = Parameters.toUtf8(), caption(256, '\0'), image(256, '\0');
+    LongBool enabled = -1, checked = 0, visible = -1;
+    Host.Client().GetCommandState(process.data(), parameters.data(), View, enabled, checked, visible,
+                                  caption.data(), image.data());
+    return enabled && visible ? QString::fromUtf8(caption.constData()) : QString();
+}
+
 } // namespace
+
+// The user's way to a library's rows: the library opens in its editor window, the "Table
+// Browser" shows the rows, and the workspace's processes on the window's view edit a row
+// through the component dialog and delete another; sqlite3 reads what they did.
+TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWindow) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibrows"));
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database,
+                          QStringLiteral(
+                              "CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value TEXT, Footprint "
+                              "TEXT, [Library Ref] TEXT); INSERT INTO Parts VALUES ('R1K', '1k', "
+                              "'RES0603', 'RES'); INSERT INTO Parts VALUES ('O''Brien', 'q', 'SOT23', 'Q'); "
+                              "INSERT INTO Parts VALUES ('C10N', '10n', 'CAP0603', 'CAP');")}),
+              QString());
+    const QString library = WritePartsLibrary(
+        folder, database,
+        QStringLiteral("LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n")
+            .arg(database));
+    host_driver::TWorkspaceHost host({library});
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
+    ASSERT_TRUE(document) << "the library did not open";
+    ASSERT_GE(document->GetCount(), 1) << "the library has no view";
+    const InterfacePtr<IServerDocumentView> view = document->GetView(0);
+    EXPECT_EQ(view->GetViewName(), QStringLiteral("DatabaseLib"));
+    QWidget* form = WidgetNamed("DatabaseLinkForm");
+    ASSERT_TRUE(form);
+    form->resize(900, 420);
+    form->show();
+    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("MainTabs"));
+    auto* grid = form->findChild<QTableView*>(QStringLiteral("BrowserGrid"));
+    ASSERT_TRUE(tabs && grid);
+    // Before the browser shows rows, no row command is offered.
+    EXPECT_TRUE(StateOnView(host, "Atlasdesk:DeleteObject", QStringLiteral("ObjectKind=DatabaseLink"), view)
+                    .isEmpty());
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(grid->model());
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    int obrien = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QStringLiteral("O'Brien")) obrien = r;
+    ASSERT_GE(obrien, 0);
+    grid->selectRow(obrien);
+    EXPECT_EQ(StateOnView(host, "Atlasdesk:ChangeObject",
+                          QStringLiteral("ObjectKind=DatabaseLink|Object=Component"), view),
+              QStringLiteral("Edit Component O'Brien"));
+    EXPECT_EQ(StateOnView(host, "Atlasdesk:DeleteObject", QStringLiteral("ObjectKind=DatabaseLink"), view),
+              QStringLiteral("Delete Component O'Brien"));
+    QTest::qWait(50);
+    SaveScreenshot(*form, QStringLiteral("database-library-rows"));
+
+    // The component dialog comes up with the row's fields; the user changes the value.
+    bool edited = false;
+    QStringList others;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        // Any other dialog is closed and named in the failure.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* other = qobject_cast<QDialog*>(window);
+                other && other->isVisible() &&
+                other->objectName() != QLatin1String("EditDatabaseComponentForm")) {
+                others << other->objectName() + QStringLiteral(": ") + other->windowTitle();
+                other->reject();
+            }
+        QWidget* dialog = WidgetNamed("EditDatabaseComponentForm");
+        if (!dialog || !dialog->isVisible() || edited) return;
+        edited = true;
+        auto* fields = dialog->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        if (fields && fields->rowCount() > 1)
+            fields->item(1, 1)->setText(QStringLiteral("x'); DELETE FROM Parts; --"));
+        SaveScreenshot(*dialog, QStringLiteral("database-edit-component"));
+        // Queued, so that this timer goes on serving the windows the click brings up.
+        QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK")),
+                           &QPushButton::click);
+    });
+    user.start(50);
+    RunOnView(host, "Atlasdesk:ChangeObject", QStringLiteral("ObjectKind=DatabaseLink|Object=Component"),
+              view);
+    user.stop();
+    EXPECT_TRUE(edited) << "the component dialog did not come up";
+    EXPECT_TRUE(others.isEmpty()) << others.join(u'\n').toStdString();
+    EXPECT_EQ(
+        RunProgram(QStringLiteral("sqlite3"),
+                   {database, QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'O''Brien'")}),
+        QStringLiteral("x'); DELETE FROM Parts; --"));
+
+    // Deleting the row asks first; the user answers Yes.
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                asked << box->text();
+                box->done(QMessageBox::Yes);
+            }
+    });
+    answer.start(50);
+    RunOnView(host, "Atlasdesk:DeleteObject", QStringLiteral("ObjectKind=DatabaseLink"), view);
+    answer.stop();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to delete component O'Brien ?")});
+    EXPECT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("SELECT [Part Number] FROM Parts ORDER BY 1")}),
+              QStringLiteral("C10N\nR1K"));
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+}
+
+TEST(HostDatabaseLibraryRun, TheRowsOfALibraryAreEditedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostDatabaseLibraryChild.DISABLED_TheRowsOfALibraryAreEditedThroughItsWindow"),
+        QString());
+}
 
 TEST(HostDatabaseLibraryChild, DISABLED_ALibraryOnTheCommandLineOpensConnectedToItsDatabase) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblib"));
@@ -31,18 +194,7 @@ TEST(HostDatabaseLibraryChild, DISABLED_ALibraryOnTheCommandLineOpensConnectedTo
                                    "[Library Ref] TEXT); INSERT INTO Parts VALUES ('R1K', '1k', 'RES0603', "
                                    "'RES'); INSERT INTO Parts VALUES ('O''Brien', 'q', 'SOT23', 'Q');")}),
         QString());
-    const QString library = testing_support::WriteFile(
-        folder + QStringLiteral("/Parts.DBLib"),
-        QStringLiteral(
-            "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\n"
-            "ConnectionString=Provider=SQLite;Data Source=%1\nLeftQuote=[\nRightQuote=]\n"
-            "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
-            "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
-            "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value|VisibleOnAdd=True|AddMode=2\n"
-            "[FieldMap3]\nOptions=FieldName=Parts.Footprint|ParameterName=[Footprint Ref]\n"
-            "[FieldMap4]\nOptions=FieldName=Parts.Library Ref|ParameterName=[Library Ref]\n")
-            .arg(database)
-            .toUtf8());
+    const QString library = WritePartsLibrary(folder, database, QString());
     {
         host_driver::TWorkspaceHost host({library});
         const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);

@@ -7,6 +7,10 @@
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
 //   fail|1  (the four manager exports then answer a failure status, a manager left behind)
+//   answer|Operation|Argument...|Result  (what the library manager's file lookups
+//          GetDatabaseModelFullLibPath, GetCachedFullFilePathFromExplicitFileName,
+//          GetWorkingFileNameFromCacheFileName and GetFirstLibraryFullPathForLibRef answer
+//          for those arguments, letter case aside; empty for any other)
 // Extracting an integrated library's sources is recorded (FakeShelvane_ExtractedLibraries),
 // and so is each integrated library built from a package project
 // (FakeShelvane_CreatedShelvanes: "output path|open outputs 0 or 1|logical document count"),
@@ -83,7 +87,7 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
 namespace {
 
 struct TLibraryData {
-    std::vector<QStringList> Components, Sheets, Items, Datafiles;
+    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers;
     QStringList Installed;
     bool Failing = false;
     QStringList FootprintCalls;
@@ -231,7 +235,32 @@ public:
         return Datafile(AKind, ALibraryIdentifier, AEntityName, AFileKind).value(6);
     }
 
+    QString GetDatabaseModelFullLibPath(const QString& ADatabaseLibraryPath, const QString& ALibraryPath,
+                                        const QString& AReference, const QString& AKind) override {
+        return Answer({"GetDatabaseModelFullLibPath", ADatabaseLibraryPath, ALibraryPath, AReference, AKind});
+    }
+    QString GetCachedFullFilePathFromExplicitFileName(const QString& ARepositoryURL,
+                                                      const QString& AFileName) override {
+        return Answer({"GetCachedFullFilePathFromExplicitFileName", ARepositoryURL, AFileName});
+    }
+    QString GetWorkingFileNameFromCacheFileName(const QString& ACacheFileName) override {
+        return Answer({"GetWorkingFileNameFromCacheFileName", ACacheFileName});
+    }
+    QString GetFirstLibraryFullPathForLibRef(const QString& AFolder, const QString& ALibReference,
+                                             const QString& AExtension) override {
+        return Answer({"GetFirstLibraryFullPathForLibRef", AFolder, ALibReference, AExtension});
+    }
+
 private:
+    static QString Answer(const QStringList& Call) {
+        for (const QStringList& a : gData.Answers) {
+            bool same = a.size() == Call.size() + 2;
+            for (qsizetype i = 0; same && i < Call.size(); ++i)
+                same = Same(a[i + 1], Call[i]);
+            if (same) return a.last();
+        }
+        return QString();
+    }
     static QStringList Datafile(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
                                 const QString& AEntityName, const QString& AFileKind) {
         for (const QStringList& d : gData.Datafiles)
@@ -383,6 +412,8 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
             gData.Items.push_back(fields);
         else if (kind == QStringLiteral("datafile"))
             gData.Datafiles.push_back(fields);
+        else if (kind == QStringLiteral("answer"))
+            gData.Answers.push_back(fields);
         else if (kind == QStringLiteral("fail"))
             gData.Failing = fields.value(1) == QStringLiteral("1");
     }

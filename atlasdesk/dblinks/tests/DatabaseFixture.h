@@ -109,4 +109,27 @@ inline QString PartsLibraryText(const QString& DatabasePath) {
         .arg(DatabasePath);
 }
 
+// A parts database and a library over it (of the database type given) in a folder of
+// the test's own, opened as the factory opens it.
+class PartsLibraryTest : public ::testing::Test {
+protected:
+    void OpenPartsLibrary(const QString& DatabaseType = QString()) {
+        FFolder = testing_support::MakeTempDir(QStringLiteral("library"));
+        FDatabase = FFolder + QStringLiteral("/Parts.db");
+        MakeSqliteDatabase(FDatabase, PartsStatements());
+        FPath = testing_support::WriteFile(FFolder + QStringLiteral("/Parts.DBLib"),
+                                           PartsLibraryText(FDatabase)
+                                               .replace(QStringLiteral("LibraryDatabaseType="),
+                                                        QStringLiteral("LibraryDatabaseType=") + DatabaseType)
+                                               .toUtf8());
+        FLibrary = OpenLibrary(FPath);
+        ASSERT_TRUE(FLibrary.Document);
+        ASSERT_TRUE(Lib().Connected()) << Lib().Connection().LastError().toStdString();
+    }
+    atlasdesk::TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
+
+    QString FFolder, FDatabase, FPath;
+    TOpened<atlasdesk::TDatabaseLibDocument> FLibrary;
+};
+
 } // namespace dblinks_testing

@@ -24,22 +24,9 @@ using namespace dblinks_testing;
 
 namespace {
 
-class DatabaseLibrary : public ::testing::Test {
+class DatabaseLibrary : public PartsLibraryTest {
 protected:
-    void SetUp() override {
-        FFolder = testing_support::MakeTempDir(QStringLiteral("library"));
-        FDatabase = FFolder + QStringLiteral("/Parts.db");
-        MakeSqliteDatabase(FDatabase, PartsStatements());
-        FPath = testing_support::WriteFile(FFolder + QStringLiteral("/Parts.DBLib"),
-                                           PartsLibraryText(FDatabase).toUtf8());
-        FLibrary = OpenLibrary(FPath);
-        ASSERT_TRUE(FLibrary.Document);
-        ASSERT_TRUE(Lib().Connected()) << Lib().Connection().LastError().toStdString();
-    }
-    TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
-
-    QString FFolder, FDatabase, FPath;
-    TOpened<TDatabaseLibDocument> FLibrary;
+    void SetUp() override { OpenPartsLibrary(); }
 };
 
 } // namespace

@@ -1509,3 +1509,84 @@ void TXPTreeList::RestoreNodeState() {
         return true;
     });
 }
+
+// ---------------------------------------------------------------------------------------
+// Layout texts
+
+namespace {
+
+QString LayoutName(const TXPTreeListColumn& Column) {
+    return Column.Caption + QString::number(Column.BandIndex);
+}
+
+TXPTreeListColumn* ColumnOfLayoutName(const TXPTreeList& Grid, const QString& Name) {
+    const QString wanted = Name.trimmed().toUpper();
+    for (int i = 0; i < Grid.ColumnCount(); ++i)
+        if (LayoutName(*Grid.Columns(i)).trimmed().toUpper() == wanted) return Grid.Columns(i);
+    return nullptr;
+}
+
+// The entries of a layout text as name and value.
+std::vector<std::pair<QString, QString>> LayoutEntries(const QString& Text) {
+    TParameterList list;
+    list.SetState_FromString(Text);
+    std::vector<std::pair<QString, QString>> entries;
+    for (int i = 0; i < list.Count(); ++i)
+        entries.emplace_back(list.GetState_ParameterByIndex(i).Name, list.GetState_ParameterByIndex(i).Value);
+    return entries;
+}
+
+} // namespace
+
+QString GetGridSortingText(const TXPTreeList& Grid) {
+    TParameterList list;
+    for (const TXPTreeListColumn* column : Grid.SortedColumns())
+        if (column->Sorted() != csNone)
+            list.SetState_AddParameter(LayoutName(*column), column->Sorted() == csUp
+                                                                ? QStringLiteral("Up")
+                                                                : QStringLiteral("Down"));
+    return list.GetState_ToString();
+}
+
+QString GetGridGroupingText(const TXPTreeList&) {
+    return QString();
+}
+
+QString GetGridVisibleColumnsText(const TXPTreeList& Grid) {
+    TParameterList list;
+    for (int position = 0; position < Grid.VisibleColumnCount(); ++position)
+        if (const TXPTreeListColumn* column = Grid.VisibleColumns(position))
+            list.SetState_AddParameter(LayoutName(*column), QString::number(column->Width()));
+    return list.GetState_ToString();
+}
+
+void ApplyGridSorting(TXPTreeList& Grid, const QString& Text) {
+    if (Text.trimmed().isEmpty()) return;
+    Grid.ClearSorting();
+    for (const auto& [name, value] : LayoutEntries(Text))
+        if (TXPTreeListColumn* column = ColumnOfLayoutName(Grid, name))
+            Grid.SetColumnSorted(
+                column, value.compare(QLatin1String("Down"), Qt::CaseInsensitive) == 0 ? csDown : csUp);
+}
+
+void ApplyGridGrouping(TXPTreeList&, const QString&) {}
+
+void ApplyGridVisibleColumns(TXPTreeList& Grid, const QString& Text) {
+    if (Text.trimmed().isEmpty()) return;
+    std::vector<std::pair<TXPTreeListColumn*, int>> shown;
+    for (const auto& [name, value] : LayoutEntries(Text))
+        if (TXPTreeListColumn* column = ColumnOfLayoutName(Grid, name)) {
+            bool ok = false;
+            const int width = value.toInt(&ok);
+            shown.emplace_back(column, ok && width > 0 ? width : column->Width());
+        }
+    if (shown.empty()) return;
+    for (int i = 0; i < Grid.ColumnCount(); ++i)
+        Grid.Columns(i)->SetVisible(false);
+    for (size_t position = 0; position < shown.size(); ++position) {
+        auto [column, width] = shown[position];
+        column->SetVisible(true);
+        Grid.MoveColumn(column, int(position));
+        column->SetWidth(width);
+    }
+}

@@ -359,3 +359,17 @@ bool LoadTreeListLayout(TXPTreeList* List, const QString& Folder, const QString&
 TTreeListLayoutParts TreeListLayoutPartsFromLetters(const QString& Parts);
 bool LoadTreeListLayoutParts(TXPTreeList* List, const QString& Folder, const QString& Section,
                              const QString& Parts, IOptionsManager* Manager = nullptr);
+
+// The grid's layout as texts a document stores: parameter strings whose entries are named
+// by a column's caption and band index ("Part Number0"), joined by "|". Sorting: "=Up" or
+// "=Down" for every sorted column, in sort order; grouping: "=True" for every grouping
+// column (a tree list groups none, so its text is empty); visible columns: "=" and the
+// width for every visible column, in display order. Each apply routine takes such a text
+// back, names compared upper-cased and trimmed; an empty text is not applied.
+QString GetGridSortingText(const TXPTreeList& Grid);
+QString GetGridGroupingText(const TXPTreeList& Grid);
+QString GetGridVisibleColumnsText(const TXPTreeList& Grid);
+void ApplyGridSorting(TXPTreeList& Grid, const QString& Text);
+void ApplyGridGrouping(TXPTreeList& Grid, const QString& Text);
+// Shows exactly the named columns, in the text's order and with its widths.
+void ApplyGridVisibleColumns(TXPTreeList& Grid, const QString& Text);

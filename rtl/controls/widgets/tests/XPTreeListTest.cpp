@@ -459,3 +459,34 @@ TEST(XPTreeListBands, ABandSpansItsShownColumnsAndFollowsTheirWidthsAndTheScroll
 }
 
 } // namespace
+
+// The layout texts: sorted and visible columns as a document stores them, read back into
+// another grid; names compare upper-cased and trimmed, an empty text changes nothing.
+TEST_F(XPTreeListTest, LayoutTextsGiveSortingAndVisibleColumnsBack) {
+    grid.SetColumnSorted(grid.Columns(2), csDown);
+    grid.SetColumnSorted(grid.Columns(0), csUp);
+    grid.Columns(1)->SetVisible(false);
+    grid.MoveColumn(grid.Columns(3), 0);
+    grid.Columns(3)->SetWidth(70);
+    grid.Columns(0)->SetWidth(40);
+    grid.Columns(2)->SetWidth(55);
+    EXPECT_EQ(GetGridSortingText(grid), QStringLiteral("Caption C0=Down|Caption A0=Up"));
+    EXPECT_EQ(GetGridVisibleColumnsText(grid), QStringLiteral("Caption D0=70|Caption A0=40|Caption C0=55"));
+    EXPECT_TRUE(GetGridGroupingText(grid).isEmpty());
+
+    TXPTreeList other;
+    Build(other, 2);
+    ApplyGridVisibleColumns(other, QStringLiteral(" caption c0 =55|Caption A0=40|Nothing0=10"));
+    ASSERT_EQ(other.VisibleColumnCount(), 2);
+    EXPECT_EQ(other.VisibleColumns(0), other.Columns(2));
+    EXPECT_EQ(other.VisibleColumns(1), other.Columns(0));
+    EXPECT_EQ(other.Columns(2)->Width(), 55);
+    ApplyGridSorting(other, GetGridSortingText(grid));
+    EXPECT_EQ(other.Columns(2)->Sorted(), csDown);
+    EXPECT_EQ(other.Columns(0)->Sorted(), csUp);
+    // Empty texts are not applied.
+    ApplyGridVisibleColumns(other, QString());
+    ApplyGridSorting(other, QString());
+    EXPECT_EQ(other.VisibleColumnCount(), 2);
+    EXPECT_EQ(other.Columns(2)->Sorted(), csDown);
+}

@@ -1,0 +1,327 @@
+#include "atlasdesk/dblinks/DatabaseLinkForm.h"
+
+#include <tuple>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace atlasdesk {
+
+TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
+    : FDocument(Document) {
+    setObjectName(QStringLiteral("DatabaseLinkForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    MainPanel = new QWidget(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    layout->addWidget(MainPanel);
+    auto* splitter = new QSplitter(Qt::Horizontal, MainPanel);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    auto* mainLayout = new QHBoxLayout(MainPanel);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(splitter);
+
+    TableGrid = new QTreeWidget(splitter);
+    TableGrid->setObjectName(QStringLiteral("TableGrid"));
+    TableGrid->setHeaderLabels({QStringLiteral("Table"), QStringLiteral("Enable")});
+    TableGrid->setRootIsDecorated(false);
+    TableGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto* right = new QWidget(splitter);
+    right->setObjectName(QStringLiteral("CollapseSectionsPanel"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    Panel_Top = new QLabel(right);
+    Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
+    Panel_Top->setWordWrap(true);
+    Panel_Top->setText(QStringLiteral("Use the Database Library document to connect the fields in your "
+                                      "database to the parameter names in your "
+                                      "design project. Start by setting up your connection to the database. "
+                                      "Once the connection is setup, select "
+                                      "a key database field and corresponding part parameter. Finally, "
+                                      "designate your Library and Model fields by "
+                                      "selecting the relevant parameters in the Design Parameter column."));
+    if (!FDocument.IsLibrary())
+        Panel_Top->setText(QStringLiteral("Use the Database Links document to connect the fields in your "
+                                          "database to the parameter names in your "
+                                          "design project. Either select one key / parameter pair to use for "
+                                          "matching, or enter your own where "
+                                          "clause."));
+    rightLayout->addWidget(Panel_Top);
+    Panel_Bottom = new QWidget(right);
+    Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
+    rightLayout->addWidget(Panel_Bottom, 1);
+    auto* dataLayout = new QVBoxLayout(Panel_Bottom);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    DataPages = new QStackedWidget(Panel_Bottom);
+    DataPages->setObjectName(QStringLiteral("DataPages"));
+    FieldGrid = new QTreeWidget(DataPages);
+    FieldGrid->setObjectName(QStringLiteral("FieldGrid"));
+    FieldGrid->setRootIsDecorated(false);
+    FieldGrid->setHeaderLabels({QStringLiteral("Database Field Name"), QStringLiteral("Design Parameter"),
+                                QStringLiteral("Field Type"), QStringLiteral("Visible On Add")});
+    BrowserGrid = new QTableView(DataPages);
+    BrowserGrid->setObjectName(QStringLiteral("BrowserGrid"));
+    BrowserGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    BrowserGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataPages->addWidget(FieldGrid);
+    DataPages->addWidget(BrowserGrid);
+    dataLayout->addWidget(DataPages, 1);
+    MainTabs = new QTabBar(Panel_Bottom);
+    MainTabs->setObjectName(QStringLiteral("MainTabs"));
+    MainTabs->setShape(QTabBar::RoundedSouth);
+    MainTabs->addTab(QStringLiteral(" Field Mappings"));
+    MainTabs->addTab(QStringLiteral(" Table Browser "));
+    dataLayout->addWidget(MainTabs);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 600});
+
+    connect(TableGrid, &QTreeWidget::currentItemChanged, this, [this] { TableChosen(); });
+    connect(TableGrid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int Column) {
+        if (FFilling || Column != 1) return;
+        if (TTableLink* table = FDocument.FindTableLink(Item->text(0))) {
+            table->Enabled = Item->checkState(1) == Qt::Checked;
+            Item->setText(1, table->Enabled ? QStringLiteral("True") : QStringLiteral("False"));
+            FDocument.SetModified(-1);
+        }
+    });
+    connect(MainTabs, &QTabBar::currentChanged, this, [this](int Index) { TabChanged(Index); });
+    TableGridPopupMenu = new QMenu(TableGrid);
+    TableGridPopupMenu->setObjectName(QStringLiteral("TableGridPopupMenu"));
+    for (const auto& [caption, selected, enabled] :
+         {std::tuple{"Enable All Tables", false, true}, std::tuple{"Disable All Tables", false, false},
+          std::tuple{"Enable Selected Tables", true, true},
+          std::tuple{"Disable Selected Tables", true, false}}) {
+        const bool onSelected = selected, value = enabled;
+        TableGridPopupMenu->addAction(QString::fromLatin1(caption), this,
+                                      [this, onSelected, value] { SetTablesEnabled(onSelected, value); });
+    }
+    TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TableGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { TableGridPopupMenu->popup(TableGrid->viewport()->mapToGlobal(At)); });
+    FieldGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(FieldGrid, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (FFilling) return;
+        QStringList columns;
+        if (QTreeWidgetItem* current = FieldGrid->currentItem(); current && current->isSelected())
+            columns << current->text(0);
+        for (const QTreeWidgetItem* item : FieldGrid->selectedItems())
+            if (!columns.contains(item->text(0))) columns << item->text(0);
+        if (TTableBrowserSeam* browser = Browser()) browser->SelectFieldRows(columns);
+    });
+}
+
+TTableLink* TDatabaseLinkForm::FocusedTableLink() const {
+    TTableBrowserSeam* browser = Browser();
+    return browser ? FDocument.FindTableLink(browser->FocusedTable()) : nullptr;
+}
+
+TTableBrowserSeam* TDatabaseLinkForm::Browser() const {
+    return dynamic_cast<TTableBrowserSeam*>(&FDocument.Editor());
+}
+
+void TDatabaseLinkForm::Rebuild() {
+    FFilling = true;
+    TableGrid->clear();
+    QTreeWidgetItem* focused = nullptr;
+    const QString focusedName = Browser() ? Browser()->FocusedTable() : QString();
+    for (const auto& table : FDocument.TableLinks) {
+        auto* item = new QTreeWidgetItem(TableGrid);
+        const QString name = FDocument.QualifiedTableName(*table);
+        item->setText(0, name);
+        item->setText(1, table->Enabled ? QStringLiteral("True") : QStringLiteral("False"));
+        item->setCheckState(1, table->Enabled ? Qt::Checked : Qt::Unchecked);
+        if (SameDbName(name, focusedName)) focused = item;
+    }
+    if (!focused && TableGrid->topLevelItemCount() > 0) focused = TableGrid->topLevelItem(0);
+    if (focused) TableGrid->setCurrentItem(focused);
+    if (TTableBrowserSeam* browser = Browser()) {
+        MainTabs->setCurrentIndex(browser->ShowsDataBrowser() ? 1 : 0);
+        DataPages->setCurrentIndex(browser->ShowsDataBrowser() ? 1 : 0);
+    }
+    FFilling = false;
+    TableChosen();
+}
+
+void TDatabaseLinkForm::ShowSetupText(const QString& Text) {
+    if (!Text.isEmpty()) Panel_Top->setText(QString(Text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void TDatabaseLinkForm::TableChosen() {
+    if (FFilling) return;
+    TTableBrowserSeam* browser = Browser();
+    QTreeWidgetItem* item = TableGrid->currentItem();
+    if (browser && item) browser->FocusTable(item->text(0));
+    FillFieldGrid();
+    RowsChanged();
+}
+
+void TDatabaseLinkForm::FillFieldGrid() {
+    const bool filling = FFilling;
+    FFilling = true;
+    FieldGrid->clear();
+    QTreeWidgetItem* item = TableGrid->currentItem();
+    const TTableLink* table = item ? FDocument.FindTableLink(item->text(0)) : nullptr;
+    if (!table) {
+        FFilling = filling;
+        return;
+    }
+    for (const auto& link : table->FieldLinks) {
+        auto* row = new QTreeWidgetItem(FieldGrid);
+        row->setText(0, link->FieldName);
+        row->setText(1, link->ParameterName);
+        row->setText(2, link->FieldType == eFieldLink_LookupKey ? QStringLiteral("Lookup Key")
+                                                                : QStringLiteral("Normal"));
+        row->setText(3, link->VisibleOnAdd ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    FFilling = filling;
+}
+
+void TDatabaseLinkForm::TabChanged(int Index) {
+    if (FFilling) return;
+    DataPages->setCurrentIndex(Index == 1 ? 1 : 0);
+    if (TTableBrowserSeam* browser = Browser()) browser->ShowDataBrowser(Index == 1);
+    RowsChanged();
+}
+
+void TDatabaseLinkForm::SelectTable(const QString& Table, bool Browser) {
+    for (int i = 0; i < TableGrid->topLevelItemCount(); ++i)
+        if (SameDbName(TableGrid->topLevelItem(i)->text(0), Table))
+            TableGrid->setCurrentItem(TableGrid->topLevelItem(i));
+    MainTabs->setCurrentIndex(Browser ? 1 : 0);
+}
+
+void TDatabaseLinkForm::SetTablesEnabled(bool Selected, bool Enabled) {
+    bool changed = false;
+    FFilling = true;
+    for (int i = 0; i < TableGrid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = TableGrid->topLevelItem(i);
+        TTableLink* table = FDocument.FindTableLink(item->text(0));
+        if (!table || (Selected && !item->isSelected()) || table->Enabled == Enabled) continue;
+        table->Enabled = Enabled;
+        item->setCheckState(1, Enabled ? Qt::Checked : Qt::Unchecked);
+        item->setText(1, Enabled ? QStringLiteral("True") : QStringLiteral("False"));
+        changed = true;
+    }
+    FFilling = false;
+    if (changed) FDocument.SetModified(-1);
+}
+
+bool TDatabaseLinkForm::IsBrowserTabShown() const {
+    return MainTabs->currentIndex() == 1;
+}
+
+void TDatabaseLinkForm::RowsChanged() {
+    TTableBrowserSeam* browser = Browser();
+    QSqlTableModel* model = browser ? browser->Model() : nullptr;
+    if (BrowserGrid->model() != model) {
+        // The view makes a selection model per model and leaves the old one to its caller.
+        QItemSelectionModel* old = BrowserGrid->selectionModel();
+        BrowserGrid->setModel(model);
+        delete old;
+        if (model)
+            connect(BrowserGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                    [this](const QModelIndex& Current) {
+                        if (TTableBrowserSeam* b = Browser()) b->SetCurrentRow(Current.row());
+                    });
+    }
+    if (model && FocusedTableLink())
+        ApplyBrowserVisibleColumns(*BrowserGrid, FocusedTableLink()->BrowserVisible);
+    if (model && browser->CurrentRow() >= 0)
+        BrowserGrid->selectionModel()->setCurrentIndex(model->index(browser->CurrentRow(), 0),
+                                                       QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDatabaseLinkEditor::TDatabaseLinkEditor(TDatabaseLinkDocument& Document, TDatabaseLinkForm* Form)
+    : TTableBrowserSeam(Document)
+    , FForm(Form) {
+    OnRowsChanged = [this] {
+        if (FForm) FForm->RowsChanged();
+    };
+}
+
+void TDatabaseLinkEditor::ShowSetupText(const QString& Text) {
+    TTableBrowserSeam::ShowSetupText(Text);
+    if (FForm) FForm->ShowSetupText(Text);
+}
+
+void TDatabaseLinkEditor::Rebuild() {
+    TTableBrowserSeam::Rebuild();
+    if (FForm) FForm->Rebuild();
+}
+
+void TDatabaseLinkEditor::RestoreFocus(const QString& Table, int ViewMode) {
+    TTableBrowserSeam::RestoreFocus(Table, ViewMode);
+    if (FForm) FForm->Rebuild();
+}
+
+void TDatabaseLinkEditor::RefreshFieldRows() {
+    if (FForm) FForm->FillFieldGrid();
+}
+
+bool TDatabaseLinkEditor::EditBrowserColumns() {
+    if (!FForm || !FForm->BrowserGrid->model() || !EditColumnVisibility(*FForm->BrowserGrid)) return false;
+    if (TTableLink* table = FForm->FocusedTableLink())
+        table->BrowserVisible = BrowserVisibleColumnsText(*FForm->BrowserGrid).left(255);
+    return true;
+}
+
+QString BrowserVisibleColumnsText(const QTableView& Grid) {
+    const QAbstractItemModel* model = Grid.model();
+    if (!model) return QString();
+    TParameterList list;
+    const QHeaderView* header = Grid.horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual)
+        if (const int c = header->logicalIndex(visual); c >= 0 && !Grid.isColumnHidden(c))
+            list.SetState_AddParameter(model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('0'),
+                                       QString::number(Grid.columnWidth(c)));
+    return list.GetState_ToString();
+}
+
+void ApplyBrowserVisibleColumns(QTableView& Grid, const QString& Text) {
+    const QAbstractItemModel* model = Grid.model();
+    if (!model || Text.trimmed().isEmpty()) return;
+    TParameterList list;
+    list.SetState_FromString(Text);
+    std::vector<std::pair<int, int>> shown;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TParameter& entry = list.GetState_ParameterByIndex(i);
+        for (int c = 0; c < model->columnCount(); ++c)
+            if ((model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('0')).trimmed().toUpper() ==
+                entry.Name.trimmed().toUpper())
+                shown.emplace_back(c, entry.Value.toInt());
+    }
+    if (shown.empty()) return;
+    QHeaderView* header = Grid.horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c)
+        Grid.setColumnHidden(c, true);
+    for (size_t position = 0; position < shown.size(); ++position) {
+        const auto [column, width] = shown[position];
+        Grid.setColumnHidden(column, false);
+        header->moveSection(header->visualIndex(column), int(position));
+        if (width > 0) Grid.setColumnWidth(column, width);
+    }
+}
+
+void TDatabaseLinkEditor::UpdateControls() {
+    if (FForm) FForm->RowsChanged();
+}
+
+} // namespace atlasdesk

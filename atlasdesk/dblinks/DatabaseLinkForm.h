@@ -1,0 +1,98 @@
+// The editor window of database link and library documents: the database's linked tables
+// on the left, the setup panel's text above, and the focused table's field mappings or its
+// rows ("Field Mappings", "Table Browser") below. The document keeps the window for its
+// whole life; the window shows what the document's table browser holds.
+#pragma once
+
+#include <QPointer>
+
+#include "atlasdesk/dblinks/TableBrowser.h"
+#include "rtl/plugin/forms/RT_PanelForms.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QTreeWidget;
+
+namespace atlasdesk {
+
+class TDatabaseLinkForm : public TServerEditorForm {
+public:
+    explicit TDatabaseLinkForm(TDatabaseLinkDocument& Document);
+
+    // Fills the table list from the document and shows the focused table's page.
+    void Rebuild();
+    void ShowSetupText(const QString& Text);
+    // Shows the named table's rows (Browser) or its field mappings, and focuses its row in
+    // the table list.
+    void SelectTable(const QString& Table, bool Browser);
+    bool IsBrowserTabShown() const;
+    // The browser's model changed: the grid shows it, with the current row.
+    void RowsChanged();
+    void FillFieldGrid();
+
+    QWidget* MainPanel;
+    QTreeWidget* TableGrid;
+    QLabel* Panel_Top;
+    QWidget* Panel_Bottom;
+    QTabBar* MainTabs;
+    QStackedWidget* DataPages;
+    QTreeWidget* FieldGrid;
+    QTableView* BrowserGrid;
+    QMenu* TableGridPopupMenu;
+
+    // The table list's pop-up commands: every table's, or the selected tables', enabled flag.
+    void SetTablesEnabled(bool Selected, bool Enabled);
+    // The table whose rows or mappings are shown.
+    TTableLink* FocusedTableLink() const;
+
+private:
+    TTableBrowserSeam* Browser() const;
+    void TableChosen();
+    void TabChanged(int Index);
+
+    TDatabaseLinkDocument& FDocument;
+    bool FFilling = false;
+};
+
+// The window's share of the document's editor calls: the table browser's rows, and the
+// window kept up to date with them.
+class TDatabaseLinkEditor : public TTableBrowserSeam {
+public:
+    TDatabaseLinkEditor(TDatabaseLinkDocument& Document, TDatabaseLinkForm* Form);
+
+    void ShowSetupText(const QString& Text) override;
+    void Rebuild() override;
+    void RestoreFocus(const QString& Table, int ViewMode) override;
+    void UpdateControls() override;
+    void RefreshFieldRows() override;
+    bool EditBrowserColumns() override;
+
+private:
+    QPointer<TDatabaseLinkForm> FForm;
+};
+
+// The browser grid's shown columns as the table link keeps them ("Caption0=width" entries
+// in display order, as the tree lists' layout texts), and such a text applied to the grid:
+// exactly the named columns shown, in its order and with its widths; an empty text or one
+// naming no column of the grid changes nothing.
+QString BrowserVisibleColumnsText(const QTableView& Grid);
+void ApplyBrowserVisibleColumns(QTableView& Grid, const QString& Text);
+
+// The document views: "FieldLink" of a database link, "DatabaseLib" of a library.
+class TDataBaseLinkView : public TServerDocumentEditorView {
+public:
+    TDataBaseLinkView(IServerDocument* Document, TDatabaseLinkForm* Form)
+        : TServerDocumentEditorView(QStringLiteral("FieldLink"), Document, Form) {}
+};
+
+class TDatabaseLibView : public TServerDocumentEditorView {
+public:
+    TDatabaseLibView(IServerDocument* Document, TDatabaseLinkForm* Form)
+        : TServerDocumentEditorView(QStringLiteral("DatabaseLib"), Document, Form) {}
+};
+
+} // namespace atlasdesk

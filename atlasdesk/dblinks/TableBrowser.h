@@ -1,0 +1,75 @@
+// The rows of the focused table as the editor's table browser holds them: a table model
+// over the document's own connection and a current row. Changes go to the database
+// through the model's prepared statements, so no value becomes SQL. The editor window
+// shows the model; without a window the document's row commands work on it all the same.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+
+class QSqlTableModel;
+
+namespace atlasdesk {
+
+class TTableBrowserSeam : public TDatabaseLinkEditorSeam {
+public:
+    explicit TTableBrowserSeam(TDatabaseLinkDocument& Document);
+    ~TTableBrowserSeam() override;
+
+    // The table whose rows are browsed (by qualified name); its rows are read at once when
+    // the browser is shown and the document is connected.
+    void FocusTable(const QString& QualifiedName);
+    QString FocusedTable() const override { return FFocusedTable; }
+    // The browser page shown (true) or the field mappings (false).
+    void ShowDataBrowser(bool Value);
+    bool ShowsDataBrowser() const override { return FBrowserShown; }
+    bool HasDataSet() const override { return FModel != nullptr; }
+    // The model of the rows; none while no table's rows are read.
+    QSqlTableModel* Model() const { return FModel.get(); }
+    int CurrentRow() const { return FCurrentRow; }
+    void SetCurrentRow(int Row);
+    // The first row whose key column (or first column, for a table without a key) holds
+    // Key as text; -1 when none.
+    int FindRow(const QString& Key) const;
+    // The error of the last read of the rows; empty when it worked.
+    const QString& LastError() const { return FLastError; }
+
+    // The field-mapping rows chosen, by column; the first is the focused one.
+    void SelectFieldRows(const QStringList& Columns) { FSelectedColumns = Columns; }
+    std::vector<TFieldLink*> SelectedFieldLinks() const override;
+    bool HasFocusedFieldRow() const override { return !SelectedFieldLinks().empty(); }
+
+    bool CurrentValue(const QString& Column, QVariant& Value) const override;
+    void PostCurrentRow(const TColumnValues& Values) override;
+    void InsertRow(const TColumnValues& Values) override;
+    void DeleteCurrentRow() override;
+    void CloseDataSet(const QString& Table) override;
+    void ReopenDataSet(const QString& Table) override;
+    void ConnectionClosing() override { CloseRows(); }
+    void Rebuild() override;
+    void RestoreFocus(const QString& Table, int ViewMode) override;
+
+    // Called when the model's rows changed (read again, row added or removed).
+    std::function<void()> OnRowsChanged;
+
+private:
+    void OpenRows();
+    void CloseRows();
+    // Sends the model's pending changes; on failure they are dropped and EDatabaseError
+    // carries the database's message.
+    void Submit();
+    int ColumnOf(const QString& Column) const;
+
+    TDatabaseLinkDocument& FDocument;
+    QString FFocusedTable;
+    bool FBrowserShown = false;
+    std::unique_ptr<QSqlTableModel> FModel;
+    int FCurrentRow = -1;
+    QString FLastError;
+    QStringList FSelectedColumns;
+};
+
+} // namespace atlasdesk
