@@ -7,8 +7,6 @@
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,18 +31,10 @@
 
 namespace {
 
-// The program folder of the run: the build's modules, the workspace's library linked so
-// that it finds the definitions here, and the recording generator as a print module.
+// The program folder of the run with the recording generator also as a print module.
 QString ProgramFolderWithPrintingGenerator() {
-    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
+    const QString program = host_driver::ProgramFolderWithRecordingGenerator();
     const QString system = program + QStringLiteral("/System");
-    const QString library = system + QStringLiteral("/Atlasdesk.so");
-    QFile::remove(library);
-    const QString built = testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so");
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(library).constData()) != 0)
-        QFile::copy(built, library);
-    QFile::copy(testing_support::FakeModule(QStringLiteral("OutputGen")),
-                system + QStringLiteral("/OutputGen.so"));
     testing_support::WriteFile(
         system + QStringLiteral("/Prints.OUT"),
         "[OutputGenerator]\nName=Schematic Prints\nModule=OutputGen.so\nDocumentKind=SCH\n"
