@@ -4,6 +4,7 @@
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/printing/Form_Printer.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
@@ -120,6 +121,8 @@ void UninstallOutputServices() {
     if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
     gService = nullptr;
     FreeOutputManager();
+    // The printers go with the module, before the application that their devices need.
+    FreeEnhancedPrinterSet();
     StatusClear();
 }
 
