@@ -1,6 +1,6 @@
 // A print server of the test's own: cupsd started on a socket in a temporary folder (no
-// network port), with one queue "RackmereBench" whose jobs go to a file and whose paper
-// forms are A4 and Letter. The client side of this process is pointed at it while it lives;
+// network port), with one queue "RackmereBench" whose jobs go as PDF to a file and whose
+// paper forms are A4 and Letter. The client side of this process is pointed at it while it lives;
 // it is stopped by the process id it was started with. Call SetUpCupsClientRoot() before
 // the process's first print-system call (a static initialiser does), so that printer
 // defaults are written below the temporary folder and never into the machine's settings.
@@ -67,6 +67,8 @@ public:
             "*Product: \"(Bench Printer)\"\n*ModelName: \"Bench Printer\"\n*NickName: \"Bench Printer\"\n"
             "*ShortNickName: \"Bench Printer\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
             "*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+            // The queue takes PDF as it comes, so that its file is the job's PDF.
+            "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n"
             "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
             "*DefaultPageSize: A4\n*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
             "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"

@@ -58,7 +58,7 @@ void TOutputConfigurationAdapter::DM_SetPrintScale(double APrintScale) {
 
 void TOutputConfigurationAdapter::DM_SetPrintMode(bool AFitPrintToPage) {
     Output().PageOptions.PrintScaleMode =
-        AFitPrintToPage ? TOutputPageOptions::eFitDocumentOnPage : TOutputPageOptions::eScaledPrint;
+        AFitPrintToPage ? TPageOptions::eFitDocumentOnPage : TPageOptions::eScaledPrint;
 }
 
 void TOutputConfigurationAdapter::DM_SetDocumentPath(const QString& ADocPath) {

@@ -1,4 +1,5 @@
 #include "atlasdesk/dialogs/Form_Project.h"
+#include "atlasdesk/dialogs/Form_OutputConfiguration.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 
 #include <QApplication>
@@ -295,8 +296,8 @@ public:
     bool RunProjectOptionsDialog(TProject& Project, const QString& PageName) override {
         return ShowProjectOptionsForProject(Project, PageName);
     }
+    bool RunOutputJobManagementDialog(TProject& Project) override { return ShowProjectOutputs(Project); }
     // Dialogs of their own units, which install a service of their own when they land.
-    bool RunOutputJobManagementDialog(TProject&) override { return false; }
     bool RunConfigurationsDialog(TProject&) override { return false; }
     bool ChooseDocumentsToCompare(TCompareSides&) override { return false; }
     bool RunProjectDistributorWizard(TProject&, bool) override { return false; }

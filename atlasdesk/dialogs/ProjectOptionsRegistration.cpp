@@ -6,6 +6,7 @@
 
 #include "atlasdesk/dialogs/Frame_ClassGeneration.h"
 #include "atlasdesk/dialogs/Frame_ConnectionMatrix.h"
+#include "atlasdesk/dialogs/Frame_DefaultPrints.h"
 #include "atlasdesk/dialogs/Frame_DeviceSheets.h"
 #include "atlasdesk/dialogs/Frame_DifferenceLevels.h"
 #include "atlasdesk/dialogs/Frame_ErrorLevels.h"
@@ -60,6 +61,7 @@ void RegisterBuiltInProjectOptionsPages() {
     every("040", PageFor<TfrmScriptProjectOptions>({eIdProjectScript}));
     every("030", PageFor<TProjectPropertiesPage_ClassGeneration>({eIdProjectBoardLevel}));
     every("065", PageFor<TDeviceSheetsFrame>({}, true));
+    every("048", PageFor<TDefaultPrintsFrame>(cSchematicProjects));
 }
 
 } // namespace atlasdesk

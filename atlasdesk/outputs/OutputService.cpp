@@ -1,9 +1,12 @@
 #include "atlasdesk/outputs/OutputService.h"
 
 #include "atlasdesk/outputs/OutputManager.h"
+#include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
+#include "atlasdesk/printing/Form_Printer.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -40,12 +43,24 @@ public:
         return ShowPageSetupDialog(Output, uint8_t(Options));
     }
     uint32_t PrintOptions() override { return 0xFF; }
-    // Printing and its preview come with the printer system; until then nothing is printed.
-    bool PrintDialog(TOutputConfiguration&) override { return false; }
-    void PrintPages(TOutputConfiguration&) override {}
-    void ShowPrintPreview(TOutputConfiguration&) override {}
-    void RebuildPages(TOutputConfiguration&) override {}
-    void PrintToFiles(TOutputConfiguration&) override {}
+    bool PrintDialog(TOutputConfiguration& Output) override {
+        return Output.Group && ShowPrintDialog(*Output.Group, ePrintDialog_All, &Output.PageOptions);
+    }
+    // The pages the group's printer options name.
+    void PrintPages(TOutputConfiguration& Output) override {
+        if (!Output.Group) return;
+        Output.BuildPages();
+        const TPrinterOptions& options = Output.Group->PrinterOptions();
+        if (options.PrintRange == TPrinterOptions::ePageRange)
+            Output.PrintPageRange(options.PrintRangeFirst - 1, options.PrintRangeLast - 1);
+        else if (options.PrintRange == TPrinterOptions::eCurrentPage)
+            Output.PrintPage(0);
+        else
+            Output.PrintPages();
+    }
+    void ShowPrintPreview(TOutputConfiguration& Output) override { Output.ShowPrintPreview(); }
+    void RebuildPages(TOutputConfiguration& Output) override { Output.BuildPages(); }
+    void PrintToFiles(TOutputConfiguration& Output) override { Output.ExportPagesAsPictures(); }
     bool EditProperties(TOutputConfiguration& Output) override { return Output.ConfigureGenerator(); }
 };
 
@@ -106,6 +121,8 @@ void UninstallOutputServices() {
     if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
     gService = nullptr;
     FreeOutputManager();
+    // The printers go with the module, before the application that their devices need.
+    FreeEnhancedPrinterSet();
     StatusClear();
 }
 

@@ -177,7 +177,7 @@ void TPageSetupForm::reject() {
 }
 
 void TPageSetupForm::ApplyEnableRule() {
-    const bool scaled = ComboBox_ScaleMode->currentIndex() == TOutputPageOptions::eScaledPrint;
+    const bool scaled = ComboBox_ScaleMode->currentIndex() == TPageOptions::eScaledPrint;
     for (QWidget* field : {static_cast<QWidget*>(Edit_Scale), static_cast<QWidget*>(Edit_XCorrection),
                            static_cast<QWidget*>(Edit_YCorrection)})
         field->setEnabled(scaled);
@@ -186,7 +186,7 @@ void TPageSetupForm::ApplyEnableRule() {
 }
 
 void TPageSetupForm::BeforeShow() {
-    const TOutputPageOptions& options = FConfiguration.PageOptions;
+    const TPageOptions& options = FConfiguration.PageOptions;
     Button_Print->setVisible(FButtons & ePageSetup_Print);
     Button_Preview->setVisible(FButtons & ePageSetup_Preview);
     Button_PrinterSetup->setVisible(FButtons & ePageSetup_PrinterSetup);
@@ -216,11 +216,14 @@ void TPageSetupForm::BeforeShow() {
         Radio_Portrait->setChecked(true);
     ComboBox_PaperSize->clear();
     const TOutputGroup* group = FConfiguration.Group;
-    TEnhancedPrinterSet& set = EnhancedPrinterSet();
+    TEnhancedPrinterSet& set = GetEnhancedPrinterSet();
     const QString name =
         group && !group->TargetPrinter.isEmpty() ? group->TargetPrinter : set.DefaultPrinterName();
-    if (const TEnhancedPrinter* printer = set.Find(name)) {
-        ComboBox_PaperSize->addItems(printer->PaperNames);
+    if (TEnhancedPrinter* printer = set.FindByName(name)) {
+        QStringList papers;
+        printer->LoadPrinterInfo();
+        printer->GetPaperNames(papers);
+        ComboBox_PaperSize->addItems(papers);
         for (int i = 0; i < ComboBox_PaperSize->count(); ++i)
             if (ComboBox_PaperSize->itemText(i).compare(options.PaperKind, Qt::CaseInsensitive) == 0)
                 ComboBox_PaperSize->setCurrentIndex(i);
@@ -229,7 +232,7 @@ void TPageSetupForm::BeforeShow() {
 }
 
 void TPageSetupForm::Apply() {
-    TOutputPageOptions& options = FConfiguration.PageOptions;
+    TPageOptions& options = FConfiguration.PageOptions;
     options.CenterHorizontal = CheckBox_CenterHorizontal->isChecked();
     options.CenterVertical = CheckBox_CenterVertical->isChecked();
     options.PrintScale = Edit_Scale->value();
@@ -253,7 +256,6 @@ void TPageSetupForm::Button_PrinterSetupClick() {
 }
 
 int32_t ShowPageSetupDialog(TOutputConfiguration& Configuration, uint8_t Buttons) {
-    EnhancedPrinterSet().Refresh();
     TPageSetupForm form(Configuration, Buttons);
     form.BeforeShow();
     form.ShowModal();

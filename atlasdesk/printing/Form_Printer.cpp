@@ -63,8 +63,7 @@ void Offer(QWidget* Control, bool On) {
 } // namespace
 
 TPrinterPropertiesForm::TPrinterPropertiesForm(TOutputGroup& Group, TPrintRange& Range,
-                                               TOutputPageOptions* PageOptions, uint8_t Options,
-                                               QWidget* Owner)
+                                               TPageOptions* PageOptions, uint8_t Options, QWidget* Owner)
     : TServerDialog(Owner)
     , FGroup(Group)
     , FRange(Range)
@@ -206,16 +205,17 @@ void TPrinterPropertiesForm::ShowCollatePicture() {
 }
 
 void TPrinterPropertiesForm::BeforeShow() {
-    const TEnhancedPrinterSet& set = EnhancedPrinterSet();
+    const TEnhancedPrinterSet& set = GetEnhancedPrinterSet();
     {
         const QSignalBlocker blocker(ComboBox_Printer);
         ComboBox_Printer->clear();
-        for (const TEnhancedPrinter& printer : set.Printers())
-            ComboBox_Printer->addItem(printer.Name);
+        QStringList names;
+        set.FillNames(names);
+        ComboBox_Printer->addItems(names);
     }
-    if (FGroup.TargetPrinter.isEmpty() || !set.Find(FGroup.TargetPrinter))
+    if (FGroup.TargetPrinter.isEmpty() || !set.FindByName(FGroup.TargetPrinter))
         FGroup.TargetPrinter = set.DefaultPrinterName();
-    if (set.Printers().empty()) {
+    if (set.Count() == 0) {
         ShowError(QStringLiteral("No Printers Installed"), QStringLiteral("Error"));
         return;
     }
@@ -252,11 +252,12 @@ void TPrinterPropertiesForm::BeforeShow() {
 }
 
 void TPrinterPropertiesForm::RefreshPrinterLabels() {
-    const TEnhancedPrinter* printer = EnhancedPrinterSet().Find(ComboBox_Printer->currentText());
-    Label_Status->setText(printer ? printer->Status : QString());
+    TEnhancedPrinter* printer = GetEnhancedPrinterSet().FindByName(ComboBox_Printer->currentText());
+    if (printer) printer->LoadPrinterInfo();
+    Label_Status->setText(printer ? printer->GetStatusText() : QString());
     Label_Type->setText(printer ? printer->Name : QString());
-    Label_Where->setText(printer ? printer->Location : QString());
-    Label_Comment->setText(printer ? printer->Comment : QString());
+    Label_Where->setText(printer ? printer->GetLocation() : QString());
+    Label_Comment->setText(printer ? printer->GetComment() : QString());
     const QString reason = TEnhancedPrinterSet::DefaultsUnavailableReason(ComboBox_Printer->currentText());
     for (QPushButton* button : {Button_SetDefaults, Button_RetrieveDefaults}) {
         button->setEnabled(reason.isEmpty());
@@ -326,18 +327,32 @@ void TPrinterPropertiesForm::Apply() {
     if (Radio_Pages->isChecked()) FRange.Kind = 2;
 }
 
-bool ShowPrintDialog(TOutputGroup& Group, uint8_t Options, TOutputPageOptions* PageOptions,
-                     TPrintRange* Range) {
-    EnhancedPrinterSet().Refresh();
-    if (EnhancedPrinterSet().Printers().empty()) {
+bool ShowPrintDialog(TOutputGroup& Group, uint8_t Options, TPageOptions* PageOptions, TPrintRange* Range) {
+    if (GetEnhancedPrinterSet().Count() == 0) {
         ShowError(QStringLiteral("No Printers Installed"), QStringLiteral("Error"));
         return false;
     }
+    // Without a range of the caller's the dialog edits the one of the group's options.
+    TPrinterOptions& options = Group.PrinterOptions();
     TPrintRange own;
+    own.Kind = options.PrintRange;
+    own.FirstPage = std::max(1, options.PrintRangeFirst);
+    own.LastPage = std::max(own.FirstPage, options.PrintRangeLast);
+    own.JobMode = options.PrintJob;
+    own.PageCount = options.PageCount;
+    own.AllowPageRange = options.AllowPageRange;
+    own.AllowCurrentPage = options.AllowCurrentPage;
     TPrinterPropertiesForm form(Group, Range ? *Range : own, PageOptions, Options);
     form.BeforeShow();
     if (form.ShowModal() != mrOk) return false;
     form.Apply();
+    if (!Range) {
+        TPrinterOptions& chosen = Group.PrinterOptions();
+        chosen.PrintRange = own.Kind;
+        chosen.PrintRangeFirst = own.FirstPage;
+        chosen.PrintRangeLast = own.LastPage;
+        chosen.PrintJob = own.JobMode;
+    }
     return true;
 }
 

@@ -16,7 +16,7 @@ class QSpinBox;
 namespace atlasdesk {
 
 class TOutputGroup;
-struct TOutputPageOptions;
+struct TPageOptions;
 
 // What the dialog offers of the print range; the output subsystem keeps it beside the
 // printer options it stores.
@@ -43,7 +43,7 @@ enum TPrintDialogOption : uint8_t {
 
 class TPrinterPropertiesForm : public TServerDialog {
 public:
-    TPrinterPropertiesForm(TOutputGroup& Group, TPrintRange& Range, TOutputPageOptions* PageOptions,
+    TPrinterPropertiesForm(TOutputGroup& Group, TPrintRange& Range, TPageOptions* PageOptions,
                            uint8_t Options, QWidget* Owner = nullptr);
 
     void BeforeShow();
@@ -80,12 +80,12 @@ private:
     void ShowCollatePicture();
     TOutputGroup& FGroup;
     TPrintRange& FRange;
-    TOutputPageOptions* FPageOptions;
+    TPageOptions* FPageOptions;
     uint8_t FOptions;
 };
 
 // True when the user accepted with OK and the choices went into the group (and Range).
-bool ShowPrintDialog(TOutputGroup& Group, uint8_t Options, TOutputPageOptions* PageOptions,
+bool ShowPrintDialog(TOutputGroup& Group, uint8_t Options, TPageOptions* PageOptions,
                      TPrintRange* Range = nullptr);
 
 } // namespace atlasdesk

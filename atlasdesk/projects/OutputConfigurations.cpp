@@ -13,6 +13,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
@@ -50,122 +51,6 @@ void Check(HRESULT Result, const char* Operation) {
 }
 
 } // namespace
-
-namespace {
-
-struct TPageInteger {
-    const char* Key;
-    int32_t TOutputPageOptions::*Field;
-};
-constexpr TPageInteger cPageIntegers[] = {
-    {"PrintKind", &TOutputPageOptions::PrintKind},     {"BorderSize", &TOutputPageOptions::BorderSize},
-    {"LeftOffset", &TOutputPageOptions::LeftOffset},   {"BottomOffset", &TOutputPageOptions::BottomOffset},
-    {"Orientation", &TOutputPageOptions::Orientation}, {"PaperLength", &TOutputPageOptions::PaperLength},
-    {"PaperWidth", &TOutputPageOptions::PaperWidth},   {"Scale", &TOutputPageOptions::Scale},
-    {"PaperSource", &TOutputPageOptions::PaperSource}, {"PrintQuality", &TOutputPageOptions::PrintQuality},
-    {"MediaType", &TOutputPageOptions::MediaType},     {"DitherType", &TOutputPageOptions::DitherType},
-};
-struct TPageReal {
-    const char* Key;
-    double TOutputPageOptions::*Field;
-};
-constexpr TPageReal cPageReals[] = {
-    {"PrintScale", &TOutputPageOptions::PrintScale},
-    {"XCorrection", &TOutputPageOptions::XCorrection},
-    {"YCorrection", &TOutputPageOptions::YCorrection},
-};
-struct TPageBool {
-    const char* Key;
-    bool TOutputPageOptions::*Field;
-};
-constexpr TPageBool cPageBools[] = {
-    {"CenterHorizontal", &TOutputPageOptions::CenterHorizontal},
-    {"CenterVertical", &TOutputPageOptions::CenterVertical},
-};
-struct TPrinterInteger {
-    const char* Key;
-    int32_t TPrinterOptions::*Field;
-};
-constexpr TPrinterInteger cPrinterIntegers[] = {
-    {"Copies", &TPrinterOptions::Copies},
-    {"Duplex", &TPrinterOptions::Duplex},
-    {"TrueTypeOptions", &TPrinterOptions::TrueTypeOptions},
-    {"Collate", &TPrinterOptions::Collate},
-    {"PrintWhat", &TPrinterOptions::PrintWhat},
-};
-
-QString Pair(const char* Key, const QString& Value) {
-    return u'|' + QLatin1String(Key) + u'=' + Value;
-}
-
-// The integer of the pair when it is there and a number.
-bool ReadInteger(const QString& Text, const char* Key, int32_t& Value) {
-    QString text;
-    if (!GetState_ParameterFromString(Text, QLatin1String(Key), text)) return false;
-    bool ok = false;
-    const int32_t value = text.trimmed().toInt(&ok);
-    if (ok) Value = value;
-    return ok;
-}
-
-} // namespace
-
-QString TOutputPageOptions::ToText() const {
-    QString text = QStringLiteral("Record=PageOptions");
-    for (const TPageBool& b : cPageBools)
-        text += Pair(b.Key, this->*b.Field ? QStringLiteral("True") : QStringLiteral("False"));
-    for (const TPageReal& r : cPageReals)
-        text += Pair(r.Key, QString::number(this->*r.Field, 'f', 2));
-    for (const TPageInteger& i : cPageIntegers)
-        text += Pair(i.Key, QString::number(this->*i.Field));
-    text += Pair("PaperKind", PaperKind);
-    text += Pair("PrintScaleMode", QString::number(PrintScaleMode));
-    return text;
-}
-
-bool TOutputPageOptions::FromText(const QString& Text) {
-    bool any = false;
-    QString value;
-    for (const TPageBool& b : cPageBools)
-        if (GetState_ParameterFromString(Text, QLatin1String(b.Key), value)) {
-            this->*b.Field = value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-            any = true;
-        }
-    for (const TPageReal& r : cPageReals)
-        if (GetState_ParameterFromString(Text, QLatin1String(r.Key), value)) {
-            bool ok = false;
-            const double number = value.trimmed().toDouble(&ok);
-            // A scale must be positive; a correction of nothing would draw nothing.
-            if (ok && number > 0) {
-                this->*r.Field = number;
-                any = true;
-            }
-        }
-    for (const TPageInteger& i : cPageIntegers)
-        any |= ReadInteger(Text, i.Key, this->*i.Field);
-    if (GetState_ParameterFromString(Text, QStringLiteral("PaperKind"), value)) {
-        PaperKind = value;
-        any = true;
-    }
-    int32_t mode = PrintScaleMode;
-    if (ReadInteger(Text, "PrintScaleMode", mode) && (mode == eScaledPrint || mode == eFitDocumentOnPage)) {
-        PrintScaleMode = mode;
-        any = true;
-    }
-    return any;
-}
-
-QString TPrinterOptions::ToText() const {
-    QString text = QStringLiteral("Record=PrinterOptions");
-    for (const TPrinterInteger& i : cPrinterIntegers)
-        text += Pair(i.Key, QString::number(this->*i.Field));
-    return text;
-}
-
-void TPrinterOptions::FromText(const QString& Text) {
-    for (const TPrinterInteger& i : cPrinterIntegers)
-        ReadInteger(Text, i.Key, this->*i.Field);
-}
 
 // ---- configurations
 
@@ -225,8 +110,8 @@ bool TOutputConfiguration::HasCapability(int32_t Bit) const {
 void TOutputConfiguration::Assign(TOutputConfiguration& Source) {
     GetParameters()->FreeAndClear();
     FMedia.clear();
-    PageOptions = TOutputPageOptions();
-    PageOptions.FromText(Source.PageOptions.ToText());
+    PageOptions = TPageOptions();
+    PageOptions.LoadFromParameterString(Source.PageOptions.SaveToParameterString());
     Name = Source.Name;
     DocumentPath = Source.DocumentPath;
     VariantName = Source.VariantName;
@@ -249,7 +134,8 @@ void TOutputConfiguration::Assign(TOutputConfiguration& Source) {
 }
 
 bool TOutputConfiguration::SameSettings(const TOutputConfiguration& Other) const {
-    return PageOptions.ToText().compare(Other.PageOptions.ToText(), Qt::CaseInsensitive) == 0 &&
+    return PageOptions.SaveToParameterString().compare(Other.PageOptions.SaveToParameterString(),
+                                                       Qt::CaseInsensitive) == 0 &&
            Name == Other.Name && DocumentPath == Other.DocumentPath && VariantName == Other.VariantName &&
            IsDefault == Other.IsDefault;
 }
@@ -478,7 +364,7 @@ bool TOutputConfiguration::OpenDocument() {
 
 namespace {
 
-TPageOptionsRecord PackedPageOptions(const TOutputPageOptions&) {
+TPageOptionsRecord PackedPageOptions(const TPageOptions&) {
     // The packed layout belongs to the printer system; until it lands the generator gets
     // its defaults.
     return TPageOptionsRecord();
@@ -618,7 +504,7 @@ std::unique_ptr<TOutputMedium> TOutputMedium::Clone() const {
 std::unique_ptr<TOutputMedium> TOutputMedium_Printer::Clone() const {
     auto copy = std::make_unique<TOutputMedium_Printer>(Name);
     copy->PrinterName = PrinterName;
-    copy->PrinterOptions.FromText(PrinterOptions.ToText());
+    copy->PrinterOptions.LoadFromParameterString(PrinterOptions.SaveToParameterString());
     copy->HasPrinterOptions = HasPrinterOptions;
     return copy;
 }
@@ -729,7 +615,11 @@ TPrinterOptions& TOutputGroup::PrinterOptions() {
 }
 
 QString TOutputGroup::GetPrinter() const {
-    return TargetPrinter.isEmpty() ? EnhancedPrinterSet().DefaultPrinterName() : TargetPrinter;
+    return TargetPrinter.isEmpty() ? GetEnhancedPrinterSet().DefaultPrinterName() : TargetPrinter;
+}
+
+TEnhancedPrinter* TOutputGroup::Printer() const {
+    return GetEnhancedPrinterSet().FindByName(GetPrinter());
 }
 
 TOutputConfiguration* TOutputGroup::AddOutputConfiguration(std::unique_ptr<TOutputConfiguration> Output) {
@@ -771,7 +661,7 @@ void TOutputGroup::SortOutputers(bool (*Less)(const TOutputConfiguration&, const
 TOutputMedium* TOutputGroup::CreateDefaultMedia() {
     FMedia.clear();
     TOutputMedium* result = nullptr;
-    const QString printer = EnhancedPrinterSet().DefaultPrinterName();
+    const QString printer = GetEnhancedPrinterSet().DefaultPrinterName();
     if (!printer.isEmpty())
         result = AddMedium(std::make_unique<TOutputMedium_Printer>(QStringLiteral("Print To ") + printer));
     TOutputMedium* pdf =
@@ -860,7 +750,7 @@ void TOutputGroup::WriteToIni(int32_t Number, TCustomIniFile& Ini) {
     Ini.WriteBool(section, QStringLiteral("IncludedInRelease"), IncludedInRelease);
     const QString printer = GetPrinter();
     if (!printer.isEmpty()) Ini.WriteString(section, QStringLiteral("TargetPrinter"), printer);
-    Ini.WriteString(section, QStringLiteral("PrinterOptions"), PrinterOptions().ToText());
+    Ini.WriteString(section, QStringLiteral("PrinterOptions"), PrinterOptions().SaveToParameterString());
     for (size_t i = 0; i < FMedia.size(); ++i) {
         const int32_t m = int32_t(i) + 1;
         TOutputMedium& medium = *FMedia[i];
@@ -871,7 +761,7 @@ void TOutputGroup::WriteToIni(int32_t Number, TCustomIniFile& Ini) {
             Ini.WriteString(section, key + QStringLiteral("_Printer"), printerMedium->PrinterName);
             if (printerMedium->HasPrinterOptions)
                 Ini.WriteString(section, key + QStringLiteral("_PrinterOptions"),
-                                printerMedium->PrinterOptions.ToText());
+                                printerMedium->PrinterOptions.SaveToParameterString());
         } else if (auto* pdf = dynamic_cast<TOutputMedium_PublishToPDF*>(&medium)) {
             Ini.WriteString(section, key + QStringLiteral("_Type"), QStringLiteral("Publish"));
             pdf->Settings.WriteToIni(m, Ini, SecretPlaceOf(Ini, medium));
@@ -899,7 +789,8 @@ void TOutputGroup::WriteToIni(int32_t Number, TCustomIniFile& Ini) {
                              output.GetMediumPosition(FMedia[j]->Name));
         Ini.WriteBool(section, QStringLiteral("OutputDefault") + n, output.IsDefault);
         if (output.HasCapability(eOutputCanGenerateMetaPages))
-            Ini.WriteString(section, QStringLiteral("PageOptions") + n, output.PageOptions.ToText());
+            Ini.WriteString(section, QStringLiteral("PageOptions") + n,
+                            output.PageOptions.SaveToParameterString());
         for (int32_t j = 0; j < output.ParameterCount(); ++j) {
             const QString jText = QString::number(j + 1);
             Ini.WriteString(section, QStringLiteral("Configuration") + n + QStringLiteral("_Name") + jText,
@@ -966,7 +857,7 @@ void TOutputGroup::ReadFromIni(int32_t Number, const TCustomIniFile& Ini) {
             printer->PrinterName = read(key + QStringLiteral("_Printer"));
             const QString options = read(key + QStringLiteral("_PrinterOptions"));
             if (!options.isEmpty()) {
-                printer->PrinterOptions.FromText(options);
+                printer->PrinterOptions.LoadFromParameterString(options);
                 printer->HasPrinterOptions = true;
             }
             AddMedium(std::move(printer));
@@ -1006,7 +897,7 @@ void TOutputGroup::ReadFromIni(int32_t Number, const TCustomIniFile& Ini) {
     const QString printer = read(QStringLiteral("TargetPrinter"));
     if (!printer.isEmpty()) TargetPrinter = printer;
     const QString options = read(QStringLiteral("PrinterOptions"));
-    if (!options.isEmpty()) OwnPrinterOptions.FromText(options);
+    if (!options.isEmpty()) OwnPrinterOptions.LoadFromParameterString(options);
     IncludedInRelease = keys.ReadBool(QStringLiteral("IncludedInRelease"), false);
 
     for (int32_t i = 1;; ++i) {
@@ -1039,7 +930,7 @@ void TOutputGroup::ReadFromIni(int32_t Number, const TCustomIniFile& Ini) {
             if (!output->SuitsMedium(medium.get())) output->DisableIn(medium->Name);
         const QString pageOptions = read(QStringLiteral("PageOptions") + n);
         if (output->HasCapability(eOutputCanGenerateMetaPages) && !pageOptions.isEmpty() &&
-            output->PageOptions.FromText(pageOptions))
+            output->PageOptions.LoadFromParameterString(pageOptions))
             output->PageOptionsSet = true;
         for (int32_t j = 1;; ++j) {
             const QString nameKey =

@@ -27,6 +27,7 @@
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/outputs/PublishSettings.h"
+#include "atlasdesk/printing/PrintOptions.h"
 #include "platform/Interfaces.h"
 
 class TAtomicFile;
@@ -37,51 +38,9 @@ namespace atlasdesk {
 class TProject;
 class TSourceDocument;
 class TOutputGroup;
+class TGeneratedPage;
+class TEnhancedPrinter;
 class TOutputMedium;
-
-// The page options of an output: how its pages are placed, scaled and printed. As text,
-// a parameter string whose "Record" is "PageOptions".
-struct TOutputPageOptions {
-    enum TScaleMode : int32_t { eScaledPrint = 0, eFitDocumentOnPage = 1 };
-    bool CenterHorizontal = true;
-    bool CenterVertical = true;
-    double PrintScale = 1.0;
-    double XCorrection = 1.0;
-    double YCorrection = 1.0;
-    int32_t PrintKind = 0;
-    int32_t BorderSize = 0;
-    int32_t LeftOffset = 0;
-    int32_t BottomOffset = 0;
-    int32_t Orientation = 0;
-    int32_t PaperLength = 0;
-    int32_t PaperWidth = 0;
-    int32_t Scale = 100;
-    int32_t PaperSource = 0;
-    int32_t PrintQuality = 0;
-    int32_t MediaType = 0;
-    int32_t DitherType = 0;
-    QString PaperKind;
-    int32_t PrintScaleMode = eScaledPrint;
-    // The numbers of the scale and corrections with two decimals.
-    QString ToText() const;
-    // The pairs present and valid; false, changing nothing, when none is.
-    bool FromText(const QString& Text);
-    bool operator==(const TOutputPageOptions&) const = default;
-};
-
-// The printer options of an output group. As text, a parameter string whose "Record" is
-// "PrinterOptions".
-struct TPrinterOptions {
-    int32_t Copies = 1;
-    int32_t Duplex = 0;
-    int32_t TrueTypeOptions = 0;
-    int32_t Collate = 0;
-    int32_t PrintWhat = 0;
-    QString ToText() const;
-    // A pair that is missing or not a number leaves its value.
-    void FromText(const QString& Text);
-    bool operator==(const TPrinterOptions&) const = default;
-};
 
 class TOutputConfiguration : public TConnective {
     ATLASDESK_MODEL_CLASS(TOutputConfiguration, TConnective)
@@ -97,7 +56,7 @@ public:
     QString VariantName;
     // "OutputDefault": the print used for documents of its kind when several could print them.
     bool IsDefault = false;
-    TOutputPageOptions PageOptions;
+    TPageOptions PageOptions;
     bool PageOptionsSet = false;
     // The output this configures; nil for one made without the output manager.
     const TPredefinedOutput* PredefinedOutput = nullptr;
@@ -168,7 +127,40 @@ public:
     bool GenerateOutputFileList(QString& Files);
     bool GenerateReport(QString& GeneratedFile, QString& TemplateFile);
 
+    // ---- pages (OutputPages.cpp)
+    // Built by the generator on the group's printer; "No Printer Installed" without one.
+    virtual void BuildPages();
+    virtual int32_t PageCount() const { return int32_t(Pages.size()); }
+    // Nil outside the pages.
+    virtual TGeneratedPage* GetPage(int32_t Index) const;
+    void ClearPages();
+    // Each on the group's printer as one job; nothing while pages are built.
+    void PrintPage(int32_t Index);
+    // The pages from From to To that exist, a page break between two of them.
+    void PrintPageRange(int32_t From, int32_t To);
+    // Builds the pages first when there are none.
+    void PrintPages();
+    void CopyPageToClipboard(int32_t Index);
+    void ShowPrintPreview();
+    // Page0.svg, Page1.svg, ... with "sizes.ini" in "Out" beside the document; raises
+    // when the folder or a file cannot be written.
+    void ExportPagesAsPictures();
+    // The pages as SVG files of Folder named Base + number (no number for one page);
+    // the files written.
+    QStringList SavePagesAsPictures(const QString& Folder, const QString& Base);
+    // The page's drawing as SVG text.
+    QByteArray PageAsSvg(int32_t Index) const;
+
+    std::vector<std::unique_ptr<TGeneratedPage>> Pages;
+    bool BuildingPages = false;
+    // Filled by the generator: how the pages tile into printouts.
+    std::unique_ptr<TPageLayoutRecord> PageLayout;
+    TPageOptionsRecord PrinterDescription;
+    // Set for an export: the pages are drawn for files, not paper.
+    bool VirtualPrinter = false;
+
 private:
+    void PrintIndexes(const std::vector<int32_t>& Indexes);
     std::vector<std::pair<QString, int32_t>>::iterator FindMedium(const QString& Medium);
     void SetPosition(const QString& Medium, int32_t Position);
     std::vector<std::pair<QString, int32_t>> FMedia;
@@ -278,6 +270,8 @@ public:
     TPrinterOptions& PrinterOptions();
     // The group's printer, the printer set's default while none is set.
     QString GetPrinter() const;
+    // That printer in the printer set; nil when the set has none of that name.
+    TEnhancedPrinter* Printer() const;
     void SetPrinter(const QString& Printer) { TargetPrinter = Printer; }
 
     // ---- outputs

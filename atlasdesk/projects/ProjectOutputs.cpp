@@ -19,6 +19,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -76,6 +77,12 @@ TPrintAction PrintActionOfName(const QString& Name) {
     for (size_t i = 0; i < std::size(names); ++i)
         if (SameText(Name, QLatin1String(names[i]))) return TPrintAction(i);
     return ePrint_PageSetup;
+}
+
+TPrintAction StrToPrintAction(const QString& Parameters) {
+    QString action;
+    GetState_ParameterFromString(Parameters, QStringLiteral("Action"), action);
+    return PrintActionOfName(action);
 }
 
 TOutputServices* SetOutputServices(TOutputServices* Services) {
@@ -166,7 +173,8 @@ void TProjectOutputs::WriteOutputGroupSections(TCustomIniFile& Ini) {
         Ini.WriteString(section, QStringLiteral("Description"), group.Description);
         if (!group.TargetPrinter.isEmpty())
             Ini.WriteString(section, QStringLiteral("TargetPrinter"), group.TargetPrinter);
-        Ini.WriteString(section, QStringLiteral("PrinterOptions"), group.PrinterOptions().ToText());
+        Ini.WriteString(section, QStringLiteral("PrinterOptions"),
+                        group.PrinterOptions().SaveToParameterString());
         int32_t i = 0;
         for (int32_t k = 0; k < group.OutputerCount(); ++k) {
             TOutputConfiguration* output = group.Outputer(k);
@@ -178,7 +186,8 @@ void TProjectOutputs::WriteOutputGroupSections(TCustomIniFile& Ini) {
             Ini.WriteString(section, QStringLiteral("OutputVariantName") + n, output->VariantName);
             Ini.WriteBool(section, QStringLiteral("OutputDefault") + n, output->IsDefault);
             if (output->HasCapability(eOutputCanGenerateMetaPages))
-                Ini.WriteString(section, QStringLiteral("PageOptions") + n, output->PageOptions.ToText());
+                Ini.WriteString(section, QStringLiteral("PageOptions") + n,
+                                output->PageOptions.SaveToParameterString());
             for (int32_t j = 0; j < output->ParameterCount(); ++j) {
                 Ini.WriteString(section, ParameterKey(n, "_Name", j + 1), output->Parameter(j)->Name);
                 Ini.WriteString(section, ParameterKey(n, "_Item", j + 1), output->Parameter(j)->Value);
@@ -216,7 +225,7 @@ void TProjectOutputs::ReadOutputGroupSection(const TCustomIniFile& Ini, const QS
         output->VariantName = Ini.ReadString(Section, QStringLiteral("OutputVariantName") + n, QString());
         if (!groupApplied) {
             groupApplied = true;
-            group->OwnPrinterOptions.FromText(
+            group->OwnPrinterOptions.LoadFromParameterString(
                 Ini.ReadString(Section, QStringLiteral("PrinterOptions"), QString()));
             group->Name = Ini.ReadString(Section, QStringLiteral("Name"), group->Name);
             group->Description = Ini.ReadString(Section, QStringLiteral("Description"), group->Description);
@@ -225,7 +234,7 @@ void TProjectOutputs::ReadOutputGroupSection(const TCustomIniFile& Ini, const QS
         }
         const QString pageOptions = Ini.ReadString(Section, QStringLiteral("PageOptions") + n, QString());
         if (output->HasCapability(eOutputCanGenerateMetaPages) && !pageOptions.isEmpty() &&
-            output->PageOptions.FromText(pageOptions))
+            output->PageOptions.LoadFromParameterString(pageOptions))
             output->PageOptionsSet = true;
         for (int32_t j = 1;; ++j) {
             const QString itemKey = ParameterKey(n, "_Item", j);
@@ -400,7 +409,8 @@ void TProjectOutputs::WriteSmartPdfSection(TCustomIniFile& Ini) {
     // Written whole: a parameter removed since the last save does not come back.
     Ini.EraseSection(cSmartPdf);
     if (FSmartPdf->HasCapability(eOutputCanGenerateMetaPages))
-        Ini.WriteString(cSmartPdf, QStringLiteral("PageOptions"), FSmartPdf->PageOptions.ToText());
+        Ini.WriteString(cSmartPdf, QStringLiteral("PageOptions"),
+                        FSmartPdf->PageOptions.SaveToParameterString());
     for (int32_t i = 0; i < FSmartPdf->ParameterCount(); ++i) {
         const QString n = QString::number(i + 1);
         Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Name") + n, FSmartPdf->Parameter(i)->Name);
@@ -412,7 +422,8 @@ void TProjectOutputs::ReadSmartPdfSection(const TCustomIniFile& Ini) {
     TOutputConfiguration* output = GetSmartPdfPrints();
     if (!output) return;
     const QString pageOptions = Ini.ReadString(cSmartPdf, QStringLiteral("PageOptions"), QString());
-    if (!pageOptions.isEmpty() && output->PageOptions.FromText(pageOptions)) output->PageOptionsSet = true;
+    if (!pageOptions.isEmpty() && output->PageOptions.LoadFromParameterString(pageOptions))
+        output->PageOptionsSet = true;
     output->GetParameters()->FreeAndClear();
     for (int32_t n = 1;; ++n) {
         QString name =

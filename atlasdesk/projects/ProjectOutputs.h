@@ -41,6 +41,8 @@ enum TPrintAction : int32_t {
     ePrint_ToFile,
 };
 TPrintAction PrintActionOfName(const QString& Name);
+// The "Action" of a print command's parameters.
+TPrintAction StrToPrintAction(const QString& Parameters);
 
 // What the output jobs serve: the output manager's predefined outputs and the generation
 // of one configuration.

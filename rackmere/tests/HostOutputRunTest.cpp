@@ -7,8 +7,6 @@
 // alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
@@ -24,30 +22,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/TestSupport.h"
 
-namespace host_output_run {
-
-// The change-order test's program folder (the build's System folder, with a recording
-// schematic editor that opens the sheet), the workspace's library linked hard (so that it
-// finds its definitions here, not in the build's System folder) and the recording
-// generator with its definition beside it.
-QString ProgramFolderWithRecordingGenerator() {
-    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
-    const QString system = program + QStringLiteral("/System");
-    const QString library = system + QStringLiteral("/Atlasdesk.so");
-    QFile::remove(library);
-    const QString built = testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so");
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(library).constData()) != 0)
-        QFile::copy(built, library);
-    QFile::copy(testing_support::FakeModule(QStringLiteral("OutputGen")),
-                system + QStringLiteral("/OutputGen.so"));
-    QFile::copy(testing_support::FakesDir() + QStringLiteral("/OutputGen.OUT"),
-                system + QStringLiteral("/OutputGen.OUT"));
-    return program;
-}
-
-} // namespace host_output_run
-
-using namespace host_output_run;
+using host_driver::ProgramFolderWithRecordingGenerator;
 
 TEST(HostOutputRunChild, DISABLED_GenerateReportRunsTheRecordingGeneratorIntoTheOutputFolder) {
     const QString copy = host_driver::CopyOfDemoWorkspace();

@@ -3,6 +3,8 @@
 // the documents named on the command line.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -167,5 +169,24 @@ private:
     hosttest::TEvents FEvents;
     std::unique_ptr<hosttest::TRealWorkspaceClient> FClient;
 };
+
+// The change-order test's program folder (the build's System folder, with a recording
+// schematic editor that opens the sheet), the workspace's library linked hard (so that it
+// finds its definitions here, not in the build's System folder) and the recording
+// generator with its definition beside it.
+inline QString ProgramFolderWithRecordingGenerator() {
+    const QString program = ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
+    const QString system = program + QStringLiteral("/System");
+    const QString library = system + QStringLiteral("/Atlasdesk.so");
+    QFile::remove(library);
+    const QString built = testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so");
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(library).constData()) != 0)
+        QFile::copy(built, library);
+    QFile::copy(testing_support::FakeModule(QStringLiteral("OutputGen")),
+                system + QStringLiteral("/OutputGen.so"));
+    QFile::copy(testing_support::FakesDir() + QStringLiteral("/OutputGen.OUT"),
+                system + QStringLiteral("/OutputGen.OUT"));
+    return program;
+}
 
 } // namespace host_driver

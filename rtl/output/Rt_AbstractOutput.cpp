@@ -365,6 +365,12 @@ int32_t TOutputGenerator::GeneratePages(TPageOptionsRecord& PageOptions, TPrinte
     return int32_t(FPages.size());
 }
 
+WordBool TOutputGenerator::GetPageMetafile(int32_t PageIndex, QPicture& Picture) {
+    if (PageIndex < 0 || size_t(PageIndex) >= FPages.size()) return 0;
+    Picture = FPages[size_t(PageIndex)]->Metafile();
+    return -1;
+}
+
 uint32_t TOutputGenerator::GetPageHandle(int32_t PageIndex) {
     if (PageIndex < 0 || PageIndex >= int32_t(FPages.size())) return 0;
     return FPages[size_t(PageIndex)]->Handle();

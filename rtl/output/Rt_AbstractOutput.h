@@ -235,6 +235,7 @@ public:
     void SetOpenOutputs(WordBool Value) override { FOpenOutputs = Value != 0; }
     WordBool GetAddToProject() override { return FAddToProject ? -1 : 0; }
     void SetAddToProject(WordBool Value) override { FAddToProject = Value != 0; }
+    WordBool GetPageMetafile(int32_t PageIndex, QPicture& Picture) override;
 
     void Notify(TOutputNotificationKind Kind, const QByteArray& Data);
     QString GetOutputMediumType() const { return FOutputMediumType; }

@@ -42,8 +42,9 @@ TEST_F(ProjectOptionsTest, EachProjectKindGetsItsPagesInKeyOrder) {
         const char* Tabs;
     } cases[] = {
         {eIdProjectBoardLevel, "Error Reporting|Connection Matrix|Class Generation|Comparator|ECO Generation|"
-                               "Options|Multi-Channel|Search Paths|Parameters|Device Sheets"},
-        {eIdProjectFPGA, "Error Reporting|Connection Matrix|Comparator|Options|Multi-Channel|Search Paths|"
+                               "Options|Multi-Channel|Default Prints|Search Paths|Parameters|Device Sheets"},
+        {eIdProjectFPGA, "Error Reporting|Connection Matrix|Comparator|Options|Multi-Channel|Default Prints|"
+                         "Search Paths|"
                          "Parameters|Device Sheets"},
         {eIdProjectScript, "Options|Parameters|Device Sheets"},
         {eIdProjectEmbedded, "Files With Options|Parameters|Device Sheets"},

@@ -117,7 +117,7 @@ TEST_F(ProjectOptionsPages, EveryPageOfAPcbProjectIsShownAndPictured) {
     }));
     EXPECT_EQ(pictured.join(u'|').toStdString(),
               "violations|connections|classgeneration|differences|modifications|"
-              "options|multi-channel|searchpaths|parameters|devicesheets");
+              "options|multi-channel|defaultprints|searchpaths|parameters|devicesheets");
 }
 
 TEST_F(ProjectOptionsPages, OkWithoutEditsChangesNoKeyOfTheProjectFile) {

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gCupsClientRoot);
         if (!Server.Problem.isEmpty()) GTEST_SKIP() << Server.Problem.toStdString();
-        atlasdesk::EnhancedPrinterSet().Refresh();
+        atlasdesk::FreeEnhancedPrinterSet();
     }
     ~PrintDialogs() override { SetModalFormHook(FPrevious); }
     // The dialog the next modal run shows, answered by Body.
@@ -48,10 +48,12 @@ protected:
 TEST(PrintDialogsWithoutPrinters, SayNoPrintersInstalledAndAnswerFalse) {
     ASSERT_TRUE(gCupsClientRoot);
     cupsSetServer("/nonexistent/rackmere/cups.sock");
+    atlasdesk::FreeEnhancedPrinterSet();
     atlasdesk::TOutputGroup group(nullptr);
     testing_support::DialogAnswers boxes(mrOk);
     EXPECT_FALSE(atlasdesk::ShowPrintDialog(group, atlasdesk::ePrintDialog_All, nullptr));
     cupsSetServer(nullptr);
+    atlasdesk::FreeEnhancedPrinterSet();
     ASSERT_EQ(boxes.Asked.size(), 1u);
     EXPECT_EQ(boxes.Asked[0].Msg, "No Printers Installed");
     EXPECT_EQ(boxes.Asked[0].Caption, "Error");
@@ -60,14 +62,16 @@ TEST(PrintDialogsWithoutPrinters, SayNoPrintersInstalledAndAnswerFalse) {
 }
 
 TEST_F(PrintDialogs, ThePrinterOfThePrivateServerIsListedWithItsStatusAndPaperForms) {
-    const atlasdesk::TEnhancedPrinter* printer = atlasdesk::EnhancedPrinterSet().Find(Server.Printer);
+    atlasdesk::TEnhancedPrinter* printer = atlasdesk::GetEnhancedPrinterSet().FindByName(Server.Printer);
     ASSERT_TRUE(printer) << "the queue of the private server";
-    EXPECT_EQ(printer->Status, "Ready");
-    EXPECT_EQ(printer->Location, "Lab bench");
-    EXPECT_EQ(printer->Comment, "Bench printer");
-    EXPECT_TRUE(printer->PaperNames.contains("A4")) << printer->PaperNames.join(u',').toStdString();
-    EXPECT_TRUE(printer->PaperNames.join(u',').contains("Letter"))
-        << printer->PaperNames.join(u',').toStdString();
+    ASSERT_TRUE(printer->LoadPrinterInfo());
+    EXPECT_EQ(printer->GetStatusText(), "Ready");
+    EXPECT_EQ(printer->GetLocation(), "Lab bench");
+    EXPECT_EQ(printer->GetComment(), "Bench printer");
+    QStringList papers;
+    ASSERT_TRUE(printer->GetPaperNames(papers));
+    EXPECT_TRUE(papers.contains("A4")) << papers.join(u',').toStdString();
+    EXPECT_TRUE(papers.join(u',').contains("Letter")) << papers.join(u',').toStdString();
     EXPECT_TRUE(atlasdesk::TEnhancedPrinterSet::DefaultsUnavailableReason(Server.Printer).isEmpty());
 }
 
@@ -140,7 +144,7 @@ TEST_F(PrintDialogs, ACurrentPageThatMayNotBePrintedOpensWithAllPagesAndCancelCh
 
 TEST_F(PrintDialogs, SetDefaultsAndRetrieveDefaultsGoThroughTheUsersPrinterOptions) {
     testing_support::DialogAnswers yes(mrYes);
-    atlasdesk::TOutputPageOptions page;
+    atlasdesk::TPageOptions page;
     page.PaperKind = QStringLiteral("Letter");
     page.Orientation = 2;
     atlasdesk::TPrintRange range;
@@ -173,12 +177,13 @@ TEST_F(PrintDialogs, PageSetupListsThePapersFollowsTheScaleModeAndAppliesOnClose
     atlasdesk::TOutputConfiguration* print =
         Group.AddOutputConfiguration(std::make_unique<atlasdesk::TOutputConfiguration>(
             &Group, uint8_t(0), nullptr, QStringLiteral("Schematic Print")));
-    const atlasdesk::TEnhancedPrinter* printer = atlasdesk::EnhancedPrinterSet().Find(Server.Printer);
-    ASSERT_TRUE(printer && printer->PaperNames.size() >= 2);
-    const QString letter = printer->PaperNames.filter(QStringLiteral("Letter")).value(0);
+    atlasdesk::TEnhancedPrinter* printer = atlasdesk::GetEnhancedPrinterSet().FindByName(Server.Printer);
+    QStringList papers;
+    ASSERT_TRUE(printer && printer->GetPaperNames(papers) && papers.size() >= 2);
+    const QString letter = papers.filter(QStringLiteral("Letter")).value(0);
     print->PageOptions.PaperKind = letter.toLower();
     print->PageOptions.Orientation = 1;
-    print->PageOptions.PrintScaleMode = atlasdesk::TOutputPageOptions::eFitDocumentOnPage;
+    print->PageOptions.PrintScaleMode = atlasdesk::TPageOptions::eFitDocumentOnPage;
     print->PageOptions.CenterHorizontal = false;
     QStringList seen;
     OnShow([&](TFormWithHelp& Form) {

@@ -356,7 +356,7 @@ TEST_F(ProjectOutputs, OutputGroupsRoundTripThroughTheProjectFile) {
                     .startsWith("Record=PageOptions|CenterHorizontal=True|CenterVertical=False|"));
     EXPECT_TRUE(written.ReadString("OutputGroup3", "PageOptions1", "").contains("|PrintScale=1.25|"));
     EXPECT_EQ(written.ReadString("OutputGroup3", "PrinterOptions", ""),
-              "Record=PrinterOptions|Copies=3|Duplex=0|TrueTypeOptions=0|Collate=1|PrintWhat=0");
+              "Record=PrinterOptions|Copies=3|Duplex=1|TrueTypeOptions=3|Collate=1|PrintWhat=1");
 }
 
 TEST_F(ProjectOutputs, OutputGroupSectionsAsOtherFilesHoldThem) {

@@ -4,7 +4,12 @@
 // name with ".txt", or the explicit file name when one is set), says so through the
 // notification call-back, and records every call in $RACKMERE_FAKE_LOG as
 // "OutputGen: <call> <arguments>". Parameters steer it: "Fail=True" makes the run answer
-// failure, "Print=True" reports the document as printed, "Pages=N" gives N numbered pages.
+// failure, "Print=True" reports the document as printed, "Pages=N" gives N numbered pages
+// ("Page i of N" drawn in a frame on the printer description's printable area, one printout
+// each), "PageLabel=X" puts X before the number.
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <QDir>
@@ -16,9 +21,27 @@
 #include "platform/Modules.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
 #include "rtl/output/RT_Outputs.h"
+#include "rtl/util/Rt_Util.h"
 #include "testing/fakes/ModuleLog.h"
 
 namespace {
+
+// A page's description as a renderer keeps it: the printable size in mils and pixels.
+class TFakePage : public TNonRefCountedInterfacedObject<IGeneratedPageStub> {
+public:
+    void GetPageText(QString& Value) override { Value = Text; }
+    void GetPageOptions(TPageOptionsRecord& Value) override { Value = Description; }
+    void GetPageLayout(TPageLayoutEntry& Value) override { Value = TPageLayoutEntry(); }
+    void GetPageRect(TRect& Value) override { Value = TRect{0, 0, Width, Height}; }
+    void GetExtentX(int32_t& Value) override { Value = Width; }
+    void GetExtentY(int32_t& Value) override { Value = Height; }
+    void GetTileRect(TRect& Value) override { Value = TRect{0, 0, Width, Height}; }
+    void GetPageValue(int64_t& Value) override { Value = 0; }
+    QString Text;
+    TPageOptionsRecord Description;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
 
 QString Flag(bool Value) {
     return Value ? QStringLiteral("True") : QStringLiteral("False");
@@ -89,19 +112,65 @@ public:
         }
         return -1;
     }
-    int32_t GeneratePages(TPageOptionsRecord&, TPrinterSetupRecord&, TDocumentSelectionRecord&,
-                          TPageLayoutRecord&) override {
+    int32_t GeneratePages(TPageOptionsRecord& Printer, TPrinterSetupRecord&, TDocumentSelectionRecord&,
+                          TPageLayoutRecord& Layout) override {
         int32_t count = 2;
-        for (const QString& p : FParameters)
+        QString label = QStringLiteral("Page");
+        for (const QString& p : FParameters) {
             if (p.startsWith(QLatin1String("Pages="))) count = p.mid(6).toInt();
-        FPages.assign(size_t(std::max(count, 0)), QPicture());
-        for (size_t i = 0; i < FPages.size(); ++i) {
-            QPainter painter(&FPages[i]);
-            painter.drawRect(0, 0, 200, 280);
-            painter.drawText(20, 40, QStringLiteral("Page %1 of %2").arg(i + 1).arg(FPages.size()));
+            if (p.startsWith(QLatin1String("PageLabel="))) label = p.mid(10);
+        }
+        count = std::clamp(count, 0, cMaxLayoutDocuments);
+        // The printable area of the printer description, or a small page without one.
+        const int32_t width = Printer.GetInt32(8) > 0 ? Printer.GetInt32(8) : 200;
+        const int32_t height = Printer.GetInt32(12) > 0 ? Printer.GetInt32(12) : 280;
+        FPages.clear();
+        FPageInfo.clear();
+        for (int32_t i = 0; i < count; ++i) {
+            // A picture of its own each: copies of one would share their drawing.
+            QPicture& picture = FPages.emplace_back();
+            picture.setBoundingRect(QRect(0, 0, width, height));
+            QPainter painter(&picture);
+            painter.setPen(QPen(Qt::black, std::max(1, width / 200)));
+            painter.drawRect(0, 0, width - 1, height - 1);
+            QFont font = painter.font();
+            font.setPixelSize(std::max(8, height / 12));
+            painter.setFont(font);
+            const QString text = QStringLiteral("%1 %2 of %3").arg(label).arg(i + 1).arg(count);
+            painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter, text);
+            auto page = std::make_unique<TFakePage>();
+            page->Text = text;
+            page->Width = width;
+            page->Height = height;
+            page->Description.SetInt32(0, Printer.GetInt32(0));
+            page->Description.SetInt32(4, Printer.GetInt32(4));
+            page->Description.SetInt32(8, width);
+            page->Description.SetInt32(12, height);
+            FPageInfo.push_back(std::move(page));
+        }
+        // One printout of one tile per page.
+        Layout.PageSetCount = 1;
+        Layout.DocumentCount = count;
+        for (int32_t i = 0; i < count; ++i) {
+            TPageLayoutEntry& entry = Layout.Entries[i];
+            for (int d = 0; d < 3; ++d) {
+                const double one = 1.0;
+                std::memcpy(entry.Bytes + d * 8, &one, 8);
+            }
+            entry.SetInt32(24, 1);
+            entry.SetInt32(28, 1);
         }
         Record(QStringLiteral("BuildPages %1").arg(FPages.size()));
         return int32_t(FPages.size());
+    }
+    WordBool GetPageMetafile(int32_t Index, QPicture& Picture) override {
+        if (Index < 0 || size_t(Index) >= FPages.size()) return 0;
+        Picture = FPages[size_t(Index)];
+        return -1;
+    }
+    InterfacePtr<IGeneratedPage> GetPageInterface(int32_t Index) override {
+        if (Index < 0 || size_t(Index) >= FPageInfo.size()) return nullptr;
+        return InterfacePtr<IGeneratedPage>(FPageInfo[size_t(Index)].get());
     }
     uint32_t GetPageHandle(int32_t Index) override {
         return Index >= 0 && size_t(Index) < FPages.size() ? uint32_t(Index + 1) : 0;
@@ -124,6 +193,7 @@ private:
     QString FFileName;
     QStringList FParameters;
     std::vector<QPicture> FPages;
+    std::vector<std::unique_ptr<TFakePage>> FPageInfo;
 };
 
 } // namespace

@@ -1,0 +1,169 @@
+// "Project Outputs" and the Default Prints page: the rows by group, the default print of a
+// document kind across groups, the caption of a project with a variant, the page setup
+// copied to the selected rows, the project marked modified only by confirmed dialogs, and
+// a screenshot of the form.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "atlasdesk/dialogs/Form_OutputConfiguration.h"
+#include "atlasdesk/dialogs/Frame_DefaultPrints.h"
+#include "atlasdesk/outputs/tests/OutputTestSupport.h"
+#include "atlasdesk/printing/Form_PageSetup.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "testing/Screenshot.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+class ProjectOutputForm : public project_testing::ProjectTest {
+protected:
+    ProjectOutputForm() {
+        auto& schematic = Scope.Add("Schematic Prints", "Schematic Print", eOutputCategory_Documentation,
+                                    {eOutputCanGenerateMetaPages, eOutputCanPropertiesForm});
+        schematic.Description = QStringLiteral("Schematic Prints");
+        auto& assembly = Scope.Add("Assembly Prints", "Assembly Drawings", eOutputCategory_Assembly,
+                                   {eOutputCanGenerateMetaPages});
+        assembly.Description = QStringLiteral("Assembly Drawings");
+        auto& board = Scope.Add("PCB Prints", "PCB Prints", eOutputCategory_Documentation,
+                                {eOutputCanGenerateMetaPages}, QStringLiteral("PCB"));
+        board.Description = QStringLiteral("PCB Prints");
+        auto& netlist =
+            Scope.Add("Netlister", "EDIF Netlist", eOutputCategory_Netlist, {eOutputCanGenerateNetlist});
+        netlist.Description = QStringLiteral("EDIF for PCB");
+        Project = MakeProject(Folder + "/board.PrjPcb");
+        TOutputGroup* documentation = Project->Outputs().GetOutputGroup(eOutputCategory_Documentation, false);
+        Sheets = documentation->AddOutputConfiguration("Sheets", schematic);
+        Board = documentation->AddOutputConfiguration("Board", board);
+        Drawings = Project->Outputs()
+                       .GetOutputGroup(eOutputCategory_Assembly, false)
+                       ->AddOutputConfiguration("Drawings", assembly);
+        Netlist = Project->Outputs()
+                      .GetOutputGroup(eOutputCategory_Netlist, false)
+                      ->AddOutputConfiguration("EDIF", netlist);
+        Sheets->IsDefault = true;
+        Project->ModifiedTime = 0;
+    }
+    ~ProjectOutputForm() override { SetModalFormHook(FPrevious); }
+    QTreeWidgetItem* Row(QTreeWidget& Grid, const QString& Text) {
+        const QList<QTreeWidgetItem*> found = Grid.findItems(Text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.value(0);
+    }
+    // The next modal form is answered by Body.
+    void OnShow(std::function<int32_t(TFormWithHelp&)> Body) {
+        FPrevious = SetModalFormHook(std::move(Body));
+    }
+
+    outputs_testing::TOutputManagerScope Scope;
+    std::unique_ptr<TProject> Project;
+    TOutputConfiguration* Sheets = nullptr;
+    TOutputConfiguration* Board = nullptr;
+    TOutputConfiguration* Drawings = nullptr;
+    TOutputConfiguration* Netlist = nullptr;
+    TModalFormHook FPrevious;
+};
+
+} // namespace
+
+TEST_F(ProjectOutputForm, TheDefaultPrintIsOnePerDocumentKindAcrossGroups) {
+    TProjectOutputForm form(*Project, {});
+    form.FormFill();
+    EXPECT_EQ(form.windowTitle(), "Project [board.PrjPcb]");
+    QTreeWidget& grid = *form.MainGrid;
+    QStringList groups;
+    for (int g = 0; g < grid.topLevelItemCount(); ++g)
+        groups << grid.topLevelItem(g)->text(0);
+    EXPECT_EQ(groups.join(u','), "Netlist Outputs,Documentation Outputs,Assembly Outputs");
+    EXPECT_EQ(Row(grid, "EDIF for PCB")->text(TOutputRows::eColumnSupports), "Project");
+    EXPECT_EQ(Row(grid, "EDIF for PCB")->text(TOutputRows::eColumnDefaultPrint), "") << "not a print";
+
+    QTreeWidgetItem* drawings = Row(grid, "Assembly Drawings");
+    emit grid.itemClicked(drawings, TOutputRows::eColumnDefaultPrint);
+    EXPECT_TRUE(Drawings->IsDefault);
+    EXPECT_FALSE(Sheets->IsDefault) << "the same kind in another group";
+    EXPECT_EQ(Row(grid, "Schematic Prints")->text(TOutputRows::eColumnDefaultPrint), "False");
+    EXPECT_FALSE(Board->IsDefault);
+    Board->IsDefault = true;
+    emit grid.itemClicked(drawings, TOutputRows::eColumnDefaultPrint);
+    EXPECT_TRUE(Drawings->IsDefault) << "a default is not unticked";
+    EXPECT_TRUE(Board->IsDefault) << "another kind keeps its own";
+
+    grid.setCurrentItem(Row(grid, "Schematic Prints"));
+    EXPECT_EQ(form.Button_Preview->text(), "Print Pre&view");
+    EXPECT_EQ(form.Button_Generate->text(), "&Print...");
+    EXPECT_EQ(form.Button_Configure->text(), "Configure...");
+    EXPECT_TRUE(form.Button_Configure->isEnabled());
+    grid.setCurrentItem(Row(grid, "EDIF for PCB"));
+    EXPECT_EQ(form.Button_Generate->text(), "&Create Netlist");
+    EXPECT_EQ(form.Button_PageSetup->text(), "No Page Setup");
+    EXPECT_FALSE(form.Button_PageSetup->isEnabled());
+
+    grid.setCurrentItem(Row(grid, "Assembly Drawings"));
+    form.resize(640, 360);
+    const QImage shot = SaveScreenshot(form, QStringLiteral("project-outputs"));
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(ProjectOutputForm, AProjectWithAVariantSaysSo) {
+    Project->SetCurrentVariant(Project->AddVariant(QStringLiteral("Low Cost")));
+    TProjectOutputForm form(*Project, {eOutputCategory_Assembly});
+    form.FormFill();
+    EXPECT_EQ(form.windowTitle(), "Variant Outputs[Low Cost] of Project [board.PrjPcb]");
+    EXPECT_EQ(form.MainGrid->topLevelItemCount(), 1) << "only the groups asked for";
+}
+
+TEST_F(ProjectOutputForm, OnlyAConfirmedDialogMarksTheProjectModified) {
+    TProjectOutputForm form(*Project, {});
+    form.FormFill();
+    form.MainGrid->setCurrentItem(Row(*form.MainGrid, "Schematic Prints"));
+    OnShow([](TFormWithHelp&) { return int32_t(mrCancel); });
+    form.Button_PageSetupClick();
+    EXPECT_EQ(Project->ModifiedTime, 0) << "cancelled page setup";
+    OnShow([](TFormWithHelp& Form) {
+        dynamic_cast<TPageSetupForm&>(Form).Button_Close->click();
+        return int32_t(mrOk);
+    });
+    form.Button_PageSetupClick();
+    EXPECT_NE(Project->ModifiedTime, 0) << "confirmed page setup";
+}
+
+TEST_F(ProjectOutputForm, TheDefaultPrintsPageListsPrintsAndCopiesThePageSetupToTheSelection) {
+    TDefaultPrintsFrame page(nullptr, *Project);
+    page.LoadPage();
+    QTreeWidget& grid = *page.MainGrid;
+    EXPECT_EQ(grid.topLevelItemCount(), 2) << "no netlist group: nothing of it prints";
+    QTreeWidgetItem* sheets = Row(grid, "Schematic Prints");
+    QTreeWidgetItem* drawings = Row(grid, "Assembly Drawings");
+    QTreeWidgetItem* board = Row(grid, "PCB Prints");
+    emit grid.itemClicked(drawings, TOutputRows::eColumnDefaultPrint);
+    EXPECT_EQ(sheets->text(TOutputRows::eColumnDefaultPrint), "False");
+    EXPECT_TRUE(Sheets->IsDefault) << "only the rows change before the page is saved";
+    page.SavePage();
+    EXPECT_FALSE(Sheets->IsDefault);
+    EXPECT_TRUE(Drawings->IsDefault);
+
+    grid.setCurrentItem(sheets);
+    sheets->setSelected(true);
+    drawings->setSelected(true);
+    board->setSelected(true);
+    grid.topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(grid.selectedItems().contains(grid.topLevelItem(0)))
+        << "group rows apart from configuration rows";
+    EXPECT_EQ(grid.selectedItems().size(), 3);
+    EXPECT_FALSE(page.Button_Configure->isEnabled()) << "several rows";
+    OnShow([](TFormWithHelp& Form) {
+        auto& setup = dynamic_cast<TPageSetupForm&>(Form);
+        setup.Radio_Portrait->setChecked(true);
+        setup.Button_Close->click();
+        return int32_t(mrOk);
+    });
+    page.Button_PageSetupClick();
+    EXPECT_EQ(Sheets->PageOptions.Orientation, 1);
+    EXPECT_EQ(Drawings->PageOptions.Orientation, 1);
+    EXPECT_EQ(Board->PageOptions.Orientation, 1);
+    EXPECT_NE(Project->ModifiedTime, 0);
+}
