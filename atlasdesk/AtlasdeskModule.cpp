@@ -13,6 +13,7 @@
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/eco/Form_ECO.h"
+#include "atlasdesk/fpga/FpgaPcbService.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
@@ -144,12 +145,15 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallComparatorDialogs();
     // The "Archive" process packages through the release actions.
     InstallReleaseService();
+    // "FPGAPins" runs the signal manager and the pin swap setup.
+    InstallFpgaPcbService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     RemoveComparatorDialogs();
     RemoveReleaseService();
+    RemoveFpgaPcbService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();
