@@ -10,6 +10,7 @@
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/eco/ECOKinds.h"
 #include "atlasdesk/fpga/PortPinMappings.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/DifferentialPairs.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -17,6 +18,7 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "testing/ConstraintFiles.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DeviceTestSupport.h"
 #include "testing/FpgaDevices.h"
@@ -394,6 +396,43 @@ TEST(PortPinMappings, ADifferentialPinMovedToAPinWithoutPartnerLeavesItsNegative
     for (const QString& line : order.Lines)
         swaps << line.section(u'|', 2);
     EXPECT_EQ(swaps, QStringList({QStringLiteral("A1 takes C3 "), QStringLiteral("C3 takes A1 RX_P")}));
+}
+
+TEST(PortPinMappings, AnExecutedOrderWritesTheConstraintFileWhichReadsBack) {
+    TFpgaBoard b;
+    b.Env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+    TNetItem& clk = b.Port(QStringLiteral("CLK"));
+    TNetItem& led = b.Port(QStringLiteral("LED"));
+    const QString folder = testing_support::MakeTempDir();
+    const QString path =
+        testing_support::WriteFile(folder + QStringLiteral("/Pins.Constraint"),
+                                   "; the board's pins\r\n"
+                                   "Record=FileHeader|Id=JKW Constraints v1.0\r\n"
+                                   "Record=Constraint|TargetKind=Part|TargetId=TPX200-FT64\r\n"
+                                   "Record=Constraint|TargetKind=Port|TargetId=CLK|FPGA_PINNUM=A1|"
+                                   "FPGA_SLEW=FAST\r\n");
+    TDocumentConstraints document(&b.Fpga.Project(), path);
+    b.Fpga.Project().AddLogicalDocument(&document);
+    document.Refresh();
+    b.Configuration->ConstraintFiles << path;
+    b.Configuration->Compile();
+    ASSERT_EQ(b.Configuration->FindPortConstraint(QStringLiteral("CLK"), cFPGA_PINNUM)->Value,
+              QStringLiteral("A1"));
+    const auto map = b.Map();
+    map->BeginChanges();
+    map->SetPortConstraint(&clk, cFPGA_PINNUM, QStringLiteral("C3"));
+    map->SetPortConstraint(&clk, cFPGA_SLEW, QString());
+    map->SetPortConstraint(&led, cFPGA_PINNUM, QStringLiteral("C4"));
+    EXPECT_TRUE(map->CommitChanges(true, true));
+    EXPECT_EQ(constraint_testing::TConstraintProject::Groups(document),
+              QStringList({QStringLiteral("Part TPX200-FT64 line 3:"),
+                           QStringLiteral("Port CLK line 4: FPGA_PINNUM=C3"),
+                           QStringLiteral("Port LED line 5: FPGA_PINNUM=C4")}));
+    // The comment and the header stay as they were.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().startsWith("; the board's pins\r\nRecord=FileHeader|Id=JKW Constraints v1.0\r\n"));
 }
 
 TEST(PortPinMappings, FreeHelpers) {
