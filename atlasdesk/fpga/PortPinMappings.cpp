@@ -190,8 +190,18 @@ void TPortPinMappings::BuildLists() {
         for (int32_t i = 0, n = DeviceInformation->GetDevicePinCount(); i < n; ++i) {
             InterfacePtr<IDevicePin> pin = DeviceInformation->GetDevicePin(i);
             if (!pin) continue;
-            DevicePins.AddObject(pin->GetPinNumber(), pin.Get());
+            const QString number = pin->GetPinNumber();
+            DevicePins.AddObject(number, pin.Get());
             FDevicePinRefs.push_back(pin);
+            if (!FPinFacts.contains(number))
+                FPinFacts.insert(number, {pin->GetIsIOPin(), pin->GetUniqueDifferentialID()});
+        }
+        for (int32_t i = 0; i < DevicePins.Count(); ++i) {
+            auto* pin = ObjectAt<IDevicePin>(DevicePins, i);
+            if (!pin->GetIsNegPinOfDiffPair()) continue;
+            const QString id = pin->GetUniqueDifferentialID().toLower();
+            if (!FNegativeByDifferentialId.contains(id))
+                FNegativeByDifferentialId.insert(id, pin->GetPinNumber());
         }
     }
     for (int32_t i = 0; i < FPGADocument->Ports.GetCount(); ++i) {
@@ -200,10 +210,12 @@ void TPortPinMappings::BuildLists() {
         UnmatchedPorts.AddObject(port->GetIdWithoutSignalType(), port);
     }
     if (Component) {
+        for (int32_t i = Component->Pins.GetCount() - 1; i >= 0; --i)
+            if (TNetItem* pin = PinAt(Component, i)) FComponentPins.insert(pin->PinNumber, pin);
         for (int32_t i = 0; i < Component->Pins.GetCount(); ++i) {
             TNetItem* pin = PinAt(Component, i);
-            auto* devicePin = pin ? FindFirst<IDevicePin>(DevicePins, pin->PinNumber) : nullptr;
-            if (!devicePin || !devicePin->GetIsIOPin() || !NetOf(pin)) continue;
+            const auto facts = pin ? FPinFacts.constFind(pin->PinNumber) : FPinFacts.constEnd();
+            if (facts == FPinFacts.constEnd() || !facts->IsIOPin || !NetOf(pin)) continue;
             PinNets.AddObject(NetNameOf(pin), pin);
         }
     }
@@ -350,22 +362,18 @@ int32_t TPortPinMappings::GetBusBitIndex(const TNetItem* Item, const TNetItem* B
 }
 
 TNetItem* TPortPinMappings::ComponentPinByNumber(const QString& PinNumber) const {
-    if (!Component) return nullptr;
-    for (int32_t i = 0; i < Component->Pins.GetCount(); ++i)
-        if (TNetItem* pin = PinAt(Component, i); pin && pin->PinNumber == PinNumber) return pin;
-    return nullptr;
+    return FComponentPins.value(PinNumber, nullptr);
 }
 
 TNetItem* TPortPinMappings::FindNegativePin(TNetItem* Pin) const {
-    auto* devicePin = Pin ? FindFirst<IDevicePin>(DevicePins, Pin->PinNumber) : nullptr;
-    if (!devicePin) return nullptr;
-    const QString id = devicePin->GetUniqueDifferentialID();
-    for (int32_t i = 0; i < DevicePins.Count(); ++i) {
-        auto* partner = ObjectAt<IDevicePin>(DevicePins, i);
-        if (partner->GetIsNegPinOfDiffPair() && StringsEqual(partner->GetUniqueDifferentialID(), id))
-            return ComponentPinByNumber(partner->GetPinNumber());
-    }
-    return nullptr;
+    // The device's pins are asked once, when the map is built: a differential port costs
+    // two look-ups, not a pass over the device.
+    int index = 0;
+    if (!Pin || !DevicePins.Find(Pin->PinNumber, index)) return nullptr;
+    const auto facts = FPinFacts.constFind(DevicePins.Get(index));
+    if (facts == FPinFacts.constEnd()) return nullptr;
+    const auto partner = FNegativeByDifferentialId.constFind(facts->DifferentialId.toLower());
+    return partner == FNegativeByDifferentialId.constEnd() ? nullptr : ComponentPinByNumber(*partner);
 }
 
 TNetItem* TPortPinMappings::FindDifferentialPartner(TNetItem* PositivePin) const {

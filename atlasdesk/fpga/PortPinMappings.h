@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "atlasdesk/model/ModelLists.h"
@@ -170,6 +171,16 @@ private:
     InterfacePtr<IDeviceInformation> DeviceInformation;
     // Keeps the device pins alive for the map's life.
     std::vector<InterfacePtr<IDevicePin>> FDevicePinRefs;
+    // What the matching asks of each device pin, asked once: whether it is an I/O pin, and
+    // the first negative pin (in DevicePins order) of each differential id, by lower-case id.
+    struct TDevicePinFacts {
+        bool IsIOPin = false;
+        QString DifferentialId;
+    };
+    QHash<QString, TDevicePinFacts> FPinFacts;
+    QHash<QString, QString> FNegativeByDifferentialId;
+    // The first component pin of each pin number.
+    QHash<QString, TNetItem*> FComponentPins;
 };
 
 // The name without a final "_P" (case-sensitive).
