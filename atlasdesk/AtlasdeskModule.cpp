@@ -15,6 +15,7 @@
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/eco/Form_ECO.h"
+#include "atlasdesk/fpga/FpgaPcbService.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
@@ -148,6 +149,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallReleaseService();
     // Document processes on database link documents reach the documents' commands.
     InstallImportService();
+    // "FPGAPins" runs the signal manager and the pin swap setup.
+    InstallFpgaPcbService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -155,6 +158,7 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     RemoveComparatorDialogs();
     RemoveReleaseService();
     RemoveImportService();
+    RemoveFpgaPcbService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

@@ -3,14 +3,19 @@
 #include <QFileInfo>
 
 #include "atlasdesk/documents/BusNetExpander.h"
+#include "atlasdesk/documents/ConstraintRecordEdits.h"
 #include "atlasdesk/documents/DocumentClasses.h"
+#include "atlasdesk/eco/Modifications.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 #include "rtl/util/Rt_Param.h"
@@ -119,6 +124,81 @@ void TDocumentConstraints::ReadModel() {
 
 void TDocumentConstraints::CompileModel() {
     BuildConnectivity();
+}
+
+TDocumentConstraints::~TDocumentConstraints() = default;
+
+// ---- change orders
+
+void TDocumentConstraints::BeginECO() {
+    TStringList lines;
+    if (QFileInfo::exists(FullPath())) ReadDocumentLines(FullPath(), lines);
+    FEdits = std::make_unique<TConstraintRecordEdits>(lines.ToStringList());
+}
+
+void TDocumentConstraints::EndECO() {
+    const std::unique_ptr<TConstraintRecordEdits> edits = std::move(FEdits);
+    if (!edits || !edits->Changed) return;
+    // The file is 8-bit text, one record a line.
+    SaveFileAtomically(FullPath(),
+                       StringToAnsi(edits->Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    LastReadTime = 0;
+    Refresh();
+    if (Project())
+        for (int32_t i = 0; i < Project()->GetConfigurationCount(); ++i)
+            Project()->GetConfiguration(i)->Touch();
+}
+
+bool TDocumentConstraints::AddObjectByECO(TECO_Mode Mode, TConnective* Object) {
+    auto* group = dynamic_cast<TConstraintGroup*>(Object);
+    if (!group) return false;
+    if (Mode == eECO_PerformAction && FEdits)
+        FEdits->AddRecord(group->GetTargetKindString(), group->TargetId);
+    return true;
+}
+
+bool TDocumentConstraints::ExecuteOwnChange(TModification& Modification, TECO_Mode Mode) {
+    const auto groupOf = [](TConnective* Object) { return dynamic_cast<TConstraintGroup*>(Object); };
+    TConstraintGroup* group = nullptr;
+    TParameter* parameter = nullptr;
+    enum TEdit { remove, set, unset } action = set;
+    if (auto* m = dynamic_cast<TModification_AddObject*>(&Modification)) {
+        return AddObjectByECO(Mode, m->Object);
+    } else if (auto* m = dynamic_cast<TModification_RemoveObject*>(&Modification)) {
+        group = groupOf(m->Object);
+        action = remove;
+    } else if (auto* m = dynamic_cast<TModification_AddMember*>(&Modification)) {
+        group = groupOf(m->TargetContainer);
+        parameter = dynamic_cast<TParameter*>(m->Member);
+        action = set;
+    } else if (auto* m = dynamic_cast<TModification_RemoveMember*>(&Modification)) {
+        group = groupOf(m->Container);
+        parameter = dynamic_cast<TParameter*>(m->Member);
+        action = unset;
+    } else if (auto* m = dynamic_cast<TModification_ChangeObject*>(&Modification);
+               m && Modification.Kind() == eModification_ChangeParameterValue) {
+        group = groupOf(m->Reference);
+        parameter = dynamic_cast<TParameter*>(m->Object);
+        action = set;
+    } else {
+        return false;
+    }
+    if (!group || (action != remove && !parameter)) return false;
+    if (Mode != eECO_PerformAction) return true;
+    if (!FEdits) return false;
+    const QString kind = group->GetTargetKindString();
+    switch (action) {
+    case remove:
+        return FEdits->RemoveRecord(kind, group->TargetId);
+    case set:
+        FEdits->SetValue(kind, group->TargetId,
+                         parameter->NewName.isEmpty() ? parameter->Name : parameter->NewName,
+                         parameter->NewValue);
+        return true;
+    case unset:
+        return FEdits->RemoveValue(kind, group->TargetId, parameter->Name);
+    }
+    return false;
 }
 
 bool TDocumentConstraints::NeedsRefresh() {

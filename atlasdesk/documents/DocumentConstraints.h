@@ -19,11 +19,13 @@ namespace atlasdesk {
 class TNet;
 class TParameter;
 class TConstraintGroup;
+class TConstraintRecordEdits;
 
 class TDocumentConstraints : public TSourceDocument {
     ATLASDESK_MODEL_CLASS(TDocumentConstraints, TSourceDocument)
 public:
     TDocumentConstraints(TProject* AProject, const QString& AFullPath);
+    ~TDocumentConstraints() override;
 
     // When the document was last read; 0 after a reset.
     double LastReadTime = 0;
@@ -42,6 +44,17 @@ public:
 
     int32_t GetConstraintGroupCount() const { return ConstraintGroups.GetCount(); }
     TConstraintGroup* GetConstraintGroup(int32_t Index) const;
+
+    // Change orders edit the file's records: read at the begin, written once at the end
+    // when anything changed, and read again.
+    void BeginECO() override;
+    void EndECO() override;
+    bool AddObjectByECO(TECO_Mode Mode, TConnective* Object) override;
+    bool ExecutesOwnChanges() const override { return true; }
+    bool ExecuteOwnChange(TModification& Modification, TECO_Mode Mode) override;
+
+private:
+    std::unique_ptr<TConstraintRecordEdits> FEdits;
 };
 
 // The source document of a ".Harness" file: read as a constraint file, which finds no

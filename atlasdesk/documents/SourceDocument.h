@@ -20,6 +20,7 @@ class TDCExpressionEngine;
 
 namespace atlasdesk {
 
+class TModification;
 class TProject;
 class TNet;
 class TNetItem;
@@ -244,6 +245,10 @@ public:
     // Asks the editor to add the object in the mode given (DM_AddObject); false without an
     // IECO.
     virtual bool AddObjectByECO(TECO_Mode Mode, TConnective* Object);
+    // A document whose file the workspace edits itself (no editor takes its change orders)
+    // makes each change in ExecuteOwnChange.
+    virtual bool ExecutesOwnChanges() const { return false; }
+    virtual bool ExecuteOwnChange(TModification& /*Modification*/, TECO_Mode /*Mode*/) { return false; }
     // Reads and compiles the model afresh. The project's navigation tree is rebuilt by the
     // project, which keeps no tree of its own yet.
     void RecompileAndRefreshTree();

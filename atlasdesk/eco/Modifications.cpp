@@ -350,6 +350,8 @@ QString TModification_AddObject::AffectedObjectText() {
 
 // Through the document, which may keep what is added (a board places added components).
 bool TModification_AddObject::Execute(TECO_Mode Mode) {
+    if (TSourceDocument* own = TargetDocument(); own && own->ExecutesOwnChanges())
+        return own->ExecuteOwnChange(*this, Mode);
     if (!TargetDocument()) return false;
     LoadFor(Mode);
     return TargetDocument()->AddObjectByECO(Mode, Object);
@@ -378,6 +380,8 @@ QString TModification_RemoveObject::AffectedObjectText() {
 }
 
 bool TModification_RemoveObject::Execute(TECO_Mode Mode) {
+    if (TSourceDocument* own = TargetDocument(); own && own->ExecutesOwnChanges())
+        return own->ExecuteOwnChange(*this, Mode);
     InterfacePtr<IECO> eco = EditorFor(Mode);
     return eco && eco->DM_RemoveObject(Mode, AsDMObject(Object));
 }
@@ -408,6 +412,8 @@ QString TModification_AddMember::AffectedObjectText() {
 }
 
 bool TModification_AddMember::Execute(TECO_Mode Mode) {
+    if (TSourceDocument* own = TargetDocument(); own && own->ExecutesOwnChanges())
+        return own->ExecuteOwnChange(*this, Mode);
     InterfacePtr<IECO> eco = EditorFor(Mode);
     return eco && eco->DM_AddMemberToObject(Mode, AsDMObject(Member), AsDMObject(SourceContainer),
                                             AsDMObject(TargetContainer));
@@ -444,6 +450,8 @@ QString TModification_RemoveMember::AffectedObjectText() {
 }
 
 bool TModification_RemoveMember::Execute(TECO_Mode Mode) {
+    if (TSourceDocument* own = TargetDocument(); own && own->ExecutesOwnChanges())
+        return own->ExecuteOwnChange(*this, Mode);
     InterfacePtr<IECO> eco = EditorFor(Mode);
     return eco && eco->DM_RemoveMemberFromObject(Mode, AsDMObject(Member), AsDMObject(Container));
 }
@@ -600,6 +608,8 @@ QString TModification_ChangeObject::AffectedObjectText() {
 }
 
 bool TModification_ChangeObject::Execute(TECO_Mode Mode) {
+    if (TSourceDocument* own = TargetDocument(); own && own->ExecutesOwnChanges())
+        return own->ExecuteOwnChange(*this, Mode);
     if (TSourceDocument* target = TargetDocument(); target && IsProjectAnnotationDocument(*target)) {
         auto* part = As<TPart>(Object);
         if (Kind() != eModification_AnnotatePhysicalComponent || !part) return false;

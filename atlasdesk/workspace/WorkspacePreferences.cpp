@@ -187,11 +187,15 @@ QString TextOfIndex(int32_t Index, const QString (&Texts)[2]) {
     return Texts[Index == 1 ? 1 : 0];
 }
 
+} // namespace
+
 InterfacePtr<IOptionsManager> PreferencesOptionsManager() {
     if (const InterfacePtr<IClient> client = Client())
         if (InterfacePtr<IOptionsManager> manager = client->GetOptionsManager()) return manager;
     return InterfacePtr<IOptionsManager>(new TOptionsManager());
 }
+
+namespace {
 
 // The store of "Atlasdesk" before the options manager kept it.
 QString OlderSettingsKey() {

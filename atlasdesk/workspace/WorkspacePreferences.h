@@ -14,6 +14,9 @@
 #include "platform/StringList.h"
 #include "rtl/idl/WorkspaceTypes.h"
 
+#include "platform/Interfaces.h"
+
+class IOptionsManager;
 class IOptionsReader;
 class IOptionsWriter;
 
@@ -223,5 +226,7 @@ void SetProjectsPanelObservers(std::function<void()> Sort, std::function<void()>
 // The module's one preferences object, loaded on first use (and again for a new settings
 // root, so that each test sees its own).
 TWorkspacePreferences& WorkspacePreferences();
+// The client's options manager; outside a host, one over the settings store.
+InterfacePtr<IOptionsManager> PreferencesOptionsManager();
 
 } // namespace atlasdesk

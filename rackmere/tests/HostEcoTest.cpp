@@ -51,12 +51,6 @@ QString BoardSheet() {
     return QStringLiteral(R"j({"objects": [%1]})j").arg(parts.join(u','));
 }
 
-QWidget* VisibleWindow(const char* Name) {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
-    return nullptr;
-}
-
 int ColumnCaptioned(QAbstractItemModel* Model, const QString& Caption) {
     for (int c = 0; c < Model->columnCount(); ++c)
         if (Model->headerData(c, Qt::Horizontal).toString() == Caption) return c;
@@ -85,7 +79,7 @@ private:
     // Runs Act when the window is up and its stage has not been played yet.
     void At(const char* Name, int Stage, const std::function<bool(QWidget&)>& Ready,
             const std::function<void(QWidget&)>& Act) {
-        QWidget* window = VisibleWindow(Name);
+        QWidget* window = host_driver::VisibleWindow(Name);
         if (!window || window->property("hostEcoStage").toInt() != Stage || !Ready(*window)) return;
         window->setProperty("hostEcoStage", Stage + 1);
         if (Stage == 0) Done << QLatin1String(Name);

@@ -83,6 +83,13 @@ inline void SendProcess(rackmere::TCommandLineClient& Client, const char* Proces
                                           nullptr);
 }
 
+// The shown top-level window of that object name; nil when none.
+inline QWidget* VisibleWindow(const char* Name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(Name) && window->isVisible()) return window;
+    return nullptr;
+}
+
 // Plays the user's part in a modal window of a module when it shows (the module runs its own
 // modal loop, which a hook of this executable does not reach): Act works the window and
 // names the button to click, which is clicked from the loop.

@@ -13,6 +13,8 @@
 // Default=True (the device manager's default device).
 //   Record=Pin|Device=XC3S400-4PQ208C|Number=P12|DiffId=L01|Polarity=P   (a pin of the
 //       device named before; Polarity P or N makes it a pin of the differential pair DiffId)
+// The script may instead be a JSON description of devices with their pins, banks, pin
+// kinds and I/O standards (see LoadJsonDevices).
 // Port= and Chain= place a device for the devices view (FakeGatecraft); ports are counted
 // from 1 there, as port 0 is the virtual port.
 #include <algorithm>
@@ -20,11 +22,16 @@
 #include <vector>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QStringList>
 
 #include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/idl/DeviceFamilyInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
@@ -72,19 +79,75 @@ protected:
     TDeviceRecord FRecord;
 };
 
+class TFakeIOStandard : public TNonRefCountedObject<IDeviceIOStandardStub> {
+public:
+    TFakeIOStandard(const QString& AName, const QString& ADisplayName, const QStringList& ASlews,
+                    const QStringList& ADrives)
+        : FName(AName)
+        , FDisplayName(ADisplayName.isEmpty() ? AName : ADisplayName)
+        , FSlews(ASlews)
+        , FDrives(ADrives) {}
+    QString GetDisplayName() override { return FDisplayName; }
+    QString GetParamName() override { return FName; }
+    int32_t GetSlewCount() override { return int32_t(FSlews.size()); }
+    QString GetSlewValue(int32_t Index) override { return FSlews.value(Index); }
+    int32_t GetDriveCount() override { return int32_t(FDrives.size()); }
+    QString GetDriveStrength(int32_t Index) override { return FDrives.value(Index); }
+
+private:
+    QString FName, FDisplayName;
+    QStringList FSlews, FDrives;
+};
+using TFakeIOStandards = std::vector<std::unique_ptr<TFakeIOStandard>>;
+
+// What a pin is besides its number and pair; a pin of a script line is an I/O pin.
+struct TPinKinds {
+    QString Bank;
+    bool IO = true;
+    bool Clock = false;
+    bool VRef = false;
+    bool Special = false;
+};
+
 class TFakeDevicePin : public TNonRefCountedObject<IDevicePinStub> {
 public:
-    TFakeDevicePin(const QString& ANumber, const QString& ADiffId, const QString& APolarity)
+    TFakeDevicePin(const QString& ANumber, const QString& ADiffId, const QString& APolarity,
+                   const TPinKinds& AKinds = {}, const TFakeIOStandards* AStandards = nullptr)
         : FNumber(ANumber)
         , FDiffId(ADiffId)
-        , FPolarity(APolarity.toUpper()) {}
+        , FPolarity(APolarity.toUpper())
+        , FKinds(AKinds)
+        , FStandards(AStandards) {}
     QString GetPinNumber() override { return FNumber; }
     QString GetUniqueDifferentialID() override { return FDiffId; }
+    QString GetDifferentialId() override { return FDiffId; }
     bool GetIsPosPinOfDiffPair() override { return FPolarity == u"P"_qs; }
     bool GetIsNegPinOfDiffPair() override { return FPolarity == u"N"_qs; }
+    bool GetIsDiffP_Pin() override { return GetIsPosPinOfDiffPair(); }
+    bool GetIsDiffN_Pin() override { return GetIsNegPinOfDiffPair(); }
+    // Pairs are data pairs: no clock or high-speed pairs.
+    bool GetIsClkDiffP_Pin() override { return false; }
+    bool GetIsClkDiffN_Pin() override { return false; }
+    bool GetIsHDiffP_Pin() override { return false; }
+    bool GetIsHDiffN_Pin() override { return false; }
+    QString GetIOBank() override { return FKinds.Bank; }
+    bool GetIsIOPin() override { return FKinds.IO; }
+    bool GetIsCLKPin() override { return FKinds.Clock; }
+    bool GetIsVREFPin() override { return FKinds.VRef; }
+    bool GetIsSpecialPin() override { return FKinds.Special; }
+    bool GetIsInputOnlyPin() override { return false; }
+    // An I/O pin takes every standard of its device.
+    int32_t GetIOStandardCount() override {
+        return FStandards && FKinds.IO ? int32_t(FStandards->size()) : 0;
+    }
+    InterfacePtr<IDeviceIOStandard> GetIOStandard(int32_t Index) override {
+        return Index >= 0 && Index < GetIOStandardCount() ? (*FStandards)[size_t(Index)].get() : nullptr;
+    }
 
 private:
     QString FNumber, FDiffId, FPolarity;
+    TPinKinds FKinds;
+    const TFakeIOStandards* FStandards;
 };
 
 class TFakeKorvoDevice;
@@ -131,6 +194,16 @@ public:
         return Index >= 0 && size_t(Index) < FPins.size() ? FPins[size_t(Index)].get() : nullptr;
     }
     void AddPin(std::unique_ptr<TFakeDevicePin> APin) { FPins.push_back(std::move(APin)); }
+    int32_t GetDeviceIOCount() override {
+        return int32_t(
+            std::count_if(FPins.begin(), FPins.end(), [](const auto& pin) { return pin->GetIsIOPin(); }));
+    }
+    int32_t GetIOStandardCount() override { return int32_t(Standards.size()); }
+    InterfacePtr<IDeviceIOStandard> GetIOStandard(int32_t Index) override {
+        return Index >= 0 && size_t(Index) < Standards.size() ? Standards[size_t(Index)].get() : nullptr;
+    }
+    // The family's default standard first; the pins answer these too.
+    TFakeIOStandards Standards;
 
 private:
     std::vector<std::unique_ptr<TFakeDevicePin>> FPins;
@@ -167,6 +240,7 @@ public:
     }
     LongBool AreDevicesPinCompatible(const QString& DeviceName1, const QString& DeviceName2) override;
     QString GetDefaultDevice() override;
+    InterfacePtr<IDeviceFamilyManager> GetDeviceFamilyManager() override;
     // Answers what the test set (FakeChainwarden_SetChooserAnswer) and records the call.
     QString ChoosePhysicalDevice(const QString& DeviceName, char* FilterParameters) override {
         FChooserCalls << DeviceName + u'|' + QString::fromUtf8(FilterParameters ? FilterParameters : "");
@@ -184,7 +258,37 @@ public:
     int FReleased = 0;
 };
 
+// A device family with its string keys ("WM_DefaultIOStandard").
+class TFakeDeviceFamily : public TInterfacedObject<IDeviceFamilyStub> {
+public:
+    TFakeDeviceFamily(const QString& AName, const QMap<QString, QString>& AStrings)
+        : FName(AName)
+        , FStrings(AStrings) {}
+    QString GetFamilyName() override { return FName; }
+    bool IsKeyValidForString(const QString& Key) override { return FStrings.contains(Key); }
+    QString GetStringValueByKey(const QString& Key) override { return FStrings.value(Key); }
+
+private:
+    QString FName;
+    QMap<QString, QString> FStrings;
+};
+
+class TFakeFamilyManager : public TInterfacedObject<IDeviceFamilyManagerStub> {
+public:
+    std::vector<InterfacePtr<IDeviceFamily>> Families;
+    int32_t FamilyCount() override { return int32_t(Families.size()); }
+    InterfacePtr<IDeviceFamily> GetFamily(const QString& FamilyName) override {
+        for (const auto& family : Families)
+            if (StringsEqual(family->GetFamilyName(), FamilyName)) return family;
+        return nullptr;
+    }
+    InterfacePtr<IDeviceFamily> GetFamilyByIndex(int32_t Index) override {
+        return Index >= 0 && size_t(Index) < Families.size() ? Families[size_t(Index)] : nullptr;
+    }
+};
+
 struct TScript {
+    InterfacePtr<TFakeFamilyManager> FamilyManager{new TFakeFamilyManager};
     std::vector<std::unique_ptr<TFakeJtagPort>> Ports;
     std::vector<std::unique_ptr<TFakeKorvoDevice>> Devices;
     std::vector<std::pair<uint32_t, uint32_t>> Aliases;
@@ -201,8 +305,73 @@ uint32_t HexValue(const TParameterList& AList, const char* AName) {
     return text.toUInt(nullptr, 16);
 }
 
+// A device description in JSON: {"families": [{"name", "strings": {key: value}}], "devices": [{"name",
+// "vendor", "family", "package", "supports": [...], "pinGroup", "defaultStandard", "standards": [{"name",
+// "slews": [...], "drives": [...]}], "pins": [{"number", "bank", "io", "clock", "vref", "special", "diffId",
+// "polarity"}]}]}. The default standard comes first among the device's standards.
+void LoadJsonDevices(const QByteArray& AText, TScript& AScript) {
+    const QJsonObject root = QJsonDocument::fromJson(AText).object();
+    for (const QJsonValue& familyValue : root.value(u"families"_qs).toArray()) {
+        const QJsonObject family = familyValue.toObject();
+        QMap<QString, QString> strings;
+        const QJsonObject keys = family.value(u"strings"_qs).toObject();
+        for (auto key = keys.begin(); key != keys.end(); ++key)
+            strings.insert(key.key(), key.value().toString());
+        AScript.FamilyManager->Families.emplace_back(
+            new TFakeDeviceFamily(family.value(u"name"_qs).toString(), strings));
+    }
+    const QJsonArray devices = root.value(u"devices"_qs).toArray();
+    const auto strings = [](const QJsonValue& AValue) {
+        QStringList list;
+        for (const QJsonValue& v : AValue.toArray())
+            list << v.toString();
+        return list;
+    };
+    for (const QJsonValue& deviceValue : devices) {
+        const QJsonObject object = deviceValue.toObject();
+        TDeviceRecord record;
+        record.Name = object.value(u"name"_qs).toString();
+        record.Vendor = object.value(u"vendor"_qs).toString();
+        record.Family = object.value(u"family"_qs).toString();
+        record.Package = object.value(u"package"_qs).toString();
+        record.PinGroup = object.value(u"pinGroup"_qs).toString();
+        record.Supports = strings(object.value(u"supports"_qs));
+        record.Default = object.value(u"default"_qs).toBool();
+        auto device = std::make_unique<TFakeKorvoDevice>(record);
+        const QString defaultStandard = object.value(u"defaultStandard"_qs).toString();
+        for (const QJsonValue& standardValue : object.value(u"standards"_qs).toArray()) {
+            const QJsonObject standard = standardValue.toObject();
+            auto made = std::make_unique<TFakeIOStandard>(
+                standard.value(u"name"_qs).toString(), standard.value(u"display"_qs).toString(),
+                strings(standard.value(u"slews"_qs)), strings(standard.value(u"drives"_qs)));
+            const bool isDefault = StringsEqual(made->GetParamName(), defaultStandard);
+            device->Standards.insert(isDefault ? device->Standards.begin() : device->Standards.end(),
+                                     std::move(made));
+        }
+        for (const QJsonValue& pinValue : object.value(u"pins"_qs).toArray()) {
+            const QJsonObject pin = pinValue.toObject();
+            TPinKinds kinds;
+            kinds.Bank = pin.value(u"bank"_qs).toString();
+            kinds.IO = pin.value(u"io"_qs).toBool(true);
+            kinds.Clock = pin.value(u"clock"_qs).toBool();
+            kinds.VRef = pin.value(u"vref"_qs).toBool();
+            kinds.Special = pin.value(u"special"_qs).toBool();
+            device->AddPin(std::make_unique<TFakeDevicePin>(
+                pin.value(u"number"_qs).toString(), pin.value(u"diffId"_qs).toString(),
+                pin.value(u"polarity"_qs).toString(), kinds, &device->Standards));
+        }
+        AScript.Devices.push_back(std::move(device));
+    }
+}
+
 void LoadScript(const QString& AText) {
     auto script = std::make_unique<TScript>();
+    if (AText.trimmed().startsWith(u'{')) {
+        LoadJsonDevices(AText.toUtf8(), *script);
+        if (FScript) FOldScripts.push_back(std::move(FScript));
+        FScript = std::move(script);
+        return;
+    }
     for (const QString& rawLine : AText.split(u'\n')) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
@@ -233,7 +402,8 @@ void LoadScript(const QString& AText) {
         } else if (StringsEqual(record, u"Pin"_qs)) {
             for (const auto& device : script->Devices)
                 if (StringsEqual(device->GetDeviceName(), value("Device")))
-                    device->AddPin(std::make_unique<TFakeDevicePin>(value("Number"), value("DiffId"), value("Polarity")));
+                    device->AddPin(std::make_unique<TFakeDevicePin>(value("Number"), value("DiffId"),
+                                                                    value("Polarity")));
         } else if (StringsEqual(record, u"Alias"_qs)) {
             script->Aliases.emplace_back(HexValue(list, "IdCode"), HexValue(list, "AliasOf"));
         }
@@ -267,6 +437,10 @@ LongBool TFakeDeviceManager::AreDevicesPinCompatible(const QString& DeviceName1,
                    StringsEqual(group, static_cast<TFakeKorvoDevice*>(second.Get())->Record().PinGroup)
                ? -1
                : 0;
+}
+
+InterfacePtr<IDeviceFamilyManager> TFakeDeviceManager::GetDeviceFamilyManager() {
+    return InterfacePtr<IDeviceFamilyManager>(Script().FamilyManager.Get());
 }
 
 QString TFakeDeviceManager::GetDefaultDevice() {

@@ -97,6 +97,7 @@ public:
             initStyleOption(&option, Index);
             option.text = CellDisplayText(option.text, column->PasswordChar);
             if (colors.Background.isValid()) option.backgroundBrush = colors.Background;
+            if (colors.OwnFont) option.palette.setColor(QPalette::Text, colors.Font);
             option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, Painter, option.widget);
         } else {
             Painter->fillRect(Option.rect, colors.Background);
@@ -1097,6 +1098,13 @@ void TXPTreeList::keyPressEvent(QKeyEvent* Event) {
 
 TXPTreeList::TCellColors TXPTreeList::CellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
                                                  int VisibleRow) const {
+    TCellColors colors = GridCellColors(Node, Column, VisibleRow);
+    if (OnCustomDrawCell) OnCustomDrawCell(Node, Column, colors);
+    return colors;
+}
+
+TXPTreeList::TCellColors TXPTreeList::GridCellColors(const TdxTreeListNode* Node,
+                                                     const TXPTreeListColumn* Column, int VisibleRow) const {
     TCellColors colors;
     colors.Font = XPQColor(clWindowText);
     colors.Background = XPQColor(clWindow);

@@ -235,9 +235,14 @@ public:
         QColor Font;
         QColor Background;
         bool PlatformColors = false;
+        // Set by OnCustomDrawCell when the font colour is its own, also over platform colours.
+        bool OwnFont = false;
     };
     TCellColors CellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
                            int VisibleRow) const;
+    // Changes the colours of a cell after the grid chose them (invalid values, defaults).
+    std::function<void(const TdxTreeListNode* Node, const TXPTreeListColumn* Column, TCellColors& Colors)>
+        OnCustomDrawCell;
     // The cell rectangle of the spreadsheet frame; empty when no frame shows.
     QRect SpreadsheetFrameRect() const;
 
@@ -265,6 +270,8 @@ protected:
 
 private:
     friend class TXPTreeListColumn;
+    TCellColors GridCellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
+                               int VisibleRow) const;
     void ExtendCellSelection(const QPoint& Pos);
     void AutoScrollStep();
     void StopAutoScroll();

@@ -1,0 +1,35 @@
+#include "atlasdesk/fpga/FpgaPcbService.h"
+
+#include "atlasdesk/fpga/FPGAPinSwap.h"
+#include "atlasdesk/fpga/FPGASignalManager.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/services/WorkspaceServices.h"
+
+namespace atlasdesk {
+
+void TFpgaPcbService::RunSignalManager(PAtlasProject Project, PAtlasDocument Document,
+                                       const QString& Configuration) {
+    TConfiguration* configuration =
+        Project && !Configuration.isEmpty() ? Project->FindConfigurationByName(Configuration) : nullptr;
+    ShowFPGASignalManager(Project, Document, configuration);
+}
+
+void TFpgaPcbService::RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Document, const QString& UniqueId,
+                                      bool Compile) {
+    ShowFPGAPinSwapSetup(Project, Document, UniqueId, Compile);
+}
+
+namespace {
+TFpgaPcbService gFpgaPcbService;
+IFpgaPcbService* gPreviousFpgaPcbService = nullptr;
+} // namespace
+
+void InstallFpgaPcbService() {
+    gPreviousFpgaPcbService = SetFpgaPcbService(&gFpgaPcbService);
+}
+
+void RemoveFpgaPcbService() {
+    if (FpgaPcbService() == &gFpgaPcbService) SetFpgaPcbService(gPreviousFpgaPcbService);
+}
+
+} // namespace atlasdesk

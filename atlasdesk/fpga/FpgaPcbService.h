@@ -1,0 +1,27 @@
+// The FPGA and board integration the "FPGAPins" process reaches: the signal manager and
+// the pin swap setup. The generators, synchronizers and map are not offered yet.
+#pragma once
+
+#include "rtl/idl/AtlasdeskServiceInterfaces.h"
+
+namespace atlasdesk {
+
+class TFpgaPcbService : public TNonRefCountedObject<IFpgaPcbService> {
+public:
+    void RunSignalManager(PAtlasProject Project, PAtlasDocument Document,
+                          const QString& Configuration) override;
+    void RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Document, const QString& UniqueId,
+                         bool Compile) override;
+    void GeneratePcbProject(PAtlasProject) override {}
+    void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
+    void UpdateFpgaProjectsFromPcb(PAtlasDocument, const QString&) override {}
+    void GenerateTestFpgaProject(const QString&) override {}
+    void ShowWorkspaceMap() override {}
+    void RunFpgaProjectImporter() override {}
+};
+
+// Installs the service for the module's life; the remove puts back what was there.
+void InstallFpgaPcbService();
+void RemoveFpgaPcbService();
+
+} // namespace atlasdesk

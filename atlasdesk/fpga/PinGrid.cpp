@@ -1,0 +1,102 @@
+#include "atlasdesk/fpga/PinGrid.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+
+#include "atlasdesk/dialogs/NamedControls.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/widgets/XPTreeList.h"
+
+namespace atlasdesk {
+
+void TDevicePinKinds::TakeKindsOf(IDevicePin* Pin) {
+    PinBank = Pin ? Pin->GetIOBank() : QString();
+    IOPin = Pin && Pin->GetIsIOPin();
+    VREFPin = Pin && Pin->GetIsVREFPin();
+    CLKPin = Pin && Pin->GetIsCLKPin();
+    ConfigPin = Pin && Pin->GetIsSpecialPin();
+}
+
+TXPTreeList* MakePinGrid(QWidget* Owner, const char* const* Captions, int Count,
+                         std::function<void(const QPoint& At)> OnMenu) {
+    auto* grid = new TXPTreeList(Owner);
+    grid->setObjectName(QStringLiteral("dbPinDetails"));
+    for (int c = 0; c < Count; ++c) {
+        grid->CreateColumn(QString::fromLatin1(Captions[c]), QString::fromLatin1(Captions[c]));
+        grid->Columns(c)->ReadOnly = true;
+    }
+    grid->SetOptions(TdxTreeListOptions{aoColumnSizing, aoMultiSelect});
+    grid->SelectionDrawStyle = sdsDefault;
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, Owner, std::move(OnMenu));
+    return grid;
+}
+
+void AddOKCancel(QWidget* Owner, QBoxLayout* Buttons, QPushButton*& OK, QPushButton*& Cancel) {
+    OK = NamedControl<QPushButton>(Owner, "btnOK", QStringLiteral("OK"));
+    Cancel = NamedControl<QPushButton>(Owner, "btnCancel", QStringLiteral("Cancel"));
+    Buttons->addWidget(OK);
+    Buttons->addWidget(Cancel);
+    if (auto* dialog = qobject_cast<QDialog*>(Owner))
+        QObject::connect(OK, &QPushButton::clicked, dialog, [dialog] { dialog->done(mrOk); });
+}
+
+QString GridFlagText(bool Value) {
+    return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void TRecordGrid::Fill(const std::function<QStringList(int Record)>& Cells) {
+    FGrid->ClearNodes();
+    for (size_t i = 0; i < FCount(); ++i) {
+        TdxTreeListNode* node = FGrid->AddNode(nullptr, QStringList());
+        FGrid->SetNodeData(node, int64_t(i));
+        Refresh(int(i), Cells(int(i)));
+    }
+    FGrid->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+void TRecordGrid::Refresh(int Record, const QStringList& Cells) {
+    for (int n = 0; n < FGrid->TopCount(); ++n) {
+        TdxTreeListNode* node = FGrid->TopNodes(n);
+        if (RecordOf(node) != Record) continue;
+        for (int c = 0; c < Cells.size(); ++c)
+            FGrid->SetValues(node, c, Cells[c]);
+        return;
+    }
+}
+
+int TRecordGrid::RecordOf(const void* Node) const {
+    if (!Node) return -1;
+    const int64_t data = FGrid->NodeData(static_cast<const TdxTreeListNode*>(Node));
+    return data >= 0 && size_t(data) < FCount() ? int(data) : -1;
+}
+
+std::vector<int> TRecordGrid::Selected() const {
+    std::vector<int> records;
+    for (TdxTreeListNode* node : FGrid->SelectedNodes())
+        if (const int record = RecordOf(node); record >= 0) records.push_back(record);
+    if (records.empty())
+        if (const int record = RecordOf(FGrid->FocusedNode()); record >= 0) records.push_back(record);
+    return records;
+}
+
+void TRecordGrid::ToggleColumn(int Column) {
+    if (TXPTreeListColumn* column = FGrid->Columns(Column)) column->SetVisible(!column->Visible());
+}
+
+void TRecordGrid::AddColumnToggles(QMenu* Menu, std::initializer_list<int> Columns) {
+    QMenu* columns = Menu->addMenu(QStringLiteral("Show/Hide Columns..."));
+    for (const int c : Columns) {
+        QAction* action = columns->addAction(FGrid->Columns(c)->Caption);
+        action->setCheckable(true);
+        action->setChecked(FGrid->Columns(c)->Visible());
+        QObject::connect(action, &QAction::triggered, Menu, [this, c] { ToggleColumn(c); });
+    }
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,288 @@
+// The FPGA signal manager on the made-up devices of testing/FpgaDevices.json: defaults in
+// grey, differential pin numbers, automatic assignment around reserved pins, the messages
+// of assignment and closing, and the write-back of every row to its own port.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "atlasdesk/dialogs/ChooseConnective.h"
+#include "atlasdesk/eco/ChangeManager.h"
+#include "atlasdesk/eco/ECOKinds.h"
+#include "atlasdesk/fpga/FPGASignalManager.h"
+#include "atlasdesk/fpga/PortPinMappings.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/readers/Constraints.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/widgets/XPTreeList.h"
+#include "testing/DesignBuilder.h"
+#include "testing/DeviceTestSupport.h"
+#include "testing/FpgaDevices.h"
+#include "testing/ModalFormHook.h"
+#include "testing/ModelTestEnvironment.h"
+#include "testing/Screenshot.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+struct TDialogAnswers {
+    QStringList Messages;
+    int32_t Answer = mrOk;
+    TDialogHook Previous = SetDialogHook([this](TDialogRequest& R) {
+        Messages << R.Msg;
+        return Answer;
+    });
+    ~TDialogAnswers() { SetDialogHook(Previous); }
+};
+
+// Takes the change order's parameter modifications as "port key=value" instead of showing them.
+class TParameterOrder : public TChangesDialog {
+public:
+    TParameterOrder(TChangeManager& AManager, QStringList& ALines)
+        : FManager(AManager)
+        , FLines(ALines) {}
+    bool Fill() override { return true; }
+    bool ShowModal() override {
+        for (TModification* m : FManager.Modifications()) {
+            TConnective* member = nullptr;
+            TConnective* group = nullptr;
+            if (auto* add = dynamic_cast<TModification_AddMember*>(m)) {
+                member = add->Member;
+                group = add->TargetContainer;
+            } else if (auto* change = dynamic_cast<TModification_ChangeObject*>(m)) {
+                member = change->Object;
+                group = change->Reference;
+            }
+            auto* p = dynamic_cast<TParameter*>(member);
+            auto* g = dynamic_cast<TConstraintGroup*>(group);
+            if (p && g) FLines << g->TargetId + u' ' + p->Name + u'=' + p->NewValue;
+        }
+        return false;
+    }
+    void RefreshRow(TModification&) override {}
+    void ChangesCleared() override {}
+
+private:
+    TChangeManager& FManager;
+    QStringList& FLines;
+};
+
+struct TSignalDesign {
+    testing_support::TModelTestEnvironment Env;
+    testing_support::TDesignBuilder Fpga{eIdProjectFPGA};
+    TSourceDocument& Top = Fpga.Sheet(QStringLiteral("Top.SchDoc"));
+    TConfiguration* Configuration = Fpga.Project().AddConfiguration(QStringLiteral("Board"));
+
+    TSignalDesign() {
+        device_testing::SetChainwardenScript(testing_support::FpgaDevicesJson().constData());
+        Fpga.Project().TopLevelLogicalDocument = &Top;
+        Configuration->Devices << QStringLiteral("TPX200-FT64");
+    }
+    ~TSignalDesign() {
+        Top.Ports.Clear();
+        device_testing::SetChainwardenScript("");
+    }
+    TNetItem& Port(const QString& Name) {
+        TNetItem& port = Fpga.Item(Top, eIdPort, Name);
+        port.Electrical = eElectricIO;
+        Top.Ports.Add(&port);
+        return port;
+    }
+    void Constrain(const QString& Kind, const QString& Target, const QString& Key, const QString& Value) {
+        const int32_t kind = Kind == QStringLiteral("Pin") ? eIdPin : eIdPort;
+        TConstraintGroup* group = Configuration->FindConstraintGroup(Kind, Target);
+        if (!group) group = Configuration->AddConstraintGroup(kind, Target);
+        group->AddConstraint(Key, Value);
+    }
+    std::unique_ptr<TFPGASignalManagerForm> Form() {
+        auto form = std::make_unique<TFPGASignalManagerForm>(nullptr, &Fpga.Project(), Configuration);
+        form->Prepare();
+        return form;
+    }
+    static TSignalRow& Row(TFPGASignalManagerForm& Form, const QString& Signal) {
+        for (TSignalRow& row : Form.Rows)
+            if (row.SignalName == Signal) return row;
+        throw std::invalid_argument("no row " + Signal.toStdString());
+    }
+};
+
+TEST(FPGASignalManager, DefaultsAreGreyAndDifferentialPinsShowTheirPartners) {
+    TSignalDesign d;
+    d.Port(QStringLiteral("CLK"));
+    d.Port(QStringLiteral("RX"));
+    d.Port(QStringLiteral("TX"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("RX"), cFPGA_IOSTANDARD, QStringLiteral("LVDS"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("RX"), cFPGA_PINNUM, QStringLiteral("A1"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("TX"), cFPGA_IOSTANDARD, QStringLiteral("LVDS"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("TX"), cFPGA_PINNUM, QStringLiteral("B2"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("CLK"), cFPGA_PINNUM, QStringLiteral("C4"));
+    const auto form = d.Form();
+    EXPECT_EQ(
+        form->windowTitle(),
+        QStringLiteral("FPGA Signal Manager for %1 (Board)").arg(d.Fpga.Project().GetProjectFileName()));
+    // The family's default standard, taken as the default.
+    const TSignalRow& clk = TSignalDesign::Row(*form, QStringLiteral("CLK"));
+    EXPECT_EQ(clk.IOStandard, QStringLiteral("LVCMOS 3.3V"));
+    EXPECT_TRUE(clk.IOStandardIsDefault);
+    EXPECT_TRUE(clk.CLKPin);
+    EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("RX")).PinNumber, QStringLiteral("P: A1  N: B1"));
+    EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("RX")).DiffPinNumber, QStringLiteral("B1"));
+    EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("TX")).PinNumber, QStringLiteral("N: B2  P: A2"));
+    // A pin without a partner shows "?"; a differential standard on a negative pin is invalid.
+    TSignalRow& tx = TSignalDesign::Row(*form, QStringLiteral("TX"));
+    EXPECT_FALSE(form->IsCellValid(tx, TFPGASignalManagerForm::colIOStandard));
+    form->AssignPin(tx, form->DevicePins.Objects(form->DevicePins.IndexOf(QStringLiteral("C3")))
+                            ? static_cast<IDevicePin*>(
+                                  form->DevicePins.Objects(form->DevicePins.IndexOf(QStringLiteral("C3"))))
+                            : nullptr);
+    EXPECT_EQ(tx.PinNumber, QStringLiteral("N: C3  P: ?"));
+    // The grey default and the red invalid cell, as the grid paints them.
+    TXPTreeList* grid = form->dbPinDetails;
+    QStringList painted;
+    for (int n = 0; n < grid->TopCount(); ++n) {
+        TXPTreeList::TCellColors colors;
+        grid->OnCustomDrawCell(grid->TopNodes(n), grid->Columns(TFPGASignalManagerForm::colIOStandard),
+                               colors);
+        painted << grid->Values(grid->TopNodes(n), 0) + u' ' +
+                       (colors.OwnFont ? colors.Font.name() : QString()) + u' ' +
+                       (colors.Background.isValid() ? colors.Background.name() : QString());
+    }
+    painted.sort();
+    EXPECT_EQ(painted, QStringList({QStringLiteral("CLK #a5a5a5 "), QStringLiteral("RX  "),
+                                    QStringLiteral("TX  #ff8080")}));
+    form->show();
+    SaveScreenshot(*form, QStringLiteral("fpga-signal-manager"));
+}
+
+TEST(FPGASignalManager, AssignmentReservesThePairsNegativePinAndSkipsReservedPins) {
+    struct TCase {
+        const char* Reserve;
+        QStringList Pins;
+    } cases[] = {
+        // A differential signal takes A1 and keeps B1; the single-ended one then takes C3.
+        {"", {QStringLiteral("A1"), QStringLiteral("C3")}},
+        // A reserved pin ("TRUE" in any case) is never taken.
+        {"C3", {QStringLiteral("A1"), QStringLiteral("C4")}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Reserve);
+        TSignalDesign d;
+        d.Port(QStringLiteral("RX"));
+        d.Port(QStringLiteral("SE"));
+        d.Constrain(QStringLiteral("Port"), QStringLiteral("RX"), cFPGA_IOSTANDARD, QStringLiteral("LVDS"));
+        if (*c.Reserve)
+            d.Constrain(QStringLiteral("Pin"), QLatin1String(c.Reserve), QStringLiteral("FPGA_RESERVE_PIN"),
+                        QStringLiteral("tRuE"));
+        const auto form = d.Form();
+        // Every pin of the device but A1/B1, C3 and C4 is taken by others already.
+        for (const QString& taken :
+             {"A2", "B2", "A3", "B3", "C5", "D1", "D2", "D3", "D4", "E1", "E2", "E3"}) {
+            TSignalRow row;
+            row.SignalName = QStringLiteral("X_") + taken;
+            form->AssignPin(
+                row, static_cast<IDevicePin*>(form->DevicePins.Objects(form->DevicePins.IndexOf(taken))));
+            form->Rows.push_back(row);
+        }
+        TDialogAnswers answers;
+        form->btnAssignClick();
+        EXPECT_EQ(QStringList({TSignalDesign::Row(*form, QStringLiteral("RX")).PinNumberRaw,
+                               TSignalDesign::Row(*form, QStringLiteral("SE")).PinNumberRaw}),
+                  c.Pins);
+        EXPECT_EQ(answers.Messages, QStringList());
+        answers.Messages.clear();
+        form->btnAssignClick();
+        EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("All signals are already assigned to pins.")});
+    }
+}
+
+TEST(FPGASignalManager, MessagesOfAssignmentAndCancel) {
+    TSignalDesign d;
+    // More differential signals than pairs, and more signals than pins.
+    for (int i = 0; i < 20; ++i)
+        d.Port(QStringLiteral("S%1").arg(i));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("S0"), cFPGA_IOSTANDARD, QStringLiteral("LVDS"));
+    const auto form = d.Form();
+    TDialogAnswers answers;
+    form->btnAssignClick();
+    EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("Not enough free I/O pins for assignment.")});
+
+    TSignalDesign pairs;
+    for (int i = 0; i < 20; ++i) {
+        pairs.Port(QStringLiteral("D%1").arg(i));
+        pairs.Constrain(QStringLiteral("Port"), QStringLiteral("D%1").arg(i), cFPGA_IOSTANDARD,
+                        QStringLiteral("LVDS"));
+    }
+    const auto pairForm = pairs.Form();
+    answers.Messages.clear();
+    pairForm->btnAssignClick();
+    ASSERT_FALSE(answers.Messages.isEmpty());
+    EXPECT_EQ(answers.Messages.first(),
+              QStringLiteral("Not enough free Differential pair pins for assignment."));
+
+    // Cancel after an edit asks; No keeps the dialog; the close box asks nothing.
+    pairForm->CellEdited(0, TFPGASignalManagerForm::colSlewRate, QStringLiteral("FAST"));
+    EXPECT_TRUE(pairForm->Modified);
+    answers.Messages.clear();
+    answers.Answer = mrNo;
+    pairForm->CancelClicked = true;
+    EXPECT_FALSE(pairForm->FormCloseQuery());
+    EXPECT_FALSE(pairForm->CancelClicked);
+    EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("Are you sure you want to Cancel?")});
+    answers.Answer = mrYes;
+    pairForm->CancelClicked = true;
+    EXPECT_TRUE(pairForm->FormCloseQuery());
+}
+
+TEST(FPGASignalManager, WriteBackRecordsEveryRowForItsOwnPortAndLeavesDefaultsOut) {
+    TSignalDesign d;
+    // Two names that agree in their first 20 characters stay two signals.
+    const QString longA = QStringLiteral("A_VERY_LONG_SIGNAL_NAME_ONE");
+    const QString longB = QStringLiteral("A_VERY_LONG_SIGNAL_NAME_TWO");
+    d.Port(longA);
+    d.Port(longB);
+    const auto form = d.Form();
+    TSignalDesign::Row(*form, longA).SlewRate = QStringLiteral("FAST");
+    form->SetRowIOStandard(TSignalDesign::Row(*form, longB), QStringLiteral("LVTTL 3.3V"));
+    // Choosing the default explicitly still writes nothing.
+    form->SetRowIOStandard(TSignalDesign::Row(*form, longA), QStringLiteral("LVCMOS 3.3V"));
+    EXPECT_TRUE(TSignalDesign::Row(*form, longA).IOStandardIsDefault);
+    QStringList lines;
+    const TChangesDialogFactory previous = SetChangesDialogFactory(
+        [&](TChangeManager& Manager) { return std::make_unique<TParameterOrder>(Manager, lines); });
+    TDialogAnswers answers;
+    form->WriteBack();
+    SetChangesDialogFactory(previous);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({longA + QStringLiteral(" FPGA_SLEW=FAST"),
+                                  longB + QStringLiteral(" FPGA_IOSTANDARD=LVTTL33")}));
+}
+
+TEST(SelectConnective, ConfigurationsAreOneColumnCancelGivesNilAndDoubleClickChooses) {
+    testing_support::TModelTestEnvironment env;
+    TConfiguration a(QStringLiteral("Board A")), b(QStringLiteral("Board B"));
+    for (const bool doubleClick : {false, true}) {
+        testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+            auto& select = static_cast<TSelectConnectiveForm&>(Form);
+            EXPECT_EQ(select.windowTitle(), QStringLiteral("Select Configuration"));
+            EXPECT_EQ(select.List_Connectives->headerItem()->text(0), QStringLiteral("Configuration"));
+            EXPECT_EQ(select.List_Connectives->columnCount(), 1);
+            if (!doubleClick) return int32_t(mrCancel);
+            select.List_Connectives->setCurrentItem(select.List_Connectives->topLevelItem(1));
+            select.List_ConnectivesDblClick();
+            return int32_t(select.result());
+        });
+        EXPECT_EQ(ChooseConfigurationOf({&a, &b}), doubleClick ? &b : nullptr);
+    }
+    testing_support::TModalHook cancel([](TFormWithHelp&) { return int32_t(mrCancel); });
+    EXPECT_EQ(ShowMissingFPGAProject(QStringLiteral("U1")), 2);
+    testing_support::TModalHook ok([](TFormWithHelp&) { return int32_t(mrOk); });
+    EXPECT_EQ(ShowMissingFPGAProject(QStringLiteral("U1")), 1);
+    TSelectConnectiveForm form;
+    form.Fill(std::vector<TConfiguration*>{&a, &b});
+    form.show();
+    SaveScreenshot(form, QStringLiteral("select-connective"));
+}
+
+} // namespace
