@@ -55,7 +55,7 @@ public:
                 member = change->Object;
                 group = change->Reference;
             }
-            auto* p = dynamic_cast<TParameter*>(member);
+            auto* p = dynamic_cast<atlasdesk::TParameter*>(member);
             auto* g = dynamic_cast<TConstraintGroup*>(group);
             if (p && g) FLines << g->TargetId + u' ' + p->Name + u'=' + p->NewValue;
         }

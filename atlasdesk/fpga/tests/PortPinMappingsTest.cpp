@@ -50,7 +50,7 @@ public:
     static QString Describe(TModification& M) {
         QString line = ModificationKindCaption(M.Kind()) + u'|' + M.TargetFileName();
         const auto parameter = [](TConnective* Object) {
-            auto* p = dynamic_cast<TParameter*>(Object);
+            auto* p = dynamic_cast<atlasdesk::TParameter*>(Object);
             return p ? p->Name + u'=' + p->Value + QStringLiteral("->") + p->NewValue : QString();
         };
         const auto group = [](TConnective* Object) {
