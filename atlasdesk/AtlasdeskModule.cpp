@@ -9,6 +9,7 @@
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/comparator/Form_UnmatchedObjects.h"
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
+#include "atlasdesk/dialogs/ProjectToolsService.h"
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
@@ -144,12 +145,15 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallComparatorDialogs();
     // The "Archive" process packages through the release actions.
     InstallReleaseService();
+    // "RunWizard" runs the project wizards.
+    InstallProjectToolsService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     WorkspaceModuleEnding(static_cast<IServerModule*>(static_cast<IServerModuleImpl*>(this)));
     RemoveComparatorDialogs();
     RemoveReleaseService();
+    RemoveProjectToolsService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();
