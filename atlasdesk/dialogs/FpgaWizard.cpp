@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -303,6 +304,7 @@ TReviewEmbeddedProjects::TReviewEmbeddedProjects() {
     Tree_Projects->setObjectName(QStringLiteral("Tree_Projects"));
     Tree_Projects->setHeaderLabels({QStringLiteral("Project Name"), QStringLiteral("Location")});
     Tree_Projects->setRootIsDecorated(false);
+    Tree_Projects->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Tree_Projects->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     (new QVBoxLayout(this))->addWidget(Tree_Projects);
 }

@@ -226,11 +226,12 @@ InterfacePtr<IServerDocument> TWizardGenerator::AddWizardDocument(const QString&
                                                                   const QString& DocumentPath) {
     InterfacePtr<IWorkspace> workspace = GetWorkspace();
     if (!workspace) return {};
-    workspace->DM_OpenProject(ProjectPath, true);
+    InterfacePtr<IProject> project = workspace->DM_OpenProject(ProjectPath, true);
     InterfacePtr<IServerDocument> document =
         CreateWizardDocument(DocumentPath, GetDocumentKindOfFile(DocumentPath));
-    if (InterfacePtr<IProject> project = workspace->DM_FocusedProject())
-        project->DM_AddSourceDocument(DocumentPath);
+    // The project just opened; the focused one when the workspace did not answer it.
+    if (!project) project = workspace->DM_FocusedProject();
+    if (project) project->DM_AddSourceDocument(DocumentPath);
     return document;
 }
 
