@@ -11,6 +11,7 @@
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
 #include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
+#include "atlasdesk/dialogs/ProjectToolsService.h"
 #include "atlasdesk/documents/DocumentAutoSave.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
@@ -151,6 +152,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallImportService();
     // "FPGAPins" runs the signal manager and the pin swap setup.
     InstallFpgaPcbService();
+    // "RunWizard" runs the project wizards.
+    InstallProjectToolsService();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -159,6 +162,7 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     RemoveReleaseService();
     RemoveImportService();
     RemoveFpgaPcbService();
+    RemoveProjectToolsService();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

@@ -1,4 +1,5 @@
 #include "atlasdesk/dialogs/Form_Project.h"
+#include "atlasdesk/dialogs/ChooseDocumentPair.h"
 #include "atlasdesk/dialogs/Form_OutputConfiguration.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 
@@ -299,7 +300,10 @@ public:
     bool RunOutputJobManagementDialog(TProject& Project) override { return ShowProjectOutputs(Project); }
     // Dialogs of their own units, which install a service of their own when they land.
     bool RunConfigurationsDialog(TProject&) override { return false; }
-    bool ChooseDocumentsToCompare(TCompareSides&) override { return false; }
+    bool ChooseDocumentsToCompare(TCompareSides& Sides) override {
+        bool advanced = false;
+        return ChooseDocumentPair(Sides, advanced);
+    }
     bool RunProjectDistributorWizard(TProject&, bool) override { return false; }
 };
 

@@ -1,0 +1,33 @@
+#include "atlasdesk/dialogs/ProjectToolsService.h"
+
+#include "atlasdesk/dialogs/FpgaWizard.h"
+#include "atlasdesk/services/WorkspaceServices.h"
+
+namespace atlasdesk {
+
+void TProjectToolsService::RunEmbeddedProjectWizard() {
+    TEmbeddedWizardGenerator generator;
+    ExecuteWizard([] { return new TEmbeddedWizardForm; }, &generator);
+}
+
+void TProjectToolsService::RunFpgaProjectWizard() {
+    TFpgaWizardGenerator generator;
+    ExecuteWizard([] { return new TFPGAWizardForm; }, &generator);
+}
+
+namespace {
+
+TProjectToolsService gProjectToolsService;
+IProjectToolsService* gPreviousProjectToolsService = nullptr;
+
+} // namespace
+
+void InstallProjectToolsService() {
+    gPreviousProjectToolsService = SetProjectToolsService(&gProjectToolsService);
+}
+
+void RemoveProjectToolsService() {
+    if (ProjectToolsService() == &gProjectToolsService) SetProjectToolsService(gPreviousProjectToolsService);
+}
+
+} // namespace atlasdesk
