@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include "atlasdesk/dialogs/Form_OutputConfiguration.h"
