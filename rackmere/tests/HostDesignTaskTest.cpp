@@ -2,10 +2,10 @@
 // meets it: the demo workspace opened; its VHDL source opened by a double click and shown; a
 // find result and a compile message each shown at their line; the FPGA project compiled
 // without error; the devices view naming the board's FPGA from its BSDL file and linking the
-// project's configuration; Compile & Download running every stage of the flow on the simulated
-// vendor tools and programming the board's FPGA; Save All asking for no view; and the next
-// start reopening the workspace with the same project focused. Each start runs in a child process of its own,
-// on one settings folder.
+// project's configuration; Compile & Download running every stage of the flow (the installed
+// synthesizer, then the simulated vendor tools) and programming the board's FPGA; Save All asking for no
+// view; and the next start reopening the workspace with the same project focused. Each start runs in a child
+// process of its own, on one settings folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,11 +62,6 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     const QString copy = host_driver::CopyOfDemoWorkspace(TaskFolder() + QStringLiteral("/demo"));
     ASSERT_FALSE(copy.isEmpty());
     const QString library = testing_support::BinDir() + QStringLiteral("/Library/BSDL/Generic");
-    // The synthesizer of the FPGA's build flow is the HDL editor's, a module this program does
-    // not have: its stand-in is there before the devices view, live from the start, builds
-    // the FPGA's flows.
-    ASSERT_TRUE(LoadLibrary(testing_support::FakeModule(QStringLiteral("Pennant"))))
-        << LastModuleError().toStdString();
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk")});
     host_driver::TShownDialogs dialogs;
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
@@ -93,9 +88,9 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     host.Send("Atlasdesk:ViewSearchResult", QStringLiteral("FileName=%1|X=4|Y=18|Length=3").arg(vhdPath));
     EXPECT_EQ(CaretLine(vhdl), QStringLiteral("19"));
 
-    // A compiler message of the HDL analyser (its call-back names the module of the HDL
-    // editor, which this program does not have) shows its line in the text editor when the
-    // user double-clicks it in the Messages panel.
+    // A compiler message of the HDL analyser (its call-back names the HDL editor's module,
+    // which hands the place to the text editor) shows its line when the user double-clicks it
+    // in the Messages panel.
     const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager();
     ASSERT_TRUE(messages);
     messages->AddMessage(
@@ -119,7 +114,8 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     DoubleClick(messageTree, messageTree->model()->index(messageTree->model()->rowCount() - 1, 3));
     EXPECT_TRUE(QTest::qWaitFor([&] { return CaretLine(vhdl) == QStringLiteral("16"); }, 5000))
         << CaretLine(vhdl).toStdString() << " " << dialogs.Shown.join(u'\n').toStdString();
-    EXPECT_EQ(vhdl->selectedText(), QStringLiteral("count <= c"));
+    // The HDL editor's cross-probe selects the message's columns, 13 up to 18.
+    EXPECT_EQ(vhdl->selectedText(), QStringLiteral("count"));
     messages->ClearMessages();
 
     // The FPGA project compiles without error: its constraint names the board's part.
@@ -174,9 +170,9 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
     }
 
     // Compile & Download, as the devices view's button sends it for the FPGA: every stage of
-    // the flow runs (the vendor's programs are the simulated ones installed with the board
-    // simulator, the synthesizer a stand-in of the HDL editor's module, which this program does
-    // not have) and the FPGA's state read through JTAG is "Programmed".
+    // the flow runs (the synthesizer is the installation's, on ghdl and yosys; the vendor's
+    // programs are the simulated ones installed with the board simulator) and the FPGA's
+    // state read through JTAG is "Programmed".
     ASSERT_TRUE(linked);
     host_driver::TSummaryReader summary(QStringLiteral("task-flow-summary"));
     const host_driver::TDeviceLinks links = host_driver::AllHardDeviceLinks();
@@ -194,8 +190,12 @@ TEST(HostDesignTaskChild, DISABLED_TheDemoIsOpenedCompiledAndLinked) {
         << dialogs.Shown.join(u'\n').toStdString() << "\n"
         << Messages(workspace).join(u'\n').toStdString();
     EXPECT_TRUE(host_driver::ReadFpgaConfiguration().Done);
+    const QString outputs = copy + QStringLiteral("/Blinky/Synthesis/Default - All Constraints/");
+    EXPECT_TRUE(QFile::exists(outputs + QStringLiteral("Blinky.bit")));
+    // The netlist is the synthesized design, with its report beside it.
+    EXPECT_TRUE(testing_support::ReadFile(outputs + QStringLiteral("Blinky.edf")).startsWith("(edif Blinky"));
     EXPECT_TRUE(
-        QFile::exists(copy + QStringLiteral("/Blinky/Synthesis/Default - All Constraints/Blinky.bit")));
+        testing_support::ReadFile(outputs + QStringLiteral("Blinky_synthesis.log")).contains("$ yosys"));
     EXPECT_TRUE(Messages(workspace, QStringLiteral("[Error]")).isEmpty())
         << Messages(workspace).join(u'\n').toStdString();
     host_driver::ExpectShownProgrammed(QStringLiteral("TESSAPLEX_FPGA"),

@@ -76,9 +76,12 @@ const bool FForgetRegistered = [] {
     return true;
 }();
 
-// Pennant's export; starts the server "PENNANT" first while the module is not loaded.
+// Pennant's export; starts the server "PENNANT" first while the module is not loaded. The
+// module is a server the host stops and unloads (at exit, before the devices view), so its
+// handle is looked up again on every call, never kept from an earlier one.
 template <class I> InterfacePtr<I> PennantInterface(const char* AExport) {
-    if (!FPennant.CachedHandle() && !FPennant.HandleIfLoaded()) {
+    FPennant.Forget();
+    if (!FPennant.HandleIfLoaded()) {
         const InterfacePtr<IClient> client = Client();
         if (!client) return nullptr;
         client->StartServer(u"PENNANT"_qs);
