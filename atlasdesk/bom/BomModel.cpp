@@ -133,31 +133,27 @@ TBomComponent::TBomComponent(TBomModel* AOwner, IComponent* ASourceComponent, IC
 TBomComponent::~TBomComponent() = default;
 
 TParameter* TBomComponent::FindValue(const QString& Name) {
-    const int32_t count = ParameterCount();
-    for (int32_t i = 0; i < count; ++i)
-        if (TParameter* p = Parameter(i); p && p->Name.compare(Name, Qt::CaseInsensitive) == 0) return p;
-    return nullptr;
+    return FValues.value(Name.trimmed().toCaseFolded());
 }
 
 TParameter* TBomComponent::FindDatabaseValue(const QString& Name) {
-    const int32_t count = DatabaseValues->ParameterCount();
-    for (int32_t i = 0; i < count; ++i)
-        if (TParameter* p = DatabaseValues->Parameter(i);
-            p && p->Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return p;
-    return nullptr;
+    return FDatabaseValues.value(Name.trimmed().toCaseFolded());
 }
 
 TParameter* TBomComponent::AddValue(const QString& Name, const QString& Value, int32_t Kind) {
-    const QString trimmed = Name.trimmed();
-    if (trimmed.isEmpty() || FindValue(trimmed)) return nullptr;
-    return AddParameterOfKind(Name, Value, Kind);
+    const QString key = Name.trimmed().toCaseFolded();
+    if (key.isEmpty() || FValues.contains(key)) return nullptr;
+    TParameter* added = AddParameterOfKind(Name, Value, Kind);
+    FValues.insert(key, added);
+    return added;
 }
 
 TParameter* TBomComponent::AddDatabaseValue(const QString& Name, const QString& Value, int32_t Kind) {
-    const QString trimmed = Name.trimmed();
-    if (trimmed.isEmpty() || FindDatabaseValue(trimmed)) return nullptr;
-    return DatabaseValues->AddParameterOfKind(Name, Value, Kind);
+    const QString key = Name.trimmed().toCaseFolded();
+    if (key.isEmpty() || FDatabaseValues.contains(key)) return nullptr;
+    TParameter* added = DatabaseValues->AddParameterOfKind(Name, Value, Kind);
+    FDatabaseValues.insert(key, added);
+    return added;
 }
 
 void TBomComponent::AddPcbValue(const QString& Name, const QString& Value) {
@@ -178,6 +174,7 @@ void TBomComponent::AddCoordinates(const QString& Prefix, int64_t X, int64_t Y, 
 
 void TBomComponent::FillBomComponent() {
     GetParameters()->FreeAndClear();
+    FValues.clear();
     PcbValueNames.clear();
     DesignParameterNames.clear();
     VariedNames.clear();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,9 @@ private:
                        QString Manufacturer, QString ManufacturerPartNumber);
     void AddDocumentParameters();
     QString FDesignator;
+    // The values and database values by folded name: the adding rule asks for every value.
+    QHash<QString, TParameter*> FValues;
+    QHash<QString, TParameter*> FDatabaseValues;
 };
 
 class TBomComponentGroup : public TConnective {
