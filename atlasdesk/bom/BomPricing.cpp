@@ -2,9 +2,12 @@
 
 #include <limits>
 
+#include <QComboBox>
 #include <QLocale>
 
+#include "platform/DateTime.h"
 #include "rtl/portal/PortalCache.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace atlasdesk {
 
@@ -156,6 +159,39 @@ double TExchangeRateTable::ConvertCurrency(const std::vector<InterfacePtr<IFIN_E
         if (!std::isnan(from) && !std::isnan(to)) return Amount * to / from;
     }
     return missing;
+}
+
+int32_t CurrencyFlagImage(const QString& Currency) {
+    static const std::pair<const char*, int32_t> flags[] = {
+        {"AU", 188}, {"CH", 189}, {"CN", 190}, {"DK", 191}, {"EU", 192}, {"GB", 193}, {"HK", 194},
+        {"JP", 195}, {"KR", 196}, {"SE", 197}, {"TW", 198}, {"UK", 193}, {"US", 187},
+    };
+    const QString prefix = Currency.left(2);
+    for (const auto& [letters, image] : flags)
+        if (prefix.compare(QLatin1String(letters), Qt::CaseInsensitive) == 0) return image;
+    return -1;
+}
+
+void FillCurrencyList(QComboBox* Box, const std::vector<InterfacePtr<IFIN_ExchangeRate>>& Records) {
+    if (!Box || Box->count() > 1) return;
+    for (const auto& record : Records)
+        if (record) Box->addItem(record->Get_CurrencyCode());
+    TImageList* images = MainImageList();
+    for (int i = 0; i < Box->count(); ++i) {
+        const int32_t image = CurrencyFlagImage(Box->itemText(i));
+        Box->setItemIcon(i, image >= 0 && images ? images->Icon(image) : QIcon());
+    }
+    QString hint = QStringLiteral("Preferred Currency - ");
+    if (Records.empty() || !Records.front()) {
+        hint += QStringLiteral("Sign in to retrieve exchange rates");
+    } else {
+        // The update time is kept in UTC.
+        QDateTime updated = Records.front()->Get_LastModifiedDate().ToQDateTime();
+        updated.setTimeSpec(Qt::UTC);
+        hint += QStringLiteral("Exchange rates last updated ") +
+                QLocale().toString(updated.toLocalTime().date(), QLocale::ShortFormat);
+    }
+    Box->setToolTip(hint);
 }
 
 } // namespace atlasdesk

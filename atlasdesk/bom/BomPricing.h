@@ -12,6 +12,8 @@
 #include "rtl/idl/PortalObjectsInterfaces.h"
 #include "rtl/idl/SupplierInterfaces.h"
 
+class QComboBox;
+
 namespace atlasdesk {
 
 class TBomModel;
@@ -75,6 +77,12 @@ private:
     bool FHasOwnRecords = false;
     std::vector<InterfacePtr<IFIN_ExchangeRate>> FOwnRecords;
 };
+
+// The flag picture of a currency in the shared image list by its first two letters; -1 for none.
+int32_t CurrencyFlagImage(const QString& Currency);
+// The currency box: while it holds no more than "<none>", the records' currency codes with
+// their flags, and the hint telling when the rates were updated (or that signing in gets them).
+void FillCurrencyList(QComboBox* Box, const std::vector<InterfacePtr<IFIN_ExchangeRate>>& Records);
 
 struct TBomPricingOptions {
     bool UseDatabase = false;

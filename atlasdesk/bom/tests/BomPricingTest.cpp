@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -96,6 +97,34 @@ TEST(BomPricing, ConversionGoesThroughThePortalCachesRates) {
         EXPECT_TRUE(std::isnan(
             TExchangeRateTable::ConvertCurrency(odd, QStringLiteral("EUR"), QString::fromLatin1(code), 1)));
     }
+}
+
+TEST(BomPricing, TheCurrencyListTakesThePortalsCodesWithFlagsOnce) {
+    struct {
+        const char* Currency;
+        int32_t Image;
+    } const flags[] = {{"USD", 187}, {"eur", 192},   {"GBP", 193}, {"UKP", 193},
+                       {"JPY", 195}, {"<none>", -1}, {"X", -1}};
+    for (const auto& f : flags)
+        EXPECT_EQ(CurrencyFlagImage(QString::fromLatin1(f.Currency)), f.Image) << f.Currency;
+
+    QComboBox box;
+    box.addItem(QStringLiteral("<none>"));
+    FillCurrencyList(&box, {});
+    EXPECT_EQ(box.count(), 1);
+    EXPECT_EQ(box.toolTip(), "Preferred Currency - Sign in to retrieve exchange rates");
+    TExchangeRateTable::Instance().ClearRecordsForTesting();
+    const auto records = TExchangeRateTable::Instance().Records();
+    ASSERT_EQ(records.size(), 3u) << "the stand-in portal cache's rates";
+    FillCurrencyList(&box, records);
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    EXPECT_EQ(items.join(u' '), "<none> EUR USD JPY");
+    EXPECT_TRUE(
+        box.toolTip().startsWith(QStringLiteral("Preferred Currency - Exchange rates last updated ")));
+    FillCurrencyList(&box, records);
+    EXPECT_EQ(box.count(), 4) << "a filled list is left as it is";
 }
 
 // A supplier part with its breaks, as the supplier module answers it.
