@@ -256,6 +256,9 @@ TEST_F(BomModel, LinesArePricedFromTheSupplierBreaksInThePreferredCurrency) {
     Model->GroupedColumns = {QStringLiteral("Description")};
     Collect();
     ASSERT_EQ(Model->SupplierInfos().size(), 1u) << "one supplier part, one request";
+    // With the library module loaded, a model value takes the type's display name.
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Model:Footprint")), "");
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Model:PCBLIB")), "<none>");
     ASSERT_EQ(Component(QStringLiteral("IDC1"))->SupplierInfos.size(), 1u);
     EXPECT_EQ(Component(QStringLiteral("IDC2"))->SupplierInfos.at(0).Info, info);
     EXPECT_EQ(Value(QStringLiteral("IDC1"), QStringLiteral("Supplier Unit Price 1")), "Loading...");
