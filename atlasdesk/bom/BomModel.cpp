@@ -7,8 +7,13 @@
 
 #include <QHash>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/comparator/DifferenceManager.h"
+#include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/dblinks/SupplierColumns.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelLists.h"
+#include "atlasdesk/model/Parts.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/schematic/Rt_VarnoxLibrary.h"
 #include "rtl/util/Rt_Param.h"
@@ -534,6 +539,24 @@ void TBomModel::CollectBomComponents(IDocument* CompiledDocument, bool SingleDoc
         ++index;
         InsertComponent(std::make_unique<TBomComponent>(this, component.Get(), pcb, index, record, fitted));
     }
+}
+
+void TBomModel::CollectBomComponents(TProject* Project, TSourceDocument* CompiledDocument,
+                                     TSourceDocument* PcbDocument) {
+    std::vector<std::pair<InterfacePtr<IComponent>, InterfacePtr<IComponent>>> held;
+    if (IncludeParametersFromPcb && CompiledDocument && PcbDocument) {
+        TDifferenceManager manager;
+        manager.SetDesigns(CompiledDocument, PcbDocument, Project, PcbDocument->Project());
+        TDocumentComparator_ComponentLinker linker(manager);
+        if (linker.Compare())
+            for (const TComponentLink& link : linker.ComponentPairs())
+                held.emplace_back(ModelObjectInterface<IComponent>(link.Reference),
+                                  ModelObjectInterface<IComponent>(link.Target));
+    }
+    std::vector<std::pair<IComponent*, IComponent*>> pairs;
+    for (const auto& [source, pcb] : held)
+        if (source && pcb) pairs.emplace_back(source.Get(), pcb.Get());
+    CollectBomComponents(ModelObjectInterface<IDocument>(CompiledDocument).Get(), false, pairs);
 }
 
 void TBomModel::BuildBomColumns() {

@@ -18,6 +18,8 @@
 namespace atlasdesk {
 
 class TBomModel;
+class TProject;
+class TSourceDocument;
 
 // Model coordinates are 1/10000 mil: the texts of the mil and millimetre columns and of an angle.
 QString BomMilText(int64_t Coordinate);
@@ -127,6 +129,10 @@ public:
     // takes each component as its own PCB component.
     void CollectBomComponents(IDocument* CompiledDocument, bool SingleDocument = false,
                               const std::vector<std::pair<IComponent*, IComponent*>>& PcbMatches = {});
+    // The same for a project's compiled document, its components paired with those of the
+    // PCB document (nil for none) by the comparator's component linker.
+    void CollectBomComponents(TProject* Project, TSourceDocument* CompiledDocument,
+                              TSourceDocument* PcbDocument);
     void BuildBomColumns();
     void GroupBomComponents();
 

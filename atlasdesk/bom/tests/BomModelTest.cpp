@@ -5,6 +5,7 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/bom/BomModel.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -302,6 +303,38 @@ TEST_F(BomModel, LinesArePricedFromTheSupplierBreaksInThePreferredCurrency) {
         EXPECT_EQ(Value(QStringLiteral("IDC2"), QStringLiteral("Supplier Currency 1")), c.Currency)
             << qPrintable(label);
     }
+}
+
+TEST_F(BomModel, PcbValuesComeFromTheLinkedPcbComponent) {
+    TSourceDocument* board = Project->AddSourceDocument(Folder + QStringLiteral("/bom/Board.PcbDoc"));
+    ASSERT_TRUE(board);
+    auto* placed = new TFullComponent(board);
+    board->Components.Add(placed);
+    placed->LogicalDesignator = QStringLiteral("R10");
+    // The board's component carries the compiled component's unique id.
+    const QString id = UniqueIdOf(QStringLiteral("ID10"));
+    placed->UniqueIdPath = id.section(u'\\', 0, -2);
+    placed->UniqueIdName = id.section(u'\\', -1);
+    placed->ReferenceLocationX = 123456789;
+    placed->ReferenceLocationY = -125000;
+    placed->Rotation = -90;
+    placed->Layer = QStringLiteral("TopLayer");
+
+    Model->IncludeParametersFromPcb = true;
+    Model->CollectBomComponents(Project.get(), Project->FlattenedDocument(), board);
+    Model->BuildBomColumns();
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Ref-X(Mil)")), "12345.679");
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Ref-X(mm)")), "313.5802");
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Ref-Y(Mil)")), "-12.5");
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Rotation")), "270");
+    EXPECT_EQ(Value(QStringLiteral("ID10"), QStringLiteral("Layer")), "TopLayer");
+    EXPECT_EQ(Component(QStringLiteral("ID10"))->PcbValueNames.size(), 14);
+    // An unmatched component is its own PCB component.
+    EXPECT_EQ(Value(QStringLiteral("ID2"), QStringLiteral("Rotation")), "0");
+    uint8_t source = 255;
+    for (const auto& column : Model->Columns())
+        if (column->Name == QLatin1String("Rotation")) source = column->Source;
+    EXPECT_EQ(source, TBomParameter::eSourcePcb);
 }
 
 } // namespace bom_model_test
