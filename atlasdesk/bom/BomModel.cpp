@@ -10,10 +10,13 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
+#include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 #include "atlasdesk/dblinks/SupplierColumns.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/Parts.h"
+#include "rtl/deviceforms/BaseDataset.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/schematic/Rt_VarnoxLibrary.h"
 #include "rtl/util/Rt_Param.h"
@@ -557,6 +560,47 @@ void TBomModel::CollectBomComponents(TProject* Project, TSourceDocument* Compile
     for (const auto& [source, pcb] : held)
         if (source && pcb) pairs.emplace_back(source.Get(), pcb.Get());
     CollectBomComponents(ModelObjectInterface<IDocument>(CompiledDocument).Get(), false, pairs);
+}
+
+void TBomModel::ReadBomDatabaseParameters(const TBomTableLinkFinder& FindTableLink) {
+    if (!IncludeParametersFromDatabase || DatabaseValuesRead || !FindTableLink) return;
+    ProgressInit(QStringLiteral("Reading Database Parameters"), int(FComponents.size()));
+    int32_t counted = 0;
+    for (const auto& component : FComponents) {
+        if (++counted % 64 == 0) ProgressUpdate(64);
+        bool error = false;
+        TTableLink* table = FindTableLink(*component, error);
+        if (table && !error) {
+            for (const auto& field : table->FieldLinks) {
+                const QString& parameter = field->ParameterName;
+                if (parameter.startsWith(u'[') && parameter != QLatin1String("[None]")) continue;
+                const QString name = parameter.isEmpty() ? field->FieldName : parameter;
+                // A database value never hides a value of the component's own that is no
+                // design parameter (a designator, a footprint, a PCB value).
+                if (component->FindValue(name) && !component->IsDesignParameter(name)) continue;
+                int32_t kind = eParameterKind_String;
+                switch (field->DataType) {
+                case ftSmallint:
+                case ftInteger:
+                case ftWord:
+                    kind = eParameterKind_Integer;
+                    break;
+                case ftBoolean:
+                    kind = eParameterKind_Boolean;
+                    break;
+                case ftFloat:
+                    kind = eParameterKind_Float;
+                    break;
+                default:
+                    break;
+                }
+                component->AddDatabaseValue(name, field->CurrentValue, kind);
+            }
+        }
+        if (error) break;
+    }
+    ProgressFinish();
+    DatabaseValuesRead = true;
 }
 
 void TBomModel::BuildBomColumns() {

@@ -3,6 +3,7 @@
 // window, so the report window, the silent generation path and tests share it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,12 @@ namespace atlasdesk {
 class TBomModel;
 class TProject;
 class TSourceDocument;
+class TTableLink;
+class TBomComponent;
+
+// The table link matching a component (its field links holding the component's values),
+// nil for none; Error set when a lookup failed and reading must stop.
+using TBomTableLinkFinder = std::function<TTableLink*(TBomComponent& Component, bool& Error)>;
 
 // Model coordinates are 1/10000 mil: the texts of the mil and millimetre columns and of an angle.
 QString BomMilText(int64_t Coordinate);
@@ -133,6 +140,9 @@ public:
     // PCB document (nil for none) by the comparator's component linker.
     void CollectBomComponents(TProject* Project, TSourceDocument* CompiledDocument,
                               TSourceDocument* PcbDocument);
+    // The database values of every component, once per collection, while the option is on;
+    // stops at the component whose lookup fails, keeping what was read before it.
+    void ReadBomDatabaseParameters(const TBomTableLinkFinder& FindTableLink);
     void BuildBomColumns();
     void GroupBomComponents();
 

@@ -51,7 +51,7 @@ void TMemoryTable::Close() {
 }
 
 void TMemoryTable::RequireActive() const {
-    if (!FActive) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!FActive) throw ::EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 int32_t TMemoryTable::RecordCount() const {
@@ -132,7 +132,7 @@ void TMemoryTable::Insert() {
 
 void TMemoryTable::Delete() {
     RequireActive();
-    if (FCurrent == FRecords.end()) throw EDatabaseError(QStringLiteral("No records"));
+    if (FCurrent == FRecords.end()) throw ::EDatabaseError(QStringLiteral("No records"));
     const int row = RecNo() - 1;
     beginRemoveRows(QModelIndex(), row, row);
     const bool wasLast = std::next(FCurrent) == FRecords.end();
@@ -199,7 +199,7 @@ void TMemoryTable::SetFieldValue(int32_t FieldNo, const QVariant& Value) {
     RequireActive();
     const TFieldDef& field = Field(FieldNo);
     if (FCurrent == FRecords.end())
-        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw ::EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     if (ReadOnly || field.ReadOnly)
         throw TMemoryTableError(QStringLiteral("Field \"%1\" is read-only").arg(field.Name));
     (*FCurrent)[size_t(FieldNo - 1)] = Stored(field, Value);

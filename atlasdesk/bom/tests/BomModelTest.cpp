@@ -4,11 +4,13 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/bom/BomModel.h"
+#include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/deviceforms/BaseDataset.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/ProjectCompileDesign.h"
@@ -335,6 +337,56 @@ TEST_F(BomModel, PcbValuesComeFromTheLinkedPcbComponent) {
     for (const auto& column : Model->Columns())
         if (column->Name == QLatin1String("Rotation")) source = column->Source;
     EXPECT_EQ(source, TBomParameter::eSourcePcb);
+}
+
+TEST_F(BomModel, DatabaseValuesAreReadOnceAndStopAtALookupError) {
+    Collect();
+    // The matched row of each component as field links; the fourth lookup fails.
+    TTableLink table(QString(), nullptr, QStringLiteral("Parts"));
+    struct {
+        const char* Field;
+        const char* Parameter;
+        uint8_t DataType;
+    } const fields[] = {
+        {"Value", "Value", ftString},       {"Stock", "", ftInteger},
+        {"Lib", "[Library Ref]", ftString}, {"Designator", "Designator", ftString},
+        {"Precise", "Tolerance", ftFloat},
+    };
+    for (const auto& f : fields) {
+        TFieldLink* link = table.AddFieldLink(QString::fromLatin1(f.Field));
+        link->ParameterName = QString::fromLatin1(f.Parameter);
+        link->DataType = f.DataType;
+    }
+    QStringList asked;
+    const TBomTableLinkFinder finder = [&](TBomComponent& Component, bool& Error) -> TTableLink* {
+        asked << Component.Designator();
+        Error = asked.size() == 4;
+        for (const auto& link : table.FieldLinks)
+            link->CurrentValue = Component.Designator() + u'-' + link->FieldName;
+        return &table;
+    };
+    Model->ReadBomDatabaseParameters(finder);
+    EXPECT_TRUE(asked.isEmpty()) << "the option is off";
+    Model->IncludeParametersFromDatabase = true;
+    Model->ReadBomDatabaseParameters(finder);
+    EXPECT_EQ(asked.join(u' '), "C1 C2 M1 NT2") << "in designator order, up to the failing lookup";
+    Model->ReadBomDatabaseParameters(finder);
+    EXPECT_EQ(asked.size(), 4) << "read once per collection";
+
+    TBomComponent* c2 = Component(QStringLiteral("IDC2"));
+    QStringList names;
+    for (int32_t i = 0; i < c2->DatabaseValues->ParameterCount(); ++i)
+        names << c2->DatabaseValues->Parameter(i)->Name + u'=' +
+                     QString::number(c2->DatabaseValues->Parameter(i)->Kind);
+    names.sort();
+    // "[Library Ref]" is a link, not a value; the built-in designator is not replaced; a
+    // design parameter ("Value") may be.
+    EXPECT_EQ(names.join(u' '), "Stock=2 Tolerance=3 Value=0");
+    EXPECT_EQ(Value(QStringLiteral("IDC2"), QStringLiteral("Value")), "C2-Value");
+    EXPECT_EQ(Value(QStringLiteral("IDC2"), QStringLiteral("Designator")), "C2");
+    EXPECT_EQ(Component(QStringLiteral("IDNT2"))->DatabaseValues->ParameterCount(), 0) << "its lookup failed";
+    EXPECT_EQ(Component(QStringLiteral("ID1"))->DatabaseValues->ParameterCount(), 0)
+        << "not read after the error";
 }
 
 } // namespace bom_model_test

@@ -13,7 +13,7 @@ QString ErrorOf(const std::function<void()>& Action) {
         Action();
     } catch (const TMemoryTableError& error) {
         return error.Message();
-    } catch (const EDatabaseError& error) {
+    } catch (const ::EDatabaseError& error) {
         return QStringLiteral("database error: ") + error.Message();
     }
     return QStringLiteral("<none>");
