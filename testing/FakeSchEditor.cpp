@@ -259,11 +259,12 @@ private:
         }
         for (const QJsonValue& inner : D.value(QLatin1String("objects")).toArray())
             AddObject(component, inner.toObject());
-        // A component's "models": each with its name and type.
+        // A component's "models": each with its name, type and whether it is the current one.
         for (const QJsonValue& value : D.value(QLatin1String("models")).toArray()) {
             const QJsonObject m = value.toObject();
-            component->Add(new TFakeSchImplementation(m.value(QLatin1String("name")).toString(),
-                                                      m.value(QLatin1String("type")).toString()));
+            auto* model = component->Add(new TFakeSchImplementation(
+                m.value(QLatin1String("name")).toString(), m.value(QLatin1String("type")).toString()));
+            model->IsCurrent = m.value(QLatin1String("current")).toBool();
         }
         return component;
     }
