@@ -21,6 +21,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ReleaseManager.h"
 
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
@@ -866,9 +867,11 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
         // A release records what it met in its journal rather than stopping for a box.
-        const InterfacePtr<IReleaseManager> release = GetReleaseManager();
-        if (release && release->IsReleaseRunning())
-            release->Log_OutputerMessage(message);
+        TReleaseManager& release = ReleaseManager();
+        if (release.IsRunning())
+            release.AddSnapshotMessage(message);
+        else if (release.ReleaseRunning)
+            release.LogOutputerMessage(message);
         else
             ShowError(message, QStringLiteral("Error"));
         SetModified();
