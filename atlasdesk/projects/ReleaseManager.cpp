@@ -259,6 +259,7 @@ void TReleaseManager::RunRelease(const QString& Name, const QStringList& JobName
         Journal->BeginRelease(Name, Project ? Project->GetObjectKindString() : QString(), folder,
                               GetHostVersion());
         if (!clearing.isEmpty()) AddReleaseMessage(clearing);
+        FFolderRefused = !refusal.isEmpty();
         if (!refusal.isEmpty()) {
             Journal->BeginSnapshot(folder + QStringLiteral("Source/"));
             Journal->AddSnapshotMessage(refusal);
@@ -307,14 +308,17 @@ void TReleaseManager::FinishRun(const QString& Failure) {
             SendAtlasdeskProcess(QStringLiteral("Atlasdesk:CloseObject"),
                                  QStringLiteral("ObjectKind=FocusedProjectTreeAndSubProjects"));
         }
+        // A refused folder is not the release's: nothing in it is touched.
         QString error;
-        if (WorkspacePreferences().FReleaseMarkReleaseFilesReadOnly &&
-            !MarkReleaseFilesReadOnly(GetReleaseFolder(), error))
+        const QString folder = FFolderRefused ? QString() : GetReleaseFolder();
+        if (!folder.isEmpty() && WorkspacePreferences().FReleaseMarkReleaseFilesReadOnly &&
+            !MarkReleaseFilesReadOnly(folder, error))
             AddReleaseMessage(error);
     } catch (const Exception& e) {
         AddReleaseMessage(e.Message());
     }
     ReleaseRunning = false;
+    FFolderRefused = true;
     ProduceOutputs = DistributeOutputs = false;
     CustomFolder.clear();
     ReleaseName.clear();

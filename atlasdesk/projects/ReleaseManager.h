@@ -119,6 +119,8 @@ private:
     void FinishRun(const QString& Failure);
 
     QStringList FJournal;
+    // The run's folder may not be cleared (nor marked): it holds what is not the release's.
+    bool FFolderRefused = true;
     std::vector<std::unique_ptr<TJournalEntry>> FMedia;
     TJournalEntry* FMedium = nullptr;
     TJournalEntry* FOutput = nullptr;

@@ -108,6 +108,7 @@ TEST_F(ReleaseRun, ATrialReleaseClearsItsFolderFirstAndRefusesOneHoldingWhatIsNo
         journal.PlanRelease("Try", "PCB Project", refused, "Version 1");
         ReleaseManager().RunRelease("Try", Names({0}), refused, true, false, journal);
         EXPECT_EQ(testing_support::ReadFile(Folder + "/Board/Top.SchDoc"), "Top.SchDoc");
+        EXPECT_TRUE(Writable(Folder + "/Board/Top.SchDoc")) << "nothing of a refused folder is marked";
         EXPECT_EQ(journal.Release().FSuccessLevel, RSL_Failure);
         EXPECT_EQ(journal.Snapshot().FSuccessLevel, RSL_Failure);
         EXPECT_TRUE(journal.Snapshot().FDescription.contains(why))
