@@ -53,6 +53,19 @@ public:
             if (document->DM_FullPath() == Path) return document;
         return nullptr;
     }
+    void DM_AddSourceDocument(const QString& Path) override {
+        Documents.emplace_back(new TPackDocument(Path));
+    }
+    void DM_RemoveSourceDocument(const QString& Path) override {
+        std::erase_if(Documents, [&](const InterfacePtr<IDocument>& Document) {
+            return Document->DM_FullPath() == Path;
+        });
+    }
+    void DM_AddDeviceSheetFolder(const QString& Folder, bool IncludeSubFolders) override {
+        DeviceSheetFolders << Folder +
+                                  (IncludeSubFolders ? QStringLiteral(" (with sub-folders)") : QString());
+    }
+    QStringList DeviceSheetFolders;
 
 private:
     QString FPath;

@@ -21,6 +21,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ReleaseManager.h"
 
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
@@ -872,12 +873,14 @@ void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Sec
     if (!exists) {
         const QString message = QFileInfo(path).fileName() +
                                 QStringLiteral(" could not be found and is being removed from the project.");
-        // A release records what it met in its journal rather than stopping for a box.
-        const InterfacePtr<IReleaseManager> release = GetReleaseManager();
-        // Otherwise the Messages panel says it: a box would hold up the opening of the
+        // A release records what it met in its journal rather than stopping for a box;
+        // otherwise the Messages panel says it: a box would hold up the opening of the
         // workspace (and the program's start) until someone answers it.
-        if (release && release->IsReleaseRunning())
-            release->Log_OutputerMessage(message);
+        TReleaseManager& release = ReleaseManager();
+        if (release.IsRunning())
+            release.AddSnapshotMessage(message);
+        else if (release.ReleaseRunning)
+            release.LogOutputerMessage(message);
         else
             AddWorkspaceMessage(QStringLiteral("[Warning]"), message, QStringLiteral("Project"),
                                 GetProjectFileName());

@@ -94,6 +94,11 @@ bool ClearReleaseFolder(const QString& Folder, const QString& ProjectFile, const
 
 bool MarkReleaseFilesReadOnly(const QString& Folder, QString& Error) {
     Error.clear();
+    // An empty path would stand for the working folder, which is no release's.
+    if (Folder.trimmed().isEmpty()) {
+        Error = QStringLiteral("No release folder is given.");
+        return false;
+    }
     QStringList failed;
     QDirIterator files(Clean(Folder), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);

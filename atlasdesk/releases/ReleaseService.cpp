@@ -4,8 +4,11 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/releases/Archiver.h"
+#include "atlasdesk/releases/Form_ReleaseManagerWizard.h"
+#include "atlasdesk/releases/ReleaseJournal.h"
 #include "atlasdesk/releases/SnapshotCreators.h"
 #include "atlasdesk/services/WorkspaceServices.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace atlasdesk {
@@ -19,15 +22,38 @@ TArchiver* PackagerOf(const QString& Action) {
     return nullptr;
 }
 
+bool IsReleaseAction(const QString& Action) {
+    return SameText(Action, QStringLiteral("ProjectRelease"));
+}
+
+// The workspace's current project, for a release of it.
+TProject* ReleasedProject() {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    TProject* project = workspace ? workspace->GetCurrentProject() : nullptr;
+    return project && project != workspace->FreeDocuments() ? project : nullptr;
+}
+
+void RunProjectRelease() {
+    TProject* project = ReleasedProject();
+    if (!project) return;
+    const std::vector<std::unique_ptr<TReleaseJournal>> earlier = LoadEarlierReleases(*project);
+    std::vector<TReleaseJournal*> journals;
+    for (const auto& journal : earlier)
+        journals.push_back(journal.get());
+    RunReleaseWizard(journals, *project);
+}
+
 } // namespace
 
 bool TReleaseService::CanWorkOn(const QString& Action, PAtlasProject Project) {
+    if (IsReleaseAction(Action)) return ReleasedProject() != nullptr;
     TArchiver* packager = PackagerOf(Action);
     const InterfacePtr<IProject> project = InterfaceOf<IProject>(Project);
     return packager && packager->CanPackage(project.Get());
 }
 
 void TReleaseService::Run(const QString& Action, PAtlasProject) {
+    if (IsReleaseAction(Action)) return RunProjectRelease();
     if (TArchiver* packager = PackagerOf(Action)) packager->Execute();
 }
 

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/releases/ReleaseJournal.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFiles.h"
@@ -11,9 +13,13 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/files/Rt_FileUtil.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Dates.h"
+#include "rtl/util/RT_Library.h"
 
 namespace atlasdesk {
 
@@ -44,6 +50,13 @@ TSnapshotCreator::TSnapshotCreator() {
 
 QString TSnapshotCreator::GetProjectBasePath(const QString& Current, IProject* Project) {
     return CommonParentFolder(Current, Project->DM_ProjectFullPath());
+}
+
+QString TSnapshotCreator::CopySubfolderFor(const QString& FileName) {
+    const InterfacePtr<IDeviceSheetManager> sheets = DeviceSheetManager();
+    return sheets && !sheets->FindDeviceSheetPath(QFileInfo(FileName).completeBaseName()).isEmpty()
+               ? QStringLiteral("Device Sheets")
+               : QString();
 }
 
 bool TSnapshotCreator::NeedsCopy(const TArchiveItem& Item) {
@@ -131,10 +144,91 @@ bool TSnapshotCreator::Execute() {
         return false;
     if (QFileInfo::exists(SnapshotProjectPath)) {
         RewriteProjectFile(SnapshotProjectPath);
-        workspace->DM_OpenProject(SnapshotProjectPath, true);
+        RelinkSnapshotProject(workspace->DM_OpenProject(SnapshotProjectPath, true).Get());
     }
     OpenFolder(SnapshotFolder, nullptr);
     return true;
+}
+
+bool TSnapshotCreator::CollectItems() {
+    if (!TArchiver::CollectItems()) return false;
+    const InterfacePtr<IWorkspace> workspace = TheWorkspace();
+    if (const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr)
+        CollectLibraries(focused.Get());
+    return true;
+}
+
+void TSnapshotCreator::CollectLibraries(IProject* Project) {
+    const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager();
+    QSet<QString> seen;
+    QStringList found, missing;
+    for (int d = 0; d < Project->DM_LogicalDocumentCount(); ++d) {
+        const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(d);
+        for (int c = 0; document && c < document->DM_ComponentCount(); ++c) {
+            const InterfacePtr<IComponent> component = document->DM_Components(c);
+            if (!component) continue;
+            const QString name = component->DM_SourceLibraryName();
+            const TLibIdentifierKind kind = GetLibIdentifierKindFromIdentifier(name);
+            const QString identifier = CalculateLibraryIdentifier(kind, name, QString());
+            const QString key = (GetLibIdentifierKindDisplayName(kind) + u':' + identifier).toUpper();
+            if (seen.contains(key)) continue;
+            const QString path =
+                libraries
+                    ? libraries->FindComponentLibraryPath(kind, identifier, component->DM_LibraryReference())
+                    : QString();
+            const QString suffix = QFileInfo(path).suffix();
+            if (!path.isEmpty() && QFileInfo(path).isFile() &&
+                (SameText(suffix, QStringLiteral("SchLib")) || SameText(suffix, QStringLiteral("IntLib")) ||
+                 SameText(suffix, QStringLiteral("PcbLib")))) {
+                seen.insert(key);
+                if (!found.contains(path, Qt::CaseInsensitive)) found << path;
+            } else if (!name.isEmpty() && !missing.contains(name, Qt::CaseInsensitive)) {
+                missing << name;
+            }
+        }
+    }
+    found.sort(Qt::CaseInsensitive);
+    missing.sort(Qt::CaseInsensitive);
+    for (const QString& library : std::as_const(found)) {
+        bool isDocument = false;
+        for (int d = 0; d < Project->DM_LogicalDocumentCount() && !isDocument; ++d)
+            if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(d))
+                isDocument = document->DM_FullPath().compare(library, Qt::CaseInsensitive) == 0;
+        if (!isDocument) AddDocument(Project, library);
+    }
+    if (!missing.isEmpty())
+        ReportProblem(QStringLiteral("The following libraries were not added to the snapshot:") +
+                      cJournalLineBreak + missing.join(cJournalLineBreak));
+}
+
+bool TSnapshotCreator::RelinkSnapshotProject(IProject* Project) {
+    if (!Project) return false;
+    const auto hasDocument = [&](const QString& Path) {
+        for (int i = 0; i < Project->DM_LogicalDocumentCount(); ++i)
+            if (const InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i);
+                document && document->DM_FullPath().compare(Path, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const QDir projectFolder = QFileInfo(Project->DM_ProjectFullPath()).absoluteDir();
+    bool changed = false;
+    for (const auto& item : Items) {
+        if (!item->Included || !item->CopyFirst) continue;
+        const QString copy = WithSlash(SnapshotFolder) + item->PathInZip;
+        if (hasDocument(item->SourcePath)) {
+            Project->DM_RemoveSourceDocument(item->SourcePath);
+            Project->DM_AddSourceDocument(copy);
+            changed = true;
+        } else if (!CopySubfolderFor(QFileInfo(item->SourcePath).fileName()).isEmpty() &&
+                   !hasDocument(copy)) {
+            Project->DM_AddDeviceSheetFolder(projectFolder.relativeFilePath(QFileInfo(copy).absolutePath()),
+                                             false);
+            Project->DM_AddSourceDocument(copy);
+            changed = true;
+        }
+    }
+    if (changed) SaveObject(Project, QStringLiteral("ProjectAndDocuments"), QStringLiteral("Saving project"));
+    return changed;
 }
 
 TInplaceSnapShotCreator::TInplaceSnapShotCreator() {
@@ -223,7 +317,7 @@ bool TReleaseSnapshotCreator::Execute() {
             copied = true;
             if (QFileInfo::exists(SnapshotProjectPath)) {
                 RewriteProjectFile(SnapshotProjectPath);
-                workspace->DM_OpenProject(SnapshotProjectPath, true);
+                RelinkSnapshotProject(workspace->DM_OpenProject(SnapshotProjectPath, true).Get());
             }
         }
     } catch (const Exception& e) {

@@ -22,8 +22,16 @@ public:
     QString GetProjectBasePath(const QString& Current, IProject* Project) override;
     // Every file outside the base folder is copied, on this drive or another.
     bool NeedsCopy(const TArchiveItem& Item) override;
+    // "Device Sheets" for a file the device sheet manager knows as a device sheet.
+    QString CopySubfolderFor(const QString& FileName) override;
     bool CanPackage(IProject* Project) override;
     bool Execute() override;
+    // The packager's items, then the libraries of the focused project's components.
+    bool CollectItems() override;
+    // Adds the library file of each component's library that Shelvane finds (a schematic,
+    // integrated or PCB library) as a document to copy; the libraries not found are
+    // reported as a problem.
+    void CollectLibraries(IProject* Project);
 
     // In slot order after the packager's.
     virtual bool FinishCopy();
@@ -36,6 +44,11 @@ public:
     void CopyItem(const QString& Source, const QString& RelativePath);
     // Points the relative document paths of the snapshot's project file at the copies.
     bool RewriteProjectFile(const QString& Path);
+    // Points the opened snapshot project at the copies its file could not name relatively:
+    // a document kept by its absolute path is replaced by its copy, and a copied device sheet
+    // that is no document of the project is added with its folder as a device sheet folder.
+    // Saves the project when anything changed; true then.
+    bool RelinkSnapshotProject(IProject* Project);
     // Files found at a copy's place holding something else, since the last CopyItems.
     QStringList KeptDifferentFiles;
 };

@@ -18,21 +18,6 @@
 #include "testing/TestSupport.h"
 #include "testing/ZipReadBack.h"
 
-namespace {
-
-void Click(QWidget& Wizard, const char* Button) {
-    if (auto* button = Wizard.findChild<QPushButton*>(QLatin1String(Button)); button && button->isEnabled())
-        button->click();
-}
-
-// The caption the wizard's band shows now.
-QString PageCaption(QWidget& Wizard) {
-    auto* label = Wizard.findChild<QWidget*>(QStringLiteral("CaptionLabel"));
-    return label ? label->property("text").toString() : QString();
-}
-
-} // namespace
-
 TEST(HostProjectPackagerChild, DISABLED_TheWizardPackagesTheFocusedProjectIntoAZipFile) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -55,26 +40,26 @@ TEST(HostProjectPackagerChild, DISABLED_TheWizardPackagesTheFocusedProjectIntoAZ
     QString target, proposed;
     {
         host_driver::TModalWindowUser user("WizardArchiver", [&](QWidget& Wizard) {
-            captions << PageCaption(Wizard);
+            captions << host_driver::WizardPageCaption(Wizard);
             if (auto* radio = Wizard.findChild<QRadioButton*>(QStringLiteral("RadioButton_Project")))
                 target = radio->isChecked() ? radio->text() : QString();
-            Click(Wizard, "Next");
-            captions << PageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            captions << host_driver::WizardPageCaption(Wizard);
             auto* name = Wizard.findChild<QLineEdit*>(QStringLiteral("Edit_ZipFileName"));
             if (!name) return QStringLiteral("Cancel");
             proposed = name->text();
             name->setText(copy + QStringLiteral("/Board Package"));
             Wizard.resize(720, 560);
             SaveScreenshot(Wizard, QStringLiteral("project-packager-options"));
-            Click(Wizard, "Next");
-            captions << PageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            captions << host_driver::WizardPageCaption(Wizard);
             if (auto* list = Wizard.findChild<QTreeView*>(QStringLiteral("TreeList_Files")))
                 for (int i = 0; i < list->model()->rowCount(); ++i)
                     rows << list->model()->index(i, 0).data().toString() + u' ' +
                                 list->model()->index(i, 3).data().toString();
             SaveScreenshot(Wizard, QStringLiteral("project-packager-files"));
-            Click(Wizard, "Next");
-            captions << PageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            captions << host_driver::WizardPageCaption(Wizard);
             SaveScreenshot(Wizard, QStringLiteral("project-packager-finish"));
             return QStringLiteral("Finish");
         });

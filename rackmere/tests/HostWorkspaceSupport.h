@@ -196,4 +196,16 @@ inline QString ProgramFolderWithRecordingGenerator() {
     return program;
 }
 
+// A wizard's button by its name, when it is there and enabled.
+inline void ClickWizardButton(QWidget& Wizard, const char* Button) {
+    if (auto* button = Wizard.findChild<QPushButton*>(QLatin1String(Button)); button && button->isEnabled())
+        button->click();
+}
+
+// The caption the wizard's band shows now.
+inline QString WizardPageCaption(QWidget& Wizard) {
+    auto* label = Wizard.findChild<QWidget*>(QStringLiteral("CaptionLabel"));
+    return label ? label->property("text").toString() : QString();
+}
+
 } // namespace host_driver

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/Exception.h"
@@ -200,6 +201,17 @@ public:
         if (!gData.Installed.contains(APath, Qt::CaseInsensitive)) gData.Installed << APath;
     }
     void UninstallLibrary(const QString& APath) override { gData.Installed.removeAll(APath); }
+    // The component record's "FoundIn" file of the library whose name (or file's name
+    // without its folder) is the identifier.
+    QString FindComponentLibraryPath(TLibIdentifierKind, const QString& ALibraryIdentifier,
+                                     const QString& ALibReference) override {
+        for (const QStringList& c : gData.Components)
+            if ((Same(c.value(1), ALibraryIdentifier) ||
+                 Same(QFileInfo(c.value(1)).fileName(), ALibraryIdentifier)) &&
+                Same(c.value(2), ALibReference))
+                return c.value(3);
+        return QString();
+    }
     // A component record of the library by name; the library's file is where it is found.
     bool FindLibraryInformation(TLibIdentifierKind, const QString& ALibraryIdentifier,
                                 const QString& AItemName, QString& ALibraryPath,

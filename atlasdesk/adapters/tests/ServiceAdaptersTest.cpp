@@ -36,16 +36,16 @@ protected:
 } // namespace
 
 TEST_F(ReleaseManagerAdapter, TheJournalTakesMessagesOnlyWhileAReleaseRuns) {
-    const qsizetype before = ReleaseManager().Journal().size();
+    const qsizetype before = ReleaseManager().JournalLines().size();
     EXPECT_EQ(Manager->IsReleaseRunning(), 0);
     Manager->Log_OutputerMessage("ignored");
-    EXPECT_EQ(ReleaseManager().Journal().size(), before);
+    EXPECT_EQ(ReleaseManager().JournalLines().size(), before);
 
     ReleaseManager().ReleaseRunning = true;
     EXPECT_EQ(Manager->IsReleaseRunning(), -1);
     Manager->Log_OutputerMessage("Gerber: 12 files");
-    ASSERT_EQ(ReleaseManager().Journal().size(), before + 1);
-    EXPECT_EQ(ReleaseManager().Journal().last(), "Gerber: 12 files");
+    ASSERT_EQ(ReleaseManager().JournalLines().size(), before + 1);
+    EXPECT_EQ(ReleaseManager().JournalLines().last(), "Gerber: 12 files");
 }
 
 TEST_F(ReleaseManagerAdapter, ReleasesGoBesideTheProjectOrBelowTheCommonFolder) {

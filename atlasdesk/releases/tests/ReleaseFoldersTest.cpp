@@ -72,4 +72,12 @@ TEST(ReleaseFolders, ReleasedFilesLoseTheirWriteBits) {
         EXPECT_EQ(status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u) << file.toStdString();
         EXPECT_NE(status.st_mode & S_IRUSR, 0u);
     }
+    // An empty folder is refused rather than taken for the working folder.
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(root + "/Rel1");
+    const QString loose = testing_support::WriteFile(root + "/Rel1/Loose.txt", "l");
+    EXPECT_FALSE(MarkReleaseFilesReadOnly(QString(), error));
+    EXPECT_EQ(error, "No release folder is given.");
+    QDir::setCurrent(working);
+    EXPECT_TRUE(QFileInfo(loose).isWritable());
 }

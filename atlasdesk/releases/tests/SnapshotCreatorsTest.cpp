@@ -11,11 +11,26 @@
 #include "atlasdesk/releases/SnapshotCreators.h"
 #include "atlasdesk/releases/tests/PackagerTestSupport.h"
 #include "platform/IniFiles.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FakeShelvaneModule.h"
 
 using namespace packager_testing;
 
 namespace {
+
+// A component placed from a library, by the library's name and its reference there.
+class TLibraryComponent : public TInterfacedObject<IComponentStub> {
+public:
+    TLibraryComponent(QString Library, QString Reference)
+        : FLibrary(std::move(Library))
+        , FReference(std::move(Reference)) {}
+    QString DM_SourceLibraryName() override { return FLibrary; }
+    QString DM_LibraryReference() override { return FReference; }
+
+private:
+    QString FLibrary, FReference;
+};
 
 class InplaceSnapshot : public Packager {
 public:
@@ -150,4 +165,68 @@ TEST_F(ReleaseSnapshot, AStepThatFailsEndsTheSnapshotAsAFailureThatSaysWhy) {
         EXPECT_FALSE(Journal.Snapshot().FStopTimeStamp.isEmpty());
         EXPECT_NE(Journal.Snapshot().FStopTimeStamp, cJournalProcessing);
     }
+}
+
+TEST_F(ReleaseSnapshot, ADeviceSheetFromOutsideGoesToTheDeviceSheetsFolderOfTheCopies) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QByteArray sheets = "sheet|Power|" + (Root + "/Sheets/Power.SchDoc").toUtf8() + "\n";
+    shelvane.SetLibraryData(sheets.constData());
+    Project("Board/Board.PrjPcb", {"Board/S.SchDoc", "Sheets/Power.SchDoc", "Shared/Common.SchDoc"});
+    Snapshot->Reset();
+    ASSERT_TRUE(Snapshot->PrepareSnapshotFolder() && Snapshot->CollectItems() && Snapshot->CopyItems());
+    const QString source = Root + "/Board/Releases/Rel1/Source/";
+    EXPECT_EQ(testing_support::ReadFile(source + "Dependencies/Device Sheets/Power.SchDoc"),
+              "Sheets/Power.SchDoc");
+    EXPECT_EQ(testing_support::ReadFile(source + "Dependencies/Common.SchDoc"), "Shared/Common.SchDoc")
+        << "no device sheet: beside the others";
+}
+
+TEST_F(ReleaseSnapshot, TheOpenedSnapshotIsRelinkedToTheCopiesItsFileCouldNotName) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QByteArray sheets = "sheet|Power|" + (Root + "/Sheets/Power.SchDoc").toUtf8() + "\n";
+    shelvane.SetLibraryData(sheets.constData());
+    Project("Board/Board.PrjPcb", {"Board/S.SchDoc", "D/Far.SchDoc", "Sheets/Power.SchDoc"});
+    Snapshot->Reset();
+    ASSERT_TRUE(Snapshot->PrepareSnapshotFolder() && Snapshot->CollectItems() && Snapshot->CopyItems());
+    const QString source = Root + "/Board/Releases/Rel1/Source/";
+    // The opened copy still names the far document and lacks the device sheet.
+    TPackProject& opened = *new TPackProject(source + "Board.PrjPcb");
+    const InterfacePtr<IProject> held(&opened);
+    opened.Documents.emplace_back(new TPackDocument(source + "S.SchDoc"));
+    opened.Documents.emplace_back(new TPackDocument(Root + "/D/Far.SchDoc"));
+    Snapshot->RelinkSnapshotProject(held.Get());
+    QStringList paths;
+    for (const auto& document : opened.Documents)
+        paths << document->DM_FullPath();
+    EXPECT_EQ(paths, (QStringList{source + "S.SchDoc", source + "Dependencies/Far.SchDoc",
+                                  source + "Dependencies/Device Sheets/Power.SchDoc"}));
+    EXPECT_EQ(opened.DeviceSheetFolders, QStringList{"Dependencies/Device Sheets"});
+}
+
+TEST_F(ReleaseSnapshot, TheLibrariesOfTheComponentsAreCopiedAndThoseNotFoundAreReported) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QString library = File("Libraries/Parts.SchLib");
+    File("Libraries/Notes.txt");
+    const QByteArray data = "component|Parts.SchLib|R1K|" + library.toUtf8() +
+                            "|||\ncomponent|Odd.SchLib|X|" + (Root + "/Libraries/Notes.txt").toUtf8() +
+                            "|||\n";
+    shelvane.SetLibraryData(data.constData());
+    TPackProject& project = Project("Board/Board.PrjPcb", {"Board/S.SchDoc"});
+    auto& sheet = static_cast<TPackDocument&>(*project.Documents[0]);
+    for (const auto& [name, reference] : std::vector<std::pair<QString, QString>>{
+             {"Parts.SchLib", "R1K"}, {"Parts.SchLib", "R2K"}, {"Odd.SchLib", "X"}, {"Gone.SchLib", "Y"}})
+        sheet.Components.emplace_back(new TLibraryComponent(name, reference));
+    Snapshot->Reset();
+    Journal.BeginSnapshot(Root + "/Board/Releases/Rel1/Source/");
+    ASSERT_TRUE(Snapshot->PrepareSnapshotFolder() && Snapshot->CollectItems() && Snapshot->CopyItems());
+    const QString source = Root + "/Board/Releases/Rel1/Source/";
+    EXPECT_EQ(testing_support::ReadFile(source + "Dependencies/Parts.SchLib"), "Libraries/Parts.SchLib")
+        << "a library from another folder goes with the copies";
+    EXPECT_FALSE(QFileInfo::exists(source + "Dependencies/Notes.txt")) << "no library file";
+    EXPECT_EQ(Journal.Snapshot().FSuccessLevel, RSL_Error);
+    EXPECT_EQ(Journal.Snapshot().FDescription,
+              "The following libraries were not added to the snapshot:\n\rGone.SchLib\n\rOdd.SchLib");
 }
