@@ -12,13 +12,13 @@
 #include <QWidget>
 
 #include "platform/StringList.h"
+#include "rtl/controls/containers/XPTabs.h"
 #include "rtl/util/RT_Colors.h"
+#include "rtl/util/RT_ImageList.h"
 
 class QLabel;
-class TImageList;
 class TXPBitBtn;
 class TXPExtPanel;
-class TXPPageControl;
 
 // The four buttons, as SetButtonEnabled numbers them.
 enum TXPWizardButton : int { wbCancel = 0, wbBack = 1, wbNext = 2, wbFinish = 3 };
