@@ -285,4 +285,21 @@ TEST(SelectConnective, ConfigurationsAreOneColumnCancelGivesNilAndDoubleClickCho
     SaveScreenshot(form, QStringLiteral("select-connective"));
 }
 
+TEST(FPGASignalManager, AConfigurationOfADeviceTheDeviceManagerDoesNotKnowIsSaid) {
+    TSignalDesign d;
+    d.Port(QStringLiteral("LED"));
+    d.Configuration->Devices = QStringList{QStringLiteral("UNKNOWN")};
+    // Taken as compiled: the target stands as given.
+    d.Configuration->CompiledTime = d.Configuration->ModifiedTime;
+    TDialogAnswers answers;
+    int shown = 0;
+    testing_support::TModalHook hook([&](TFormWithHelp&) {
+        ++shown;
+        return int32_t(mrCancel);
+    });
+    ShowFPGASignalManager(&d.Fpga.Project(), nullptr, d.Configuration);
+    EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("No valid devices set for configuration.")});
+    EXPECT_EQ(shown, 0);
+}
+
 } // namespace
