@@ -10,6 +10,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/services/WorkspaceServices.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -208,8 +209,14 @@ bool ResolveFPGAComponentLink(TProject* PCBProject, TSourceDocument* Document, T
             Link.Configuration = fpga ? GetLinkedConfiguration(Link.Component, fpga, false) : nullptr;
             if (!fpga || !Link.Configuration) return false;
             break;
+        case 0:
+            // The generator builds the FPGA project; the user runs this again after it.
+            if (IFpgaPcbService* service = FpgaPcbService()) {
+                TSourceDocument* owner = GetComponentOwnerDocument(Link.Component);
+                service->GenerateFpgaProject(owner ? owner->Project() : PCBProject, owner);
+            }
+            return false;
         default:
-            // Creating a new FPGA project is the generator's; the user runs this again after it.
             return false;
         }
     } else {

@@ -85,6 +85,7 @@ TFPGASignalManagerForm::TFPGASignalManagerForm(QWidget* Owner, TProject* AProjec
     dbPinDetails =
         MakePinGrid(this, cColumnCaptions, cColumnCount, [this](const QPoint& At) { dbGridMouseDown(At); });
     FRecords = std::make_unique<TRecordGrid>(dbPinDetails, [this] { return Rows.size(); });
+    FRecords->AlphaNumericColumns = {colPinNumber};
     for (int c = colRawPinNumber; c < cColumnCount; ++c)
         dbPinDetails->Columns(c)->SetVisible(false);
     dbPinDetails->Columns(colElectricalType)->SetVisible(false);

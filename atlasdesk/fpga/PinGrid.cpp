@@ -5,6 +5,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+
+#include <algorithm>
 
 #include "atlasdesk/dialogs/NamedControls.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -29,6 +32,8 @@ TXPTreeList* MakePinGrid(QWidget* Owner, const char* const* Captions, int Count,
         grid->Columns(c)->ReadOnly = true;
     }
     grid->SetOptions(TdxTreeListOptions{aoColumnSizing, aoMultiSelect});
+    // Rows sort by the key each cell keeps beside its text (see TRecordGrid::Refresh).
+    grid->Model()->setSortRole(cSortKeyRole);
     grid->SelectionDrawStyle = sdsDefault;
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -64,10 +69,36 @@ void TRecordGrid::Refresh(int Record, const QStringList& Cells) {
     for (int n = 0; n < FGrid->TopCount(); ++n) {
         TdxTreeListNode* node = FGrid->TopNodes(n);
         if (RecordOf(node) != Record) continue;
-        for (int c = 0; c < Cells.size(); ++c)
+        for (int c = 0; c < Cells.size(); ++c) {
             FGrid->SetValues(node, c, Cells[c]);
+            const bool numbers = std::find(AlphaNumericColumns.begin(), AlphaNumericColumns.end(), c) !=
+                                 AlphaNumericColumns.end();
+            if (QStandardItem* cell = FGrid->Model()->itemFromIndex(node->index().siblingAtColumn(c)))
+                cell->setData(GridSortKey(Cells[c], numbers), cSortKeyRole);
+        }
         return;
     }
+}
+
+QString GridSortKey(const QString& Text, bool Numbers) {
+    const QString folded = Text.toCaseFolded();
+    if (!Numbers) return folded;
+    // Runs of digits padded to one width compare by value: "A2" before "A10".
+    constexpr qsizetype cWidth = 12;
+    QString key;
+    for (qsizetype i = 0; i < folded.size();) {
+        if (!folded[i].isDigit()) {
+            key += folded[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < folded.size() && folded[end].isDigit())
+            ++end;
+        const QString run = folded.mid(i, end - i);
+        key += QString(std::max<qsizetype>(0, cWidth - run.size()), u'0') + run;
+        i = end;
+    }
+    return key;
 }
 
 int TRecordGrid::RecordOf(const void* Node) const {

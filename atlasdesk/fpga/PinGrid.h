@@ -41,6 +41,11 @@ void AddOKCancel(QWidget* Owner, QBoxLayout* Buttons, QPushButton*& OK, QPushBut
 // "True" or "False", as the hidden flag columns hold them.
 QString GridFlagText(bool Value);
 
+// The role of a cell's sort key: its text without regard to case, with numbers compared by
+// value when Numbers is set ("A2" before "A10").
+inline constexpr int cSortKeyRole = 0x0100 + 41;
+QString GridSortKey(const QString& Text, bool Numbers);
+
 // A grid whose rows stand for the records of a list, by index.
 class TRecordGrid {
 public:
@@ -57,6 +62,8 @@ public:
     void ToggleColumn(int Column);
     // Check buttons that show and hide the columns.
     void AddColumnToggles(QMenu* Menu, std::initializer_list<int> Columns);
+    // The columns whose numbers sort by value.
+    std::vector<int> AlphaNumericColumns;
 
 private:
     TXPTreeList* FGrid;

@@ -1,8 +1,11 @@
 // The links of a board project's FPGA components on small compiled projects: the chooser
 // between two FPGA components (declined without a message), the search of the whole
 // project after the focused sheet, a unique id naming two components, and a missing
-// configuration linked with the user's help.
+// configuration linked with the user's help, a new FPGA project asked of the generator, and
+// a linked configuration whose device is unknown.
 #include <gtest/gtest.h>
+
+#include <QRadioButton>
 
 #include "atlasdesk/dialogs/ChooseConnective.h"
 #include "atlasdesk/fpga/ComponentLinks.h"
@@ -10,7 +13,10 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/services/WorkspaceServices.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/AtlasdeskServiceInterfacesStubs.h"
 #include "testing/DesignBuilder.h"
 #include "testing/FpgaDevices.h"
 #include "testing/ModalFormHook.h"
@@ -143,6 +149,79 @@ TEST(FPGAComponentLinks, AMissingConfigurationIsLinkedAfterTheQuestionThroughThe
     b.Answer = mrNo;
     EXPECT_EQ(GetLinkedConfiguration(&u1, &b.Fpga.Project(), true), nullptr);
     EXPECT_EQ(chooserShown, 1);
+}
+
+// Stands for the project generators, which are not in this library: records what is asked.
+class TRecordedGenerator : public TNonRefCountedObject<IFpgaPcbServiceStub> {
+public:
+    TRecordedGenerator()
+        : FPrevious(SetFpgaPcbService(this)) {}
+    ~TRecordedGenerator() override { SetFpgaPcbService(FPrevious); }
+    void GenerateFpgaProject(TProject* Project, TSourceDocument* Document) override {
+        Calls << (Project ? Project->GetFullPath() : QString()) + u' ' +
+                     (Document ? Document->FileName() : QString());
+    }
+    QStringList Calls;
+
+private:
+    IFpgaPcbService* FPrevious;
+};
+
+// The projects are held from compiling, so that the models built here stand.
+struct THeldProjects {
+    std::vector<TProject*> Projects;
+    explicit THeldProjects(std::vector<TProject*> AProjects)
+        : Projects(std::move(AProjects)) {
+        for (TProject* project : Projects)
+            project->BeginUpdate();
+    }
+    ~THeldProjects() {
+        for (TProject* project : Projects)
+            project->EndUpdate();
+    }
+};
+
+TEST(FPGAComponentLinks, ANewFPGAProjectIsAskedOfTheGeneratorForTheComponentsSheet) {
+    TLinkedBoard b;
+    TRecordedGenerator generator;
+    b.Board.Project().FullPath = QStringLiteral("/design/Board.PrjPcb");
+    b.FpgaPart(b.Other, QStringLiteral("U1"), QStringLiteral("ID1"));
+    b.Compile();
+    THeldProjects held({&b.Board.Project()});
+    testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+        auto& missing = static_cast<TMissingFPGAProjectForm&>(Form);
+        missing.radioCreateNew->setChecked(true);
+        return int32_t(mrOk);
+    });
+    TFPGAComponentLink link;
+    // The user runs the manager again once the project is there.
+    EXPECT_FALSE(ResolveFPGAComponentLink(&b.Board.Project(), &b.Sheet, link));
+    EXPECT_EQ(generator.Calls, QStringList{QStringLiteral("/design/Board.PrjPcb Power.SchDoc")});
+    EXPECT_EQ(b.Messages, QStringList());
+}
+
+TEST(FPGAComponentLinks, AConfigurationOfAnUnknownDeviceIsRefused) {
+    TLinkedBoard b;
+    TWorkspace workspace{nullptr};
+    SetCurrentWorkspace(&workspace);
+    TProject& fpga = b.Fpga.Project();
+    fpga.FullPath = QStringLiteral("/design/Fpga.PrjFpg");
+    workspace.AddProject(&fpga);
+    TPart& u1 = b.FpgaPart(b.Sheet, QStringLiteral("U1"), QStringLiteral("ID1"));
+    b.Board.Model(u1, fpga.FullPath + QStringLiteral(":SCH"))
+        .AddParameter(QStringLiteral("Configuration"), QStringLiteral("Other"));
+    TConfiguration* other = fpga.AddConfiguration(QStringLiteral("Other"));
+    other->Devices << QStringLiteral("UNKNOWN");
+    other->CompiledTime = other->ModifiedTime;
+    b.Compile();
+    {
+        THeldProjects held({&b.Board.Project(), &fpga});
+        TFPGAComponentLink link;
+        EXPECT_FALSE(ResolveFPGAComponentLink(&b.Board.Project(), &b.Sheet, link));
+    }
+    EXPECT_EQ(b.Messages, QStringList{QStringLiteral("No valid devices set for configuration.")});
+    workspace.RemoveProject(&fpga);
+    SetCurrentWorkspace(nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/eco/ECOKinds.h"
 #include "atlasdesk/fpga/FPGASignalManager.h"
+#include "atlasdesk/fpga/PinGrid.h"
 #include "atlasdesk/fpga/PortPinMappings.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -283,6 +284,41 @@ TEST(SelectConnective, ConfigurationsAreOneColumnCancelGivesNilAndDoubleClickCho
     form.Fill(std::vector<TConfiguration*>{&a, &b});
     form.show();
     SaveScreenshot(form, QStringLiteral("select-connective"));
+}
+
+TEST(FPGASignalManager, AConfigurationOfADeviceTheDeviceManagerDoesNotKnowIsSaid) {
+    TSignalDesign d;
+    d.Port(QStringLiteral("LED"));
+    d.Configuration->Devices = QStringList{QStringLiteral("UNKNOWN")};
+    // Taken as compiled: the target stands as given.
+    d.Configuration->CompiledTime = d.Configuration->ModifiedTime;
+    TDialogAnswers answers;
+    int shown = 0;
+    testing_support::TModalHook hook([&](TFormWithHelp&) {
+        ++shown;
+        return int32_t(mrCancel);
+    });
+    ShowFPGASignalManager(&d.Fpga.Project(), nullptr, d.Configuration);
+    EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("No valid devices set for configuration.")});
+    EXPECT_EQ(shown, 0);
+}
+
+TEST(FPGASignalManager, SignalsStartSortedByNameWithoutRegardToCase) {
+    TSignalDesign d;
+    for (const char* name : {"led", "CLK", "btn2", "Btn1"})
+        d.Port(QLatin1String(name));
+    const auto form = d.Form();
+    TXPTreeList* grid = form->dbPinDetails;
+    QStringList names;
+    for (int n = 0; n < grid->TopCount(); ++n)
+        names << grid->Values(grid->TopNodes(n), TFPGASignalManagerForm::colSignalName);
+    EXPECT_EQ(names.join(u' ').toStdString(), "Btn1 btn2 CLK led");
+    // Pin numbers compare their numbers by value, other texts as they read.
+    QStringList pins{"A10", "a2", "B1", "A1"};
+    std::sort(pins.begin(), pins.end(),
+              [](const QString& A, const QString& B) { return GridSortKey(A, true) < GridSortKey(B, true); });
+    EXPECT_EQ(pins.join(u' ').toStdString(), "A1 a2 A10 B1");
+    EXPECT_LT(GridSortKey(QStringLiteral("btn10"), false), GridSortKey(QStringLiteral("Btn2"), false));
 }
 
 } // namespace

@@ -453,4 +453,27 @@ TEST(PortPinMappings, FreeHelpers) {
     EXPECT_FALSE(IsPinOnUserNet(b.Pin(QStringLiteral("C3"))));
 }
 
+TEST(PortPinMappings, TheFPGAProjectTakesTheMappedPinsAndThePinsElectricalTypes) {
+    TFpgaBoard b;
+    b.Port(QStringLiteral("CLK"), eElectricInput);
+    b.Net(QStringLiteral("CLK"), QStringLiteral("C3"));
+    b.Constrain(QStringLiteral("CLK"), cFPGA_PINNUM, QStringLiteral("A1"));
+    // Already on its pin with the pin's type: nothing to change.
+    b.Port(QStringLiteral("LED"));
+    b.Net(QStringLiteral("LED"), QStringLiteral("C4"));
+    b.Constrain(QStringLiteral("LED"), cFPGA_PINNUM, QStringLiteral("C4"));
+    // Not on the board: its pin stays.
+    b.Port(QStringLiteral("SPARE"));
+    b.Constrain(QStringLiteral("SPARE"), cFPGA_PINNUM, QStringLiteral("E1"));
+    TOrderCapture order;
+    const auto map = b.Map();
+    // The order is shown and closed without executing.
+    EXPECT_FALSE(map->UpdateFPGAProject(false, true));
+    QStringList kinds;
+    for (const QString& line : order.Lines)
+        kinds << line.section(u'|', 0, 0) + u'|' + line.section(u'|', 2);
+    EXPECT_EQ(kinds.join(u'\n').toStdString(),
+              "Change Parameter Value|FPGA_PINNUM=A1->C3|Port CLK\nChange Port Electrical|");
+}
+
 } // namespace
