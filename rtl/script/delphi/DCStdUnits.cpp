@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
@@ -439,6 +440,70 @@ const TStdUnitRoutine cRoutines[] = {
     {"ShowMessage", &Sig<&ShowMessage>},
 };
 
+// ---- the string list: a TStrings of its own lines, gone with the script's last reference
+
+const TMetaClass TStringList_Class("TStringList", &TStrings_Class);
+
+TScriptStrings& ListOf(TScriptable* self) {
+    auto* strings = dynamic_cast<TScriptStrings*>(self);
+    if (!strings) throw EScriptRunError(QStringLiteral("A string list expected"));
+    return *strings;
+}
+
+TScriptValue NewStringList(TScriptable*, TClass, TScriptArgs args) {
+    ScriptMarshalDetail::CheckCount(args, 0);
+    auto lines = std::make_shared<QStringList>();
+    return OwnedObjectToVariant(std::make_unique<TScriptStrings>(
+        [lines] { return *lines; }, [lines](const QStringList& next) { *lines = next; }));
+}
+
+// A method of every TStrings on a copy of its lines, which it stores back when changed.
+void ListMethod(const char16_t* name, std::vector<TParamDesc> params, const QString& result,
+                TScriptValue (*body)(QStringList& lines, TScriptArgs args, bool& changed)) {
+    const size_t count = params.size();
+    RegisterMethodAs(&TStrings_Class, QString::fromUtf16(name),
+                     TScriptSignature{std::move(params), result, mkMethod,
+                                      [body, count](TScriptable* self, TClass, TScriptArgs args) {
+                                          ScriptMarshalDetail::CheckCount(args, count);
+                                          TScriptStrings& s = ListOf(self);
+                                          QStringList lines = s.Get();
+                                          bool changed = false;
+                                          TScriptValue value = body(lines, args, changed);
+                                          if (changed) s.Set(lines);
+                                          return value;
+                                      }});
+}
+
+void RegisterStringList() {
+    RegisterComponentModel();
+    RegisterScriptClass(&TStringList_Class);
+    RegisterMethodAs(&TStringList_Class, u"Create"_qs,
+                     TScriptSignature{{}, u"TStringList"_qs, mkConstructor, &NewStringList});
+    ListMethod(u"IndexOf", {TParamDesc{u"string"_qs, 4}}, u"Integer"_qs,
+               [](QStringList& lines, TScriptArgs args, bool&) {
+                   for (qsizetype i = 0; i < lines.size(); ++i)
+                       if (SameText(lines[i], args[0].AsText())) return TScriptValue(static_cast<int64_t>(i));
+                   return TScriptValue(int64_t{-1});
+               });
+    ListMethod(u"Delete", {TParamDesc{u"Integer"_qs, 4}}, QString(),
+               [](QStringList& lines, TScriptArgs args, bool& changed) {
+                   const int64_t i = args[0].AsInteger();
+                   if (i < 0 || i >= lines.size())
+                       throw EScriptRunError(QStringLiteral("List index out of bounds (%1)").arg(i));
+                   lines.removeAt(static_cast<qsizetype>(i));
+                   changed = true;
+                   return TScriptValue();
+               });
+    ListMethod(u"Sort", {}, QString(), [](QStringList& lines, TScriptArgs, bool& changed) {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+        changed = true;
+        return TScriptValue();
+    });
+    // The list dies with the script's last reference; Free only keeps the idiom compiling.
+    ListMethod(u"Free", {}, QString(), [](QStringList&, TScriptArgs, bool&) { return TScriptValue(); });
+}
+
 } // namespace
 
 std::span<const TStdUnitRoutine> StdUnitRoutines() {
@@ -458,5 +523,6 @@ void RegisterStdUnitRoutines() {
     std::call_once(once, [] {
         for (const TStdUnitRoutine& r : cRoutines)
             RegisterLanguageMethod(&TDelphiRunner_Class, QString::fromLatin1(r.Name), r.Signature());
+        RegisterStringList();
     });
 }

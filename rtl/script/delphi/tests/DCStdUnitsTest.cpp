@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rtl/script/DCComponents.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCStdUnits.h"
@@ -42,11 +43,14 @@ const TScriptLine cCases[] = {
      "29 Feb 24, Thursday 9:07 at am"},
     {"Writeln(DateToStr(EncodeDate(1899, 12, 30)), ' ', EncodeDate(1900, 1, 1))", "1899-12-30 2"},
     {"ShowMessage('Hello from ' + IntToStr(2))", "Hello from 2"},
+    {"sl := TStringList.Create; sl.Add('pear'); sl.Add('Apple'); sl.Add('fig'); sl.Sort; sl.Delete(1); "
+     "Writeln(sl.Count, ' ', sl.Strings[0], ' ', sl.IndexOf('PEAR'), ' ', sl.IndexOf('fig')); sl.Free",
+     "2 Apple 1 -1"},
     {"i := 5; Inc(i); Inc(i, 3); Dec(i, 2); Dec(i); Writeln(i)", "6"},
 };
 
 TEST(DCStdUnits, AScriptOfItsOwnProcessCallsEveryRoutineOfTheStandardUnits) {
-    const auto [source, expected] = ScriptOfLines("var i: Integer;\n", cCases);
+    const auto [source, expected] = ScriptOfLines("var i: Integer; sl: TStringList;\n", cCases);
     const TProcessRun run = RunInOwnProcess(source);
     EXPECT_EQ(run.Error, "");
     EXPECT_EQ(run.ExitCode, 0);
@@ -76,6 +80,7 @@ TEST(DCStdUnits, BadArgumentsGiveAScriptErrorAtTheirLine) {
         {"Writeln(Sqrt(-1))", "Invalid floating point operation"},
         {"Writeln(EncodeDate(2023, 2, 29))", "Invalid argument to date encode"},
         {"Writeln(EncodeTime(24, 0, 0, 0))", "Invalid argument to time encode"},
+        {"TStringList.Create.Delete(0)", "List index out of bounds (0)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Statement);
@@ -102,6 +107,25 @@ TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
         EXPECT_EQ(entry->ParamCount(), static_cast<int32_t>(signature.Params.size()));
         EXPECT_EQ(entry->ResultType(), signature.ResultType);
         EXPECT_FALSE(FindMethod(nullptr, QString::fromLatin1(r.Name))) << "shadowed by a global routine";
+    }
+    // The string list's class and the members it adds to every TStrings.
+    const TClass stringList = FindClassByName(u"TStringList"_qs);
+    ASSERT_NE(stringList, nullptr);
+    const struct {
+        TClass Class;
+        const char16_t* Name;
+        TMethodKind Kind;
+        int32_t Arity;
+    } members[] = {
+        {stringList, u"Create", mkConstructor, 0}, {&TStrings_Class, u"IndexOf", mkMethod, 1},
+        {&TStrings_Class, u"Delete", mkMethod, 1}, {&TStrings_Class, u"Sort", mkMethod, 0},
+        {&TStrings_Class, u"Free", mkMethod, 0},   {&TStrings_Class, u"Add", mkMethod, 1},
+    };
+    for (const auto& m : members) {
+        const TMethodInfo* entry = FindMethod(m.Class, QString::fromUtf16(m.Name));
+        ASSERT_NE(entry, nullptr) << QString::fromUtf16(m.Name).toStdString();
+        EXPECT_EQ(entry->Kind(), m.Kind);
+        EXPECT_EQ(entry->ParamCount(), m.Arity);
     }
     EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"Format"_qs)->ParamCount(), 2);
     EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"Now"_qs)->ParamCount(), 0);
