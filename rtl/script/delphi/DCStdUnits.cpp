@@ -406,12 +406,33 @@ void ShowMessage(QString text) {
     ShowDialogWithCaption(QCoreApplication::applicationName(), text, mtCustom, ok);
 }
 
+// Direct forms on integers held directly: each reads its arguments before it writes the
+// result, which may be one of them.
+bool DirectIntToStr(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 1 || args[0]->Deref().Kind() != TScriptValue::vkInteger) return false;
+    QString text = QString::number(args[0]->Deref().AsInteger());
+    result = TScriptValue(std::move(text));
+    return true;
+}
+
+template <bool IsMax>
+bool DirectMinMax(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 2) return false;
+    const TScriptValue& a = args[0]->Deref();
+    const TScriptValue& b = args[1]->Deref();
+    if (a.Kind() != TScriptValue::vkInteger || b.Kind() != TScriptValue::vkInteger) return false;
+    const int64_t value =
+        IsMax ? std::max(a.AsInteger(), b.AsInteger()) : std::min(a.AsInteger(), b.AsInteger());
+    result = TScriptValue(value);
+    return true;
+}
+
 template <auto F> TScriptSignature Sig() {
     return ScriptRoutine(F);
 }
 
 const TStdUnitRoutine cRoutines[] = {
-    {"IntToStr", &Sig<&IntToStr>},
+    {"IntToStr", &Sig<&IntToStr>, &DirectIntToStr},
     {"StrToInt", &Sig<&StrToInt>},
     {"StrToIntDef", &Sig<&StrToIntDef>},
     {"IntToHex", &Sig<&IntToHex>},
@@ -426,8 +447,8 @@ const TStdUnitRoutine cRoutines[] = {
     {"SameText", &Sig<&SameText>},
     {"FloatToStr", &Sig<&FloatToStr>},
     {"StrToFloat", &Sig<&StrToFloat>},
-    {"Max", &Sig<&Max>},
-    {"Min", &Sig<&Min>},
+    {"Max", &Sig<&Max>, &DirectMinMax<true>},
+    {"Min", &Sig<&Min>, &DirectMinMax<false>},
     {"Sqrt", &Sig<&Sqrt>},
     {"Power", &Sig<&Power>},
     {"Now", &Sig<&Now>},
@@ -522,7 +543,10 @@ void RegisterStdUnitRoutines() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const TStdUnitRoutine& r : cRoutines)
-            RegisterLanguageMethod(&TDelphiRunner_Class, QString::fromLatin1(r.Name), r.Signature());
+            if (TMethodInfo* m =
+                    RegisterLanguageMethod(&TDelphiRunner_Class, QString::fromLatin1(r.Name), r.Signature());
+                m && r.Direct)
+                m->SetDirect(r.Direct);
         RegisterStringList();
     });
 }

@@ -11,6 +11,8 @@
 struct TStdUnitRoutine {
     const char* Name;
     TScriptSignature (*Signature)();
+    // The form warm call sites run on the arguments it takes; nullptr: the adapter only.
+    TDirectRoutine Direct = nullptr;
 };
 
 // The table the registration walks, in registration order.

@@ -106,6 +106,7 @@ TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
         EXPECT_EQ(entry->Kind(), signature.Kind);
         EXPECT_EQ(entry->ParamCount(), static_cast<int32_t>(signature.Params.size()));
         EXPECT_EQ(entry->ResultType(), signature.ResultType);
+        EXPECT_EQ(entry->Direct(), r.Direct);
         EXPECT_FALSE(FindMethod(nullptr, QString::fromLatin1(r.Name))) << "shadowed by a global routine";
     }
     // The string list's class and the members it adds to every TStrings.
