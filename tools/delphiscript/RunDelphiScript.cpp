@@ -10,6 +10,9 @@
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
 //   RunDelphiScript --help                   (prints this usage)
 //
+// A message box a script shows (ShowMessage, MessageDlg) prints its text on standard output
+// and is answered with its first button, as nobody is there to click it.
+//
 // Exit status: 0 when the script ran to its end, 1 for a compile or run-time error, 2 for
 // a bad command line or an unreadable file.
 #include <cstdio>
@@ -20,6 +23,7 @@
 
 #include <QFileInfo>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCWrappers.h"
@@ -80,6 +84,15 @@ public:
     }
 };
 
+// The console's answer to a dialog: its text on standard output, then OK (or Yes).
+int32_t AnswerOnConsole(TDialogRequest& request) {
+    const QByteArray bytes = (request.Msg + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    if (request.Buttons.Contains(mbOK)) return mrOk;
+    if (request.Buttons.Contains(mbYes)) return mrYes;
+    return mrNone;
+}
+
 int RunEngineScript(const QString& path) {
     RegisterActiveScripting();
     const TClass runnerClass = FindScriptRunnerByExtension(QFileInfo(path).suffix());
@@ -125,6 +138,7 @@ int RunEngineScript(const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    SetDialogHook(&AnswerOnConsole);
     QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args[0] == u"--help"_qs || args[0] == u"-h"_qs)) {
         std::fputs(cUsage, stdout);

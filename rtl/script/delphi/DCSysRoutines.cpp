@@ -16,6 +16,7 @@
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCExternalProcs.h"
+#include "rtl/script/delphi/DCStdUnits.h"
 
 namespace {
 
@@ -777,6 +778,7 @@ uint8_t* ScriptMemory(int64_t address, int64_t count) {
 void RegisterDelphiSystemRoutines() {
     RegisterSystemRoutines();
     RegisterFileRoutines();
+    RegisterStdUnitRoutines();
 }
 
 void RegisterDelphiScript() {

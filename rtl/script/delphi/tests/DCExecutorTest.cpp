@@ -563,6 +563,11 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "function T(n: Integer): String; var u: String; begin u := 'n' + IntToStr(n); if n < 1 then Result "
         ":= u "
         "else Result := T(n - 1) + u; end; begin Write(T(4)); end.",
+        // The standard units' direct forms on integers, and their adapters on reals.
+        "var i, s: Integer; t: String; begin s := 0; t := ''; for i := -3 to 3 do begin s := s + Max(i, 0) - "
+        "Min(i, 1); t := t + IntToStr(Max(i, -1)); end; Write(s, ' ', t, ' ', Max(2.5, 1), ' ', Min(1, "
+        "2.5)); "
+        "end.",
         "procedure P(var acc: Integer; n: Integer);\nbegin\n  try\n    if n > 0 then\n    begin\n"
         "      acc := acc + n;\n      P(acc, n - 1);\n    end\n    else\n      raise('end');\n  finally\n"
         "    acc := acc * 2;\n  end;\nend;\nvar a: Integer;\nbegin\n  a := 1;\n  try\n    P(a, 5);\n"

@@ -1,20 +1,13 @@
 // The routines every language's scripts see, as a script run by the command-line runner
 // meets them: registered when the first language is, not by whoever uses them first.
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
-#include "testing/TestSupport.h"
+#include "rtl/script/delphi/tests/DCScriptHarness.h"
 
 namespace {
 
-using namespace testing_support;
-
 TEST(DCSharedRoutines, AScriptOfItsOwnProcessCallsTheSetRoutinesAndChr) {
-    const struct {
-        const char* Call;
-        const char* Output;
-    } cases[] = {
+    const TScriptLine cases[] = {
         {"Chr(65)", "A"},
         {"InSet(3, MkSet(1, 3, 5))", "True"},
         {"InSet(2, MkSet(1, 3, 5))", "False"},
@@ -34,20 +27,11 @@ TEST(DCSharedRoutines, AScriptOfItsOwnProcessCallsTheSetRoutinesAndChr) {
         {"SubSet(MkSet(1), MkSet(1, 2))", "True"},
         {"SubSet(MkSet(1, 2), MkSet(1))", "False"},
     };
-    QByteArray source = "begin\n";
-    QByteArray expected;
-    for (const auto& c : cases) {
-        source += QByteArray("  Writeln(") + c.Call + ");\n";
-        expected += QByteArray(c.Output) + '\n';
-    }
-    source += "end.\n";
-    const QString script = WriteFile(MakeTempDir() + QStringLiteral("/Shared.pas"), source);
-    QProcess runner;
-    runner.start(BinDir() + QStringLiteral("/RunDelphiScript"), {script});
-    ASSERT_TRUE(runner.waitForFinished(60000));
-    EXPECT_EQ(runner.readAllStandardError().toStdString(), "");
-    EXPECT_EQ(runner.exitCode(), 0);
-    EXPECT_EQ(runner.readAllStandardOutput().toStdString(), expected.toStdString());
+    const auto [source, expected] = ScriptOfLines("", cases, u"Writeln(%1)"_qs);
+    const TProcessRun run = RunInOwnProcess(source);
+    EXPECT_EQ(run.Error, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, expected);
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+// The standard units' routines as a script of its own process meets them in the
+// command-line runner, and as the registry holds them.
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "rtl/script/DCComponents.h"
+#include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/DCStdUnits.h"
+#include "rtl/script/delphi/DCSysRoutines.h"
+#include "rtl/script/delphi/tests/DCScriptHarness.h"
+
+namespace {
+
+// Each statement and the lines it writes; every routine of the table is called here.
+const TScriptLine cCases[] = {
+    {"Writeln(IntToStr(42) + IntToStr(-7))", "42-7"},
+    {"Writeln(StrToInt(' 123') + 1, ' ', StrToInt('-$ff'), ' ', StrToInt('0x10'))", "124 -255 16"},
+    {"Writeln(StrToIntDef('12a', -1), ' ', StrToIntDef('8', 0))", "-1 8"},
+    {"Writeln(IntToHex(255, 4), ' ', IntToHex(-1, 2), ' ', IntToHex(3054, 0))", "00FF FFFFFFFFFFFFFFFF BEE"},
+    {"Writeln(Format('%d|%5d|%-4s|%.3d|%x|%s', [12, 34, 'ab', 7, 255, 'end']))", "12|   34|ab  |007|FF|end"},
+    {"Writeln(Format('%.2f %8.3f %n %g %e %%', [3.14159, 2.5, 1234567.891, 0.5, 1500.0]))",
+     "3.14    2.500 1,234,567.89 0.5 1.50000000000000E+003 %"},
+    {"Writeln(Format('%1:s-%0:s', ['a', 'b']))", "b-a"},
+    {"Writeln(Format('%*d|%d', [4, 9, -9223372036854775807 - 1]))", "   9|-9223372036854775808"},
+    {"Writeln(UpperCase('aBc1ä'), LowerCase('XyZ'))", "ABC1äxyz"},
+    {"Writeln('[', Trim('  x y  '), '][', TrimLeft('  l '), '][', TrimRight(' r  '), ']')", "[x y][l ][ r]"},
+    {"Writeln(QuotedStr('it''s'), ' ', CompareText('abc', 'ABD') < 0, ' ', SameText('Rack', 'RACK'))",
+     "'it''s' True True"},
+    {"Writeln(FloatToStr(3.5), ' ', FloatToStr(0.1), ' ', FloatToStr(1e20), ' ', FloatToStr(1.5e-7))",
+     "3.5 0.1 1E20 1.5E-7"},
+    {"Writeln(FloatToStr(StrToFloat(' 2.25 ') * 2))", "4.5"},
+    {"Writeln(Max(3, 9), ' ', Min(3, 9), ' ', FloatToStr(Max(1.5, 1)), ' ', Min(-2, 5))", "9 3 1.5 -2"},
+    {"Writeln(FloatToStr(Sqrt(2.25)), ' ', FloatToStr(Power(2, 10)))", "1.5 1024"},
+    {"Writeln(Now > EncodeDate(2024, 1, 1), ' ', Abs(Now - (Date + Time)) < 0.01, ' ', Time < 1)",
+     "True True True"},
+    {"Writeln(FormatDateTime('yyyy-mm-dd hh:nn:ss.zzz', EncodeDate(2023, 3, 15) + EncodeTime(13, 4, 5, 60)))",
+     "2023-03-15 13:04:05.060"},
+    {"Writeln(FormatDateTime('d mmm yy, dddd h:mm ''at'' am/pm', EncodeDate(2024, 2, 29) + EncodeTime(9, 7, "
+     "0, "
+     "0)))",
+     "29 Feb 24, Thursday 9:07 at am"},
+    {"Writeln(DateToStr(EncodeDate(1899, 12, 30)), ' ', EncodeDate(1900, 1, 1))", "1899-12-30 2"},
+    {"ShowMessage('Hello from ' + IntToStr(2))", "Hello from 2"},
+    {"sl := TStringList.Create; sl.Add('pear'); sl.Add('Apple'); sl.Add('fig'); sl.Sort; sl.Delete(1); "
+     "Writeln(sl.Count, ' ', sl.Strings[0], ' ', sl.IndexOf('PEAR'), ' ', sl.IndexOf('fig')); sl.Free",
+     "2 Apple 1 -1"},
+    {"i := 5; Inc(i); Inc(i, 3); Dec(i, 2); Dec(i); Writeln(i)", "6"},
+};
+
+TEST(DCStdUnits, AScriptOfItsOwnProcessCallsEveryRoutineOfTheStandardUnits) {
+    const auto [source, expected] = ScriptOfLines("var i: Integer; sl: TStringList;\n", cCases);
+    const TProcessRun run = RunInOwnProcess(source);
+    EXPECT_EQ(run.Error, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, expected);
+    // The script leaves out no routine of the table.
+    for (const TStdUnitRoutine& r : StdUnitRoutines()) {
+        bool called = false;
+        for (const auto& c : cCases)
+            called |= QString::fromUtf8(c.Statement)
+                          .contains(QRegularExpression(u"\\b%1\\b"_qs.arg(QLatin1StringView(r.Name))));
+        EXPECT_TRUE(called) << r.Name;
+    }
+}
+
+// A value that does not convert, an argument that does not fit, a date that does not
+// exist: a script error at its line, with what went wrong, and the output so far kept.
+TEST(DCStdUnits, BadArgumentsGiveAScriptErrorAtTheirLine) {
+    const struct {
+        const char* Statement;
+        const char* Message;
+    } cases[] = {
+        {"Writeln(StrToInt('12x'))", "'12x' is not a valid integer value"},
+        {"Writeln(StrToFloat('one'))", "'one' is not a valid floating point value"},
+        {"Writeln(Format('%d', ['text']))", "Format '%d' invalid or incompatible with argument"},
+        {"Writeln(Format('%s %s', [1]))", "Format '%s %s' invalid or incompatible with argument"},
+        {"Writeln(Format('%', [1]))", "Format '%' invalid or incompatible with argument"},
+        {"Writeln(Sqrt(-1))", "Invalid floating point operation"},
+        {"Writeln(EncodeDate(2023, 2, 29))", "Invalid argument to date encode"},
+        {"Writeln(EncodeTime(24, 0, 0, 0))", "Invalid argument to time encode"},
+        {"TStringList.Create.Delete(0)", "List index out of bounds (0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        const TProcessRun run =
+            RunInOwnProcess(QByteArray("begin\n  Writeln('before');\n  ") + c.Statement + ";\nend.\n");
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Output, "before\n");
+        EXPECT_NE(run.Error.find(c.Message), std::string::npos) << run.Error;
+        EXPECT_NE(run.Error.find("Error at Line: 3 "), std::string::npos) << run.Error;
+    }
+}
+
+// Every routine of the table is a routine of the DelphiScript runner, of the kind and
+// arity its C++ signature gives, and no other registration took its name first.
+TEST(DCStdUnits, TheRegistryHoldsEveryRoutineOfTheTable) {
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    for (const TStdUnitRoutine& r : StdUnitRoutines()) {
+        SCOPED_TRACE(r.Name);
+        const TScriptSignature signature = r.Signature();
+        const TMethodInfo* entry = FindLanguageMethod(&TDelphiRunner_Class, QString::fromLatin1(r.Name));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Kind(), mkRoutine);
+        EXPECT_EQ(entry->Kind(), signature.Kind);
+        EXPECT_EQ(entry->ParamCount(), static_cast<int32_t>(signature.Params.size()));
+        EXPECT_EQ(entry->ResultType(), signature.ResultType);
+        EXPECT_EQ(entry->Direct(), r.Direct);
+        EXPECT_FALSE(FindMethod(nullptr, QString::fromLatin1(r.Name))) << "shadowed by a global routine";
+    }
+    // The string list's class and the members it adds to every TStrings.
+    const TClass stringList = FindClassByName(u"TStringList"_qs);
+    ASSERT_NE(stringList, nullptr);
+    const struct {
+        TClass Class;
+        const char16_t* Name;
+        TMethodKind Kind;
+        int32_t Arity;
+    } members[] = {
+        {stringList, u"Create", mkConstructor, 0}, {&TStrings_Class, u"IndexOf", mkMethod, 1},
+        {&TStrings_Class, u"Delete", mkMethod, 1}, {&TStrings_Class, u"Sort", mkMethod, 0},
+        {&TStrings_Class, u"Free", mkMethod, 0},   {&TStrings_Class, u"Add", mkMethod, 1},
+    };
+    for (const auto& m : members) {
+        const TMethodInfo* entry = FindMethod(m.Class, QString::fromUtf16(m.Name));
+        ASSERT_NE(entry, nullptr) << QString::fromUtf16(m.Name).toStdString();
+        EXPECT_EQ(entry->Kind(), m.Kind);
+        EXPECT_EQ(entry->ParamCount(), m.Arity);
+    }
+    EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"Format"_qs)->ParamCount(), 2);
+    EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"Now"_qs)->ParamCount(), 0);
+    EXPECT_EQ(FindLanguageMethod(&TDelphiRunner_Class, u"ShowMessage"_qs)->ResultType(), QString());
+}
+
+} // namespace
