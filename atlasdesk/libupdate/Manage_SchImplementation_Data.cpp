@@ -233,6 +233,11 @@ TImplementationDataContainer::TImplementationDataContainer(const QString& AModel
 }
 
 void TImplementationDataContainer::Add(TImplementationData* Record) {
+    // Records are made one after another, so most arrive in order.
+    if (Items.empty() || Items.back() < Record) {
+        Items.push_back(Record);
+        return;
+    }
     const auto at = std::lower_bound(Items.begin(), Items.end(), Record);
     if (at == Items.end() || *at != Record) Items.insert(at, Record);
 }
