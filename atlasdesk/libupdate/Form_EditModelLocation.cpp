@@ -1,4 +1,5 @@
 #include "atlasdesk/libupdate/Form_EditModelLocation.h"
+#include "atlasdesk/libupdate/NamedControl.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,11 +19,6 @@ std::function<int(TEditModelLocationForm& Form)> EditModelLocationRunner = [](TE
 };
 
 namespace {
-
-template <class T> T* Named(T* Control, const char* Name) {
-    Control->setObjectName(QLatin1String(Name));
-    return Control;
-}
 
 TXPRadioButton* MakeRadio(QWidget* Parent, const char* Name, const QString& Caption) {
     auto* radio = Named(new TXPRadioButton(Parent), Name);
