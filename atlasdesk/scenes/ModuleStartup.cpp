@@ -14,6 +14,7 @@
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/embedded/EmbeddedServices.h"
 #include "atlasdesk/importers/ImporterControllers.h"
+#include "atlasdesk/libupdate/Manage_SchImplementation.h"
 #include "atlasdesk/outputs/OutputService.h"
 #include "atlasdesk/preferences/Frame_PluginOptions.h"
 #include "atlasdesk/preferences/ProjectOptionsPages.h"
@@ -99,6 +100,8 @@ const std::vector<TModuleStartupStep>& Steps() {
         // The built-in pages of the project options dialog, and the dialog for the commands.
         {"ProjectOptionsPages", RegisterBuiltInProjectOptionsPages, ClearProjectOptionsPages},
         {"ProjectDialogs", InstallProjectDialogs, UninstallProjectDialogs},
+        // The Model Manager behind "DocumentOptions" Action=ImplementationManagement.
+        {"ProjectLibraries", InstallProjectLibraries, UninstallProjectLibraries},
         {"WorkspacePreferences", LoadWorkspacePreferences, nullptr},
         {"RecentDocuments", nullptr, FlushRecentDocuments},
         // Scenes and navigation providers.

@@ -366,7 +366,7 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
     EXPECT_EQ(log.join(u'\n').toStdString(),
               "start-up ClientRuntime\nstart-up ServerForms\nstart-up PCBUnits\nstart-up SystemXML\n"
               "start-up PortalObjects\nstart-up PortalCache\nstart-up PluginOptionsFrame\n"
-              "start-up ProjectOptionsPages\nstart-up ProjectDialogs\n"
+              "start-up ProjectOptionsPages\nstart-up ProjectDialogs\nstart-up ProjectLibraries\n"
               "start-up WorkspacePreferences\nstart-up SceneProvider\nstart-up TasksNavigation\n"
               "start-up LibraryManagement\nstart-up NewProject\nstart-up HelpAndInformation\n"
               "start-up HTMLProvider\nstart-up JKWProcessProvider\nstart-up HomePage\n"
@@ -377,6 +377,7 @@ TEST(ModuleStartup, StepsRunInTheirOrderAndTearDownInReverse) {
               "tear-down HomePage\ntear-down JKWProcessProvider\ntear-down HTMLProvider\n"
               "tear-down HelpAndInformation\ntear-down NewProject\ntear-down LibraryManagement\n"
               "tear-down TasksNavigation\ntear-down SceneProvider\ntear-down RecentDocuments\n"
+              "tear-down ProjectLibraries\n"
               "tear-down ProjectDialogs\ntear-down ProjectOptionsPages\ntear-down PluginOptionsFrame\n"
               "tear-down SystemXML\ntear-down ServerForms");
     EXPECT_FALSE(atlasdesk::SceneNavigationProvider());

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
@@ -105,8 +106,17 @@ public:
             const QVariant font = Index.data(Qt::FontRole);
             Painter->save();
             if (font.isValid()) Painter->setFont(font.value<QFont>());
-            DrawXPDXCellText(*Painter, Option.rect.adjusted(1, 0, -1, 0), Index.data().toString(),
-                             column->PasswordChar, column->Alignment, colors.Font);
+            // A cell's picture goes before its text.
+            QRect textRect = Option.rect.adjusted(1, 0, -1, 0);
+            const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
+            if (!icon.isNull()) {
+                const int size = std::min(16, Option.rect.height() - 2);
+                icon.paint(Painter, QRect(textRect.left() + 1,
+                                          Option.rect.top() + (Option.rect.height() - size) / 2, size, size));
+                textRect.setLeft(textRect.left() + size + 4);
+            }
+            DrawXPDXCellText(*Painter, textRect, Index.data().toString(), column->PasswordChar,
+                             column->Alignment, colors.Font);
             Painter->restore();
         }
         if (FList->ShowGrid()) {
