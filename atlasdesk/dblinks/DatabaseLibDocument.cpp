@@ -187,6 +187,19 @@ bool TDatabaseLibDocument::ModelKindOfParameter(const QString& Parameter, QStrin
     return true;
 }
 
+bool TDatabaseLibDocument::ModelParameterPrefixes(const QString& ModelType, QString& Ref, QString& Path) {
+    if (ModelType == QLatin1String("PCBLIB")) {
+        Ref = QStringLiteral("[Footprint Ref");
+        Path = QStringLiteral("[Footprint Path");
+    } else if (ModelType == QLatin1String("PCB3DLib")) {
+        Ref = QStringLiteral("[PCB3D Ref");
+        Path = QStringLiteral("[PCB3D Path");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void TDatabaseLibDocument::GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableIndex,
                                                 const QString& AModelType, QString& AModelPathName,
                                                 QString& AModelRefName, bool& AOrcadModel) {
@@ -195,21 +208,14 @@ void TDatabaseLibDocument::GetModelFieldNamesAt(int32_t AnIndex, int32_t ATableI
     AOrcadModel = false;
     const TTableLink* table = TableAt(ATableIndex);
     if (!table) return;
-    QString refPrefix, pathPrefix;
-    if (AModelType == QLatin1String("PCBLIB")) {
-        refPrefix = QStringLiteral("[Footprint Ref");
-        pathPrefix = QStringLiteral("[Footprint Path");
-    } else if (AModelType == QLatin1String("PCB3DLib")) {
-        refPrefix = QStringLiteral("[PCB3D Ref");
-        pathPrefix = QStringLiteral("[PCB3D Path");
-    } else if (AModelType == QLatin1String("SIM")) {
+    if (AModelType == QLatin1String("SIM")) {
         if (AnIndex != 1) return;
         AModelRefName = table->GetFieldForParameter(QStringLiteral("[Sim Model Name]"));
         AModelPathName = table->GetFieldForParameter(QStringLiteral("[Sim File]"));
         return;
-    } else {
-        return;
     }
+    QString refPrefix, pathPrefix;
+    if (!ModelParameterPrefixes(AModelType, refPrefix, pathPrefix)) return;
     QString orcad;
     for (const auto& link : table->FieldLinks) {
         if (ModelNumber(link->ParameterName, refPrefix) == AnIndex)

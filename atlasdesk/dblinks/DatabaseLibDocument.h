@@ -41,6 +41,9 @@ public:
     // Model kinds "PCBLIB", "PCB3DLib" and "SIM".
     static bool IsModelField(const QString& Kind, const QString& Parameter);
     static bool ModelKindOfParameter(const QString& Parameter, QString& Kind);
+    // The beginnings of the numbered reference and path names of "PCBLIB" and "PCB3DLib"
+    // ("[Footprint Ref", "[Footprint Path"); false for other types.
+    static bool ModelParameterPrefixes(const QString& ModelType, QString& Ref, QString& Path);
     // The entry of a multi-valued OrCAD library value: "LIB\SYMBOL" gives LIB.SchLib.
     void GetOrcadLibraryEntry(const QString& Value, int Entry, QString& LibraryFile,
                               QString& SymbolName) const;

@@ -7,18 +7,57 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QSplitter>
 #include <QSqlTableModel>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
+
+namespace {
+
+// Edits a browser cell through the browser: the model is never changed by the editor, the
+// edit's end asks and posts.
+class TBrowserCellDelegate : public QStyledItemDelegate {
+public:
+    TBrowserCellDelegate(QTableView* Grid, std::function<TTableBrowserSeam*()> Browser)
+        : QStyledItemDelegate(Grid)
+        , FBrowser(std::move(Browser)) {}
+
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+        const QByteArray property = Editor->metaObject()->userProperty().name();
+        const QString newText = Editor->property(property.constData()).toString();
+        const QString oldText = Index.data(Qt::EditRole).toString();
+        const QString column = Model->headerData(Index.column(), Qt::Horizontal).toString();
+        const int row = Index.row();
+        // Posting reads the rows anew, which must not happen under the closing editor.
+        QTimer::singleShot(0, Editor->parent(), [browser = FBrowser, row, column, oldText, newText] {
+            TTableBrowserSeam* seam = browser();
+            if (!seam) return;
+            try {
+                seam->CommitCellEdit(row, column, oldText, newText);
+            } catch (const Exception& e) {
+                ShowError(e.Message());
+            }
+            if (seam->OnRowsChanged) seam->OnRowsChanged();
+        });
+    }
+
+private:
+    std::function<TTableBrowserSeam*()> FBrowser;
+};
+
+} // namespace
 
 TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     : FDocument(Document) {
@@ -68,16 +107,13 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     dataLayout->setContentsMargins(0, 0, 0, 0);
     DataPages = new QStackedWidget(Panel_Bottom);
     DataPages->setObjectName(QStringLiteral("DataPages"));
-    FieldGrid = new QTreeWidget(DataPages);
-    FieldGrid->setObjectName(QStringLiteral("FieldGrid"));
-    FieldGrid->setRootIsDecorated(false);
-    FieldGrid->setHeaderLabels({QStringLiteral("Database Field Name"), QStringLiteral("Design Parameter"),
-                                QStringLiteral("Field Type"), QStringLiteral("Visible On Add")});
+    FieldGrid = new TFieldMappingGrid(FDocument, DataPages);
     BrowserGrid = new QTableView(DataPages);
     BrowserGrid->setObjectName(QStringLiteral("BrowserGrid"));
     BrowserGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    BrowserGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    BrowserGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    BrowserGrid->setItemDelegate(new TBrowserCellDelegate(BrowserGrid, [this] { return Browser(); }));
     DataPages->addWidget(FieldGrid);
     DataPages->addWidget(BrowserGrid);
     dataLayout->addWidget(DataPages, 1);
@@ -113,14 +149,14 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TableGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { TableGridPopupMenu->popup(TableGrid->viewport()->mapToGlobal(At)); });
-    FieldGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(FieldGrid, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(FieldGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (FFilling) return;
         QStringList columns;
-        if (QTreeWidgetItem* current = FieldGrid->currentItem(); current && current->isSelected())
-            columns << current->text(0);
-        for (const QTreeWidgetItem* item : FieldGrid->selectedItems())
-            if (!columns.contains(item->text(0))) columns << item->text(0);
+        if (TdxTreeListNode* focused = FieldGrid->FocusedNode(); focused && FieldGrid->IsSelected(focused))
+            columns << FieldGrid->Values(focused, eMapping_FieldName);
+        for (const TdxTreeListNode* node : FieldGrid->SelectedNodes())
+            if (const QString column = FieldGrid->Values(node, eMapping_FieldName); !columns.contains(column))
+                columns << column;
         if (TTableBrowserSeam* browser = Browser()) browser->SelectFieldRows(columns);
     });
 }
@@ -135,6 +171,8 @@ TTableBrowserSeam* TDatabaseLinkForm::Browser() const {
 }
 
 void TDatabaseLinkForm::Rebuild() {
+    // The Design Parameter choices of the mapping grid.
+    FDocument.CollectParameterNames();
     FFilling = true;
     TableGrid->clear();
     QTreeWidgetItem* focused = nullptr;
@@ -173,21 +211,8 @@ void TDatabaseLinkForm::TableChosen() {
 void TDatabaseLinkForm::FillFieldGrid() {
     const bool filling = FFilling;
     FFilling = true;
-    FieldGrid->clear();
     QTreeWidgetItem* item = TableGrid->currentItem();
-    const TTableLink* table = item ? FDocument.FindTableLink(item->text(0)) : nullptr;
-    if (!table) {
-        FFilling = filling;
-        return;
-    }
-    for (const auto& link : table->FieldLinks) {
-        auto* row = new QTreeWidgetItem(FieldGrid);
-        row->setText(0, link->FieldName);
-        row->setText(1, link->ParameterName);
-        row->setText(2, link->FieldType == eFieldLink_LookupKey ? QStringLiteral("Lookup Key")
-                                                                : QStringLiteral("Normal"));
-        row->setText(3, link->VisibleOnAdd ? QStringLiteral("True") : QStringLiteral("False"));
-    }
+    FieldGrid->Fill(item ? FDocument.FindTableLink(item->text(0)) : nullptr);
     FFilling = filling;
 }
 

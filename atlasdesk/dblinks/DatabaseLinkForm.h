@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "atlasdesk/dblinks/FieldMappingGrid.h"
 #include "atlasdesk/dblinks/TableBrowser.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -40,7 +41,7 @@ public:
     QWidget* Panel_Bottom;
     QTabBar* MainTabs;
     QStackedWidget* DataPages;
-    QTreeWidget* FieldGrid;
+    TFieldMappingGrid* FieldGrid;
     QTableView* BrowserGrid;
     QMenu* TableGridPopupMenu;
 

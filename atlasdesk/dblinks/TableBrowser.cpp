@@ -6,6 +6,7 @@
 #include <QSqlTableModel>
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
+#include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
 
@@ -52,11 +53,18 @@ void TTableBrowserSeam::OpenRows() {
         FLastError = model->lastError().text();
         return;
     }
-    while (model->canFetchMore() && model->rowCount() < TDatabaseLibDocument::cLoadAllRecordsLimit)
-        model->fetchMore();
     FModel = std::move(model);
+    FetchRows();
     FCurrentRow = FModel->rowCount() > 0 ? 0 : -1;
     if (OnRowsChanged) OnRowsChanged();
+}
+
+void TTableBrowserSeam::FetchRows() {
+    // One row past the limit tells a table that is read whole from one that is not.
+    while (FModel->canFetchMore() && FModel->rowCount() <= TDatabaseLibDocument::cLoadAllRecordsLimit)
+        FModel->fetchMore();
+    FAllRowsLoaded =
+        !FModel->canFetchMore() && FModel->rowCount() <= TDatabaseLibDocument::cLoadAllRecordsLimit;
 }
 
 void TTableBrowserSeam::CloseRows() {
@@ -101,15 +109,33 @@ bool TTableBrowserSeam::CurrentValue(const QString& Column, QVariant& Value) con
 }
 
 void TTableBrowserSeam::Submit() {
-    if (FModel->submitAll()) return;
+    if (FModel->submitAll()) {
+        // The model reads its rows anew after a submit.
+        FetchRows();
+        return;
+    }
     const QString message = FModel->lastError().text();
     FModel->revertAll();
     throw EDatabaseError(message.isEmpty() ? QStringLiteral("The database refused the change.") : message);
 }
 
 void TTableBrowserSeam::PostCurrentRow(const TColumnValues& Values) {
-    if (!FModel || FCurrentRow < 0) throw EDatabaseError(QStringLiteral("There is no current row."));
-    const int row = FCurrentRow;
+    PostRow(FCurrentRow, Values);
+}
+
+bool TTableBrowserSeam::CommitCellEdit(int Row, const QString& Column, const QString& OldText,
+                                       const QString& NewText) {
+    if (NewText == OldText) return false;
+    const bool commit = MessageDlg(QStringLiteral("Do you want to commit this change?"), mtConfirmation,
+                                   TMsgDlgButtons{mbYes, mbNo}) == mrYes;
+    PostRow(Row, {{Column, commit ? NewText : OldText}});
+    return commit;
+}
+
+void TTableBrowserSeam::PostRow(int Row, const TColumnValues& Values) {
+    if (!FModel || Row < 0 || Row >= FModel->rowCount())
+        throw EDatabaseError(QStringLiteral("There is no current row."));
+    const int row = Row;
     for (const auto& [column, value] : Values) {
         const int c = ColumnOf(column);
         if (c < 0) continue;

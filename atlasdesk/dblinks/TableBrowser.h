@@ -34,6 +34,14 @@ public:
     // The first row whose key column (or first column, for a table without a key) holds
     // Key as text; -1 when none.
     int FindRow(const QString& Key) const;
+    // Whether every row of the table is read: a table of at most the load-all limit's rows
+    // is read whole; a larger one is read as the grid scrolls.
+    bool AllRowsLoaded() const { return FAllRowsLoaded; }
+    // The end of an edit of a cell of the grid: a text that differs from the old one is
+    // posted after "Do you want to commit this change?" is answered Yes; No writes the old
+    // text back. Texts compare exactly, so a change of letter case is posted too. True when
+    // the new text was posted.
+    bool CommitCellEdit(int Row, const QString& Column, const QString& OldText, const QString& NewText);
     // The error of the last read of the rows; empty when it worked.
     const QString& LastError() const { return FLastError; }
 
@@ -61,6 +69,8 @@ private:
     // Sends the model's pending changes; on failure they are dropped and EDatabaseError
     // carries the database's message.
     void Submit();
+    void PostRow(int Row, const TColumnValues& Values);
+    void FetchRows();
     int ColumnOf(const QString& Column) const;
 
     TDatabaseLinkDocument& FDocument;
@@ -68,6 +78,7 @@ private:
     bool FBrowserShown = false;
     std::unique_ptr<QSqlTableModel> FModel;
     int FCurrentRow = -1;
+    bool FAllRowsLoaded = false;
     QString FLastError;
     QStringList FSelectedColumns;
 };

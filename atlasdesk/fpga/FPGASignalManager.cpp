@@ -89,7 +89,8 @@ TFPGASignalManagerForm::TFPGASignalManagerForm(QWidget* Owner, TProject* AProjec
     for (int c = colRawPinNumber; c < cColumnCount; ++c)
         dbPinDetails->Columns(c)->SetVisible(false);
     dbPinDetails->Columns(colElectricalType)->SetVisible(false);
-    dbPinDetails->OnCustomDrawCell = [this](const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
+    dbPinDetails->OnCustomDrawCell = [this](const TXPTreeList*, const TdxTreeListNode* Node,
+                                            const TXPTreeListColumn* Column,
                                             TXPTreeList::TCellColors& Colors) {
         const int row = FRecords->RecordOf(Node);
         if (row < 0 || !Column) return;

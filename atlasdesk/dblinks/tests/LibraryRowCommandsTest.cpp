@@ -447,7 +447,7 @@ TEST_F(DatabaseLibraryWindow, TheTableListsPopUpSetsTheEnableFlags) {
     form->Rebuild();
     ASSERT_EQ(form->TableGrid->topLevelItemCount(), 3);
     EXPECT_EQ(form->TableGrid->topLevelItem(0)->text(0), QStringLiteral("Parts"));
-    EXPECT_EQ(form->FieldGrid->topLevelItemCount(), 7);
+    EXPECT_EQ(form->FieldGrid->TopCount(), 7);
     Lib().SetModified(0);
     form->SetTablesEnabled(false, false);
     for (const auto& table : Lib().TableLinks)

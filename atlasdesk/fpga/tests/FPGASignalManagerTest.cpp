@@ -144,7 +144,7 @@ TEST(FPGASignalManager, DefaultsAreGreyAndDifferentialPinsShowTheirPartners) {
     QStringList painted;
     for (int n = 0; n < grid->TopCount(); ++n) {
         TXPTreeList::TCellColors colors;
-        grid->OnCustomDrawCell(grid->TopNodes(n), grid->Columns(TFPGASignalManagerForm::colIOStandard),
+        grid->OnCustomDrawCell(grid, grid->TopNodes(n), grid->Columns(TFPGASignalManagerForm::colIOStandard),
                                colors);
         painted << grid->Values(grid->TopNodes(n), 0) + u' ' +
                        (colors.OwnFont ? colors.Font.name() : QString()) + u' ' +

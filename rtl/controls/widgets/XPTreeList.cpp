@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QFile>
 #include <QHeaderView>
@@ -93,7 +94,10 @@ public:
         TXPTreeListColumn* column = FList->Columns(Index.column());
         if (!node || !column) return;
         const TXPTreeList::TCellColors colors = FList->CellColors(node, column, FList->FPaintRow);
-        if (colors.PlatformColors) {
+        if (colors.Empty) {
+            Painter->fillRect(Option.rect,
+                              colors.Background.isValid() ? colors.Background : XPQColor(clWindow));
+        } else if (colors.PlatformColors) {
             QStyleOptionViewItem option(Option);
             initStyleOption(&option, Index);
             option.text = CellDisplayText(option.text, column->PasswordChar);
@@ -133,6 +137,13 @@ public:
         TdxTreeListNode* node = FList->NodeOf(Index);
         TXPTreeListColumn* column = FList->Columns(Index.column());
         if (!node || !column || !FList->CanChangeCell(column, node)) return nullptr;
+        if (!column->PickList.isEmpty()) {
+            auto* box = new QComboBox(Parent);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->addItems(column->PickList);
+            return box;
+        }
         auto* editor = new TXPDXEdit(Parent);
         editor->ChangeCharCase(column->CharCase);
         editor->SetMaxLength(column->MaxLength);
@@ -141,10 +152,15 @@ public:
     }
 
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
-        auto* edit = static_cast<TXPDXEdit*>(Editor);
-        edit->SetText(Index.data().toString());
-        edit->ResetUndo();
-        edit->SetModified(false);
+        if (auto* box = qobject_cast<QComboBox*>(Editor)) {
+            box->setCurrentText(Index.data().toString());
+            box->setProperty("xpTextBefore", Index.data().toString());
+        } else {
+            auto* edit = static_cast<TXPDXEdit*>(Editor);
+            edit->SetText(Index.data().toString());
+            edit->ResetUndo();
+            edit->SetModified(false);
+        }
         // The view sets the editor's data again when the model changes under it; the text
         // before the edit is the one it opened with.
         if (!Editor->property("xpEditStarted").toBool()) {
@@ -155,6 +171,11 @@ public:
 
     void setModelData(QWidget* Editor, QAbstractItemModel* /*Model*/,
                       const QModelIndex& Index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(Editor)) {
+            FList->EditEnded(FList->NodeOf(Index), FList->Columns(Index.column()), box->currentText(),
+                             box->currentText() != box->property("xpTextBefore").toString());
+            return;
+        }
         auto* edit = static_cast<TXPDXEdit*>(Editor);
         FList->EditEnded(FList->NodeOf(Index), FList->Columns(Index.column()), edit->GetText(),
                          edit->Modified());
@@ -840,6 +861,7 @@ void TXPTreeList::EditEnded(TdxTreeListNode* Node, TXPTreeListColumn* Column, co
     const QString after = Values(Node, Column->Index());
     if (after != FEditTextBefore && OnEditedAndChanged) OnEditedAndChanged(this, Node);
     FEditTextBefore.clear();
+    if (OnEdited) OnEdited(this, Node, Column);
 }
 
 void TXPTreeList::ResetColumnSelection() {
@@ -987,6 +1009,7 @@ void TXPTreeList::mousePressEvent(QMouseEvent* Event) {
         }
     }
     QTreeView::mousePressEvent(Event);
+    if (OnMouseDown) OnMouseDown(this, Event);
 }
 
 void TXPTreeList::mouseMoveEvent(QMouseEvent* Event) {
@@ -1108,13 +1131,14 @@ void TXPTreeList::keyPressEvent(QKeyEvent* Event) {
 
 TXPTreeList::TCellColors TXPTreeList::CellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
                                                  int VisibleRow) const {
-    TCellColors colors = GridCellColors(Node, Column, VisibleRow);
-    if (OnCustomDrawCell) OnCustomDrawCell(Node, Column, colors);
+    TCellColors colors = DefaultCellColors(Node, Column, VisibleRow);
+    if (OnCustomDrawCell && !FRenderingPicture) OnCustomDrawCell(this, Node, Column, colors);
     return colors;
 }
 
-TXPTreeList::TCellColors TXPTreeList::GridCellColors(const TdxTreeListNode* Node,
-                                                     const TXPTreeListColumn* Column, int VisibleRow) const {
+TXPTreeList::TCellColors TXPTreeList::DefaultCellColors(const TdxTreeListNode* Node,
+                                                        const TXPTreeListColumn* Column,
+                                                        int VisibleRow) const {
     TCellColors colors;
     colors.Font = XPQColor(clWindowText);
     colors.Background = XPQColor(clWindow);

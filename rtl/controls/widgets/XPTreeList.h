@@ -52,6 +52,9 @@ public:
     TEditCharCase CharCase = ecNormal;
     int MaxLength = 0;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The choices of the cell editor: when not empty the cell is edited in a drop-down box
+    // that also takes typed text.
+    QStringList PickList;
 
     TXPTreeList* TreeList() const { return FTreeList; }
     int Index() const;
@@ -229,6 +232,9 @@ public:
     std::function<void(TXPTreeList* Sender, TdxTreeListNode* Node, bool& Allow)> OnEditing;
     std::function<void(TXPTreeList* Sender, QKeyEvent* Event)> OnKeyDown;
     std::function<void(TXPTreeList* Sender, QMouseEvent* Event)> OnMouseUp;
+    std::function<void(TXPTreeList* Sender, QMouseEvent* Event)> OnMouseDown;
+    // After every in-place edit of a cell, changed or not, once the text is in the cell.
+    std::function<void(TXPTreeList* Sender, TdxTreeListNode* Node, TXPTreeListColumn* Column)> OnEdited;
 
     // The cell colours the grid paints: font and background of a cell.
     struct TCellColors {
@@ -237,12 +243,15 @@ public:
         bool PlatformColors = false;
         // Set by OnCustomDrawCell when the font colour is its own, also over platform colours.
         bool OwnFont = false;
+        // The cell is painted in its background only.
+        bool Empty = false;
     };
+    // Adjusts the colours the grid chose for a cell (invalid values, defaults, empty cells).
+    std::function<void(const TXPTreeList* Sender, const TdxTreeListNode* Node,
+                       const TXPTreeListColumn* Column, TCellColors& Colors)>
+        OnCustomDrawCell;
     TCellColors CellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
                            int VisibleRow) const;
-    // Changes the colours of a cell after the grid chose them (invalid values, defaults).
-    std::function<void(const TdxTreeListNode* Node, const TXPTreeListColumn* Column, TCellColors& Colors)>
-        OnCustomDrawCell;
     // The cell rectangle of the spreadsheet frame; empty when no frame shows.
     QRect SpreadsheetFrameRect() const;
 
@@ -270,8 +279,6 @@ protected:
 
 private:
     friend class TXPTreeListColumn;
-    TCellColors GridCellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
-                               int VisibleRow) const;
     void ExtendCellSelection(const QPoint& Pos);
     void AutoScrollStep();
     void StopAutoScroll();
@@ -286,6 +293,9 @@ private:
     bool InEdit() const { return state() == QAbstractItemView::EditingState; }
     std::vector<TdxTreeListNode*> SortedSelection() const;
     TdxTreeListNode* ItemAt(const TdxTreeListNode* Node, int ColumnIndex) const;
+
+    TCellColors DefaultCellColors(const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
+                                  int VisibleRow) const;
 
     QStandardItemModel* FModel; // owned through the Qt parent
     std::vector<std::unique_ptr<TXPTreeListColumn>> FColumns;
