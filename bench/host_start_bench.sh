@@ -14,6 +14,9 @@ HOST=$BUILD/bin/Rackmere
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen
+# Each simulated board on its USB cable alone, as ./scripts/run connects it: a board on both
+# cables would count as two chains.
+export RACKMERE_SIM_CABLES=usb
 
 # The bare program: one widgets window, which says when it has been shown.
 cat > "$WORK/bare.cpp" <<'CPP'

@@ -1,8 +1,10 @@
 #include "hardware/ParallelPortManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "hardware/Form_ParallelPort.h"
 #include "platform/Registry.h"
@@ -220,19 +222,48 @@ void TPinferry::StopPortIo() {
     FLoaded = false;
 }
 
-void TPinferry::ShowLoadFailedMessage() {
-    const QString option = QStringLiteral("DontShowLoadParallerPortDriverFailed");
+namespace {
+
+const QString cDontShowLoadFailed = QStringLiteral("DontShowLoadParallerPortDriverFailed");
+
+bool LoadFailedMessageSilenced() {
     TRegistry registry;
-    const bool opened = registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true);
-    if (opened && registry.ValueExists(option) && registry.ReadBool(option)) return;
+    return registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true) &&
+           registry.ValueExists(cDontShowLoadFailed) && registry.ReadBool(cDontShowLoadFailed);
+}
+
+void ShowLoadFailedBox(const QString& Text) {
+    if (LoadFailedMessageSilenced()) return;
+    bool dontShow = false;
+    ShowDialogWithCheckBox(QStringLiteral("Error"), Text, mtError, TMsgDlgButtons{mbOK},
+                           QStringLiteral("&Don't show this message anymore"), dontShow);
+    TRegistry registry;
+    if (dontShow && registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true))
+        registry.WriteBool(cDontShowLoadFailed, true);
+}
+
+} // namespace
+
+void TPinferry::ShowLoadFailedMessage() {
+    if (LoadFailedMessageSilenced()) return;
     QString text = QStringLiteral("Failed To Load Parallel Port Driver");
     // Why, and what to do about it, from the port I/O library when it got that far.
     const QString why = FRoutines.DriverMessage();
     if (!why.isEmpty()) text += QStringLiteral("\n\n") + why;
-    bool dontShow = false;
-    ShowDialogWithCheckBox(QStringLiteral("Error"), text, mtError, TMsgDlgButtons{mbOK},
-                           QStringLiteral("&Don't show this message anymore"), dontShow);
-    if (dontShow && opened) registry.WriteBool(option, true);
+    // The scan runs while the program starts: the box comes up once the caller is done, so
+    // that the other modules start and the rack fills behind it. One box at a time.
+    static bool pending = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        ShowLoadFailedBox(text);
+        return;
+    }
+    if (pending) return;
+    pending = true;
+    QTimer::singleShot(0, application, [text] {
+        pending = false;
+        ShowLoadFailedBox(text);
+    });
 }
 
 void TPinferry::ScanParallelPorts(bool& Found) {

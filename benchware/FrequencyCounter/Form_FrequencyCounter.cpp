@@ -1,5 +1,6 @@
 #include "benchware/FrequencyCounter/Form_FrequencyCounter.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include "benchware/FrequencyCounter/Form_ChooseGatingPeriod.h"
@@ -17,6 +18,20 @@ namespace {
 
 constexpr int32_t cPanelHeight = 145;
 constexpr int32_t cRegisterConfig = 2;
+
+// The user's gating, modes and time base by the counter's place, for the life of the
+// program: the panels are made anew each time the boards go live.
+struct TCounterSettings {
+    double TimeBase;
+    double GateA;
+    double GateB;
+    uint8_t ModeA;
+    uint8_t ModeB;
+};
+QHash<QString, TCounterSettings>& LastSettings() {
+    static QHash<QString, TCounterSettings> settings;
+    return settings;
+}
 
 struct TChannelNames {
     const char* Header;
@@ -191,10 +206,12 @@ void TFrequencyCounterForm::SetGateFrequency(int C, double F) {
     ch.Requested = F;
     ch.Actual = gate.ActualGateFrequency;
     SetProcessorRegisterValue(C, gate.RegisterValue);
+    KeepSettings();
 }
 
 void TFrequencyCounterForm::ApplyMode(int C) {
     SetCounterConfig(CounterConfigWithMode(uint8_t(GetCounterConfig()), C, Channel(C).Mode));
+    KeepSettings();
 }
 
 void TFrequencyCounterForm::SetPaused(int C, bool Value) {
@@ -298,7 +315,25 @@ void TFrequencyCounterForm::showEvent(QShowEvent* Event) {
     FormShow();
 }
 
+void TFrequencyCounterForm::KeepSettings() {
+    if (!FShownBefore) return;
+    if (const QString key = PlaceKey(); !key.isEmpty())
+        LastSettings().insert(
+            key, {TimeBaseFrequency, RequestedGateFrequencyA, RequestedGateFrequencyB, ModeA, ModeB});
+}
+
 void TFrequencyCounterForm::FormShow() {
+    if (!FShownBefore) {
+        FShownBefore = true;
+        const auto last = LastSettings().constFind(PlaceKey());
+        if (last != LastSettings().constEnd()) {
+            TimeBaseFrequency = last->TimeBase;
+            RequestedGateFrequencyA = last->GateA;
+            RequestedGateFrequencyB = last->GateB;
+            ModeA = last->ModeA;
+            ModeB = last->ModeB;
+        }
+    }
     SetGateFrequencyA(RequestedGateFrequencyA);
     SetGateFrequencyB(RequestedGateFrequencyB);
     UpdateGateLabelA();

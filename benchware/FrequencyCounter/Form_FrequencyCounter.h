@@ -99,6 +99,9 @@ private:
         uint8_t& Mode;
     };
     TChannelRefs Channel(int C);
+    // Keeps the user's settings for this place once the panel has taken the kept ones.
+    void KeepSettings();
+    bool FShownBefore = false;
     TInstrumentLabel* ChannelLabel(int C, const char* NameA, const char* NameB);
     void BuildChannel(int C, int Left);
 

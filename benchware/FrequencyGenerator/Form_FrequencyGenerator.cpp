@@ -225,15 +225,6 @@ TFrequencyGeneratorForm::TFrequencyGeneratorForm(IKorvoDevice* ADevice, QWidget*
     SetMouseDownHandler([this](Qt::MouseButton B, int32_t X, int32_t Y) { FormMouseDown(B, X, Y); });
 }
 
-// The generator's place: its cable's port and its position on the chain, which stay the
-// same while the device objects come and go with the live state.
-QString TFrequencyGeneratorForm::RequestKey() {
-    IKorvoDevice* device = FKorvoDevice;
-    if (!device || device->JTagIndex() < 0) return QString();
-    const InterfacePtr<IJtagPort> port = device->JtagPort();
-    return port ? port->GetUniqueId() + u'/' + QString::number(device->JTagIndex()) : QString();
-}
-
 void TFrequencyGeneratorForm::AttachDevice(IKorvoDevice* ADevice) {
     TRackInstrumentForm::AttachDevice(ADevice);
     UpdateBackgroundPanel();
@@ -276,7 +267,7 @@ void TFrequencyGeneratorForm::SetRequestedFrequency(double F) {
     Config = setting.Config;
     WriteConfiguration();
     SetProcessorRegisterValue(cRegisterDivisor, setting.DivisorRegister);
-    if (const QString key = RequestKey(); !key.isEmpty())
+    if (const QString key = PlaceKey(); !key.isEmpty())
         LastRequests().insert(key, {F, TimeBaseFrequency, Require5050});
 }
 
@@ -349,7 +340,7 @@ void TFrequencyGeneratorForm::showEvent(QShowEvent* Event) {
 void TFrequencyGeneratorForm::FormShow() {
     if (!FShownBefore) {
         FShownBefore = true;
-        const auto last = LastRequests().constFind(RequestKey());
+        const auto last = LastRequests().constFind(PlaceKey());
         if (last != LastRequests().constEnd()) {
             RequestedFrequency = last->Frequency;
             TimeBaseFrequency = last->TimeBase;

@@ -65,8 +65,7 @@ public:
     bool InvertOutput = false;
     // The panel's copy of the control word.
     uint16_t Config = 0;
-    // The key under which the user's last request is kept; empty without a placed device.
-    QString RequestKey();
+    // The user's last request at this place (PlaceKey) is taken once, at the first show.
     bool FShownBefore = false;
 
     TInstrumentBackgroundPanel* Panel_Main;

@@ -1,10 +1,17 @@
 #include "benchware/MemoryInstrument/Form_WishboneProbeInstrument.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
 #include "benchware/MemoryInstrument/Form_DataEntryForm.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/plugin/processor/RT_AddressText.h"
 
 namespace benchware {
 
@@ -44,6 +51,21 @@ TWishboneProbeInstrumentForm::TWishboneProbeInstrumentForm(IKorvoDevice* ADevice
     };
     Label_Address = display("Panel_Address", "Label_Address", 46);
     Label_Data = display("Panel_Data", "Label_Data", 70);
+    const auto editor = [this](TInstrumentLabel* Display, const char* Name, bool IsData) {
+        auto* edit = new QLineEdit(Display->parentWidget());
+        edit->setObjectName(QString::fromLatin1(Name));
+        edit->setGeometry(Display->geometry().adjusted(-2, -1, 2, 1));
+        edit->setFrame(false);
+        edit->hide();
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::returnPressed, this, [this, IsData] { TakeTyped(IsData); });
+        Display->installEventFilter(this);
+        Display->parentWidget()->installEventFilter(this);
+        Display->setCursor(Qt::IBeamCursor);
+        return edit;
+    };
+    Edit_Address = editor(Label_Address, "Edit_Address", false);
+    Edit_Data = editor(Label_Data, "Edit_Data", true);
     Label_Address->setText(Word(ProbeAddress));
     Label_Data->setText(Word(0));
     Button_AddressUp =
@@ -63,6 +85,57 @@ TWishboneProbeInstrumentForm::TWishboneProbeInstrumentForm(IKorvoDevice* ADevice
 void TWishboneProbeInstrumentForm::UpdateDisplay() {
     Label_Data->setText(Word(FDriver.SingleRead(ProbeAddress)));
     Label_Address->setText(Word(ProbeAddress));
+}
+
+void TWishboneProbeInstrumentForm::BeginTyping(bool IsData) {
+    QLineEdit* edit = IsData ? Edit_Data : Edit_Address;
+    edit->setText((IsData ? Label_Data : Label_Address)->text());
+    edit->show();
+    edit->raise();
+    edit->setFocus();
+    edit->selectAll();
+}
+
+bool TWishboneProbeInstrumentForm::TakeTyped(bool IsData) {
+    QLineEdit* edit = IsData ? Edit_Data : Edit_Address;
+    int64_t value = 0;
+    if (!ParseAddressText(edit->text().trimmed(), value)) {
+        ShowError(QStringLiteral("Invalid format. Please enter valid number."));
+        edit->setFocus();
+        return false;
+    }
+    edit->hide();
+    if (IsData) {
+        ProbeData = uint32_t(value);
+        FDriver.SingleWrite(ProbeAddress, ProbeData);
+    } else {
+        ProbeAddress = uint32_t(value);
+    }
+    UpdateDisplay();
+    return true;
+}
+
+bool TWishboneProbeInstrumentForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    const bool data = AWatched == Edit_Data || AWatched == Label_Data ||
+                      (Label_Data && AWatched == Label_Data->parentWidget());
+    QLineEdit* edit = data ? Edit_Data : Edit_Address;
+    if (AWatched == edit) {
+        if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+            edit->hide();
+            return true;
+        }
+        // Leaving the field without Enter gives the typing up, as Escape does.
+        if (AEvent->type() == QEvent::FocusOut && edit->isVisible() &&
+            QApplication::activeModalWidget() == nullptr)
+            edit->hide();
+        return TMemoryRackForm::eventFilter(AWatched, AEvent);
+    }
+    if (AEvent->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton && edit) {
+        BeginTyping(data);
+        return true;
+    }
+    return TMemoryRackForm::eventFilter(AWatched, AEvent);
 }
 
 void TWishboneProbeInstrumentForm::Button_AddressUpClick() {

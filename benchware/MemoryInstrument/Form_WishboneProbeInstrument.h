@@ -1,8 +1,11 @@
 // The Wishbone probe's rack panel: the probed address with buttons that step it by a word
-// or ask for it, and the data word read there, which a button writes.
+// or ask for it, and the data word read there, which a button writes. A click on either
+// display edits it in place: Enter takes the typed number, Escape gives it up.
 #pragma once
 
 #include "benchware/MemoryInstrument/Form_MemoryInstrument.h"
+
+class QLineEdit;
 
 namespace benchware {
 
@@ -17,6 +20,11 @@ public:
     void Button_AddressDownClick();
     void Button_AddressClick();
     void Button_DataClick();
+    // Edits the display in place with its current text.
+    void BeginTyping(bool IsData);
+    // Takes the typed number: the address to probe, or the data word to write there;
+    // false (and the editor kept open) for text that is no number.
+    bool TakeTyped(bool IsData);
 
     uint32_t ProbeAddress = 0x01000000;
     uint32_t ProbeData = 0;
@@ -26,9 +34,12 @@ public:
     TInstrumentButton* Button_AddressDown = nullptr;
     TInstrumentButton* Button_Address = nullptr;
     TInstrumentButton* Button_Data = nullptr;
+    QLineEdit* Edit_Address = nullptr;
+    QLineEdit* Edit_Data = nullptr;
 
 protected:
     void PollStep() override { UpdateDisplay(); }
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 };
 
 } // namespace benchware

@@ -216,6 +216,13 @@ void TRackInstrumentForm::FormMouseDown(Qt::MouseButton Button, int32_t X, int32
         SendMessage(host, message, uintptr_t(uint32_t(X)), intptr_t(Y));
 }
 
+QString TRackInstrumentForm::PlaceKey() const {
+    IKorvoDevice* device = FKorvoDevice;
+    if (!device || device->JTagIndex() < 0) return QString();
+    const InterfacePtr<IJtagPort> port = device->JtagPort();
+    return port ? port->GetUniqueId() + u'/' + QString::number(device->JTagIndex()) : QString();
+}
+
 InterfacePtr<IKorvoCore> TRackInstrumentForm::GetKorvoCore() {
     if (!FKorvoDevice) return nullptr;
     const InterfacePtr<IKorvoWorkbench> workbench = GetKorvoWorkbench();

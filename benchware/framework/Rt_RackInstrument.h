@@ -90,6 +90,9 @@ public:
     void FormMouseDown(Qt::MouseButton Button, int32_t X, int32_t Y);
     InterfacePtr<IKorvoCore> GetKorvoCore();
     bool RegisterAccessBusy() const { return FRegisterAccessBusy; }
+    // The instrument's place: its cable's port and its position on the chain, which stay the
+    // same while the device objects come and go with the live state; empty without a device.
+    QString PlaceKey() const;
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;

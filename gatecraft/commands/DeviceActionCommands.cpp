@@ -583,6 +583,16 @@ void TDeviceActionCommands::BoardDeviceActionState(const InterfacePtr<IDeviceLin
     }
 }
 
+void TDeviceActionCommands::InRackState(const InterfacePtr<IDeviceLink>& ALink, const QString& AParameters,
+                                        TWorkbenchCommandState& AState) {
+    TParameterList parameters;
+    parameters.SetState_FromString(AParameters);
+    bool wanted = false;
+    if (!AState.Visible || !parameters.GetState_ParameterAsBoolean(QStringLiteral("InRack"), wanted)) return;
+    const bool shown = Target() && Target()->IsInstrumentShown(ALink);
+    if (shown != wanted) AState.Enabled = AState.Visible = false;
+}
+
 void TDeviceActionCommands::GetDeviceActionState(const QString& AParameters, TWorkbenchCommandState& AState) {
     const QByteArray text = AParameters.toUtf8();
     const TKorvoAction action = GetKorvoActionFromParameters(text.constData());
@@ -621,6 +631,7 @@ void TDeviceActionCommands::GetDeviceActionState(const QString& AParameters, TWo
             break;
         }
         if (action == eKorvoAction_CustomAction) CustomActionState(device, AParameters, AState);
+        InRackState(link, AParameters, AState);
         break;
     }
     case eKorvoActionTarget_HardDevice:

@@ -44,6 +44,10 @@ private:
                                const QString& AParameters, TWorkbenchCommandState& AState);
     void BoardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
                                 const QString& AParameters, TWorkbenchCommandState& AState);
+    // A menu entry with "InRack" shows only while the link's instrument is (True) or is not
+    // (False) in its rack, so that the menu offers Show or Hide as fits.
+    void InRackState(const InterfacePtr<IDeviceLink>& ALink, const QString& AParameters,
+                     TWorkbenchCommandState& AState);
     void ConfigureFpgaProject(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AText);
     // The programming routines of a hard link, each framed by an update that ends with the
     // link's chains rescanned and the link refreshed.

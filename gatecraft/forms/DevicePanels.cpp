@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,10 +83,22 @@ QPixmap DevicePicture(const QString& AName, const QSize& ASize, bool AKorvo) {
     painter.setPen(QPen(QColor(20, 20, 20), 1));
     painter.drawRoundedRect(body, 4, 4);
     painter.setPen(Qt::white);
+    // Lines break between words and after "-", "_" or "/", never inside a word: the font
+    // shrinks until the name fits the chip.
+    QString name = AName;
+    for (const QChar separator : {u'-', u'_', u'/'})
+        name.replace(separator, QString(separator) + QChar(0x200B));
+    const QRectF area = body.adjusted(3, 3, -3, -3);
     QFont font(QStringLiteral("Arial"), 7);
     font.setBold(true);
+    for (qreal size = 7; size >= 4; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRectF needed =
+            QFontMetricsF(font).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, name);
+        if (needed.width() <= area.width() && needed.height() <= area.height()) break;
+    }
     painter.setFont(font);
-    painter.drawText(body.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWrapAnywhere, AName);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, name);
     return pixmap;
 }
 

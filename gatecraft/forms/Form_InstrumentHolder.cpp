@@ -1,8 +1,8 @@
 #include "gatecraft/forms/Form_InstrumentHolder.h"
 
-#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/forms/Form_PhysicalDeviceHolder.h"
 #include "gatecraft/forms/Form_TessaplexDeviceHolder.h"
+#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/HostRackInterfaces.h"
@@ -95,6 +95,15 @@ void TDeviceHolderRacks::HideInstrument(const InterfacePtr<IDeviceLink>& ALink) 
     if (const InterfacePtr<IHostInstrumentRack> hostRack = HostRackFor(ALink))
         if (hostRack->HideInstrument(ALink)) return;
     if (TDeviceHolderForm* rack = RackFor(ALink)) rack->HidePanel(ALink);
+}
+
+bool TDeviceHolderRacks::IsInstrumentShown(const InterfacePtr<IDeviceLink>& ALink) {
+    if (const InterfacePtr<IHostInstrumentRack> hostRack = HostRackFor(ALink)) {
+        const int32_t state = hostRack->InstrumentState(ALink);
+        if (state >= 0) return state > 0;
+    }
+    const TDeviceHolderForm* rack = RackFor(ALink);
+    return rack && rack->IsShown(ALink);
 }
 
 void TDeviceHolderRacks::ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) {

@@ -53,6 +53,7 @@ public:
     // IDevicesViewCommandsTarget
     void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
     void HideInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
+    bool IsInstrumentShown(const InterfacePtr<IDeviceLink>& ALink) override;
     void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) override;
 
 private:

@@ -20,8 +20,8 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/buttons/WinXPButtons.h"
-#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/controls/containers/XPScrollBoxWrapper.h"
+#include "rtl/controls/widgets/XPLabels.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/plugin/images/RT_Images.h"
 #include "rtl/util/Rt_Param.h"
@@ -128,7 +128,8 @@ const TMenuEntry cHardMenu[] = {
 
 const TMenuEntry cSoftMenu[] = {
     {"Instrument", "DeviceAction", "Target=SoftDevice|Action=ShowViewer"},
-    {"Hide Instrument", "DeviceAction", "Target=SoftDevice|Action=HideViewer"},
+    {"Show Instrument", "DeviceAction", "Target=SoftDevice|Action=ShowViewer|InRack=False"},
+    {"Hide Instrument", "DeviceAction", "Target=SoftDevice|Action=HideViewer|InRack=True"},
     {nullptr},
     {"Pause", "DeviceAction", "Target=SoftDevice|Action=PauseProcessor"},
     {"Continue", "DeviceAction", "Target=SoftDevice|Action=ContinueProcessor"},

@@ -594,6 +594,8 @@ public:
     void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>&) override {
         Calls << QStringLiteral("physical");
     }
+    bool IsInstrumentShown(const InterfacePtr<IDeviceLink>&) override { return Shown; }
+    bool Shown = false;
     static QString Name(const InterfacePtr<IDeviceLink>& ALink) { return ALink ? u"link"_qs : u"none"_qs; }
     QStringList Calls;
 };

@@ -1,6 +1,7 @@
 // The parallel-port manager: its ports' registers and flags, the data test and cable
 // detection on the simulated port, the scan with its activation tries and notice, the port
 // enumeration, and the module handing out the simulated ports.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -236,6 +237,9 @@ TEST_F(PinferryScan, NoAccessTriesTenTimesAndTellsOnceWhatToDo) {
     manager.ScanParallelPorts(found);
     EXPECT_FALSE(found);
     EXPECT_EQ(Binds, 1) << "bound once, activation tried again";
+    // The scan does not wait for the box: it comes up once the caller is back in the loop.
+    EXPECT_TRUE(Notices.isEmpty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(Notices.size(), 1);
     EXPECT_TRUE(Notices[0].contains("Failed To Load Parallel Port Driver") && Notices[0].contains("\"lp\""));
     // A failed scan is not repeated; the default port is there all the same.
@@ -248,14 +252,17 @@ TEST_F(PinferryScan, NoAccessTriesTenTimesAndTellsOnceWhatToDo) {
     EXPECT_EQ(address, 0x378);
     manager.GetPort(0, port);
     EXPECT_FALSE(port);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Notices.size(), 1);
     // After a release the next scan tries again; ticking "Don't show" silences it for good.
     manager.ReleaseParallelPorts();
     TickDontShow = true;
     manager.ScanParallelPorts(found);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Notices.size(), 2);
     manager.ReleaseParallelPorts();
     manager.ScanParallelPorts(found);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Notices.size(), 2);
 }
 

@@ -477,6 +477,24 @@ InterfacePtr<ICommandLauncher> TCommandLineClient::GetCommandLauncher() {
                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("PageName"), page);
                 RunPreferences(server, page);
             });
+        // "ObjectKind=Panel|Action=Show|Id=<view>" (or Hide): the registered view's panel
+        // window; a panel the host does not have is named in the log, not silently dropped.
+        FCommandLauncher->RegisterCommand(
+            QStringLiteral("CustomizeResources"),
+            [this](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString kind, action, id;
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("ObjectKind"), kind);
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("Action"), action);
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("Id"), id);
+                if (kind.compare(QStringLiteral("Panel"), Qt::CaseInsensitive) != 0 || id.isEmpty()) return;
+                const bool show = action.compare(QStringLiteral("Show"), Qt::CaseInsensitive) == 0;
+                if (!show && action.compare(QStringLiteral("Hide"), Qt::CaseInsensitive) != 0) return;
+                if (!ServerViewForm(id)) {
+                    if (show) HostLog_Write(QStringLiteral("No panel named %1 to show").arg(id));
+                    return;
+                }
+                SetServerViewVisible(id, show);
+            });
     }
     return InterfacePtr<ICommandLauncher>(static_cast<ICommandLauncherImpl*>(FCommandLauncher.get()));
 }
@@ -559,6 +577,12 @@ bool TCommandLineClient::HideInstrument(const InterfacePtr<IDeviceLink>& ALink) 
     TDeviceViewManager* manager = RackManagerFor(ALink);
     if (manager) manager->HideInstrument(ALink);
     return manager != nullptr;
+}
+
+int32_t TCommandLineClient::InstrumentState(const InterfacePtr<IDeviceLink>& ALink) {
+    const TDeviceViewManager* manager = RackManagerFor(ALink);
+    if (!manager) return -1;
+    return manager->IsInstrumentShown(ALink) ? 1 : 0;
 }
 
 void TCommandLineClient::RemoveServerView(const InterfacePtr<IServerView>& AView) {

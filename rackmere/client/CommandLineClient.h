@@ -89,6 +89,7 @@ public:
     // carried out by the rack's manager; false for other devices and without a main form.
     bool ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
     bool HideInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
+    int32_t InstrumentState(const InterfacePtr<IDeviceLink>& ALink) override;
 
     // The panel window of a registered view; none for an unknown name.
     TServerViewPanelForm* ServerViewForm(const QString& AViewName) const;

@@ -137,6 +137,9 @@ void TInstrumentHolderForm::AddInstrument(const InterfacePtr<IDeviceLink>& ALink
             if (const InterfacePtr<IInstrumentView> view = device->GetViewer()) {
                 AddRackPanel(Tiles, new TInstrumentPanel(this, view), ALink, Adding,
                              [this] { RefreshInstruments(); });
+                ApplyRememberedOrder();
+                RememberOrder();
+                RememberShown(ALink, true);
                 LayoutInstruments();
             }
         }
@@ -159,6 +162,10 @@ void TInstrumentHolderForm::RemoveInstrument(const InterfacePtr<IDeviceLink>& AL
     if (!device) return;
     TInstrumentPanel* tile = FindTile(device->GetViewer().Get());
     if (!tile) return;
+    RememberShown(ALink, false);
+    // Shown again by the user, it goes to the rack's end.
+    FPlaceOrder.erase(std::remove(FPlaceOrder.begin(), FPlaceOrder.end(), tile->SortKey()),
+                      FPlaceOrder.end());
     tile->View()->Hidden();
     tile->hide();
     DeleteTile(tile);
@@ -315,7 +322,49 @@ void TInstrumentHolderForm::HandleNotification(const InterfacePtr<INotification>
 
 void TInstrumentHolderForm::OrderByJTAGID() {
     OrderRackPanels(Tiles);
+    FPlaceOrder.clear();
+    RememberOrder();
     LayoutInstruments();
+}
+
+void TInstrumentHolderForm::RememberOrder() {
+    // The shown tiles in their order, each remembered place that is not shown now right
+    // after the place it followed before.
+    std::vector<int64_t> order;
+    for (const TInstrumentPanel* tile : Tiles)
+        if (tile->PortSortKey >= 0 && tile->JtagSortKey >= 0) order.push_back(tile->SortKey());
+    for (size_t i = 0; i < FPlaceOrder.size(); ++i) {
+        if (std::find(order.begin(), order.end(), FPlaceOrder[i]) != order.end()) continue;
+        auto at = order.begin();
+        if (i > 0) {
+            const auto previous = std::find(order.begin(), order.end(), FPlaceOrder[i - 1]);
+            if (previous != order.end()) at = previous + 1;
+        }
+        order.insert(at, FPlaceOrder[i]);
+    }
+    FPlaceOrder = std::move(order);
+}
+
+void TInstrumentHolderForm::ApplyRememberedOrder() {
+    const auto rank = [this](const TInstrumentPanel* ATile) {
+        const auto at = std::find(FPlaceOrder.begin(), FPlaceOrder.end(), ATile->SortKey());
+        return ATile->PortSortKey < 0 || ATile->JtagSortKey < 0 || at == FPlaceOrder.end()
+                   ? std::ptrdiff_t(FPlaceOrder.size())
+                   : at - FPlaceOrder.begin();
+    };
+    std::stable_sort(Tiles.begin(), Tiles.end(),
+                     [&](const TInstrumentPanel* a, const TInstrumentPanel* b) { return rank(a) < rank(b); });
+}
+
+void TInstrumentHolderForm::RememberShown(const InterfacePtr<IDeviceLink>& ALink, bool AShown) {
+    const int64_t place = RackPlaceKey(ALink, ALink ? ALink->GetKorvoDevice() : nullptr);
+    if (place >= 0) FShownChoice[place] = AShown;
+}
+
+std::optional<bool> TInstrumentHolderForm::RememberedShown(const InterfacePtr<IDeviceLink>& ALink) const {
+    const auto found = FShownChoice.find(RackPlaceKey(ALink, ALink ? ALink->GetKorvoDevice() : nullptr));
+    if (found == FShownChoice.end()) return std::nullopt;
+    return found->second;
 }
 
 void TInstrumentHolderForm::ResizeWindowToFit() {
@@ -333,7 +382,9 @@ void TInstrumentHolderForm::InstrumentItemClick(int32_t ATag) {
 }
 
 void TInstrumentHolderForm::MoveTile(TInstrumentPanel* ATile, TInstrumentPanel* ATarget) {
-    if (MoveRackPanel(Tiles, ATile, ATarget)) LayoutInstruments();
+    if (!MoveRackPanel(Tiles, ATile, ATarget)) return;
+    RememberOrder();
+    LayoutInstruments();
 }
 
 void TInstrumentHolderForm::FormResize() {
@@ -358,20 +409,14 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         QByteArray showViewer("ShowViewer");
         if (!device || !device->Supports(showViewer.data()) || !FManager || !FManager->IsRackDevice(link))
             continue;
-        QString caption = DeviceLabel(link) + QStringLiteral(": ");
-        if (const InterfacePtr<IKorvoCore> core = link->GetKorvoCore())
-            caption +=
-                core->GetComponentDesignator() + QStringLiteral(" (") + core->GetLibraryReference() + u')';
-        else
-            caption += device->GetDeviceDescription();
-        QAction* item = sub->addAction(caption, this, [this, i] { InstrumentItemClick(i); });
+        QAction* item = sub->addAction(InstrumentCaption(link), this, [this, i] { InstrumentItemClick(i); });
         item->setCheckable(true);
         item->setChecked(FindTile(device->GetViewer().Get()) != nullptr);
         item->setProperty("Tag", i);
     }
     if (sub->isEmpty()) {
         sub->menuAction()->setEnabled(false);
-        sub->menuAction()->setToolTip(cNoRackInstruments);
+        sub->menuAction()->setToolTip(NoInstrumentsReason());
     }
     // The devices view is reached from here, with a tray or without one.
     auto* main = dynamic_cast<TMainForm*>(MainWindow());

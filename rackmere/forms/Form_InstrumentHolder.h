@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <QFrame>
@@ -79,6 +81,9 @@ public:
     // The rack's popup menu, built anew; the caller owns it.
     QMenu* BuildPopupMenu();
     QString CountDownText() const;
+    // What the user last chose for the instrument at the link's place (shown or not), kept
+    // while the devices come and go with the live state; none before any choice.
+    std::optional<bool> RememberedShown(const InterfacePtr<IDeviceLink>& ALink) const;
 
     // Tile dragging: a left press on a tile begins it; the rack follows the mouse until
     // the button is released (drop) or Escape is pressed (cancel).
@@ -109,6 +114,13 @@ protected:
 
 private:
     void DeleteTile(TInstrumentPanel* ATile);
+    // The tiles' order by their places, kept for places whose devices are gone for now; a
+    // tile that comes back takes its place again.
+    void RememberOrder();
+    void ApplyRememberedOrder();
+    void RememberShown(const InterfacePtr<IDeviceLink>& ALink, bool AShown);
+    std::vector<int64_t> FPlaceOrder;
+    std::map<int64_t, bool> FShownChoice;
     QWidget* MainWindow() const;
     // The scroll bar's width while the content is higher than the window; else 0.
     int32_t ScrollBarWidth() const;

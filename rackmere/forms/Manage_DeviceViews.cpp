@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "platform/Application.h"
+#include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
-#include "rackmere/client/HostLog.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -73,7 +73,8 @@ template <class FLink> QString ChainText(int32_t ACount, FLink&& ALink) {
         if (!link) continue;
         QString text = link->GetDeviceName();
         if (const InterfacePtr<IJTagDevice> device = link->GetJTAGDevice())
-            text += QStringLiteral(" (%1)").arg(device->GetIdCodeFromDevice(), 8, 16, QLatin1Char('0')).toUpper();
+            text +=
+                QStringLiteral(" (%1)").arg(device->GetIdCodeFromDevice(), 8, 16, QLatin1Char('0')).toUpper();
         devices << text;
     }
     return devices.isEmpty() ? QStringLiteral("none") : devices.join(QStringLiteral(", "));
@@ -87,9 +88,11 @@ void LogConnectedPorts(IKorvoWorkbench& AWorkbench) {
         HostLog_Write(
             QStringLiteral("JTAG %1: board controller %2; hard devices %3; soft devices %4")
                 .arg(port->GetShortDescription(),
-                     ChainText(port->GetBoardDeviceCount(), [&](int32_t i) { return port->GetBoardDevice(i); }),
+                     ChainText(port->GetBoardDeviceCount(),
+                               [&](int32_t i) { return port->GetBoardDevice(i); }),
                      ChainText(port->GetHardDeviceCount(), [&](int32_t i) { return port->GetHardDevice(i); }),
-                     ChainText(port->GetSoftDeviceCount(), [&](int32_t i) { return port->GetSoftDevice(i); })));
+                     ChainText(port->GetSoftDeviceCount(),
+                               [&](int32_t i) { return port->GetSoftDevice(i); })));
     }
 }
 
@@ -156,7 +159,8 @@ QString PortLabel(IDeviceLink* ALink) {
     const InterfacePtr<IKorvoPort> port = OwningPort(ALink);
     if (!port) return QString();
     int32_t index = -1;
-    if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort()) index = GetJTagPortIndex(jtagPort.Get());
+    if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort())
+        index = GetJTagPortIndex(jtagPort.Get());
     if (index < 0) index = KorvoPortIndex(port.Get());
     return QString::number(index) + u'/';
 }
@@ -164,6 +168,29 @@ QString PortLabel(IDeviceLink* ALink) {
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink) {
     const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
     return PortLabel(ALink.Get()) + QString::number(device ? device->JTagIndex() : -1);
+}
+
+QString InstrumentCaption(const InterfacePtr<IDeviceLink>& ALink) {
+    QString caption = DeviceLabel(ALink) + QStringLiteral(": ");
+    if (const InterfacePtr<IKorvoCore> core = ALink->GetKorvoCore()) {
+        const QString designator = core->GetComponentDesignator().trimmed();
+        const QString reference = core->GetLibraryReference().trimmed();
+        if (designator.isEmpty()) return caption + reference;
+        return caption + designator +
+               (reference.isEmpty() ? QString() : QStringLiteral(" (") + reference + u')');
+    }
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    return caption + (device ? device->GetDeviceDescription() : QString());
+}
+
+QString NoInstrumentsReason() {
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    if (!workbench) return cNoDevicesView;
+    const InterfacePtr<IKorvoWorkbenchPreferences> preferences = workbench->Preferences();
+    if (!preferences || !preferences->GetLive())
+        return QStringLiteral("Go live to see the instruments of the connected boards");
+    if (!workbench->GetIsConnected()) return QStringLiteral("No board is connected");
+    return cNoRackInstruments;
 }
 
 TDeviceViewManager::TDeviceViewManager(QWidget* AOwner)
@@ -358,7 +385,10 @@ void TDeviceViewManager::HandleKorvoNotification(const InterfacePtr<IKorvoNotifi
         const bool anyApplication = AnyDigitalIOApplication(remaining);
         for (const InterfacePtr<IDeviceLink>& link : remaining) {
             progress.Step();
-            if (AutoShowInstrument(link, anyApplication)) ShowInstrument(link);
+            // The user's own choice for that place outlives going live again.
+            const std::optional<bool> chosen =
+                SupportsViewer(link) ? FRack->RememberedShown(link) : std::nullopt;
+            if (chosen.value_or(AutoShowInstrument(link, anyApplication))) ShowInstrument(link);
         }
     }
     FRack->LayoutInstruments();
@@ -378,33 +408,29 @@ bool TDeviceViewManager::BuildTrayMenu(QMenu* AMenu) {
     };
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
     const bool live = Live();
-    bool added = false;
+    int32_t added = 0;
     if (live && workbench->GetIsConnected()) {
         const TDeviceLinks links = SoftDeviceLinks();
         for (int32_t i = 0; i < static_cast<int32_t>(links.size()); ++i) {
             const InterfacePtr<IDeviceLink>& link = links[static_cast<size_t>(i)];
             const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
             if (!device || !IsRackDevice(link)) continue;
-            // Named also without a core: a label alone does not tell the instruments apart.
-            const QString caption = DeviceLabel(link) + QStringLiteral(": ") + device->GetDeviceDescription();
-            auto* item = new QAction(caption, AMenu);
+            auto* item = new QAction(InstrumentCaption(link), AMenu);
             item->setCheckable(true);
             item->setChecked(IsInstrumentShown(link));
             item->setEnabled(device->GetDeviceName().compare(cGenericDevice, Qt::CaseInsensitive) != 0);
             item->setProperty("Tag", i);
             connect(item, &QAction::triggered, this, [this, i] { InstrumentMenuItemClick(i); });
-            insertAt0(item);
-            added = true;
+            // In the devices' order, as the rack's menu lists them.
+            AMenu->insertAction(AMenu->actions().value(added), item);
+            ++added;
         }
     }
     if (!added) {
         auto* none = new QAction(QStringLiteral("<No Devices Found>"), AMenu);
         none->setProperty("Tag", 1);
         none->setEnabled(false);
-        none->setToolTip(!workbench ? cNoDevicesView
-                         : !live    ? QStringLiteral("Go live to see the instruments of the connected boards")
-                         : !workbench->GetIsConnected() ? QStringLiteral("No board is connected")
-                                                        : cNoRackInstruments);
+        none->setToolTip(NoInstrumentsReason());
         insertAt0(none);
     }
     QAction* liveItem = NewLiveItem(AMenu);

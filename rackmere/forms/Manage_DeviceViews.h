@@ -54,6 +54,12 @@ InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink);
 QString PortLabel(IDeviceLink* ALink);
 // "<JTAG port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink);
+// An instrument's entry in the tray and rack menus: its label, ": " and the core's
+// designator with its library reference in brackets (the reference alone without a
+// designator), or the device's description without a core.
+QString InstrumentCaption(const InterfacePtr<IDeviceLink>& ALink);
+// Why the menus list no instruments now.
+QString NoInstrumentsReason();
 
 class TDeviceViewManager : public QObject {
 public:

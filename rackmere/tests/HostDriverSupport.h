@@ -391,7 +391,7 @@ inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
         if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
         // The test main asks for offscreen windows; the command line's platform comes first.
         child.start(xvfbRun,
-                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
+                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1600x1000x24"_qs,
                                 QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
                         arguments);
     } else {

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +82,13 @@ QWidget* TileWith(TInstrumentHolderForm& ARack, const char* AControl) {
     return nullptr;
 }
 
+// The instrument's name in a tray or rack menu entry "<label>: <designator> (<reference>)"
+// or "<label>: <reference>": the library reference.
+QString EntryName(const QString& AEntry) {
+    const QString name = AEntry.section(u": "_qs, 1);
+    return name.endsWith(u')') ? name.section(u'(', -1).chopped(1) : name;
+}
+
 QStringList SubmenuTexts(QMenu* AMenu, const QString& ATitle) {
     for (QAction* action : AMenu->actions())
         if (action->menu() && action->text() == ATitle) {
@@ -122,6 +130,63 @@ void ExpectOneLabelPerInstrument(TMainForm& AForm, TInstrumentHolderForm& ARack)
 QString TerminalText(QWidget* ATerminal) {
     const auto* window = Widget<TInstrumentTerminal>(ATerminal, "TerminalWindow");
     return window ? window->GetLines().join(u'|') : QStringLiteral("<no terminal>");
+}
+
+// On a display, what the screen shows of the widget is what the widget draws: no part of it
+// is left black or holds what was there before. Saves both pictures under AName.
+void ExpectScreenShowsWhatIsDrawn(QWidget* AWidget, const QString& AName) {
+    if (QGuiApplication::platformName() != u"xcb"_qs || !AWidget->isVisible()) return;
+    QWidget* window = AWidget->window();
+    const QPoint at = AWidget->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), AWidget->width(), AWidget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = AWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.save(testing_support::ScreenshotsDir() + u'/' + AName + u".png"_qs);
+    drawn.save(testing_support::ScreenshotsDir() + u'/' + AName + u"_Drawn.png"_qs);
+    ASSERT_EQ(shown.size(), drawn.size());
+    // The screen's colour depth rounds shades a little, and a live panel may change a
+    // reading between the two pictures: only pixels far off count, and only a few may be.
+    int64_t differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = drawn.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+                std::abs(qBlue(a) - qBlue(b)) > 48)
+                ++differing;
+        }
+    EXPECT_LT(differing, int64_t(shown.width()) * shown.height() / 50)
+        << AName.toStdString() << ": the screen shows pixels the widget does not draw";
+}
+
+// On a display, saves what the screen shows of the widget under AName (offscreen, what it
+// draws), so that the picture is the one a user sees.
+void SaveShownShot(QWidget* AWidget, const QString& AName) {
+    if (QGuiApplication::platformName() != u"xcb"_qs || !AWidget->isVisible()) {
+        AWidget->grab().save(testing_support::ScreenshotsDir() + u'/' + AName + u".png"_qs);
+        return;
+    }
+    QWidget* window = AWidget->window();
+    const QPoint at = AWidget->mapTo(window, QPoint(0, 0));
+    window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), AWidget->width(), AWidget->height())
+        .save(testing_support::ScreenshotsDir() + u'/' + AName + u".png"_qs);
+}
+
+// Every shown window lies inside the screen's available area, its frame included.
+void ExpectWindowsOnScreen() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isWindow() || qobject_cast<QMenu*>(window) ||
+            window->frameGeometry().isEmpty())
+            continue;
+        const QRect available = window->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << window->windowTitle().toStdString() << " " << window->frameGeometry().x() << ","
+            << window->frameGeometry().y() << " " << window->frameGeometry().width() << "x"
+            << window->frameGeometry().height();
+    }
 }
 
 // Another Rackmere on the same settings, live on its own simulated board from its start.
@@ -298,15 +363,18 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     EXPECT_TRUE(MenuItem(form->PopupMenu, u"Live"_qs)->isChecked());
     QStringList ticked;
     for (QAction* item : form->PopupMenu->actions())
-        if (item->isCheckable() && item->isChecked() && item->text() != u"Live"_qs)
-            ticked << item->text().section(u' ', 1);
-    EXPECT_EQ(ticked.join(u'|').toStdString(), "DIGITAL_IO|TERMINAL|CLKGEN|FRQCNT2");
+        if (item->isCheckable() && item->isChecked() && item->text() != u"Live"_qs) ticked << item->text();
     const std::unique_ptr<QMenu> rackMenu(rack.BuildPopupMenu());
-    QStringList rackEntries = SubmenuTexts(rackMenu.get(), u"Show/Hide Instruments..."_qs);
-    // "<label>: <designator> (<library reference>)": the instrument's name is the reference.
-    for (QString& entry : rackEntries)
-        entry = entry.section(u'(', -1).chopped(1);
-    EXPECT_EQ(rackEntries.join(u'|').toStdString(), "FRQCNT2|CLKGEN|TERMINAL|DIGITAL_IO");
+    const QStringList rackEntries = SubmenuTexts(rackMenu.get(), u"Show/Hide Instruments..."_qs);
+    // The same entries in the same order, with no empty designator's brackets.
+    EXPECT_EQ(ticked.join(u'|').toStdString(), rackEntries.join(u'|').toStdString());
+    QStringList names;
+    for (const QString& entry : rackEntries) {
+        EXPECT_FALSE(entry.contains(u"()"_qs) || entry.contains(u": ("_qs) || entry.contains(u"  "_qs))
+            << entry.toStdString();
+        names << EntryName(entry);
+    }
+    EXPECT_EQ(names.join(u'|').toStdString(), "FRQCNT2|CLKGEN|TERMINAL|DIGITAL_IO");
 
     // Counter: a gate of one second.
     Click(counter, "ButtonA_Secs_1");
@@ -340,12 +408,8 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
     QTest::qWait(300);
     if (form->isVisible()) {
-        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
-        const QImage drawn = form->grab().toImage();
-        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
-            << "the window shows pixels that its widgets do not draw";
+        ExpectScreenShowsWhatIsDrawn(form, u"HostRack_AfterLiveOff_Shown"_qs);
         SaveShot(form, u"HostRack_AfterLiveOff"_qs);
-        shown.save(testing_support::ScreenshotsDir() + u"/HostRack_AfterLiveOff_Shown.png"_qs);
     }
 
     // And on once more: the generator carries on at what the user chose, and the counter
@@ -514,6 +578,23 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     EXPECT_EQ(next, at + 4);
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     SaveShot(panel, u"HostRack_MRW3000Panel"_qs);
+
+    // Korvo Debugger opens the core's debugger panel in a window of its own.
+    Click(panel, "Button_KorvoDebugger");
+    QWidget* debugger = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoProcessorForm"_qs))
+                    debugger = window;
+            return debugger != nullptr;
+        },
+        cStepTimeout))
+        << "no window holds the debugger panel";
+    if (debugger) {
+        SaveShot(debugger, u"HostKorvoDebugger_MRW3000"_qs);
+        debugger->close();
+    }
 
     // The panel leaves the rack as the devices view's entry takes it away.
     host.SendCommand("Gatecraft:DeviceAction",
@@ -910,7 +991,7 @@ void ExpectWholeRack(TInstrumentHolderForm& ARack, const QStringList& AShown) {
     for (QAction* action : menu->actions())
         if (action->menu() && action->text() == u"Show/Hide Instruments..."_qs)
             for (QAction* item : action->menu()->actions())
-                if (item->isChecked()) ticked << item->text().section(u'(', -1).chopped(1);
+                if (item->isChecked()) ticked << EntryName(item->text());
     QStringList expected = AShown;
     expected.sort();
     ticked.sort();
@@ -969,6 +1050,124 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
     EXPECT_TRUE(view) << ShownWindowTitles().toStdString();
     if (view) view->close();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(form);
+}
+
+// The library references of the rack's tiles, top to bottom.
+QStringList RackOrder(TInstrumentHolderForm& ARack) {
+    QStringList order;
+    for (rackmere::TInstrumentPanel* tile : ARack.Tiles)
+        for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks())
+            if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
+                if (device->GetViewer().Get() == tile->View().Get() && link->GetKorvoCore())
+                    order << link->GetKorvoCore()->GetLibraryReference();
+    return order;
+}
+
+// The menu the devices view pops up on the picture of the soft device with that library
+// reference, left open, and the texts of its shown entries.
+QMenu* DevicesViewSoftMenu(QWidget* AView, const QString& AReference, QStringList& ATexts) {
+    const TDeviceLinks links = SoftDeviceLinks();
+    int32_t number = -1;
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i]->GetKorvoCore() && links[i]->GetKorvoCore()->GetLibraryReference() == AReference)
+            number = int32_t(i) + 1;
+    const QString name = u"MNGatecraft_Processor_"_qs + QString::number(number);
+    for (QWidget* panel : AView->findChildren<QWidget*>()) {
+        if (!panel->objectName().startsWith(u"DevicePanel_2_"_qs)) continue;
+        auto* picture = panel->findChild<QPushButton*>(u"Button_Picture"_qs);
+        if (!picture) continue;
+        emit picture->customContextMenuRequested(QPoint(4, 4));
+        QCoreApplication::processEvents();
+        QMenu* found = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible()) {
+                if (menu->objectName() == name)
+                    found = menu;
+                else
+                    menu->close();
+            }
+        if (!found) continue;
+        ATexts.clear();
+        for (QAction* action : found->actions())
+            if (action->isVisible() && !action->isSeparator()) ATexts << action->text();
+        return found;
+    }
+    ADD_FAILURE() << "no menu " << name.toStdString() << " in the devices view";
+    return nullptr;
+}
+
+// Going live again keeps what the user made of the rack: the tiles' order, the hidden
+// instrument and the counter's gating; the devices view's menu offers Show or Hide as
+// the instrument's state asks, and every window stays on the screen.
+TEST(HostOnSimBoardChild, DISABLED_LiveAgainKeepsTheRack) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TMainForm* form = live.Form;
+    TInstrumentHolderForm& rack = *form->Manager->Rack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 4; }, cStepTimeout));
+    ASSERT_EQ(RackOrder(rack).join(u'|').toStdString(), "FRQCNT2|CLKGEN|TERMINAL|DIGITAL_IO");
+
+    // The counter dragged below the terminal, a gate of one second, the terminal hidden from
+    // the devices view's menu.
+    rack.MoveTile(rack.Tiles[0], rack.Tiles[2]);
+    ASSERT_EQ(RackOrder(rack).join(u'|').toStdString(), "CLKGEN|TERMINAL|FRQCNT2|DIGITAL_IO");
+    QWidget* counter = TileWith(rack, "ButtonA_Secs_1");
+    ASSERT_TRUE(counter);
+    Click(counter, "ButtonA_Secs_1");
+    EXPECT_EQ(LabelText(counter, "Label_ActualGateFrequency_A").toStdString(), "Gating  1 Secs");
+
+    auto* devices = form->findChild<QAction*>(u"ActionDevices"_qs);
+    ASSERT_TRUE(devices);
+    devices->trigger();
+    QWidget* view = ShownDevicesView();
+    ASSERT_TRUE(view);
+    QStringList texts;
+    QMenu* menu = DevicesViewSoftMenu(view, u"TERMINAL"_qs, texts);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(texts.contains(u"Hide Instrument"_qs)) << Joined(texts);
+    EXPECT_FALSE(texts.contains(u"Show Instrument"_qs)) << Joined(texts);
+    QAction* hide = MenuItem(menu, u"Hide Instrument"_qs);
+    ASSERT_TRUE(hide && hide->isEnabled());
+    hide->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(RackOrder(rack).join(u'|').toStdString(), "CLKGEN|FRQCNT2|DIGITAL_IO");
+    menu = DevicesViewSoftMenu(view, u"TERMINAL"_qs, texts);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(texts.contains(u"Show Instrument"_qs)) << Joined(texts);
+    EXPECT_FALSE(texts.contains(u"Hide Instrument"_qs)) << Joined(texts);
+    SaveShot(menu, u"devices-view-menu-hidden"_qs);
+    menu->close();
+    ExpectWindowsOnScreen();
+    view->window()->close();
+
+    // Off and on: the same three tiles in the same order, the counter gating as chosen.
+    GoOffLine(form);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 3; }, cStepTimeout)) << rack.Tiles.size();
+    QTest::qWait(500);
+    EXPECT_EQ(RackOrder(rack).join(u'|').toStdString(), "CLKGEN|FRQCNT2|DIGITAL_IO");
+    counter = TileWith(rack, "ButtonA_Secs_1");
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(LabelText(counter, "Label_ActualGateFrequency_A").toStdString(), "Gating  1 Secs");
+
+    // Shown again from the devices view, the terminal comes back, at the rack's end.
+    devices->trigger();
+    view = ShownDevicesView();
+    ASSERT_TRUE(view);
+    menu = DevicesViewSoftMenu(view, u"TERMINAL"_qs, texts);
+    ASSERT_TRUE(menu);
+    QAction* show = MenuItem(menu, u"Show Instrument"_qs);
+    ASSERT_TRUE(show && show->isEnabled()) << Joined(texts);
+    show->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(RackOrder(rack).join(u'|').toStdString(), "CLKGEN|FRQCNT2|DIGITAL_IO|TERMINAL");
+    view->window()->close();
+    ExpectWindowsOnScreen();
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(form);
 }
 
@@ -1265,8 +1464,8 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptReachesTheSchematicUnit) {
 void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QString& AHardDevices = QString(),
                   const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
                   bool AOnXServer = false) {
-    host_driver::RunChildScenario(u"HostOnSimBoardChild."_qs + ACase, AHardDevices, ABoards, ACables, ASoftDevices,
-                                  AOnXServer);
+    host_driver::RunChildScenario(u"HostOnSimBoardChild."_qs + ACase, AHardDevices, ABoards, ACables,
+                                  ASoftDevices, AOnXServer);
 }
 
 TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRack) {
@@ -1303,6 +1502,10 @@ TEST(HostOnSimBoard, TheHardProcessorsPanelOpensFromTheDevicesView) {
 
 TEST(HostOnSimBoard, TheDevicesViewShowsAndHidesInstrumentsInTheRackAndKeepsItWhole) {
     RunHostChild(u"DISABLED_DevicesViewAndRackAgree"_qs, QString());
+}
+
+TEST(HostOnSimBoard, GoingLiveAgainKeepsTheRacksOrderHiddenInstrumentsAndTheCountersGating) {
+    RunHostChild(u"DISABLED_LiveAgainKeepsTheRack"_qs, QString(), QString(), u"1"_qs, QString(), true);
 }
 
 TEST(HostOnSimBoard, TheDevicesViewsFlowAndPortCommandsAnswerAsTheMenusAsk) {
@@ -1415,6 +1618,8 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
         << polls->property("Caption").toString().toStdString();
     QTest::qWait(300);
     SaveShot(tile, u"HostRack_CustomInstrument"_qs);
+    // The tile with its designed controls, as the screen shows it.
+    SaveShownShot(tile, u"custom-instrument-tile"_qs);
 
     // A script error is shown and stops the script; the polls go on reading the inputs.
     ASSERT_EQ(pins.SetInputPins(0, cRackInstrumentDevice, 0, 0xFF), 0);
@@ -1455,7 +1660,9 @@ TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
         QTest::qWait(300);
         SaveShot(window->width() > 0 && window->height() > 0 ? window : panel,
                  u"HostCustomInstrument_FreePanel"_qs);
+        SaveShownShot(panel, u"custom-instrument-free-window"_qs);
     }
+    ExpectWindowsOnScreen();
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);
 }
@@ -1474,6 +1681,8 @@ TEST(HostOnSimBoard, CustomInstrumentsRunTheirDesignedPanelsInTheRackAndInAPanel
     const QString panelFile = write(
         u"panel.tpk"_qs, QString(custom_test::cConfig).replace(u"Blinker Panel"_qs, u"Free Blinker"_qs) +
                              u"|CustomPanelViewer=True"_qs);
-    RunHostChild(u"DISABLED_CustomInstruments"_qs,
-                 u"CUSTOM_INSTRUMENT:"_qs + rackFile + u",CUSTOM_INSTRUMENT:"_qs + panelFile);
+    const QString devices = u"CUSTOM_INSTRUMENT:"_qs + rackFile + u",CUSTOM_INSTRUMENT:"_qs + panelFile;
+    RunHostChild(u"DISABLED_CustomInstruments"_qs, devices);
+    // On a display, too: what the screen shows is what the panels draw.
+    RunHostChild(u"DISABLED_CustomInstruments"_qs, devices, QString(), u"1"_qs, QString(), true);
 }

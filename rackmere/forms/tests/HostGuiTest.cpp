@@ -81,7 +81,7 @@ TEST_F(HostGui, MainFormIsDesignedAndItsMenuWaitsForTheFirstShow) {
     EXPECT_TRUE(Form->PopupMenuPopup());
 }
 
-TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
+TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInTheDevicesOrder) {
     Workbench->Add(Desc("DIGITAL_IO", 1));
     TDeviceDesc excluded = Desc("MB", 2);
     excluded.Family = u"MicroBlaze"_qs;
@@ -100,8 +100,8 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
     TMainForm& form = ShownForm();
     ASSERT_TRUE(form.PopupMenuPopup());
     EXPECT_EQ(MenuTexts(form.PopupMenu),
-              Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: GenericDevice instrument"_qs,
-                                 u"1/3: COUNTER instrument"_qs, u"1/1: DIGITAL_IO instrument"_qs, u"-"_qs,
+              Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/1: DIGITAL_IO instrument"_qs,
+                                 u"1/3: COUNTER instrument"_qs, u"1/5: GenericDevice instrument"_qs, u"-"_qs,
                                  u"&Open"_qs, u"Home"_qs, u"&Devices..."_qs, u"-"_qs, u"O&ptions..."_qs,
                                  u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
     EXPECT_TRUE(MenuItem(form.PopupMenu, u"Live"_qs)->isChecked());

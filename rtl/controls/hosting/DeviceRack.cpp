@@ -69,18 +69,34 @@ bool TDeviceRackPanel::eventFilter(QObject* AWatched, QEvent* AEvent) {
     return QFrame::eventFilter(AWatched, AEvent);
 }
 
+namespace {
+
+bool PlaceOf(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IKorvoDevice>& ADevice,
+             int32_t& APort, int32_t& AJtag) {
+    APort = AJtag = -1;
+    const InterfacePtr<IJTagDevice> jtagDevice = ALink && ADevice ? ALink->GetJTAGDevice() : nullptr;
+    if (!jtagDevice) return false;
+    const InterfacePtr<IDeviceInformation> information = jtagDevice->GetDeviceInformation();
+    if (!information ||
+        information->GetDeviceName().compare(ALink->GetDeviceName(), Qt::CaseInsensitive) != 0)
+        return false;
+    const InterfacePtr<IJTagChannel> channel = ADevice->JTagChannel();
+    APort = channel ? GetJTagPortIndex(channel->GetOwnerJtagPort().Get()) : -1;
+    AJtag = ALink->GetJTAGIndex();
+    return true;
+}
+
+} // namespace
+
+int64_t RackPlaceKey(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IKorvoDevice>& ADevice) {
+    int32_t port = -1, jtag = -1;
+    if (!PlaceOf(ALink, ADevice, port, jtag) || port < 0 || jtag < 0) return -1;
+    return static_cast<int64_t>(port) * 65536 + jtag;
+}
+
 void TDeviceRackPanel::TakeSortKeys(const InterfacePtr<IDeviceLink>& ALink,
                                     const InterfacePtr<IKorvoDevice>& ADevice) {
-    PortSortKey = -1;
-    JtagSortKey = -1;
-    const InterfacePtr<IJTagDevice> jtagDevice = ALink->GetJTAGDevice();
-    if (!jtagDevice) return;
-    const InterfacePtr<IDeviceInformation> information = jtagDevice->GetDeviceInformation();
-    if (!information || information->GetDeviceName().compare(ALink->GetDeviceName(), Qt::CaseInsensitive) != 0)
-        return;
-    const InterfacePtr<IJTagChannel> channel = ADevice->JTagChannel();
-    PortSortKey = channel ? GetJTagPortIndex(channel->GetOwnerJtagPort().Get()) : -1;
-    JtagSortKey = ALink->GetJTAGIndex();
+    PlaceOf(ALink, ADevice, PortSortKey, JtagSortKey);
 }
 
 void TDeviceRackPanel::TakeProject(const InterfacePtr<IDeviceLink>& ALink) {

@@ -30,6 +30,11 @@ QPixmap RackRailTile(int AWidth);
 constexpr int cRackDragThreshold = 10;
 bool PastRackDragThreshold(const QPoint& AStart, const QPoint& APos);
 
+// A link's place: its JTAG port's index times 65536 plus its place in the chain, which stay
+// the same while the device objects come and go with the live state; -1 when the chain's
+// device there is not the link's.
+int64_t RackPlaceKey(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IKorvoDevice>& ADevice);
+
 // One device's instrument in a rack. A press on the hosted view reaches the panel's own
 // mousePressEvent, so a rack sees every press on its panels.
 class TDeviceRackPanel : public QFrame {
@@ -66,8 +71,7 @@ private:
 };
 
 // Stacks the panels from just above the top, each AWidth wide; returns the bottom edge.
-template <class TPanel>
-int32_t StackRackPanels(const std::vector<TPanel*>& APanels, int32_t AWidth) {
+template <class TPanel> int32_t StackRackPanels(const std::vector<TPanel*>& APanels, int32_t AWidth) {
     int32_t top = -2;
     for (TPanel* panel : APanels)
         if (panel->Place(top, AWidth)) top += panel->height();
@@ -75,8 +79,7 @@ int32_t StackRackPanels(const std::vector<TPanel*>& APanels, int32_t AWidth) {
 }
 
 // The visible panel showing AView; none for no view.
-template <class TPanel>
-TPanel* FindRackPanel(const std::vector<TPanel*>& APanels, IInstrumentView* AView) {
+template <class TPanel> TPanel* FindRackPanel(const std::vector<TPanel*>& APanels, IInstrumentView* AView) {
     if (!AView) return nullptr;
     for (TPanel* panel : APanels)
         if (!panel->isHidden() && SameRackObject(panel->View().Get(), AView)) return panel;
@@ -84,8 +87,7 @@ TPanel* FindRackPanel(const std::vector<TPanel*>& APanels, IInstrumentView* AVie
 }
 
 // The visible panel under a global position.
-template <class TPanel>
-TPanel* RackPanelAt(const std::vector<TPanel*>& APanels, const QPoint& AGlobalPos) {
+template <class TPanel> TPanel* RackPanelAt(const std::vector<TPanel*>& APanels, const QPoint& AGlobalPos) {
     for (TPanel* panel : APanels)
         if (panel->isVisible() && QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(AGlobalPos))
             return panel;
@@ -93,15 +95,13 @@ TPanel* RackPanelAt(const std::vector<TPanel*>& APanels, const QPoint& AGlobalPo
 }
 
 // Orders by port, then chain position; panels with equal keys keep their order.
-template <class TPanel>
-void OrderRackPanels(std::vector<TPanel*>& APanels) {
+template <class TPanel> void OrderRackPanels(std::vector<TPanel*>& APanels) {
     std::stable_sort(APanels.begin(), APanels.end(),
                      [](const TPanel* a, const TPanel* b) { return a->SortKey() < b->SortKey(); });
 }
 
 // Puts APanel where ATarget is; false when either is not in the rack.
-template <class TPanel>
-bool MoveRackPanel(std::vector<TPanel*>& APanels, TPanel* APanel, TPanel* ATarget) {
+template <class TPanel> bool MoveRackPanel(std::vector<TPanel*>& APanels, TPanel* APanel, TPanel* ATarget) {
     const auto from = std::find(APanels.begin(), APanels.end(), APanel);
     const auto to = std::find(APanels.begin(), APanels.end(), ATarget);
     if (from == APanels.end() || to == APanels.end()) return false;
