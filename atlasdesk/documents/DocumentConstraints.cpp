@@ -142,8 +142,9 @@ void TDocumentConstraints::EndECO() {
     // The file is 8-bit text, one record a line.
     SaveFileAtomically(FullPath(),
                        StringToAnsi(edits->Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    // Read again when next asked, not here: the change order that ends holds the records it
+    // changed, and its dialog still shows them.
     LastReadTime = 0;
-    Refresh();
     if (Project())
         for (int32_t i = 0; i < Project()->GetConfigurationCount(); ++i)
             Project()->GetConfiguration(i)->Touch();

@@ -424,6 +424,8 @@ TEST(PortPinMappings, AnExecutedOrderWritesTheConstraintFileWhichReadsBack) {
     map->SetPortConstraint(&clk, cFPGA_SLEW, QString());
     map->SetPortConstraint(&led, cFPGA_PINNUM, QStringLiteral("C4"));
     EXPECT_TRUE(map->CommitChanges(true, true));
+    // The document reads its file again when next asked, as a compile asks it.
+    EXPECT_TRUE(document.Refresh());
     EXPECT_EQ(constraint_testing::TConstraintProject::Groups(document),
               QStringList({QStringLiteral("Part TPX200-FT64 line 3:"),
                            QStringLiteral("Port CLK line 4: FPGA_PINNUM=C3"),
