@@ -138,17 +138,18 @@ TEST_F(SvnLibrary, OtherSchemesAndALibraryWithoutTheProviderKeepTheirUrls) {
 TEST_F(SvnLibrary, ModelFilesAreFoundInTheWorkingCopiesThenThroughTheLibraryModule) {
     testing_support::TLoadedShelvane shelvane;
     ASSERT_TRUE(shelvane.Loaded());
-    TTestSvnLibrary::Manager->Base = FFolder + QStringLiteral("/work");
-    QDir().mkpath(FFolder + QStringLiteral("/work/Symbols/deep"));
-    QDir().mkpath(FFolder + QStringLiteral("/work/Footprints"));
+    TTestSvnLibrary::Manager->Base = FFolder + QStringLiteral("/checkout");
+    QDir().mkpath(FFolder + QStringLiteral("/checkout/Symbols/deep"));
+    QDir().mkpath(FFolder + QStringLiteral("/checkout/Footprints"));
     const QString symbol =
-        testing_support::WriteFile(FFolder + QStringLiteral("/work/Symbols/deep/op_amp_.SCHLIB"), "lib");
+        testing_support::WriteFile(FFolder + QStringLiteral("/checkout/Symbols/deep/op_amp_.SCHLIB"), "lib");
     const QString footprints =
-        testing_support::WriteFile(FFolder + QStringLiteral("/work/Footprints/All.PcbLib"), "lib");
-    const QString cached = testing_support::WriteFile(FFolder + QStringLiteral("/work/cached.SchLib"), "lib");
+        testing_support::WriteFile(FFolder + QStringLiteral("/checkout/Footprints/All.PcbLib"), "lib");
+    const QString cached =
+        testing_support::WriteFile(FFolder + QStringLiteral("/checkout/cached.SchLib"), "lib");
     shelvane.SetLibraryData(
         QStringLiteral(
-            "answer|GetFirstLibraryFullPathForLibRef|%1/work/Footprints|SOT23|.PcbLib|%2\n"
+            "answer|GetFirstLibraryFullPathForLibRef|%1/checkout/Footprints|SOT23|.PcbLib|%2\n"
             "answer|GetCachedFullFilePathFromExplicitFileName|svn://server/Repo|Lib/R.SchLib|%3.cache\n"
             "answer|GetWorkingFileNameFromCacheFileName|%3.cache|%3\n")
             .arg(FFolder, footprints, cached)
