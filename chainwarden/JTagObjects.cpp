@@ -1001,11 +1001,30 @@ InterfacePtr<IDeviceInformation> TJTagDevice::GetDeviceInformation() {
     return manager ? manager->GetDeviceInformation(GetCurrentDeviceName()) : nullptr;
 }
 
+size_t TJTagDevice::LookupSlot() {
+    const size_t slotCount = size_t(FNames.size()) + 1;
+    if (FEntities.size() != slotCount) {
+        FEntities.resize(slotCount);
+        FEntityLookedUp.resize(slotCount, 0);
+        FLookedUpLength.resize(slotCount, -1);
+    }
+    return HasCurrentName() ? size_t(FCurrentIndex) : slotCount - 1;
+}
+
+void TJTagDevice::ForgetLookups() {
+    std::fill(FEntities.begin(), FEntities.end(), nullptr);
+    std::fill(FEntityLookedUp.begin(), FEntityLookedUp.end(), 0);
+    std::fill(FLookedUpLength.begin(), FLookedUpLength.end(), -1);
+}
+
 InterfacePtr<IBSDLEntity> TJTagDevice::GetBSDL() {
-    if (FEntities.empty()) FEntities.resize(FNames.size());
-    if (HasCurrentName() && FEntities[FCurrentIndex]) return FEntities[FCurrentIndex];
+    const size_t slot = LookupSlot();
+    if (FEntityLookedUp[slot]) return FEntities[slot];
     InterfacePtr<IDeviceInformation> info = GetDeviceInformation();
-    if (!info) return nullptr;
+    if (!info) {
+        FEntityLookedUp[slot] = 1;
+        return nullptr;
+    }
     QString path;
     if (info->GetDeviceName() != QStringLiteral("GenericDevice")) {
         path = LocateBSDLFile(
@@ -1041,26 +1060,34 @@ InterfacePtr<IBSDLEntity> TJTagDevice::GetBSDL() {
     } else {
         entity = info->GetBSDLEntity();
     }
-    if (HasCurrentName()) FEntities[FCurrentIndex] = entity;
+    FEntities[slot] = entity;
+    FEntityLookedUp[slot] = 1;
     return entity;
 }
 
 void TJTagDevice::ReloadBSDL() {
-    if (HasCurrentName() && FCurrentIndex < static_cast<int32_t>(FEntities.size()))
-        FEntities[FCurrentIndex] = nullptr;
+    const size_t slot = LookupSlot();
+    FEntities[slot] = nullptr;
+    FEntityLookedUp[slot] = 0;
+    FLookedUpLength[slot] = -1;
     GetBSDL();
 }
 
 int32_t TJTagDevice::GetInstructionLength() {
     if (FInstructionLength > 0) return FInstructionLength;
-    if (InterfacePtr<IBSDLEntity> entity = GetBSDL())
-        if (const int32_t length = entity->GetInstructionLength(); length != 0) return length;
-    if (InterfacePtr<IDeviceInformation> info = GetDeviceInformation())
-        if (StringsEqual(info->GetDeviceName(), QStringLiteral("GenericDevice")))
-            if (IDeviceManager* manager = JTagDeviceManager())
-                if (InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
-                    if (const int32_t length = generic->GetInstructionLength(FIdCode); length != 0)
-                        return length;
+    const size_t slot = LookupSlot();
+    if (FLookedUpLength[slot] < 0) {
+        int32_t found = 0;
+        if (InterfacePtr<IBSDLEntity> entity = GetBSDL()) found = entity->GetInstructionLength();
+        if (found == 0)
+            if (InterfacePtr<IDeviceInformation> info = GetDeviceInformation())
+                if (StringsEqual(info->GetDeviceName(), QStringLiteral("GenericDevice")))
+                    if (IDeviceManager* manager = JTagDeviceManager())
+                        if (InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
+                            found = generic->GetInstructionLength(FIdCode);
+        FLookedUpLength[slot] = std::max(found, 0);
+    }
+    if (FLookedUpLength[slot] > 0) return FLookedUpLength[slot];
     if (FMeasuredInstructionLength > 0) return FMeasuredInstructionLength;
     return 4;
 }

@@ -369,7 +369,10 @@ public:
     TJTagDevice(TJTagChannel* Channel, uint32_t IdCode);
     ~TJTagDevice() override;
 
-    void SetIdCode(uint32_t IdCode) { FIdCode = IdCode; }
+    void SetIdCode(uint32_t IdCode) {
+        if (IdCode != FIdCode) ForgetLookups();
+        FIdCode = IdCode;
+    }
     // Whether the device manager gave the instruction length.
     bool InstructionLengthKnown() const { return FInstructionLength > 0; }
     // The length the chain's measure leaves for this device, used when nothing else tells it.
@@ -402,6 +405,9 @@ public:
 
 private:
     bool HasCurrentName() const { return FCurrentIndex >= 0 && FCurrentIndex < FNames.size(); }
+    // The lookups below are kept per name, with one more place for a device without one.
+    size_t LookupSlot();
+    void ForgetLookups();
 
     TJTagChannel* FChannel;
     QStringList FNames;
@@ -410,6 +416,11 @@ private:
     // interfaces on them, so that those go first.
     std::vector<std::unique_ptr<TBSDLEntity>> FReadEntities;
     std::vector<InterfacePtr<IBSDLEntity>> FEntities;
+    // Every instruction load asks for the instruction length, and finding it goes through the
+    // driver cache's database and the BSDL folders: each name is looked up once (a reload
+    // looks again), also when the answer is that there is no entity or no length.
+    std::vector<char> FEntityLookedUp;
+    std::vector<int32_t> FLookedUpLength; // -1 not looked up, 0 none found
     int32_t FCurrentIndex = -1;
     uint32_t FIdCode;
     int32_t FInstructionLength = -1;

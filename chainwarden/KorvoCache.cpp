@@ -278,6 +278,7 @@ TModulePathLookupCache::~TModulePathLookupCache() {
 }
 
 void TModulePathLookupCache::Open(const QString& Path) {
+    FModulePathOfDevice.clear();
     FDatabasePath = Path;
     if (sqlite3_open_v2(Path.toUtf8().constData(), &FDatabase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK)
@@ -286,6 +287,7 @@ void TModulePathLookupCache::Open(const QString& Path) {
 }
 
 void TModulePathLookupCache::Close() {
+    FModulePathOfDevice.clear();
     sqlite3_close(FDatabase);
     FDatabase = nullptr;
 }
@@ -313,6 +315,7 @@ QString TModulePathLookupCache::ModuleFile(const QString& Name) const {
 }
 
 void TModulePathLookupCache::Refresh() {
+    FModulePathOfDevice.clear();
     if (!HasTable(FDatabase, "tblKorvoCache")) Execute(FDatabase, cCreateKorvoCache);
     if (!HasTable(FDatabase, "tblModuleFileTime")) Execute(FDatabase, cCreateModuleFileTime);
     if (!HasTable(FDatabase, "tblSystemInfo")) Execute(FDatabase, cCreateSystemInfo);
@@ -392,6 +395,7 @@ bool TModulePathLookupCache::ReadModule(const QString& Name, const std::function
 }
 
 void TModulePathLookupCache::Rebuild(const QStringList& Names) {
+    FModulePathOfDevice.clear();
     // The watcher goes with the rebuild, however it ends.
     FModulesToRead = int32_t(Names.size());
     const auto endProgress = qScopeGuard([&] { FProgress.reset(); });
@@ -507,9 +511,13 @@ QStringList TModulePathLookupCache::Column(const QString& Sql, const QStringList
 }
 
 QString TModulePathLookupCache::ModulePathOfDevice(const QString& DeviceName) {
+    if (const auto known = FModulePathOfDevice.constFind(DeviceName); known != FModulePathOfDevice.cend())
+        return *known;
     const QStringList paths =
         Column(QStringLiteral("SELECT Path FROM tblKorvoCache WHERE Device = ?"), {DeviceName});
-    return paths.isEmpty() ? QString() : ModuleFile(paths.first());
+    const QString path = paths.isEmpty() ? QString() : ModuleFile(paths.first());
+    FModulePathOfDevice.insert(DeviceName, path);
+    return path;
 }
 
 QString TModulePathLookupCache::ModulePathOfFamily(const QString& Family) {

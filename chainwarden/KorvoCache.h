@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -127,6 +128,9 @@ private:
     bool FInMemory = false;
     QStringList FRebuilt;
     QStringList FDroppedDevices; // devices of modules that disappeared, still to be found elsewhere
+    // The module of each device asked for since the database last changed: a live chain asks
+    // for every device's information on each of its register reads.
+    QHash<QString, QString> FModulePathOfDevice;
     int32_t FModulesToRead = 0;
     std::unique_ptr<TKorvoCacheProgress> FProgress; // while a rebuild reads modules
 };

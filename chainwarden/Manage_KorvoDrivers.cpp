@@ -171,7 +171,17 @@ IKorvoDriver* TKorvoDriverManager::CreateDriverForDevice(const QString& DeviceNa
 
 IKorvoDriver* TKorvoDriverManager::GetDeviceInformation(const QString& DeviceName) {
     const QString path = FCache.ModulePathOfDevice(DeviceName);
-    TKorvoDriverModule* module = FindOrLoadModule(path);
+    if (const auto found = FInformationOfDevice.constFind(DeviceName);
+        found != FInformationOfDevice.cend() && found->ModulePath == path)
+        return found->Driver;
+    IKorvoDriver* const driver = FindDeviceInformation(DeviceName, path);
+    // A module that does not load is not remembered, so that it is tried again.
+    if (driver) FInformationOfDevice.insert(DeviceName, {path, driver});
+    return driver;
+}
+
+IKorvoDriver* TKorvoDriverManager::FindDeviceInformation(const QString& DeviceName, const QString& ModulePath) {
+    TKorvoDriverModule* module = FindOrLoadModule(ModulePath);
     if (!module) return nullptr;
     // The information comes from the module that also makes the device's drivers, even
     // when a module loaded later offers the same name.
@@ -184,7 +194,7 @@ IKorvoDriver* TKorvoDriverManager::GetDeviceInformation(const QString& DeviceNam
     if (offering.size() > 1 && FReportedChoices.insert(DeviceName.toUpper()).second)
         qWarning("The device %s is offered by the driver modules %s; the one of %s is used.",
                  qPrintable(DeviceName), qPrintable(offering.join(QStringLiteral(", "))),
-                 qPrintable(QFileInfo(path).fileName()));
+                 qPrintable(QFileInfo(ModulePath).fileName()));
     for (int32_t i = 0; i < module->DriverCount(); ++i)
         if (StringsEqual(module->DriverName(i), DeviceName)) return module->Driver(i);
     return nullptr;

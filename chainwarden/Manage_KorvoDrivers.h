@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -108,6 +109,7 @@ private:
     void LoadAllModules();
     TKorvoDriverModule* LoadModule(const QString& Path);
     TKorvoDriverModule* FindOrLoadModule(const QString& Path);
+    IKorvoDriver* FindDeviceInformation(const QString& DeviceName, const QString& ModulePath);
     void Collect(uint32_t IdCode, QStringList& Names);
 
     std::multimap<QString, std::unique_ptr<TKorvoDriverModule>> FModules; // by upper-cased name
@@ -117,6 +119,13 @@ private:
     std::map<uint32_t, uint32_t> FAliases;
     bool FAliasesLoaded = false;
     std::set<QString> FReportedChoices;
+    // Each device's information as last found, with the module it came from: found again
+    // only when the cache names another module for the device.
+    struct TFoundInformation {
+        QString ModulePath;
+        IKorvoDriver* Driver;
+    };
+    QHash<QString, TFoundInformation> FInformationOfDevice;
 };
 
 // A comma list of the strings (items with a blank, a comma or a quote are quoted).
