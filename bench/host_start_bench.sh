@@ -1,8 +1,9 @@
 #!/bin/bash
 # Start-up of the host as a user meets it, beside a bare Qt widgets program started the same
 # way: the time from the process's start to its window being shown, not live and live on 1
-# and 4 simulated boards, and the host's resident memory with each kind of simulated soft
-# device (its own share: the memory beyond a board with the default devices).
+# and 4 simulated boards, the host's resident memory with each kind of simulated soft
+# device (its own share: the memory beyond a board with the default devices), and its CPU
+# while it waits, live and not live.
 #
 #   bench/host_start_bench.sh [build folder]      (default: build)
 #
@@ -103,4 +104,40 @@ printf '%-44s %6s MB\n' "Rackmere, default devices" "$((base / 1024))"
 for kind in IOB_1x8 RAM_16x32 ROM_16x32 WB_PROBE COREMP7 MRW3000A; do
     rss=$(rss_kb "$kind")
     printf '%-44s %6s MB of its own\n' "  + $kind" "$(((rss - base) / 1024))"
+done
+
+# CPU while live and idle: 30 s after the rack has filled, for 1 and 4 boards, beside the
+# same start not live. The simulated boards run inside the host's process, so the host's own
+# share is the whole less the samples perf finds in the simulator (without perf, the whole).
+cpu_share() {
+    local boards=$1 live=$2
+    local root=$WORK/settings.$RANDOM
+    mkdir -p "$root/Registry"
+    [ "$live" = 1 ] ||
+        printf '[Software\\Varnox2004\\Draftmere\\Preferences\\Gatecraft\\General]\nWasLiveAtShutdown=sz:0\nLiveAtStartup=sz:0\n' \
+            > "$root/Registry/HKEY_CURRENT_USER.ini"
+    RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards "$HOST" 2> /dev/null &
+    local pid=$!
+    sleep 15
+    local t0 t1 sim=0
+    t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    if command -v perf > /dev/null && perf record -q -F 1000 -p "$pid" -o "$WORK/perf.data" -- sleep 30 > /dev/null 2>&1; then
+        sim=$(perf report -i "$WORK/perf.data" --no-children --sort dso -g none --stdio 2> /dev/null |
+            awk '/TessaplexSim.so/ {gsub("%", "", $1); print $1}')
+        sim=${sim:-0}
+    else
+        sleep 30
+    fi
+    t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    kill "$pid"; wait "$pid" 2> /dev/null || true
+    local ticks=$((t1 - t0)) hz
+    hz=$(getconf CLK_TCK)
+    python3 -c "t = $ticks / $hz / 30 * 100; s = t * $sim / 100
+print(f'{t:5.2f} % of a core, simulator {s:5.2f} %, Rackmere {t - s:5.2f} % ({(t - s) / $boards:4.2f} % per board)')"
+}
+for boards in 1 4; do
+    for live in 0 1; do
+        kind=$([ $live = 1 ] && echo "live, idle" || echo "not live")
+        printf '%-44s %s\n' "CPU, $boards board(s), $kind" "$(cpu_share $boards $live)"
+    done
 done

@@ -181,7 +181,10 @@ TFrequencyCounterForm::TChannelRefs TFrequencyCounterForm::Channel(int C) {
 }
 
 TInstrumentLabel* TFrequencyCounterForm::ChannelLabel(int C, const char* NameA, const char* NameB) {
-    return findChild<TInstrumentLabel*>(QString::fromLatin1(C == 0 ? NameA : NameB));
+    const char* name = C == 0 ? NameA : NameB;
+    TInstrumentLabel*& label = FLabelsByName[name];
+    if (!label) label = findChild<TInstrumentLabel*>(QString::fromLatin1(name));
+    return label;
 }
 
 // ---- Channel protocol ----

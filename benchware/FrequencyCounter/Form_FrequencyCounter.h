@@ -4,6 +4,7 @@
 // its three registers; a timer polls the counts while the panel is shown.
 #pragma once
 
+#include <QHash>
 #include <QTimer>
 
 #include "benchware/framework/Rt_RackInstrument.h"
@@ -103,6 +104,9 @@ private:
     void KeepSettings();
     bool FShownBefore = false;
     TInstrumentLabel* ChannelLabel(int C, const char* NameA, const char* NameB);
+    // The labels found so far by name: the counts are shown several times a second, and a
+    // search walks every control of the panel.
+    QHash<const char*, TInstrumentLabel*> FLabelsByName;
     void BuildChannel(int C, int Left);
 
     bool ConfigBit(int C, uint8_t Bit);
