@@ -133,7 +133,7 @@ public:
     void UpdateTransparentToolbars() override {}
     QString StatusBar_GetState(int32_t) override { return QString(); }
     // Progress shows on the main form's tray icon; without a main form nothing shows.
-    void StatusBar_SetState(int32_t Index, const QString&) override { MainForm_ProgressState(Index); }
+    void StatusBar_SetState(int32_t Index, const QString& S) override { MainForm_ProgressState(Index, S); }
     // A registered view's window answers for its panel.
     LongBool IsPanelVisibleInCurrentForm(const QString& AViewName) override {
         const TServerViewPanelForm* form = FormOf(AViewName);

@@ -19,6 +19,7 @@
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
+#include "rackmere/forms/WindowProgress.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -562,17 +563,26 @@ void MainForm_ServersStarted() {
     if (gMainForm && gMainForm->isVisible()) gMainForm->FormShow();
 }
 
-void MainForm_ProgressState(int32_t ACode) {
+void MainForm_ProgressState(int32_t ACode, const QString& ACaption) {
     if (!gMainForm) return;
+    // Without a tray nobody sees the icon's animation: the window that started the work
+    // shows the progress instead.
+    const bool inWindow = !gMainForm->HasTray();
     switch (ACode) {
     case -5:
         gMainForm->StartProgressAnimation();
+        if (inWindow) {
+            QWidget* window = QApplication::activeWindow();
+            TWindowProgress::Start(window ? window : gMainForm, ACaption);
+        }
         break;
     case -7:
         gMainForm->StepProgressAnimation();
+        if (inWindow) TWindowProgress::Step();
         break;
     case -6:
         gMainForm->StopProgressAnimation();
+        if (inWindow) TWindowProgress::Stop();
         break;
     default:
         break;

@@ -178,7 +178,8 @@ void MainForm_ReceiveClientNotification(const InterfacePtr<INotification>& ANoti
 // The servers started after the main form was shown: a shown rack takes what the devices
 // view has found since, as on its show.
 void MainForm_ServersStarted();
-// Progress codes of the status bar: -5 starts the busy animation, -7 steps it, -6 stops it.
-void MainForm_ProgressState(int32_t ACode);
+// Progress codes of the status bar: -5 starts the busy animation, -7 steps it, -6 stops it;
+// without a tray the window that started the work shows them, with the caption of -5.
+void MainForm_ProgressState(int32_t ACode, const QString& ACaption = QString());
 
 } // namespace rackmere

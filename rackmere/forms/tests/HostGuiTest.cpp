@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "platform/Messages.h"
@@ -23,6 +25,7 @@
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/StartUpShadow.h"
+#include "rackmere/forms/WindowProgress.h"
 #include "rackmere/forms/tests/HostGuiFakes.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -422,6 +425,47 @@ TEST_F(HostGui, LiveIconFollowsTheDevicesViewAndTheBusyAnimationCycles) {
     EXPECT_EQ(form.TrayIconName(), u"NORMALICON"_qs);
     for (int i = 0; i < 11; ++i)
         EXPECT_FALSE(TrayImage(i).isNull()) << i;
+}
+
+TEST_F(HostGui, WithoutATrayProgressShowsInTheWindowThatStartedTheWork) {
+    for (const bool tray : {false, true}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        TTrayScope trayScope(tray);
+        CreateMainForm();
+        const auto freeForm = qScopeGuard([] { FreeMainForm(); });
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+        MainForm_ProgressState(-3);
+        MainForm_ProgressState(-5, u"Compiling Board.PrjPcb"_qs);
+        TWindowProgress* progress = TWindowProgress::Current();
+        if (tray) {
+            EXPECT_EQ(progress, nullptr) << "the tray icon shows it";
+            continue;
+        }
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->parentWidget(), &window);
+        EXPECT_EQ(progress->Caption(), u"Compiling Board.PrjPcb"_qs);
+        for (int i = 0; i < 103; ++i) MainForm_ProgressState(-7);
+        EXPECT_EQ(progress->Percent(), 100) << "a step past the end stays at the end";
+        window.resize(500, 200);
+        EXPECT_EQ(progress->geometry().bottom(), window.height() - 1) << "it keeps to the bottom edge";
+        EXPECT_EQ(progress->width(), window.width());
+        MainForm_ProgressState(-6);
+        MainForm_ProgressState(-4);
+        EXPECT_EQ(TWindowProgress::Current(), nullptr);
+        EXPECT_EQ(window.findChild<TWindowProgress*>(), nullptr);
+        // A window that closes while its work runs takes the strip with it.
+        {
+            QWidget closing;
+            closing.show();
+            TWindowProgress::Start(&closing, QString());
+        }
+        EXPECT_EQ(TWindowProgress::Current(), nullptr);
+        MainForm_ProgressState(-7); // nothing shown: nothing happens
+    }
 }
 
 TEST_F(HostGui, TrayClicksOpenTheMenuLaterOrShowTheWindow) {
