@@ -146,6 +146,7 @@ void TDigitalIOForm::BuildRows() {
         heights[inputs ? 0 : 1] = top - cRowsTop;
     }
     const int32_t h = std::max(heights[0], heights[1]);
+    ShowWhetherSignalsExist(FRowSignals.empty() && Signals(true).empty() && Signals(false).empty());
     Button_Options->move(Button_Options->x(), BaseHeight + h - 24);
     Button_Synchronize->move(Button_Synchronize->x(), BaseHeight + h - 24);
     Panel_Main->resize(Panel_Main->width(), BaseHeight + h);
@@ -157,6 +158,24 @@ void TDigitalIOForm::BuildRows() {
     }
     Panel_Main->UpdateBackgroundImage();
     Panel_Main->update();
+}
+
+void TDigitalIOForm::ShowWhetherSignalsExist(bool None) {
+    if (!None) {
+        if (Label_NoSignals) Label_NoSignals->hide();
+        return;
+    }
+    if (!Label_NoSignals) {
+        // Between the two buttons, which stay where they are on an empty panel.
+        Label_NoSignals = PlaceInstrumentLabel(Panel_Main, QStringLiteral("Label_NoSignals"),
+                                               QStringLiteral("No signals: the FPGA design names them"),
+                                               QRect(124, 58, 232, 14), taCenter);
+        Label_NoSignals->SetFontColor(cHeaderFontColor);
+        Label_NoSignals->setToolTip(
+            QStringLiteral("This bank's inputs and outputs are set in the FPGA design that holds it. "
+                           "Open that design's project in the workspace and go live again."));
+    }
+    Label_NoSignals->show();
 }
 
 void TDigitalIOForm::RemoveRows() {

@@ -16,6 +16,7 @@
 class TInstrumentBackgroundPanel;
 class TInstrumentButton;
 class TInstrumentCaption;
+class TInstrumentLabel;
 
 namespace benchware {
 
@@ -53,6 +54,9 @@ public:
     TInstrumentCaption* Header2;
     TInstrumentButton* Button_Options;
     TInstrumentButton* Button_Synchronize;
+    // Shown while the bank has no signal at all (a configurable bank whose design is not
+    // known), so that the panel says where its signals come from instead of bare headings.
+    TInstrumentLabel* Label_NoSignals = nullptr;
     QTimer* Timer_UpdateInterval;
     int32_t BaseHeight = 0;
 
@@ -63,6 +67,7 @@ private:
     // The signals of one list, with their rows' class.
     std::vector<TDigitalIOSignal*> Signals(bool Inputs);
     void ForceAll(bool Inputs);
+    void ShowWhetherSignalsExist(bool None);
 
     // The signals whose rows this form built, held so that their rows can be released.
     std::vector<InterfacePtr<IIOSignal>> FRowSignals;

@@ -238,6 +238,8 @@ TEST_F(DIOPanelBoard, RebuildFollowsANewDesignAndKeepsTheTimer) {
     none->InternalValue = 9;
     EXPECT_EQ(bank->Driver->SignalInstrument.Outputs[1]->GetValue(), 9u);
 
+    auto* hint = form->Panel_Main->findChild<QWidget*>(QStringLiteral("Label_NoSignals"));
+    EXPECT_TRUE(!hint || !hint->isVisibleTo(form.get())) << "a bank with signals needs no hint";
     // Closing only hides the panel; it comes back with its rows and its interval.
     form->show();
     form->Timer_UpdateInterval->setInterval(400);
@@ -246,6 +248,27 @@ TEST_F(DIOPanelBoard, RebuildFollowsANewDesignAndKeepsTheTimer) {
     form->show();
     EXPECT_EQ(form->Panel_Main->findChildren<QWidget*>(QStringLiteral("Label_Signal")).size(), 2);
     EXPECT_EQ(form->Timer_UpdateInterval->interval(), 400);
+}
+
+TEST_F(DIOPanelBoard, ABankWhoseDesignNamesNoSignalSaysWhereSignalsComeFrom) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    TWorkbenchScope scope(QStringLiteral("Designator=U9"));
+    auto bank = Attach<TTestConfigurable>(sim::TSimDigitalIOConfigurable::Idcode);
+    auto form = bank->Form<TDigitalIOForm>();
+    form->show();
+    auto* hint = form->Panel_Main->findChild<QWidget*>(QStringLiteral("Label_NoSignals"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisibleTo(form.get()));
+    EXPECT_EQ(form->GetInstrumentHeight(), 80);
+    EXPECT_FALSE(hint->geometry().intersects(form->Button_Options->geometry()));
+    EXPECT_FALSE(hint->geometry().intersects(form->Button_Synchronize->geometry()));
+    EXPECT_FALSE(hint->toolTip().isEmpty());
+    SaveShot(*form, QStringLiteral("DIOPanel_ConfigurableWithoutSignals"));
+    // Once the design names signals, the rows take the hint's place.
+    scope.Workbench.SignalCore().Configuration = QStringLiteral("Input0Name=A|Input0Width=4");
+    form->RebuildIfChanged();
+    EXPECT_FALSE(hint->isVisibleTo(form.get()));
+    EXPECT_EQ(form->GetInstrumentHeight(), 80 + 36);
 }
 
 TEST(DigitalIOPanel, TitlesByDeviceName) {
