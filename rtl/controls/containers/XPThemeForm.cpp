@@ -10,6 +10,7 @@
 #include <QWhatsThis>
 #include <QWindow>
 
+#include "platform/WindowManager.h"
 #include "rtl/controls/base/XPControlUtils.h"
 #include "rtl/controls/base/XPGraphics.h"
 #include "rtl/controls/base/XPPaintHelpers.h"
@@ -532,6 +533,8 @@ TThemeForm* FindThemeForm(const QWidget* Form) {
 }
 
 void ApplyThemeForm(QWidget* Dialog, TFormBorderStyle Style) {
-    if (GetCurrentVisualStyle() != vsXP || FindThemeForm(Dialog)) return;
+    // Where a window manager draws captions, the form keeps the one it gives rather than a
+    // second one drawn inside.
+    if (GetCurrentVisualStyle() != vsXP || FindThemeForm(Dialog) || WindowManagerDrawsFrames()) return;
     new TThemeForm(Dialog, TFormThemeData_WinXP::ThemeDataInstance(), Style);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// What the desktop's window manager does for the program's windows.
+
+#include <QByteArray>
+
+// Whether a window manager (or a compositor) draws the frames and captions of top-level
+// windows: true on Wayland and on an X display whose window manager announces itself; false
+// on a bare X display and on the offscreen and minimal platforms, where a window that wants
+// a caption has to draw its own.
+bool WindowManagerDrawsFrames();
+
+// Whether a window manager announces itself on the X display of that name (false when the
+// display cannot be opened).
+bool X11WindowManagerRuns(const QByteArray& DisplayName);
