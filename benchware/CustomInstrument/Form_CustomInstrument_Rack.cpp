@@ -73,6 +73,7 @@ TCustomInstrumentRackForm::TCustomInstrumentRackForm(IKorvoDevice* ADevice, QWid
     };
     callbacks.OnDesignLoaded = [this] {
         resize(width(), CustomInstrumentFrame->height());
+        SpanTheTile();
         PlaceButtons();
         CustomInstrumentFrame->Panel_Main->UpdateChildControls();
     };
@@ -104,6 +105,16 @@ void TCustomInstrumentRackForm::PlaceButtons() {
     Button_Options->move(48, top);
     Button_Synchronize->move(122, top);
     Label_ScriptError->move(200, top);
+}
+
+void TCustomInstrumentRackForm::SpanTheTile() {
+    if (CustomInstrumentFrame->width() != width())
+        CustomInstrumentFrame->SetFrameSize(width(), CustomInstrumentFrame->height());
+}
+
+void TCustomInstrumentRackForm::resizeEvent(QResizeEvent* Event) {
+    TRackInstrumentForm::resizeEvent(Event);
+    SpanTheTile();
 }
 
 void TCustomInstrumentRackForm::AttachDevice(IKorvoDevice* ADevice) {

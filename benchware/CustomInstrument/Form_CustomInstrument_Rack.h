@@ -42,9 +42,13 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void PlaceButtons();
+    // The frame spans the tile's width, however narrow the design (or none) is, so that no
+    // part of the tile is left unpainted.
+    void SpanTheTile();
 };
 
 class TCustomInstrumentRackView : public TDynamicallyUpdatedRackInstrumentView {

@@ -237,6 +237,27 @@ TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
     EXPECT_EQ(form->CustomInstrumentFrame->Panel_Main->Title(), "Custom Intrument");
 }
 
+// Whatever the design's width, or with no design at all, the rack tile is painted edge to
+// edge by the instrument's own plate.
+TEST(CustomInstrumentRackForm, ThePlateSpansTheTileWithOrWithoutADesign) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored design" : "nothing stored");
+        TBench bench(sim::TSimCustomInstrument::eCustomInstrument, 8, 8);
+        if (stored) bench.Sim->SetInstrumentFile(custom_test::InstrumentFile("", "", custom_test::cDesign));
+        auto form = bench.Instrument->Form<TCustomInstrumentRackForm>();
+        form->resize(724, form->height());
+        form->show();
+        TCustomInstrumentFrame* frame = form->CustomInstrumentFrame;
+        EXPECT_EQ(frame->width(), form->width());
+        EXPECT_EQ(frame->Panel_Main->width(), form->width());
+        EXPECT_EQ(form->height(), frame->height());
+        frame->Reload(true, true);
+        EXPECT_EQ(frame->Panel_Main->width(), form->width()) << "a reload sizes the frame to the design";
+        form->resize(600, form->height());
+        EXPECT_EQ(frame->Panel_Main->width(), 600);
+    }
+}
+
 // The free panel's view hands out its panel options as part of itself: a reference taken
 // through them is one to the view, and giving it back leaves the view's count as it was.
 TEST(CustomInstrumentPanelView, ThePanelOptionsCountAsTheView) {
