@@ -76,6 +76,10 @@ using TPackProject = TPackProjectOf<IProjectStub>;
 class TPackHistory : public TInterfacedObject<ILocalHistoryManagerStub> {
 public:
     QString GetHistoryFolder() override { return QString(); }
+    void BeginSuspend() override { ++Suspends, ++Depth; }
+    void EndSuspend() override { --Depth; }
+    int Suspends = 0;
+    int Depth = 0;
 };
 
 class TPackWorkspace : public TInterfacedObject<IWorkspaceStub> {

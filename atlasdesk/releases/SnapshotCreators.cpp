@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "atlasdesk/model/TextCompare.h"
@@ -14,6 +15,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/LocalHistoryInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
@@ -227,8 +229,17 @@ bool TSnapshotCreator::RelinkSnapshotProject(IProject* Project) {
             changed = true;
         }
     }
-    if (changed) SaveObject(Project, QStringLiteral("ProjectAndDocuments"), QStringLiteral("Saving project"));
-    return changed;
+    if (!changed) return false;
+    // The relinked copy is saved without local history recording its documents as new
+    // versions; recording resumes however the save ends.
+    const InterfacePtr<IWorkspace> workspace = TheWorkspace();
+    const InterfacePtr<ILocalHistoryManager> history = workspace ? workspace->DM_LocalHistoryManager() : nullptr;
+    if (history) history->BeginSuspend();
+    const auto resume = qScopeGuard([&] {
+        if (history) history->EndSuspend();
+    });
+    SaveObject(Project, QStringLiteral("ProjectAndDocuments"), QStringLiteral("Saving project"));
+    return true;
 }
 
 TInplaceSnapShotCreator::TInplaceSnapShotCreator() {

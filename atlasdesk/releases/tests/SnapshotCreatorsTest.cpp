@@ -196,13 +196,19 @@ TEST_F(ReleaseSnapshot, TheOpenedSnapshotIsRelinkedToTheCopiesItsFileCouldNotNam
     const InterfacePtr<IProject> held(&opened);
     opened.Documents.emplace_back(new TPackDocument(source + "S.SchDoc"));
     opened.Documents.emplace_back(new TPackDocument(Root + "/D/Far.SchDoc"));
-    Snapshot->RelinkSnapshotProject(held.Get());
+    auto& history = static_cast<packager_testing::TPackHistory&>(*Space->History);
+    history.Suspends = 0;
+    EXPECT_TRUE(Snapshot->RelinkSnapshotProject(held.Get()));
+    EXPECT_EQ(history.Suspends, 1) << "the save is not recorded as new versions";
+    EXPECT_EQ(history.Depth, 0) << "recording resumes after the save";
     QStringList paths;
     for (const auto& document : opened.Documents)
         paths << document->DM_FullPath();
     EXPECT_EQ(paths, (QStringList{source + "S.SchDoc", source + "Dependencies/Far.SchDoc",
                                   source + "Dependencies/Device Sheets/Power.SchDoc"}));
     EXPECT_EQ(opened.DeviceSheetFolders, QStringList{"Dependencies/Device Sheets"});
+    EXPECT_FALSE(Snapshot->RelinkSnapshotProject(held.Get())) << "nothing left to relink";
+    EXPECT_EQ(history.Suspends, 1) << "nothing saved, nothing suspended";
 }
 
 TEST_F(ReleaseSnapshot, TheLibrariesOfTheComponentsAreCopiedAndThoseNotFoundAreReported) {
