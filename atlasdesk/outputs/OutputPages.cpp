@@ -342,8 +342,16 @@ void TOutputConfiguration::CopyPageToClipboard(int32_t Index) {
         QPainter painter(&image);
         DrawPageStretched(painter, page->Metafile, image.rect());
     }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
     auto data = std::make_unique<QMimeData>();
     data->setData(QStringLiteral("image/svg+xml"), PageAsSvg(Index));
+    // Named as well, so that a reader asking for PNG gets these bytes whatever the platform offers.
+    data->setData(QStringLiteral("image/png"), png);
     data->setImageData(image);
     QApplication::clipboard()->setMimeData(data.release());
 }

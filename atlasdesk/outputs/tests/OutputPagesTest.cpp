@@ -9,10 +9,15 @@
 
 #include <functional>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLocale>
+#include <QMimeData>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "atlasdesk/outputs/OutputPages.h"
@@ -252,6 +257,24 @@ TEST_F(PrintedPages, AQueueThatTakesNoJobsIsReported) {
     Sheets->PrintPages();
     ASSERT_EQ(boxes.Asked.size(), 1u);
     EXPECT_EQ(boxes.Asked[0].Msg, "Failed to Start Printer Job On " + Server.Printer);
+}
+
+TEST_F(PrintedPages, APageCopiedToTheClipboardIsOfferedAsSvgAndPng) {
+    QApplication::clipboard()->clear();
+    Sheets->CopyPageToClipboard(1);
+    ASSERT_EQ(Sheets->PageCount(), 3) << "built first";
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("Page 2 of 3")) << "the second page's drawing";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.svg"));
+    testing_support::WriteFile(file, svg);
+    RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(png.size(), Sheets->GetPage(1)->Metafile.boundingRect().size());
+    EXPECT_EQ(png.pixelColor(png.width() / 8, png.height() / 2), QColor(Qt::white)) << "a white sheet";
 }
 
 TEST_F(PrintedPages, TheExportWritesSvgPagesAndTheirSizes) {
