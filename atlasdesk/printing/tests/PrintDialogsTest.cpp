@@ -172,6 +172,31 @@ TEST_F(PrintDialogs, SetDefaultsAndRetrieveDefaultsGoThroughTheUsersPrinterOptio
     EXPECT_EQ(yes.Asked.size(), 2u) << "each asked first";
 }
 
+TEST_F(PrintDialogs, APrintersDeviceModeStoredAsDefaultsIsWhatItReadsNextTime) {
+    atlasdesk::TEnhancedPrinter stray(QStringLiteral("Stray"), nullptr);
+    EXPECT_FALSE(stray.StoreAsDefaults()) << "nothing loaded";
+    atlasdesk::TEnhancedPrinter* printer = atlasdesk::GetEnhancedPrinterSet().FindByName(Server.Printer);
+    ASSERT_TRUE(printer && printer->LoadPrinterInfo());
+    printer->SetCopies(3);
+    printer->SetOrientation(2);
+    printer->SetCollate(0);
+    ASSERT_TRUE(printer->StoreAsDefaults());
+    const std::map<QString, QString> stored = atlasdesk::TEnhancedPrinterSet::UserDefaults(Server.Printer);
+    EXPECT_EQ(stored.at(QStringLiteral("copies")), "3");
+    EXPECT_EQ(stored.at(QStringLiteral("orientation-requested")), "4");
+    EXPECT_EQ(stored.at(QStringLiteral("collate")), "false");
+    printer->SetCopies(1);
+    ASSERT_TRUE(printer->LoadPrinterInfo());
+    EXPECT_EQ(printer->GetCopies(), 3);
+    EXPECT_EQ(printer->GetOrientation(), 2);
+    EXPECT_EQ(printer->GetCollate(), 0);
+    // The driver's own settings again for the cases after this one.
+    printer->SetCopies(1);
+    printer->SetOrientation(1);
+    printer->SetCollate(1);
+    EXPECT_TRUE(printer->StoreAsDefaults());
+}
+
 TEST_F(PrintDialogs, PropertiesShowThePrintersOwnDialogOverThePageOptionsAndReadBackWhatItChose) {
     atlasdesk::TEnhancedPrinter* printer = atlasdesk::GetEnhancedPrinterSet().FindByName(Server.Printer);
     ASSERT_TRUE(printer);
