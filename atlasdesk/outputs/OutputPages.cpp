@@ -395,7 +395,7 @@ void TOutputConfiguration::ExportPagesAsPictures() {
 
 // ---- schematic page setup
 
-void TOutputConfiguration::LoadSchematicPageSetup() {
+void TOutputConfig_SCHPrint::LoadSchematicPageSetup() {
     if (!IsSchematicPath(DocumentPath)) return;
     PageOptions.Backup();
     const TSchematicDocument document = FindSchematicDocument(DocumentPath);
@@ -406,7 +406,7 @@ void TOutputConfiguration::LoadSchematicPageSetup() {
     }
 }
 
-void TOutputConfiguration::SaveSchematicPageSetup() {
+void TOutputConfig_SCHPrint::SaveSchematicPageSetup() {
     if (!IsSchematicPath(DocumentPath)) return;
     // The configuration keeps its own options; the document's are only in the document.
     struct TRestore {

@@ -346,7 +346,7 @@ protected:
     }
     const QString Path = Folder + QStringLiteral("/Main.SchDoc");
     InterfacePtr<fake_editors::TFakeSchSheet> Sheet{new fake_editors::TFakeSchSheet(Path)};
-    TOutputConfiguration Output{nullptr, 0, nullptr, QStringLiteral("Sheets")};
+    TOutputConfig_SCHPrint Output{nullptr, 0, nullptr, QStringLiteral("Sheets")};
 };
 
 TEST_F(SchematicPageSetup, TheSheetsParameterIsReadAndWrittenOnlyWhereItDiffers) {
