@@ -13,6 +13,7 @@
 #include <QSvgGenerator>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/outputs/Form_PrintPreview.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/projects/Project.h"
@@ -25,6 +26,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
 
@@ -77,6 +79,52 @@ double EntryScale(const TPageLayoutEntry& Entry) {
 
 bool IsPcbPrint(const TOutputConfiguration& Output) {
     return dynamic_cast<const TOutputConfig_PCBPrint*>(&Output) != nullptr;
+}
+
+// ---- schematic page setup
+
+const QLatin1String cPageSetupParameter("PageSetup");
+
+bool IsSchematicKind(const QString& Kind) {
+    return Kind.compare(QLatin1String("SCH"), Qt::CaseInsensitive) == 0 ||
+           Kind.compare(QLatin1String("SCHLIB"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSchematicPath(const QString& Path) {
+    const InterfacePtr<IClient> client = Client();
+    return client && IsSchematicKind(client->GetDocumentKindFromDocumentPath(Path));
+}
+
+// The client's document of the path, opened when it is a schematic not open yet, and the
+// schematic editor's document of it; both nil when there is none.
+struct TSchematicDocument {
+    InterfacePtr<IServerDocument> Server;
+    InterfacePtr<ISch_Document> Sheet;
+};
+
+TSchematicDocument FindSchematicDocument(const QString& Path) {
+    TSchematicDocument found;
+    const InterfacePtr<IClient> client = Client();
+    if (!client || Path.isEmpty()) return found;
+    found.Server = client->GetDocumentByPath(Path);
+    if (!found.Server) {
+        const QString kind = client->GetDocumentKindFromDocumentPath(Path);
+        if (IsSchematicKind(kind)) found.Server = client->OpenDocument(kind, Path);
+    }
+    if (!found.Server) return found;
+    if (const InterfacePtr<ISch_ServerInterface> server = SchServer())
+        found.Sheet = server->GetSchDocumentByPath(Path);
+    return found;
+}
+
+// The document's own first parameter named "PageSetup" (any case); nil when none.
+InterfacePtr<ISch_Parameter> FindPageSetupParameter(const InterfacePtr<ISch_Document>& Sheet) {
+    InterfacePtr<ISch_Parameter> parameter;
+    const auto named = [&](const InterfacePtr<ISch_BasicContainer>& Object) {
+        return Supports(Object, parameter) &&
+               parameter->GetState_Name().compare(cPageSetupParameter, Qt::CaseInsensitive) == 0;
+    };
+    return FindFirstLevelSchObject(Sheet, sch::eParameter, named) ? parameter : nullptr;
 }
 
 } // namespace
@@ -294,8 +342,16 @@ void TOutputConfiguration::CopyPageToClipboard(int32_t Index) {
         QPainter painter(&image);
         DrawPageStretched(painter, page->Metafile, image.rect());
     }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
     auto data = std::make_unique<QMimeData>();
     data->setData(QStringLiteral("image/svg+xml"), PageAsSvg(Index));
+    // Named as well, so that a reader asking for PNG gets these bytes whatever the platform offers.
+    data->setData(QStringLiteral("image/png"), png);
     data->setImageData(image);
     QApplication::clipboard()->setMimeData(data.release());
 }
@@ -335,6 +391,57 @@ void TOutputConfiguration::ExportPagesAsPictures() {
         sizes.WriteInteger(name, QStringLiteral("Mils_PrintingWidth"), page->PrintingWidthMils());
     }
     sizes.UpdateFile();
+}
+
+// ---- schematic page setup
+
+void TOutputConfig_SCHPrint::LoadSchematicPageSetup() {
+    if (!IsSchematicPath(DocumentPath)) return;
+    PageOptions.Backup();
+    const TSchematicDocument document = FindSchematicDocument(DocumentPath);
+    if (!document.Sheet) return;
+    if (const InterfacePtr<ISch_Parameter> parameter = FindPageSetupParameter(document.Sheet)) {
+        PageOptions.LoadFromParameterString(parameter->GetState_Text());
+        PageOptionsSet = true;
+    }
+}
+
+void TOutputConfig_SCHPrint::SaveSchematicPageSetup() {
+    if (!IsSchematicPath(DocumentPath)) return;
+    // The configuration keeps its own options; the document's are only in the document.
+    struct TRestore {
+        TPageOptions& Options;
+        ~TRestore() { Options.Restore(); }
+    } restore{PageOptions};
+    const TSchematicDocument document = FindSchematicDocument(DocumentPath);
+    if (!document.Sheet) return;
+    const InterfacePtr<ISch_Parameter> parameter = FindPageSetupParameter(document.Sheet);
+    bool changed = false;
+    if (PageOptions.SameAsBackup()) {
+        if (parameter) {
+            document.Sheet->RemoveSchObject(InterfacePtr<ISch_BasicContainer>(parameter.Get()));
+            changed = true;
+        }
+    } else {
+        const QString text = PageOptions.SaveToParameterString();
+        if (parameter) {
+            changed = parameter->GetState_Text().compare(text, Qt::CaseInsensitive) != 0;
+            parameter->SetState_Text(text);
+        } else if (const InterfacePtr<ISch_ServerInterface> server = SchServer()) {
+            const InterfacePtr<ISch_BasicContainer> object =
+                server->SchObjectFactory(sch::eParameter, sch::eCreate_Default);
+            InterfacePtr<ISch_Parameter> made;
+            if (object && Supports(object, made)) {
+                made->SetState_Name(cPageSetupParameter);
+                made->SetState_Text(text);
+                made->SetState_IsHidden(true);
+                document.Sheet->AddSchObject(object);
+                made->SetState_ReadOnlyState(sch::eReadOnly_NameAndValue);
+                changed = true;
+            }
+        }
+    }
+    if (changed && document.Server) document.Server->SetModified(true);
 }
 
 // ---- batch preview

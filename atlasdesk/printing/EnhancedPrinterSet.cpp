@@ -13,7 +13,9 @@
 #include <QTemporaryFile>
 
 #include "atlasdesk/printing/PrintOptions.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
 
@@ -343,16 +345,56 @@ bool TEnhancedPrinter::StoreAsDefaults() {
     return TEnhancedPrinterSet::SetUserDefaults(Name, options);
 }
 
-bool TEnhancedPrinter::ShowPropertiesDialog() {
-    if (!LoadPrinterInfo() || !CreateDC()) return false;
-    QPageSetupDialog dialog(FDC.get());
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QPageLayout layout = FDC->pageLayout();
-    SetOrientation(layout.orientation() == QPageLayout::Landscape ? 2 : 1);
-    if (layout.pageSize().windowsId() > 0) SetPaperSize(layout.pageSize().windowsId());
-    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+QString TEnhancedPrinter::PropertiesText() const {
+    return QStringLiteral("Orientation=%1|PaperKind=%2").arg(GetOrientation()).arg(PaperNameOfMode());
+}
+
+QString TEnhancedPrinter::PaperNameOfMode() const {
+    for (const auto& kind : PaperKinds)
+        if (kind->PaperId == GetPaperSize()) return kind->Name;
+    return QString();
+}
+
+void TEnhancedPrinter::TakePaper(int32_t Orientation, const QPageSize& Paper) {
+    SetOrientation(Orientation);
+    if (Paper.windowsId() > 0) SetPaperSize(Paper.windowsId());
+    const QSizeF mm = Paper.size(QPageSize::Millimeter);
     SetPaperWidth(int32_t(std::lround(mm.width() * 10)));
     SetPaperLength(int32_t(std::lround(mm.height() * 10)));
+}
+
+bool TEnhancedPrinter::ShowPropertiesDialog() {
+    // The device mode as the caller set it up (ApplyOptions), read afresh only when none is held.
+    if (!FInfo && !LoadPrinterInfo()) return false;
+    if (!CreateDC()) return false;
+    QPageSetupDialog dialog(FDC.get());
+    TDialogRequest request{dialog.windowTitle(), PropertiesText(), mtCustom, TMsgDlgButtons{mbOK, mbCancel}};
+    int32_t answer = mrNone;
+    if (AnswerByDialogHook(request, answer)) {
+        if (answer != mrOk) return false;
+        QString value;
+        bool ok = false;
+        int32_t orientation = GetOrientation();
+        if (GetState_ParameterFromString(request.Msg, QStringLiteral("Orientation"), value)) {
+            const int32_t read = value.toInt(&ok);
+            if (ok && (read == 1 || read == 2)) orientation = read;
+        }
+        QPageSize paper = FDC->pageLayout().pageSize();
+        if (GetState_ParameterFromString(request.Msg, QStringLiteral("PaperKind"), value))
+            for (const auto& kind : PaperKinds)
+                if (kind->Name.compare(value, Qt::CaseInsensitive) == 0) {
+                    paper = QPageSize(QPageSize::id(kind->PaperId));
+                    if (!paper.isValid())
+                        paper = QPageSize(QSizeF(kind->Width / 10.0, kind->Height / 10.0),
+                                          QPageSize::Millimeter, kind->Name);
+                    break;
+                }
+        TakePaper(orientation, paper);
+    } else {
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QPageLayout layout = FDC->pageLayout();
+        TakePaper(layout.orientation() == QPageLayout::Landscape ? 2 : 1, layout.pageSize());
+    }
     RefreshDC();
     return true;
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPageSize;
 class QPrinter;
 
 namespace atlasdesk {
@@ -127,8 +128,13 @@ public:
 
     // The device mode becomes the user's default options of the printer in CUPS.
     bool StoreAsDefaults();
-    // Qt's page dialog on the device mode's paper and orientation; true when accepted.
+    // Qt's page dialog on the device mode's paper and orientation; true when accepted and
+    // the device mode took the choice. Shown through the runtime's dialog routines: a test's
+    // hook gets PropertiesText() in the request's Msg and answers mrOk with the values it
+    // chose there ("Orientation" 1 or 2, "PaperKind" one of the printer's papers).
     bool ShowPropertiesDialog();
+    // "Orientation=<1 or 2>|PaperKind=<name>" of the device mode.
+    QString PropertiesText() const;
 
     // The queue's job number; below 1 when the job did not start (nothing is drawn then).
     int32_t BeginDocument();
@@ -183,6 +189,8 @@ public:
 
 private:
     struct TInfo;
+    QString PaperNameOfMode() const;
+    void TakePaper(int32_t Orientation, const QPageSize& Paper);
     bool CreateDC();
     void ReleaseDC();
     void ReadPaperKinds();

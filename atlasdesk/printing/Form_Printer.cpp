@@ -88,8 +88,6 @@ TPrinterPropertiesForm::TPrinterPropertiesForm(TOutputGroup& Group, TPrintRange&
     auto* printerButtons = new QVBoxLayout;
     Button_Properties = new QPushButton(QStringLiteral("&Properties"), printer);
     Button_Properties->setObjectName(QStringLiteral("Button_Properties"));
-    // The driver's own properties come with the output subsystem's printing.
-    Button_Properties->setEnabled(false);
     Button_RetrieveDefaults = new QPushButton(QStringLiteral("&Retrieve Defaults"), printer);
     Button_RetrieveDefaults->setObjectName(QStringLiteral("Button_RetrieveDefaults"));
     Button_SetDefaults = new QPushButton(QStringLiteral("&Set Defaults"), printer);
@@ -180,6 +178,7 @@ TPrinterPropertiesForm::TPrinterPropertiesForm(TOutputGroup& Group, TPrintRange&
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QComboBox* combo : {ComboBox_Printer, ComboBox_PrintWhat, ComboBox_JobOptions})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { RefreshPrinterLabels(); });
+    connect(Button_Properties, &QPushButton::clicked, this, [this] { Button_PropertiesClick(); });
     connect(Button_SetDefaults, &QPushButton::clicked, this, [this] { Button_SetDefaultsClick(); });
     connect(Button_RetrieveDefaults, &QPushButton::clicked, this, [this] { Button_RetrieveDefaultsClick(); });
     connect(Edit_From, &QSpinBox::valueChanged, this, [this] { Edit_FromChange(); });
@@ -258,11 +257,39 @@ void TPrinterPropertiesForm::RefreshPrinterLabels() {
     Label_Type->setText(printer ? printer->Name : QString());
     Label_Where->setText(printer ? printer->GetLocation() : QString());
     Label_Comment->setText(printer ? printer->GetComment() : QString());
+    Button_Properties->setEnabled(printer != nullptr);
     const QString reason = TEnhancedPrinterSet::DefaultsUnavailableReason(ComboBox_Printer->currentText());
     for (QPushButton* button : {Button_SetDefaults, Button_RetrieveDefaults}) {
         button->setEnabled(reason.isEmpty());
         button->setToolTip(reason);
     }
+}
+
+void TPrinterPropertiesForm::Button_PropertiesClick() {
+    TEnhancedPrinter* printer = GetEnhancedPrinterSet().FindByName(ComboBox_Printer->currentText());
+    if (!printer) return;
+    setEnabled(false);
+    struct TEnable {
+        TPrinterPropertiesForm* Form;
+        ~TEnable() {
+            Form->setEnabled(true);
+            Form->activateWindow();
+        }
+    } enable{this};
+    TPageOptions* page = FPageOptions;
+    if (!page && FGroup.OutputerCount() > 0) page = &FGroup.Outputer(0)->PageOptions;
+    // The printer's settings start from the group's with the copies as the dialog shows them.
+    TPrinterOptions shown = FGroup.PrinterOptions();
+    shown.Copies = Edit_Copies->value();
+    shown.Collate = CheckBox_Collate->isChecked() ? 1 : 0;
+    printer->ApplyOptions(&shown, page);
+    if (!printer->ShowPropertiesDialog()) return;
+    TPrinterOptions& options = FGroup.PrinterOptions();
+    if (page) printer->ReadPageOptions(*page);
+    printer->ReadPrinterOptions(options);
+    Edit_Copies->setValue(options.Copies);
+    CheckBox_Collate->setChecked(options.Collate == 1);
+    RefreshPrinterLabels();
 }
 
 void TPrinterPropertiesForm::Button_SetDefaultsClick() {

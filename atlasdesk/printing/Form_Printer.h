@@ -50,6 +50,9 @@ public:
     void Apply();
     // The labels of the printer chosen in the combo.
     void RefreshPrinterLabels();
+    // The printer's own properties over the group's printer options and the page options
+    // (the dialog's, else the group's first output's); accepted, both are read back.
+    void Button_PropertiesClick();
     void Button_SetDefaultsClick();
     void Button_RetrieveDefaultsClick();
     void Edit_FromChange();

@@ -108,7 +108,8 @@ bool IsComponentItem(const QString& ItemKind) {
 
 // Each item under the files its kind is matched on when a node is built (a sheet object by
 // its "SourceDocument", a component by its "DocumentName"), in item order.
-void IndexItemsByFile(TProjectStructure& Structure, std::unordered_map<QString, std::vector<int32_t>>& Index) {
+void IndexItemsByFile(TProjectStructure& Structure,
+                      std::unordered_map<QString, std::vector<int32_t>>& Index) {
     for (int32_t i = 0; i < Structure.GetCount(); ++i) {
         const TProjectStructureItem& item = *Structure.GetItem(i);
         const QString kind = item.GetKind();
@@ -145,22 +146,11 @@ bool ShowAndCrossProbe(const QString& DocumentPath, bool OpenOnly, const QString
 // The schematic component of the sheet whose unique id is the one given; nil when none.
 InterfacePtr<ISch_Component> FindSchComponent(const InterfacePtr<ISch_Document>& Sheet,
                                               const QString& UniqueId) {
-    if (!Sheet) return nullptr;
-    InterfacePtr<ISch_Iterator> iterator = Sheet->SchIterator_Create();
-    if (!iterator) return nullptr;
-    struct TGiveBack {
-        const InterfacePtr<ISch_Document>& Sheet;
-        InterfacePtr<ISch_Iterator>& Iterator;
-        ~TGiveBack() { Sheet->SchIterator_Destroy(Iterator); }
-    } giveBack{Sheet, iterator};
-    iterator->SetState_IterationDepth(sch::eIterateFirstLevel);
-    iterator->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eSchComponent});
-    for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
-         object = iterator->NextSchObject()) {
-        InterfacePtr<ISch_Component> component;
-        if (Supports(object, component) && component->GetState_UniqueId() == UniqueId) return component;
-    }
-    return nullptr;
+    InterfacePtr<ISch_Component> component;
+    const auto identified = [&](const InterfacePtr<ISch_BasicContainer>& Object) {
+        return Supports(Object, component) && component->GetState_UniqueId() == UniqueId;
+    };
+    return FindFirstLevelSchObject(Sheet, sch::eSchComponent, identified) ? component : nullptr;
 }
 
 // Asks the configurator the component names to configure it again; nothing without the

@@ -170,6 +170,16 @@ class TOutputConfig_SCHPrint : public TOutputConfiguration {
     ATLASDESK_MODEL_CLASS(TOutputConfig_SCHPrint, TOutputConfiguration)
 public:
     using TOutputConfiguration::TOutputConfiguration;
+
+    // ---- page setup kept in the sheet (OutputPages.cpp)
+    // A print of a schematic document (kind "SCH" or "SCHLIB") keeps its page options in
+    // that document, as the hidden parameter "PageSetup" holding their parameter string;
+    // the document is opened when it is not. Load backs the page options up, then reads
+    // the parameter when there is one. Save removes the parameter when the options are as
+    // backed up and writes it otherwise, marks the document modified when that changed it,
+    // and always puts the options back as backed up. Other kinds: nothing happens.
+    void LoadSchematicPageSetup();
+    void SaveSchematicPageSetup();
 };
 
 class TOutputConfig_PCBPrint : public TOutputConfiguration {

@@ -7,11 +7,13 @@
 // so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -43,13 +45,31 @@ QString ProgramFolderWithPrintingGenerator() {
     return program;
 }
 
-// The button's command, as its click runs it. The module's windows report themselves
-// disabled under this client's busy state, which would swallow a click.
-QString Press(QWidget& Window, const char* Button) {
-    if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
-        QTimer::singleShot(0, button, [button] { emit button->clicked(); });
-    return QString();
-}
+// Clicks the button of the shown, enabled window of that name once Ready says so; true once
+// it was clicked.
+class TCloseWhenReady {
+public:
+    TCloseWhenReady(const char* Window, std::function<bool()> Ready)
+        : FWindow(Window)
+        , FReady(std::move(Ready)) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    bool Clicked = false;
+
+private:
+    void Step() {
+        QWidget* window = host_driver::VisibleWindow(FWindow);
+        if (Clicked || !window || !window->isEnabled() || !FReady()) return;
+        if (auto* button = window->findChild<QPushButton*>(QStringLiteral("Button_Close"))) {
+            Clicked = true;
+            button->click();
+        }
+    }
+    const char* FWindow;
+    std::function<bool()> FReady;
+    QTimer FTimer;
+};
 
 QString Tool(const QString& Program, const QStringList& Arguments) {
     QProcess process;
@@ -84,10 +104,8 @@ TEST(HostPrintChild, DISABLED_ThePreviewOfProjectOutputsPrintsToThePrintServer) 
         ASSERT_TRUE(sheet);
         client.SetCurrentView(InterfacePtr<IServerDocumentView>(new host_driver::TDocumentView(sheet)));
 
-        QWidget* outputs = nullptr;
         QStringList rows;
         host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
-            outputs = &Form;
             auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
             for (QTreeWidgetItem* row :
                  grid->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
@@ -97,28 +115,27 @@ TEST(HostPrintChild, DISABLED_ThePreviewOfProjectOutputsPrintsToThePrintServer) 
             if (!print.isEmpty()) grid->setCurrentItem(print.first());
             Form.resize(640, 360);
             SaveScreenshot(Form, QStringLiteral("project-outputs-running"));
-            return Press(Form, "Button_Preview");
+            return QStringLiteral("Button_Preview");
         });
-        QString caption;
+        QString caption, pageEdit;
         QImage shot;
         host_driver::TModalWindowUser previewUser("PrintPreviewForm", [&](QWidget& Preview) {
             caption = Preview.windowTitle();
+            if (auto* edit = Preview.findChild<QLineEdit*>(QStringLiteral("Edit_PreviewPage")))
+                pageEdit = edit->text();
             Preview.resize(912, 622);
             QApplication::processEvents();
             shot = SaveScreenshot(Preview, QStringLiteral("print-preview-running"));
-            return Press(Preview, "Button_Print");
+            return QStringLiteral("Button_Print");
         });
-        host_driver::TModalWindowUser printUser("PrinterPropertiesForm", [&](QWidget& Dialog) {
-            // Once the pages are printed, the preview and the form are closed.
-            QTimer::singleShot(500, [&] {
-                for (QWidget* window : QApplication::topLevelWidgets())
-                    if (window->objectName() == QLatin1String("PrintPreviewForm") && window->isVisible())
-                        Press(*window, "Button_Close");
-                QTimer::singleShot(300, [&] {
-                    if (outputs) Press(*outputs, "Button_Close");
-                });
-            });
-            return Press(Dialog, "Button_OK");
+        host_driver::TModalWindowUser printUser("PrinterPropertiesForm",
+                                                [&](QWidget&) { return QStringLiteral("Button_OK"); });
+        // Once the pages went to the printer, the preview is closed, and then the form.
+        const TCloseWhenReady closePreview("PrintPreviewForm", [&] {
+            return printUser.Shown == 1 && !host_driver::VisibleWindow("PrinterPropertiesForm");
+        });
+        const TCloseWhenReady closeOutputs("ProjectOutputForm", [&] {
+            return closePreview.Clicked && !host_driver::VisibleWindow("PrintPreviewForm");
         });
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
                                  "ObjectKind=Project|Action=OutputJobManagement");
@@ -127,6 +144,8 @@ TEST(HostPrintChild, DISABLED_ThePreviewOfProjectOutputsPrintsToThePrintServer) 
         EXPECT_EQ(printUser.Shown, 1);
         EXPECT_TRUE(rows.contains(QStringLiteral("Documentation Outputs"))) << rows.join(u',').toStdString();
         EXPECT_TRUE(caption.startsWith(QLatin1String("Preview "))) << caption.toStdString();
+        EXPECT_EQ(pageEdit, "1/2") << "the generator's two pages";
+        EXPECT_TRUE(closeOutputs.Clicked);
         ASSERT_FALSE(shot.isNull());
         rackmere::FreeMainForm();
         client.SetCurrentView(nullptr);

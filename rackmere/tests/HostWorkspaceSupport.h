@@ -92,7 +92,10 @@ inline QWidget* VisibleWindow(const char* Name) {
 
 // Plays the user's part in a modal window of a module when it shows (the module runs its own
 // modal loop, which a hook of this executable does not reach): Act works the window and
-// names the button to click, which is clicked from the loop.
+// names the button to click, which is clicked from the loop. A window is served once it is
+// enabled, as a user waits: while the device library builds its driver cache (the devices
+// view starting in the background), its progress dialog holds every other window disabled
+// and lets timers run.
 class TModalWindowUser {
 public:
     TModalWindowUser(const char* Name, std::function<QString(QWidget&)> Act)
@@ -107,7 +110,7 @@ public:
 private:
     void Step() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != FName || !window->isVisible() ||
+            if (window->objectName() != FName || !window->isVisible() || !window->isEnabled() ||
                 window->property("userServed").toBool())
                 continue;
             window->setProperty("userServed", true);

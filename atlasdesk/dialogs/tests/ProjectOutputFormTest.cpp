@@ -11,15 +11,21 @@
 #include "atlasdesk/dialogs/Form_OutputConfiguration.h"
 #include "atlasdesk/dialogs/Frame_DefaultPrints.h"
 #include "atlasdesk/outputs/tests/OutputTestSupport.h"
+#include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "testing/FakeOutputServices.h"
+#include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
 
 namespace {
+
+// Before any print-system call of this process: its settings stay in a folder of its own.
+const bool gProjectOutputCupsRoot = (testing_support::SetUpCupsClientRoot(), true);
 
 class ProjectOutputForm : public project_testing::ProjectTest {
 protected:
@@ -118,18 +124,49 @@ TEST_F(ProjectOutputForm, AProjectWithAVariantSaysSo) {
 }
 
 TEST_F(ProjectOutputForm, OnlyAConfirmedDialogMarksTheProjectModified) {
+    ASSERT_TRUE(gProjectOutputCupsRoot);
+    // Setup Printer opens its dialog only where a printer is installed.
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    FreeEnhancedPrinterSet();
+    testing_support::TFakeOutputServices services;
     TProjectOutputForm form(*Project, {});
     form.FormFill();
     form.MainGrid->setCurrentItem(Row(*form.MainGrid, "Schematic Prints"));
-    OnShow([](TFormWithHelp&) { return int32_t(mrCancel); });
-    form.Button_PageSetupClick();
-    EXPECT_EQ(Project->ModifiedTime, 0) << "cancelled page setup";
-    OnShow([](TFormWithHelp& Form) {
-        dynamic_cast<TPageSetupForm&>(Form).Button_Close->click();
-        return int32_t(mrOk);
-    });
-    form.Button_PageSetupClick();
-    EXPECT_NE(Project->ModifiedTime, 0) << "confirmed page setup";
+    TDefaultPrintsFrame page(nullptr, *Project);
+    page.LoadPage();
+    page.MainGrid->setCurrentItem(Row(*page.MainGrid, "Schematic Prints"));
+    struct TCommand {
+        const char* Name;
+        QPushButton* Button;
+    };
+    const TCommand commands[] = {
+        {"Configure", form.Button_Configure},         {"Page Setup", form.Button_PageSetup},
+        {"Setup Printer", form.Button_SetupPrinter},  {"page's Configure", page.Button_Configure},
+        {"page's Page Setup", page.Button_PageSetup},
+    };
+    for (const TCommand& command : commands)
+        for (const bool confirmed : {false, true}) {
+            Project->ModifiedTime = 0;
+            // The properties of a print are its page setup, which the output services show.
+            services.PageSetupAnswer =
+                confirmed ? TOutputServices::ePageSetupPrint : TOutputServices::ePageSetupCancel;
+            int32_t shown = 0;
+            OnShow([&](TFormWithHelp& Form) {
+                ++shown;
+                if (!confirmed) return int32_t(mrCancel);
+                if (auto* setup = dynamic_cast<TPageSetupForm*>(&Form)) setup->Button_Close->click();
+                return int32_t(mrOk);
+            });
+            const size_t calls = services.Calls.size();
+            ASSERT_TRUE(command.Button->isEnabled()) << command.Name;
+            command.Button->click();
+            SetModalFormHook(FPrevious);
+            EXPECT_EQ(shown + int32_t(services.Calls.size() - calls), 1) << command.Name << ": one dialog";
+            EXPECT_EQ(Project->ModifiedTime != 0, confirmed)
+                << command.Name << (confirmed ? ": confirmed" : ": cancelled");
+        }
+    FreeEnhancedPrinterSet();
 }
 
 TEST_F(ProjectOutputForm, TheDefaultPrintsPageListsPrintsAndCopiesThePageSetupToTheSelection) {

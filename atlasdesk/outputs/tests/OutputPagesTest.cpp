@@ -1,15 +1,23 @@
 // Printing outputs: the page and printer option strings, the printer's metrics and
 // fallbacks, pages built by the recording generator and printed through the test's own
 // print server (the job's PDF read back with pdfinfo and pdftotext), the SVG export with
-// "sizes.ini" (read back with xmllint and python3), and a batch preview of two outputs.
+// "sizes.ini" (read back with xmllint and python3), a batch preview of two outputs, and the
+// page setup a schematic print keeps in its sheet.
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLocale>
+#include <QMimeData>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "atlasdesk/outputs/OutputPages.h"
@@ -21,6 +29,7 @@
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "testing/DialogAnswers.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 
 using namespace atlasdesk;
 using printing_testing::gCupsClientRoot;
@@ -250,6 +259,24 @@ TEST_F(PrintedPages, AQueueThatTakesNoJobsIsReported) {
     EXPECT_EQ(boxes.Asked[0].Msg, "Failed to Start Printer Job On " + Server.Printer);
 }
 
+TEST_F(PrintedPages, APageCopiedToTheClipboardIsOfferedAsSvgAndPng) {
+    QApplication::clipboard()->clear();
+    Sheets->CopyPageToClipboard(1);
+    ASSERT_EQ(Sheets->PageCount(), 3) << "built first";
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("Page 2 of 3")) << "the second page's drawing";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.svg"));
+    testing_support::WriteFile(file, svg);
+    RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(png.size(), Sheets->GetPage(1)->Metafile.boundingRect().size());
+    EXPECT_EQ(png.pixelColor(png.width() / 8, png.height() / 2), QColor(Qt::white)) << "a white sheet";
+}
+
 TEST_F(PrintedPages, TheExportWritesSvgPagesAndTheirSizes) {
     TOutputConfiguration* two = Add("Two", "Schematic Print", 2);
     two->DocumentPath = File("Sheets/Main.SchDoc");
@@ -292,4 +319,91 @@ TEST_F(PrintedPages, ABatchPreviewShowsThePcbPagesThenTheSchematicPages) {
     EXPECT_EQ(order.join(u','), "PCB 1 of 3,PCB 2 of 3,PCB 3 of 3,SCH 1 of 2,SCH 2 of 2");
     EXPECT_EQ(batch.PageLayout->DocumentCount, 5);
     EXPECT_EQ(Group->PrinterOptions().PrintWhat, 1) << "put back";
+}
+
+// A schematic print keeps its page setup in its sheet: the sheet's hidden "PageSetup"
+// parameter is read over the configuration's own options, written back only where it
+// differs from them, and the configuration keeps its own options afterwards.
+class SchematicPageSetup : public project_testing::ProjectTest {
+protected:
+    SchematicPageSetup() {
+        Env.Sch->Sheets.emplace_back(Path, InterfacePtr<ISch_Document>(Sheet.Get()));
+        Output.DocumentPath = Path;
+    }
+    // The sheet's own parameters named PageSetup, any case.
+    std::vector<fake_editors::TFakeSchParameter*> Stored() const {
+        std::vector<fake_editors::TFakeSchParameter*> found;
+        for (const InterfacePtr<ISch_BasicContainer>& child : Sheet->Children)
+            if (auto* parameter = dynamic_cast<fake_editors::TFakeSchParameter*>(child.Get()))
+                if (parameter->Name.compare(QLatin1String("PageSetup"), Qt::CaseInsensitive) == 0)
+                    found.push_back(parameter);
+        return found;
+    }
+    bool DocumentModified() const {
+        for (const auto& document : Env.Client->Documents)
+            if (document->Path == Path) return document->Modified;
+        return false;
+    }
+    const QString Path = Folder + QStringLiteral("/Main.SchDoc");
+    InterfacePtr<fake_editors::TFakeSchSheet> Sheet{new fake_editors::TFakeSchSheet(Path)};
+    TOutputConfig_SCHPrint Output{nullptr, 0, nullptr, QStringLiteral("Sheets")};
+};
+
+TEST_F(SchematicPageSetup, TheSheetsParameterIsReadAndWrittenOnlyWhereItDiffers) {
+    TPageOptions portrait;
+    portrait.Orientation = 1;
+    // Stored in other letter cases: still the same setup.
+    const QString stored =
+        portrait.SaveToParameterString().replace(QStringLiteral("=True"), QStringLiteral("=TRUE"));
+    struct TCase {
+        const char* Name;
+        bool Stored;
+        std::function<void(TPageOptions&)> Edit;
+        int32_t Orientation; // what the sheet's setup says after the save; 0: no parameter
+        bool Modified;
+    };
+    const TCase cases[] = {
+        {"stored and left", true, [](TPageOptions&) {}, 1, false},
+        {"stored, put back as the output's own", true, [](TPageOptions& O) { O.Orientation = 2; }, 0, true},
+        {"stored, scale changed", true, [](TPageOptions& O) { O.Scale = 50; }, 1, true},
+        {"none and left", false, [](TPageOptions&) {}, 0, false},
+        {"none, changed", false, [](TPageOptions& O) { O.Orientation = 1; }, 1, true},
+    };
+    for (const TCase& c : cases) {
+        Sheet->Children.clear();
+        Env.Client->Documents.clear();
+        Output.PageOptions = TPageOptions();
+        Output.PageOptionsSet = false;
+        if (c.Stored) Sheet->Add(new fake_editors::TFakeSchParameter(QStringLiteral("pagesetup"), stored));
+        Output.LoadSchematicPageSetup();
+        EXPECT_EQ(Env.Client->Opened.last(), "SCH " + Path) << c.Name << ": opened to be read";
+        EXPECT_EQ(Output.PageOptionsSet, c.Stored) << c.Name;
+        EXPECT_EQ(Output.PageOptions.Orientation, c.Stored ? 1 : 2) << c.Name;
+        c.Edit(Output.PageOptions);
+        Output.SaveSchematicPageSetup();
+        EXPECT_EQ(Output.PageOptions.Orientation, 2) << c.Name << ": the output keeps its own options";
+        EXPECT_EQ(Output.PageOptions.Scale, 100) << c.Name;
+        EXPECT_EQ(DocumentModified(), c.Modified) << c.Name;
+        const auto parameters = Stored();
+        ASSERT_EQ(parameters.size(), c.Orientation ? 1u : 0u) << c.Name;
+        if (!c.Orientation) continue;
+        TPageOptions read;
+        read.LoadFromParameterString(parameters[0]->Text);
+        EXPECT_EQ(read.Orientation, c.Orientation) << c.Name;
+        if (!c.Stored) {
+            EXPECT_EQ(parameters[0]->Name, "PageSetup");
+            EXPECT_TRUE(parameters[0]->Hidden);
+            EXPECT_EQ(parameters[0]->ReadOnlyState, int32_t(sch::eReadOnly_NameAndValue));
+        }
+    }
+}
+
+TEST_F(SchematicPageSetup, OtherDocumentKindsKeepNoSetup) {
+    Output.DocumentPath = Folder + QStringLiteral("/Board.PcbDoc");
+    Output.PageOptions.Orientation = 1;
+    Output.LoadSchematicPageSetup();
+    Output.PageOptions.Orientation = 2;
+    Output.SaveSchematicPageSetup();
+    EXPECT_EQ(Output.PageOptions.Orientation, 2) << "no backup restored";
+    EXPECT_TRUE(Env.Client->Opened.isEmpty());
 }

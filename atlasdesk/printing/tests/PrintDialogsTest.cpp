@@ -172,6 +172,81 @@ TEST_F(PrintDialogs, SetDefaultsAndRetrieveDefaultsGoThroughTheUsersPrinterOptio
     EXPECT_EQ(yes.Asked.size(), 2u) << "each asked first";
 }
 
+TEST_F(PrintDialogs, APrintersDeviceModeStoredAsDefaultsIsWhatItReadsNextTime) {
+    atlasdesk::TEnhancedPrinter stray(QStringLiteral("Stray"), nullptr);
+    EXPECT_FALSE(stray.StoreAsDefaults()) << "nothing loaded";
+    atlasdesk::TEnhancedPrinter* printer = atlasdesk::GetEnhancedPrinterSet().FindByName(Server.Printer);
+    ASSERT_TRUE(printer && printer->LoadPrinterInfo());
+    printer->SetCopies(3);
+    printer->SetOrientation(2);
+    printer->SetCollate(0);
+    ASSERT_TRUE(printer->StoreAsDefaults());
+    const std::map<QString, QString> stored = atlasdesk::TEnhancedPrinterSet::UserDefaults(Server.Printer);
+    EXPECT_EQ(stored.at(QStringLiteral("copies")), "3");
+    EXPECT_EQ(stored.at(QStringLiteral("orientation-requested")), "4");
+    EXPECT_EQ(stored.at(QStringLiteral("collate")), "false");
+    printer->SetCopies(1);
+    ASSERT_TRUE(printer->LoadPrinterInfo());
+    EXPECT_EQ(printer->GetCopies(), 3);
+    EXPECT_EQ(printer->GetOrientation(), 2);
+    EXPECT_EQ(printer->GetCollate(), 0);
+    // The driver's own settings again for the cases after this one.
+    printer->SetCopies(1);
+    printer->SetOrientation(1);
+    printer->SetCollate(1);
+    EXPECT_TRUE(printer->StoreAsDefaults());
+}
+
+TEST_F(PrintDialogs, PropertiesShowThePrintersOwnDialogOverThePageOptionsAndReadBackWhatItChose) {
+    atlasdesk::TEnhancedPrinter* printer = atlasdesk::GetEnhancedPrinterSet().FindByName(Server.Printer);
+    ASSERT_TRUE(printer);
+    QStringList papers;
+    ASSERT_TRUE(printer->GetPaperNames(papers));
+    papers.removeAll(QStringLiteral("A4"));
+    ASSERT_EQ(papers.size(), 1) << "A4 and the letter paper";
+    const QString letter = papers[0];
+    atlasdesk::TPageOptions page;
+    page.PaperKind = QStringLiteral("A4");
+    page.Orientation = 2;
+    atlasdesk::TPrintRange range;
+    atlasdesk::TPrinterPropertiesForm form(Group, range, &page, atlasdesk::ePrintDialog_All);
+    form.BeforeShow();
+    ASSERT_TRUE(form.Button_Properties->isEnabled());
+    form.Edit_Copies->setValue(2);
+    struct TCase {
+        int32_t Answer;
+        QString Shown;  // what the printer's dialog opens with: the page options
+        QString Chosen; // what the user picks there
+        QString Paper;  // the page options afterwards
+        int32_t Orientation;
+    };
+    const TCase cases[] = {
+        {mrCancel, "Orientation=2|PaperKind=A4", "Orientation=1|PaperKind=" + letter, "A4", 2},
+        {mrOk, "Orientation=2|PaperKind=A4", "Orientation=1|PaperKind=" + letter.toLower(), letter, 1},
+        {mrOk, "Orientation=1|PaperKind=" + letter, "Orientation=2|PaperKind=No such paper", letter, 2},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TDialogRequest> asked;
+        bool formEnabled = true;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            asked.push_back(Request);
+            formEnabled = form.isEnabled();
+            Request.Msg = c.Chosen;
+            return c.Answer;
+        });
+        form.Button_Properties->click();
+        SetDialogHook(previous);
+        ASSERT_EQ(asked.size(), 1u) << c.Chosen.toStdString();
+        EXPECT_EQ(asked[0].Msg, c.Shown);
+        EXPECT_FALSE(formEnabled) << "the Print dialog waits for the printer's";
+        EXPECT_TRUE(form.isEnabled());
+        EXPECT_EQ(page.PaperKind, c.Paper) << c.Chosen.toStdString();
+        EXPECT_EQ(page.Orientation, c.Orientation) << c.Chosen.toStdString();
+        EXPECT_EQ(form.Edit_Copies->value(), 2) << "the printer kept the dialog's copies";
+    }
+    EXPECT_EQ(Group.PrinterOptions().Copies, 2) << "read back from the printer";
+}
+
 TEST_F(PrintDialogs, PageSetupListsThePapersFollowsTheScaleModeAndAppliesOnClose) {
     Group.TargetPrinter = Server.Printer;
     atlasdesk::TOutputConfiguration* print =

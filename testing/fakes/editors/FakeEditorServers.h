@@ -816,6 +816,9 @@ public:
     bool GetState_SnapGridOn() override { return false; }
     int32_t GetState_SnapGridSize() override { return 10; }
     QString GetState_DocumentName() override { return Text; }
+    void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+    }
     // A message on the whole document marks the sheet.
     int32_t GetState_ErrorKind() override { return ErrorKind; }
     void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
