@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/bom/ExportToExcel.h"
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
@@ -15,8 +16,12 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/Parts.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/deviceforms/BaseDataset.h"
+#include "rtl/idl/LifeCycleInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/schematic/Rt_VarnoxLibrary.h"
 #include "rtl/util/Rt_Param.h"
@@ -122,6 +127,38 @@ std::vector<std::pair<QString, QString>> BomLifeCycleValues(const QString& ItemP
 void TBomComponent::AddLifeCycleValues(const QString& ItemParameters) {
     for (const auto& [name, value] : BomLifeCycleValues(ItemParameters))
         AddValue(name, value);
+}
+
+void TBomComponent::AddLifeCycleValues() {
+    InterfacePtr<ILifeCycleManager> manager;
+    if (InterfacePtr<IInterface> bound = GetLifeCycleManager()) Supports(bound, manager);
+    InterfacePtr<IPartProperties> properties;
+    if (!manager || !Supports(static_cast<IInterface*>(SourceComponent.Get()), properties)) return;
+    THourGlass busy;
+    AddLifeCycleValues(manager->GetItemParameters(properties->DM_DesignItemID()));
+}
+
+void TBomComponent::AddManufacturerItems() {
+    const InterfacePtr<IClient> client = Client();
+    if (!client || !client->GetState_AccessFeaturesInDevelopment()) return;
+    const InterfacePtr<IDesignLibraryManager> manager = GetDesignLibraryManager();
+    InterfacePtr<IPartProperties> properties;
+    if (!manager || !Supports(static_cast<IInterface*>(SourceComponent.Get()), properties)) return;
+    const TLibIdentifierKind kind = properties->DM_LibIdentifierKind();
+    const QString library = properties->DM_LibraryIdentifier();
+    const InterfacePtr<IDesignItem> item =
+        manager->FindDesignItem(kind, library, properties->DM_DesignItemID());
+    if (!item) return;
+    const int32_t count = item->GetState_ManufacturerItemIdCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const InterfacePtr<IManufacturerItem> made =
+            manager->FindManufacturerItem(kind, library, item->GetState_ManufacturerItemId(i));
+        if (!made) continue;
+        const QString n = QString::number(i + 1);
+        AddValue(QStringLiteral("Manufactured Item Id ") + n, made->GetState_Identifier());
+        AddValue(QStringLiteral("Manufacturer ") + n, made->GetState_Manufacturer());
+        AddValue(QStringLiteral("Manufacturer Number ") + n, made->GetState_ManufacturerNumber());
+    }
 }
 
 TBomComponent::TBomComponent(TBomModel* AOwner, IComponent* ASourceComponent, IComponent* APcbComponent,
@@ -245,7 +282,9 @@ void TBomComponent::FillBomComponent() {
         AddValue(QStringLiteral("Fitted"), Fitted ? QStringLiteral("Fitted") : QStringLiteral("Not Fitted"));
 
     AddDesignParameters(partType);
+    AddManufacturerItems();
     AddSupplierLinks();
+    AddLifeCycleValues();
     AddModelValues();
     AddDocumentParameters();
 }
@@ -601,6 +640,13 @@ void TBomModel::ReadBomDatabaseParameters(const TBomTableLinkFinder& FindTableLi
     }
     ProgressFinish();
     DatabaseValuesRead = true;
+}
+
+void TBomModel::ReadBomDatabaseParameters(TDatabaseUpdateManager& Manager) {
+    ReadBomDatabaseParameters([&Manager](TBomComponent& Component, bool& Error) -> TTableLink* {
+        const TPart* part = ModelObjectFromInterface<TPart>(Component.SourceComponent.Get());
+        return part ? Manager.FindTableLink(*part, nullptr, Error) : nullptr;
+    });
 }
 
 void TBomModel::BuildBomColumns() {

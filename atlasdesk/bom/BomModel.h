@@ -23,6 +23,7 @@ class TProject;
 class TSourceDocument;
 class TTableLink;
 class TBomComponent;
+class TDatabaseUpdateManager;
 
 // The table link matching a component (its field links holding the component's values),
 // nil for none; Error set when a lookup failed and reading must stop.
@@ -81,6 +82,11 @@ public:
     void AddLifeCycleValues(const QString& ItemParameters);
 
 private:
+    // The design library's manufacturer items of the component, while features in
+    // development are open.
+    void AddManufacturerItems();
+    // The numbers the life-cycle manager (when loaded) gives the component's design item.
+    void AddLifeCycleValues();
     void AddPcbValue(const QString& Name, const QString& Value);
     void AddCoordinates(const QString& Prefix, int64_t X, int64_t Y, bool Pcb);
     void AddDesignParameters(const QString& PartType);
@@ -143,6 +149,8 @@ public:
     // The database values of every component, once per collection, while the option is on;
     // stops at the component whose lookup fails, keeping what was read before it.
     void ReadBomDatabaseParameters(const TBomTableLinkFinder& FindTableLink);
+    // The same with the table links the project's databases give each component's part.
+    void ReadBomDatabaseParameters(TDatabaseUpdateManager& Manager);
     void BuildBomColumns();
     void GroupBomComponents();
 
