@@ -692,21 +692,30 @@ void TBomModel::BuildBomColumns() {
     };
     // Folded name to the first parameter met under it; a map keeps them in name order.
     std::map<QString, TName> names;
+    // The names repeat from component to component: each spelling is folded once.
+    QHash<QString, TName*> spellings;
+    auto entryOf = [&](const QString& Name) -> TName& {
+        TName*& entry = spellings[Name];
+        if (!entry) entry = &names[Name.toUpper()];
+        return *entry;
+    };
+    auto firstOf = [&](TParameter* P) -> TName& {
+        TName& entry = entryOf(P->Name);
+        if (!entry.First) entry.First = P;
+        return entry;
+    };
     const bool database = UseDatabase();
     for (const auto& component : FComponents) {
         const int32_t count = component->ParameterCount();
         for (int32_t i = 0; i < count; ++i)
-            if (TParameter* p = component->Parameter(i)) names.try_emplace(p->Name.toUpper(), TName{p});
+            if (TParameter* p = component->Parameter(i)) firstOf(p);
         if (IncludeParametersFromPcb)
             for (const QString& name : component->PcbValueNames)
-                names[name.toUpper()].Pcb = true;
+                entryOf(name).Pcb = true;
         if (database) {
             const int32_t dbCount = component->DatabaseValues->ParameterCount();
             for (int32_t i = 0; i < dbCount; ++i)
-                if (TParameter* p = component->DatabaseValues->Parameter(i)) {
-                    TName& entry = names.try_emplace(p->Name.toUpper(), TName{p}).first->second;
-                    entry.Database = true;
-                }
+                if (TParameter* p = component->DatabaseValues->Parameter(i)) firstOf(p).Database = true;
         }
     }
     for (const auto& [folded, entry] : names) {
