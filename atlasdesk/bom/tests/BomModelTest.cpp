@@ -501,6 +501,15 @@ TEST_F(BomModel, SupplierAnswersArriveFromTheCatalogueWhileTheLoopRuns) {
     EXPECT_EQ(Value(QStringLiteral("IDC1"), QStringLiteral("Supplier Currency 1")), "EUR");
     EXPECT_EQ(Value(QStringLiteral("IDC2"), QStringLiteral("Supplier Stock 1")), "500");
     Model->AnswerWindow = 0;
+
+    // The silent path asks on the caller's thread and has the answer at once.
+    TBomModel silent;
+    silent.Silent = true;
+    silent.CollectBomComponents(Flattened().Get());
+    ASSERT_EQ(silent.SupplierInfos().size(), 1u);
+    ASSERT_TRUE(silent.SupplierInfos().front()->SourceRelationship);
+    EXPECT_EQ(silent.SupplierInfos().front()->SourceRelationship->GetState_QuantityInStock(), 500);
+    EXPECT_EQ(catalogue.RequestCount("/part?number=P1"), 2);
 }
 
 } // namespace bom_model_test
