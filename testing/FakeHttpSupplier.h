@@ -1,9 +1,12 @@
 // A distributor for tests of supplier searches: its catalogue is an HTTP service (a
 // TLocalHttpServer in tests) asked with plain GET requests, one line per part in the
-// answer: "<supplier part number>\t<description>\t<category>\t<stock>\t<price>". Searches
-// run on the caller's thread or on the supplier's worker like a real distributor's; a
-// status other than 200, an unreachable service or a malformed line is an error, never an
-// empty result.
+// answer: "<supplier part number>\t<description>\t<category>\t<stock>\t<prices>" and
+// optionally "\t<currency>" (else "USD"); the prices are one price for any quantity or
+// breaks "1=0.10;10=0.05". Searches run on the caller's thread or on the supplier's worker
+// like a real distributor's; a background part search answers the window with
+// CM_SUPPLIER_SEARCHRESULT carrying one reference, which is released here when no window
+// took it (the window answers 1). A status other than 200, an unreachable service or a
+// malformed line is an error, never an empty result.
 #pragma once
 
 #include <curl/curl.h>
@@ -30,20 +33,32 @@ public:
         , FDescription(fields[1])
         , FCategory(fields[2])
         , FStock(fields[3].toInt())
-        , FPrice(fields[4]) {}
+        , FCurrency(fields.value(5, QStringLiteral("USD"))) {
+        for (const QString& entry : fields[4].split(u';', Qt::SkipEmptyParts)) {
+            const qsizetype equals = entry.indexOf(u'=');
+            FBreaks << (equals < 0 ? 1 : entry.left(equals).toInt());
+            FPrices << (equals < 0 ? entry : entry.mid(equals + 1));
+        }
+    }
     QString GetState_SupplierName() override { return FSupplierName; }
     QString GetState_SupplierPartNumber() override { return FPartNumber; }
     QString GetState_Description() override { return FDescription; }
     QString GetState_Category() override { return FCategory; }
     int32_t GetState_QuantityInStock() override { return FStock; }
-    int32_t GetState_UnitPriceCount() override { return 1; }
-    QString GetState_UnitPrice(int32_t Index) override { return Index == 0 ? FPrice : QString(); }
-    int32_t GetState_BreakQuantity(int32_t Index) override { return Index == 0 ? 1 : 0; }
+    int32_t GetState_UnitPriceCount() override { return int32_t(FPrices.size()); }
+    QString GetState_UnitPrice(int32_t Index) override { return FPrices.value(Index); }
+    int32_t GetState_BreakQuantity(int32_t Index) override { return FBreaks.value(Index); }
+    QString GetState_Currency() override { return FCurrency; }
+    // The catalogue names no manufacturers.
+    QString GetState_ManufacturerName() override { return QString(); }
+    QString GetState_ManufacturerPartNumber() override { return QString(); }
 
 private:
     QString FSupplierName, FPartNumber, FDescription, FCategory;
     int32_t FStock;
-    QString FPrice;
+    QString FCurrency;
+    QList<int32_t> FBreaks;
+    QStringList FPrices;
 };
 
 class THttpSupplierThread final : public TSupplierThread {
@@ -67,10 +82,18 @@ public:
             new TSearchStatistics(RecordCount, int32_t(parts.size()), SupplierName)));
         return results;
     }
-    InterfacePtr<ISupplierSourceRelationship> SearchBySupplierPartNumber(const QString& PartNumber,
-                                                                         TSkipOptionSet, HWND) override {
+    InterfacePtr<ISupplierSourceRelationship>
+    SearchBySupplierPartNumber(const QString& PartNumber, TSkipOptionSet, HWND Handle) override {
         const auto parts = Ask(QStringLiteral("/part?number=%1").arg(Encoded(PartNumber)));
-        return parts.isEmpty() ? InterfacePtr<ISupplierSourceRelationship>() : parts.first();
+        if (parts.isEmpty()) return nullptr;
+        if (Handle) {
+            ISupplierSourceRelationship* reference =
+                InterfacePtr<ISupplierSourceRelationship>(parts.first()).Detach();
+            if (SendSupplierMessage(Handle, CM_SUPPLIER_SEARCHRESULT, reinterpret_cast<uintptr_t>(reference),
+                                    0) != 1)
+                reference->_Release();
+        }
+        return parts.first();
     }
     InterfacePtr<ISupplierSearchResults> SearchByManufacturerPartNumber(const QString& ManufacturerPartNumber,
                                                                         HWND Handle) override {
@@ -108,10 +131,11 @@ private:
         const QStringList lines = QString::fromUtf8(body).split(u'\n', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QStringList fields = lines[i].split(u'\t');
-            if (fields.size() != 5)
-                throw Exception(SupplierName + QStringLiteral(": line %1 of the answer has %2 fields, not 5")
-                                                   .arg(i + 1)
-                                                   .arg(fields.size()));
+            if (fields.size() != 5 && fields.size() != 6)
+                throw Exception(SupplierName +
+                                QStringLiteral(": line %1 of the answer has %2 fields, not 5 or 6")
+                                    .arg(i + 1)
+                                    .arg(fields.size()));
             parts << InterfacePtr<ISupplierSourceRelationship>(new THttpFoundPart(SupplierName, fields));
         }
         return parts;

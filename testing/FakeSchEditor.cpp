@@ -225,6 +225,7 @@ private:
         component->ShowHiddenPins = D.value(QLatin1String("showHiddenPins")).toBool();
         component->Kind = TComponentKind(D.value(QLatin1String("componentKind")).toInt());
         component->DesignItemId = D.value(QLatin1String("designItemId")).toString();
+        component->LibraryIdentifier = D.value(QLatin1String("libraryIdentifier")).toString();
         component->Description = D.value(QLatin1String("description")).toString();
         component->UniqueId = D.value(QLatin1String("uniqueId")).toString();
         component->SheetPartFileName = D.value(QLatin1String("subProject")).toString();

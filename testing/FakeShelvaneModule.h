@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/Modules.h"
+#include "rtl/idl/SupplierInterfaces.h"
 #include "testing/TestSupport.h"
 
 namespace testing_support {
@@ -27,6 +28,8 @@ public:
                 reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_CreatedShelvanes"));
             FExtractedLibraries = reinterpret_cast<const char* (*)()>(
                 GetProcAddress(FModule, "FakeShelvane_ExtractedLibraries"));
+            FAddSupplier =
+                reinterpret_cast<void (*)(ISupplier*)>(GetProcAddress(FModule, "FakeShelvane_AddSupplier"));
         }
     }
     ~TLoadedShelvane() {
@@ -60,6 +63,10 @@ public:
     void SelectFootprintPins(const char* APinList) {
         if (FSelectFootprintPins) FSelectFootprintPins(APinList);
     }
+    // The supplier manager hands the supplier out by name until the library data is set again.
+    void AddSupplier(const InterfacePtr<ISupplier>& Supplier) {
+        if (FAddSupplier) FAddSupplier(Supplier.Get());
+    }
 
 private:
     HMODULE FModule;
@@ -68,6 +75,7 @@ private:
     void (*FSelectFootprintPins)(const char*) = nullptr;
     const char* (*FCreatedShelvanes)() = nullptr;
     const char* (*FExtractedLibraries)() = nullptr;
+    void (*FAddSupplier)(ISupplier*) = nullptr;
 };
 
 } // namespace testing_support

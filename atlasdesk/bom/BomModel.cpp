@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include <QHash>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/bom/ExportToExcel.h"
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
@@ -15,8 +17,12 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/Parts.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/deviceforms/BaseDataset.h"
+#include "rtl/idl/LifeCycleInterfaces.h"
 #include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/schematic/Rt_VarnoxLibrary.h"
 #include "rtl/util/Rt_Param.h"
@@ -124,9 +130,72 @@ void TBomComponent::AddLifeCycleValues(const QString& ItemParameters) {
         AddValue(name, value);
 }
 
+TBomSources TBomSources::Bind() {
+    TBomSources sources;
+    if (const InterfacePtr<IClient> client = Client())
+        sources.FeaturesInDevelopment = client->GetState_AccessFeaturesInDevelopment();
+    if (sources.FeaturesInDevelopment) sources.DesignLibrary = GetDesignLibraryManager();
+    if (InterfacePtr<IInterface> bound = GetLifeCycleManager()) Supports(bound, sources.LifeCycle);
+    sources.Library = VarnoxLibraryManager();
+    sources.ModelTypes = ModelTypeManager();
+    return sources;
+}
+
+const TBomDocumentValues& TBomSources::DocumentValues(IDocument* Document) const {
+    const void* key = Document ? ModelObjectFromInterface(Document, TSourceDocument::StaticClass()) : nullptr;
+    if (key)
+        if (const auto found = FDocuments.find(key); found != FDocuments.end()) return found->second;
+    TBomDocumentValues values;
+    if (Document) {
+        InterfacePtr<IProject> project = Document->DM_Project();
+        InterfacePtr<IProjectVariant> variant = project ? project->DM_CurrentProjectVariant() : nullptr;
+        values.Document = Document->DM_FullPath();
+        values.Project = project ? project->DM_ProjectFullPath() : QString();
+        values.Variant = variant ? variant->DM_Description() : QString();
+        const int32_t count = Document->DM_ParameterCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (InterfacePtr<IParameter> parameter = Document->DM_Parameters(i))
+                values.Parameters.push_back(
+                    {parameter->DM_Name(), parameter->DM_Value(), parameter->DM_Kind()});
+    }
+    if (!key) {
+        FUncached = std::move(values);
+        return FUncached;
+    }
+    return FDocuments.emplace(key, std::move(values)).first->second;
+}
+
+void TBomComponent::AddLifeCycleValues(const TBomSources& Sources) {
+    ILifeCycleManager* manager = Sources.LifeCycle.Get();
+    InterfacePtr<IPartProperties> properties;
+    if (!manager || !Supports(static_cast<IInterface*>(SourceComponent.Get()), properties)) return;
+    AddLifeCycleValues(manager->GetItemParameters(properties->DM_DesignItemID()));
+}
+
+void TBomComponent::AddManufacturerItems(const TBomSources& Sources) {
+    IDesignLibraryManager* manager = Sources.DesignLibrary.Get();
+    InterfacePtr<IPartProperties> properties;
+    if (!manager || !Supports(static_cast<IInterface*>(SourceComponent.Get()), properties)) return;
+    const TLibIdentifierKind kind = properties->DM_LibIdentifierKind();
+    const QString library = properties->DM_LibraryIdentifier();
+    const InterfacePtr<IDesignItem> item =
+        manager->FindDesignItem(kind, library, properties->DM_DesignItemID());
+    if (!item) return;
+    const int32_t count = item->GetState_ManufacturerItemIdCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const InterfacePtr<IManufacturerItem> made =
+            manager->FindManufacturerItem(kind, library, item->GetState_ManufacturerItemId(i));
+        if (!made) continue;
+        const QString n = QString::number(i + 1);
+        AddValue(QStringLiteral("Manufactured Item Id ") + n, made->GetState_Identifier());
+        AddValue(QStringLiteral("Manufacturer ") + n, made->GetState_Manufacturer());
+        AddValue(QStringLiteral("Manufacturer Number ") + n, made->GetState_ManufacturerNumber());
+    }
+}
+
 TBomComponent::TBomComponent(TBomModel* AOwner, IComponent* ASourceComponent, IComponent* APcbComponent,
                              int32_t AIndex, const TComponentVariationWrapper* AVariationRecord,
-                             int32_t AFitted)
+                             int32_t AFitted, const TBomSources& Sources)
     : TConnective(nullptr)
     , SourceComponent(ASourceComponent)
     , PcbComponent(APcbComponent)
@@ -135,7 +204,7 @@ TBomComponent::TBomComponent(TBomModel* AOwner, IComponent* ASourceComponent, IC
     , DatabaseValues(std::make_unique<TConnective>(nullptr))
     , Owner(AOwner)
     , Fitted(AFitted) {
-    FillBomComponent();
+    FillBomComponent(Sources);
 }
 
 TBomComponent::~TBomComponent() = default;
@@ -180,7 +249,7 @@ void TBomComponent::AddCoordinates(const QString& Prefix, int64_t X, int64_t Y, 
     }
 }
 
-void TBomComponent::FillBomComponent() {
+void TBomComponent::FillBomComponent(const TBomSources& Sources) {
     GetParameters()->FreeAndClear();
     FValues.clear();
     PcbValueNames.clear();
@@ -211,12 +280,10 @@ void TBomComponent::FillBomComponent() {
     AddValue(QStringLiteral("DesignItemId"), designItemId);
     AddValue(QStringLiteral("SourceLibraryName"), c->DM_SourceLibraryName());
     AddValue(QStringLiteral("Description"), description);
-    InterfacePtr<IDocument> document = c->DM_LogicalOwnerDocument();
-    InterfacePtr<IProject> project = document ? document->DM_Project() : nullptr;
-    InterfacePtr<IProjectVariant> variant = project ? project->DM_CurrentProjectVariant() : nullptr;
-    AddValue(QStringLiteral("Document"), document ? document->DM_FullPath() : QString());
-    AddValue(QStringLiteral("Project"), project ? project->DM_ProjectFullPath() : QString());
-    AddValue(QStringLiteral("Variant"), variant ? variant->DM_Description() : QString());
+    const TBomDocumentValues& shared = Sources.DocumentValues(c->DM_LogicalOwnerDocument().Get());
+    AddValue(QStringLiteral("Document"), shared.Document);
+    AddValue(QStringLiteral("Project"), shared.Project);
+    AddValue(QStringLiteral("Variant"), shared.Variant);
     AddValue(QStringLiteral("Footprint"), c->DM_Footprint());
     const int64_t designatorX = c->DM_DesignatorLocationX();
     const int64_t designatorY = c->DM_DesignatorLocationY();
@@ -245,9 +312,11 @@ void TBomComponent::FillBomComponent() {
         AddValue(QStringLiteral("Fitted"), Fitted ? QStringLiteral("Fitted") : QStringLiteral("Not Fitted"));
 
     AddDesignParameters(partType);
-    AddSupplierLinks();
-    AddModelValues();
-    AddDocumentParameters();
+    AddManufacturerItems(Sources);
+    AddSupplierLinks(Sources);
+    AddLifeCycleValues(Sources);
+    AddModelValues(Sources);
+    AddDocumentParameters(shared);
 }
 
 void TBomComponent::AddDesignParameters(const QString& PartType) {
@@ -293,11 +362,11 @@ void TBomComponent::AddLinkValues(int32_t Index, const QString& Supplier, const 
     if (info) SupplierInfos.push_back({info, Index});
 }
 
-void TBomComponent::AddSupplierLinks() {
+void TBomComponent::AddSupplierLinks(const TBomSources& Sources) {
     SupplierInfos.clear();
     InterfacePtr<IPartProperties> properties;
     if (!Supports(static_cast<IInterface*>(SourceComponent.Get()), properties)) return;
-    InterfacePtr<IVarnoxLibraryManager> library = VarnoxLibraryManager();
+    IVarnoxLibraryManager* library = Sources.Library.Get();
     if (!library) return;
     const QString loading = QString::fromLatin1(cBomLoading);
     InterfacePtr<IDItemRevision> revision = library->GetDItemRevisionByDesignItemId(
@@ -333,7 +402,7 @@ void TBomComponent::AddSupplierLinks() {
     }
 }
 
-void TBomComponent::AddModelValues() {
+void TBomComponent::AddModelValues(const TBomSources& Sources) {
     IComponent* c = SourceComponent.Get();
     std::map<QString, QString> types; // folded type to the type as met first
     const int32_t count = c->DM_ImplementationCount();
@@ -345,7 +414,7 @@ void TBomComponent::AddModelValues() {
         types.emplace(FoldAscii(type), type);
     }
     if (types.empty()) return;
-    InterfacePtr<IModelTypeManager> manager = ModelTypeManager();
+    IModelTypeManager* manager = Sources.ModelTypes.Get();
     for (const auto& [folded, type] : types) {
         QString display = type;
         if (manager)
@@ -357,13 +426,9 @@ void TBomComponent::AddModelValues() {
     }
 }
 
-void TBomComponent::AddDocumentParameters() {
-    InterfacePtr<IDocument> document = SourceComponent->DM_LogicalOwnerDocument();
-    if (!document) return;
-    const int32_t count = document->DM_ParameterCount();
-    for (int32_t i = 0; i < count; ++i)
-        if (InterfacePtr<IParameter> parameter = document->DM_Parameters(i))
-            AddValue(parameter->DM_Name(), parameter->DM_Value(), parameter->DM_Kind());
+void TBomComponent::AddDocumentParameters(const TBomDocumentValues& Shared) {
+    for (const TBomDocumentValues::TValue& parameter : Shared.Parameters)
+        AddValue(parameter.Name, parameter.Value, parameter.Kind);
 }
 
 // ---- lines and columns
@@ -499,12 +564,14 @@ void TBomModel::PriceBomLine(TBomComponentGroup* Line, const TBomPricingOptions&
     }
 }
 
-void TBomModel::InsertComponent(std::unique_ptr<TBomComponent> Component) {
-    const auto at = std::lower_bound(FComponents.begin(), FComponents.end(), Component,
-                                     [](const auto& member, const auto& key) {
-                                         return DesignatorLess(member->Designator(), key->Designator());
-                                     });
-    FComponents.insert(at, std::move(Component));
+void TBomModel::SortComponents() {
+    // Reversed first, so that a stable sort puts a later component before an earlier one of
+    // an equal designator, as a sorted insertion of each in turn would: one sort in place of
+    // an insertion into the middle of the list for each component.
+    std::reverse(FComponents.begin(), FComponents.end());
+    std::stable_sort(FComponents.begin(), FComponents.end(), [](const auto& A, const auto& B) {
+        return DesignatorLess(A->Designator(), B->Designator());
+    });
 }
 
 void TBomModel::CollectBomComponents(IDocument* CompiledDocument, bool SingleDocument,
@@ -516,6 +583,10 @@ void TBomModel::CollectBomComponents(IDocument* CompiledDocument, bool SingleDoc
     std::unordered_map<IComponent*, IComponent*> matches;
     for (const auto& [source, pcb] : PcbMatches)
         matches.emplace(source, pcb);
+    const TBomSources sources = TBomSources::Bind();
+    // The life-cycle manager is asked for every component.
+    std::optional<THourGlass> busy;
+    if (sources.LifeCycle) busy.emplace();
     int32_t index = 0;
     const int32_t count = CompiledDocument->DM_ComponentCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -540,8 +611,10 @@ void TBomModel::CollectBomComponents(IDocument* CompiledDocument, bool SingleDoc
             fitted = 0;
         }
         ++index;
-        InsertComponent(std::make_unique<TBomComponent>(this, component.Get(), pcb, index, record, fitted));
+        FComponents.push_back(
+            std::make_unique<TBomComponent>(this, component.Get(), pcb, index, record, fitted, sources));
     }
+    SortComponents();
 }
 
 void TBomModel::CollectBomComponents(TProject* Project, TSourceDocument* CompiledDocument,
@@ -603,6 +676,13 @@ void TBomModel::ReadBomDatabaseParameters(const TBomTableLinkFinder& FindTableLi
     DatabaseValuesRead = true;
 }
 
+void TBomModel::ReadBomDatabaseParameters(TDatabaseUpdateManager& Manager) {
+    ReadBomDatabaseParameters([&Manager](TBomComponent& Component, bool& Error) -> TTableLink* {
+        const TPart* part = ModelObjectFromInterface<TPart>(Component.SourceComponent.Get());
+        return part ? Manager.FindTableLink(*part, nullptr, Error) : nullptr;
+    });
+}
+
 void TBomModel::BuildBomColumns() {
     FColumns.clear();
     struct TName {
@@ -612,21 +692,30 @@ void TBomModel::BuildBomColumns() {
     };
     // Folded name to the first parameter met under it; a map keeps them in name order.
     std::map<QString, TName> names;
+    // The names repeat from component to component: each spelling is folded once.
+    QHash<QString, TName*> spellings;
+    auto entryOf = [&](const QString& Name) -> TName& {
+        TName*& entry = spellings[Name];
+        if (!entry) entry = &names[Name.toUpper()];
+        return *entry;
+    };
+    auto firstOf = [&](TParameter* P) -> TName& {
+        TName& entry = entryOf(P->Name);
+        if (!entry.First) entry.First = P;
+        return entry;
+    };
     const bool database = UseDatabase();
     for (const auto& component : FComponents) {
         const int32_t count = component->ParameterCount();
         for (int32_t i = 0; i < count; ++i)
-            if (TParameter* p = component->Parameter(i)) names.try_emplace(p->Name.toUpper(), TName{p});
+            if (TParameter* p = component->Parameter(i)) firstOf(p);
         if (IncludeParametersFromPcb)
             for (const QString& name : component->PcbValueNames)
-                names[name.toUpper()].Pcb = true;
+                entryOf(name).Pcb = true;
         if (database) {
             const int32_t dbCount = component->DatabaseValues->ParameterCount();
             for (int32_t i = 0; i < dbCount; ++i)
-                if (TParameter* p = component->DatabaseValues->Parameter(i)) {
-                    TName& entry = names.try_emplace(p->Name.toUpper(), TName{p}).first->second;
-                    entry.Database = true;
-                }
+                if (TParameter* p = component->DatabaseValues->Parameter(i)) firstOf(p).Database = true;
         }
     }
     for (const auto& [folded, entry] : names) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QHash>
@@ -15,6 +16,8 @@
 #include "atlasdesk/bom/BomVariations.h"
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "rtl/idl/LifeCycleInterfaces.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
 
 namespace atlasdesk {
 
@@ -23,6 +26,7 @@ class TProject;
 class TSourceDocument;
 class TTableLink;
 class TBomComponent;
+class TDatabaseUpdateManager;
 
 // The table link matching a component (its field links holding the component's values),
 // nil for none; Error set when a lookup failed and reading must stop.
@@ -37,11 +41,44 @@ QString BomAngleText(double Angle);
 // values in the order the component adds them.
 std::vector<std::pair<QString, QString>> BomLifeCycleValues(const QString& ItemParameters);
 
+// What the components of one document share: the document, its project and variant, and
+// the document's parameters.
+struct TBomDocumentValues {
+    QString Document, Project, Variant;
+    struct TValue {
+        QString Name, Value;
+        int32_t Kind;
+    };
+    std::vector<TValue> Parameters;
+};
+
+// Where components take values from besides themselves, found once for a whole collection:
+// the outside modules' managers (finding a loaded module walks the system folder; nil for
+// a module not loaded) and what each document gives all its components.
+class TBomSources {
+public:
+    // Binds what is loaded now.
+    static TBomSources Bind();
+    bool FeaturesInDevelopment = false;
+    InterfacePtr<IDesignLibraryManager> DesignLibrary;
+    InterfacePtr<ILifeCycleManager> LifeCycle;
+    InterfacePtr<IVarnoxLibraryManager> Library;
+    InterfacePtr<IModelTypeManager> ModelTypes;
+    // Read from the document the first time it is asked for (the model's documents do not
+    // change while the sources live); empty values for none.
+    const TBomDocumentValues& DocumentValues(IDocument* Document) const;
+
+private:
+    mutable std::unordered_map<const void*, TBomDocumentValues> FDocuments;
+    mutable TBomDocumentValues FUncached;
+};
+
 class TBomComponent : public TConnective {
     ATLASDESK_MODEL_CLASS(TBomComponent, TConnective)
 public:
     TBomComponent(TBomModel* AOwner, IComponent* ASourceComponent, IComponent* APcbComponent, int32_t AIndex,
-                  const TComponentVariationWrapper* AVariationRecord, int32_t AFitted);
+                  const TComponentVariationWrapper* AVariationRecord, int32_t AFitted,
+                  const TBomSources& Sources);
     ~TBomComponent() override;
 
     InterfacePtr<IComponent> SourceComponent;
@@ -62,8 +99,9 @@ public:
     };
     std::vector<TSupplierLink> SupplierInfos;
 
-    // Recomputes every value from the model.
-    void FillBomComponent();
+    // Recomputes every value from the model and the sources.
+    void FillBomComponent(const TBomSources& Sources);
+    void FillBomComponent() { FillBomComponent(TBomSources::Bind()); }
     QString Designator() const { return FDesignator; }
     // The value of that name (any letter case), nil when the component has none.
     TParameter* FindValue(const QString& Name);
@@ -81,14 +119,19 @@ public:
     void AddLifeCycleValues(const QString& ItemParameters);
 
 private:
+    // The design library's manufacturer items of the component, while features in
+    // development are open.
+    void AddManufacturerItems(const TBomSources& Sources);
+    // The numbers the life-cycle manager (when loaded) gives the component's design item.
+    void AddLifeCycleValues(const TBomSources& Sources);
     void AddPcbValue(const QString& Name, const QString& Value);
     void AddCoordinates(const QString& Prefix, int64_t X, int64_t Y, bool Pcb);
     void AddDesignParameters(const QString& PartType);
-    void AddModelValues();
-    void AddSupplierLinks();
+    void AddModelValues(const TBomSources& Sources);
+    void AddSupplierLinks(const TBomSources& Sources);
     void AddLinkValues(int32_t Index, const QString& Supplier, const QString& PartNumber,
                        QString Manufacturer, QString ManufacturerPartNumber);
-    void AddDocumentParameters();
+    void AddDocumentParameters(const TBomDocumentValues& Shared);
     QString FDesignator;
     // The values and database values by folded name: the adding rule asks for every value.
     QHash<QString, TParameter*> FValues;
@@ -143,6 +186,8 @@ public:
     // The database values of every component, once per collection, while the option is on;
     // stops at the component whose lookup fails, keeping what was read before it.
     void ReadBomDatabaseParameters(const TBomTableLinkFinder& FindTableLink);
+    // The same with the table links the project's databases give each component's part.
+    void ReadBomDatabaseParameters(TDatabaseUpdateManager& Manager);
     void BuildBomColumns();
     void GroupBomComponents();
 
@@ -175,7 +220,8 @@ public:
     const std::vector<std::unique_ptr<TBomSupplierInfo>>& SupplierInfos() const { return FSupplierInfos; }
 
 private:
-    void InsertComponent(std::unique_ptr<TBomComponent> Component);
+    // Into designator order.
+    void SortComponents();
     std::vector<std::unique_ptr<TBomSupplierInfo>> FSupplierInfos;
     std::vector<std::unique_ptr<TBomComponent>> FComponents;
     std::vector<std::unique_ptr<TBomComponentGroup>> FLines;

@@ -26,6 +26,8 @@ void TBomSupplierAnswers::customEvent(QEvent* Event) {
     if (Event->type() != TMessageEvent::EventType()) return;
     auto* message = static_cast<TMessageEvent*>(Event);
     if (message->Msg != CM_SUPPLIER_SEARCHRESULT) return;
+    // Taken: the sender lets go of nothing more.
+    message->Result = 1;
     Post(TSupplierAnswer::Adopt(reinterpret_cast<ISupplierSourceRelationship*>(message->WParam)));
 }
 

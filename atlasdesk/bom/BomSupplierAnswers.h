@@ -33,7 +33,8 @@ signals:
     void Answered(atlasdesk::TSupplierAnswer Answer);
 
 protected:
-    // The supplier module's answer message: its WParam carries one reference for us.
+    // The supplier module's answer message: its WParam carries one reference for us, and
+    // the message's result 1 tells the sender it was taken.
     void customEvent(QEvent* Event) override;
 
 private:

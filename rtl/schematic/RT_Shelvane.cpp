@@ -16,6 +16,10 @@ InterfacePtr<IDeviceSheetManager> DeviceSheetManager() {
     return ShelvaneInterface<IDeviceSheetManager>("LibApi_GetDeviceSheetManager");
 }
 
+InterfacePtr<IDesignLibraryManager> GetDesignLibraryManager() {
+    return ShelvaneInterface<IDesignLibraryManager>("LibApi_GetDesignLibraryManager");
+}
+
 bool ExtractLibrarySources(const QString& ALibraryPath, QString& AError) {
     HMODULE module = GetModuleHandle(cShelvaneModuleName);
     auto extract = module ? reinterpret_cast<TExtractLibrarySourcesProc>(

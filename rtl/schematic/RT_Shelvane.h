@@ -15,6 +15,7 @@
 InterfacePtr<IModelTypeManager> ModelTypeManager();
 InterfacePtr<IShelvaneManager> ShelvaneManager();
 InterfacePtr<IDeviceSheetManager> DeviceSheetManager();
+InterfacePtr<IDesignLibraryManager> GetDesignLibraryManager();
 // Has the module extract an integrated library's schematic and PCB sources into a library
 // package project in the library's folder. False with the reason when the module is not
 // loaded, lacks the export or reports a failure.

@@ -2,6 +2,7 @@
 // through FakeLedgerkeep_SetItems, one record a line:
 //   component|LibIdentifierKind|LibraryIdentifier|DesignItemID|LibraryPath
 //   model|LibIdentifierKind|LibraryIdentifier|DesignItemID|ModelName|ModelType|DatafilePath
+//   parameters|DesignItemID|ItemParameters (the rest of the line, "|" included)
 // The caller finds the manager only while the module is loaded from the system folder
 // under the name the runtime looks for.
 #include <vector>
@@ -41,6 +42,12 @@ public:
             if (SameItem(item, "model", AKind, ALibraryIdentifier, ADesignItemID) &&
                 Same(item.value(4), AModelName) && Same(item.value(5), AModelType))
                 APath = item.value(6);
+    }
+    QString GetItemParameters(const QString& ADesignItemID) override {
+        for (const QStringList& item : gItems)
+            if (item.value(0) == QLatin1String("parameters") && Same(item.value(1), ADesignItemID))
+                return item.mid(2).join(u'|');
+        return QString();
     }
 };
 

@@ -6,7 +6,10 @@
 //   sheet|SheetFileName|FullPath
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
-//   fail|1  (the four manager exports then answer a failure status, a manager left behind)
+//   available|LibraryPath  (the libraries available to the project, in order)
+//   designitem|LibIdentifierKind|LibraryIdentifier|DesignItemID|ManufacturerItemId;...
+//   manufactureritem|LibIdentifierKind|LibraryIdentifier|Identifier|Manufacturer|Number
+//   fail|1  (the manager exports then answer a failure status, a manager left behind)
 //   answer|Operation|Argument...|Result  (what the library manager's file lookups
 //          GetDatabaseModelFullLibPath, GetCachedFullFilePathFromExplicitFileName,
 //          GetWorkingFileNameFromCacheFileName and GetFirstLibraryFullPathForLibRef answer
@@ -48,18 +51,24 @@ private:
 };
 
 std::vector<InterfacePtr<ISupplierImportParameterPref>> gPrefs;
+// Suppliers a test hands over (FakeShelvane_AddSupplier); they live in the test's own code.
+std::vector<InterfacePtr<ISupplier>> gSuppliers;
 
 class TManager : public TInterfacedObject<ISupplierManagerImpl> {
 public:
-    InterfacePtr<ISupplier> GetSupplierByName(const QString&) override { return nullptr; }
+    InterfacePtr<ISupplier> GetSupplierByName(const QString& Name) override {
+        for (const auto& supplier : gSuppliers)
+            if (supplier->SupplierName().compare(Name, Qt::CaseInsensitive) == 0) return supplier;
+        return nullptr;
+    }
     InterfacePtr<ISupplierSourceRelationshipList> BrowseSupplierLinks(const QString&) override {
         return nullptr;
     }
     bool EditSupplierLinks(const InterfacePtr<ISch_Component>&) override { return false; }
     bool EditSupplierLinksDB(const QString&, const QString&) override { return false; }
     QString GetSuggestedKeywordParameter(int32_t) override { return {}; }
-    int32_t GetSupplierCount() override { return 0; }
-    InterfacePtr<ISupplier> GetSupplier(int32_t) override { return nullptr; }
+    int32_t GetSupplierCount() override { return int32_t(gSuppliers.size()); }
+    InterfacePtr<ISupplier> GetSupplier(int32_t Index) override { return gSuppliers.at(size_t(Index)); }
     InterfacePtr<ISupplierItemPainter> CreateSupplierItemPainter() override { return nullptr; }
     int32_t GetImportParameterPreferencesCount() override { return int32_t(gPrefs.size()); }
     InterfacePtr<ISupplierImportParameterPref> GetImportParameterPreferences(int32_t Index) override {
@@ -79,6 +88,11 @@ RACKMERE_EXPORT HRESULT LibApi_GetSupplierManager(ISupplierManager** Result) {
         E_UNEXPECTED, [&] { *Result = InterfacePtr<ISupplierManager>(new TManager).Detach(); }, Result);
 }
 
+// The supplier manager hands the supplier out by its name until the library data is set again.
+RACKMERE_EXPORT void FakeShelvane_AddSupplier(ISupplier* Supplier) {
+    if (Supplier) gSuppliers.emplace_back(Supplier);
+}
+
 RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
     gPrefs.clear();
     for (const QString& line : QString::fromUtf8(Text).split('\n', Qt::SkipEmptyParts))
@@ -88,7 +102,8 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
 namespace {
 
 struct TLibraryData {
-    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers;
+    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems;
+    QStringList Available;
     QStringList Installed;
     bool Failing = false;
     QStringList FootprintCalls;
@@ -236,6 +251,8 @@ public:
         out.write("integrated library\n");
     }
     int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
+    int32_t AvailableLibraryCount() override { return int32_t(gData.Available.size()); }
+    QString AvailableLibraryPath(int32_t AIndex) override { return gData.Available.at(AIndex); }
     QString InstalledLibraryPath(int32_t AIndex) override { return gData.Installed.at(AIndex); }
     QString FindDatafileEntitySourceLibraryPath(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
                                                 const QString& AEntityName,
@@ -385,6 +402,54 @@ public:
     }
 };
 
+class TManufacturerItem : public TInterfacedObject<IManufacturerItemImpl> {
+public:
+    explicit TManufacturerItem(const QStringList& AItem)
+        : FItem(AItem) {}
+    QString GetState_Identifier() override { return FItem.value(3); }
+    QString GetState_Manufacturer() override { return FItem.value(4); }
+    QString GetState_ManufacturerNumber() override { return FItem.value(5); }
+
+private:
+    QStringList FItem;
+};
+
+class TDesignItem : public TInterfacedObject<IDesignItemImpl> {
+public:
+    explicit TDesignItem(const QStringList& AItem)
+        : FIds(AItem.value(4).split(u';', Qt::SkipEmptyParts)) {}
+    int32_t GetState_ManufacturerItemIdCount() override { return int32_t(FIds.size()); }
+    QString GetState_ManufacturerItemId(int32_t AIndex) override { return FIds.at(AIndex); }
+
+private:
+    QStringList FIds;
+};
+
+class TDesignLibraryManager : public TInterfacedObject<IDesignLibraryManagerImpl> {
+public:
+    InterfacePtr<IDesignItem> FindDesignItem(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                             const QString& ADesignItemID) override {
+        const QStringList* item = Find(gData.DesignItems, AKind, ALibraryIdentifier, ADesignItemID);
+        return item ? InterfacePtr<IDesignItem>(new TDesignItem(*item)) : nullptr;
+    }
+    InterfacePtr<IManufacturerItem> FindManufacturerItem(TLibIdentifierKind AKind,
+                                                         const QString& ALibraryIdentifier,
+                                                         const QString& AManufacturerItemID) override {
+        const QStringList* item =
+            Find(gData.ManufacturerItems, AKind, ALibraryIdentifier, AManufacturerItemID);
+        return item ? InterfacePtr<IManufacturerItem>(new TManufacturerItem(*item)) : nullptr;
+    }
+
+private:
+    static const QStringList* Find(const std::vector<QStringList>& Records, TLibIdentifierKind AKind,
+                                   const QString& ALibrary, const QString& AId) {
+        for (const QStringList& r : Records)
+            if (r.value(1).toInt() == int(AKind) && Same(r.value(2), ALibrary) && Same(r.value(3), AId))
+                return &r;
+        return nullptr;
+    }
+};
+
 // Hands out a new manager; a failing module still leaves one behind, as a careless
 // export might, and answers a failure status.
 template <class I, class T> HRESULT HandOut(I** Result) {
@@ -411,8 +476,13 @@ RACKMERE_EXPORT HRESULT LibApi_GetVarnoxLibraryManager(IVarnoxLibraryManager** R
     return HandOut<IVarnoxLibraryManager, TVarnoxLibraryManager>(Result);
 }
 
+RACKMERE_EXPORT HRESULT LibApi_GetDesignLibraryManager(IDesignLibraryManager** Result) {
+    return HandOut<IDesignLibraryManager, TDesignLibraryManager>(Result);
+}
+
 RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
     gData = TLibraryData();
+    gSuppliers.clear();
     for (const QString& line : QString::fromUtf8(Text).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(u'|');
         const QString kind = fields.value(0);
@@ -426,6 +496,12 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
             gData.Datafiles.push_back(fields);
         else if (kind == QStringLiteral("answer"))
             gData.Answers.push_back(fields);
+        else if (kind == QStringLiteral("available"))
+            gData.Available << fields.value(1);
+        else if (kind == QStringLiteral("designitem"))
+            gData.DesignItems.push_back(fields);
+        else if (kind == QStringLiteral("manufactureritem"))
+            gData.ManufacturerItems.push_back(fields);
         else if (kind == QStringLiteral("fail"))
             gData.Failing = fields.value(1) == QStringLiteral("1");
     }

@@ -11,9 +11,18 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/deviceforms/BaseDataset.h"
+#include "testing/DesignBuilder.h"
+#include "testing/FakeHttpSupplier.h"
+#include "testing/FakeLedgerkeepModule.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/FakeShelvaneModule.h"
+#include "testing/LocalHttpServer.h"
 #include "testing/ProjectCompileDesign.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "atlasdesk/bom/BomSupplierAnswers.h"
 
 namespace bom_model_test {
 
@@ -37,9 +46,9 @@ protected:
         compile_design::WriteText(
             folder + QStringLiteral("/Top.SchDoc"),
             compile_design::Sheet({
-                Part(
-                    "R10", "ID10", 0,
-                    R"j(, "comment": "10K", "models": [{"name": "0603", "type": "PCBLIB", "current": true}])j"),
+                Part("R10", "ID10", 0,
+                     R"j(, "comment": "10K", "libraryIdentifier": "Lib.SchLib", "designItemId": "RES-10K",
+                        "models": [{"name": "0603", "type": "PCBLIB", "current": true}])j"),
                 Part(
                     "R2", "ID2", 100,
                     R"j(, "comment": "10k", "models": [{"name": "0603", "type": "PCBLIB", "current": true}])j"),
@@ -175,6 +184,12 @@ TEST_F(BomModel, GroupingByCommentAndFootprintFoldsLetterCase) {
     EXPECT_EQ(names, sorted);
     EXPECT_TRUE(names.contains(QStringLiteral("Value")));
     EXPECT_FALSE(names.contains(QStringLiteral("Fitted"))) << "only while not-fitted components are included";
+
+    // By "Comment" alone the three resistors are one line, their designators in natural order.
+    Model->GroupedColumns = {QStringLiteral("Comment")};
+    Model->GroupBomComponents();
+    EXPECT_EQ(LineTexts(QStringLiteral("Designator")).join(u'|'), "C1, C2, M1, NT2|r1, R2, R10");
+    EXPECT_EQ(LineTexts(QStringLiteral("Footprint")).join(u'|'), "|0603, 0805");
 }
 
 TEST_F(BomModel, TheVariantLeavesOutOrChangesComponents) {
@@ -221,6 +236,22 @@ TEST_F(BomModel, TheVariantLeavesOutOrChangesComponents) {
     const QStringList quantity = LineTexts(QStringLiteral("Quantity"));
     ASSERT_EQ(fitted.size(), 2);
     EXPECT_EQ(quantity.at(fitted.indexOf(QStringLiteral("Not Fitted"))), "0");
+}
+
+TEST(BomCollection, TwoComponentsOfOneDesignatorAreBothListed) {
+    testing_support::TDesignBuilder design;
+    TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+    for (const char* id : {"A", "B"})
+        design.FullComponent(sheet, QStringLiteral("R1"), QString::fromLatin1(id), QStringLiteral("0603"));
+    TBomModel model;
+    model.GroupedColumns = {QStringLiteral("Footprint")};
+    model.CollectBomComponents(ModelObjectInterface<IDocument>(&sheet).Get());
+    model.GroupBomComponents();
+    ASSERT_EQ(model.Components().size(), 2u);
+    ASSERT_EQ(model.Lines().size(), 1u);
+    EXPECT_EQ(model.GetBomLineQuantity(model.Lines().front().get()), 2);
+    EXPECT_EQ(model.GetBomLineValue(model.Lines().front().get(), QStringLiteral("Designator"), false), "R1")
+        << "a text shared by the members is listed once";
 }
 
 TEST(BomTexts, CoordinatesAndAnglesAreWrittenWithTheirDecimals) {
@@ -387,6 +418,98 @@ TEST_F(BomModel, DatabaseValuesAreReadOnceAndStopAtALookupError) {
     EXPECT_EQ(Component(QStringLiteral("IDNT2"))->DatabaseValues->ParameterCount(), 0) << "its lookup failed";
     EXPECT_EQ(Component(QStringLiteral("ID1"))->DatabaseValues->ParameterCount(), 0)
         << "not read after the error";
+}
+
+// The design library's manufacturer items (while features in development are open) come
+// before the life-cycle manager's numbers, and a name given once is not given again; the
+// life-cycle numbers end at the first index with neither a manufacturer nor a vendor item.
+TEST_F(BomModel, TheDesignLibraryAndTheLifeCycleManagerAddTheirNumbers) {
+    testing_support::TLoadedShelvane shelvane;
+    testing_support::TLoadedLedgerkeep ledgerkeep;
+    ASSERT_TRUE(shelvane.Loaded() && ledgerkeep.Loaded());
+    shelvane.SetLibraryData("designitem|0|Lib.SchLib|RES-10K|M1;M2;M3\n"
+                            "manufactureritem|0|Lib.SchLib|M1|Acme|A-10K\n"
+                            "manufactureritem|0|Lib.SchLib|M3|Beta|B-10K\n");
+    ledgerkeep.SetItems(QStringLiteral("parameters|RES-10K|MItem0=PN0|Mfr0=Maker0|VItem0=V0|Vdr0=Vendor0|"
+                                       "MItem1=PN1|VItem3=V3|Vdr3=Vendor3\n"));
+    const char* names[] = {"Manufactured Item Id 1",
+                           "Manufacturer 1",
+                           "Manufacturer Number 1",
+                           "Manufactured Item Id 2",
+                           "Manufactured Item Id 3",
+                           "Manufacturer 3",
+                           "Manufacturer Number 3",
+                           "Manufacturer PN 1",
+                           "Vendor PN 1",
+                           "Vendor 1",
+                           "Manufacturer PN 2",
+                           "Vendor PN 4"};
+    struct {
+        bool InDevelopment;
+        const char* Values;
+    } const cases[] = {
+        {true, "M1|Acme|A-10K|<none>|M3|Beta|B-10K|PN0|V0|Vendor0|<none>|<none>"},
+        {false, "<none>|Maker0|<none>|<none>|<none>|<none>|<none>|PN0|V0|Vendor0|<none>|<none>"},
+    };
+    for (const auto& c : cases) {
+        Env.Client->FeaturesInDevelopment = c.InDevelopment;
+        Collect();
+        QStringList values;
+        for (const char* name : names)
+            values << Value(QStringLiteral("ID10"), QString::fromLatin1(name));
+        EXPECT_EQ(values.join(u'|'), c.Values) << c.InDevelopment;
+        EXPECT_EQ(Value(QStringLiteral("ID2"), QStringLiteral("Manufacturer PN 1")), "<none>")
+            << "R2 has no design item";
+    }
+    Env.Client->FeaturesInDevelopment = false;
+}
+
+// The supplier's catalogue answers over HTTP on its worker; the answer reaches the model
+// while the event loop runs, and the line is priced from the breaks it carries.
+TEST_F(BomModel, SupplierAnswersArriveFromTheCatalogueWhileTheLoopRuns) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    TExchangeRateTable::Instance().ClearRecordsForTesting();
+    testing_support::TLocalHttpServer catalogue;
+    catalogue.Answer("/part?number=P1", 200, "P1\tCap\tCapacitors\t500\t1=0.10;10=0.05;100=0.0123\tEUR\n");
+    InterfacePtr<ISupplier> supplier(
+        new testing_support::TFakeHttpSupplier(QStringLiteral("Acme"), catalogue.Url(QString())));
+    shelvane.AddSupplier(supplier);
+
+    int changed = 0;
+    TBomSupplierAnswers answers(*Model, [&] { ++changed; });
+    Model->AnswerWindow = answers.Handle();
+    Model->GroupedColumns = {QStringLiteral("Description")};
+    Collect();
+    ASSERT_EQ(Model->SupplierInfos().size(), 1u) << "C1 and C2 name one supplier part";
+    EXPECT_FALSE(Model->SupplierInfos().front()->SourceRelationship) << "answered in the background";
+    QElapsedTimer timer;
+    timer.start();
+    while (changed == 0 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(changed, 1);
+    EXPECT_EQ(catalogue.RequestCount("/part?number=P1"), 1);
+
+    TBomComponentGroup* caps = Model->Lines().front().get();
+    ASSERT_EQ(Model->GetBomLineValue(caps, QStringLiteral("Designator"), false), "C1, C2");
+    TBomPricingOptions options;
+    options.ProductionQuantity = 5;
+    Model->PriceBomLine(caps, options);
+    EXPECT_EQ(Value(QStringLiteral("IDC1"), QStringLiteral("Supplier Unit Price 1")), "0.05");
+    EXPECT_EQ(Value(QStringLiteral("IDC1"), QStringLiteral("Supplier Subtotal 1")), "0.50");
+    EXPECT_EQ(Value(QStringLiteral("IDC1"), QStringLiteral("Supplier Order Qty 1")), "10");
+    EXPECT_EQ(Value(QStringLiteral("IDC1"), QStringLiteral("Supplier Currency 1")), "EUR");
+    EXPECT_EQ(Value(QStringLiteral("IDC2"), QStringLiteral("Supplier Stock 1")), "500");
+    Model->AnswerWindow = 0;
+
+    // The silent path asks on the caller's thread and has the answer at once.
+    TBomModel silent;
+    silent.Silent = true;
+    silent.CollectBomComponents(Flattened().Get());
+    ASSERT_EQ(silent.SupplierInfos().size(), 1u);
+    ASSERT_TRUE(silent.SupplierInfos().front()->SourceRelationship);
+    EXPECT_EQ(silent.SupplierInfos().front()->SourceRelationship->GetState_QuantityInStock(), 500);
+    EXPECT_EQ(catalogue.RequestCount("/part?number=P1"), 2);
 }
 
 } // namespace bom_model_test

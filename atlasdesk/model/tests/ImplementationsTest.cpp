@@ -13,6 +13,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/DesignBuilder.h"
+#include "testing/FakeLedgerkeepModule.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
 
@@ -124,31 +125,23 @@ namespace {
 // module from the system folder, under the name the runtime looks for there.
 class TLibraryModules {
 public:
-    TLibraryModules() {
-        FShelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
-        QDir().mkpath(SpecialFolder_VarnoxSystem());
-        const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("/Ledgerkeep.dll");
-        QFile::copy(testing_support::FakeModule(QStringLiteral("Ledgerkeep")), installed);
-        FLedgerkeep = LoadLibrary(installed);
-    }
+    TLibraryModules() { FShelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane"))); }
     ~TLibraryModules() {
-        if (FLedgerkeep) FreeLibrary(FLedgerkeep);
         if (FShelvane) FreeLibrary(FShelvane);
     }
     TLibraryModules(const TLibraryModules&) = delete;
     TLibraryModules& operator=(const TLibraryModules&) = delete;
-    bool Loaded() const { return FShelvane && FLedgerkeep; }
+    bool Loaded() const { return FShelvane && FLedgerkeep.Loaded(); }
     void SetData(const QString& Libraries, const QString& Items) {
         using TSet = void (*)(const char*);
         reinterpret_cast<TSet>(GetProcAddress(FShelvane, "FakeShelvane_SetLibraryData"))(
             Libraries.toUtf8().constData());
-        reinterpret_cast<TSet>(GetProcAddress(FLedgerkeep, "FakeLedgerkeep_SetItems"))(
-            Items.toUtf8().constData());
+        FLedgerkeep.SetItems(Items);
     }
 
 private:
     HMODULE FShelvane = nullptr;
-    HMODULE FLedgerkeep = nullptr;
+    testing_support::TLoadedLedgerkeep FLedgerkeep;
 };
 
 TEST(Implementations, DatafileFullPathsThroughTheLibraryModules) {

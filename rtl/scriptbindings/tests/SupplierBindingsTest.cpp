@@ -119,7 +119,7 @@ Write(A.Description, ' ', A.GetState_SupplierName);)"_qs);
         const char16_t* Error;
     } failures[] = {
         {u"broken", u"Bench Parts: the catalogue answered HTTP 500"},
-        {u"garbled", u"Bench Parts: line 1 of the answer has 1 fields, not 5"},
+        {u"garbled", u"Bench Parts: line 1 of the answer has 1 fields, not 5 or 6"},
     };
     for (const auto& f : failures) {
         const TScriptRun failed =

@@ -1259,13 +1259,24 @@ public:
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString& AFilePath) override {
         for (const InterfacePtr<TFakeServerDocument>& document : Documents)
             if (document->Path.compare(AFilePath, Qt::CaseInsensitive) == 0) return document.Get();
+        for (const InterfacePtr<IServerDocument>& document : ModuleDocuments)
+            if (document->GetFileName().compare(AFilePath, Qt::CaseInsensitive) == 0) return document;
         return nullptr;
     }
+    // Documents of a module's own making (MakeDocument answers them for a kind and path,
+    // nil to leave the open to the recorded fake documents); they are open by path too.
+    std::function<InterfacePtr<IServerDocument>(const QString& Kind, const QString& Path)> MakeDocument;
+    std::vector<InterfacePtr<IServerDocument>> ModuleDocuments;
     LongBool IsDocumentOpen(const QString& AFilePath) override {
         return GetDocumentByPath(AFilePath) != nullptr;
     }
     InterfacePtr<IServerDocument> OpenDocument(const QString& AKind, const QString& AFileName) override {
         Opened << AKind + u' ' + AFileName;
+        if (MakeDocument)
+            if (InterfacePtr<IServerDocument> made = MakeDocument(AKind, AFileName)) {
+                ModuleDocuments.push_back(made);
+                return made;
+            }
         Documents.push_back(InterfacePtr<TFakeServerDocument>(new TFakeServerDocument(AFileName, AKind)));
         return Documents.back().Get();
     }
