@@ -566,14 +566,19 @@ void MainForm_ServersStarted() {
 void MainForm_ProgressState(int32_t ACode, const QString& ACaption) {
     if (!gMainForm) return;
     // Without a tray nobody sees the icon's animation: the window that started the work
-    // shows the progress instead.
+    // shows the progress of an operation that names itself instead. The devices view's own
+    // refreshes name none; they come and go several times a second and are left out, and
+    // their ends leave a shown operation's strip alone.
+    static int sUnshownStarts = 0;
     const bool inWindow = !gMainForm->HasTray();
     switch (ACode) {
     case -5:
         gMainForm->StartProgressAnimation();
-        if (inWindow) {
+        if (inWindow && !ACaption.isEmpty()) {
             QWidget* window = QApplication::activeWindow();
             TWindowProgress::Start(window ? window : gMainForm, ACaption);
+        } else {
+            ++sUnshownStarts;
         }
         break;
     case -7:
@@ -582,7 +587,10 @@ void MainForm_ProgressState(int32_t ACode, const QString& ACaption) {
         break;
     case -6:
         gMainForm->StopProgressAnimation();
-        if (inWindow) TWindowProgress::Stop();
+        if (sUnshownStarts > 0)
+            --sUnshownStarts;
+        else if (inWindow)
+            TWindowProgress::Stop();
         break;
     default:
         break;

@@ -448,6 +448,11 @@ TEST_F(HostGui, WithoutATrayProgressShowsInTheWindowThatStartedTheWork) {
         ASSERT_NE(progress, nullptr);
         EXPECT_EQ(progress->parentWidget(), &window);
         EXPECT_EQ(progress->Caption(), u"Compiling Board.PrjPcb"_qs);
+        // The devices view's own refreshes name no operation: no strip of theirs, and their
+        // end leaves the operation's strip shown.
+        MainForm_ProgressState(-5);
+        MainForm_ProgressState(-6);
+        EXPECT_EQ(TWindowProgress::Current(), progress);
         for (int i = 0; i < 103; ++i) MainForm_ProgressState(-7);
         EXPECT_EQ(progress->Percent(), 100) << "a step past the end stays at the end";
         window.resize(500, 200);
