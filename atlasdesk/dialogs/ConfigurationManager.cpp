@@ -17,7 +17,10 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
+#include "platform/Modules.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceTypes.h"
 
 namespace atlasdesk {
@@ -387,6 +390,31 @@ bool ShowConfigurationManager(TProject* Project) {
     if (form.ShowModal() != QDialog::Accepted) return false;
     form.ApplyChanges();
     return true;
+}
+
+QString UlkoSaverParameters(const QString& ProjectFileName, const QString& FileName) {
+    return QStringLiteral("ProjectFileName=") + ProjectFileName + QStringLiteral("|FileName=") + FileName +
+           QStringLiteral(" | FileType=SCH");
+}
+
+QString UlkoSaverModulePath() {
+    const QString path = FindFileIgnoringCase(SpecialFolder_VarnoxSystem() + QStringLiteral("Ulkowriter.so"));
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+bool RunUlkoSaver(const QString& ModulePath, const QString& Parameters) {
+    HMODULE module = ModulePath.isEmpty() ? nullptr : LoadLibrary(ModulePath);
+    if (!module) return false;
+    using TSaver = void (*)(const char*);
+    const auto saver = reinterpret_cast<TSaver>(GetProcAddress(module, "Fenda16Saver"));
+    // A module without the saver wrote nothing: that is no save.
+    if (saver) saver(Parameters.toUtf8().constData());
+    FreeLibrary(module);
+    return saver != nullptr;
+}
+
+bool SaveProjectInUlkoFormat(const QString& ProjectFileName, const QString& FileName) {
+    return RunUlkoSaver(UlkoSaverModulePath(), UlkoSaverParameters(ProjectFileName, FileName));
 }
 
 } // namespace atlasdesk

@@ -76,6 +76,17 @@ private:
 // The dialog for the project; true when it closed with OK and the changes were applied.
 bool ShowConfigurationManager(TProject* Project);
 
+// The text the Ulko saver module gets for a project file and the file it writes.
+QString UlkoSaverParameters(const QString& ProjectFileName, const QString& FileName);
+// The saver module of the program's System/ folder, never one found in the current folder
+// or along the search path; empty when it is not installed.
+QString UlkoSaverModulePath();
+// Saves the project in the Ulko format through the saver module's "Fenda16Saver": true
+// only when the module is installed, loads and has that export (then it has been called).
+bool SaveProjectInUlkoFormat(const QString& ProjectFileName, const QString& FileName);
+// The same through the module at that path.
+bool RunUlkoSaver(const QString& ModulePath, const QString& Parameters);
+
 // A one-line question for a name ("New Configuration", "Rename Configuration"); true with
 // the answer in Name when accepted.
 bool AskConfigurationName(const QString& Caption, const QString& Prompt, QString& Name);
