@@ -6,8 +6,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include <string_view>
+#include <tuple>
+
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -70,6 +76,55 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
     EXPECT_EQ(
         projects.join(u'\n').toStdString(),
         "Untitled.PrjFpga: Top.Sch Mcu1.Sch Mcu2.Sch\nMCU1_MRW165.PrjEmb: Main.C\nMCU2_MRW51.PrjEmb: Main.C");
+
+    // The Projects panel shows the three projects, and no free documents were left behind.
+    rackmere::TServerViewPanelForm* panel = host_panels::ShowProjectsFromTrayMenu();
+    ASSERT_TRUE(panel);
+    auto* tree = panel->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+    ASSERT_TRUE(tree);
+    const QString captions = host_panels::Captions(tree).join(u'|');
+    for (const char* caption :
+         {"Untitled.PrjFpga", "Top.Sch", "Mcu2.Sch", "MCU1_MRW165.PrjEmb", "MCU2_MRW51.PrjEmb", "Main.C"})
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption << " in " << captions.toStdString();
+    EXPECT_FALSE(captions.contains(u"Free Documents"_qs)) << captions.toStdString();
+    SaveScreenshot(*panel, u"fpga-project-wizard-projects"_qs);
+
+    // The FPGA project's Configurations command opens the Configuration Manager, and the
+    // harness resolver runs for it.
+    // The sheets are the FPGA project's source documents; a double click on an embedded
+    // project's main file opens it in its editor.
+    EXPECT_TRUE(
+        captions.contains(u"Untitled.PrjFpga *|  Source Documents|    Top.Sch|    Mcu1.Sch|    Mcu2.Sch"_qs))
+        << captions.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    host_panels::DoubleClick(tree, host_panels::NodeOf(tree, u"Main.C"_qs));
+    // The editor's window is closed again: the steps below see the panel as it was.
+    if (const InterfacePtr<IServerDocument> main =
+            host.Client().GetDocumentByPath(folder + u"/Fpga/MCU1/Main.C"_qs))
+        host.Client().CloseDocument(main);
+    else
+        ADD_FAILURE() << "Main.C is not open: " << shown.Shown.join(u'\n').toStdString();
+    // A double click on the project focuses it.
+    const QModelIndex fpgaNode = host_panels::NodeOf(tree, u"Untitled.PrjFpga *"_qs);
+    ASSERT_TRUE(fpgaNode.isValid()) << host_panels::Captions(tree).join(u'|').toStdString();
+    host_panels::DoubleClick(tree, fpgaNode);
+    const InterfacePtr<IProject> focused = workspace->DM_FocusedProject();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->DM_ProjectFileName().toStdString(), "Untitled.PrjFpga");
+    for (const auto& [process, parameters, window] :
+         {std::tuple{"Atlasdesk:DocumentOptions", u"ObjectKind=Project|Action=Configurations"_qs,
+                     "ConstraintsForm"},
+          std::tuple{"Atlasdesk:ShowHarnessDefinitionResolver", QString(),
+                     "HarnessDefinitionResolverForm"}}) {
+        QString title;
+        host_driver::TModalWindowUser user(window, [&](QWidget& Form) {
+            title = Form.windowTitle();
+            return window == std::string_view("ConstraintsForm") ? u"Button_Cancel"_qs : u"Button_Close"_qs;
+        });
+        host.Send(process, parameters);
+        EXPECT_EQ(user.Shown, 1) << process;
+        EXPECT_FALSE(title.isEmpty()) << window;
+    }
 }
 
 TEST(HostProjectWizardRun, TheFpgaProjectWizardWalkedToFinishCreatesTheProjects) {
