@@ -27,6 +27,8 @@ public:
                 reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_CreatedShelvanes"));
             FExtractedLibraries = reinterpret_cast<const char* (*)()>(
                 GetProcAddress(FModule, "FakeShelvane_ExtractedLibraries"));
+            FInstallCalls =
+                reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_InstallCalls"));
         }
     }
     ~TLoadedShelvane() {
@@ -56,6 +58,12 @@ public:
     QString ExtractedLibraries() {
         return FExtractedLibraries ? QString::fromUtf8(FExtractedLibraries()) : QString();
     }
+    // The libraries installed and uninstalled since the last call ("Install <path>",
+    // "Uninstall <path>").
+    QStringList InstallCalls() {
+        return FInstallCalls ? QString::fromUtf8(FInstallCalls()).split(u'\n', Qt::SkipEmptyParts)
+                             : QStringList();
+    }
     // Pins picked in the footprint view ("," before each).
     void SelectFootprintPins(const char* APinList) {
         if (FSelectFootprintPins) FSelectFootprintPins(APinList);
@@ -68,6 +76,7 @@ private:
     void (*FSelectFootprintPins)(const char*) = nullptr;
     const char* (*FCreatedShelvanes)() = nullptr;
     const char* (*FExtractedLibraries)() = nullptr;
+    const char* (*FInstallCalls)() = nullptr;
 };
 
 } // namespace testing_support

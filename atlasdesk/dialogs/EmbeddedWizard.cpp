@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dialogs/ComponentPreview.h"
 #include "atlasdesk/dialogs/PathListEditor.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -145,7 +147,18 @@ TSelectProcessorPage::TSelectProcessorPage() {
     for (const char* name :
          {"MRW51 Microcontroller", "MRW515 Microcontroller", "MRW165 Microcontroller", "MRWZ80 Processor"})
         new QTreeWidgetItem(Tree_Processors, {QString::fromLatin1(name)});
-    (new QVBoxLayout(this))->addWidget(Tree_Processors);
+    Preview = new TComponentPreview(this);
+    connect(Tree_Processors, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* Row) { PreviewRow(Row); });
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(Tree_Processors, 1);
+    layout->addWidget(Preview, 1);
+}
+
+void TSelectProcessorPage::PreviewRow(QTreeWidgetItem* Row) {
+    const QString text = Row ? Row->text(0) : QString();
+    const qsizetype space = text.indexOf(u' ');
+    if (space > 0) Preview->Preview(ProcessorLibraryPath(), text.left(space));
 }
 
 void TSelectProcessorPage::LoadFromIni(TMemIniFile& Ini) {

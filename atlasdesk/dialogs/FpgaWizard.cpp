@@ -1,14 +1,21 @@
 #include "atlasdesk/dialogs/FpgaWizard.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dialogs/ComponentPreview.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace atlasdesk {
 
@@ -79,7 +86,8 @@ TSelectDeviceForm::TSelectDeviceForm() {
     Inspector->setObjectName(QStringLiteral("Inspector"));
     QTreeWidgetItem* physical = Inspector->AddCategory(u"Physical"_qs);
     Inspector->AddRow(physical, u"InspectorRow_Name"_qs, u"Name"_qs, cDefaultFpgaProject);
-    Inspector->AddRow(physical, u"InspectorRow_SelectDevice"_qs, u"Select device"_qs, u"XC2S300E-6PQ208C"_qs);
+    Inspector->AddRow(physical, u"InspectorRow_SelectDevice"_qs, u"Select device"_qs, u"XC2S300E-6PQ208C"_qs,
+                      [this](QTreeWidgetItem*) { SelectDeviceClick(); });
     Inspector->AddRow(physical, u"InspectorRow_InserTopLevel"_qs, u"Insert top level IO buffers"_qs,
                       u"True"_qs);
     QTreeWidgetItem* project = Inspector->AddCategory(u"Project"_qs);
@@ -101,6 +109,42 @@ TSelectDeviceForm::TSelectDeviceForm() {
     right->addWidget(Image_Device);
     right->addWidget(Memo_About, 1);
     layout->addLayout(right, 2);
+    Inspector->OnEdited = [this](QTreeWidgetItem* Row) {
+        if (TWizardInspector::NameOf(Row) == u"InspectorRow_SelectDevice"_qs) DeviceChanged();
+    };
+    DeviceChanged();
+}
+
+void TSelectDeviceForm::SelectDeviceClick() {
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    if (!manager) return;
+    QByteArray filter;
+    const QString chosen =
+        manager->ChoosePhysicalDevice(Inspector->Text(u"InspectorRow_SelectDevice"_qs), filter.data());
+    if (!chosen.isEmpty()) Inspector->SetText(u"InspectorRow_SelectDevice"_qs, chosen);
+    DeviceChanged();
+}
+
+void TSelectDeviceForm::DeviceChanged() {
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    const QString device = Inspector->Text(u"InspectorRow_SelectDevice"_qs);
+    const InterfacePtr<IDeviceInformation> information =
+        manager && !device.isEmpty() ? manager->GetDeviceInformation(device) : nullptr;
+    if (!information) return;
+    const QString family = information->GetFamilyName();
+    const QString picture = FindFileIgnoringCase(SpecialFolder_VarnoxDeviceImages() + family + u".bmp"_qs);
+    const QString about =
+        FindFileIgnoringCase(SpecialFolder_VarnoxDeviceImages() + family + u"_About.Txt"_qs);
+    const QPixmap image = picture.isEmpty() ? QPixmap() : QPixmap(picture);
+    if (image.isNull())
+        Image_Device->clear();
+    else
+        Image_Device->setPixmap(image);
+    QFile text(about);
+    if (!about.isEmpty() && text.open(QIODevice::ReadOnly))
+        Memo_About->setPlainText(QString::fromUtf8(text.readAll()));
+    else
+        Memo_About->clear();
 }
 
 void TSelectDeviceForm::LoadFromIni(TMemIniFile& Ini) {
@@ -109,6 +153,7 @@ void TSelectDeviceForm::LoadFromIni(TMemIniFile& Ini) {
         Inspector->SetText(u"InspectorRow_Directory"_qs,
                            WizardExamplesFolder() +
                                QFileInfo(Inspector->Text(u"InspectorRow_Name"_qs)).completeBaseName());
+    DeviceChanged();
 }
 
 void TSelectDeviceForm::SaveToIni(TMemIniFile& Ini) {
@@ -134,7 +179,11 @@ TSelectCoresForm::TSelectCoresForm() {
     connect(Button_Add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(Button_Delete, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(Button_AddPeripheral, &QPushButton::clicked, this, [this] { AddPeripheralClick(); });
-    connect(Tree_Cores, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    Preview = new TComponentPreview(this);
+    connect(Tree_Cores, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Row) {
+        UpdateButtons();
+        if (!FRebuilding) PreviewRow(Row);
+    });
     connect(Tree_Cores, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int) {
         if (FRebuilding) return;
         const auto [p, q] = IndexOf(Item);
@@ -143,9 +192,13 @@ TSelectCoresForm::TSelectCoresForm() {
             Cores.RenameProcessor(p, Item->text(0));
         else
             Cores.RenamePeripheral(p, q, Item->text(0));
+        PreviewRow(Item);
     });
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tree_Cores, 1);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(Tree_Cores, 1);
+    lists->addWidget(Preview, 1);
+    layout->addLayout(lists, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button_Add);
     buttons->addWidget(Button_Delete);
@@ -156,12 +209,20 @@ TSelectCoresForm::TSelectCoresForm() {
 }
 
 QStringList TSelectCoresForm::ProcessorNames() const {
-    // The soft processors this program knows; the processor page offers the same.
+    const QStringList names = TComponentPreview::ComponentNames(ProcessorLibraryPath());
+    if (!names.isEmpty()) return names;
+    // Without the library manager, the soft processors this program knows (the processor
+    // page offers the same), so that a processor can still be added.
     return {u"MRW51"_qs, u"MRW515"_qs, u"MRW165"_qs, u"MRWZ80"_qs};
 }
 
 QStringList TSelectCoresForm::PeripheralNames() const {
-    return {};
+    return TComponentPreview::ComponentNames(PeripheralLibraryPath());
+}
+
+void TSelectCoresForm::PreviewRow(const QTreeWidgetItem* Row) {
+    if (!Row) return;
+    Preview->Preview(Row->parent() ? PeripheralLibraryPath() : ProcessorLibraryPath(), Row->text(0));
 }
 
 bool TSelectCoresForm::CanGoNext() {
