@@ -77,11 +77,17 @@ void TComponentPreview::CreatePainter() {
     // Made once: the schematic server is started for it.
     if (FPainterTried) return;
     FPainterTried = true;
-    if (const InterfacePtr<IClient> client = Client()) client->StartServer(QStringLiteral("SCH"));
-    const InterfacePtr<ISch_ServerInterface> server = SchServer();
-    FPainter = server ? server->CreateComponentPainter() : nullptr;
-    if (InterfacePtr<IExternalForm> form; FPainter && Supports(FPainter, form))
-        FHolder->SetExternalForm(form);
+    try {
+        if (const InterfacePtr<IClient> client = Client()) client->StartServer(QStringLiteral("SCH"));
+        const InterfacePtr<ISch_ServerInterface> server = SchServer();
+        FPainter = server ? server->CreateComponentPainter() : nullptr;
+        if (InterfacePtr<IExternalForm> form; FPainter && Supports(FPainter, form))
+            FHolder->SetExternalForm(form);
+    } catch (const std::exception& e) {
+        // A schematic server without a painter: the pages show no symbols.
+        FPainter = nullptr;
+        qWarning("No component painter: %s", e.what());
+    }
 }
 
 bool TComponentPreview::Preview(const QString& LibraryPath, const QString& ComponentName) {
@@ -89,13 +95,17 @@ bool TComponentPreview::Preview(const QString& LibraryPath, const QString& Compo
     const InterfacePtr<IShelvaneManager> manager = WizardLibraryManager();
     if (!manager) return false;
     bool shown = false;
-    {
+    try {
         const TLibraryForTheMoment library(*manager, LibraryPath);
         QString symbolLibrary, symbolName;
         shown = manager->FindComponentSymbol(eLibIdentifierKind_FullPath, LibraryPath, ComponentName,
                                              symbolLibrary, symbolName) &&
                 !symbolName.isEmpty() && FPainter;
         if (shown) FPainter->SetComponent(symbolName, symbolLibrary, 0, false);
+    } catch (const std::exception& e) {
+        // The page stays usable; its preview shows nothing.
+        shown = false;
+        qWarning("No preview of %s in %s: %s", qPrintable(ComponentName), qPrintable(LibraryPath), e.what());
     }
     FHolder->setVisible(shown);
     return shown;
@@ -109,10 +119,15 @@ QStringList TComponentPreview::ComponentNames(const QString& LibraryPath) {
     QStringList names;
     const InterfacePtr<IShelvaneManager> manager = WizardLibraryManager();
     if (!manager) return names;
-    const TLibraryForTheMoment library(*manager, LibraryPath);
-    const int32_t count = manager->GetComponentCount(LibraryPath);
-    for (int32_t i = 0; i < count; ++i)
-        names << manager->GetComponentName(LibraryPath, i);
+    try {
+        const TLibraryForTheMoment library(*manager, LibraryPath);
+        const int32_t count = manager->GetComponentCount(LibraryPath);
+        for (int32_t i = 0; i < count; ++i)
+            names << manager->GetComponentName(LibraryPath, i);
+    } catch (const std::exception& e) {
+        qWarning("No components of %s: %s", qPrintable(LibraryPath), e.what());
+        names.clear();
+    }
     return names;
 }
 

@@ -295,7 +295,10 @@ void TEmbeddedDocumentsForm::LoadFromIni(TMemIniFile& Ini) {
     Processor = Ini.ReadString(cSection_SelectedCores, u"Proc"_qs + QString::number(p), {});
     const QString peripherals =
         Ini.ReadString(cSection_SelectedCores, u"ProcPeripherals"_qs + QString::number(p), {});
-    ProjectName = Ini.ReadString(section, u"ProjectName"_qs, u"Unknown"_qs);
+    // Before the page saved its own, the name the settings page gave the project.
+    ProjectName = Ini.ReadString(section, u"ProjectName"_qs,
+                                 Ini.ReadString(cSection_ProjectInfo + WizardPageKey(KeyNumber() - 1),
+                                                u"ProjectName"_qs, u"Unknown"_qs));
     const QString savedProcessor = Ini.ReadString(section, u"Processor"_qs, {});
     auto add = [this](const QString& Name, const QString& Description) {
         auto* item = new QTreeWidgetItem(Tree_Documents, {Name, Description});
@@ -357,7 +360,10 @@ bool TEmbeddedWizardGenerator::GenerateEmbeddedProjects() {
         const QString settings = cSection_ProjectInfo + SettingsPageKey(p);
         if (!ini.SectionExists(settings)) continue;
         const QString folder = ini.ReadString(settings, u"InspectorRowProjectDir"_qs, {});
-        const QString file = ini.ReadString(settings, u"InspectorRowFilename"_qs, {});
+        QString file = ini.ReadString(settings, u"InspectorRowFilename"_qs, {});
+        // The name the pages showed: a project file without its extension could not be
+        // opened as a project again.
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += u".PrjEmb"_qs;
         if (!ForceFolder(folder)) return false;
         const QString projectPath = WithTrailingSeparator(folder) + file;
         CreateWizardDocument(projectPath, u"EMBEDDEDPROJECT"_qs);

@@ -118,9 +118,15 @@ TSelectDeviceForm::TSelectDeviceForm() {
 void TSelectDeviceForm::SelectDeviceClick() {
     const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
     if (!manager) return;
-    QByteArray filter;
-    const QString chosen =
-        manager->ChoosePhysicalDevice(Inspector->Text(u"InspectorRow_SelectDevice"_qs), filter.data());
+    QString chosen;
+    try {
+        QByteArray filter;
+        chosen =
+            manager->ChoosePhysicalDevice(Inspector->Text(u"InspectorRow_SelectDevice"_qs), filter.data());
+    } catch (const std::exception& e) {
+        ShowError(u"The device chooser failed: %1"_qs.arg(QString::fromUtf8(e.what())));
+        return;
+    }
     if (!chosen.isEmpty()) Inspector->SetText(u"InspectorRow_SelectDevice"_qs, chosen);
     DeviceChanged();
 }
@@ -128,10 +134,17 @@ void TSelectDeviceForm::SelectDeviceClick() {
 void TSelectDeviceForm::DeviceChanged() {
     const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
     const QString device = Inspector->Text(u"InspectorRow_SelectDevice"_qs);
-    const InterfacePtr<IDeviceInformation> information =
-        manager && !device.isEmpty() ? manager->GetDeviceInformation(device) : nullptr;
-    if (!information) return;
-    const QString family = information->GetFamilyName();
+    QString family;
+    try {
+        const InterfacePtr<IDeviceInformation> information =
+            manager && !device.isEmpty() ? manager->GetDeviceInformation(device) : nullptr;
+        if (!information) return;
+        family = information->GetFamilyName();
+    } catch (const std::exception& e) {
+        // A device the manager cannot describe changes nothing.
+        qWarning("No information on the device %s: %s", qPrintable(device), e.what());
+        return;
+    }
     const QString picture = FindFileIgnoringCase(SpecialFolder_VarnoxDeviceImages() + family + u".bmp"_qs);
     const QString about =
         FindFileIgnoringCase(SpecialFolder_VarnoxDeviceImages() + family + u"_About.Txt"_qs);

@@ -4,6 +4,7 @@
 // Run in a child process, so that the runtime binds the module loaded by this process.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -130,4 +131,58 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
 TEST(HostProjectWizardRun, TheFpgaProjectWizardWalkedToFinishCreatesTheProjects) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectWizardChild.DISABLED_TheFpgaProjectWizardCreatesItsProjects"), QString());
+}
+
+// The embedded project wizard: a processor, the project named "Blinky" in a folder of the
+// test, the documents proposed; "&Finish" leaves Blinky.PrjEmb with its main file in the
+// workspace.
+TEST(HostProjectWizardChild, DISABLED_TheEmbeddedProjectWizardCreatesItsProject) {
+    const QString folder = testing_support::MakeTempDir(u"embedded_wizard"_qs);
+    qputenv("RACKMERE_SETTINGS_ROOT", (folder + u"/settings"_qs).toLocal8Bit());
+    host_driver::TWorkspaceHost host({});
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    QStringList seen;
+    host_driver::TShownDialogs shown;
+    {
+        host_driver::TModalWindowUser user("EmbeddedWizardForm", [&](QWidget& Wizard) {
+            auto* title = Wizard.findChild<QLabel*>(u"Label_Title"_qs);
+            auto* button = Wizard.findChild<QPushButton*>(u"Button_Next"_qs);
+            auto* processors = Wizard.findChild<QTreeWidget*>(u"Tree_Processors"_qs);
+            if (!title || !button || !processors) return QString();
+            processors->setCurrentItem(processors->topLevelItem(0));
+            seen << title->text();
+            button->click();
+            auto* inspector = Wizard.findChild<QTreeWidget*>(u"Inspector"_qs);
+            if (!inspector) return QString();
+            const auto row = [&](const QString& Caption) {
+                return inspector->findItems(Caption, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            };
+            row(u"Project directory"_qs)->setText(1, folder + u"/Blinky"_qs);
+            row(u"Project filename"_qs)->setText(1, u"Blinky"_qs);
+            seen << title->text();
+            button->click();
+            seen << title->text() << button->text();
+            return u"Button_Next"_qs;
+        });
+        host.Send("Atlasdesk:RunWizard", u"Kind=EmbeddedProjectWizard"_qs);
+        EXPECT_EQ(user.Shown, 1);
+    }
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              "Select Processor\nProject Settings [Blinky.PrjEmb]\nDocuments [Blinky.PrjEmb]\n&Finish");
+    EXPECT_EQ(shown.Shown, QStringList());
+    const InterfacePtr<IProject> project =
+        workspace->DM_GetProjectFromPath(folder + u"/Blinky/Blinky.PrjEmb"_qs);
+    ASSERT_TRUE(project);
+    QStringList documents;
+    for (int d = 0; d < project->DM_LogicalDocumentCount(); ++d)
+        documents << project->DM_LogicalDocuments(d)->DM_FileName();
+    EXPECT_EQ(documents, QStringList{u"Main.C"_qs});
+    EXPECT_TRUE(QDir(folder + u"/Blinky"_qs).exists()) << "the project's folder is made";
+}
+
+TEST(HostProjectWizardRun, TheEmbeddedProjectWizardWalkedToFinishCreatesTheProject) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectWizardChild.DISABLED_TheEmbeddedProjectWizardCreatesItsProject"),
+        QString());
 }
