@@ -20,9 +20,20 @@
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
-TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
-    const QString folder = testing_support::MakeTempDir(u"fpga_wizard"_qs);
+namespace {
+
+// A folder of the test whose "settings" folder is the program's settings root, so that each
+// wizard starts without answers of an earlier run.
+QString FolderWithOwnSettings(const QString& Name) {
+    const QString folder = testing_support::MakeTempDir(Name);
     qputenv("RACKMERE_SETTINGS_ROOT", (folder + u"/settings"_qs).toLocal8Bit());
+    return folder;
+}
+
+} // namespace
+
+TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
+    const QString folder = FolderWithOwnSettings(u"fpga_wizard"_qs);
     host_driver::TWorkspaceHost host({});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
@@ -137,8 +148,7 @@ TEST(HostProjectWizardRun, TheFpgaProjectWizardWalkedToFinishCreatesTheProjects)
 // test, the documents proposed; "&Finish" leaves Blinky.PrjEmb with its main file in the
 // workspace.
 TEST(HostProjectWizardChild, DISABLED_TheEmbeddedProjectWizardCreatesItsProject) {
-    const QString folder = testing_support::MakeTempDir(u"embedded_wizard"_qs);
-    qputenv("RACKMERE_SETTINGS_ROOT", (folder + u"/settings"_qs).toLocal8Bit());
+    const QString folder = FolderWithOwnSettings(u"embedded_wizard"_qs);
     host_driver::TWorkspaceHost host({});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
