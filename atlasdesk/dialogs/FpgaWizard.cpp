@@ -1,5 +1,8 @@
 #include "atlasdesk/dialogs/FpgaWizard.h"
 
+#include <functional>
+
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -7,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -30,6 +34,40 @@ constexpr int cProcessorPageKeys = 192;
 QString Numbered(int Number) {
     return QString::number(Number);
 }
+
+// The name cell of the processors page: a pick list of the names of the row's library,
+// whose typed text is previewed as it is typed.
+class TCoresPickList : public QStyledItemDelegate {
+public:
+    using TNames = std::function<QStringList(bool Peripheral)>;
+    using TPreview = std::function<void(bool Peripheral, const QString& Name)>;
+    TCoresPickList(QObject* Owner, TNames ANames, TPreview APreview)
+        : QStyledItemDelegate(Owner)
+        , FNames(std::move(ANames))
+        , FPreview(std::move(APreview)) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&,
+                          const QModelIndex& Index) const override {
+        const bool peripheral = Index.parent().isValid();
+        auto* list = new QComboBox(Parent);
+        list->setObjectName(QStringLiteral("PickList_Name"));
+        list->setEditable(true);
+        list->addItems(FNames(peripheral));
+        connect(list, &QComboBox::editTextChanged, list,
+                [preview = FPreview, peripheral](const QString& Text) { preview(peripheral, Text); });
+        return list;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+        static_cast<QComboBox*>(Editor)->setEditText(Index.data().toString());
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+        Model->setData(Index, static_cast<QComboBox*>(Editor)->currentText());
+    }
+
+private:
+    TNames FNames;
+    TPreview FPreview;
+};
 } // namespace
 
 // ---- cores
@@ -193,6 +231,11 @@ TSelectCoresForm::TSelectCoresForm() {
     connect(Button_Delete, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(Button_AddPeripheral, &QPushButton::clicked, this, [this] { AddPeripheralClick(); });
     Preview = new TComponentPreview(this);
+    Tree_Cores->setItemDelegate(new TCoresPickList(
+        Tree_Cores, [this](bool Peripheral) { return Peripheral ? PeripheralNames() : ProcessorNames(); },
+        [this](bool Peripheral, const QString& Name) {
+            Preview->Preview(Peripheral ? PeripheralLibraryPath() : ProcessorLibraryPath(), Name);
+        }));
     connect(Tree_Cores, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Row) {
         UpdateButtons();
         if (!FRebuilding) PreviewRow(Row);

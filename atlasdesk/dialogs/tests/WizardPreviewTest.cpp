@@ -4,6 +4,7 @@
 // the picture and text of the device's family and takes the device manager's choice.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -76,6 +77,26 @@ TEST_F(WizardLibraries, TheProcessorsPageNamesAndShowsTheLibrariesComponents) {
     EXPECT_EQ(cores.Cores.PeripheralName(0, 0), "UART");
     EXPECT_EQ(Painted(), QStringList{"SetComponent UART " + PeripheralLibraryPath() + " 0 0"})
         << "a peripheral without a symbol library of its own is drawn from its library";
+
+    // The name cell picks from the library of its row's level and previews what is typed.
+    cores.show();
+    QTreeWidgetItem* processor = cores.Tree_Cores->topLevelItem(0);
+    cores.Tree_Cores->setCurrentItem(processor);
+    Painted();
+    cores.Tree_Cores->editItem(processor, 0);
+    auto* pick = cores.Tree_Cores->findChild<QComboBox*>(u"PickList_Name"_qs);
+    ASSERT_TRUE(pick);
+    QStringList offered;
+    for (int i = 0; i < pick->count(); ++i)
+        offered << pick->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"MRW165", "MRW51"}));
+    pick->setEditText(u"MRW51"_qs);
+    EXPECT_EQ(Painted(), QStringList{"SetComponent MRW51 /lib/Processors.SchLib 0 0"});
+    cores.Tree_Cores->itemDelegate()->setModelData(pick, cores.Tree_Cores->model(),
+                                                   cores.Tree_Cores->model()->index(0, 0));
+    EXPECT_EQ(cores.Cores.ProcessorName(0), "MRW51");
+    cores.Tree_Cores->closePersistentEditor(processor, 0);
+    Painted();
 
     // A name the library does not hold hides the painter.
     cores.Tree_Cores->topLevelItem(0)->setText(0, QStringLiteral("NOPE"));
