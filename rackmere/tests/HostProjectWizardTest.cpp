@@ -1,6 +1,8 @@
-// The FPGA project wizard in the running program: "RunWizard" with Kind=FpgaProjectWizard
+// The project wizards and tools in the running program: "RunWizard" with Kind=FpgaProjectWizard
 // is walked as a user does, two processors named MRW165 and MRW51, to "&Finish"; the FPGA
-// project with its schematics and the two embedded projects are then in the workspace.
+// project with its schematics and the two embedded projects are then in the workspace, and
+// its Configurations command and the harness resolver open. The embedded wizard makes its
+// project the same way, and the resolver finds a harness file's recursive definition.
 // Run in a child process, so that the runtime binds the module loaded by this process.
 #include <gtest/gtest.h>
 
@@ -194,5 +196,56 @@ TEST(HostProjectWizardChild, DISABLED_TheEmbeddedProjectWizardCreatesItsProject)
 TEST(HostProjectWizardRun, TheEmbeddedProjectWizardWalkedToFinishCreatesTheProject) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectWizardChild.DISABLED_TheEmbeddedProjectWizardCreatesItsProject"),
+        QString());
+}
+
+// The harness definition resolver on a board project whose harness file defines A through
+// itself: the resolver compiles the project, lists the recursive definition and shows its
+// details; the definition without problems is filtered out.
+TEST(HostProjectWizardChild, DISABLED_TheHarnessResolverFindsARecursiveDefinition) {
+    const QString folder = FolderWithOwnSettings(u"harness_resolver"_qs);
+    testing_support::WriteFile(folder + u"/Board.Harness"_qs, "LOCKED;A={s:A},W\r\nLOCKED;B=X\r\n");
+    const QString project = testing_support::WriteFile(
+        folder + u"/Board.PrjPcb"_qs,
+        "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Board.Harness\r\n");
+    host_driver::TWorkspaceHost host({project});
+    host_driver::TShownDialogs shown;
+    QStringList problems, tree, details;
+    host_driver::TModalWindowUser detailsUser("RecursiveHarnessDefinitionForm", [&](QWidget& Form) {
+        if (auto* list = Form.findChild<QTreeWidget*>(u"TreeList_Harnesses"_qs))
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                details << (*it)->text(0);
+        return u"Button_Close"_qs;
+    });
+    host_driver::TModalWindowUser user("HarnessDefinitionResolverForm", [&](QWidget& Form) {
+        if (auto* list = Form.findChild<QTreeWidget*>(u"TreeList_Problems"_qs))
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                problems << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1);
+        if (auto* definitions = Form.findChild<QTreeWidget*>(u"TreeList_HarnessDefinitions"_qs))
+            for (QTreeWidgetItemIterator it(definitions); *it; ++it)
+                tree << (*it)->text(0);
+        if (auto* button = Form.findChild<QPushButton*>(u"Button_Details"_qs)) button->click();
+        return u"Button_Close"_qs;
+    });
+    // The board project is made the current one in the Projects panel.
+    rackmere::TServerViewPanelForm* panel = host_panels::ShowProjectsFromTrayMenu();
+    ASSERT_TRUE(panel);
+    auto* projects = panel->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+    ASSERT_TRUE(projects && QTest::qWaitForWindowExposed(panel));
+    const QModelIndex board = host_panels::NodeOf(projects, u"Board.PrjPcb"_qs);
+    ASSERT_TRUE(board.isValid()) << host_panels::Captions(projects).join(u'|').toStdString();
+    host_panels::DoubleClick(projects, board);
+    host.Send("Atlasdesk:ShowHarnessDefinitionResolver", QString());
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_EQ(problems, QStringList{u"Recursive Definition|A"_qs});
+    EXPECT_EQ(tree, (QStringList{u"Board.PrjPcb"_qs, u"Board.Harness"_qs, u"A"_qs, u"{s:A}"_qs, u"W"_qs}));
+    EXPECT_EQ(detailsUser.Shown, 1);
+    EXPECT_EQ(details, (QStringList{u"A"_qs, u"{s:A}"_qs, u"W"_qs}));
+    EXPECT_EQ(shown.Shown, QStringList());
+}
+
+TEST(HostProjectWizardRun, TheHarnessResolverFindsARecursiveDefinitionInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectWizardChild.DISABLED_TheHarnessResolverFindsARecursiveDefinition"),
         QString());
 }
