@@ -328,13 +328,26 @@ void TConstraintsForm::ApplyChanges() {
         FProject.CreateDefaultConfiguration();
         FProject.SetModified();
     }
+    FProject.SortConfigurations();
     FColumnConfigurations.clear();
+}
+
+bool TConstraintsForm::NameTaken(const QString& Name, int Column) const {
+    const std::vector<TColumn> columns = Columns();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (int(c) + 1 != Column && SameText(columns[c].Caption, Name)) {
+            // Two configurations of one name would become one on OK, the checks of one lost.
+            ShowError(QStringLiteral("A configuration named \"%1\" exists already").arg(Name));
+            return true;
+        }
+    return false;
 }
 
 void TConstraintsForm::Button_AddConfigurationClick() {
     QString name;
     if (AskConfigurationName(QStringLiteral("New Configuration"), QStringLiteral("New Configuration Name"),
-                             name))
+                             name) &&
+        !NameTaken(name, 0))
         AddConfiguration(name);
 }
 
@@ -342,7 +355,8 @@ void TConstraintsForm::Button_EditClick() {
     const int column = FocusedConfigurationColumn();
     if (column < 1) return;
     QString name = FMainGrid->headerItem()->data(column, cNameRole).toString();
-    if (AskConfigurationName(QStringLiteral("Rename Configuration"), QStringLiteral("New Name"), name))
+    if (AskConfigurationName(QStringLiteral("Rename Configuration"), QStringLiteral("New Name"), name) &&
+        !NameTaken(name, column))
         RenameConfiguration(column, name);
 }
 

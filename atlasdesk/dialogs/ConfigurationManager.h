@@ -62,6 +62,8 @@ private:
     void AddColumn(TConfiguration* Configuration, const QString& Caption);
     void UpdateButtons();
     int FocusedConfigurationColumn() const;
+    // Whether another column than Column has that name (said when it has).
+    bool NameTaken(const QString& Name, int Column) const;
     TSourceDocument* DocumentOfRow(QTreeWidgetItem* Row) const;
 
     TProject& FProject;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -81,12 +82,13 @@ TEST_F(ConfigurationManager, TheGridShowsConstraintFilesAgainstConfigurationsAnd
         form.show();
         const QImage shot = SaveScreenshot(form, QStringLiteral("configuration-manager"));
         EXPECT_FALSE(shot.isNull());
-        form.RenameConfiguration(3, QStringLiteral("Wider"));
+        form.RenameConfiguration(3, QStringLiteral("Alpha"));
         form.SetChecked(form.RowOf("c.Constraint"), 2, true);
         form.ApplyChanges();
     }
     EXPECT_EQ(Configurations(),
-              (QStringList{"Rev.2=a.Constraint", "Small=b.Constraint,c.Constraint", "Wider="}));
+              (QStringList{"Alpha=", "Rev.2=a.Constraint", "Small=b.Constraint,c.Constraint"}))
+        << "renamed, the configurations are in name order again";
 
     {
         // Every column deleted: the project gets a fresh default configuration.
@@ -145,6 +147,33 @@ TEST_F(ConfigurationManager, ConstraintFilesChangeTheProjectAtOnceAndCancelAsksO
     EXPECT_EQ(constraints, 1);
     form.show();
     SaveScreenshot(form, QStringLiteral("workspace-configuration-manager"));
+}
+
+// Two columns of one name would be one configuration on OK: a name taken is refused with a
+// word, whether given to a new configuration or by a rename; a rename to its own name is no
+// clash.
+TEST_F(ConfigurationManager, ANameAnotherConfigurationHasIsRefused) {
+    Project->AddConfiguration(QStringLiteral("Small"));
+    Project->AddConfiguration(QStringLiteral("Wide"));
+    TConstraintsForm form(*Project);
+    QString answer;
+    TModalHook hook([&](TFormWithHelp& Form) {
+        Form.findChild<QLineEdit*>(QStringLiteral("Edit_Name"))->setText(answer);
+        return int32_t(mrOk);
+    });
+    answer = QStringLiteral("small");
+    form.Button_AddConfigurationClick();
+    EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Small", "Wide"}));
+    form.MainGrid()->setCurrentItem(form.MainGrid()->topLevelItem(0), 2);
+    answer = QStringLiteral("Small");
+    form.Button_EditClick();
+    EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Small", "Wide"}));
+    EXPECT_EQ(Boxes().size(), 2) << Boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(Boxes().value(0).contains("A configuration named \"small\" exists already"));
+    answer = QStringLiteral("wide");
+    form.Button_EditClick();
+    EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Small", "wide"}));
+    EXPECT_EQ(Boxes().size(), 2);
 }
 
 // The Ulko saver is the module of the program's System/ folder (the tests' one holds a
