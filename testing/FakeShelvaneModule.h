@@ -30,6 +30,8 @@ public:
                 GetProcAddress(FModule, "FakeShelvane_ExtractedLibraries"));
             FAddSupplier =
                 reinterpret_cast<void (*)(ISupplier*)>(GetProcAddress(FModule, "FakeShelvane_AddSupplier"));
+            FInstallCalls =
+                reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_InstallCalls"));
         }
     }
     ~TLoadedShelvane() {
@@ -59,6 +61,12 @@ public:
     QString ExtractedLibraries() {
         return FExtractedLibraries ? QString::fromUtf8(FExtractedLibraries()) : QString();
     }
+    // The libraries installed and uninstalled since the last call ("Install <path>",
+    // "Uninstall <path>").
+    QStringList InstallCalls() {
+        return FInstallCalls ? QString::fromUtf8(FInstallCalls()).split(u'\n', Qt::SkipEmptyParts)
+                             : QStringList();
+    }
     // Pins picked in the footprint view ("," before each).
     void SelectFootprintPins(const char* APinList) {
         if (FSelectFootprintPins) FSelectFootprintPins(APinList);
@@ -76,6 +84,7 @@ private:
     const char* (*FCreatedShelvanes)() = nullptr;
     const char* (*FExtractedLibraries)() = nullptr;
     void (*FAddSupplier)(ISupplier*) = nullptr;
+    const char* (*FInstallCalls)() = nullptr;
 };
 
 } // namespace testing_support

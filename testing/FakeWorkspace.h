@@ -266,11 +266,19 @@ public:
         Messages << QString::fromUtf8(MessageParams) + QStringLiteral(" / ") +
                         QString::fromUtf8(MessageCallBackParameters);
     }
-    void AddMessage(const QString& MessageClass, const QString& MessageText, const QString&, const QString&,
-                    const QString&, const QString& MessageCallBackParameters, int32_t, bool) override {
+    void AddMessage(const QString& MessageClass, const QString& MessageText, const QString& MessageSource,
+                    const QString& MessageDocument, const QString& MessageCallBackProcess,
+                    const QString& MessageCallBackParameters, int32_t ImageIndex, bool) override {
         Messages << QStringLiteral("Class=%1|Text=%2 / %3")
                         .arg(MessageClass, MessageText, MessageCallBackParameters);
+        Arguments << QStringList{MessageClass,           MessageText,
+                                 MessageSource,          MessageDocument,
+                                 MessageCallBackProcess, MessageCallBackParameters,
+                                 QString::number(ImageIndex)};
     }
+    // Every argument of each AddMessage, in order: class, text, source, document, call-back
+    // process and parameters, image index.
+    QList<QStringList> Arguments;
     void BeginUpdate() override {}
     void EndUpdate() override {}
     void ClearMessages() override {

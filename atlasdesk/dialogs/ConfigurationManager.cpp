@@ -17,7 +17,10 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
+#include "platform/Modules.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceTypes.h"
 
 namespace atlasdesk {
@@ -325,13 +328,26 @@ void TConstraintsForm::ApplyChanges() {
         FProject.CreateDefaultConfiguration();
         FProject.SetModified();
     }
+    FProject.SortConfigurations();
     FColumnConfigurations.clear();
+}
+
+bool TConstraintsForm::NameTaken(const QString& Name, int Column) const {
+    const std::vector<TColumn> columns = Columns();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (int(c) + 1 != Column && SameText(columns[c].Caption, Name)) {
+            // Two configurations of one name would become one on OK, the checks of one lost.
+            ShowError(QStringLiteral("A configuration named \"%1\" exists already").arg(Name));
+            return true;
+        }
+    return false;
 }
 
 void TConstraintsForm::Button_AddConfigurationClick() {
     QString name;
     if (AskConfigurationName(QStringLiteral("New Configuration"), QStringLiteral("New Configuration Name"),
-                             name))
+                             name) &&
+        !NameTaken(name, 0))
         AddConfiguration(name);
 }
 
@@ -339,7 +355,8 @@ void TConstraintsForm::Button_EditClick() {
     const int column = FocusedConfigurationColumn();
     if (column < 1) return;
     QString name = FMainGrid->headerItem()->data(column, cNameRole).toString();
-    if (AskConfigurationName(QStringLiteral("Rename Configuration"), QStringLiteral("New Name"), name))
+    if (AskConfigurationName(QStringLiteral("Rename Configuration"), QStringLiteral("New Name"), name) &&
+        !NameTaken(name, column))
         RenameConfiguration(column, name);
 }
 
@@ -387,6 +404,31 @@ bool ShowConfigurationManager(TProject* Project) {
     if (form.ShowModal() != QDialog::Accepted) return false;
     form.ApplyChanges();
     return true;
+}
+
+QString UlkoSaverParameters(const QString& ProjectFileName, const QString& FileName) {
+    return QStringLiteral("ProjectFileName=") + ProjectFileName + QStringLiteral("|FileName=") + FileName +
+           QStringLiteral(" | FileType=SCH");
+}
+
+QString UlkoSaverModulePath() {
+    const QString path = FindFileIgnoringCase(SpecialFolder_VarnoxSystem() + QStringLiteral("Ulkowriter.so"));
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+bool RunUlkoSaver(const QString& ModulePath, const QString& Parameters) {
+    HMODULE module = ModulePath.isEmpty() ? nullptr : LoadLibrary(ModulePath);
+    if (!module) return false;
+    using TSaver = void (*)(const char*);
+    const auto saver = reinterpret_cast<TSaver>(GetProcAddress(module, "Fenda16Saver"));
+    // A module without the saver wrote nothing: that is no save.
+    if (saver) saver(Parameters.toUtf8().constData());
+    FreeLibrary(module);
+    return saver != nullptr;
+}
+
+bool SaveProjectInUlkoFormat(const QString& ProjectFileName, const QString& FileName) {
+    return RunUlkoSaver(UlkoSaverModulePath(), UlkoSaverParameters(ProjectFileName, FileName));
 }
 
 } // namespace atlasdesk

@@ -62,6 +62,8 @@ private:
     void AddColumn(TConfiguration* Configuration, const QString& Caption);
     void UpdateButtons();
     int FocusedConfigurationColumn() const;
+    // Whether another column than Column has that name (said when it has).
+    bool NameTaken(const QString& Name, int Column) const;
     TSourceDocument* DocumentOfRow(QTreeWidgetItem* Row) const;
 
     TProject& FProject;
@@ -75,6 +77,17 @@ private:
 
 // The dialog for the project; true when it closed with OK and the changes were applied.
 bool ShowConfigurationManager(TProject* Project);
+
+// The text the Ulko saver module gets for a project file and the file it writes.
+QString UlkoSaverParameters(const QString& ProjectFileName, const QString& FileName);
+// The saver module of the program's System/ folder, never one found in the current folder
+// or along the search path; empty when it is not installed.
+QString UlkoSaverModulePath();
+// Saves the project in the Ulko format through the saver module's "Fenda16Saver": true
+// only when the module is installed, loads and has that export (then it has been called).
+bool SaveProjectInUlkoFormat(const QString& ProjectFileName, const QString& FileName);
+// The same through the module at that path.
+bool RunUlkoSaver(const QString& ModulePath, const QString& Parameters);
 
 // A one-line question for a name ("New Configuration", "Rename Configuration"); true with
 // the answer in Name when accepted.

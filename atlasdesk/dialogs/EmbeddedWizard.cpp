@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dialogs/ComponentPreview.h"
 #include "atlasdesk/dialogs/PathListEditor.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -145,7 +147,18 @@ TSelectProcessorPage::TSelectProcessorPage() {
     for (const char* name :
          {"MRW51 Microcontroller", "MRW515 Microcontroller", "MRW165 Microcontroller", "MRWZ80 Processor"})
         new QTreeWidgetItem(Tree_Processors, {QString::fromLatin1(name)});
-    (new QVBoxLayout(this))->addWidget(Tree_Processors);
+    Preview = new TComponentPreview(this);
+    connect(Tree_Processors, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* Row) { PreviewRow(Row); });
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(Tree_Processors, 1);
+    layout->addWidget(Preview, 1);
+}
+
+void TSelectProcessorPage::PreviewRow(QTreeWidgetItem* Row) {
+    const QString text = Row ? Row->text(0) : QString();
+    const qsizetype space = text.indexOf(u' ');
+    if (space > 0) Preview->Preview(ProcessorLibraryPath(), text.left(space));
 }
 
 void TSelectProcessorPage::LoadFromIni(TMemIniFile& Ini) {
@@ -282,7 +295,10 @@ void TEmbeddedDocumentsForm::LoadFromIni(TMemIniFile& Ini) {
     Processor = Ini.ReadString(cSection_SelectedCores, u"Proc"_qs + QString::number(p), {});
     const QString peripherals =
         Ini.ReadString(cSection_SelectedCores, u"ProcPeripherals"_qs + QString::number(p), {});
-    ProjectName = Ini.ReadString(section, u"ProjectName"_qs, u"Unknown"_qs);
+    // Before the page saved its own, the name the settings page gave the project.
+    ProjectName = Ini.ReadString(section, u"ProjectName"_qs,
+                                 Ini.ReadString(cSection_ProjectInfo + WizardPageKey(KeyNumber() - 1),
+                                                u"ProjectName"_qs, u"Unknown"_qs));
     const QString savedProcessor = Ini.ReadString(section, u"Processor"_qs, {});
     auto add = [this](const QString& Name, const QString& Description) {
         auto* item = new QTreeWidgetItem(Tree_Documents, {Name, Description});
@@ -344,7 +360,10 @@ bool TEmbeddedWizardGenerator::GenerateEmbeddedProjects() {
         const QString settings = cSection_ProjectInfo + SettingsPageKey(p);
         if (!ini.SectionExists(settings)) continue;
         const QString folder = ini.ReadString(settings, u"InspectorRowProjectDir"_qs, {});
-        const QString file = ini.ReadString(settings, u"InspectorRowFilename"_qs, {});
+        QString file = ini.ReadString(settings, u"InspectorRowFilename"_qs, {});
+        // The name the pages showed: a project file without its extension could not be
+        // opened as a project again.
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += u".PrjEmb"_qs;
         if (!ForceFolder(folder)) return false;
         const QString projectPath = WithTrailingSeparator(folder) + file;
         CreateWizardDocument(projectPath, u"EMBEDDEDPROJECT"_qs);

@@ -14,6 +14,8 @@ class QLabel;
 
 namespace atlasdesk {
 
+class TComponentPreview;
+
 // Rows of named texts under categories; each row's component name keys it in the INI.
 class TWizardInspector : public QTreeWidget {
 public:
@@ -56,6 +58,11 @@ public:
     void LoadFromIni(TMemIniFile& Ini) override;
     void SaveToIni(TMemIniFile& Ini) override;
     QTreeWidget* Tree_Processors;
+    TComponentPreview* Preview;
+
+private:
+    // The symbol of the row's processor: its text up to its first space.
+    void PreviewRow(QTreeWidgetItem* Row);
 };
 
 class TProjectInfoPage : public TPersistentPage {

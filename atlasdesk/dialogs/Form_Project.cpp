@@ -1,5 +1,6 @@
 #include "atlasdesk/dialogs/Form_Project.h"
 #include "atlasdesk/dialogs/ChooseDocumentPair.h"
+#include "atlasdesk/dialogs/ConfigurationManager.h"
 #include "atlasdesk/dialogs/Form_OutputConfiguration.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 
@@ -298,12 +299,12 @@ public:
         return ShowProjectOptionsForProject(Project, PageName);
     }
     bool RunOutputJobManagementDialog(TProject& Project) override { return ShowProjectOutputs(Project); }
-    // Dialogs of their own units, which install a service of their own when they land.
-    bool RunConfigurationsDialog(TProject&) override { return false; }
+    bool RunConfigurationsDialog(TProject& Project) override { return ShowConfigurationManager(&Project); }
     bool ChooseDocumentsToCompare(TCompareSides& Sides) override {
         bool advanced = false;
         return ChooseDocumentPair(Sides, advanced);
     }
+    // A dialog of its own unit, which installs a service of its own when it lands.
     bool RunProjectDistributorWizard(TProject&, bool) override { return false; }
 };
 

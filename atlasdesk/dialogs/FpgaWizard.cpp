@@ -1,14 +1,25 @@
 #include "atlasdesk/dialogs/FpgaWizard.h"
 
+#include <functional>
+
+#include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dialogs/ComponentPreview.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace atlasdesk {
 
@@ -23,6 +34,40 @@ constexpr int cProcessorPageKeys = 192;
 QString Numbered(int Number) {
     return QString::number(Number);
 }
+
+// The name cell of the processors page: a pick list of the names of the row's library,
+// whose typed text is previewed as it is typed.
+class TCoresPickList : public QStyledItemDelegate {
+public:
+    using TNames = std::function<QStringList(bool Peripheral)>;
+    using TPreview = std::function<void(bool Peripheral, const QString& Name)>;
+    TCoresPickList(QObject* Owner, TNames ANames, TPreview APreview)
+        : QStyledItemDelegate(Owner)
+        , FNames(std::move(ANames))
+        , FPreview(std::move(APreview)) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&,
+                          const QModelIndex& Index) const override {
+        const bool peripheral = Index.parent().isValid();
+        auto* list = new QComboBox(Parent);
+        list->setObjectName(QStringLiteral("PickList_Name"));
+        list->setEditable(true);
+        list->addItems(FNames(peripheral));
+        connect(list, &QComboBox::editTextChanged, list,
+                [preview = FPreview, peripheral](const QString& Text) { preview(peripheral, Text); });
+        return list;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+        static_cast<QComboBox*>(Editor)->setEditText(Index.data().toString());
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+        Model->setData(Index, static_cast<QComboBox*>(Editor)->currentText());
+    }
+
+private:
+    TNames FNames;
+    TPreview FPreview;
+};
 } // namespace
 
 // ---- cores
@@ -79,7 +124,8 @@ TSelectDeviceForm::TSelectDeviceForm() {
     Inspector->setObjectName(QStringLiteral("Inspector"));
     QTreeWidgetItem* physical = Inspector->AddCategory(u"Physical"_qs);
     Inspector->AddRow(physical, u"InspectorRow_Name"_qs, u"Name"_qs, cDefaultFpgaProject);
-    Inspector->AddRow(physical, u"InspectorRow_SelectDevice"_qs, u"Select device"_qs, u"XC2S300E-6PQ208C"_qs);
+    Inspector->AddRow(physical, u"InspectorRow_SelectDevice"_qs, u"Select device"_qs, u"XC2S300E-6PQ208C"_qs,
+                      [this](QTreeWidgetItem*) { SelectDeviceClick(); });
     Inspector->AddRow(physical, u"InspectorRow_InserTopLevel"_qs, u"Insert top level IO buffers"_qs,
                       u"True"_qs);
     QTreeWidgetItem* project = Inspector->AddCategory(u"Project"_qs);
@@ -101,6 +147,55 @@ TSelectDeviceForm::TSelectDeviceForm() {
     right->addWidget(Image_Device);
     right->addWidget(Memo_About, 1);
     layout->addLayout(right, 2);
+    Inspector->OnEdited = [this](QTreeWidgetItem* Row) {
+        if (TWizardInspector::NameOf(Row) == u"InspectorRow_SelectDevice"_qs) DeviceChanged();
+    };
+    DeviceChanged();
+}
+
+void TSelectDeviceForm::SelectDeviceClick() {
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    if (!manager) return;
+    QString chosen;
+    try {
+        QByteArray filter;
+        chosen =
+            manager->ChoosePhysicalDevice(Inspector->Text(u"InspectorRow_SelectDevice"_qs), filter.data());
+    } catch (const std::exception& e) {
+        ShowError(u"The device chooser failed: %1"_qs.arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    if (!chosen.isEmpty()) Inspector->SetText(u"InspectorRow_SelectDevice"_qs, chosen);
+    DeviceChanged();
+}
+
+void TSelectDeviceForm::DeviceChanged() {
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    const QString device = Inspector->Text(u"InspectorRow_SelectDevice"_qs);
+    QString family;
+    try {
+        const InterfacePtr<IDeviceInformation> information =
+            manager && !device.isEmpty() ? manager->GetDeviceInformation(device) : nullptr;
+        if (!information) return;
+        family = information->GetFamilyName();
+    } catch (const std::exception& e) {
+        // A device the manager cannot describe changes nothing.
+        qWarning("No information on the device %s: %s", qPrintable(device), e.what());
+        return;
+    }
+    const QString picture = FindFileIgnoringCase(SpecialFolder_VarnoxDeviceImages() + family + u".bmp"_qs);
+    const QString about =
+        FindFileIgnoringCase(SpecialFolder_VarnoxDeviceImages() + family + u"_About.Txt"_qs);
+    const QPixmap image = picture.isEmpty() ? QPixmap() : QPixmap(picture);
+    if (image.isNull())
+        Image_Device->clear();
+    else
+        Image_Device->setPixmap(image);
+    QFile text(about);
+    if (!about.isEmpty() && text.open(QIODevice::ReadOnly))
+        Memo_About->setPlainText(QString::fromUtf8(text.readAll()));
+    else
+        Memo_About->clear();
 }
 
 void TSelectDeviceForm::LoadFromIni(TMemIniFile& Ini) {
@@ -109,6 +204,7 @@ void TSelectDeviceForm::LoadFromIni(TMemIniFile& Ini) {
         Inspector->SetText(u"InspectorRow_Directory"_qs,
                            WizardExamplesFolder() +
                                QFileInfo(Inspector->Text(u"InspectorRow_Name"_qs)).completeBaseName());
+    DeviceChanged();
 }
 
 void TSelectDeviceForm::SaveToIni(TMemIniFile& Ini) {
@@ -134,7 +230,16 @@ TSelectCoresForm::TSelectCoresForm() {
     connect(Button_Add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(Button_Delete, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(Button_AddPeripheral, &QPushButton::clicked, this, [this] { AddPeripheralClick(); });
-    connect(Tree_Cores, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    Preview = new TComponentPreview(this);
+    Tree_Cores->setItemDelegate(new TCoresPickList(
+        Tree_Cores, [this](bool Peripheral) { return Peripheral ? PeripheralNames() : ProcessorNames(); },
+        [this](bool Peripheral, const QString& Name) {
+            Preview->Preview(Peripheral ? PeripheralLibraryPath() : ProcessorLibraryPath(), Name);
+        }));
+    connect(Tree_Cores, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Row) {
+        UpdateButtons();
+        if (!FRebuilding) PreviewRow(Row);
+    });
     connect(Tree_Cores, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int) {
         if (FRebuilding) return;
         const auto [p, q] = IndexOf(Item);
@@ -143,9 +248,13 @@ TSelectCoresForm::TSelectCoresForm() {
             Cores.RenameProcessor(p, Item->text(0));
         else
             Cores.RenamePeripheral(p, q, Item->text(0));
+        PreviewRow(Item);
     });
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tree_Cores, 1);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(Tree_Cores, 1);
+    lists->addWidget(Preview, 1);
+    layout->addLayout(lists, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button_Add);
     buttons->addWidget(Button_Delete);
@@ -156,12 +265,20 @@ TSelectCoresForm::TSelectCoresForm() {
 }
 
 QStringList TSelectCoresForm::ProcessorNames() const {
-    // The soft processors this program knows; the processor page offers the same.
+    const QStringList names = TComponentPreview::ComponentNames(ProcessorLibraryPath());
+    if (!names.isEmpty()) return names;
+    // Without the library manager, the soft processors this program knows (the processor
+    // page offers the same), so that a processor can still be added.
     return {u"MRW51"_qs, u"MRW515"_qs, u"MRW165"_qs, u"MRWZ80"_qs};
 }
 
 QStringList TSelectCoresForm::PeripheralNames() const {
-    return {};
+    return TComponentPreview::ComponentNames(PeripheralLibraryPath());
+}
+
+void TSelectCoresForm::PreviewRow(const QTreeWidgetItem* Row) {
+    if (!Row) return;
+    Preview->Preview(Row->parent() ? PeripheralLibraryPath() : ProcessorLibraryPath(), Row->text(0));
 }
 
 bool TSelectCoresForm::CanGoNext() {

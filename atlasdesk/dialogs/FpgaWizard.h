@@ -40,6 +40,10 @@ public:
     TSelectDeviceForm();
     void LoadFromIni(TMemIniFile& Ini) override;
     void SaveToIni(TMemIniFile& Ini) override;
+    // The device manager's chooser on the "Select device" row.
+    void SelectDeviceClick();
+    // The picture and text of the chosen device's family, when the device manager knows it.
+    void DeviceChanged();
     TWizardInspector* Inspector;
     QLabel* Image_Device;
     QTextEdit* Memo_About;
@@ -63,9 +67,12 @@ public:
     QPushButton* Button_Add;
     QPushButton* Button_Delete;
     QPushButton* Button_AddPeripheral;
+    TComponentPreview* Preview;
     TCoresData Cores;
 
 private:
+    // The symbol of a row's processor or peripheral, from the library of its level.
+    void PreviewRow(const QTreeWidgetItem* Row);
     void UpdateButtons();
     // Processor and peripheral (-1 for a processor row) of a row.
     std::pair<int, int> IndexOf(const QTreeWidgetItem* Row) const;

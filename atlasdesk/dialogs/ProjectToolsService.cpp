@@ -1,6 +1,7 @@
 #include "atlasdesk/dialogs/ProjectToolsService.h"
 
 #include "atlasdesk/dialogs/FpgaWizard.h"
+#include "atlasdesk/dialogs/HarnessResolver.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 
 namespace atlasdesk {
@@ -13,6 +14,10 @@ void TProjectToolsService::RunEmbeddedProjectWizard() {
 void TProjectToolsService::RunFpgaProjectWizard() {
     TFpgaWizardGenerator generator;
     ExecuteWizard([] { return new TFPGAWizardForm; }, &generator);
+}
+
+void TProjectToolsService::ShowHarnessDefinitionResolver() {
+    atlasdesk::ShowHarnessDefinitionResolver();
 }
 
 namespace {

@@ -10,8 +10,7 @@ class TProjectToolsService : public TNonRefCountedObject<IProjectToolsService> {
 public:
     void RunEmbeddedProjectWizard() override;
     void RunFpgaProjectWizard() override;
-    // Not offered yet: the process stays as it was without the service.
-    void ShowHarnessDefinitionResolver() override {}
+    void ShowHarnessDefinitionResolver() override;
 };
 
 // Installs the project tools for the module's life; the remove puts back what was there.

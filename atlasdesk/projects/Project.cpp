@@ -434,6 +434,11 @@ TConfiguration* TProject::AddConfiguration(const QString& Name) {
     return FConfigurations.insert(at, std::make_unique<TConfiguration>(Name, this))->get();
 }
 
+void TProject::SortConfigurations() {
+    std::stable_sort(FConfigurations.begin(), FConfigurations.end(),
+                     [](const auto& A, const auto& B) { return ConfigurationBefore(A->Name, B->Name); });
+}
+
 TConfiguration* TProject::GetConfiguration(int32_t Index) const {
     return Index >= 0 && Index < GetConfigurationCount() ? FConfigurations[size_t(Index)].get() : nullptr;
 }

@@ -271,6 +271,8 @@ public:
     TConfiguration* FindConfigurationByName(const QString& Name) const;
     // Out of the list, not freed (the caller takes it); true when it was there.
     std::unique_ptr<TConfiguration> RemoveConfiguration(TConfiguration* Configuration);
+    // Into name order again, after configurations were renamed.
+    void SortConfigurations();
     bool RemoveConfigurationByName(const QString& Name);
     bool RemoveAllConfigurations();
     QString GetDefaultConfigurationName() const;

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include "rtl/files/Rt_SpecialFolders.h"
+
+#include "atlasdesk/dialogs/ConfigurationManager.h"
 #include "atlasdesk/projects/Project.h"
 
 namespace atlasdesk {
@@ -63,13 +66,21 @@ LongBool TProjectDocument::SaveToFile(const QString& AFormat) {
         FProject->SaveToFile(FProject->GetFullPath());
         return -1;
     }
+    // The export goes to a file of its own: written over the project file it would lose
+    // the project.
+    const QString target = ForeignExportPath(FProject->GetFullPath(), AFormat);
+    if (!Exporter() && AFormat.contains(QStringLiteral("Ulko"), Qt::CaseInsensitive)) {
+        if (!SaveProjectInUlkoFormat(FProject->GetFullPath(), target))
+            throw Exception(QStringLiteral("The project cannot be saved as %1: the saver module "
+                                           "\"Ulkowriter.so\" with \"Fenda16Saver\" is not installed in %2")
+                                .arg(AFormat, SpecialFolder_VarnoxSystem()));
+        return -1;
+    }
     if (!Exporter())
         throw Exception(
             QStringLiteral("The project cannot be saved as %1: no exporter of that format is installed")
                 .arg(AFormat));
-    // The export goes to a file of its own: written over the project file it would lose
-    // the project.
-    Exporter()(AFormat, FProject->GetFullPath(), ForeignExportPath(FProject->GetFullPath(), AFormat));
+    Exporter()(AFormat, FProject->GetFullPath(), target);
     return -1;
 }
 

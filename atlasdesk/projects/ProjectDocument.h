@@ -13,7 +13,8 @@ namespace atlasdesk {
 class TProject;
 
 // Writes a project in a foreign format (kinds holding "OrCAD" or "Ulko") from the project
-// file Source to Target. Installed by the module that knows the format.
+// file Source to Target. Installed by the module that knows the format; without one, the
+// Ulko kinds go to the Ulko saver module (SaveProjectInUlkoFormat).
 using TForeignProjectExporter =
     std::function<void(const QString& Kind, const QString& Source, const QString& Target)>;
 TForeignProjectExporter SetForeignProjectExporter(TForeignProjectExporter Exporter);

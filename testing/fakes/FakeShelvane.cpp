@@ -10,6 +10,8 @@
 //   designitem|LibIdentifierKind|LibraryIdentifier|DesignItemID|ManufacturerItemId;...
 //   manufactureritem|LibIdentifierKind|LibraryIdentifier|Identifier|Manufacturer|Number
 //   fail|1  (the manager exports then answer a failure status, a manager left behind)
+//   browse|LibraryPath|ComponentName  (what BrowseSymbol answers as the user's choice; none:
+//          the user cancels)
 //   answer|Operation|Argument...|Result  (what the library manager's file lookups
 //          GetDatabaseModelFullLibPath, GetCachedFullFilePathFromExplicitFileName,
 //          GetWorkingFileNameFromCacheFileName and GetFirstLibraryFullPathForLibRef answer
@@ -21,7 +23,11 @@
 // The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing but records
 // what it is asked to draw, highlight and select (FakeShelvane_FootprintCalls), and passes
 // a pin selection a test makes (FakeShelvane_SelectFootprintPins) to its registered
-// listener; installed libraries are kept.
+// listener; installed libraries are kept, and each install and uninstall is recorded
+// (FakeShelvane_InstallCalls). A library's components are its component records in order;
+// FindComponentSymbol finds a component only in an installed library, its symbol being its
+// record's "FoundIn" file (else the library) and its LibReference.
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -104,7 +110,9 @@ namespace {
 struct TLibraryData {
     std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems;
     QStringList Available;
+    QStringList Browsed;
     QStringList Installed;
+    QStringList InstallCalls;
     bool Failing = false;
     QStringList FootprintCalls;
     QStringList Extracted;
@@ -213,9 +221,43 @@ public:
         return QString();
     }
     void InstallLibrary(const QString& APath) override {
+        gData.InstallCalls << QStringLiteral("Install ") + APath;
         if (!gData.Installed.contains(APath, Qt::CaseInsensitive)) gData.Installed << APath;
     }
-    void UninstallLibrary(const QString& APath) override { gData.Installed.removeAll(APath); }
+    void UninstallLibrary(const QString& APath) override {
+        gData.InstallCalls << QStringLiteral("Uninstall ") + APath;
+        gData.Installed.removeAll(APath);
+    }
+    int32_t GetComponentCount(const QString& ALibraryPath) override {
+        return int32_t(std::count_if(gData.Components.begin(), gData.Components.end(),
+                                     [&](const QStringList& c) { return Same(c.value(1), ALibraryPath); }));
+    }
+    QString GetComponentName(const QString& ALibraryPath, int32_t AIndex) override {
+        int32_t index = 0;
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(1), ALibraryPath) && index++ == AIndex) return c.value(2);
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    }
+    bool FindComponentSymbol(TLibIdentifierKind, const QString& ALibraryIdentifier,
+                             const QString& AComponentName, QString& ASymbolLibraryPath,
+                             QString& ASymbolName) override {
+        ASymbolLibraryPath.clear();
+        ASymbolName.clear();
+        if (!gData.Installed.contains(ALibraryIdentifier, Qt::CaseInsensitive)) return false;
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(1), ALibraryIdentifier) && Same(c.value(2), AComponentName)) {
+                ASymbolLibraryPath = c.value(3).isEmpty() ? c.value(1) : c.value(3);
+                ASymbolName = c.value(2);
+                return true;
+            }
+        return false;
+    }
+    bool BrowseSymbol(int32_t, QString& ALibraryPath, QString& AComponentName) override {
+        if (gData.Browsed.isEmpty()) return false;
+        ALibraryPath = gData.Browsed.value(1);
+        AComponentName = gData.Browsed.value(2);
+        return true;
+    }
     // The component record's "FoundIn" file of the library whose name (or file's name
     // without its folder) is the identifier.
     QString FindComponentLibraryPath(TLibIdentifierKind, const QString& ALibraryIdentifier,
@@ -504,7 +546,17 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
             gData.ManufacturerItems.push_back(fields);
         else if (kind == QStringLiteral("fail"))
             gData.Failing = fields.value(1) == QStringLiteral("1");
+        else if (kind == QStringLiteral("browse"))
+            gData.Browsed = fields;
     }
+}
+
+// The library installs and uninstalls since the last read, one a line; the list starts afresh.
+RACKMERE_EXPORT const char* FakeShelvane_InstallCalls() {
+    static QByteArray text;
+    text = gData.InstallCalls.join(u'\n').toUtf8();
+    gData.InstallCalls.clear();
+    return text.constData();
 }
 
 // The footprint editor's calls since the last read, one a line; the list starts afresh.

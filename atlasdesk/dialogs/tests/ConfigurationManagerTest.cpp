@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "atlasdesk/dialogs/ConfigurationManager.h"
+#include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
@@ -71,18 +73,22 @@ TEST_F(ConfigurationManager, TheGridShowsConstraintFilesAgainstConfigurationsAnd
 
     {
         // Names with a full stop show shortened and stay whole unless renamed.
-        Project->AddConfiguration(QStringLiteral("Board.v2"))->AddConstraintFile(Files[0]);
+        Project->AddConfiguration(QStringLiteral("Rev.2"))->AddConstraintFile(Files[0]);
         Project->AddConfiguration(QStringLiteral("Wide.v1"));
         TConstraintsForm form(*Project);
-        EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Board", "Small", "Wide"}));
+        EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Rev", "Small", "Wide"}));
         EXPECT_TRUE(form.IsChecked(form.RowOf("a.Constraint"), 1));
         EXPECT_FALSE(form.IsChecked(form.RowOf("b.Constraint"), 1));
-        form.RenameConfiguration(3, QStringLiteral("Wider"));
+        form.show();
+        const QImage shot = SaveScreenshot(form, QStringLiteral("configuration-manager"));
+        EXPECT_FALSE(shot.isNull());
+        form.RenameConfiguration(3, QStringLiteral("Alpha"));
         form.SetChecked(form.RowOf("c.Constraint"), 2, true);
         form.ApplyChanges();
     }
     EXPECT_EQ(Configurations(),
-              (QStringList{"Board.v2=a.Constraint", "Small=b.Constraint,c.Constraint", "Wider="}));
+              (QStringList{"Alpha=", "Rev.2=a.Constraint", "Small=b.Constraint,c.Constraint"}))
+        << "renamed, the configurations are in name order again";
 
     {
         // Every column deleted: the project gets a fresh default configuration.
@@ -141,4 +147,74 @@ TEST_F(ConfigurationManager, ConstraintFilesChangeTheProjectAtOnceAndCancelAsksO
     EXPECT_EQ(constraints, 1);
     form.show();
     SaveScreenshot(form, QStringLiteral("workspace-configuration-manager"));
+}
+
+// Two columns of one name would be one configuration on OK: a name taken is refused with a
+// word, whether given to a new configuration or by a rename; a rename to its own name is no
+// clash.
+TEST_F(ConfigurationManager, ANameAnotherConfigurationHasIsRefused) {
+    Project->AddConfiguration(QStringLiteral("Small"));
+    Project->AddConfiguration(QStringLiteral("Wide"));
+    TConstraintsForm form(*Project);
+    QString answer;
+    TModalHook hook([&](TFormWithHelp& Form) {
+        Form.findChild<QLineEdit*>(QStringLiteral("Edit_Name"))->setText(answer);
+        return int32_t(mrOk);
+    });
+    answer = QStringLiteral("small");
+    form.Button_AddConfigurationClick();
+    EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Small", "Wide"}));
+    form.MainGrid()->setCurrentItem(form.MainGrid()->topLevelItem(0), 2);
+    answer = QStringLiteral("Small");
+    form.Button_EditClick();
+    EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Small", "Wide"}));
+    EXPECT_EQ(Boxes().size(), 2) << Boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(Boxes().value(0).contains("A configuration named \"small\" exists already"));
+    answer = QStringLiteral("wide");
+    form.Button_EditClick();
+    EXPECT_EQ(Headers(form), (QStringList{"Constraint Filename", "Small", "wide"}));
+    EXPECT_EQ(Boxes().size(), 2);
+}
+
+// The Ulko saver is the module of the program's System/ folder (the tests' one holds a
+// stand-in that writes the text it is given into the file named); a module without the
+// saver's export saves nothing and says so.
+TEST_F(ConfigurationManager, TheUlkoSaverRunsOnlyTheSystemFoldersModuleAndNeedsItsExport) {
+    EXPECT_EQ(UlkoSaverParameters(u"/p/Chip.PrjFpg"_qs, u"/p/Chip.Ulko.pcb"_qs),
+              "ProjectFileName=/p/Chip.PrjFpg|FileName=/p/Chip.Ulko.pcb | FileType=SCH");
+    // Modules of that name planted in the current folder and on the search path are not used.
+    const QString planted = testing_support::MakeTempDir(u"planted"_qs);
+    ASSERT_TRUE(QFile::copy(testing_support::TestsDir() + u"/System/LoadULKOPCB.so"_qs,
+                            planted + u"/Ulkowriter.so"_qs));
+    const QString cwd = QDir::currentPath();
+    const QByteArray path = qgetenv("PATH");
+    QDir::setCurrent(planted);
+    qputenv("PATH", planted.toLocal8Bit());
+    const QString found = UlkoSaverModulePath();
+    QDir::setCurrent(cwd);
+    qputenv("PATH", path);
+    EXPECT_EQ(QFileInfo(found).canonicalFilePath(),
+              QFileInfo(testing_support::TestsDir() + u"/System/Ulkowriter.so"_qs).canonicalFilePath());
+
+    const QString target = Folder + u"/Chip.Ulko.pcb"_qs;
+    EXPECT_TRUE(SaveProjectInUlkoFormat(Project->GetFullPath(), target));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), UlkoSaverParameters(Project->GetFullPath(), target));
+    EXPECT_FALSE(RunUlkoSaver(planted + u"/Ulkowriter.so"_qs, {})) << "no Fenda16Saver: no save";
+    EXPECT_FALSE(RunUlkoSaver(planted + u"/none.so"_qs, {}));
+    EXPECT_FALSE(RunUlkoSaver(QString(), {}));
+}
+
+// The project document's save in an Ulko format goes to the saver beside the project file.
+TEST(ProjectDocumentUlkoSave, TheSaverWritesBesideTheProjectFile) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString path = testing_support::WriteFile(folder + u"/Board.PrjPcb"_qs, "[Design]\nVersion=1.0\n");
+    const InterfacePtr<IServerDocument> document = TServerDocument::Make<TProjectDocument>(
+        InterfacePtr<IServerModule>(), path, QStringLiteral("PCBPROJECT"), int32_t(eIdProjectBoardLevel),
+        false);
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("Ulko PCB")));
+    QFile written(folder + u"/Board.Ulko.pcb"_qs);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), UlkoSaverParameters(path, written.fileName()));
 }
