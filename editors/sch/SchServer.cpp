@@ -1,5 +1,7 @@
 #include "editors/sch/SchServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
@@ -30,6 +32,28 @@ void Report(const QString& AText) {
                              QString(), QString(), 0, false);
 }
 
+// The units the root sheets beside a sheet record for the hierarchy: the roots of the
+// KiCad projects in its folder, or without a project file every sheet there that records
+// placements.
+TSymbolUnits RootSheetUnits(const QString& APath) {
+    const QDir folder = QFileInfo(APath).absoluteDir();
+    QStringList roots;
+    for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
+        roots << folder.filePath(project.completeBaseName() + QStringLiteral(".kicad_sch"));
+    if (roots.isEmpty())
+        for (const QFileInfo& sheet : folder.entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files))
+            roots << sheet.absoluteFilePath();
+    TSymbolUnits units;
+    for (const QString& root : roots) {
+        QFile file(root);
+        if (file.size() > cMaxSheetFileSize || !file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = file.readAll();
+        if (!bytes.contains("(symbol_instances")) continue;
+        units.merge(SymbolInstanceUnits(bytes));
+    }
+    return units;
+}
+
 } // namespace
 
 TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
@@ -39,7 +63,8 @@ TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
 
 TSchSheet* TSchServer::Read(const QString& APath) {
     try {
-        InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath);
+        const TSymbolUnits units = RootSheetUnits(APath);
+        InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;

@@ -238,12 +238,6 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
                               QStringLiteral(".kicad_pcb"));
         if (!board.exists()) continue;
-        // A part of several units placed in a sheet used twice takes another unit in each
-        // placement; the editor shows a sheet once, with the units of its first placement.
-        // (RACKMERE_KICAD_DEMO naming the design compares it all the same.)
-        if (!qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") &&
-            design.contains(QLatin1String("complex_hierarchy")))
-            continue;
         SCOPED_TRACE(design.toStdString());
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
@@ -269,11 +263,18 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
 
 namespace {
 
-// A resistor: pin 1 stands 2.54 mm above its anchor, pin 2 as far below (Y down); and the
-// ground symbol, whose hidden power pin names the net.
+// A resistor: pin 1 stands 2.54 mm above its anchor, pin 2 as far below (Y down); a part of
+// two units placed like it (pins 1 and 2, 3 and 4); and the ground symbol, whose hidden power
+// pin names the net.
 const char* const cSymbols = R"((lib_symbols (symbol "lib:R" (symbol "R_1_1"
     (pin passive line (at 0 2.54 270) (length 1.27) (name "~") (number "1"))
     (pin passive line (at 0 -2.54 90) (length 1.27) (name "~") (number "2"))))
+  (symbol "lib:DUAL" (symbol "DUAL_1_1"
+    (pin passive line (at 0 2.54 270) (length 1.27) (name "A") (number "1"))
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "B") (number "2")))
+    (symbol "DUAL_2_1"
+    (pin passive line (at 0 2.54 270) (length 1.27) (name "C") (number "3"))
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "D") (number "4"))))
   (symbol "power:GND" (power) (symbol "GND_0_1"
     (pin power_in line (at 0 0 270) (length 0) hide (name "GND") (number "1"))))))";
 
@@ -283,6 +284,17 @@ QByteArray Resistor(const char* Reference, double X, double Y) {
         .arg(X)
         .arg(Y)
         .arg(QLatin1String(Reference))
+        .toUtf8();
+}
+
+// A unit of the two-unit part; Unit 0 leaves the unit to the root sheet's record.
+QByteArray DualUnit(const char* Reference, int Unit, double X, double Y, const char* Uuid) {
+    return QStringLiteral("(symbol (lib_id \"lib:DUAL\") (at %1 %2 0) %3(uuid %4) "
+                          "(property \"Reference\" \"%5\" (id 0) (at 0 0 0)))\n")
+        .arg(X)
+        .arg(Y)
+        .arg(Unit ? QStringLiteral("(unit %1) ").arg(Unit) : QString())
+        .arg(QLatin1String(Uuid), QLatin1String(Reference))
         .toUtf8();
 }
 
@@ -375,6 +387,15 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
                             "(bus_entry (at 15 12.54) (size 2.54 2.54))\n"
                             "(wire (pts (xy 30 12.54) (xy 25 12.54)))\n(label \"D0\" (at 25 12.54 0))\n")}},
          "D0 D0 D0 R1-2 R2-2|D1|D[0..1]|R1-1|R2-1"},
+        {"a bus with two entries: each member's wire stays its own net",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 15 12.54)))\n(label \"D0\" (at 15 12.54 0))\n"
+                            "(wire (pts (xy 30 12.54) (xy 25 12.54)))\n(label \"D1\" (at 25 12.54 0))\n"
+                            "(bus_entry (at 15 12.54) (size 2.54 2.54))\n"
+                            "(bus_entry (at 25 12.54) (size 2.54 2.54))\n"
+                            "(bus (pts (xy 17.54 15.08) (xy 27.54 15.08)))\n"
+                            "(label \"D[0..1]\" (at 20 15.08 0))\n")}},
+         "D0 D0 R1-2|D1 D1 R2-2|D[0..1]|R1-1|R2-1"},
         {"ground on two sheets",
          {{"a.kicad_sch",
            KicadSheet(Resistor("R1", 10, 10) +
@@ -386,6 +407,22 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
            KicadSheet(Resistor("R2", 30, 10) + "(symbol (lib_id \"power:GND\") (at 30 12.54 0) (property "
                                                "\"Reference\" \"#PWR2\" (id 0) (at 0 0 0)))\n")}},
          "$GND $GND R1-2 R2-2|R1-1|R2-1"},
+        {"the two units of one part placed apart, joined by a wire",
+         {{"a.kicad_sch", KicadSheet(DualUnit("U1", 1, 10, 10, "u-a") + DualUnit("U1", 2, 30, 10, "u-b") +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "U1-1|U1-2 U1-4|U1-3"},
+        // A sheet converted from older files names no unit: the root's placements do.
+        {"a unit the root sheet records for a child's symbol",
+         {{"a.kicad_sch",
+           KicadSheet(
+               "(sheet (at 50 50) (size 10 10) (uuid s-1) (property \"Sheet name\" \"b\" (id 0) (at 0 0 0))"
+               " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0)))\n"
+               "(symbol_instances (path \"/s-1/u-c\" (reference \"U1\") (unit 2) (value \"\") "
+               "(footprint \"\")) (path \"/s-1/u-d\" (reference \"U1\") (unit 1) (value \"\") "
+               "(footprint \"\")))\n")},
+          {"b.kicad_sch", KicadSheet(DualUnit("U1", 0, 30, 10, "u-c") + DualUnit("U1", 0, 10, 10, "u-d") +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "U1-1|U1-2 U1-4|U1-3"},
         // The no-connect mark stands on pin 1's net (an item without a name); pin 2 is alone.
         {"a no-connect and an unconnected pin",
          {{"a.kicad_sch", KicadSheet(Resistor("R1", 10, 10) + "(no_connect (at 10 7.46))\n")}},
@@ -394,6 +431,24 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
     for (const TCase& c : cases)
         EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
             << c.What;
+}
+
+TEST_F(DemoDesigns_, TheUnitsOfAPartPlacedApartArePartsOfOneComponent) {
+    CompileSheets(QStringLiteral("units"),
+                  {{"a.kicad_sch", KicadSheet(DualUnit("U1", 1, 10, 10, "u-a") +
+                                              DualUnit("U1", 2, 30, 10, "u-b") + Resistor("R1", 50, 10))}});
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_NE(flattened, nullptr);
+    QStringList components;
+    for (int32_t i = 0; i < flattened->Components.GetCount(); ++i) {
+        auto* component = static_cast<TFullComponent*>(flattened->Components.GetItem(i));
+        QStringList pins;
+        for (int32_t p = 0; p < component->SubParts.GetCount(); ++p)
+            pins << QString::number(component->SubPart(p)->PartID);
+        components << component->GetPhysicalDesignator() + u':' + pins.join(u',');
+    }
+    components.sort();
+    EXPECT_EQ(components, (QStringList{"R1:1", "U1:1,2"})) << "U1's two placements are its parts 1 and 2";
 }
 
 TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {
