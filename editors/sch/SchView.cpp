@@ -107,12 +107,13 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
 
 class TDrawing {
 public:
-    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet)
+    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet, bool AMarks)
         : FPainter(APainter)
         , FTransform(ATransform)
         , FScale(std::hypot(ATransform.m11(), ATransform.m12()))
         , FSheet(ASheet)
-        , FLit(LitWires(ASheet)) {}
+        , FMarks(AMarks)
+        , FLit(AMarks ? LitWires(ASheet) : std::unordered_set<const void*>()) {}
 
     void Children(const std::vector<InterfacePtr<ISch_BasicContainer>>& AChildren, bool ASelected) {
         for (const auto& child : AChildren)
@@ -123,6 +124,7 @@ private:
     // Selected objects in their colour; while a navigation highlights objects, those in
     // theirs and the rest faded.
     QColor Colour(const QColor& A, bool Selected) const {
+        if (!FMarks) return A;
         if (Selected) return cSelected;
         if (FHighlight) return cHighlighted;
         if (FSheet.Highlighted.empty()) return A;
@@ -167,8 +169,9 @@ private:
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!Supports(AObject, drawn)) return;
-        const bool highlighted = FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
-                                 FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0;
+        const bool highlighted =
+            FMarks && (FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
+                       FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0);
         const bool outer = FHighlight;
         FHighlight = FHighlight || highlighted;
         Draw(AObject, drawn, AOwnerSelected);
@@ -294,6 +297,8 @@ private:
     const QTransform& FTransform;
     double FScale;
     const TSchSheet& FSheet;
+    // Selection and highlight are drawn on screen only, never on a printout.
+    const bool FMarks;
     const std::unordered_set<const void*> FLit;
     bool FHighlight = false;
 };
@@ -309,14 +314,14 @@ QTransform TSchPainter::FitSheet(const TSchSheet& Sheet, const QRectF& Target) {
     return QTransform(scale, 0, 0, -scale, dx, dy + h * scale);
 }
 
-void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform) {
+void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = Transform.mapRect(QRectF(0, 0, Sheet.Width, Sheet.Height));
     Painter.fillRect(paper, cPaper);
     Painter.setPen(QPen(cBorder, 1));
     Painter.drawRect(paper.adjusted(4, 4, -4, -4));
-    TDrawing(Painter, Transform, Sheet).Children(Sheet.Children, false);
+    TDrawing(Painter, Transform, Sheet, Marks).Children(Sheet.Children, false);
     Painter.restore();
 }
 

@@ -19,8 +19,10 @@ class TSchPainter {
 public:
     // The transform that fits the whole sheet into Target, centred, Y up.
     static QTransform FitSheet(const TSchSheet& Sheet, const QRectF& Target);
-    // Draws the sheet through Transform (model units to the painter's).
-    static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform);
+    // Draws the sheet through Transform (model units to the painter's); Marks draws the
+    // selection and a navigation's highlight, as the screen shows them.
+    static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform,
+                      bool Marks = true);
 };
 
 class TSchSheetView : public QWidget {

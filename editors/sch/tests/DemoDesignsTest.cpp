@@ -9,15 +9,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "editors/sch/SchServer.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
+#include "testing/Screenshot.h"
 
 using namespace atlasdesk;
 
@@ -431,6 +436,86 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
     for (const TCase& c : cases)
         EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
             << c.What;
+}
+
+// The schematic prints as the workspace's printing reaches them: the definition beside the
+// installed module names it as their generator; each sheet of the project is one page,
+// drawn whole by the view's painter onto the printable area, without the screen's marks.
+TEST_F(DemoDesigns_, TheSchematicPrintsDrawEachSheetOfTheProjectOnAPage) {
+    SKIP_WITHOUT_DEMOS();
+    ASSERT_NE(Compile(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch")), nullptr);
+    const QStringList sheets =
+        SheetsOf(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch"));
+    ASSERT_GE(sheets.size(), 3);
+    TOutputManager manager;
+    manager.LoadDefinitionFile(testing_support::SystemDir() + QStringLiteral("/SchPrints.OUT"));
+    const TPredefinedOutput* output = manager.FindPredefinedOutput(QStringLiteral("Schematic Print"));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->IsSchematicPrint());
+    EXPECT_EQ(manager.FindOutputForDocumentKind(QStringLiteral("SCH")), output) << "the kind's print";
+    const auto pixels = [](const QImage& Image, const QColor& Colour) {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                const QColor c = Image.pixelColor(x, y);
+                n += std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                         std::abs(c.blue() - Colour.blue()) <
+                     60;
+            }
+        return n;
+    };
+    {
+        const InterfacePtr<IOutputGenerator> generator =
+            manager.GetOutputGenerator(QStringLiteral("Schematic Prints"), nullptr);
+        ASSERT_TRUE(generator);
+        generator->Initialize(nullptr, 0, ModelObjectInterface<IProject>(Project.get()),
+                              QStringLiteral("Schematic Print"), QString());
+        // A page of 1100 by 780 printable pixels.
+        TPageOptionsRecord printer;
+        printer.SetInt32(8, 1100);
+        printer.SetInt32(12, 780);
+        TPrinterSetupRecord setup;
+        TDocumentSelectionRecord selection;
+        auto layout = std::make_unique<TPageLayoutRecord>();
+        ASSERT_EQ(generator->GeneratePages(printer, setup, selection, *layout), int32_t(sheets.size()));
+        EXPECT_EQ(layout->DocumentCount, int32_t(sheets.size()));
+        QStringList texts;
+        for (int32_t i = 0; i < int32_t(sheets.size()); ++i) {
+            QString text;
+            generator->GetPageInterface(i)->GetPageText(text);
+            texts << text;
+            QPicture picture;
+            ASSERT_TRUE(generator->GetPageMetafile(i, picture));
+            EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 1100, 780));
+            QImage page(1100, 780, QImage::Format_RGB32);
+            page.fill(Qt::gray);
+            QPainter painter(&page);
+            painter.drawPicture(0, 0, picture);
+            painter.end();
+            // The root sheet holds the sheet symbols, the others the circuit.
+            const bool root = text == sheets.first();
+            EXPECT_GT(pixels(page, root ? QColor(132, 0, 132) : QColor(0, 132, 0)), 300)
+                << "what " << text.toStdString() << " draws";
+            if (text == sheets.last()) {
+                QDir().mkpath(testing_support::ScreenshotsDir());
+                page.save(testing_support::ScreenshotsDir() + QStringLiteral("/kicad-print.png"));
+            }
+            EXPECT_EQ(pixels(page, QColor(230, 0, 230)) + pixels(page, QColor(255, 102, 0)), 0)
+                << "no highlight or selection on paper";
+        }
+        QStringList expected = sheets;
+        std::sort(expected.begin(), expected.end());
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, expected);
+
+        // The output of one sheet prints that sheet alone.
+        generator->SetDocumentPath(sheets.last());
+        EXPECT_EQ(generator->GeneratePages(printer, setup, selection, *layout), 1);
+        QString text;
+        generator->GetPageInterface(0)->GetPageText(text);
+        EXPECT_EQ(text, sheets.last());
+        EXPECT_FALSE(generator->GetPageMetafile(1, *std::make_unique<QPicture>()));
+    }
 }
 
 TEST_F(DemoDesigns_, TheUnitsOfAPartPlacedApartArePartsOfOneComponent) {
