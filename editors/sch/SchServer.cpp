@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace sch_editor {
@@ -80,6 +82,15 @@ InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APat
     TSchSheet* sheet = OpenSheet(APath);
     if (!sheet && IsSheetFile(APath) && QFileInfo::exists(APath)) sheet = Read(APath);
     return sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(sheet)) : nullptr;
+}
+
+InterfacePtr<ISch_Document> TSchServer::GetCurrentSchDocument() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
+    const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
+    if (document && IsSheetFile(document->GetFileName()))
+        if (InterfacePtr<ISch_Document> sheet = GetSchDocumentByPath(document->GetFileName())) return sheet;
+    return Current;
 }
 
 TSchSheet* TSchServer::Reload(const QString& APath) {
