@@ -18,10 +18,10 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
-#include "editors/sch/SchServer.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
+#include "testing/SchEditorModule.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -202,18 +202,7 @@ protected:
         return Project->FlattenedDocument();
     }
 
-    // The module's server, as the host would reach it through the "SCH" module.
-    class TModule : public fake_editors::TFakeModuleT<> {
-    public:
-        TModule()
-            : TFakeModuleT(QStringLiteral("SCH")) {}
-        HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
-            if (iid == ISch_ServerInterface::IID) return Server->QueryInterface(iid, obj);
-            return TFakeModuleT::QueryInterface(iid, obj);
-        }
-        InterfacePtr<sch_editor::TSchServer> Server{new sch_editor::TSchServer};
-    };
-    InterfacePtr<TModule> Module{new TModule};
+    InterfacePtr<sch_testing::TSchModule> Module{new sch_testing::TSchModule};
     testing_support::TFakeProjectWorkspace Workspace;
     std::unique_ptr<TProject> Project;
 };

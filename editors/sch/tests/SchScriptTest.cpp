@@ -3,11 +3,10 @@
 // name, through the iterators and the schematic routines, on a sheet read from its file.
 #include <gtest/gtest.h>
 
-#include "editors/sch/SchServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
-#include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/SchEditorModule.h"
 #include "testing/TestSupport.h"
 
 namespace sch_script_test {
@@ -34,18 +33,6 @@ const char* const cSheet = R"((kicad_sch (version 20211123) (paper "A4")
 )
 )";
 
-// The editor's server as the host's client hands it out: the "SCH" module.
-class TSchModule : public fake_editors::TFakeModuleT<> {
-public:
-    TSchModule()
-        : TFakeModuleT(QStringLiteral("SCH")) {}
-    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
-        if (iid == ISch_ServerInterface::IID) return Server->QueryInterface(iid, obj);
-        return TFakeModuleT::QueryInterface(iid, obj);
-    }
-    InterfacePtr<sch_editor::TSchServer> Server{new sch_editor::TSchServer};
-};
-
 class SchServerScripts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { script_bindings::RegisterScriptBindings(); }
@@ -65,7 +52,7 @@ protected:
     }
     QString Path;
     InterfacePtr<fake_editors::TFakeEditorClient> FClient{new fake_editors::TFakeEditorClient};
-    InterfacePtr<TSchModule> FModule{new TSchModule};
+    InterfacePtr<sch_testing::TSchModule> FModule{new sch_testing::TSchModule};
 };
 
 TEST_F(SchServerScripts, AScriptWalksTheSheetsComponentsPinsAndFields) {
