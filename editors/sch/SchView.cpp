@@ -58,17 +58,17 @@ bool OnSegment(const sch::TLocation& P, const sch::TLocation& A, const sch::TLoc
 }
 
 // The wires of the highlighted objects' nets: those that reach a highlighted pin, label or
-// port, and the wires those reach in turn.
+// port, and the wires those reach in turn. A highlighted part lights no wires: its pins are
+// not its nets.
 std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
     std::unordered_set<const void*> lit;
     if (Sheet.Highlighted.empty()) return lit;
     std::vector<sch::TLocation> points;
     std::vector<const TSchWire*> wires;
-    std::function<void(const std::vector<InterfacePtr<ISch_BasicContainer>>&, bool)> collect =
-        [&](const auto& Children, bool Inside) {
+    std::function<void(const std::vector<InterfacePtr<ISch_BasicContainer>>&)> collect =
+        [&](const auto& Children) {
             for (const auto& child : Children) {
-                const bool on =
-                    Inside || Sheet.Highlighted.count(static_cast<const IInterface*>(child.Get())) != 0;
+                const bool on = Sheet.Highlighted.count(static_cast<const IInterface*>(child.Get())) != 0;
                 if (auto* wire = dynamic_cast<const TSchWire*>(child.Get());
                     wire && wire->ObjectId == sch::eWire)
                     wires.push_back(wire);
@@ -79,12 +79,12 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
                 else if (auto* port = dynamic_cast<const TSchPort*>(child.Get()); port && on)
                     points.push_back(port->Location);
                 if (auto* component = dynamic_cast<const TSchComponent*>(child.Get()))
-                    collect(component->Children, on);
+                    collect(component->Children);
                 if (auto* symbol = dynamic_cast<const TSchSheetSymbol*>(child.Get()))
-                    collect(symbol->Children, on);
+                    collect(symbol->Children);
             }
         };
-    collect(Sheet.Children, false);
+    collect(Sheet.Children);
     for (bool grew = true; grew;) {
         grew = false;
         for (const TSchWire* wire : wires) {
@@ -127,7 +127,7 @@ private:
         if (!FMarks) return A;
         if (Selected) return cSelected;
         if (FHighlight) return cHighlighted;
-        if (FSheet.Highlighted.empty()) return A;
+        if (FSheet.Highlighted.empty() || !FSheet.DimOthers) return A;
         QColor faded = A;
         faded.setAlpha(70);
         return faded;
@@ -331,6 +331,7 @@ TSchSheetView::TSchSheetView(std::function<TSchSheet*()> ASource, QWidget* APare
     setObjectName(QStringLiteral("SchSheetView"));
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    setProperty("Zoom", FZoom);
 }
 
 TSchSheetView::~TSchSheetView() = default;
@@ -353,6 +354,24 @@ void TSchSheetView::SetZoom(double AZoom, const QPointF& AAround) {
     const QPointF offset = AAround - c - FPan;
     FPan -= offset * (zoom / FZoom - 1);
     FZoom = zoom;
+    ZoomChanged();
+}
+
+void TSchSheetView::ZoomTo(const QRectF& AModelRect) {
+    TSchSheet* sheet = FSource ? FSource() : nullptr;
+    if (!sheet || rect().isEmpty()) return;
+    const QRectF target = TSchPainter::FitSheet(*sheet, QRectF(rect())).mapRect(AModelRect);
+    const QPointF c = QRectF(rect()).center();
+    // A point or a line zooms as far as a small square about it would.
+    const double w = std::max(target.width(), 8.0), h = std::max(target.height(), 8.0);
+    FZoom = std::clamp(std::min(0.5 * width() / w, 0.5 * height() / h), 1.0, 8.0);
+    FPan = -(target.center() - c) * FZoom;
+    ZoomChanged();
+}
+
+void TSchSheetView::ZoomChanged() {
+    // Other modules (the host, its tests) read the zoom as the view's property.
+    setProperty("Zoom", FZoom);
     update();
 }
 

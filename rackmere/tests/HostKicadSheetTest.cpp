@@ -1,7 +1,8 @@
 // KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad
 // workspace (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module
-// ("SCH") reads and shows; the workspace compiles the project from the editor's sheets; a change order
-// renames a part through the editor's document, which writes the new designator into the
+// ("SCH") reads and shows; the workspace compiles the project from the editor's sheets; a click on a net
+// in the Navigator highlights it on the sheet, zoomed to it; a part probed from a board is zoomed to; a
+// change order renames a part through the editor's document, which writes the new designator into the
 // file and changes no other byte. Skips when the demo's sheets are not in the workspace
 // (scripts/setup copies them from kicad-demos). Run in a child process, so that the host's
 // modules are loaded by this run alone.
@@ -11,9 +12,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
@@ -32,21 +35,21 @@ private:
     QString FDesignator;
 };
 
-// What the Navigator broadcasts when the user picks a net: navigate to it and highlight it
-// in the editors (flags 2 and 4).
-class TNetNavigation : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
+// What an editor broadcasts when the user probes an object there (code 180): the other
+// kinds of documents of the project show it.
+class TCrossProbe : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
 public:
-    TNetNavigation(const QString& APath, const InterfacePtr<IInterface>& ANet)
-        : FPath(APath)
-        , FNet(ANet) {}
-    int32_t GetCode() override { return 150; }
+    TCrossProbe(const QString& ASourcePath, const InterfacePtr<IInterface>& AObject)
+        : FPath(ASourcePath)
+        , FObject(AObject) {}
+    int32_t GetCode() override { return 180; }
     QString GetDescription() override { return FPath; }
-    InterfacePtr<IInterface> GetObject() override { return FNet; }
-    uint8_t GetFlags() override { return 2 | 4; }
+    InterfacePtr<IInterface> GetObject() override { return FObject; }
+    uint8_t GetFlags() override { return 0; }
 
 private:
     QString FPath;
-    InterfacePtr<IInterface> FNet;
+    InterfacePtr<IInterface> FObject;
 };
 
 int Pixels(const QImage& Image, const QColor& Colour) {
@@ -122,17 +125,47 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     ASSERT_TRUE(r1) << designators.join(u' ').toStdString();
     EXPECT_GT(sheet->DM_PartCount(), 40);
 
-    // The net of R1's first pin picked in the Navigator: highlighted on the sheet.
+    // Scripts see the shown sheet as the current one.
+    InterfacePtr<ISch_ServerInterface> schServer;
+    ASSERT_TRUE(Supports(document->GetServerModule(), schServer));
+    const InterfacePtr<ISch_Document> current = schServer->GetCurrentSchDocument();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->GetState_DocumentName(), path);
+
+    // The net of R1's first pin clicked in the Navigator: highlighted on the sheet, which is
+    // zoomed to it (the navigation's default methods zoom and dim).
     ASSERT_GT(r1->DM_PinCount(), 0);
     const InterfacePtr<INet> net = r1->DM_Pins(0)->DM_OwnerNetLogical();
     ASSERT_TRUE(net);
     EXPECT_EQ(Pixels(view->grab().toImage(), QColor(230, 0, 230)), 0);
-    client->BroadcastNotification(InterfacePtr<INotification>(
-        static_cast<IViewNotificationStub*>(new TNetNavigation(path, InterfacePtr<IInterface>(net.Get())))));
+    rackmere::TServerViewPanelForm* navigator = host_panels::ShowFromRackMenu(QStringLiteral("Navigator"));
+    ASSERT_TRUE(navigator);
+    navigator->resize(360, 640);
+    QTreeView* documents = host_panels::List(navigator, "Tree_Documents");
+    QTreeView* nets = host_panels::List(navigator, "Tree_Nets");
+    ASSERT_TRUE(documents && nets);
+    ASSERT_TRUE(host_panels::ClickRow(documents, QStringLiteral("pic_programmer.kicad_sch")))
+        << host_panels::Rows(documents).join(u'|').toStdString();
+    ASSERT_TRUE(host_panels::ClickRow(nets, net->DM_NetName()))
+        << net->DM_NetName().toStdString() << " among " << host_panels::Rows(nets).join(u'|').toStdString();
     QApplication::processEvents();
+    host_panels::Save(navigator->grab().toImage(), QStringLiteral("kicad-navigator-panel"));
+    view = SheetView();
+    ASSERT_NE(view, nullptr);
     const QImage highlighted = SaveScreenshot(*view, QStringLiteral("kicad-navigator"));
     EXPECT_GT(Pixels(highlighted, QColor(230, 0, 230)), 30)
         << "the net " << net->DM_NetName().toStdString() << " is drawn highlighted";
+    EXPECT_GT(view->property("Zoom").toDouble(), 1.0) << "the view is zoomed to the net";
+
+    // R1 probed from the board (a document of another kind): the sheet shows R1 highlighted
+    // and zoomed to.
+    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IViewNotificationStub*>(
+        new TCrossProbe(copy + QStringLiteral("/PicProgrammer/pic_programmer.PcbDoc"),
+                        InterfacePtr<IInterface>(r1.Get())))));
+    QApplication::processEvents();
+    const QImage probed = SaveScreenshot(*view, QStringLiteral("kicad-crossprobe"));
+    EXPECT_GT(Pixels(probed, QColor(230, 0, 230)), 30) << "R1 is drawn highlighted";
+    EXPECT_GT(view->property("Zoom").toDouble(), 2.0) << "the view is zoomed to R1";
 
     // The change order, as the workspace executes it: validated, then performed.
     InterfacePtr<IECO> eco;
