@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -19,6 +22,7 @@
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -196,5 +200,74 @@ TEST(HostKicadSheetRun, TheDemoBoardsKicadSheetOpensCompilesAndTakesAChangeOrder
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostKicadSheetChild.DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedByAChangeOrder"),
+        QString());
+}
+
+namespace host_kicad_sheet_test {
+
+// The button's command, as its click runs it (a window of the module may report itself
+// disabled under the client's busy state, which would swallow a click).
+QString Press(QWidget& Window, const char* Button) {
+    if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
+        QTimer::singleShot(0, button, [button] { emit button->clicked(); });
+    return QString();
+}
+
+} // namespace host_kicad_sheet_test
+
+// "Project Outputs" of the KiCad board project offers the editor's schematic prints; their
+// preview shows the sheets drawn by the editor.
+TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed) {
+    // Pages are laid out for a printer: the test's own print server has one.
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString path = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), path});
+
+    QWidget* outputs = nullptr;
+    QStringList rows;
+    host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
+        outputs = &Form;
+        auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+        for (QTreeWidgetItem* row :
+             grid->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+            rows << row->text(0);
+        const QList<QTreeWidgetItem*> print =
+            grid->findItems(QStringLiteral("Schematic Prints"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (print.isEmpty()) return Press(Form, "Button_Close");
+        grid->setCurrentItem(print.first());
+        return Press(Form, "Button_Preview");
+    });
+    QImage shot;
+    host_driver::TModalWindowUser previewUser("PrintPreviewForm", [&](QWidget& Preview) {
+        Preview.resize(912, 622);
+        QApplication::processEvents();
+        shot = SaveScreenshot(Preview, QStringLiteral("kicad-print-preview"));
+        QTimer::singleShot(300, [&] {
+            if (outputs) Press(*outputs, "Button_Close");
+        });
+        return Press(Preview, "Button_Close");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
+    EXPECT_EQ(outputsUser.Shown, 1);
+    ASSERT_GE(previewUser.Shown, 1) << rows.join(u',').toStdString();
+    ASSERT_FALSE(shot.isNull());
+    // Wires drawn small: pixels that are plainly green.
+    int green = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+        }
+    EXPECT_GT(green, 200) << "the sheet's wires are on the page";
+}
+
+TEST(HostKicadSheetRun, TheSchematicPrintsOfTheKicadBoardProjectArePreviewedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadSheetChild.DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed"),
         QString());
 }
