@@ -203,18 +203,6 @@ TEST(HostKicadSheetRun, TheDemoBoardsKicadSheetOpensCompilesAndTakesAChangeOrder
         QString());
 }
 
-namespace host_kicad_sheet_test {
-
-// The button's command, as its click runs it (a window of the module may report itself
-// disabled under the client's busy state, which would swallow a click).
-QString Press(QWidget& Window, const char* Button) {
-    if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
-        QTimer::singleShot(0, button, [button] { emit button->clicked(); });
-    return QString();
-}
-
-} // namespace host_kicad_sheet_test
-
 // "Project Outputs" of the KiCad board project offers the editor's schematic prints; their
 // preview shows the sheets drawn by the editor.
 TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed) {
@@ -232,15 +220,9 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
     QStringList rows;
     host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
         outputs = &Form;
-        auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
-        for (QTreeWidgetItem* row :
-             grid->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
-            rows << row->text(0);
-        const QList<QTreeWidgetItem*> print =
-            grid->findItems(QStringLiteral("Schematic Prints"), Qt::MatchExactly | Qt::MatchRecursive);
-        if (print.isEmpty()) return Press(Form, "Button_Close");
-        grid->setCurrentItem(print.first());
-        return Press(Form, "Button_Preview");
+        if (!host_driver::ChooseProjectOutput(Form, QStringLiteral("Schematic Prints"), rows))
+            return host_driver::PressLater(Form, "Button_Close");
+        return host_driver::PressLater(Form, "Button_Preview");
     });
     QImage shot;
     host_driver::TModalWindowUser previewUser("PrintPreviewForm", [&](QWidget& Preview) {
@@ -248,9 +230,9 @@ TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreview
         QApplication::processEvents();
         shot = SaveScreenshot(Preview, QStringLiteral("kicad-print-preview"));
         QTimer::singleShot(300, [&] {
-            if (outputs) Press(*outputs, "Button_Close");
+            if (outputs) host_driver::PressLater(*outputs, "Button_Close");
         });
-        return Press(Preview, "Button_Close");
+        return host_driver::PressLater(Preview, "Button_Close");
     });
     host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
     EXPECT_EQ(outputsUser.Shown, 1);
