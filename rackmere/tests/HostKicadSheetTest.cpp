@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -189,6 +190,20 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     expected.replace(at, qsizetype(qstrlen("(property \"Reference\" \"R1\"")),
                      "(property \"Reference\" \"R101\"");
     EXPECT_TRUE(testing_support::ReadFile(path) == expected) << "only the designator's token changed";
+    // As diff tells it: one line of the file changed, R1's reference.
+    QProcess diff;
+    diff.start(QStringLiteral("diff"),
+               {testing_support::WriteFile(
+                    testing_support::MakeTempDir() + QStringLiteral("/before.kicad_sch"), before),
+                path});
+    ASSERT_TRUE(diff.waitForFinished(30000));
+    QStringList changed;
+    for (const QString& line : QString::fromUtf8(diff.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(u'<') || line.startsWith(u'>')) changed << line.simplified();
+    ASSERT_EQ(changed.size(), 2) << changed.join(u'\n').toStdString();
+    EXPECT_TRUE(changed[0].startsWith(QLatin1String("< (property \"Reference\" \"R1\"")) &&
+                changed[1].startsWith(QLatin1String("> (property \"Reference\" \"R101\"")))
+        << changed.join(u'\n').toStdString();
     // This editor does not move parts' footprints.
     EXPECT_FALSE(eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_ChangeComponentFootPrint, r1,
                                       reference));
