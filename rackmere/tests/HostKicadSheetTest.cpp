@@ -1,6 +1,7 @@
 // KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad
 // workspace (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module
-// ("SCH") reads and shows; the workspace compiles the project from the editor's sheets; a click on a net
+// ("SCH") reads and shows; a script walks the shown sheet through SchServer; the workspace compiles the
+// project from the editor's sheets; a click on a net
 // in the Navigator highlights it on the sheet, zoomed to it; a part probed from a board is zoomed to; a
 // change order renames a part through the editor's document, which writes the new designator into the
 // file and changes no other byte. Skips when the demo's sheets are not in the workspace
@@ -136,6 +137,40 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     const InterfacePtr<ISch_Document> current = schServer->GetCurrentSchDocument();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->GetState_DocumentName(), path);
+    // A script run by the scripting plug-in walks it through SchServer.
+    const QString out = testing_support::MakeTempDir() + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/Walk.pas"), QStringLiteral(R"(procedure Main;
+var F, Sheet, It, Part, N, Names;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Sheet := SchServer.GetCurrentSchDocument;
+  It := Sheet.SchIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eSchComponent));
+  N := 0;
+  Part := It.FirstSchObject;
+  while Part <> nil do
+  begin
+    if Part.GetState_SchDesignator.Text = 'R1' then
+      Names := Part.LibReference + ' ' + Part.GetState_SchComment.Text + ' ' + IntToStr(GetState_AllPins(Part).GetCount);
+    N := N + 1;
+    Part := It.NextSchObject;
+  end;
+  Sheet.SchIterator_Destroy(It);
+  Writeln(F, Sheet.DocumentName);
+  Writeln(F, N > 40, ' ', Names);
+  CloseFile(F);
+end;
+)")
+                                                                          .arg(out)
+                                                                          .toUtf8());
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    const QStringList lines =
+        QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << "the script ran: " << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0].trimmed(), path);
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("True R 10K 2"));
 
     // The net of R1's first pin clicked in the Navigator: highlighted on the sheet, which is
     // zoomed to it (the navigation's default methods zoom and dim).
