@@ -1,12 +1,11 @@
-// KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad
-// workspace (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module
-// ("SCH") reads and shows; a script walks the shown sheet through SchServer; the workspace compiles the
-// project from the editor's sheets; a click on a net
-// in the Navigator highlights it on the sheet, zoomed to it; a part probed from a board is zoomed to; a
-// change order renames a part through the editor's document, which writes the new designator into the
-// file and changes no other byte. Skips when the demo's sheets are not in the workspace
-// (scripts/setup copies them from kicad-demos). Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad workspace
+// (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module ("SCH")
+// reads and shows; a script walks the shown sheet through SchServer; the workspace compiles the project
+// from the editor's sheets; a click on a net in the Navigator highlights it on the sheet, zoomed to it; a
+// part probed from a board is zoomed to; a change order renames a part through the editor's document,
+// which writes the new designator into the file and changes no other byte; Project Outputs previews the
+// editor's schematic prints. Skips when the demo's sheets are not in the workspace (scripts/setup copies
+// them from kicad-demos). Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
