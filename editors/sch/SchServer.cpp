@@ -34,10 +34,14 @@ void Report(const QString& AText) {
                              QString(), QString(), 0, false);
 }
 
-// The units the root sheets beside a sheet record for the hierarchy: the roots of the
-// KiCad projects in its folder, or without a project file every sheet there that records
-// placements.
-TSymbolUnits RootSheetUnits(const QString& APath) {
+} // namespace
+
+TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
+    const auto found = FSheets.find(QFileInfo(APath).absoluteFilePath());
+    return found == FSheets.end() ? nullptr : found->second.Get();
+}
+
+TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
     const QDir folder = QFileInfo(APath).absoluteDir();
     QStringList roots;
     for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
@@ -47,20 +51,19 @@ TSymbolUnits RootSheetUnits(const QString& APath) {
             roots << sheet.absoluteFilePath();
     TSymbolUnits units;
     for (const QString& root : roots) {
-        QFile file(root);
-        if (file.size() > cMaxSheetFileSize || !file.open(QIODevice::ReadOnly)) continue;
-        const QByteArray bytes = file.readAll();
-        if (!bytes.contains("(symbol_instances")) continue;
-        units.merge(SymbolInstanceUnits(bytes));
+        const QFileInfo info(root);
+        TRootUnits& known = FRootUnits[info.absoluteFilePath()];
+        // Each root is read again only once it changed.
+        if (known.Size != info.size() || known.Modified != info.lastModified()) {
+            known = TRootUnits{info.lastModified(), info.size(), {}};
+            QFile file(root);
+            if (info.size() <= cMaxSheetFileSize && file.open(QIODevice::ReadOnly))
+                if (const QByteArray bytes = file.readAll(); bytes.contains("(symbol_instances"))
+                    known.Units = SymbolInstanceUnits(bytes);
+        }
+        units.insert(known.Units.begin(), known.Units.end());
     }
     return units;
-}
-
-} // namespace
-
-TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
-    const auto found = FSheets.find(QFileInfo(APath).absoluteFilePath());
-    return found == FSheets.end() ? nullptr : found->second.Get();
 }
 
 TSchSheet* TSchServer::Read(const QString& APath) {

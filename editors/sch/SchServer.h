@@ -5,8 +5,10 @@
 
 #include <map>
 
+#include <QDateTime>
 #include <QStringList>
 
+#include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchObjects.h"
 
 namespace sch_editor {
@@ -82,6 +84,16 @@ public:
 
 private:
     TSchSheet* Read(const QString& APath);
+    // The units the root sheets beside a sheet record for the hierarchy: the roots of the
+    // KiCad projects in its folder, or without a project file every sheet there that
+    // records placements.
+    TSymbolUnits RootSheetUnits(const QString& APath);
+    struct TRootUnits {
+        QDateTime Modified;
+        qint64 Size = -1;
+        TSymbolUnits Units;
+    };
+    std::map<QString, TRootUnits> FRootUnits;
     InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
     InterfacePtr<TSchRobot> FRobot{new TSchRobot};
     InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};
