@@ -43,6 +43,14 @@ QString ProgramFolderWithPrintingGenerator() {
     return program;
 }
 
+// The button's command, as its click runs it. The module's windows report themselves
+// disabled under this client's busy state, which would swallow a click.
+QString Press(QWidget& Window, const char* Button) {
+    if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
+        QTimer::singleShot(0, button, [button] { emit button->clicked(); });
+    return QString();
+}
+
 QString Tool(const QString& Program, const QStringList& Arguments) {
     QProcess process;
     process.start(Program, Arguments);
@@ -80,10 +88,16 @@ TEST(HostPrintChild, DISABLED_ThePreviewOfProjectOutputsPrintsToThePrintServer) 
         QStringList rows;
         host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
             outputs = &Form;
-            host_driver::ChooseProjectOutput(Form, QStringLiteral("Schematic Prints"), rows);
+            auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+            for (QTreeWidgetItem* row :
+                 grid->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+                rows << row->text(0);
+            const QList<QTreeWidgetItem*> print =
+                grid->findItems(QStringLiteral("Schematic Prints"), Qt::MatchExactly | Qt::MatchRecursive);
+            if (!print.isEmpty()) grid->setCurrentItem(print.first());
             Form.resize(640, 360);
             SaveScreenshot(Form, QStringLiteral("project-outputs-running"));
-            return host_driver::PressLater(Form, "Button_Preview");
+            return Press(Form, "Button_Preview");
         });
         QString caption;
         QImage shot;
@@ -92,19 +106,19 @@ TEST(HostPrintChild, DISABLED_ThePreviewOfProjectOutputsPrintsToThePrintServer) 
             Preview.resize(912, 622);
             QApplication::processEvents();
             shot = SaveScreenshot(Preview, QStringLiteral("print-preview-running"));
-            return host_driver::PressLater(Preview, "Button_Print");
+            return Press(Preview, "Button_Print");
         });
         host_driver::TModalWindowUser printUser("PrinterPropertiesForm", [&](QWidget& Dialog) {
             // Once the pages are printed, the preview and the form are closed.
             QTimer::singleShot(500, [&] {
                 for (QWidget* window : QApplication::topLevelWidgets())
                     if (window->objectName() == QLatin1String("PrintPreviewForm") && window->isVisible())
-                        host_driver::PressLater(*window, "Button_Close");
+                        Press(*window, "Button_Close");
                 QTimer::singleShot(300, [&] {
-                    if (outputs) host_driver::PressLater(*outputs, "Button_Close");
+                    if (outputs) Press(*outputs, "Button_Close");
                 });
             });
-            return host_driver::PressLater(Dialog, "Button_OK");
+            return Press(Dialog, "Button_OK");
         });
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
                                  "ObjectKind=Project|Action=OutputJobManagement");
