@@ -14,6 +14,7 @@
 #include "editors/sch/SchServer.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/SchEditorModule.h"
 
 namespace {
 
@@ -64,22 +65,11 @@ void Read(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * TotalBytes());
 }
 
-// The editor's server holding sheets read from bytes in memory, as from their files.
-class TMemoryServer : public fake_editors::TFakeModuleT<> {
-public:
-    TMemoryServer()
-        : TFakeModuleT(QStringLiteral("SCH")) {}
-    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
-        if (iid == ISch_ServerInterface::IID) return Server->QueryInterface(iid, obj);
-        return TFakeModuleT::QueryInterface(iid, obj);
-    }
-    InterfacePtr<sch_editor::TSchServer> Server{new sch_editor::TSchServer};
-};
-
 void ReadAndCompile(benchmark::State& State) {
     if (DemoSheets().empty()) return State.SkipWithError("the KiCad demos are not installed");
     testing_support::TModelTestEnvironment environment;
-    InterfacePtr<TMemoryServer> module(new TMemoryServer);
+    // The editor's server holding sheets read from bytes in memory, as from their files.
+    InterfacePtr<sch_testing::TSchModule> module(new sch_testing::TSchModule);
     environment.Client->Serve(QStringLiteral("SCH"), module.Get());
     atlasdesk::TProject project;
     int64_t nets = 0;
@@ -92,6 +82,9 @@ void ReadAndCompile(benchmark::State& State) {
             nets += document.Nets.GetCount();
             document.ClearModel();
             module->Server->Close(sheet.Path);
+            // The test environment's message list keeps every line it is given; the
+            // workspace's own drops a document's lines when the document is read again.
+            environment.ClearLines();
         }
     State.counters["nets"] = double(nets) / double(std::max<int64_t>(1, State.iterations()));
     State.SetBytesProcessed(State.iterations() * TotalBytes());

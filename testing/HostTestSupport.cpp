@@ -115,7 +115,10 @@ TRealWorkspaceClient::~TRealWorkspaceClient() {
 InterfacePtr<IServerModule> TRealWorkspaceClient::CreateServerModule(const QString& AName) {
     if (AName.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) != 0)
         return TTestClient::CreateServerModule(AName);
-    if (!FLibrary) FLibrary = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so"));
+    if (!FLibrary)
+        FLibrary = LoadLibrary(WorkspaceLibrary.isEmpty()
+                                   ? testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so")
+                                   : WorkspaceLibrary);
     auto factory =
         FLibrary ? reinterpret_cast<TServerFactoryProc>(GetProcAddress(FLibrary, "ServerFactory")) : nullptr;
     if (!factory) return nullptr;

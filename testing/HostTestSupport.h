@@ -127,6 +127,9 @@ public:
     using TTestClient::TTestClient;
     ~TRealWorkspaceClient() override;
     InterfacePtr<IWorkspace> WorkspaceExport() const;
+    // The workspace's library, loaded when first asked for; its folder holds the output
+    // definitions it reads.
+    QString WorkspaceLibrary;
 
 protected:
     InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override;

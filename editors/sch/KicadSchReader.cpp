@@ -60,9 +60,10 @@ sch::TRotationBy90 RotationOf(int32_t X, int32_t Y) {
 
 class TReader {
 public:
-    TReader(const TSExprDocument& ADocument, TSchSheet* ASheet)
+    TReader(const TSExprDocument& ADocument, TSchSheet* ASheet, const TSymbolUnits* AUnits)
         : D(ADocument)
-        , FSheet(ASheet) {}
+        , FSheet(ASheet)
+        , FUnits(AUnits) {}
 
     void Read() {
         const uint32_t root = D.Root();
@@ -326,7 +327,8 @@ private:
             frame.MirrorY = axis == "y";
         }
         const uint32_t unitNode = D.Find(Item, "unit");
-        const int32_t unit = unitNode == cSExprNone ? 1 : Count(unitNode);
+        const int32_t unit =
+            unitNode == cSExprNone ? InstanceUnit(D.FindText(Item, "uuid")) : Count(unitNode);
         const uint32_t convertNode = D.Find(Item, "convert");
         const int32_t style = convertNode == cSExprNone ? 1 : Count(convertNode);
 
@@ -410,6 +412,13 @@ private:
         Box(component, extent);
     }
 
+    // The unit the root sheet records for a symbol that names none (1 without a record).
+    int32_t InstanceUnit(const QString& Uuid) const {
+        if (!FUnits) return 1;
+        const auto found = FUnits->find(Uuid);
+        return found == FUnits->end() ? 1 : found->second;
+    }
+
     bool Hidden(uint32_t Pin) const {
         for (uint32_t c : D.Children(Pin))
             if (D.Raw(c) == "hide") return true;
@@ -491,15 +500,38 @@ private:
     TSchSheet* FSheet;
     TSheetFrame FFrame;
     std::map<QByteArray, uint32_t> FLibrary;
+    const TSymbolUnits* FUnits;
 };
 
 } // namespace
 
-InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& Bytes) {
+TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes) {
+    TSymbolUnits units;
+    try {
+        const TSExprDocument d(RootBytes);
+        for (uint32_t path : d.Children(d.Find(d.Root(), "symbol_instances"))) {
+            if (d.Head(path) != "path") continue;
+            const QString symbol = d.Text(d.Item(path, 1)).section(u'/', -1);
+            double unit = 0;
+            try {
+                unit = d.Number(d.Item(d.Find(path, "unit"), 1));
+            } catch (const ESExprError&) {
+                continue; // a unit that is no number records nothing
+            }
+            if (!symbol.isEmpty() && unit >= 1 && unit <= 1000) units.emplace(symbol, int32_t(unit));
+        }
+    } catch (const ESExprError&) {
+        units.clear();
+    }
+    return units;
+}
+
+InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& Bytes,
+                                       const TSymbolUnits* Units) {
     InterfacePtr<TSchSheet> sheet(new TSchSheet(Path));
     try {
         const TSExprDocument document(Bytes);
-        TReader(document, sheet.Get()).Read();
+        TReader(document, sheet.Get(), Units).Read();
     } catch (const ESExprError& e) {
         throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Path).fileName(), e.Message()));
     }
@@ -507,7 +539,7 @@ InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& By
     return sheet;
 }
 
-InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path) {
+InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path, const TSymbolUnits* Units) {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(
@@ -516,7 +548,7 @@ InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path) {
         throw EFileError(QStringLiteral("%1: the file is larger than %2 MB")
                              .arg(QFileInfo(Path).fileName())
                              .arg(cMaxSheetFileSize >> 20));
-    return ReadKicadSheet(Path, file.readAll());
+    return ReadKicadSheet(Path, file.readAll(), Units);
 }
 
 } // namespace sch_editor

@@ -16,6 +16,8 @@
 // with the file's name, line and column; nothing of it is kept.
 #pragma once
 
+#include <map>
+
 #include <QString>
 
 #include "editors/sch/SchObjects.h"
@@ -26,9 +28,18 @@ namespace sch_editor {
 // Files larger than this are refused before they are read.
 inline constexpr qint64 cMaxSheetFileSize = qint64(512) << 20;
 
+// The unit of each placed symbol, by the symbol's uuid, as a root sheet records it for the
+// whole hierarchy (its symbol_instances; the first placement's where a sheet is placed more
+// than once). Symbols that name no unit of their own take theirs from here.
+using TSymbolUnits = std::map<QString, int32_t>;
+// The units a root sheet's bytes record; none for bytes that do not scan (their own read
+// reports that).
+TSymbolUnits SymbolInstanceUnits(const QByteArray& RootBytes);
+
 // The sheet of the file's bytes (Path names it in messages and in the model).
-InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& Bytes);
+InterfacePtr<TSchSheet> ReadKicadSheet(const QString& Path, const QByteArray& Bytes,
+                                       const TSymbolUnits* Units = nullptr);
 // The sheet of the file at Path.
-InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path);
+InterfacePtr<TSchSheet> ReadKicadSheetFile(const QString& Path, const TSymbolUnits* Units = nullptr);
 
 } // namespace sch_editor

@@ -78,26 +78,52 @@ void TSchDocument::Redraw() {
     if (FView) FView->update();
 }
 
-void TSchDocument::Mark(const InterfacePtr<IDMObject>& AObject) {
+bool TSchDocument::Mark(const InterfacePtr<IDMObject>& AObject) {
     TSchSheet* sheet = FServer->OpenSheet(FFileName);
-    if (!sheet || !AObject) return;
+    if (!sheet || !AObject) return false;
     void* handle = AObject->DM_SCHObjectHandle();
-    if (handle && sheet->Holds(handle)) sheet->Highlighted.insert(handle);
+    if (!handle || !sheet->Holds(handle)) return false;
+    sheet->Highlighted.insert(handle);
+    return true;
+}
+
+bool TSchDocument::MarkNet(const InterfacePtr<INet>& ANet) {
+    bool hit = false;
+    if (ANet)
+        for (int32_t i = 0, n = ANet->DM_AllNetItemCount(); i < n; ++i)
+            hit = Mark(InterfacePtr<IDMObject>(ANet->DM_AllNetItems(i).Get())) || hit;
+    return hit;
+}
+
+void TSchDocument::Register(const InterfacePtr<IDMObject>& AObject, bool AHit) {
+    if (AHit && AObject) FRegistered.push_back(AObject);
+}
+
+void TSchDocument::HL_Register_DMObject(const InterfacePtr<IDMObject>& AnObject) {
+    Register(AnObject, Mark(AnObject));
 }
 
 void TSchDocument::HL_Register_NetItem(const InterfacePtr<INetItem>& ANetItem) {
-    FRegistered.emplace_back(ANetItem.Get());
-    Mark(InterfacePtr<IDMObject>(ANetItem.Get()));
+    const InterfacePtr<IDMObject> item(ANetItem.Get());
+    Register(item, Mark(item));
+}
+
+void TSchDocument::HL_Register_Net(const InterfacePtr<INet>& ANet) {
+    Register(InterfacePtr<IDMObject>(ANet.Get()), MarkNet(ANet));
 }
 
 void TSchDocument::HL_Register_Part(const InterfacePtr<IPart>& APart) {
-    FRegistered.emplace_back(APart.Get());
-    Mark(InterfacePtr<IDMObject>(APart.Get()));
+    const InterfacePtr<IDMObject> part(APart.Get());
+    Register(part, Mark(part));
 }
 
+// A component (as a probe from a board hands it) is drawn as its parts.
 void TSchDocument::HL_Register_Component(const InterfacePtr<IComponent>& AComponent) {
-    FRegistered.emplace_back(AComponent.Get());
-    Mark(InterfacePtr<IDMObject>(AComponent.Get()));
+    if (!AComponent) return;
+    bool hit = Mark(InterfacePtr<IDMObject>(AComponent.Get()));
+    for (int32_t i = 0, n = AComponent->DM_SubPartCount(); i < n; ++i)
+        hit = Mark(InterfacePtr<IDMObject>(AComponent->DM_SubParts(i).Get())) || hit;
+    Register(InterfacePtr<IDMObject>(AComponent.Get()), hit);
 }
 
 void TSchDocument::HL_UnRegister_Object(const InterfacePtr<IDMObject>& AnObject) {
@@ -117,9 +143,39 @@ void TSchDocument::HL_SetHighlightedNet(const InterfacePtr<INet>& ANet) {
     TSchSheet* sheet = FServer->OpenSheet(FFileName);
     if (!sheet) return;
     sheet->Highlighted.clear();
-    if (ANet)
-        for (int32_t i = 0, n = ANet->DM_AllNetItemCount(); i < n; ++i)
-            Mark(InterfacePtr<IDMObject>(ANet->DM_AllNetItems(i).Get()));
+    MarkNet(ANet);
+    Redraw();
+}
+
+void TSchDocument::HL_Begin() {
+    FMethods = 0;
+    FRegistered.clear();
+    if (TSchSheet* sheet = FServer->OpenSheet(FFileName)) sheet->Highlighted.clear();
+}
+
+void TSchDocument::HL_End() {
+    ApplyHighlightMethods();
+}
+
+void TSchDocument::ApplyHighlightMethods() {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet) return;
+    sheet->DimOthers = (FMethods & (1u << eHighlight_Dim)) != 0;
+    for (const auto& child : sheet->Children) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (!Supports(child, drawn)) continue;
+        if (FMethods & (1u << eHighlight_Select))
+            drawn->SetState_Selection(sheet->Highlighted.count(static_cast<IInterface*>(child.Get())) != 0);
+    }
+    // Pins and marks of a net are zoomed to by their own boxes, inside their owners'.
+    QRectF box;
+    for (const void* handle : sheet->Highlighted) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (!Supports(static_cast<IInterface*>(const_cast<void*>(handle)), drawn)) continue;
+        const sch::TCoordRect r = drawn->BoundingRectangle();
+        box |= QRectF(QPointF(r.Left, r.Bottom), QPointF(r.Right, r.Top)).normalized().adjusted(-1, -1, 1, 1);
+    }
+    if (FView && (FMethods & (1u << eHighlight_Zoom)) && !box.isEmpty()) FView->ZoomTo(box);
     Redraw();
 }
 

@@ -23,22 +23,77 @@ public:
     }
     int32_t _AddRef() noexcept override { return TServerDocument::_AddRef(); }
     int32_t _Release() noexcept override { return TServerDocument::_Release(); }
-    // What the highlighting side asks of the document as a server document.
+    // The highlighted face is this server document too: whatever the navigation or a probe
+    // asks of it as one (shown, focus, views, ...) answers as the document does.
+    void AddView(const InterfacePtr<IServerDocumentView>& V) override { TServerDocument::AddView(V); }
+    void SetModified(LongBool V) override { TServerDocument::SetModified(V); }
+    void SetIsShown(LongBool V) override { TServerDocument::SetIsShown(V); }
+    void SetBeingClosed(LongBool V) override { TServerDocument::SetBeingClosed(V); }
+    void Focus() override { TServerDocument::Focus(); }
+    LongBool DoFileLoad() override { return TServerDocument::DoFileLoad(); }
+    LongBool DoFileSave(const QString& K) override { return TServerDocument::DoFileSave(K); }
+    LongBool SupportsReload() override { return TServerDocument::SupportsReload(); }
+    LongBool GetCanClose() override { return TServerDocument::GetCanClose(); }
+    int32_t GetCount() override { return TServerDocument::GetCount(); }
     QString GetFileName() override { return TServerDocument::GetFileName(); }
+    QString SetFileName(const QString& F) override { return TServerDocument::SetFileName(F); }
     QString GetKind() override { return TServerDocument::GetKind(); }
-    InterfacePtr<IServerModule> GetServerModule() override { return TServerDocument::GetServerModule(); }
+    LongBool GetModified() override { return TServerDocument::GetModified(); }
     LongBool GetIsShown() override { return TServerDocument::GetIsShown(); }
+    LongBool GetBeingClosed() override { return TServerDocument::GetBeingClosed(); }
+    TDateTime GetFileModifiedDate() override { return TServerDocument::GetFileModifiedDate(); }
+    void UpdateModifiedDate() override { TServerDocument::UpdateModifiedDate(); }
+    InterfacePtr<IServerModule> GetServerModule() override { return TServerDocument::GetServerModule(); }
+    InterfacePtr<IServerDocumentView> GetView(int32_t I) override { return TServerDocument::GetView(I); }
+    InterfacePtr<IServerDocumentView> GetViewByName(const QString& N) override {
+        return TServerDocument::GetViewByName(N);
+    }
+    void NotifyViews(const InterfacePtr<INotification>& N) override { TServerDocument::NotifyViews(N); }
+    LongBool GetSupportsOwnSave() override { return TServerDocument::GetSupportsOwnSave(); }
+    QString GetContextHelpTopicName() override { return TServerDocument::GetContextHelpTopicName(); }
+    void SetFileModifiedDate(TDateTime V) override { TServerDocument::SetFileModifiedDate(V); }
+    LongBool WarnIfOwnedByOther(TFileOwnershipWarningLevel L) override {
+        return TServerDocument::WarnIfOwnedByOther(L);
+    }
+    void AcquireFileOwnership() override { TServerDocument::AcquireFileOwnership(); }
+    void ReleaseFileOwnership() override { TServerDocument::ReleaseFileOwnership(); }
+    void ReleaseDataFileHandle() override { TServerDocument::ReleaseDataFileHandle(); }
+    void AcquireDataFileHandle() override { TServerDocument::AcquireDataFileHandle(); }
+    bool OwnsFile() override { return TServerDocument::OwnsFile(); }
+    LongBool DoSafeFileSave(const QString& K) override { return TServerDocument::DoSafeFileSave(K); }
+    LongBool DoSafeChangeFileNameAndSave(const QString& F, const QString& K) override {
+        return TServerDocument::DoSafeChangeFileNameAndSave(F, K);
+    }
+    bool CreateSnippetFile(const InterfacePtr<IServerDocumentView>& V, const QString& P,
+                           TSnippetCreationMode M, bool C) override {
+        return TServerDocument::CreateSnippetFile(V, P, M, C);
+    }
+    void ZoomSnippetContents() override { TServerDocument::ZoomSnippetContents(); }
+    InterfacePtr<IServerDocumentView> GetSnippetView() override { return TServerDocument::GetSnippetView(); }
+    void PlaceSnippet(const QString& A, const InterfacePtr<IServerDocumentView>& V) override {
+        TServerDocument::PlaceSnippet(A, V);
+    }
+    bool CanPlaceSnippet(const QString& P) override { return TServerDocument::CanPlaceSnippet(P); }
+    bool CanCreateSnippet(const InterfacePtr<IServerDocumentView>& V, TSnippetCreationMode M,
+                          bool C) override {
+        return TServerDocument::CanCreateSnippet(V, M, C);
+    }
 
-    void HL_Begin() override {}
-    void HL_End() override { Redraw(); }
-    void HL_Perform() override { Redraw(); }
-    void HL_HighlightMethod_Add(THighlightMethod) override {}
-    void HL_HighlightMethod_Remove(THighlightMethod) override {}
-    void HL_HighlightMethod_Clear(THighlightMethod) override {}
+    // A navigation or probe between Begin and End replaces the last one's highlight; End
+    // applies its methods: Zoom zooms the view to the objects found on this sheet, Select
+    // selects them, Dim fades the rest.
+    void HL_Begin() override;
+    void HL_End() override;
+    void HL_Perform() override { ApplyHighlightMethods(); }
+    void HL_HighlightMethod_Add(THighlightMethod AMethod) override { FMethods |= uint8_t(1u << AMethod); }
+    void HL_HighlightMethod_Remove(THighlightMethod AMethod) override {
+        FMethods &= uint8_t(~(1u << AMethod));
+    }
+    void HL_HighlightMethod_Clear(THighlightMethod) override { FMethods = 0; }
     bool HL_HighlightMethod_IsApplicable(THighlightMethod) override { return true; }
-    void HL_Register_DMObject(const InterfacePtr<IDMObject>& AnObject) override { Mark(AnObject); }
+    void HL_Register_DMObject(const InterfacePtr<IDMObject>& AnObject) override;
     void HL_Register_NetItem(const InterfacePtr<INetItem>& ANetItem) override;
-    void HL_Register_Net(const InterfacePtr<INet>& ANet) override { HL_SetHighlightedNet(ANet); }
+    void HL_Register_Net(const InterfacePtr<INet>& ANet) override;
     void HL_Register_Part(const InterfacePtr<IPart>& APart) override;
     void HL_Register_Component(const InterfacePtr<IComponent>& AComponent) override;
     void HL_UnRegister_Object(const InterfacePtr<IDMObject>& AnObject) override;
@@ -72,10 +127,19 @@ protected:
     LongBool LoadFromFile() override;
 
 private:
-    // Marks the editor's object behind a design object of this sheet.
-    void Mark(const InterfacePtr<IDMObject>& AObject);
+    // Marks the editor's object behind a design object of this sheet; false when it is not
+    // on this sheet.
+    bool Mark(const InterfacePtr<IDMObject>& AObject);
+    // Marks the items of the net that lie on this sheet; false when none does.
+    bool MarkNet(const InterfacePtr<INet>& ANet);
+    // Keeps a registered object that marked something here (HL_ObjectCount counts hits).
+    void Register(const InterfacePtr<IDMObject>& AObject, bool AHit);
+    void ApplyHighlightMethods();
     void Redraw();
+    // The registered objects found on this sheet.
     std::vector<InterfacePtr<IDMObject>> FRegistered;
+    // The highlight methods of the navigation in progress, bit n for method n.
+    uint8_t FMethods = 0;
     InterfacePtr<INet> FNet;
     // Held: the module lets go of its server before its documents.
     InterfacePtr<TSchServer> FServer;

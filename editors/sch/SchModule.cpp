@@ -1,16 +1,28 @@
 // The schematic editor's module ("SCH"): loaded by name when a schematic document opens.
-// It answers the schematic server interface beside the module's own.
+// It answers the schematic server interface beside the module's own, and its library is
+// the generator of the schematic prints (SchPrints.OUT), which draws the sheets the running
+// module holds open, or reads them itself while the module is not started.
 #include "editors/sch/SchDocument.h"
+#include "editors/sch/SchPrintGenerator.h"
+#include "rtl/output/RT_Outputs.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace sch_editor {
 
 namespace {
 
+// The running module's server (nil while none runs); the module sets and clears it.
+TSchServer* gRunningServer = nullptr;
+
 class TSchModule : public TServerModule {
 public:
     explicit TSchModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, QStringLiteral("SCH")) {}
+        : TServerModule(AClient, QStringLiteral("SCH")) {
+        gRunningServer = FServer.Get();
+    }
+    ~TSchModule() override {
+        if (gRunningServer == FServer.Get()) gRunningServer = nullptr;
+    }
 
     HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
         if (iid == ISch_ServerInterface::IID) return FServer->QueryInterface(iid, obj);
@@ -38,3 +50,21 @@ RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerM
     *AServerModule = nullptr;
     return ServerFactoryInvoke<sch_editor::TSchModule>(AClient, AServerModule);
 }
+
+RACKMERE_EXPORT HRESULT GetOutputGenerator(IOutputGenerator** Result) {
+    if (!Result) return E_POINTER;
+    *Result = nullptr;
+    try {
+        const InterfacePtr<sch_editor::TSchServer> server(
+            sch_editor::gRunningServer ? sch_editor::gRunningServer : new sch_editor::TSchServer);
+        IOutputGenerator* generator = new sch_editor::TSchPrintGenerator(server);
+        generator->_AddRef();
+        *Result = generator;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// Checked against the caller's type of the export.
+static_assert(std::is_same_v<decltype(&GetOutputGenerator), TGetOutputGeneratorProc>);

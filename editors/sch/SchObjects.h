@@ -476,6 +476,8 @@ public:
     // The objects a navigation highlights (by container address); the rest is drawn dimmed
     // while there are any.
     std::unordered_set<const void*> Highlighted;
+    // Whether the objects a navigation does not highlight are drawn faded.
+    bool DimOthers = true;
     // The tokens of the fields' values, which a change rewrites (and shifts when one
     // before them changes length).
     std::vector<TFileToken*> Tokens;

@@ -1,8 +1,12 @@
 #include "editors/sch/SchServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace sch_editor {
@@ -37,9 +41,35 @@ TSchSheet* TSchServer::OpenSheet(const QString& APath) const {
     return found == FSheets.end() ? nullptr : found->second.Get();
 }
 
+TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
+    const QDir folder = QFileInfo(APath).absoluteDir();
+    QStringList roots;
+    for (const QFileInfo& project : folder.entryInfoList({QStringLiteral("*.kicad_pro")}, QDir::Files))
+        roots << folder.filePath(project.completeBaseName() + QStringLiteral(".kicad_sch"));
+    if (roots.isEmpty())
+        for (const QFileInfo& sheet : folder.entryInfoList({QStringLiteral("*.kicad_sch")}, QDir::Files))
+            roots << sheet.absoluteFilePath();
+    TSymbolUnits units;
+    for (const QString& root : roots) {
+        const QFileInfo info(root);
+        TRootUnits& known = FRootUnits[info.absoluteFilePath()];
+        // Each root is read again only once it changed.
+        if (known.Size != info.size() || known.Modified != info.lastModified()) {
+            known = TRootUnits{info.lastModified(), info.size(), {}};
+            QFile file(root);
+            if (info.size() <= cMaxSheetFileSize && file.open(QIODevice::ReadOnly))
+                if (const QByteArray bytes = file.readAll(); bytes.contains("(symbol_instances"))
+                    known.Units = SymbolInstanceUnits(bytes);
+        }
+        units.insert(known.Units.begin(), known.Units.end());
+    }
+    return units;
+}
+
 TSchSheet* TSchServer::Read(const QString& APath) {
     try {
-        InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath);
+        const TSymbolUnits units = RootSheetUnits(APath);
+        InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
@@ -55,6 +85,15 @@ InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APat
     TSchSheet* sheet = OpenSheet(APath);
     if (!sheet && IsSheetFile(APath) && QFileInfo::exists(APath)) sheet = Read(APath);
     return sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(sheet)) : nullptr;
+}
+
+InterfacePtr<ISch_Document> TSchServer::GetCurrentSchDocument() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
+    const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
+    if (document && IsSheetFile(document->GetFileName()))
+        if (InterfacePtr<ISch_Document> sheet = GetSchDocumentByPath(document->GetFileName())) return sheet;
+    return Current;
 }
 
 TSchSheet* TSchServer::Reload(const QString& APath) {

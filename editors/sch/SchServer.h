@@ -5,8 +5,10 @@
 
 #include <map>
 
+#include <QDateTime>
 #include <QStringList>
 
+#include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchObjects.h"
 
 namespace sch_editor {
@@ -60,7 +62,8 @@ public:
     // The sheet of the path, read from its file the first time (nil when it cannot be read:
     // the reason is in Errors and the workspace's message list).
     InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override;
-    InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
+    // The sheet of the client's current view when it is one of this editor's, else Current.
+    InterfacePtr<ISch_Document> GetCurrentSchDocument() override;
     InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t ACreationMode) override;
     void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
@@ -74,12 +77,23 @@ public:
     // Holds a sheet read elsewhere as the path's (benchmarks read from memory).
     void Adopt(const QString& APath, const InterfacePtr<TSchSheet>& ASheet);
 
+    // The sheet scripts see as current while no view of this editor is the client's.
     InterfacePtr<ISch_Document> Current;
     // What went wrong reading files, one located message each, in order.
     QStringList Errors;
 
 private:
     TSchSheet* Read(const QString& APath);
+    // The units the root sheets beside a sheet record for the hierarchy: the roots of the
+    // KiCad projects in its folder, or without a project file every sheet there that
+    // records placements.
+    TSymbolUnits RootSheetUnits(const QString& APath);
+    struct TRootUnits {
+        QDateTime Modified;
+        qint64 Size = -1;
+        TSymbolUnits Units;
+    };
+    std::map<QString, TRootUnits> FRootUnits;
     InterfacePtr<TSchPreferences> FPreferences{new TSchPreferences};
     InterfacePtr<TSchRobot> FRobot{new TSchRobot};
     InterfacePtr<TSchJunctionSettings> FJunctions{new TSchJunctionSettings};

@@ -58,17 +58,17 @@ bool OnSegment(const sch::TLocation& P, const sch::TLocation& A, const sch::TLoc
 }
 
 // The wires of the highlighted objects' nets: those that reach a highlighted pin, label or
-// port, and the wires those reach in turn.
+// port, and the wires those reach in turn. A highlighted part lights no wires: its pins are
+// not its nets.
 std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
     std::unordered_set<const void*> lit;
     if (Sheet.Highlighted.empty()) return lit;
     std::vector<sch::TLocation> points;
     std::vector<const TSchWire*> wires;
-    std::function<void(const std::vector<InterfacePtr<ISch_BasicContainer>>&, bool)> collect =
-        [&](const auto& Children, bool Inside) {
+    std::function<void(const std::vector<InterfacePtr<ISch_BasicContainer>>&)> collect =
+        [&](const auto& Children) {
             for (const auto& child : Children) {
-                const bool on =
-                    Inside || Sheet.Highlighted.count(static_cast<const IInterface*>(child.Get())) != 0;
+                const bool on = Sheet.Highlighted.count(static_cast<const IInterface*>(child.Get())) != 0;
                 if (auto* wire = dynamic_cast<const TSchWire*>(child.Get());
                     wire && wire->ObjectId == sch::eWire)
                     wires.push_back(wire);
@@ -79,12 +79,12 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
                 else if (auto* port = dynamic_cast<const TSchPort*>(child.Get()); port && on)
                     points.push_back(port->Location);
                 if (auto* component = dynamic_cast<const TSchComponent*>(child.Get()))
-                    collect(component->Children, on);
+                    collect(component->Children);
                 if (auto* symbol = dynamic_cast<const TSchSheetSymbol*>(child.Get()))
-                    collect(symbol->Children, on);
+                    collect(symbol->Children);
             }
         };
-    collect(Sheet.Children, false);
+    collect(Sheet.Children);
     for (bool grew = true; grew;) {
         grew = false;
         for (const TSchWire* wire : wires) {
@@ -107,12 +107,13 @@ std::unordered_set<const void*> LitWires(const TSchSheet& Sheet) {
 
 class TDrawing {
 public:
-    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet)
+    TDrawing(QPainter& APainter, const QTransform& ATransform, const TSchSheet& ASheet, bool AMarks)
         : FPainter(APainter)
         , FTransform(ATransform)
         , FScale(std::hypot(ATransform.m11(), ATransform.m12()))
         , FSheet(ASheet)
-        , FLit(LitWires(ASheet)) {}
+        , FMarks(AMarks)
+        , FLit(AMarks ? LitWires(ASheet) : std::unordered_set<const void*>()) {}
 
     void Children(const std::vector<InterfacePtr<ISch_BasicContainer>>& AChildren, bool ASelected) {
         for (const auto& child : AChildren)
@@ -123,9 +124,10 @@ private:
     // Selected objects in their colour; while a navigation highlights objects, those in
     // theirs and the rest faded.
     QColor Colour(const QColor& A, bool Selected) const {
+        if (!FMarks) return A;
         if (Selected) return cSelected;
         if (FHighlight) return cHighlighted;
-        if (FSheet.Highlighted.empty()) return A;
+        if (FSheet.Highlighted.empty() || !FSheet.DimOthers) return A;
         QColor faded = A;
         faded.setAlpha(70);
         return faded;
@@ -167,8 +169,9 @@ private:
     void Object(ISch_BasicContainer* AObject, bool AOwnerSelected) {
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!Supports(AObject, drawn)) return;
-        const bool highlighted = FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
-                                 FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0;
+        const bool highlighted =
+            FMarks && (FSheet.Highlighted.count(static_cast<const IInterface*>(AObject)) != 0 ||
+                       FLit.count(dynamic_cast<const TSchWire*>(AObject)) != 0);
         const bool outer = FHighlight;
         FHighlight = FHighlight || highlighted;
         Draw(AObject, drawn, AOwnerSelected);
@@ -294,6 +297,8 @@ private:
     const QTransform& FTransform;
     double FScale;
     const TSchSheet& FSheet;
+    // Selection and highlight are drawn on screen only, never on a printout.
+    const bool FMarks;
     const std::unordered_set<const void*> FLit;
     bool FHighlight = false;
 };
@@ -309,14 +314,14 @@ QTransform TSchPainter::FitSheet(const TSchSheet& Sheet, const QRectF& Target) {
     return QTransform(scale, 0, 0, -scale, dx, dy + h * scale);
 }
 
-void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform) {
+void TSchPainter::Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform, bool Marks) {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     const QRectF paper = Transform.mapRect(QRectF(0, 0, Sheet.Width, Sheet.Height));
     Painter.fillRect(paper, cPaper);
     Painter.setPen(QPen(cBorder, 1));
     Painter.drawRect(paper.adjusted(4, 4, -4, -4));
-    TDrawing(Painter, Transform, Sheet).Children(Sheet.Children, false);
+    TDrawing(Painter, Transform, Sheet, Marks).Children(Sheet.Children, false);
     Painter.restore();
 }
 
@@ -326,6 +331,7 @@ TSchSheetView::TSchSheetView(std::function<TSchSheet*()> ASource, QWidget* APare
     setObjectName(QStringLiteral("SchSheetView"));
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    setProperty("Zoom", FZoom);
 }
 
 TSchSheetView::~TSchSheetView() = default;
@@ -348,6 +354,24 @@ void TSchSheetView::SetZoom(double AZoom, const QPointF& AAround) {
     const QPointF offset = AAround - c - FPan;
     FPan -= offset * (zoom / FZoom - 1);
     FZoom = zoom;
+    ZoomChanged();
+}
+
+void TSchSheetView::ZoomTo(const QRectF& AModelRect) {
+    TSchSheet* sheet = FSource ? FSource() : nullptr;
+    if (!sheet || rect().isEmpty()) return;
+    const QRectF target = TSchPainter::FitSheet(*sheet, QRectF(rect())).mapRect(AModelRect);
+    const QPointF c = QRectF(rect()).center();
+    // A point or a line zooms as far as a small square about it would.
+    const double w = std::max(target.width(), 8.0), h = std::max(target.height(), 8.0);
+    FZoom = std::clamp(std::min(0.5 * width() / w, 0.5 * height() / h), 1.0, 8.0);
+    FPan = -(target.center() - c) * FZoom;
+    ZoomChanged();
+}
+
+void TSchSheetView::ZoomChanged() {
+    // Other modules (the host, its tests) read the zoom as the view's property.
+    setProperty("Zoom", FZoom);
     update();
 }
 

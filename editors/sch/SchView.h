@@ -19,8 +19,10 @@ class TSchPainter {
 public:
     // The transform that fits the whole sheet into Target, centred, Y up.
     static QTransform FitSheet(const TSchSheet& Sheet, const QRectF& Target);
-    // Draws the sheet through Transform (model units to the painter's).
-    static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform);
+    // Draws the sheet through Transform (model units to the painter's); Marks draws the
+    // selection and a navigation's highlight, as the screen shows them.
+    static void Paint(QPainter& Painter, const TSchSheet& Sheet, const QTransform& Transform,
+                      bool Marks = true);
 };
 
 class TSchSheetView : public QWidget {
@@ -32,6 +34,9 @@ public:
     // How far the view is zoomed in beyond the whole sheet (1 shows it all).
     double Zoom() const { return FZoom; }
     void SetZoom(double AZoom, const QPointF& AAround);
+    // Zooms and pans so that the rectangle of the sheet (model units) fills half of the
+    // view, zoomed in no further than 8 times the whole sheet.
+    void ZoomTo(const QRectF& AModelRect);
     // The object under a point of the view, or nil.
     ISch_GraphicalObject* ObjectAt(const QPoint& APoint);
     // Selects the object alone (nil clears the selection) and draws the sheet again.
@@ -46,6 +51,7 @@ protected:
 
 private:
     QTransform Transform(const TSchSheet& Sheet) const;
+    void ZoomChanged();
 
     std::function<TSchSheet*()> FSource;
     double FZoom = 1;

@@ -1,21 +1,29 @@
-// KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad
-// workspace (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module
-// ("SCH") reads and shows; the workspace compiles the project from the editor's sheets; a change order
-// renames a part through the editor's document, which writes the new designator into the
-// file and changes no other byte. Skips when the demo's sheets are not in the workspace
-// (scripts/setup copies them from kicad-demos). Run in a child process, so that the host's
-// modules are loaded by this run alone.
+// KiCad sheets in the running program: Rackmere opens a copy of the demo folder's KiCad workspace
+// (KicadDemo.DsnWrk) and its board project's sheet, which the installed schematic editor module ("SCH")
+// reads and shows; a script walks the shown sheet through SchServer; the workspace compiles the project
+// from the editor's sheets; a click on a net in the Navigator highlights it on the sheet, zoomed to it; a
+// part probed from a board is zoomed to; a change order renames a part through the editor's document,
+// which writes the new designator into the file and changes no other byte; Project Outputs previews the
+// editor's schematic prints. Skips when the demo's sheets are not in the workspace (scripts/setup copies
+// them from kicad-demos). Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -32,21 +40,21 @@ private:
     QString FDesignator;
 };
 
-// What the Navigator broadcasts when the user picks a net: navigate to it and highlight it
-// in the editors (flags 2 and 4).
-class TNetNavigation : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
+// What an editor broadcasts when the user probes an object there (code 180): the other
+// kinds of documents of the project show it.
+class TCrossProbe : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
 public:
-    TNetNavigation(const QString& APath, const InterfacePtr<IInterface>& ANet)
-        : FPath(APath)
-        , FNet(ANet) {}
-    int32_t GetCode() override { return 150; }
+    TCrossProbe(const QString& ASourcePath, const InterfacePtr<IInterface>& AObject)
+        : FPath(ASourcePath)
+        , FObject(AObject) {}
+    int32_t GetCode() override { return 180; }
     QString GetDescription() override { return FPath; }
-    InterfacePtr<IInterface> GetObject() override { return FNet; }
-    uint8_t GetFlags() override { return 2 | 4; }
+    InterfacePtr<IInterface> GetObject() override { return FObject; }
+    uint8_t GetFlags() override { return 0; }
 
 private:
     QString FPath;
-    InterfacePtr<IInterface> FNet;
+    InterfacePtr<IInterface> FObject;
 };
 
 int Pixels(const QImage& Image, const QColor& Colour) {
@@ -122,17 +130,81 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     ASSERT_TRUE(r1) << designators.join(u' ').toStdString();
     EXPECT_GT(sheet->DM_PartCount(), 40);
 
-    // The net of R1's first pin picked in the Navigator: highlighted on the sheet.
+    // Scripts see the shown sheet as the current one.
+    InterfacePtr<ISch_ServerInterface> schServer;
+    ASSERT_TRUE(Supports(document->GetServerModule(), schServer));
+    const InterfacePtr<ISch_Document> current = schServer->GetCurrentSchDocument();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->GetState_DocumentName(), path);
+    // A script run by the scripting plug-in walks it through SchServer.
+    const QString out = testing_support::MakeTempDir() + QStringLiteral("/out.txt");
+    const QString script = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/Walk.pas"), QStringLiteral(R"(procedure Main;
+var F, Sheet, It, Part, N, Names;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  Sheet := SchServer.GetCurrentSchDocument;
+  It := Sheet.SchIterator_Create;
+  It.AddFilter_ObjectSet(MkSet(eSchComponent));
+  N := 0;
+  Part := It.FirstSchObject;
+  while Part <> nil do
+  begin
+    if Part.GetState_SchDesignator.Text = 'R1' then
+      Names := Part.LibReference + ' ' + Part.GetState_SchComment.Text + ' ' + IntToStr(GetState_AllPins(Part).GetCount);
+    N := N + 1;
+    Part := It.NextSchObject;
+  end;
+  Sheet.SchIterator_Destroy(It);
+  Writeln(F, Sheet.DocumentName);
+  Writeln(F, N > 40, ' ', Names);
+  CloseFile(F);
+end;
+)")
+                                                                          .arg(out)
+                                                                          .toUtf8());
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Main").arg(script));
+    const QStringList lines =
+        QString::fromUtf8(testing_support::ReadFile(out)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << "the script ran: " << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0].trimmed(), path);
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("True R 10K 2"));
+
+    // The net of R1's first pin clicked in the Navigator: highlighted on the sheet, which is
+    // zoomed to it (the navigation's default methods zoom and dim).
     ASSERT_GT(r1->DM_PinCount(), 0);
     const InterfacePtr<INet> net = r1->DM_Pins(0)->DM_OwnerNetLogical();
     ASSERT_TRUE(net);
     EXPECT_EQ(Pixels(view->grab().toImage(), QColor(230, 0, 230)), 0);
-    client->BroadcastNotification(InterfacePtr<INotification>(
-        static_cast<IViewNotificationStub*>(new TNetNavigation(path, InterfacePtr<IInterface>(net.Get())))));
+    rackmere::TServerViewPanelForm* navigator = host_panels::ShowFromRackMenu(QStringLiteral("Navigator"));
+    ASSERT_TRUE(navigator);
+    navigator->resize(360, 640);
+    QTreeView* documents = host_panels::List(navigator, "Tree_Documents");
+    QTreeView* nets = host_panels::List(navigator, "Tree_Nets");
+    ASSERT_TRUE(documents && nets);
+    ASSERT_TRUE(host_panels::ClickRow(documents, QStringLiteral("pic_programmer.kicad_sch")))
+        << host_panels::Rows(documents).join(u'|').toStdString();
+    ASSERT_TRUE(host_panels::ClickRow(nets, net->DM_NetName()))
+        << net->DM_NetName().toStdString() << " among " << host_panels::Rows(nets).join(u'|').toStdString();
     QApplication::processEvents();
+    host_panels::Save(navigator->grab().toImage(), QStringLiteral("kicad-navigator-panel"));
+    view = SheetView();
+    ASSERT_NE(view, nullptr);
     const QImage highlighted = SaveScreenshot(*view, QStringLiteral("kicad-navigator"));
     EXPECT_GT(Pixels(highlighted, QColor(230, 0, 230)), 30)
         << "the net " << net->DM_NetName().toStdString() << " is drawn highlighted";
+    EXPECT_GT(view->property("Zoom").toDouble(), 1.0) << "the view is zoomed to the net";
+
+    // R1 probed from the board (a document of another kind): the sheet shows R1 highlighted
+    // and zoomed to.
+    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IViewNotificationStub*>(
+        new TCrossProbe(copy + QStringLiteral("/PicProgrammer/pic_programmer.PcbDoc"),
+                        InterfacePtr<IInterface>(r1.Get())))));
+    QApplication::processEvents();
+    const QImage probed = SaveScreenshot(*view, QStringLiteral("kicad-crossprobe"));
+    EXPECT_GT(Pixels(probed, QColor(230, 0, 230)), 30) << "R1 is drawn highlighted";
+    EXPECT_GT(view->property("Zoom").toDouble(), 2.0) << "the view is zoomed to R1";
 
     // The change order, as the workspace executes it: validated, then performed.
     InterfacePtr<IECO> eco;
@@ -152,6 +224,20 @@ TEST(HostKicadSheetChild, DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedBy
     expected.replace(at, qsizetype(qstrlen("(property \"Reference\" \"R1\"")),
                      "(property \"Reference\" \"R101\"");
     EXPECT_TRUE(testing_support::ReadFile(path) == expected) << "only the designator's token changed";
+    // As diff tells it: one line of the file changed, R1's reference.
+    QProcess diff;
+    diff.start(QStringLiteral("diff"),
+               {testing_support::WriteFile(
+                    testing_support::MakeTempDir() + QStringLiteral("/before.kicad_sch"), before),
+                path});
+    ASSERT_TRUE(diff.waitForFinished(30000));
+    QStringList changed;
+    for (const QString& line : QString::fromUtf8(diff.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(u'<') || line.startsWith(u'>')) changed << line.simplified();
+    ASSERT_EQ(changed.size(), 2) << changed.join(u'\n').toStdString();
+    EXPECT_TRUE(changed[0].startsWith(QLatin1String("< (property \"Reference\" \"R1\"")) &&
+                changed[1].startsWith(QLatin1String("> (property \"Reference\" \"R101\"")))
+        << changed.join(u'\n').toStdString();
     // This editor does not move parts' footprints.
     EXPECT_FALSE(eco->DM_ChangeObject(eECO_CheckSupportForAction, eModification_ChangeComponentFootPrint, r1,
                                       reference));
@@ -163,5 +249,56 @@ TEST(HostKicadSheetRun, TheDemoBoardsKicadSheetOpensCompilesAndTakesAChangeOrder
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostKicadSheetChild.DISABLED_TheDemoBoardsSheetIsShownCompiledAndChangedByAChangeOrder"),
+        QString());
+}
+
+// "Project Outputs" of the KiCad board project offers the editor's schematic prints; their
+// preview shows the sheets drawn by the editor.
+TEST(HostKicadSheetChild, DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed) {
+    // Pages are laid out for a printer: the test's own print server has one.
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString path = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), path});
+
+    QWidget* outputs = nullptr;
+    QStringList rows;
+    host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
+        outputs = &Form;
+        if (!host_driver::ChooseProjectOutput(Form, QStringLiteral("Schematic Prints"), rows))
+            return host_driver::PressLater(Form, "Button_Close");
+        return host_driver::PressLater(Form, "Button_Preview");
+    });
+    QImage shot;
+    host_driver::TModalWindowUser previewUser("PrintPreviewForm", [&](QWidget& Preview) {
+        Preview.resize(912, 622);
+        QApplication::processEvents();
+        shot = SaveScreenshot(Preview, QStringLiteral("kicad-print-preview"));
+        QTimer::singleShot(300, [&] {
+            if (outputs) host_driver::PressLater(*outputs, "Button_Close");
+        });
+        return host_driver::PressLater(Preview, "Button_Close");
+    });
+    host.Send("Atlasdesk:DocumentOptions", QStringLiteral("ObjectKind=Project|Action=OutputJobManagement"));
+    EXPECT_EQ(outputsUser.Shown, 1);
+    ASSERT_GE(previewUser.Shown, 1) << rows.join(u',').toStdString();
+    ASSERT_FALSE(shot.isNull());
+    // Wires drawn small: pixels that are plainly green.
+    int green = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+        }
+    EXPECT_GT(green, 200) << "the sheet's wires are on the page";
+}
+
+TEST(HostKicadSheetRun, TheSchematicPrintsOfTheKicadBoardProjectArePreviewedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadSheetChild.DISABLED_TheSchematicPrintsOfTheBoardProjectArePreviewed"),
         QString());
 }

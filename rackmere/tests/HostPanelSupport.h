@@ -229,6 +229,8 @@ inline bool ClickRow(QTreeView* Tree, const QString& Caption) {
     for (int row = 0; Tree && row < Tree->model()->rowCount(); ++row) {
         const QModelIndex index = Tree->model()->index(row, 0);
         if (!index.data().toString().startsWith(Caption)) continue;
+        // Scrolled to first, as a user would, so that the click lands on the row.
+        Tree->scrollTo(index);
         QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualRect(index).center());
         return true;
     }

@@ -5,7 +5,11 @@
 // loaded by this process and no other.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+
+#include <QFile>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -28,6 +32,14 @@ protected:
         FExtensions = true;
         FClient = std::make_unique<TRealWorkspaceClient>(FEvents, ProgramFolder);
         FClient->KnownModules = {QStringLiteral("Atlasdesk")};
+        // The workspace's library beside no output definitions, as an installation without
+        // output generators has it.
+        FClient->WorkspaceLibrary = ProgramFolder + QStringLiteral("/System/Atlasdesk.so");
+        // A hard link: the module's folder is that of the name it was loaded by, resolved.
+        const QString built = testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so");
+        if (::link(QFile::encodeName(built).constData(),
+                   QFile::encodeName(FClient->WorkspaceLibrary).constData()))
+            QFile::copy(built, FClient->WorkspaceLibrary);
         ASSERT_TRUE(FClient->StartServer(QStringLiteral("Atlasdesk")));
     }
     ~HostProjectSettings() override {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -44,9 +45,18 @@ inline QString ProgramFolderWithEcoEditors(const QStringList& ModuleNames) {
     const QString program = testing_support::MakeTempDir(QStringLiteral("program"));
     const QString system = program + QStringLiteral("/System");
     QDir().mkpath(system);
+    // The outputs an installed module generates go with it: the fake generates none.
+    const auto generatedByReplaced = [&](const QFileInfo& Entry) {
+        if (Entry.suffix() != QLatin1String("OUT")) return false;
+        const QString text = QString::fromUtf8(testing_support::ReadFile(Entry.absoluteFilePath()));
+        return std::any_of(ModuleNames.begin(), ModuleNames.end(), [&](const QString& name) {
+            return text.contains(QStringLiteral("Module=") + name + QStringLiteral(".so"),
+                                 Qt::CaseInsensitive);
+        });
+    };
     for (const QFileInfo& entry :
          QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.fileName() != QLatin1String("ModuleMappings.Ini"))
+        if (entry.fileName() != QLatin1String("ModuleMappings.Ini") && !generatedByReplaced(entry))
             QFile::link(entry.absoluteFilePath(), system + u'/' + entry.fileName());
     QByteArray mappings;
     // The fake takes the place of an installed module of the same name: its own mapping goes,
@@ -123,6 +133,28 @@ private:
     std::function<QString(QWidget&)> FAct;
     QTimer FTimer;
 };
+
+// The button's command, as its click runs it, once the caller has returned. The module's
+// windows report themselves disabled under the client's busy state, which would swallow a
+// click. Answers no button for a modal window user to click.
+inline QString PressLater(QWidget& Window, const char* Button) {
+    if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
+        QTimer::singleShot(0, button, [button] { emit button->clicked(); });
+    return QString();
+}
+
+// In "Project Outputs": the captions of all rows of its grid in Rows, and the row of the
+// caption made current; false when there is none.
+inline bool ChooseProjectOutput(QWidget& Form, const QString& Caption, QStringList& Rows) {
+    auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+    if (!grid) return false;
+    for (QTreeWidgetItem* row : grid->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+        Rows << row->text(0);
+    const QList<QTreeWidgetItem*> found = grid->findItems(Caption, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) return false;
+    grid->setCurrentItem(found.first());
+    return true;
+}
 
 class TWorkspaceHost {
 public:

@@ -9,15 +9,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
-#include "editors/sch/SchServer.h"
 #include "rtl/util/Rt_SExpression.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
+#include "testing/SchEditorModule.h"
+#include "testing/Screenshot.h"
 
 using namespace atlasdesk;
 
@@ -197,18 +202,7 @@ protected:
         return Project->FlattenedDocument();
     }
 
-    // The module's server, as the host would reach it through the "SCH" module.
-    class TModule : public fake_editors::TFakeModuleT<> {
-    public:
-        TModule()
-            : TFakeModuleT(QStringLiteral("SCH")) {}
-        HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
-            if (iid == ISch_ServerInterface::IID) return Server->QueryInterface(iid, obj);
-            return TFakeModuleT::QueryInterface(iid, obj);
-        }
-        InterfacePtr<sch_editor::TSchServer> Server{new sch_editor::TSchServer};
-    };
-    InterfacePtr<TModule> Module{new TModule};
+    InterfacePtr<sch_testing::TSchModule> Module{new sch_testing::TSchModule};
     testing_support::TFakeProjectWorkspace Workspace;
     std::unique_ptr<TProject> Project;
 };
@@ -238,12 +232,6 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
         const QFileInfo board(QFileInfo(design).path() + u'/' + QFileInfo(design).completeBaseName() +
                               QStringLiteral(".kicad_pcb"));
         if (!board.exists()) continue;
-        // A part of several units placed in a sheet used twice takes another unit in each
-        // placement; the editor shows a sheet once, with the units of its first placement.
-        // (RACKMERE_KICAD_DEMO naming the design compares it all the same.)
-        if (!qEnvironmentVariableIsSet("RACKMERE_KICAD_DEMO") &&
-            design.contains(QLatin1String("complex_hierarchy")))
-            continue;
         SCOPED_TRACE(design.toStdString());
         TDocumentFlattened* flattened = Compile(design);
         ASSERT_NE(flattened, nullptr);
@@ -269,11 +257,18 @@ TEST_F(DemoDesigns_, TheCompiledNetsAreThoseTheBoardRecords) {
 
 namespace {
 
-// A resistor: pin 1 stands 2.54 mm above its anchor, pin 2 as far below (Y down); and the
-// ground symbol, whose hidden power pin names the net.
+// A resistor: pin 1 stands 2.54 mm above its anchor, pin 2 as far below (Y down); a part of
+// two units placed like it (pins 1 and 2, 3 and 4); and the ground symbol, whose hidden power
+// pin names the net.
 const char* const cSymbols = R"((lib_symbols (symbol "lib:R" (symbol "R_1_1"
     (pin passive line (at 0 2.54 270) (length 1.27) (name "~") (number "1"))
     (pin passive line (at 0 -2.54 90) (length 1.27) (name "~") (number "2"))))
+  (symbol "lib:DUAL" (symbol "DUAL_1_1"
+    (pin passive line (at 0 2.54 270) (length 1.27) (name "A") (number "1"))
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "B") (number "2")))
+    (symbol "DUAL_2_1"
+    (pin passive line (at 0 2.54 270) (length 1.27) (name "C") (number "3"))
+    (pin passive line (at 0 -2.54 90) (length 1.27) (name "D") (number "4"))))
   (symbol "power:GND" (power) (symbol "GND_0_1"
     (pin power_in line (at 0 0 270) (length 0) hide (name "GND") (number "1"))))))";
 
@@ -283,6 +278,17 @@ QByteArray Resistor(const char* Reference, double X, double Y) {
         .arg(X)
         .arg(Y)
         .arg(QLatin1String(Reference))
+        .toUtf8();
+}
+
+// A unit of the two-unit part; Unit 0 leaves the unit to the root sheet's record.
+QByteArray DualUnit(const char* Reference, int Unit, double X, double Y, const char* Uuid) {
+    return QStringLiteral("(symbol (lib_id \"lib:DUAL\") (at %1 %2 0) %3(uuid %4) "
+                          "(property \"Reference\" \"%5\" (id 0) (at 0 0 0)))\n")
+        .arg(X)
+        .arg(Y)
+        .arg(Unit ? QStringLiteral("(unit %1) ").arg(Unit) : QString())
+        .arg(QLatin1String(Uuid), QLatin1String(Reference))
         .toUtf8();
 }
 
@@ -375,6 +381,15 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
                             "(bus_entry (at 15 12.54) (size 2.54 2.54))\n"
                             "(wire (pts (xy 30 12.54) (xy 25 12.54)))\n(label \"D0\" (at 25 12.54 0))\n")}},
          "D0 D0 D0 R1-2 R2-2|D1|D[0..1]|R1-1|R2-1"},
+        {"a bus with two entries: each member's wire stays its own net",
+         {{"a.kicad_sch",
+           KicadSheet(r12 + "(wire (pts (xy 10 12.54) (xy 15 12.54)))\n(label \"D0\" (at 15 12.54 0))\n"
+                            "(wire (pts (xy 30 12.54) (xy 25 12.54)))\n(label \"D1\" (at 25 12.54 0))\n"
+                            "(bus_entry (at 15 12.54) (size 2.54 2.54))\n"
+                            "(bus_entry (at 25 12.54) (size 2.54 2.54))\n"
+                            "(bus (pts (xy 17.54 15.08) (xy 27.54 15.08)))\n"
+                            "(label \"D[0..1]\" (at 20 15.08 0))\n")}},
+         "D0 D0 R1-2|D1 D1 R2-2|D[0..1]|R1-1|R2-1"},
         {"ground on two sheets",
          {{"a.kicad_sch",
            KicadSheet(Resistor("R1", 10, 10) +
@@ -386,6 +401,22 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
            KicadSheet(Resistor("R2", 30, 10) + "(symbol (lib_id \"power:GND\") (at 30 12.54 0) (property "
                                                "\"Reference\" \"#PWR2\" (id 0) (at 0 0 0)))\n")}},
          "$GND $GND R1-2 R2-2|R1-1|R2-1"},
+        {"the two units of one part placed apart, joined by a wire",
+         {{"a.kicad_sch", KicadSheet(DualUnit("U1", 1, 10, 10, "u-a") + DualUnit("U1", 2, 30, 10, "u-b") +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "U1-1|U1-2 U1-4|U1-3"},
+        // A sheet converted from older files names no unit: the root's placements do.
+        {"a unit the root sheet records for a child's symbol",
+         {{"a.kicad_sch",
+           KicadSheet(
+               "(sheet (at 50 50) (size 10 10) (uuid s-1) (property \"Sheet name\" \"b\" (id 0) (at 0 0 0))"
+               " (property \"Sheet file\" \"b.kicad_sch\" (id 1) (at 0 0 0)))\n"
+               "(symbol_instances (path \"/s-1/u-c\" (reference \"U1\") (unit 2) (value \"\") "
+               "(footprint \"\")) (path \"/s-1/u-d\" (reference \"U1\") (unit 1) (value \"\") "
+               "(footprint \"\")))\n")},
+          {"b.kicad_sch", KicadSheet(DualUnit("U1", 0, 30, 10, "u-c") + DualUnit("U1", 0, 10, 10, "u-d") +
+                                     "(wire (pts (xy 10 12.54) (xy 30 12.54)))\n")}},
+         "U1-1|U1-2 U1-4|U1-3"},
         // The no-connect mark stands on pin 1's net (an item without a name); pin 2 is alone.
         {"a no-connect and an unconnected pin",
          {{"a.kicad_sch", KicadSheet(Resistor("R1", 10, 10) + "(no_connect (at 10 7.46))\n")}},
@@ -394,6 +425,104 @@ TEST_F(DemoDesigns_, ConnectionsOfTheSheetsCompileAsTheFormatMeansThem) {
     for (const TCase& c : cases)
         EXPECT_EQ(CompileSheets(QString::number(&c - cases.data()), c.Sheets), QLatin1String(c.Nets))
             << c.What;
+}
+
+// The schematic prints as the workspace's printing reaches them: the definition beside the
+// installed module names it as their generator; each sheet of the project is one page,
+// drawn whole by the view's painter onto the printable area, without the screen's marks.
+TEST_F(DemoDesigns_, TheSchematicPrintsDrawEachSheetOfTheProjectOnAPage) {
+    SKIP_WITHOUT_DEMOS();
+    ASSERT_NE(Compile(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch")), nullptr);
+    const QStringList sheets =
+        SheetsOf(DemosFolder() + QStringLiteral("/flat_hierarchy/flat_hierarchy.kicad_sch"));
+    ASSERT_GE(sheets.size(), 3);
+    TOutputManager manager;
+    manager.LoadDefinitionFile(testing_support::SystemDir() + QStringLiteral("/SchPrints.OUT"));
+    const TPredefinedOutput* output = manager.FindPredefinedOutput(QStringLiteral("Schematic Print"));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->IsSchematicPrint());
+    EXPECT_EQ(manager.FindOutputForDocumentKind(QStringLiteral("SCH")), output) << "the kind's print";
+    const auto pixels = [](const QImage& Image, const QColor& Colour) {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                const QColor c = Image.pixelColor(x, y);
+                n += std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                         std::abs(c.blue() - Colour.blue()) <
+                     60;
+            }
+        return n;
+    };
+    {
+        const InterfacePtr<IOutputGenerator> generator =
+            manager.GetOutputGenerator(QStringLiteral("Schematic Prints"), nullptr);
+        ASSERT_TRUE(generator);
+        generator->Initialize(nullptr, 0, ModelObjectInterface<IProject>(Project.get()),
+                              QStringLiteral("Schematic Print"), QString());
+        // A page of 1100 by 780 printable pixels.
+        TPageOptionsRecord printer;
+        printer.SetInt32(8, 1100);
+        printer.SetInt32(12, 780);
+        TPrinterSetupRecord setup;
+        TDocumentSelectionRecord selection;
+        auto layout = std::make_unique<TPageLayoutRecord>();
+        ASSERT_EQ(generator->GeneratePages(printer, setup, selection, *layout), int32_t(sheets.size()));
+        EXPECT_EQ(layout->DocumentCount, int32_t(sheets.size()));
+        QStringList texts;
+        for (int32_t i = 0; i < int32_t(sheets.size()); ++i) {
+            QString text;
+            generator->GetPageInterface(i)->GetPageText(text);
+            texts << text;
+            QPicture picture;
+            ASSERT_TRUE(generator->GetPageMetafile(i, picture));
+            EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 1100, 780));
+            QImage page(1100, 780, QImage::Format_RGB32);
+            page.fill(Qt::gray);
+            QPainter painter(&page);
+            painter.drawPicture(0, 0, picture);
+            painter.end();
+            // The root sheet holds the sheet symbols, the others the circuit.
+            const bool root = text == sheets.first();
+            EXPECT_GT(pixels(page, root ? QColor(132, 0, 132) : QColor(0, 132, 0)), 300)
+                << "what " << text.toStdString() << " draws";
+            if (text == sheets.last()) {
+                QDir().mkpath(testing_support::ScreenshotsDir());
+                page.save(testing_support::ScreenshotsDir() + QStringLiteral("/kicad-print.png"));
+            }
+            EXPECT_EQ(pixels(page, QColor(230, 0, 230)) + pixels(page, QColor(255, 102, 0)), 0)
+                << "no highlight or selection on paper";
+        }
+        QStringList expected = sheets;
+        std::sort(expected.begin(), expected.end());
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, expected);
+
+        // The output of one sheet prints that sheet alone.
+        generator->SetDocumentPath(sheets.last());
+        EXPECT_EQ(generator->GeneratePages(printer, setup, selection, *layout), 1);
+        QString text;
+        generator->GetPageInterface(0)->GetPageText(text);
+        EXPECT_EQ(text, sheets.last());
+        EXPECT_FALSE(generator->GetPageMetafile(1, *std::make_unique<QPicture>()));
+    }
+}
+
+TEST_F(DemoDesigns_, TheUnitsOfAPartPlacedApartArePartsOfOneComponent) {
+    CompileSheets(QStringLiteral("units"),
+                  {{"a.kicad_sch", KicadSheet(DualUnit("U1", 1, 10, 10, "u-a") +
+                                              DualUnit("U1", 2, 30, 10, "u-b") + Resistor("R1", 50, 10))}});
+    TDocumentFlattened* flattened = Project->FlattenedDocument();
+    ASSERT_NE(flattened, nullptr);
+    QStringList components;
+    for (int32_t i = 0; i < flattened->Components.GetCount(); ++i) {
+        auto* component = static_cast<TFullComponent*>(flattened->Components.GetItem(i));
+        QStringList pins;
+        for (int32_t p = 0; p < component->SubParts.GetCount(); ++p)
+            pins << QString::number(component->SubPart(p)->PartID);
+        components << component->GetPhysicalDesignator() + u':' + pins.join(u',');
+    }
+    components.sort();
+    EXPECT_EQ(components, (QStringList{"R1:1", "U1:1,2"})) << "U1's two placements are its parts 1 and 2";
 }
 
 TEST_F(DemoDesigns_, ASheetPlacedTwiceCompilesThroughItsEntriesAsTwoChannels) {

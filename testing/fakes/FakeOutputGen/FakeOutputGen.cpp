@@ -20,28 +20,12 @@
 
 #include "platform/Modules.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
+#include "rtl/output/Rt_GeneratedPages.h"
 #include "rtl/output/RT_Outputs.h"
 #include "rtl/util/Rt_Util.h"
 #include "testing/fakes/ModuleLog.h"
 
 namespace {
-
-// A page's description as a renderer keeps it: the printable size in mils and pixels.
-class TFakePage : public TNonRefCountedInterfacedObject<IGeneratedPageStub> {
-public:
-    void GetPageText(QString& Value) override { Value = Text; }
-    void GetPageOptions(TPageOptionsRecord& Value) override { Value = Description; }
-    void GetPageLayout(TPageLayoutEntry& Value) override { Value = TPageLayoutEntry(); }
-    void GetPageRect(TRect& Value) override { Value = TRect{0, 0, Width, Height}; }
-    void GetExtentX(int32_t& Value) override { Value = Width; }
-    void GetExtentY(int32_t& Value) override { Value = Height; }
-    void GetTileRect(TRect& Value) override { Value = TRect{0, 0, Width, Height}; }
-    void GetPageValue(int64_t& Value) override { Value = 0; }
-    QString Text;
-    TPageOptionsRecord Description;
-    int32_t Width = 0;
-    int32_t Height = 0;
-};
 
 QString Flag(bool Value) {
     return Value ? QStringLiteral("True") : QStringLiteral("False");
@@ -138,28 +122,11 @@ public:
             painter.setFont(font);
             const QString text = QStringLiteral("%1 %2 of %3").arg(label).arg(i + 1).arg(count);
             painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter, text);
-            auto page = std::make_unique<TFakePage>();
-            page->Text = text;
-            page->Width = width;
-            page->Height = height;
-            page->Description.SetInt32(0, Printer.GetInt32(0));
-            page->Description.SetInt32(4, Printer.GetInt32(4));
-            page->Description.SetInt32(8, width);
-            page->Description.SetInt32(12, height);
+            auto page = std::make_unique<TGeneratedPageDescription>(text, Printer, width, height);
             FPageInfo.push_back(std::move(page));
         }
         // One printout of one tile per page.
-        Layout.PageSetCount = 1;
-        Layout.DocumentCount = count;
-        for (int32_t i = 0; i < count; ++i) {
-            TPageLayoutEntry& entry = Layout.Entries[i];
-            for (int d = 0; d < 3; ++d) {
-                const double one = 1.0;
-                std::memcpy(entry.Bytes + d * 8, &one, 8);
-            }
-            entry.SetInt32(24, 1);
-            entry.SetInt32(28, 1);
-        }
+        LayOutOnePrintoutPerPage(Layout, count);
         Record(QStringLiteral("BuildPages %1").arg(FPages.size()));
         return int32_t(FPages.size());
     }
@@ -193,7 +160,7 @@ private:
     QString FFileName;
     QStringList FParameters;
     std::vector<QPicture> FPages;
-    std::vector<std::unique_ptr<TFakePage>> FPageInfo;
+    std::vector<std::unique_ptr<TGeneratedPageDescription>> FPageInfo;
 };
 
 } // namespace

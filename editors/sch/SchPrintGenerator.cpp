@@ -1,0 +1,97 @@
+#include "editors/sch/SchPrintGenerator.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include "editors/sch/SchView.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+
+namespace sch_editor {
+
+TSchPrintGenerator::TSchPrintGenerator(const InterfacePtr<TSchServer>& AServer)
+    : FServer(AServer) {}
+
+TSchPrintGenerator::~TSchPrintGenerator() = default;
+
+void TSchPrintGenerator::Initialize(TOutputNotifyProc, int32_t, const InterfacePtr<IProject>& AProject,
+                                    const QString&, const QString& ADocumentPath) {
+    FProject = AProject;
+    FDocumentPath = ADocumentPath;
+}
+
+namespace {
+
+bool IsSheetPath(const QString& APath) {
+    return APath.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList TSchPrintGenerator::SheetPaths() const {
+    QStringList sheets;
+    QStringList documents;
+    if (FProject)
+        for (int32_t i = 0, n = FProject->DM_LogicalDocumentCount(); i < n; ++i)
+            if (const InterfacePtr<IDocument> document = FProject->DM_LogicalDocuments(i))
+                documents << document->DM_FullPath();
+    // A bracketed scope ("[Project Physical Documents]") or none: all of the project's sheets.
+    const bool whole = FDocumentPath.isEmpty() || FDocumentPath.startsWith(u'[');
+    for (const QString& path : documents)
+        if (IsSheetPath(path) &&
+            (whole || path.compare(FDocumentPath, Qt::CaseInsensitive) == 0 ||
+             QFileInfo(path).fileName().compare(FDocumentPath, Qt::CaseInsensitive) == 0))
+            sheets << path;
+    // A sheet named by its path that the project does not hold is printed all the same.
+    if (!whole && sheets.isEmpty() && IsSheetPath(FDocumentPath) && QFileInfo(FDocumentPath).isAbsolute())
+        sheets << FDocumentPath;
+    return sheets;
+}
+
+int32_t TSchPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterSetupRecord&,
+                                          TDocumentSelectionRecord&, TPageLayoutRecord& Layout) {
+    FPictures.clear();
+    FPages.clear();
+    // The printable area in the printer's pixels; a screen-sized page without a printer.
+    const int32_t width = Printer.Width() > 0 ? Printer.Width() : 1100;
+    const int32_t height = Printer.Height() > 0 ? Printer.Height() : 780;
+    for (const QString& path : SheetPaths()) {
+        if (int32_t(FPictures.size()) >= cMaxLayoutDocuments) break;
+        TSchSheet* sheet = FServer->OpenSheet(path);
+        if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(path).Get());
+        if (!sheet) continue;
+        QPicture& picture = FPictures.emplace_back();
+        picture.setBoundingRect(QRect(0, 0, width, height));
+        {
+            QPainter painter(&picture);
+            const QRectF page(0, 0, width, height);
+            painter.fillRect(page, Qt::white);
+            TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, page), false);
+        }
+        auto description =
+            std::make_unique<TGeneratedPageDescription>(QFileInfo(path).fileName(), Printer, width, height);
+        FPages.push_back(std::move(description));
+    }
+    // Each sheet one printout of one tile, at the scale that fits it.
+    const int32_t count = int32_t(FPictures.size());
+    LayOutOnePrintoutPerPage(Layout, count);
+    return count;
+}
+
+WordBool TSchPrintGenerator::GetPageMetafile(int32_t Index, QPicture& Picture) {
+    if (Index < 0 || size_t(Index) >= FPictures.size()) return 0;
+    Picture = FPictures[size_t(Index)];
+    return -1;
+}
+
+InterfacePtr<IGeneratedPage> TSchPrintGenerator::GetPageInterface(int32_t Index) {
+    if (Index < 0 || size_t(Index) >= FPages.size()) return nullptr;
+    return InterfacePtr<IGeneratedPage>(FPages[size_t(Index)].get());
+}
+
+uint32_t TSchPrintGenerator::GetPageHandle(int32_t Index) {
+    return Index >= 0 && size_t(Index) < FPictures.size() ? uint32_t(Index + 1) : 0;
+}
+
+} // namespace sch_editor
