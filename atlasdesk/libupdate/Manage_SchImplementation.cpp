@@ -26,6 +26,7 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectCommandsLibraries.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/XPButton.h"
@@ -853,6 +854,8 @@ bool RunModelManager(const QString& ModelType, TProject* Project, TSourceDocumen
     if (!Project->IsFreeDocumentsProject()) {
         Project->StartCompile(3, nullptr);
         take(Project->FlattenedDocument(), true);
+        // The board's own components are its selection: read as the editor has them now.
+        if (Document && Project->IsPcbDocument(Document)) ReadDocumentAgainInItsTree(*Document);
     } else if (Document && GetDocumentKindOfFile(Document->FullPath())
                                    .compare(QStringLiteral("SCH"), Qt::CaseInsensitive) == 0) {
         Project->StartCompile(1, Document);
