@@ -823,10 +823,6 @@ void TSchImplementationEditorForm::resizeEvent(QResizeEvent* Event) {
     UpdateFoundInTexts();
 }
 
-namespace {
-
-// A component on a sheet the project holds implicitly (a device sheet) is not edited while
-// the schematic editor keeps such sheets locked; a derived sheet is judged by its own.
 bool IsEditableComponent(TProject& Project, TFullComponent& Component) {
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     InterfacePtr<ISch_Preferences> preferences = server ? server->GetState_SchPreferences() : nullptr;
@@ -838,8 +834,6 @@ bool IsEditableComponent(TProject& Project, TFullComponent& Component) {
     }
     return true;
 }
-
-} // namespace
 
 bool RunModelManager(const QString& ModelType, TProject* Project, TSourceDocument* Document) {
     if (!Project) return false;

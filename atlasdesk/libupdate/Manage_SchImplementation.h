@@ -154,8 +154,13 @@ private:
     QString FWarnedReadOnly;
 };
 
-// The window over the components of the project or, in the free-documents project, of a
-// schematic document; false with "No Valid Components To Change" when there are none.
+// A component on a sheet the project holds implicitly (a device sheet) is not edited while
+// the schematic editor keeps such sheets locked; a derived sheet is judged by its own.
+bool IsEditableComponent(TProject& Project, TFullComponent& Component);
+
+// The window over the editable components of the project or, in the free-documents
+// project, of a schematic document; false with "No Valid Components To Change" when there
+// are none.
 bool RunModelManager(const QString& ModelType, TProject* Project, TSourceDocument* Document);
 
 // The project commands' library service: the Model Manager; the library updates are not

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "atlasdesk/libupdate/Manage_SchImplementation.h"
+#include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/ProjectCommandsLibraries.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
@@ -328,4 +329,36 @@ TEST_F(ModelManagerOnFreeDocuments, ASchematicListsItsOwnComponentsOnly) {
     UninstallProjectLibraries();
     EXPECT_EQ(listed, (QStringList{"U1", "U2"}));
     EXPECT_EQ(caption, "Model Manager - [First.SchDoc]") << "no model type: the plain caption";
+}
+
+TEST(ModelManagerWindow, AComponentOfALockedDeviceSheetIsNotEditable) {
+    struct TCase {
+        bool Server, AllowEditing, Implicit, Derived, Editable;
+    };
+    for (const TCase& c : std::vector<TCase>{{false, false, true, false, true},
+                                             {true, true, true, false, true},
+                                             {true, false, false, false, true},
+                                             {true, false, true, false, false},
+                                             {true, false, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "server " << c.Server << " allow " << c.AllowEditing
+                                        << " implicit " << c.Implicit << " derived " << c.Derived);
+        InterfacePtr<fake_editors::TFakeSchServer> server(new fake_editors::TFakeSchServer);
+        server->Preferences->AllowDeviceSheetEditing = c.AllowEditing;
+        InterfacePtr<fake_editors::TFakeEditorClient> client(new fake_editors::TFakeEditorClient);
+        if (c.Server) client->Serve(QStringLiteral("SCH"), server.Get());
+        SetClient(client.Get());
+        TDesignBuilder design;
+        TSourceDocument& device = design.Sheet(QStringLiteral("Device.SchDoc"));
+        TSourceDocument& instance = design.Sheet(QStringLiteral("Instance.SchDoc"));
+        // A device sheet: the project holds it without a line in the project file.
+        if (c.Implicit) {
+            design.Project().LogicalDocumentList().Remove(&device);
+            design.Project().LogicalDocumentList().AddImplicitDocument(&device);
+        }
+        if (c.Derived) instance.LogicalDocument = &device;
+        TFullComponent& component =
+            design.FullComponent(c.Derived ? instance : device, QStringLiteral("U1"), QStringLiteral("U1"));
+        EXPECT_EQ(IsEditableComponent(design.Project(), component), c.Editable);
+        SetClient(nullptr);
+    }
 }
