@@ -71,6 +71,9 @@ void TImplementationManager::Load(const std::vector<TFullComponent*>& AllCompone
     std::unordered_map<IInterface*, TComponentData*> byObject;
     std::unordered_map<const TFullComponent*, TComponentData*> byComponent;
     std::map<QString, TFullComponent*> byDesignator;
+    byObject.reserve(AllComponents.size());
+    byComponent.reserve(AllComponents.size());
+    FComponents.reserve(AllComponents.size());
     auto dataOf = [&](const TFullComponent* Component) -> TComponentData* {
         for (int32_t i = 0, n = Component->SubParts.GetCount(); i < n; ++i)
             if (IInterface* object = Component->SubPart(i)->SCHObjectHandle.Get()) {
@@ -81,7 +84,8 @@ void TImplementationManager::Load(const std::vector<TFullComponent*>& AllCompone
         return found == byComponent.end() ? nullptr : found->second;
     };
     for (TFullComponent* component : AllComponents) {
-        byDesignator.emplace(component->GetFullPhysicalDesignator(), component);
+        // Designators only find the components of a selection.
+        if (!Selection.empty()) byDesignator.emplace(component->GetFullPhysicalDesignator(), component);
         if (dataOf(component)) continue;
         auto data = std::make_unique<TComponentData>(component);
         for (int32_t i = 0, n = component->SubParts.GetCount(); i < n; ++i) {
