@@ -260,12 +260,16 @@ private:
         }
         for (const QJsonValue& inner : D.value(QLatin1String("objects")).toArray())
             AddObject(component, inner.toObject());
-        // A component's "models": each with its name, type and whether it is the current one.
+        // A component's "models": each with its name, type, whether it is the current one and
+        // the location of its datafile link (none without).
         for (const QJsonValue& value : D.value(QLatin1String("models")).toArray()) {
             const QJsonObject m = value.toObject();
             auto* model = component->Add(new TFakeSchImplementation(
                 m.value(QLatin1String("name")).toString(), m.value(QLatin1String("type")).toString()));
             model->IsCurrent = m.value(QLatin1String("current")).toBool();
+            if (m.contains(QLatin1String("location")))
+                model->AddDataFileLink(model->Text, m.value(QLatin1String("location")).toString(),
+                                       model->ModelType);
         }
         return component;
     }

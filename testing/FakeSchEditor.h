@@ -20,7 +20,8 @@
 //
 // Kinds: wire, bus, harness (vertices), label, power, crosssheet, junction, noerc, textframe,
 // parameterset (at, text, parameters), port, mask and blanket (bounds, collapsed), component
-// (pins, parameters, objects, designItemId, libraryIdentifier, showHiddenPins, displayMode, componentKind,
+// (pins, parameters, objects, models with name, type, current and location, designItemId,
+// libraryIdentifier, showHiddenPins, displayMode, componentKind,
 // currentPart and parts of a multi-part component, designatorLocked, partIdLocked,
 // designatorAt: where its designator is, else at the component,
 // subProject and its configuration, configurator), sheetsymbol and codesymbol (text: the sheet name, file,

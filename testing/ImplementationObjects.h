@@ -1,5 +1,6 @@
 // Model objects of a schematic editor for the Model Manager's tests: implementations that
-// replicate and count the live ones, and components that record what goes in and out.
+// replicate and count the live ones, components that record what goes in and out, and the
+// editor's server that makes new implementations and destroys free ones.
 #pragma once
 
 #include <vector>
@@ -7,8 +8,10 @@
 #include <QStringList>
 
 #include "atlasdesk/model/Parts.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "testing/DesignBuilder.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 
 namespace testing_support {
 
@@ -18,9 +21,9 @@ public:
         : Location(ALocation) {}
     QString GetState_EntityName() override { return EntityName; }
     QString GetState_Location() override { return Location; }
-    QString GetState_FileKind() override { return QStringLiteral("PCBLIB"); }
+    QString GetState_FileKind() override { return FileKind; }
     void SetState_Location(const QString& AValue) override { Location = AValue; }
-    QString EntityName, Location;
+    QString EntityName, Location, FileKind = QStringLiteral("PCBLIB");
 };
 
 // A model object of the editor; every one alive is counted.
@@ -40,9 +43,20 @@ public:
     ~TModelObject() override { --Live; }
     uintptr_t I_ObjectAddress() override { return reinterpret_cast<uintptr_t>(this); }
     InterfacePtr<ISch_BasicContainer> Replicate() override {
-        auto* copy = new TModelObject(Name, Type, Links.empty() ? QString() : Links[0]->Location, Current);
+        auto* copy = new TModelObject(Name, Type, QString(), Current);
         copy->UseLibrary = UseLibrary;
+        for (const auto& link : Links)
+            copy->AddDataFileLink(link->EntityName, link->Location, link->FileKind);
         return InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(copy));
+    }
+    void SetState_ModelName(const QString& AValue) override { Name = AValue; }
+    void SetState_ModelType(const QString& AValue) override { Type = AValue; }
+    void ClearAllDatafileLinks() override { Links.clear(); }
+    void AddDataFileLink(const QString& AEntityName, const QString& ALocation,
+                         const QString& AFileKind) override {
+        Links.push_back(InterfacePtr<TModelLink>(new TModelLink(ALocation)));
+        Links.back()->EntityName = AEntityName;
+        Links.back()->FileKind = AFileKind;
     }
     QString GetState_ModelName() override { return Name; }
     QString GetState_Description() override { return QString(); }
@@ -74,9 +88,36 @@ public:
     QStringList Calls;
 };
 
-// Components on "Main.SchDoc" with their models, as the editor would give them.
+// The editor's server: new implementations are model objects (object kind 44, the others
+// are not made); every free object destroyed is recorded by its address.
+class TModelServer : public fake_editors::TFakeModuleT<ISch_ServerInterfaceStub> {
+public:
+    TModelServer()
+        : TFakeModuleT(QStringLiteral("SCH")) {}
+    InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t) override {
+        if (AObjectId != 44) return nullptr;
+        return InterfacePtr<ISch_BasicContainer>(
+            static_cast<ISch_BasicContainer*>(new TModelObject(QString(), QString(), QString(), false)));
+    }
+    void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override {
+        if (AObject) Destroyed.push_back(AObject->I_ObjectAddress());
+        AObject = nullptr;
+    }
+    std::vector<uintptr_t> Destroyed;
+};
+
+// Components on "Main.SchDoc" with their models, as the editor would give them; the
+// editor's server runs for as long as the design lives.
 class TImplementationDesign {
 public:
+    TImplementationDesign() {
+        Client->Serve(QStringLiteral("SCH"), Server.Get());
+        SetClient(Client.Get());
+    }
+    ~TImplementationDesign() { SetClient(nullptr); }
+    TImplementationDesign(const TImplementationDesign&) = delete;
+    TImplementationDesign& operator=(const TImplementationDesign&) = delete;
+
     // A component whose one part has the models "DIP14:PCBLIB@A.PcbLib", the first of each
     // type current. Without a schematic component the part is read-only.
     atlasdesk::TFullComponent& Add(const QString& Designator, const QStringList& Models, bool Selected = true,
@@ -104,6 +145,8 @@ public:
         return component;
     }
 
+    InterfacePtr<TModelServer> Server{new TModelServer};
+    InterfacePtr<fake_editors::TFakeEditorClient> Client{new fake_editors::TFakeEditorClient};
     TDesignBuilder Design;
     std::vector<InterfacePtr<TModelComponent>> FSch;
     std::vector<atlasdesk::TFullComponent*> All;

@@ -18,14 +18,19 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/libupdate/Form_EditModelLocation.h"
+#include "atlasdesk/libupdate/ModelCanvas.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectCommands.h"
 #include "atlasdesk/projects/ProjectCommandsLibraries.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/buttons/XPButton.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/schematic/RT_Shelvane.h"
 
@@ -273,8 +278,9 @@ TSchImplementationEditorForm::TSchImplementationEditorForm(QWidget* Parent)
     implementationLayout->addWidget(Panel_ImplementationGridBorder);
     auto* canvasBorder = Named(new QWidget(splitModel), "Panel_ModelCanvasBorder");
     Panel_ModelCanvas = Named(new QWidget(canvasBorder), "Panel_ModelCanvas");
-    Panel_ModelCanvas->setAutoFillBackground(true);
     Panel_ModelCanvas->setMinimumHeight(120);
+    // The focused model's preview fills the canvas.
+    FPreviewHost = FillWithFormHolder(Panel_ModelCanvas, "Holder_ModelPreview");
     auto* canvasLayout = new QVBoxLayout(canvasBorder);
     canvasLayout->setContentsMargins(0, 0, 0, 0);
     canvasLayout->addWidget(Panel_ModelCanvas);
@@ -283,6 +289,7 @@ TSchImplementationEditorForm::TSchImplementationEditorForm(QWidget* Parent)
     modelLayout->addWidget(Label_ModelTitle);
     modelLayout->addWidget(splitModel);
     splitMain->setSizes({440, 560});
+    splitModel->setSizes({250, 230});
     auto* mainLayout = new QVBoxLayout(panelMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->addWidget(splitMain);
@@ -298,7 +305,7 @@ TSchImplementationEditorForm::TSchImplementationEditorForm(QWidget* Parent)
     buttonsLayout->addWidget(Button_CreateECO);
     buttonsLayout->addWidget(Button_Cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(panelMain);
+    layout->addWidget(panelMain, 1);
     layout->addWidget(panelButtons);
 
     Popup_Implementation = Named(new QMenu(this), "Popup_Implementation");
@@ -361,7 +368,13 @@ TSchImplementationEditorForm::TSchImplementationEditorForm(QWidget* Parent)
         UpdateBandCaptions();
         UpdateCommandStates();
     });
-    Grid_Implementation->OnMouseUp = [this](TXPTreeList*, QMouseEvent*) { UpdateCommandStates(); };
+    connect(Grid_Implementation->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!FFilling) UpdatePreview();
+    });
+    Grid_Implementation->OnMouseUp = [this](TXPTreeList*, QMouseEvent*) {
+        UpdateCommandStates();
+        UpdatePreview();
+    };
     Grid_Implementation->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid_Implementation, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
         UpdateCommandStates();
@@ -433,7 +446,14 @@ void TSchImplementationEditorForm::Initialise(const QString& ModelType, TProject
         TAbstractObject* first =
             component->SubParts.GetCount() > 0 ? component->SubParts.GetItem(0) : component;
         add(first->OwnerDocument ? first->OwnerDocument->FileName() : QString());
-        add(QVariant::fromValue(reinterpret_cast<quintptr>(record.get())));
+        // The record's place in the manager's list: rows keep no addresses.
+        add(int32_t(&record - FManager->Components().data()));
+        if (std::any_of(record->Parts.begin(), record->Parts.end(),
+                        [](const auto& p) { return p->ReadOnly(); }))
+            for (QStandardItem* item : row) {
+                item->setForeground(QColor(0x80, 0x80, 0x80));
+                item->setToolTip(QStringLiteral("Read-only: not a schematic component"));
+            }
         MemData_Component->appendRow(row);
     }
     Grid_Component->setUpdatesEnabled(true);
@@ -483,14 +503,17 @@ void TSchImplementationEditorForm::Timer_ComponentTimer() {
     Timer_Component->stop();
     std::vector<TPartData*> parts;
     for (const QModelIndex& index : Grid_Component->selectionModel()->selectedRows(fData)) {
-        auto* record = reinterpret_cast<TComponentData*>(index.data().value<quintptr>());
-        for (const auto& part : record->Parts)
+        const int32_t place = index.data().toInt();
+        const auto& components = FManager->Components();
+        if (place < 0 || size_t(place) >= components.size()) continue;
+        for (const auto& part : components[size_t(place)]->Parts)
             parts.push_back(part.get());
     }
     FManager->SetPartSelection(FModelType, parts);
     FillImplementationGrid();
     UpdateBandCaptions();
     UpdateCommandStates();
+    UpdatePreview();
 }
 
 void TSchImplementationEditorForm::FillImplementationGrid() {
@@ -518,7 +541,7 @@ void TSchImplementationEditorForm::FillImplementationGrid() {
         Grid_Implementation->Model()
             ->itemFromIndex(Grid_Implementation->IndexOf(node, 2))
             ->setIcon(StateIcon(all));
-        Grid_Implementation->SetNodeData(node, int64_t(reinterpret_cast<intptr_t>(container)));
+        Grid_Implementation->SetNodeData(node, i);
     }
     Grid_Implementation->EndUpdate();
     if (Grid_Implementation->TopCount() > 0) {
@@ -552,8 +575,7 @@ void TSchImplementationEditorForm::UpdateFoundInTexts() {
 std::vector<TImplementationDataContainer*> TSchImplementationEditorForm::SelectedContainers() const {
     std::vector<TImplementationDataContainer*> containers;
     for (TdxTreeListNode* node : Grid_Implementation->SelectedNodes())
-        containers.push_back(
-            reinterpret_cast<TImplementationDataContainer*>(intptr_t(Grid_Implementation->NodeData(node))));
+        if (TImplementationDataContainer* container = ContainerOf(node)) containers.push_back(container);
     return containers;
 }
 
@@ -561,8 +583,8 @@ std::vector<TImplementationRowState> TSchImplementationEditorForm::RowStates() c
     std::vector<TImplementationRowState> rows;
     for (int32_t i = 0; i < Grid_Implementation->TopCount(); ++i) {
         TdxTreeListNode* node = Grid_Implementation->TopNodes(i);
-        auto* container =
-            reinterpret_cast<TImplementationDataContainer*>(intptr_t(Grid_Implementation->NodeData(node)));
+        const TImplementationDataContainer* container = ContainerOf(node);
+        if (!container) continue;
         rows.push_back({container->ModelType, container->ModelName, node->data(Qt::UserRole + 10).toString(),
                         node->data(Qt::UserRole + 11).toString(), Grid_Implementation->IsSelected(node)});
     }
@@ -613,11 +635,8 @@ void TSchImplementationEditorForm::RememberSelection() {
     for (TImplementationDataContainer* container : SelectedContainers())
         if (!container->Items.empty()) FRememberedSelection.push_back(container->Items.front());
     FRememberedFocus = nullptr;
-    if (TdxTreeListNode* focused = Grid_Implementation->FocusedNode()) {
-        auto* container =
-            reinterpret_cast<TImplementationDataContainer*>(intptr_t(Grid_Implementation->NodeData(focused)));
+    if (const TImplementationDataContainer* container = ContainerOf(Grid_Implementation->FocusedNode()))
         if (!container->Items.empty()) FRememberedFocus = container->Items.front();
-    }
 }
 
 void TSchImplementationEditorForm::RestoreSelection() {
@@ -626,8 +645,8 @@ void TSchImplementationEditorForm::RestoreSelection() {
     TdxTreeListNode* focus = nullptr;
     for (int32_t i = 0; i < Grid_Implementation->TopCount(); ++i) {
         TdxTreeListNode* node = Grid_Implementation->TopNodes(i);
-        auto* container =
-            reinterpret_cast<TImplementationDataContainer*>(intptr_t(Grid_Implementation->NodeData(node)));
+        const TImplementationDataContainer* container = ContainerOf(node);
+        if (!container) continue;
         auto holds = [container](TImplementationData* Record) {
             return std::find(container->Items.begin(), container->Items.end(), Record) !=
                    container->Items.end();
@@ -645,21 +664,51 @@ void TSchImplementationEditorForm::RestoreSelection() {
     FRememberedFocus = nullptr;
     UpdateBandCaptions();
     UpdateCommandStates();
+    UpdatePreview();
+}
+
+TImplementationDataContainer* TSchImplementationEditorForm::ContainerOf(TdxTreeListNode* Node) const {
+    if (!Node) return nullptr;
+    const int64_t place = Grid_Implementation->NodeData(Node);
+    return place >= 0 && place < FManager->ContainerCount() ? FManager->Container(int32_t(place)) : nullptr;
+}
+
+void TSchImplementationEditorForm::UpdatePreview() {
+    TImplementationDataContainer* container = ContainerOf(Grid_Implementation->FocusedNode());
+    FPreviewHost->SetExternalForm(container ? FManager->GetPreview(*container) : nullptr);
+    FPreviewHost->setWindowTitle(QString());
+}
+
+void TSchImplementationEditorForm::WarnReadOnlyParts() {
+    const QString names = FManager->ReadOnlyPartNames();
+    if (names.isEmpty() || names == FWarnedReadOnly) return;
+    FWarnedReadOnly = names;
+    ShowWarning(QStringLiteral("These parts are not schematic components and take no model edits: ") + names);
 }
 
 void TSchImplementationEditorForm::AddImplementationClick() {
-    // New models come from the model type's editor, which is not installed yet.
-    UpdateCommandStates();
+    WarnReadOnlyParts();
+    RememberSelection();
+    if (FManager->AddNew(FModelType))
+        RestoreSelection();
+    else
+        UpdateCommandStates();
 }
 
 void TSchImplementationEditorForm::DeleteImplementationClick() {
+    WarnReadOnlyParts();
     RememberSelection();
     FManager->Remove(SelectedContainers());
     RestoreSelection();
 }
 
 void TSchImplementationEditorForm::EditImplementationClick() {
-    UpdateCommandStates();
+    TImplementationDataContainer* container = ContainerOf(Grid_Implementation->FocusedNode());
+    if (!container) return;
+    WarnReadOnlyParts();
+    RememberSelection();
+    FManager->Edit(*container);
+    RestoreSelection();
 }
 
 void TSchImplementationEditorForm::ValidateImplementationClick() {
@@ -674,6 +723,7 @@ void TSchImplementationEditorForm::CopyClick() {
 }
 
 void TSchImplementationEditorForm::PasteClick() {
+    WarnReadOnlyParts();
     RememberSelection();
     FManager->Paste();
     RestoreSelection();
@@ -690,13 +740,16 @@ void TSchImplementationEditorForm::SetCurrentClick() {
     if (!focused || focused->data(Qt::UserRole + 10).toString() == cTick ||
         focused->data(Qt::UserRole + 11).toString() == cNone)
         return;
+    TImplementationDataContainer* container = ContainerOf(focused);
+    if (!container) return;
+    WarnReadOnlyParts();
     RememberSelection();
-    FManager->SetCurrent(
-        *reinterpret_cast<TImplementationDataContainer*>(intptr_t(Grid_Implementation->NodeData(focused))));
+    FManager->SetCurrent(*container);
     RestoreSelection();
 }
 
 void TSchImplementationEditorForm::AddImplToAllClick() {
+    WarnReadOnlyParts();
     RememberSelection();
     FManager->AddToAllParts(SelectedContainers());
     RestoreSelection();
@@ -728,6 +781,7 @@ void TSchImplementationEditorForm::EditLocationsClick() {
         useLibrary = false;
     }
     if (!EditModelLocation(location, useLibrary, allowComponentLibrary)) return;
+    WarnReadOnlyParts();
     RememberSelection();
     FManager->ChangeLocation(location, useLibrary, containers);
     RestoreSelection();
@@ -769,22 +823,37 @@ void TSchImplementationEditorForm::resizeEvent(QResizeEvent* Event) {
     UpdateFoundInTexts();
 }
 
+bool IsEditableComponent(TProject& Project, TFullComponent& Component) {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    InterfacePtr<ISch_Preferences> preferences = server ? server->GetState_SchPreferences() : nullptr;
+    if (!preferences || preferences->Get_AllowDeviceSheetEditing()) return true;
+    for (int32_t i = 0, n = Component.SubParts.GetCount(); i < n; ++i) {
+        TSourceDocument* sheet = Component.SubPart(i)->OwnerDocument;
+        if (sheet && sheet->LogicalDocument) sheet = sheet->LogicalDocument;
+        if (sheet && Project.LogicalDocumentList().IsImplicitDocument(sheet)) return false;
+    }
+    return true;
+}
+
 bool RunModelManager(const QString& ModelType, TProject* Project, TSourceDocument* Document) {
     if (!Project) return false;
     std::vector<TFullComponent*> components;
-    auto take = [&components](TSourceDocument* From) {
+    auto take = [&](TSourceDocument* From, bool EditableOnly) {
         if (!From) return;
         for (int32_t i = 0, n = From->Components.GetCount(); i < n; ++i)
             if (auto* component = dynamic_cast<TFullComponent*>(From->Components.GetItem(i)))
-                components.push_back(component);
+                if (!EditableOnly || IsEditableComponent(*Project, *component))
+                    components.push_back(component);
     };
     if (!Project->IsFreeDocumentsProject()) {
         Project->StartCompile(3, nullptr);
-        take(Project->FlattenedDocument());
+        take(Project->FlattenedDocument(), true);
+        // The board's own components are its selection: read as the editor has them now.
+        if (Document && Project->IsPcbDocument(Document)) ReadDocumentAgainInItsTree(*Document);
     } else if (Document && GetDocumentKindOfFile(Document->FullPath())
                                    .compare(QStringLiteral("SCH"), Qt::CaseInsensitive) == 0) {
         Project->StartCompile(1, Document);
-        take(Document);
+        take(Document, false);
     }
     if (components.empty()) {
         ShowError(QStringLiteral("No Valid Components To Change"));

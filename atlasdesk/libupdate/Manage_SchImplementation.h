@@ -18,9 +18,12 @@ class QStandardItemModel;
 class QTableView;
 class QTimer;
 class QWidget;
+class TExternalFormComponent;
 class TXPButton;
 class TXPTreeList;
 class TXPTreeListColumn;
+class QStandardItem;
+using TdxTreeListNode = QStandardItem;
 
 namespace atlasdesk {
 
@@ -103,6 +106,8 @@ public:
     TXPTreeListColumn* Col_ImplementationLocation;
     TXPTreeListColumn* Col_ImplementationFound;
     QWidget* Panel_ModelCanvas;
+    // Hosts the preview form of the focused row's model type.
+    TExternalFormComponent* FPreviewHost;
     QTimer* Timer_Component;
     QMenu* Popup_Implementation;
     QAction* MItem_ImplAddSpecific;
@@ -132,6 +137,11 @@ private:
     void RememberSelection();
     void RestoreSelection();
     std::vector<TImplementationRowState> RowStates() const;
+    // The row's container (rows hold their places in the manager's list); nil without.
+    TImplementationDataContainer* ContainerOf(TdxTreeListNode* Node) const;
+    void UpdatePreview();
+    // Names the chosen parts that take no edit, once for each set of such parts.
+    void WarnReadOnlyParts();
 
     std::unique_ptr<TImplementationManager> FManager;
     QString FModelType;
@@ -141,10 +151,16 @@ private:
     bool FFilling = false;
     std::vector<TImplementationData*> FRememberedSelection;
     TImplementationData* FRememberedFocus = nullptr;
+    QString FWarnedReadOnly;
 };
 
-// The window over the components of the project or, in the free-documents project, of a
-// schematic document; false with "No Valid Components To Change" when there are none.
+// A component on a sheet the project holds implicitly (a device sheet) is not edited while
+// the schematic editor keeps such sheets locked; a derived sheet is judged by its own.
+bool IsEditableComponent(TProject& Project, TFullComponent& Component);
+
+// The window over the editable components of the project or, in the free-documents
+// project, of a schematic document; false with "No Valid Components To Change" when there
+// are none.
 bool RunModelManager(const QString& ModelType, TProject* Project, TSourceDocument* Document);
 
 // The project commands' library service: the Model Manager; the library updates are not

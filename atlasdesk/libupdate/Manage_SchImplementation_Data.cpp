@@ -6,6 +6,7 @@
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/TextCompare.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
@@ -218,6 +219,22 @@ bool TPartData::ReplaceMatching(ISch_Implementation* Source) {
             any = true;
         }
     return any;
+}
+
+bool TPartData::EditWithModelEditor(IModelEditor& Editor, ISch_Implementation* Implementation,
+                                    bool NewModel) {
+    if (ReadOnly() || !Implementation) return false;
+    InterfacePtr<ISch_BasicContainer> container(static_cast<ISch_BasicContainer*>(Implementation));
+    Component->AddSchObject(container);
+    // The implementation leaves the component again whatever the editor does.
+    struct TTakeOut {
+        ISch_Component& Component;
+        InterfacePtr<ISch_BasicContainer>& Object;
+        ~TTakeOut() { Component.RemoveSchObject(Object); }
+    } takeOut{*Component, container};
+    bool accepted = false;
+    Editor.EditModel(InterfacePtr<ISch_Implementation>(Implementation), Component, NewModel, accepted);
+    return accepted;
 }
 
 // ---------------------------------------------------------------- components and rows

@@ -10,6 +10,7 @@
 
 #include "platform/Interfaces.h"
 
+class IModelEditor;
 class ISch_Component;
 class ISch_Implementation;
 
@@ -81,6 +82,10 @@ public:
     void AddOrReinstate(ISch_Implementation* Source);
     // Replaces every live record of Source's type and name; whether there was one.
     bool ReplaceMatching(ISch_Implementation* Source);
+    // Opens the model's editor on a free implementation, which sits in this part's
+    // component while the editor has it; whether the edit was accepted. False for a
+    // read-only part.
+    bool EditWithModelEditor(IModelEditor& Editor, ISch_Implementation* Implementation, bool NewModel);
 
 private:
     std::vector<std::pair<QString, TImplementationData*>> FCurrentExisting;

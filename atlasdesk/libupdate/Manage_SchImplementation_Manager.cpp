@@ -7,9 +7,12 @@
 
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/schematic/RT_Shelvane.h"
@@ -28,13 +31,21 @@ QString ReplaceQuestion(const QString& ModelName) {
            QStringLiteral("Do you wish to replace these footprints?");
 }
 
-// Free replicas of the rows' first records, destroyed when the scope ends.
+// A free implementation of an operation's own (a replica of a row's first record, or one
+// the editor's server made), destroyed when the scope ends.
 struct TTemporaryReplica {
     explicit TTemporaryReplica(ISch_Implementation* Source)
         : Object(ReplicateImplementation(Source)) {}
+    explicit TTemporaryReplica(InterfacePtr<ISch_Implementation> Made)
+        : Object(std::move(Made)) {}
     ~TTemporaryReplica() { DestroyFreeImplementation(Object); }
+    TTemporaryReplica(const TTemporaryReplica&) = delete;
+    TTemporaryReplica& operator=(const TTemporaryReplica&) = delete;
     InterfacePtr<ISch_Implementation> Object;
 };
+
+// The schematic editor's object kind of an implementation.
+constexpr int32_t cSchImplementationKind = 44;
 
 } // namespace
 
@@ -60,6 +71,9 @@ void TImplementationManager::Load(const std::vector<TFullComponent*>& AllCompone
     std::unordered_map<IInterface*, TComponentData*> byObject;
     std::unordered_map<const TFullComponent*, TComponentData*> byComponent;
     std::map<QString, TFullComponent*> byDesignator;
+    byObject.reserve(AllComponents.size());
+    byComponent.reserve(AllComponents.size());
+    FComponents.reserve(AllComponents.size());
     auto dataOf = [&](const TFullComponent* Component) -> TComponentData* {
         for (int32_t i = 0, n = Component->SubParts.GetCount(); i < n; ++i)
             if (IInterface* object = Component->SubPart(i)->SCHObjectHandle.Get()) {
@@ -70,7 +84,8 @@ void TImplementationManager::Load(const std::vector<TFullComponent*>& AllCompone
         return found == byComponent.end() ? nullptr : found->second;
     };
     for (TFullComponent* component : AllComponents) {
-        byDesignator.emplace(component->GetFullPhysicalDesignator(), component);
+        // Designators only find the components of a selection.
+        if (!Selection.empty()) byDesignator.emplace(component->GetFullPhysicalDesignator(), component);
         if (dataOf(component)) continue;
         auto data = std::make_unique<TComponentData>(component);
         for (int32_t i = 0, n = component->SubParts.GetCount(); i < n; ++i) {
@@ -188,6 +203,96 @@ QString TImplementationManager::ReadOnlyPartNames() const {
     for (TPartData* part : FSelectedParts)
         if (part->ReadOnly()) names << part->Part->GetFullPhysicalDesignator();
     return names.join(QStringLiteral(", "));
+}
+
+InterfacePtr<IModelEditor> TImplementationManager::EditorOf(const QString& ModelType) {
+    InterfacePtr<IModelTypeManager> types = ModelTypeManager();
+    InterfacePtr<IModelType> type =
+        types && !ModelType.isEmpty() ? types->ModelTypeFromName(ModelType) : nullptr;
+    return type ? type->Editor() : nullptr;
+}
+
+TPartData* TImplementationManager::FirstEditablePart() const {
+    for (TPartData* part : FSelectedParts)
+        if (!part->ReadOnly()) return part;
+    return nullptr;
+}
+
+bool TImplementationManager::AddNew(const QString& ModelType) {
+    TPartData* part = FirstEditablePart();
+    InterfacePtr<IModelEditor> editor = EditorOf(ModelType);
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    if (!part || !editor || !server) return false;
+    InterfacePtr<ISch_Implementation> made;
+    if (InterfacePtr<ISch_BasicContainer> object = server->SchObjectFactory(cSchImplementationKind, 0))
+        Supports(object, made);
+    TTemporaryReplica guard(std::move(made));
+    if (!guard.Object) return false;
+    guard.Object->SetState_ModelName(QString());
+    guard.Object->SetState_ModelType(ModelType);
+    for (;;) {
+        if (!part->EditWithModelEditor(*editor, guard.Object.Get(), true)) return false;
+        const QString name = guard.Object->GetState_ModelName();
+        if (FindContainer(guard.Object->GetState_ModelType(), name)) {
+            const int32_t answer = ConfirmNoYesCancel(ReplaceQuestion(name));
+            if (answer == mrNo) continue;
+            if (answer != mrYes) return false;
+        }
+        AddToSelectedParts(guard.Object.Get());
+        RebuildContainers();
+        return true;
+    }
+}
+
+bool TImplementationManager::Edit(const TImplementationDataContainer& Container) {
+    if (Container.Items.empty()) return false;
+    TImplementationData* head = Container.Items.front();
+    TPartData* part = head->Owner;
+    if (part->ReadOnly())
+        for (TImplementationData* record : Container.Items)
+            if (!record->Owner->ReadOnly()) {
+                part = record->Owner;
+                head = record;
+                break;
+            }
+    InterfacePtr<IModelEditor> editor = EditorOf(Container.ModelType);
+    if (!editor || part->ReadOnly()) return false;
+    TTemporaryReplica replica(head->EditedObject());
+    if (!replica.Object || !part->EditWithModelEditor(*editor, replica.Object.Get(), false)) return false;
+    // The row goes with the rebuild: its records are taken first.
+    const std::vector<TImplementationData*> records = Container.Items;
+    for (TImplementationData* record : records)
+        record->ReplaceFrom(replica.Object.Get());
+    PropagateValidation(*records.front());
+    RebuildContainers();
+    return true;
+}
+
+InterfacePtr<IExternalForm>
+TImplementationManager::GetPreview(const TImplementationDataContainer& Container) {
+    if (Container.Items.empty() || !Container.Items.front()->Edited) return nullptr;
+    InterfacePtr<IModelTypeManager> types = ModelTypeManager();
+    InterfacePtr<IModelType> type = types ? types->ModelTypeFromName(Container.ModelType) : nullptr;
+    if (!type || !type->Previewable()) return nullptr;
+    InterfacePtr<IModelEditor> editor = type->Editor();
+    const QString typeName = type->Name();
+    InterfacePtr<IExternalForm> form;
+    const auto known = std::find_if(FPreviewTypeNames.begin(), FPreviewTypeNames.end(),
+                                    [&](const QString& Name) { return SameText(Name, typeName); });
+    if (known != FPreviewTypeNames.end()) {
+        form = FPreviewForms[size_t(known - FPreviewTypeNames.begin())];
+    } else {
+        if (editor) form = editor->GetExternalForm();
+        FPreviewTypeNames << typeName;
+        FPreviewForms.push_back(form);
+    }
+    if (!form || !editor) return nullptr;
+    const TComponentImplementation& model = *Container.Items.front()->Edited;
+    QString foundIn, libraryPath;
+    model.GetDatafileFullPath(0, model.ModelName, model.ModelType, foundIn, libraryPath);
+    if (libraryPath.isEmpty()) return nullptr;
+    editor->DrawModel(form, model.ModelName, libraryPath);
+    return form;
 }
 
 ISch_Implementation* TImplementationManager::FirstObject(const TImplementationDataContainer& Container) {

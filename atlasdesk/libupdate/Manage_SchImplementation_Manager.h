@@ -10,6 +10,9 @@
 
 #include "atlasdesk/libupdate/Manage_SchImplementation_Data.h"
 
+class IExternalForm;
+class IModelEditor;
+
 namespace atlasdesk {
 
 class TChangeManager;
@@ -46,6 +49,16 @@ public:
     // The selected parts that take no edit, as "U1, U2"; empty when all do.
     QString ReadOnlyPartNames() const;
 
+    // A new model of the type made in the type's editor for the first part that takes
+    // edits and added to every selected part; whether one was added.
+    bool AddNew(const QString& ModelType);
+    // The row's model edited in its type's editor and, when accepted, given to every
+    // record of the row; whether it was.
+    bool Edit(const TImplementationDataContainer& Container);
+    // The row's model drawn into its type's preview form; nil when the type cannot show
+    // it or the model's library is not found.
+    InterfacePtr<IExternalForm> GetPreview(const TImplementationDataContainer& Container);
+
     void Remove(const std::vector<TImplementationDataContainer*>& Containers);
     void SetCurrent(const TImplementationDataContainer& Container);
     void CopyToClipboard(const std::vector<TImplementationDataContainer*>& Containers);
@@ -69,7 +82,15 @@ private:
     // The row's first record's design object.
     static ISch_Implementation* FirstObject(const TImplementationDataContainer& Container);
 
+    // The editor of a model type, nil without the library module or the type.
+    static InterfacePtr<IModelEditor> EditorOf(const QString& ModelType);
+    // The first selected part that takes edits, nil when none does.
+    TPartData* FirstEditablePart() const;
+
     QString FModelTypeFilter;
+    // The preview forms obtained, by model type name.
+    QStringList FPreviewTypeNames;
+    std::vector<InterfacePtr<IExternalForm>> FPreviewForms;
     std::vector<std::unique_ptr<TComponentData>> FComponents;
     std::vector<TPartData*> FSelectedParts;
     std::vector<std::unique_ptr<TImplementationDataContainer>> FContainers;

@@ -1,5 +1,6 @@
 #include "atlasdesk/model/Implementations.h"
 
+#include "atlasdesk/libupdate/Form_PCBModelPainter.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -155,9 +156,12 @@ QString TComponentImplementation::GetShortDescriptor() {
 }
 
 void TComponentImplementation::NavigateTo() {
-    // Comparison copies have no editor object to go to; their preview comes with the
-    // library tools.
-    if (!IsComparisonCopy) TConnective::NavigateTo();
+    // Comparison copies have no editor object to go to: a footprint is shown in its own
+    // window instead.
+    if (!IsComparisonCopy)
+        TConnective::NavigateTo();
+    else if (ModelType.compare(QStringLiteral("PCBLIB"), Qt::CaseInsensitive) == 0)
+        ShowPCBModel(*this);
 }
 
 QString GetPinPortName(const TNetItem& Pin, const QString& ModelType, int32_t Index) {

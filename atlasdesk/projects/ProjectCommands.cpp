@@ -478,10 +478,8 @@ void PrepareSides(TCompareSides& S) {
         S.ProjectB = S.DocumentB->Project();
         if (!BothOfKind(S.DocumentA, S.DocumentB, eIdDocumentSCHLIB) &&
             !BothOfKind(S.DocumentA, S.DocumentB, eIdDocumentPCBLIB)) {
-            for (TSourceDocument* document : {S.DocumentA, S.DocumentB}) {
-                ReadDocumentAgain(*document);
-                RebuildCompiledTree(document->Project());
-            }
+            for (TSourceDocument* document : {S.DocumentA, S.DocumentB})
+                ReadDocumentAgainInItsTree(*document);
         }
     } else if (S.DocumentA && S.ProjectB) {
         if (S.DocumentA->Project() == S.ProjectB && !S.ProjectB->IsImplementationDocument(S.DocumentA))
@@ -547,6 +545,11 @@ bool OfferEco(IDifferenceManager& Differences, int32_t Mode, int32_t Found) {
 }
 
 } // namespace
+
+void ReadDocumentAgainInItsTree(TSourceDocument& Document) {
+    ReadDocumentAgain(Document);
+    RebuildCompiledTree(Document.Project());
+}
 
 bool CompareDesigns(TSourceDocument* DocumentA, TSourceDocument* DocumentB, TProject* ProjectA,
                     TProject* ProjectB, int32_t Mode, const QString& ReportFile) {

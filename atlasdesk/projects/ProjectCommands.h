@@ -37,6 +37,10 @@ int32_t ParseProjectAction(const QString& Parameters);
 bool PcbProjectSupportsAction(int32_t Action);
 bool FreeDocumentsSupportAction(int32_t Action);
 
+// Reads the document again from its file or editor and rebuilds its project's compiled
+// tree between the notifications that the tree's rebuild starts and ends.
+void ReadDocumentAgainInItsTree(TSourceDocument& Document);
+
 // A popup menu of the items at the screen point; the chosen index, -1 when none was chosen
 // or there were no items.
 int32_t ChooseFromPopupMenu(const QStringList& Items, const QPoint& Point);

@@ -20,23 +20,33 @@
 // and so is each integrated library built from a package project
 // (FakeShelvane_CreatedShelvanes: "output path|open outputs 0 or 1|logical document count"),
 // whose output file gets a line of text.
-// The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing but records
-// what it is asked to draw, highlight and select (FakeShelvane_FootprintCalls), and passes
-// a pin selection a test makes (FakeShelvane_SelectFootprintPins) to its registered
-// listener; installed libraries are kept, and each install and uninstall is recorded
-// (FakeShelvane_InstallCalls). A library's components are its component records in order;
-// FindComponentSymbol finds a component only in an installed library, its symbol being its
-// record's "FoundIn" file (else the library) and its LibReference.
+//   edit|ModelName|Location  (the model editor's answers to EditModel, one a call in order:
+//          the implementation is given that name and one datafile link to that location,
+//          none when empty; "edit|cancel" cancels; with no answer left it cancels)
+//   previewable|0  (the footprint type cannot preview)
+// The one model type, "PCBLIB" ("Footprint"), has an editor that records what it is asked
+// to edit, draw, highlight and select (FakeShelvane_FootprintCalls), and passes a pin
+// selection a test makes (FakeShelvane_SelectFootprintPins) to its registered listener. Its
+// preview form is a widget that paints the outline of a footprint with the name and library
+// last drawn into it (its property "drawn": "<name> <library>"); installed libraries are
+// kept, and each install and uninstall is recorded (FakeShelvane_InstallCalls). A library's
+// components are its component records in order; FindComponentSymbol finds a component only
+// in an installed library, its symbol being its record's "FoundIn" file (else the library)
+// and its LibReference.
 #include <algorithm>
 #include <vector>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/SupplierInterfaces.h"
 
@@ -108,12 +118,13 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
 namespace {
 
 struct TLibraryData {
-    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems;
+    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems, Edits;
     QStringList Available;
     QStringList Browsed;
     QStringList Installed;
     QStringList InstallCalls;
     bool Failing = false;
+    bool Previewable = true;
     QStringList FootprintCalls;
     QStringList Extracted;
     QStringList Created;
@@ -125,32 +136,134 @@ bool Same(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// The footprint view the editor hands out: it has no window of its own.
+// The footprint view's widget: a body with two rows of pads, the model's name and its
+// library below.
+class TFootprintView : public QWidget {
+public:
+    TFootprintView() {
+        setObjectName(QStringLiteral("FakeShelvane_FootprintView"));
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0x10, 0x18, 0x20));
+        setPalette(colours);
+    }
+    void Draw(const QString& AModelName, const QString& ALibraryPath) {
+        FModelName = AModelName;
+        FLibraryPath = ALibraryPath;
+        setProperty("drawn", AModelName + u' ' + ALibraryPath);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF body(width() * 0.3, height() * 0.12, width() * 0.4, height() * 0.56);
+        painter.setPen(QPen(QColor(0xE0, 0xE0, 0x40), 2));
+        painter.drawRect(body);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xC0, 0x30, 0x30));
+        const int pads = 7;
+        for (int i = 0; i < pads; ++i) {
+            const double y = body.top() + (i + 0.5) * body.height() / pads - 5;
+            painter.drawRect(QRectF(body.left() - 22, y, 16, 10));
+            painter.drawRect(QRectF(body.right() + 6, y, 16, 10));
+        }
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, height() * 0.72, width(), height() * 0.14), Qt::AlignCenter, FModelName);
+        painter.setPen(QColor(0x90, 0xC0, 0xE0));
+        painter.drawText(QRectF(0, height() * 0.86, width(), height() * 0.14), Qt::AlignCenter, FLibraryPath);
+    }
+
+private:
+    QString FModelName, FLibraryPath;
+};
+
+class TFootprintForm;
+std::vector<TFootprintForm*> gFootprintForms;
+
+// The footprint view the editor hands out: its widget goes where its holder is.
 class TFootprintForm : public TInterfacedObject<IExternalFormImpl> {
 public:
-    void SetParentWindow(const InterfacePtr<IExternalFormHolder>&) override {}
-    void ParentWindowCreated() override {}
-    void ParentWindowDestroyed() override {}
+    TFootprintForm()
+        : FView(new TFootprintView) {
+        gFootprintForms.push_back(this);
+    }
+    ~TFootprintForm() override {
+        std::erase(gFootprintForms, this);
+        delete FView.data();
+    }
+    void SetParentWindow(const InterfacePtr<IExternalFormHolder>& AHolder) override {
+        const uint32_t window = AHolder ? AHolder->GetParentWindow() : 0;
+        if (FView) FView->setParent(window ? QWidget::find(static_cast<WId>(window)) : nullptr);
+    }
+    void ParentWindowCreated() override {
+        if (FView && FView->parentWidget()) FView->show();
+    }
+    void ParentWindowDestroyed() override {
+        if (!FView) return;
+        FView->hide();
+        FView->setParent(nullptr);
+    }
     void GetBounds(int32_t& ALeft, int32_t& ATop, int32_t& AWidth, int32_t& AHeight) override {
-        ALeft = ATop = AWidth = AHeight = 0;
+        const QRect bounds = FView ? FView->geometry() : QRect();
+        ALeft = bounds.left();
+        ATop = bounds.top();
+        AWidth = bounds.width();
+        AHeight = bounds.height();
     }
     QString GetCaption() override { return QStringLiteral("Footprint"); }
-    HWND GetHandle() override { return HWND(0); }
-    void Hide() override {}
-    void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
+    HWND GetHandle() override { return FView ? static_cast<HWND>(FView->internalWinId()) : HWND(0); }
+    void Hide() override {
+        if (FView) FView->hide();
+    }
+    void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override {
+        if (FView) FView->setGeometry(ALeft, ATop, AWidth, AHeight);
+    }
     void SetFocus() override {}
-    void Show() override {}
+    void Show() override {
+        if (FView) FView->show();
+    }
     void FocusFirstTabStop() override {}
+    void Draw(const QString& AModelName, const QString& ALibraryPath) {
+        if (FView) FView->Draw(AModelName, ALibraryPath);
+    }
+
+private:
+    QPointer<TFootprintView> FView;
 };
 
 class TModelEditor : public TInterfacedObject<IModelEditorImpl, IHighlightedModelEditorImpl> {
 public:
+    // Answers with the test's next edit: a name and a location, or a cancel.
+    void EditModel(const InterfacePtr<ISch_Implementation>& AImplementation,
+                   const InterfacePtr<ISch_Component>& AComponent, bool ANewModel, bool& AAccepted) override {
+        AAccepted = false;
+        if (!AImplementation) return;
+        gData.FootprintCalls << QStringLiteral("EditModel %1%2%3")
+                                    .arg(AImplementation->GetState_ModelName())
+                                    .arg(ANewModel ? QStringLiteral(" new") : QString())
+                                    .arg(AComponent ? QString() : QStringLiteral(" without component"));
+        if (gData.Edits.empty()) return;
+        const QStringList edit = gData.Edits.front();
+        gData.Edits.erase(gData.Edits.begin());
+        if (edit.value(1) == QStringLiteral("cancel")) return;
+        AImplementation->SetState_ModelName(edit.value(1));
+        AImplementation->ClearAllDatafileLinks();
+        if (!edit.value(2).isEmpty())
+            AImplementation->AddDataFileLink(edit.value(1), edit.value(2), QStringLiteral("PCBLIB"));
+        AAccepted = true;
+    }
     InterfacePtr<IExternalForm> GetExternalForm() override {
         return InterfacePtr<IExternalForm>(new TFootprintForm);
     }
     void DrawModel(const InterfacePtr<IExternalForm>& AView, const QString& AModelName,
                    const QString& ALibraryPath) override {
-        if (AView) gData.FootprintCalls << QStringLiteral("DrawModel %1 %2").arg(AModelName, ALibraryPath);
+        if (!AView) return;
+        gData.FootprintCalls << QStringLiteral("DrawModel %1 %2").arg(AModelName, ALibraryPath);
+        // Only the forms this module handed out are drawn into.
+        for (TFootprintForm* form : gFootprintForms)
+            if (static_cast<IExternalForm*>(form) == AView.Get()) form->Draw(AModelName, ALibraryPath);
     }
     void HighlightComponentPins(const InterfacePtr<IExternalForm>& AView, const QString& APinList,
                                 TColor AHighlightColor, TColor AOtherColor) override {
@@ -178,6 +291,7 @@ public:
     QString ServerName() override { return QStringLiteral("PCB"); }
     InterfacePtr<IModelEditor> Editor() override { return FEditor; }
     QString Description() override { return QStringLiteral("Footprint"); }
+    bool Previewable() override { return gData.Previewable; }
 
 private:
     InterfacePtr<IModelEditor> FEditor{new TModelEditor};
@@ -548,6 +662,10 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
             gData.Failing = fields.value(1) == QStringLiteral("1");
         else if (kind == QStringLiteral("browse"))
             gData.Browsed = fields;
+        else if (kind == QStringLiteral("edit"))
+            gData.Edits.push_back(fields);
+        else if (kind == QStringLiteral("previewable"))
+            gData.Previewable = fields.value(1) != QStringLiteral("0");
     }
 }
 

@@ -7,11 +7,14 @@
 #include "atlasdesk/libupdate/Manage_SchImplementation_Manager.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Parts.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/ImplementationObjects.h"
+#include "testing/LibraryModules.h"
 
 using namespace atlasdesk;
 using namespace testing_support;
@@ -63,6 +66,8 @@ public:
     using ImplementationManagerTest::All;
     using ImplementationManagerTest::Manager;
     using ImplementationManagerTest::Row;
+    using ImplementationManagerTest::Rows;
+    using ImplementationManagerTest::Shelvane;
     void TestBody() override {}
     void Run(const TManagerCase& Case) {
         Case.Build(*this);
@@ -253,4 +258,110 @@ TEST_F(ImplementationManagerTest, APartWithoutSchematicComponentIsReadOnlyAndNam
     const auto& readOnly = Manager.Components()[1]->Parts[0]->Implementations;
     ASSERT_EQ(readOnly.size(), 1u) << "no record added";
     EXPECT_EQ(readOnly[0]->State(), TImplementationChange::Unchanged);
+}
+
+TEST(ImplementationManager, AddNewThroughTheModelEditor) {
+    struct TCase {
+        const char* Name;
+        const char* Edits;              // the editor's answers, one a line
+        std::vector<TModalResult> Said; // the answers to the replace question, in turn
+        bool Added;
+        QStringList Rows;
+        int32_t Orders;
+        int32_t EditorOpened;
+    };
+    const std::vector<TCase> cases = {
+        {"cancelled in the editor", "edit|cancel", {}, false, {"PCBLIB:DIP14/2"}, 0, 1},
+        {"a new name goes to every selected part and becomes current where none was",
+         "edit|SO8|A.PcbLib",
+         {},
+         true,
+         {"PCBLIB:DIP14/2", "PCBLIB:SO8/2"},
+         2,
+         1},
+        {"an existing name replaces after Yes",
+         "edit|DIP14|B.PcbLib",
+         {mrYes},
+         true,
+         {"PCBLIB:DIP14/2"},
+         2,
+         1},
+        {"No opens the editor again",
+         "edit|DIP14|B.PcbLib\nedit|SO8|A.PcbLib",
+         {mrNo},
+         true,
+         {"PCBLIB:DIP14/2", "PCBLIB:SO8/2"},
+         2,
+         2},
+        {"Cancel adds nothing", "edit|DIP14|B.PcbLib", {mrCancel}, false, {"PCBLIB:DIP14/2"}, 0, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ImplementationManagerCases t;
+        t.Add("U1", {"DIP14:PCBLIB@A.PcbLib"});
+        t.Add("U2", {"DIP14:PCBLIB@A.PcbLib"});
+        t.Manager.Load(t.All, {});
+        t.Manager.SetPartSelection(QString(), {t.Manager.Components()[0]->Parts[0].get(),
+                                               t.Manager.Components()[1]->Parts[0].get()});
+        t.Shelvane.SetLibraryData(c.Edits);
+        const int live = TModelObject::Live;
+        QStringList asked;
+        size_t said = 0;
+        const auto previous = SetDialogHook([&](TDialogRequest& Request) {
+            asked << Request.Msg;
+            return said < c.Said.size() ? c.Said[said++] : mrCancel;
+        });
+        EXPECT_EQ(t.Manager.AddNew(QStringLiteral("PCBLIB")), c.Added);
+        SetDialogHook(previous);
+        EXPECT_EQ(asked.size(), qsizetype(c.Said.size()));
+        if (!asked.isEmpty())
+            EXPECT_EQ(asked[0], QStringLiteral("Footprints with name DIP14 already exist.\r\n"
+                                               "Do you wish to replace these footprints?"));
+        EXPECT_EQ(t.Rows(), c.Rows);
+        EXPECT_EQ(t.Manager.CreateECO(nullptr), c.Orders);
+        const QStringList calls = t.Shelvane.FootprintCalls();
+        EXPECT_EQ(calls.count(QStringLiteral("EditModel  new")) +
+                      calls.count(QStringLiteral("EditModel DIP14 new")),
+                  c.EditorOpened)
+            << calls.join(u'|').toStdString();
+        EXPECT_EQ(t.Server->Destroyed.size(), 1u) << "the factory's object";
+        EXPECT_EQ(TModelObject::Live - live, c.Added ? 2 : 0) << "one replica for each part that took it";
+        EXPECT_EQ(t.FSch[0]->Calls.size() % 2, 0) << "the editor's object left the component again";
+    }
+}
+
+TEST_F(ImplementationManagerTest, EditGivesTheEditedModelToEveryRecordOfTheRow) {
+    Add("U1", {"DIP14:PCBLIB@A.PcbLib"});
+    Add("U2", {"DIP14:PCBLIB@A.PcbLib"});
+    Load();
+    const int live = TModelObject::Live;
+    Shelvane.SetLibraryData("edit|cancel");
+    EXPECT_FALSE(Manager.Edit(*Row("DIP14")));
+    EXPECT_EQ(Manager.CreateECO(nullptr), 0);
+    EXPECT_EQ(TModelObject::Live, live) << "the editor's replica went";
+    EXPECT_EQ(Shelvane.FootprintCalls(), QStringList{"EditModel DIP14"});
+
+    Shelvane.SetLibraryData("edit|DIP16|B.PcbLib");
+    EXPECT_TRUE(Manager.Edit(*Row("DIP14")));
+    EXPECT_EQ(Rows(), QStringList{"PCBLIB:DIP16/2"});
+    EXPECT_EQ(Manager.Container(0)->Items.front()->Edited->GetModelLocation(), QStringLiteral("B.PcbLib"));
+    EXPECT_EQ(Manager.CreateECO(nullptr), 2) << "both parts' footprints modified";
+    EXPECT_EQ(TModelObject::Live, live + 2) << "a replica for each record, none for the editor's";
+    EXPECT_EQ(Shelvane.FootprintCalls(), QStringList{"EditModel DIP14"});
+}
+
+TEST_F(ImplementationManagerTest, PreviewOfARowThroughItsTypesForm) {
+    Add("U1", {"DIP14:PCBLIB@A.PcbLib", "SO8:PCBLIB@Missing.PcbLib", "RES:SIM"});
+    Load();
+    testing_support::TLibraryModules modules;
+    ASSERT_TRUE(modules.Loaded());
+    modules.SetData("datafile|2|A.PcbLib|DIP14|PCBLIB|/libs/A.PcbLib|/libs/A.PcbLib", "");
+    InterfacePtr<IExternalForm> form = Manager.GetPreview(*Row("DIP14"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Shelvane.FootprintCalls(), QStringList{"DrawModel DIP14 /libs/A.PcbLib"});
+    EXPECT_FALSE(Manager.GetPreview(*Row("SO8"))) << "its library is not found";
+    EXPECT_EQ(Manager.GetPreview(*Row("DIP14")).Get(), form.Get()) << "one form for each type";
+    EXPECT_FALSE(Manager.GetPreview(*Manager.FindContainer("SIM", "RES"))) << "a type the module lacks";
+    modules.SetData("previewable|0\ndatafile|2|A.PcbLib|DIP14|PCBLIB|/libs/A.PcbLib|/libs/A.PcbLib", "");
+    EXPECT_FALSE(Manager.GetPreview(*Row("DIP14"))) << "a type that cannot preview";
 }

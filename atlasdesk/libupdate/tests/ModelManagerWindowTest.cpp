@@ -8,12 +8,16 @@
 #include <QTableView>
 
 #include "atlasdesk/libupdate/Manage_SchImplementation.h"
+#include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/ProjectCommandsLibraries.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/controls/buttons/XPButton.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FakeSchEditor.h"
 #include "testing/FakeShelvaneModule.h"
 #include "testing/ImplementationObjects.h"
+#include "testing/LibraryModules.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -96,6 +100,11 @@ protected:
     }
     QString Header(int32_t Index) const {
         return Form.Grid_Implementation->model()->headerData(Index, Qt::Horizontal).toString();
+    }
+    // What the preview shows: the footprint view's drawing, "none" without a visible one.
+    QString Preview() const {
+        auto* view = Form.findChild<QWidget*>(QStringLiteral("FakeShelvane_FootprintView"));
+        return view && view->isVisible() ? view->property("drawn").toString() : QStringLiteral("none");
     }
     TLoadedShelvane Shelvane;
     TSchImplementationEditorForm Form;
@@ -186,15 +195,70 @@ TEST_F(ModelManagerWindowTest, AcceptWithoutChangesSaysSo) {
     EXPECT_TRUE(Form.isVisible());
 }
 
+// Where the fake library module finds the footprints of these tests.
+const char* const cFootprintLibraries = "datafile|2|A.PcbLib|DIP14|PCBLIB|/libs/A.PcbLib|/libs/A.PcbLib\n"
+                                        "datafile|2|A.PcbLib|SO8|PCBLIB|/libs/A.PcbLib|/libs/A.PcbLib\n"
+                                        "datafile|2|B.PcbLib|SO14|PCBLIB|/libs/B.PcbLib|/libs/B.PcbLib\n";
+
+TEST_F(ModelManagerWindowTest, AddEditAndThePreviewOfTheFocusedRow) {
+    Add("U1", {"DIP14:PCBLIB@A.PcbLib"});
+    Add("U2", {"DIP14:PCBLIB@A.PcbLib"});
+    TLibraryModules modules;
+    ASSERT_TRUE(modules.Loaded());
+    modules.SetData(QString::fromLatin1(cFootprintLibraries) +
+                        QStringLiteral("edit|SO8|A.PcbLib\nedit|cancel\nedit|SO14|B.PcbLib\n"),
+                    QString());
+    Open();
+    EXPECT_EQ(Preview(), "DIP14 /libs/A.PcbLib");
+
+    Form.AddImplementationClick();
+    EXPECT_EQ(Column(0), (QStringList{"DIP14", "SO8"}));
+    EXPECT_TRUE(Form.Button_CreateECO->isEnabled());
+    Form.Grid_Implementation->SetFocusedNode(Form.Grid_Implementation->TopNodes(1));
+    EXPECT_EQ(Preview(), "SO8 /libs/A.PcbLib") << "the focused row's model";
+
+    Form.AddImplementationClick();
+    EXPECT_EQ(Column(0), (QStringList{"DIP14", "SO8"})) << "cancelled in the editor";
+
+    Form.EditImplementationClick();
+    EXPECT_EQ(Column(0), (QStringList{"DIP14", "SO14"}));
+    EXPECT_EQ(Column(3), (QStringList{"A.PcbLib", "B.PcbLib"}));
+    EXPECT_EQ(Form.Grid_Implementation->Values(Form.Grid_Implementation->FocusedNode(), 0), "SO14")
+        << "the edited row keeps the focus";
+    EXPECT_EQ(Preview(), "SO14 /libs/B.PcbLib");
+    EXPECT_EQ(Form.Manager().CreateECO(nullptr), 2) << "SO14 added to both parts";
+}
+
+TEST_F(ModelManagerWindowTest, PartsWithoutASchematicComponentAreGreyAndNamedWhenEdited) {
+    Add("U1", {"DIP14:PCBLIB@A.PcbLib"});
+    Add("U2", {"DIP14:PCBLIB@A.PcbLib"}, true, false);
+    Open();
+    EXPECT_EQ(Form.MemData_Component->item(1, 1)->foreground().color(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(Form.MemData_Component->item(0, 1)->foreground().style(), Qt::NoBrush);
+    DialogAnswers ok(mrOk);
+    Form.DeleteImplementationClick();
+    ASSERT_EQ(ok.Asked.size(), 1u);
+    EXPECT_EQ(ok.Asked[0].Msg, "These parts are not schematic components and take no model edits: U2");
+    EXPECT_EQ(Column(0), QStringList{"DIP14"}) << "U2 keeps its footprint";
+    EXPECT_EQ(Form.Manager().CreateECO(nullptr), 1) << "U1's removal only";
+    Form.SelectAllImplementationsClick();
+    Form.DeleteImplementationClick();
+    EXPECT_EQ(ok.Asked.size(), 1u) << "named once for the same parts";
+}
+
 TEST_F(ModelManagerWindowTest, Screenshot) {
     Add("U1", {"DIP14:PCBLIB@A.PcbLib", "SO14:PCBLIB@B.PcbLib"});
     Add("U2", {"DIP14:PCBLIB@A.PcbLib"});
     Add("U3", {"DIP14:PCBLIB@C.PcbLib"});
     Design.Project().FullPath = QStringLiteral("/design/Board.PrjPcb");
+    TLibraryModules modules;
+    ASSERT_TRUE(modules.Loaded());
+    modules.SetData(QString::fromLatin1(cFootprintLibraries), QString());
     Open();
     Choose({0, 1, 2});
     Form.Grid_Implementation->SetSelected(Form.Grid_Implementation->TopNodes(0), true);
     Form.ValidateImplementationClick();
+    EXPECT_EQ(Preview(), "DIP14 /libs/A.PcbLib");
     SaveScreenshot(Form, QStringLiteral("model-manager"));
 }
 
@@ -217,4 +281,84 @@ TEST(ModelManagerWindow, NoComponentsOutsideASchematicOfTheFreeDocuments) {
     ModelManagerRunner = previous;
     UninstallProjectLibraries();
     EXPECT_FALSE(opened);
+}
+
+namespace {
+
+class ModelManagerOnFreeDocuments : public project_testing::ProjectTest {};
+
+} // namespace
+
+TEST_F(ModelManagerOnFreeDocuments, ASchematicListsItsOwnComponentsOnly) {
+    fake_editors::InstallSheetFiles(*Env.Sch);
+    const auto sheet = [&](const char* Name, const QStringList& Designators) {
+        QStringList objects;
+        for (const QString& designator : Designators)
+            objects << QStringLiteral(
+                           R"({"kind": "component", "id": "%1", "designator": "%1", "uniqueId": "%1"})")
+                           .arg(designator);
+        return File(QLatin1String(Name),
+                    QStringLiteral(R"({"objects": [%1]})").arg(objects.join(u',')).toUtf8());
+    };
+    const QString first = sheet("First.SchDoc", {"U1", "U2"});
+    const QString second = sheet("Second.SchDoc", {"U3"});
+    std::unique_ptr<TProject> free =
+        MakeProject(Folder + QStringLiteral("/Free Documents"), eIdProjectFreeDocuments);
+    free->AddSourceDocument(first);
+    free->AddSourceDocument(second);
+    TSourceDocument* document = free->FindDocumentByPath(first);
+    ASSERT_NE(document, nullptr);
+    // The sheet open in its editor, as a free document is compiled.
+    Env.Client->Documents.emplace_back(new fake_editors::TFakeServerDocument(first, QStringLiteral("SCH")));
+    InstallProjectLibraries();
+    QStringList listed;
+    QString caption;
+    const auto previous = ModelManagerRunner;
+    ModelManagerRunner = [&](TSchImplementationEditorForm& Form) {
+        for (int32_t r = 0; r < Form.MemData_Component->rowCount(); ++r)
+            listed << Form.MemData_Component->item(r, 1)->text();
+        caption = Form.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    {
+        DialogAnswers ok(mrOk);
+        EXPECT_FALSE(ProjectLibraries()->RunImplementationManager(*free, document, QString()));
+        EXPECT_EQ(ok.Asked.size(), 0u) << (ok.Asked.empty() ? "" : ok.Asked[0].Msg.toStdString());
+    }
+    ModelManagerRunner = previous;
+    UninstallProjectLibraries();
+    EXPECT_EQ(listed, (QStringList{"U1", "U2"}));
+    EXPECT_EQ(caption, "Model Manager - [First.SchDoc]") << "no model type: the plain caption";
+}
+
+TEST(ModelManagerWindow, AComponentOfALockedDeviceSheetIsNotEditable) {
+    struct TCase {
+        bool Server, AllowEditing, Implicit, Derived, Editable;
+    };
+    for (const TCase& c : std::vector<TCase>{{false, false, true, false, true},
+                                             {true, true, true, false, true},
+                                             {true, false, false, false, true},
+                                             {true, false, true, false, false},
+                                             {true, false, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "server " << c.Server << " allow " << c.AllowEditing
+                                        << " implicit " << c.Implicit << " derived " << c.Derived);
+        InterfacePtr<fake_editors::TFakeSchServer> server(new fake_editors::TFakeSchServer);
+        server->Preferences->AllowDeviceSheetEditing = c.AllowEditing;
+        InterfacePtr<fake_editors::TFakeEditorClient> client(new fake_editors::TFakeEditorClient);
+        if (c.Server) client->Serve(QStringLiteral("SCH"), server.Get());
+        SetClient(client.Get());
+        TDesignBuilder design;
+        TSourceDocument& device = design.Sheet(QStringLiteral("Device.SchDoc"));
+        TSourceDocument& instance = design.Sheet(QStringLiteral("Instance.SchDoc"));
+        // A device sheet: the project holds it without a line in the project file.
+        if (c.Implicit) {
+            design.Project().LogicalDocumentList().Remove(&device);
+            design.Project().LogicalDocumentList().AddImplicitDocument(&device);
+        }
+        if (c.Derived) instance.LogicalDocument = &device;
+        TFullComponent& component =
+            design.FullComponent(c.Derived ? instance : device, QStringLiteral("U1"), QStringLiteral("U1"));
+        EXPECT_EQ(IsEditableComponent(design.Project(), component), c.Editable);
+        SetClient(nullptr);
+    }
 }

@@ -13,7 +13,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/DesignBuilder.h"
-#include "testing/FakeLedgerkeepModule.h"
+#include "testing/LibraryModules.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
 
@@ -121,28 +121,7 @@ TEST(Implementations, DescriptorsDatafileLinksAndCopies) {
 
 namespace {
 
-// The library and design-item modules loaded for the time a test runs: the design-item
-// module from the system folder, under the name the runtime looks for there.
-class TLibraryModules {
-public:
-    TLibraryModules() { FShelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane"))); }
-    ~TLibraryModules() {
-        if (FShelvane) FreeLibrary(FShelvane);
-    }
-    TLibraryModules(const TLibraryModules&) = delete;
-    TLibraryModules& operator=(const TLibraryModules&) = delete;
-    bool Loaded() const { return FShelvane && FLedgerkeep.Loaded(); }
-    void SetData(const QString& Libraries, const QString& Items) {
-        using TSet = void (*)(const char*);
-        reinterpret_cast<TSet>(GetProcAddress(FShelvane, "FakeShelvane_SetLibraryData"))(
-            Libraries.toUtf8().constData());
-        FLedgerkeep.SetItems(Items);
-    }
-
-private:
-    HMODULE FShelvane = nullptr;
-    testing_support::TLoadedLedgerkeep FLedgerkeep;
-};
+using testing_support::TLibraryModules;
 
 TEST(Implementations, DatafileFullPathsThroughTheLibraryModules) {
     testing_support::TModelTestEnvironment environment;

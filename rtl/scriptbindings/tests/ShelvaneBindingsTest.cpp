@@ -18,6 +18,7 @@ public:
     QString ServerName() override { return FName + u"Server"_qs; }
     InterfacePtr<IModelEditor> Editor() override { return nullptr; }
     QString Description() override { return {}; }
+    bool Previewable() override { return false; }
 
 private:
     QString FName;

@@ -92,9 +92,24 @@ TFakeSchImplementation::TFakeSchImplementation(const QString& AModelName, const 
     : TFakeSchObjectT(AModelName)
     , ModelType(AModelType) {
     ObjectId = eFakeSchImplementation;
+    ++Live;
 }
 
-TFakeSchImplementation::~TFakeSchImplementation() = default;
+TFakeSchImplementation::~TFakeSchImplementation() {
+    --Live;
+}
+
+InterfacePtr<ISch_BasicContainer> TFakeSchImplementation::Replicate() {
+    auto* copy = new TFakeSchImplementation(Text, ModelType);
+    copy->Description = Description;
+    copy->MapAsString = MapAsString;
+    copy->IsCurrent = IsCurrent;
+    copy->UseComponentLibrary = UseComponentLibrary;
+    copy->Document = Document;
+    for (const auto& link : Links)
+        copy->AddDataFileLink(link->EntityName, link->Location, link->FileKind);
+    return InterfacePtr<ISch_BasicContainer>(copy);
+}
 
 TFakeSchParameter::TFakeSchParameter(const QString& AName, const QString& AValue)
     : TFakeGraphicalT(AValue)

@@ -487,24 +487,37 @@ public:
     QString GetState_EntityName() override { return EntityName; }
     QString GetState_Location() override { return Location; }
     QString GetState_FileKind() override { return FileKind; }
+    void SetState_Location(const QString& AValue) override { Location = AValue; }
     QString EntityName, Location, FileKind;
 };
 
-// A model of a component; parameters are added as children.
+// A model of a component; parameters are added as children. A replica is a free copy of
+// the model with copies of its links (not of its parameters); every one alive is counted.
 class TFakeSchImplementation : public TFakeSchObjectT<ISch_ImplementationStub> {
 public:
+    static inline int Live = 0;
     explicit TFakeSchImplementation(const QString& AModelName, const QString& AModelType = QString());
     ~TFakeSchImplementation() override;
+    InterfacePtr<ISch_BasicContainer> Replicate() override;
     QString GetState_Description() override { return Description; }
     QString GetState_ModelName() override { return Text; }
+    void SetState_ModelName(const QString& AValue) override { Text = AValue; }
     QString GetState_ModelType() override { return ModelType; }
+    void SetState_ModelType(const QString& AValue) override { ModelType = AValue; }
     bool GetState_IsCurrent() override { return IsCurrent; }
+    void SetState_IsCurrent(bool AValue) override { IsCurrent = AValue; }
     QString GetState_MapAsString() override { return MapAsString; }
     int32_t GetState_DatafileLinkCount() override { return int32_t(Links.size()); }
     InterfacePtr<ISch_ModelDatafileLink> GetState_SchDatafileLink(int32_t AIndex) override {
         return Links.at(size_t(AIndex)).Get();
     }
+    void AddDataFileLink(const QString& AEntityName, const QString& ALocation,
+                         const QString& AFileKind) override {
+        Links.emplace_back(new TFakeSchDatafileLink(AEntityName, ALocation, AFileKind));
+    }
+    void ClearAllDatafileLinks() override { Links.clear(); }
     bool GetState_UseComponentLibrary() override { return UseComponentLibrary; }
+    void SetState_UseComponentLibrary(bool AValue) override { UseComponentLibrary = AValue; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     QString ModelType, Description, MapAsString;
     bool IsCurrent = false;
@@ -645,6 +658,10 @@ public:
     QString GetState_TargetFileName() override { return TargetFileName; }
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
     InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
+    // An object put in for a while (a model being edited) is taken out again.
+    void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+    }
     int32_t Parts;
     TComponentKind Kind = eComponentKind_Standard;
     bool ShowHiddenPins = false;
@@ -1105,9 +1122,11 @@ public:
     std::function<InterfacePtr<ISch_Document>(const QString& Path)> OpenSheetFile;
     InterfacePtr<ISch_Preferences> GetState_SchPreferences() override { return Preferences.Get(); }
     InterfacePtr<ISch_RobotManager> GetState_RobotManager() override { return Robot.Get(); }
-    // Makes parameters only; other kinds are not modelled and give nil.
+    // Makes parameters and implementations only; other kinds are not modelled and give nil.
     InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t ACreationMode) override {
         Created << QStringLiteral("%1 %2").arg(AObjectId).arg(ACreationMode);
+        if (AObjectId == eFakeSchImplementation)
+            return InterfacePtr<ISch_BasicContainer>(new TFakeSchImplementation(QString()));
         if (AObjectId != eFakeSchParameter) return nullptr;
         return InterfacePtr<ISch_BasicContainer>(new TFakeSchParameter(QString(), QString()));
     }
@@ -1115,6 +1134,7 @@ public:
     void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override {
         if (!AObject) return;
         Destroyed.push_back(AObject->I_ObjectAddress());
+        if (OnDestroy) OnDestroy(AObject);
         if (InterfacePtr<ISch_BasicContainer> owner = AObject->GetState_SchBasicContainer())
             if (auto* children = ChildrenOf(owner.Get()))
                 std::erase_if(*children, [&](const auto& c) { return c.Get() == AObject.Get(); });
@@ -1126,6 +1146,7 @@ public:
     InterfacePtr<TFakeSchRobot> Robot{new TFakeSchRobot};
     QStringList Created;
     std::vector<uintptr_t> Destroyed;
+    std::function<void(const InterfacePtr<ISch_BasicContainer>& AObject)> OnDestroy;
     // Components of libraries by identifier kind, library and item, as a test makes them;
     // every request is recorded ("library/item").
     std::function<InterfacePtr<ISch_Component>(TLibIdentifierKind, const QString&, const QString&)>
