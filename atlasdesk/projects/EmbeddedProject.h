@@ -33,7 +33,7 @@ public:
     const TStringList& GetCompileSourceKinds() override;
     // "C", "CPP", "H", "ASM" and "EmbeddedStack", any case.
     bool IsCompileSourceKind(const QString& Kind) override;
-    // Options, Structure and Configurations only.
+    // Options, Structure, Configurations and the memory pages of the options only.
     bool SupportsAction(int32_t Action) override;
     // Modes 2 (BuildAll) and 3 (Build).
     bool CompileProject(int32_t Mode, bool& Cancelled) override;

@@ -291,6 +291,7 @@ std::vector<TElfSection> ReadElfSections(const QByteArray& Data, const QString& 
                             .arg(Data.size()));
     std::vector<TElfSection> sections;
     std::vector<uint32_t> nameOffsets;
+    uint64_t total = 0; // the bytes the sections hold, bounded like one read
     for (uint64_t i = 0; i < shnum; ++i) {
         const uint64_t h = shoff + i * shentsize;
         TElfSection s;
@@ -304,6 +305,11 @@ std::vector<TElfSection> ReadElfSections(const QByteArray& Data, const QString& 
             elf.Fail(h, QStringLiteral("section %1 of %2 bytes is larger than %3 bytes")
                             .arg(i)
                             .arg(s.Size)
+                            .arg(cMaxProgramImageRead));
+        total += s.Type == 0 ? 0 : s.Size;
+        if (total > cMaxProgramImageRead)
+            elf.Fail(h, QStringLiteral("the sections up to section %1 hold more than %2 bytes")
+                            .arg(i)
                             .arg(cMaxProgramImageRead));
         if (s.Type == 8 || s.Type == 0) {
             s.Contents = QByteArray(qsizetype(s.Type == 8 ? s.Size : 0), '\0');
