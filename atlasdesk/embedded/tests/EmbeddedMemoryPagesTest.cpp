@@ -17,8 +17,10 @@
 #include "atlasdesk/embedded/EmbeddedOptionPages.h"
 #include "atlasdesk/embedded/EmbeddedSectionPages.h"
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
+#include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
 #include "rtl/idl/ToolchainInterfacesStubs.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/ModalFormHook.h"
 #include "testing/Screenshot.h"
 
@@ -367,6 +369,120 @@ TEST_F(EmbeddedMemoryPages, SectionDialogChecksAndBracketedNames) {
     EXPECT_FALSE(pages.Sections->ValidatePage());
     ASSERT_EQ(answers.Asked.size(), 1u);
     EXPECT_EQ(answers.Asked[0].Msg, "Section \"[keep]\" contains unknown memory location \"mem:Gone\"");
+}
+
+} // namespace
+} // namespace atlasdesk
+
+namespace atlasdesk {
+namespace {
+
+// A processor on a sheet whose configuration holds one device memory.
+struct TProcessorComponent {
+    TProcessorComponent() {
+        Component->DesignItemId = QStringLiteral("MRW3000A");
+        Parameter = Component->Add(new fake_editors::TFakeSchParameter(
+            QStringLiteral("Memory_Configuration"),
+            QStringLiteral(
+                "Record[PHYSICAL_MEMORY]{}ComponentDesignator[SRAM]{}Memory_UsageType[ram]{}"
+                "ProgramDownloadAddress[0x0]{}Memory_Depth[0x10000]{}Memory_BusType[mrw3000:addr_bus]{n}")));
+    }
+    InterfacePtr<fake_editors::TFakeSchComponent> Component{
+        new fake_editors::TFakeSchComponent(QStringLiteral("MRW3000A"), 1)};
+    fake_editors::TFakeSchParameter* Parameter;
+};
+
+TEST(ProcessorMemoryEditor, TheComponentsDialogsAndTheirConfiguration) {
+    TProcessorComponent processor;
+    QStringList captions;
+    int32_t shown = 0;
+    testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+        auto& wrapper = dynamic_cast<TProcessorMemoryEditorWrapperForm&>(Form);
+        captions << wrapper.windowTitle();
+        if (shown++ == 0) {
+            // The memory dialog: a schematic component, no embedded project named.
+            EXPECT_EQ(wrapper.Button_Import->text(), "&Import From Schematic");
+            EXPECT_TRUE(wrapper.Button_ApplicationMemory->isVisibleTo(&wrapper));
+            EXPECT_FALSE(wrapper.Button_ApplicationMemory->isEnabled());
+            EXPECT_EQ(wrapper.Button_Switch->text(), "&Configure Peripherals");
+            TProcessorMemoryForm_Component* form = &wrapper.Form();
+            EXPECT_TRUE(form->List(mlPhysical).FindByName(QStringLiteral("SRAM")));
+            EXPECT_FALSE(form->TabSet_Buses->isVisibleTo(form)) << "one bus";
+            wrapper.resize(787, 697);
+            ::SaveScreenshot(wrapper, QStringLiteral("processor-memory-editor"));
+            // Unchanged: switching asks nothing and saves nothing.
+            testing_support::DialogAnswers none(mrYes);
+            wrapper.Button_Switch->click();
+            EXPECT_TRUE(none.Asked.empty());
+            return int32_t(wrapper.result());
+        }
+        EXPECT_EQ(wrapper.Button_Switch->text(), "&Configure Memory");
+        EXPECT_FALSE(wrapper.Button_ApplicationMemory->isVisibleTo(&wrapper));
+        return int32_t(mrOk);
+    });
+    const QString before = processor.Parameter->GetState_Text();
+    EXPECT_TRUE(RunProcessorMemoryEditor(processor.Component.Get(), eRecordKind_KorvoCore));
+    EXPECT_EQ(captions, (QStringList{"Configure Processor Memory", "Configure Peripherals"}));
+    const QString saved = UnescapeParameterText(processor.Parameter->GetState_Text());
+    EXPECT_NE(processor.Parameter->GetState_Text(), before);
+    EXPECT_TRUE(saved.contains(u"Record=AUTOIMPORT"_qs)) << saved.toStdString();
+    EXPECT_FALSE(GetAutoImportRecordFlag(saved, eRecordKind_Peripheral));
+    EXPECT_TRUE(saved.contains(u"ComponentDesignator=SRAM"_qs)) << "the memories are kept";
+}
+
+TEST(ProcessorMemoryEditor, AnEmbeddedProjectIsNamedByTheSheetPartFileName) {
+    TProcessorComponent processor;
+    testing_support::DialogAnswers answers(mrOk);
+    for (const char* name : {"", "*"}) {
+        processor.Component->SheetPartFileName = QLatin1String(name);
+        EXPECT_TRUE(GetComponentEmbeddedProjectPath(processor.Component.Get()).isEmpty()) << name;
+    }
+    processor.Component->SheetPartFileName = QStringLiteral("/sw/Soft.PrjEmb");
+    EXPECT_EQ(GetComponentEmbeddedProjectPath(processor.Component.Get()), "/sw/Soft.PrjEmb");
+    ConfigureEmbeddedProjectOption(processor.Component.Get(), QStringLiteral("ApplicationMemory"),
+                                   QStringLiteral("Configure Memory"));
+    ASSERT_EQ(answers.Asked.size(), 1u) << "the project is not open";
+    EXPECT_EQ(answers.Asked[0].Msg,
+              "Unable to configure Configure Memory here. Configure this option in the Embedded Project");
+}
+
+TEST(AutoImportSettings, RecordFlagsProjectOptionsAndBusMemorySizes) {
+    const struct {
+        const char* Text;
+        bool Memory, Peripherals;
+    } texts[] = {{"", false, false},
+                 {"Record=AUTOIMPORT|AutoImport_Memory=False|AutoImport_Peripherals=True", false, true},
+                 {"Record=autoimport|AutoImport_Memory=True", true, false},
+                 {"Record=KORVO_CORE|AutoImport_Memory=True", false, false}};
+    for (const auto& t : texts) {
+        EXPECT_EQ(GetAutoImportRecordFlag(QLatin1String(t.Text), eRecordKind_KorvoCore), t.Memory) << t.Text;
+        EXPECT_EQ(GetAutoImportRecordFlag(QLatin1String(t.Text), eRecordKind_Peripheral), t.Peripherals)
+            << t.Text;
+        EXPECT_FALSE(GetAutoImportRecordFlag(QLatin1String(t.Text), eRecordKind_Section));
+    }
+    QString text = SetAutoImportRecordFlag(QStringLiteral("Record=KORVO_CORE|ComponentDesignator=A"),
+                                           eRecordKind_Peripheral, true);
+    EXPECT_TRUE(GetAutoImportRecordFlag(text, eRecordKind_Peripheral));
+    text = SetAutoImportRecordFlag(text, eRecordKind_Peripheral, false);
+    EXPECT_FALSE(GetAutoImportRecordFlag(text, eRecordKind_Peripheral));
+    EXPECT_EQ(text.count(u"AUTOIMPORT"_qs), 1) << "the first line is changed, none added";
+
+    const struct {
+        const char* Caption;
+        const char* Options;
+        int64_t Size; // -1: no size
+    } sizes[] = {{"SD", "SDRAMOption_MemorySize=2", 0x02000000},
+                 {"sd", "SDRAMOption_MemorySize=5", -1},
+                 {"S", "SRAMOption_MemorySize=14", int64_t(16) << 20},
+                 {"S", "SRAMOption_MemorySize=x", 1024},
+                 {"F", "FLASHOption_MemorySize=0", int64_t(32) << 20},
+                 {"U", "USBOption_MemorySize=1", -1},
+                 {"MEM", "Option_MemorySize=64 kb (16k x 32-bit)", 0x10000},
+                 {"MEM", "Option_MemorySize=3 KB", -1},
+                 {"SD", "SRAMOption_MemorySize=2", -1}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(BusMemorySize(QLatin1String(s.Caption), QLatin1String(s.Options)).value_or(-1), s.Size)
+            << s.Caption << " " << s.Options;
 }
 
 } // namespace
