@@ -1,9 +1,12 @@
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "atlasdesk/embedded/EmbeddedMemory.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -118,6 +121,44 @@ std::optional<int64_t> BusMemorySize(const QString& PortCaption, const QString& 
             return int64_t(1) << (r.Shift + v);
         }
     return std::nullopt;
+}
+
+QString InterruptsFromPeripheralPins(ISch_Component* Peripheral, const QString& ProcessorDesignator) {
+    QStringList items;
+    const auto text = [](ISch_BasicContainer* Pin, const QString& Name) {
+        const InterfacePtr<ISch_Parameter> parameter = sch::FindParameterByName(Pin, Name);
+        return parameter ? parameter->GetState_Text() : QString();
+    };
+    static const QRegularExpression range(QStringLiteral(R"(\[\s*(\d+)\s*\.\.\s*(\d+)\s*\])"));
+    static const QRegularExpression number(QStringLiteral(R"((\d+)$)"));
+    for (const InterfacePtr<ISch_BasicContainer>& pin :
+         sch::ChildObjects(Peripheral, sch::ePin, sch::eIterateFirstLevel, ISch_Pin::IID)) {
+        QString kind =
+            text(pin.Get(), QStringLiteral("IntKind")).compare(QLatin1String("Level"), Qt::CaseInsensitive) ==
+                    0
+                ? QString()
+                : QStringLiteral("E");
+        if (text(pin.Get(), QStringLiteral("IntPolarity"))
+                .compare(QLatin1String("Negative"), Qt::CaseInsensitive) == 0)
+            kind.prepend(u'-');
+        const QString wired = QStringLiteral("Proc::") + ProcessorDesignator;
+        QStringList values;
+        const QRegularExpressionMatch bused =
+            range.match(QueryInterfacePtr<ISch_Pin>(pin.Get())->GetState_Name());
+        if (bused.hasMatch()) {
+            const int a = bused.captured(1).toInt(), b = bused.captured(2).toInt();
+            for (int bit = std::min(a, b); bit <= std::max(a, b); ++bit)
+                values << text(pin.Get(), wired + u'~' + QString::number(bit));
+        } else {
+            values << text(pin.Get(), wired);
+        }
+        for (const QString& value : values) {
+            if (value.compare(QLatin1String("Not connected"), Qt::CaseInsensitive) == 0) continue;
+            const QRegularExpressionMatch digits = number.match(value.trimmed());
+            if (digits.hasMatch()) items << kind + digits.captured(1);
+        }
+    }
+    return items.join(u',');
 }
 
 } // namespace atlasdesk

@@ -12,6 +12,7 @@
 #include "platform/Interfaces.h"
 
 class IProject;
+class ISch_Component;
 
 namespace atlasdesk {
 
@@ -30,5 +31,13 @@ void SetAutoImportFromFPGA(const InterfacePtr<IProject>& Project, uint8_t Kind, 
 // leading to it ("S" SRAM, "SD" SDRAM, "F" FLASH, "U" USB, else the text sizes); none for
 // a missing key, a value out of range or an unknown text.
 std::optional<int64_t> BusMemorySize(const QString& PortCaption, const QString& Options);
+
+// The interrupt list a bus peripheral's pins give the processor of that designator: per
+// wired processor pin (its trailing digits are the number) "E" for an edge interrupt, none
+// for a level one ("IntKind" "Level"), after "-" for a negative edge or low level
+// ("IntPolarity" "Negative"); a bused pin ("NAME[0..1]") is wired bit by bit through
+// "Proc::<designator>~<bit>", a single pin through "Proc::<designator>". Items are joined
+// by ",".
+QString InterruptsFromPeripheralPins(ISch_Component* Peripheral, const QString& ProcessorDesignator);
 
 } // namespace atlasdesk

@@ -485,5 +485,23 @@ TEST(AutoImportSettings, RecordFlagsProjectOptionsAndBusMemorySizes) {
             << s.Caption << " " << s.Options;
 }
 
+TEST(AutoImportSettings, InterruptsFromThePeripheralsPins) {
+    InterfacePtr<fake_editors::TFakeSchComponent> peripheral(
+        new fake_editors::TFakeSchComponent(QStringLiteral("WB_UART"), 1));
+    const auto pin = [&](const char* Name,
+                         std::initializer_list<std::pair<const char*, const char*>> Parameters) {
+        auto* made = peripheral->Add(new fake_editors::TFakeSchPin(QLatin1String(Name)));
+        made->PinName = QLatin1String(Name);
+        for (const auto& [name, value] : Parameters)
+            made->Add(new fake_editors::TFakeSchParameter(QLatin1String(name), QLatin1String(value)));
+    };
+    pin("INT[0..1]", {{"IntPolarity", "Negative"}, {"Proc::U1~0", "INT_I7"}, {"Proc::U1~1", "INT_I8"}});
+    pin("IRQ", {{"IntKind", "level"}, {"Proc::U1", "INT_I3"}});
+    pin("SPARE", {{"Proc::U1", "Not connected"}});
+    pin("OTHER", {{"Proc::U2", "INT_I9"}});
+    EXPECT_EQ(InterruptsFromPeripheralPins(peripheral.Get(), QStringLiteral("U1")), "-E7,-E8,3");
+    EXPECT_EQ(InterruptsFromPeripheralPins(peripheral.Get(), QStringLiteral("U2")), "E9");
+}
+
 } // namespace
 } // namespace atlasdesk
