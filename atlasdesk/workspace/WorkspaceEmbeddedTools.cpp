@@ -2,6 +2,7 @@
 // memory configurations and toolchain tables.
 #include "atlasdesk/embedded/EmbeddedMemories.h"
 #include "atlasdesk/embedded/EmbeddedMemory.h"
+#include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -64,6 +65,8 @@ bool TWorkspaceAdapter::IsToolchainCore(const QString& CoreName) {
 
 void TWorkspaceAdapter::UpdateMemoryArchitecture(const InterfacePtr<IInterface>&) {}
 
-void TWorkspaceAdapter::AutoConfigureProcessor(const InterfacePtr<IInterface>&) {}
+void TWorkspaceAdapter::AutoConfigureProcessor(const InterfacePtr<IInterface>& AObject) {
+    atlasdesk::AutoConfigureProcessor(QueryInterfacePtr<ISch_Component>(AObject.Get()).Get());
+}
 
 } // namespace atlasdesk

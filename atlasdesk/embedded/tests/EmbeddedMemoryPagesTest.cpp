@@ -16,11 +16,13 @@
 #include "atlasdesk/dialogs/tests/ProjectOptionsTestSupport.h"
 #include "atlasdesk/embedded/EmbeddedOptionPages.h"
 #include "atlasdesk/embedded/EmbeddedSectionPages.h"
+#include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
 #include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
 #include "rtl/idl/ToolchainInterfacesStubs.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/FakeSchEditor.h"
 #include "testing/ModalFormHook.h"
 #include "testing/Screenshot.h"
 
@@ -501,6 +503,84 @@ TEST(AutoImportSettings, InterruptsFromThePeripheralsPins) {
     pin("OTHER", {{"Proc::U2", "INT_I9"}});
     EXPECT_EQ(InterruptsFromPeripheralPins(peripheral.Get(), QStringLiteral("U1")), "-E7,-E8,3");
     EXPECT_EQ(InterruptsFromPeripheralPins(peripheral.Get(), QStringLiteral("U2")), "E9");
+}
+
+} // namespace
+} // namespace atlasdesk
+
+namespace atlasdesk {
+namespace {
+
+// A processor whose "ME_" port is linked to the "SD" port of an SDRAM memory on one sheet.
+struct TBusDesign {
+    explicit TBusDesign(const QString& AutoImport) {
+        Processor = Sheet->Add(new fake_editors::TFakeSchBusComponent(QStringLiteral("MRW3000A"), 1));
+        Processor->DesignItemId = QStringLiteral("MRW3000A");
+        Processor->Designator = Processor->Add(new fake_editors::TFakeSchDesignator(QStringLiteral("U1")));
+        Parameter = Processor->Add(new fake_editors::TFakeSchParameter(QStringLiteral("Memory_Configuration"),
+                                                                       EscapeParameterText(AutoImport)));
+        fake_editors::TFakeCorvanePort* me = Processor->AddPort(1);
+        me->Prefix = QStringLiteral("ME_");
+        Memory = Sheet->Add(new fake_editors::TFakeSchBusComponent(QStringLiteral("WB_MEM"), 1));
+        Memory->BusKind = sch::cvckMemory;
+        Memory->Designator = Memory->Add(new fake_editors::TFakeSchDesignator(QStringLiteral("SDRAM1")));
+        Memory->Add(new fake_editors::TFakeSchParameter(QStringLiteral("ConfigurationParameters"),
+                                                        QStringLiteral("SDRAMOption_MemorySize[2]")));
+        fake_editors::TFakeCorvanePort* sd = Memory->AddPort(2);
+        sd->Name = QStringLiteral("SD");
+        Link = InterfacePtr<fake_editors::TFakeCorvaneLink>(new fake_editors::TFakeCorvaneLink(me, sd));
+        me->Link = sd->Link = Link.Get();
+    }
+    QString Text() const { return UnescapeParameterText(Parameter->GetState_Text()); }
+    InterfacePtr<fake_editors::TFakeSchDocument> Sheet{
+        new fake_editors::TFakeSchDocument(QStringLiteral("/hw/Top.SchDoc"))};
+    fake_editors::TFakeSchBusComponent* Processor;
+    fake_editors::TFakeSchBusComponent* Memory;
+    fake_editors::TFakeSchParameter* Parameter;
+    InterfacePtr<fake_editors::TFakeCorvaneLink> Link;
+};
+
+TEST(ProcessorAutoConfigurator, TheBusMemoryIsImportedOnceAndASecondRunChangesNothing) {
+    TBusDesign design(
+        QStringLiteral("Record=AUTOIMPORT|AutoImport_Memory=True|AutoImport_Peripherals=False\n"));
+    EXPECT_TRUE(AutoConfigureProcessor(design.Processor));
+    const QString text = design.Text();
+    for (const char* kind : {"KORVO_CORE", "PHYSICAL_MEMORY"}) {
+        const InterfacePtr<TEmbeddedMemories> list =
+            NewEmbeddedMemories(GetRecordKindFromName(QLatin1String(kind)));
+        list->LoadFromLines(text.split(u'\n'));
+        const TEmbeddedMemoryPtr sdram = list->FindByName(QStringLiteral("SDRAM1"));
+        ASSERT_TRUE(sdram) << kind << ": " << text.toStdString();
+        EXPECT_EQ(sdram->GetSizeText(), "0x02000000") << "the SD port's SDRAM option 2: 32 MB";
+        EXPECT_EQ(sdram->GetAddressText(), "0x00000000") << "the external memory's address";
+        EXPECT_EQ(sdram->GetBusType(), "mrw3000:addr_bus");
+        const TEmbeddedMemoryPtr processor = list->FindByName(QStringLiteral("U1"));
+        ASSERT_TRUE(processor) << kind;
+        EXPECT_EQ(processor->GetUsageType(), "nvram");
+    }
+    const QString first = design.Parameter->GetState_Text();
+    EXPECT_FALSE(AutoConfigureProcessor(design.Processor)) << "nothing changed in the design";
+    EXPECT_EQ(design.Parameter->GetState_Text(), first);
+
+    // Without the key the memory keeps the template's size.
+    design.Memory->Children.erase(design.Memory->Children.begin() + 1);
+    EXPECT_TRUE(AutoConfigureProcessor(design.Processor));
+    const InterfacePtr<TEmbeddedMemories> list = NewEmbeddedMemories(eRecordKind_KorvoCore);
+    list->LoadFromLines(design.Text().split(u'\n'));
+    ASSERT_TRUE(list->FindByName(QStringLiteral("SDRAM1")));
+    EXPECT_EQ(list->FindByName(QStringLiteral("SDRAM1"))->GetSizeText(), "8k");
+}
+
+TEST(ProcessorAutoConfigurator, OnlyTheFlaggedKindsAreImported) {
+    TBusDesign design(
+        QStringLiteral("Record=AUTOIMPORT|AutoImport_Memory=False|AutoImport_Peripherals=True\n"));
+    AutoConfigureProcessor(design.Processor);
+    EXPECT_FALSE(design.Text().contains(u"SDRAM1"_qs)) << design.Text().toStdString();
+    TBusDesign none(
+        QStringLiteral("Record=KORVO_CORE|ComponentDesignator=ROM|Memory_BusType=mrw3000:addr_bus\n"));
+    const QString before = none.Parameter->GetState_Text();
+    EXPECT_FALSE(AutoConfigureProcessor(none.Processor));
+    EXPECT_EQ(none.Parameter->GetState_Text(), before);
 }
 
 } // namespace
