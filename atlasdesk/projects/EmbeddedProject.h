@@ -78,6 +78,9 @@ public:
     IKitwardenOptionDlg* OptionsPage() const { return FOptionsPage.Get(); }
     // Handed to the open page, else kept until a page opens.
     void AddOptionListener(const InterfacePtr<IKitwardenOptionListener>& Listener);
+    // The compiler options page closed: the listeners still waiting go.
+    void ClearPendingOptionListeners() { FPendingListeners.clear(); }
+    int PendingOptionListenerCount() const { return int(FPendingListeners.size()); }
 
     // Output-folder files whose open documents gave up their file for the running compile.
     const QStringList& ReleasedFiles() const { return FReleasedFiles; }

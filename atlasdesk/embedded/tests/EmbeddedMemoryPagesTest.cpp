@@ -15,6 +15,7 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/dialogs/tests/ProjectOptionsTestSupport.h"
 #include "atlasdesk/embedded/EmbeddedOptionPages.h"
+#include "atlasdesk/embedded/EmbeddedOptionsForm.h"
 #include "atlasdesk/embedded/EmbeddedSectionPages.h"
 #include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
@@ -581,6 +582,27 @@ TEST(ProcessorAutoConfigurator, OnlyTheFlaggedKindsAreImported) {
     const QString before = none.Parameter->GetState_Text();
     EXPECT_FALSE(AutoConfigureProcessor(none.Processor));
     EXPECT_EQ(none.Parameter->GetState_Text(), before);
+}
+
+} // namespace
+} // namespace atlasdesk
+
+namespace atlasdesk {
+namespace {
+
+TEST_F(EmbeddedMemoryPages, TheCompilerOptionsPageTakesTheWaitingListenersAndClearsThem) {
+    TEmbeddedProject& project = Project();
+    auto frame = std::make_unique<TProcessorMemoryOptionsFrame>(nullptr, project, eRecordKind_KorvoCore);
+    EXPECT_EQ(project.PendingOptionListenerCount(), 1) << "no toolchain page yet: the listener waits";
+    {
+        TEmbeddedOptionsForm form(&project, QStringLiteral("EmbeddedOptions"));
+        form.Initialize(QStringLiteral("EmbeddedOptions"));
+        EXPECT_EQ(form.windowTitle(), "Compiler Options");
+        EXPECT_TRUE(form.SupportsDefaults());
+        EXPECT_EQ(form.GetControlState(QStringLiteral("LkNonRomable")), QString()) << "no page: no state";
+    }
+    EXPECT_EQ(project.PendingOptionListenerCount(), 0) << "cleared when the page closed";
+    EXPECT_EQ(project.OptionsPage(), nullptr);
 }
 
 } // namespace
