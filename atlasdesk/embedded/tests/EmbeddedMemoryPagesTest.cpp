@@ -572,6 +572,32 @@ TEST(ProcessorAutoConfigurator, TheBusMemoryIsImportedOnceAndASecondRunChangesNo
     EXPECT_EQ(list->FindByName(QStringLiteral("SDRAM1"))->GetSizeText(), "8k");
 }
 
+TEST(ProcessorAutoConfigurator, APeripheralBehindTheIOPortBringsItsInterrupts) {
+    TBusDesign design(
+        QStringLiteral("Record=AUTOIMPORT|AutoImport_Memory=False|AutoImport_Peripherals=True\n"));
+    fake_editors::TFakeCorvanePort* io = design.Processor->AddPort(1);
+    io->Prefix = QStringLiteral("IO_");
+    auto* uart = design.Sheet->Add(new fake_editors::TFakeSchBusComponent(QStringLiteral("WB_UART"), 1));
+    uart->BusKind = sch::cvckPeripheral;
+    uart->Designator = uart->Add(new fake_editors::TFakeSchDesignator(QStringLiteral("UART1")));
+    auto* pin = uart->Add(new fake_editors::TFakeSchPin(QStringLiteral("INT")));
+    pin->PinName = QStringLiteral("INT[0..1]");
+    for (const auto& [name, value] : {std::pair{"IntPolarity", "Negative"}, std::pair{"Proc::U1~0", "INT_I7"},
+                                      std::pair{"Proc::U1~1", "INT_I8"}})
+        pin->Add(new fake_editors::TFakeSchParameter(QLatin1String(name), QLatin1String(value)));
+    fake_editors::TFakeCorvanePort* slave = uart->AddPort(2);
+    const InterfacePtr<fake_editors::TFakeCorvaneLink> link(new fake_editors::TFakeCorvaneLink(io, slave));
+    io->Link = slave->Link = link.Get();
+    EXPECT_TRUE(AutoConfigureProcessor(design.Processor));
+    const InterfacePtr<TEmbeddedMemories> peripherals = NewEmbeddedMemories(eRecordKind_Peripheral);
+    peripherals->LoadFromLines(design.Text().split(u'\n'));
+    const TEmbeddedMemoryPtr record = peripherals->FindByName(QStringLiteral("UART1"));
+    ASSERT_TRUE(record) << design.Text().toStdString();
+    EXPECT_EQ(record->Interrupts().GetInterruptsText(), "-E7,-E8") << "two negative edges, in bit order";
+    EXPECT_EQ(record->GetAddressText(), "0xFF000000") << "the architecture's I/O space";
+    EXPECT_FALSE(design.Text().contains(u"SDRAM1"_qs)) << "memories are not imported";
+}
+
 TEST(ProcessorAutoConfigurator, OnlyTheFlaggedKindsAreImported) {
     TBusDesign design(
         QStringLiteral("Record=AUTOIMPORT|AutoImport_Memory=False|AutoImport_Peripherals=True\n"));
