@@ -16,6 +16,7 @@
 #include "atlasdesk/documents/DocumentRoutines.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/eco/Form_ECO.h"
+#include "atlasdesk/embedded/EmbeddedOptionsForm.h"
 #include "atlasdesk/fpga/FpgaPcbService.h"
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -201,6 +202,12 @@ TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
 
 InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
     return ReleaseManagerInterface();
+}
+
+InterfacePtr<IDocumentOptionsView> TAtlasdeskServerModule::CreateDocumentOptionsForm(const QString& Name) {
+    // The host's holder keeps the form.
+    return InterfacePtr<IDocumentOptionsView>(
+        new TDocumentOptionsView(new TEmbeddedOptionsForm(nullptr, Name)));
 }
 
 void TAtlasdeskServerModule::RegisterCommands() {

@@ -46,6 +46,8 @@ public:
     void RegisterPanelViews();
     InterfacePtr<IDQV_OutputJobDocument> GetOutputJobDocumentByPath(const QString& aPath) override;
     InterfacePtr<IReleaseManager> GetReleaseManager() override;
+    // The embedded projects' "Compiler Options" (TEmbeddedOptionsForm).
+    InterfacePtr<IDocumentOptionsView> CreateDocumentOptionsForm(const QString& Name) override;
 
 protected:
     void RegisterCommands() override;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QFile>
+
 #include "atlasdesk/embedded/MemForwardCompatable.h"
 #include "platform/Exception.h"
+#include "platform/SettingsRoot.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -132,10 +135,33 @@ void TEmbeddedMemories::LoadFromProject(const InterfacePtr<IProject>& Project, b
 }
 
 void TEmbeddedMemories::LoadDefaults(const InterfacePtr<IProject>& Project) {
-    // The processors' built-in memory descriptions and the constraint files come with the
-    // embedded project; until then a project has no defaults.
-    throw Exception(QStringLiteral("No default memory configuration is known for project \"%1\"")
-                        .arg(Project ? Project->DM_ProjectFileName() : QString()));
+    InterfacePtr<IEmbeddedProject> embedded;
+    const QString device = Supports(Project, embedded) ? embedded->DM_GetDeviceName() : QString();
+    const QString toolchain = Project ? GetProjectToolchain(Project) : QString();
+    if (!LoadConstraintFileOf(device, toolchain))
+        throw Exception(QStringLiteral("No default memory configuration is known for project \"%1\"")
+                            .arg(Project ? Project->DM_ProjectFileName() : QString()));
+}
+
+void TEmbeddedMemories::LoadDefaultsForDevice(const QString& DeviceName) {
+    LoadConstraintFileOf(DeviceName, GetToolchainOfProcessor(DeviceName));
+}
+
+QString ConstraintFilePath(const QString& Name) {
+    return ProgramFolder() + QStringLiteral("/Library/Embedded/") + Name + QStringLiteral(".Constraint");
+}
+
+bool TEmbeddedMemories::LoadConstraintFile(const QString& Name) {
+    if (Name.isEmpty()) return false;
+    QFile file(ConstraintFilePath(Name));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    Clear();
+    LoadFromLines(QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n'));
+    return true;
+}
+
+bool TEmbeddedMemories::LoadConstraintFileOf(const QString& DeviceName, const QString& Toolchain) {
+    return LoadConstraintFile(DeviceName) || LoadConstraintFile(Toolchain);
 }
 
 void TEmbeddedMemories::LoadFromText(const QString& Text) {

@@ -41,7 +41,13 @@ public:
     int32_t GetCount() override { return int32_t(FRecords.size()); }
     InterfacePtr<IEmbeddedMemory> GetNonVolatileMemory() override;
     void LoadFromProject(const InterfacePtr<IProject>& Project, bool UseDefaults) override;
+    // The constraint file of the project's device name, else of its tool chain
+    // ("Library/Embedded/<name>.Constraint" in the program folder); an error without either.
     void LoadDefaults(const InterfacePtr<IProject>& Project) override;
+    // The same for a processor name and its tool chain; nothing changes without either file.
+    void LoadDefaultsForDevice(const QString& DeviceName);
+    // The lines of the constraint file of that name; false (the list unchanged) without it.
+    bool LoadConstraintFile(const QString& Name);
     void LoadFromText(const QString& Text) override;
 
     const TEmbeddedMemoryPtr& Record(int Index) const;
@@ -88,6 +94,7 @@ public:
 
 private:
     void AddBusType(const QString& BusType);
+    bool LoadConstraintFileOf(const QString& DeviceName, const QString& Toolchain);
 
     uint8_t FKind;
     uint8_t FCodeExport = 0;
@@ -97,6 +104,9 @@ private:
 };
 
 InterfacePtr<TEmbeddedMemories> NewEmbeddedMemories(uint8_t Kind);
+
+// The default configuration of a device or tool chain name in the program's library.
+QString ConstraintFilePath(const QString& Name);
 
 QString EscapeParameterText(const QString& Text);
 QString UnescapeParameterText(const QString& Text);

@@ -4,6 +4,7 @@
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/embedded/EmbeddedMemories.h"
+#include "atlasdesk/embedded/EmbeddedOptionPages.h"
 #include "atlasdesk/embedded/LinkerScript.h"
 #include "atlasdesk/projects/EmbeddedProject.h"
 #include "atlasdesk/projects/EmbeddedProjectLink.h"
@@ -105,9 +106,11 @@ void InstallEmbeddedServices() {
     gPreviousService = SetEmbeddedService(&gServices);
     gPreviousLink = SetEmbeddedProjectLink(&gServices);
     gPreviousMemories = SetMemoryConfigurationService(&gServices);
+    RegisterEmbeddedOptionPages();
 }
 
 void UninstallEmbeddedServices() {
+    UnregisterEmbeddedOptionPages();
     if (EmbeddedService() == &gServices) SetEmbeddedService(gPreviousService);
     if (EmbeddedProjectLink() == &gServices) SetEmbeddedProjectLink(gPreviousLink);
     IMemoryConfigurationService* current = SetMemoryConfigurationService(gPreviousMemories);

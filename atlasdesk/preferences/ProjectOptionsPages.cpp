@@ -29,6 +29,15 @@ const std::vector<TPageCreatorRecord>& ProjectOptionsPageRegistry() {
     return Registry();
 }
 
+void UnregisterProjectOptionsPage(const QString& Name) {
+    std::vector<TPageCreatorRecord>& records = Registry();
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const TPageCreatorRecord& Record) {
+                                     return Record.Name.compare(Name, Qt::CaseInsensitive) == 0;
+                                 }),
+                  records.end());
+}
+
 void ClearProjectOptionsPages() {
     Registry().clear();
 }

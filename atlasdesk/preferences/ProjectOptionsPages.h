@@ -45,6 +45,8 @@ struct TPageCreatorRecord {
 void RegisterProjectOptionsPage(TProjectOptionsPageCreator Creator, const QString& OrderKey,
                                 const QString& Name, bool ProjectOnly);
 const std::vector<TPageCreatorRecord>& ProjectOptionsPageRegistry();
+// Forgets the pages registered under the name (a unit that stops).
+void UnregisterProjectOptionsPage(const QString& Name);
 // Forgets every page (the module's unload; tests).
 void ClearProjectOptionsPages();
 

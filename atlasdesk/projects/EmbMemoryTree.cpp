@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "rtl/plugin/processor/RT_EmbeddedMemory.h"
+
 namespace atlasdesk {
 
 namespace {
@@ -32,7 +34,12 @@ bool IsNameChar(QChar C) {
 } // namespace
 
 uint64_t ReadHexText(const QString& Text) {
-    QString text = Text.trimmed();
+    QString text = Text.trimmed().remove(u'_');
+    // Size texts of the records ("8k", "1M") count kilo- and megabytes.
+    if (text.endsWith(u'k', Qt::CaseInsensitive) || text.endsWith(u'm', Qt::CaseInsensitive)) {
+        int64_t value = 0;
+        return ParseMemorySize(text, value) && value > 0 ? uint64_t(value) : 0;
+    }
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         text = text.mid(2);
     else if (text.startsWith(u'$'))

@@ -22,7 +22,8 @@ namespace atlasdesk {
 uint64_t HexAddressOf(const TEmbeddedMemory& Memory);
 uint64_t HexSizeOf(const TEmbeddedMemory& Memory);
 
-// A hexadecimal text ("0x" or "$" allowed) as a value; 0 when it is none.
+// A hexadecimal text ("0x" or "$" allowed, "_" ignored) as a value, or a size text with a
+// "k" or "m" suffix; 0 when it is none.
 uint64_t ReadHexText(const QString& Text);
 
 class TEmbMemoryWorkingSet {

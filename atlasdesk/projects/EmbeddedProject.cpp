@@ -109,8 +109,9 @@ bool TEmbeddedProject::IsCompileSourceKind(const QString& Kind) {
 }
 
 bool TEmbeddedProject::SupportsAction(int32_t Action) {
-    // Options, Structure and Configurations.
-    return Action == 0 || Action == 5 || Action == 28;
+    // Options, Structure and Configurations, and the memory pages of the options
+    // ("SectionsReservedAreas", "ApplicationMemory").
+    return Action == 0 || Action == 5 || Action == 28 || Action == 13 || Action == 30;
 }
 
 QString TEmbeddedProject::GetOutputPath() {

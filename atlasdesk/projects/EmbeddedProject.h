@@ -33,7 +33,7 @@ public:
     const TStringList& GetCompileSourceKinds() override;
     // "C", "CPP", "H", "ASM" and "EmbeddedStack", any case.
     bool IsCompileSourceKind(const QString& Kind) override;
-    // Options, Structure and Configurations only.
+    // Options, Structure, Configurations and the memory pages of the options only.
     bool SupportsAction(int32_t Action) override;
     // Modes 2 (BuildAll) and 3 (Build).
     bool CompileProject(int32_t Mode, bool& Cancelled) override;
@@ -78,6 +78,9 @@ public:
     IKitwardenOptionDlg* OptionsPage() const { return FOptionsPage.Get(); }
     // Handed to the open page, else kept until a page opens.
     void AddOptionListener(const InterfacePtr<IKitwardenOptionListener>& Listener);
+    // The compiler options page closed: the listeners still waiting go.
+    void ClearPendingOptionListeners() { FPendingListeners.clear(); }
+    int PendingOptionListenerCount() const { return int(FPendingListeners.size()); }
 
     // Output-folder files whose open documents gave up their file for the running compile.
     const QStringList& ReleasedFiles() const { return FReleasedFiles; }

@@ -186,7 +186,7 @@ bool TProjectCommands::RunAction(int32_t Action, TSourceDocument* Document, cons
                                                             {9, "Modifications"},
                                                             {10, "Parameters"},
                                                             {12, "SearchPaths"},
-                                                            {13, "Sections/Reserved Areas"},
+                                                            {13, "EmbeddedSectionOptions"},
                                                             {21, "DefaultPrints"},
                                                             {30, "ApplicationMemory"}};
     for (const auto& [action, page] : pages)

@@ -2,6 +2,8 @@
 // memory configurations and toolchain tables.
 #include "atlasdesk/embedded/EmbeddedMemories.h"
 #include "atlasdesk/embedded/EmbeddedMemory.h"
+#include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
+#include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -11,8 +13,10 @@
 
 namespace atlasdesk {
 
-bool TWorkspaceAdapter::RunProcessorMemoryEditor(const InterfacePtr<IInterface>&, bool) {
-    return false;
+bool TWorkspaceAdapter::RunProcessorMemoryEditor(const InterfacePtr<IInterface>& Component, bool) {
+    // The memory dialog first; it leads on to the peripherals and the project's memories.
+    return atlasdesk::RunProcessorMemoryEditor(QueryInterfacePtr<ISch_Component>(Component.Get()).Get(),
+                                               eRecordKind_KorvoCore);
 }
 
 void TWorkspaceAdapter::ConfigureSectionsReservedAreas(const InterfacePtr<IInterface>& Component) {
@@ -61,6 +65,8 @@ bool TWorkspaceAdapter::IsToolchainCore(const QString& CoreName) {
 
 void TWorkspaceAdapter::UpdateMemoryArchitecture(const InterfacePtr<IInterface>&) {}
 
-void TWorkspaceAdapter::AutoConfigureProcessor(const InterfacePtr<IInterface>&) {}
+void TWorkspaceAdapter::AutoConfigureProcessor(const InterfacePtr<IInterface>& AObject) {
+    atlasdesk::AutoConfigureProcessor(QueryInterfacePtr<ISch_Component>(AObject.Get()).Get());
+}
 
 } // namespace atlasdesk

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include "atlasdesk/adapters/MemoryDownloadAdapter.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
 #include "atlasdesk/documents/DocumentAutoSave.h"
@@ -252,19 +253,18 @@ uint32_t TWorkspaceAdapter::RegisterCustomClipboardFormat(const QString& AFormat
     return number;
 }
 
-bool TWorkspaceAdapter::DownloadProgram(const InterfacePtr<IInterface>&, const InterfacePtr<IKorvoDevice>&) {
-    return false;
+bool TWorkspaceAdapter::DownloadProgram(const InterfacePtr<IInterface>& AProject,
+                                        const InterfacePtr<IKorvoDevice>& ADevice) {
+    return DownloadProjectMemories(AProject, ADevice);
 }
 
 bool TWorkspaceAdapter::PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,
                                             const InterfacePtr<IKorvoDevice>& ADevice) {
-    if (!AProject || !ADevice) return false;
-    // Only this processor's program memory needs preparing, and nothing here can prepare it.
-    return !ADevice->GetDeviceName().contains(QLatin1String("PPC405CR"), Qt::CaseInsensitive);
+    return PrepareProcessorMemories(AProject, ADevice);
 }
 
-TDateTime TWorkspaceAdapter::GetProgramTimeStamp(const InterfacePtr<IInterface>&) {
-    return TDateTime();
+TDateTime TWorkspaceAdapter::GetProgramTimeStamp(const InterfacePtr<IInterface>& AProject) {
+    return GetLatestHexFileDate(AProject);
 }
 
 QString CustomClipboardMimeType(const QString& FormatName) {

@@ -18,7 +18,7 @@ class THarnessDefinitions_DeviceSheets;
 class TOutputLines;
 class TChangeManager;
 
-class TWorkspaceAdapter : public TInterfacedExtends<TConnectiveAdapter, IWorkspaceProgramDownloadImpl,
+class TWorkspaceAdapter : public TInterfacedExtends<TConnectiveAdapter, IMemoryDownloadServiceImpl,
                                                     IWorkspaceEmbeddedToolsImpl, ICustomClipboardFormatImpl,
                                                     TDMObjectBody<IWorkspaceImpl>> {
 public:
@@ -97,8 +97,7 @@ public:
     void UpdateMemoryArchitecture(const InterfacePtr<IInterface>& AObject) override;
     void AutoConfigureProcessor(const InterfacePtr<IInterface>& AObject) override;
 
-    // No program downloader is installed in this build: nothing is downloaded or prepared,
-    // and a project has no program files.
+    // The memory download service (atlasdesk/adapters/MemoryDownloadAdapter.h).
     bool DownloadProgram(const InterfacePtr<IInterface>& AProject,
                          const InterfacePtr<IKorvoDevice>& ADevice) override;
     bool PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,

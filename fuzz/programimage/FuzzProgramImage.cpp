@@ -3,8 +3,15 @@
 // give an image or a located EProgramImageError; an image's segments are ordered, apart
 // and non-empty, and its whole span reads as the callers read it (memory and flash
 // loaders), or is refused with its addresses when it is larger than one read may hold.
+// The program loaders take the same bytes (S-records as raw binary) in both ways: chunks
+// that stay inside their buffers, and cell arrays of every width that keep their size,
+// with a failure always carrying a message.
+#include <algorithm>
+#include <vector>
+
 #include "fuzz/FuzzSupport.h"
 #include "rtl/files/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramLoaders.h"
 
 namespace {
 
@@ -43,6 +50,35 @@ void CheckImage(const TProgramImage& image) {
     }
 }
 
+// A small array: data past it must be refused, not written.
+constexpr size_t cArrayCells = 4096;
+
+void CheckLoaders(const QByteArray& Data, TProgramImageFormat Format) {
+    const TProgramFileFormat format = Format == TProgramImageFormat::IntelHex ? TProgramFileFormat::IntelHex
+                                      : Format == TProgramImageFormat::Elf    ? TProgramFileFormat::Elf
+                                                                              : TProgramFileFormat::Binary;
+    int64_t total = 0;
+    const TProgramLoad chunks = LoadProgramData(Data, QStringLiteral("fuzz"), format,
+                                                [&](const uint32_t* Cells, int64_t Count, int64_t) {
+                                                    fuzz::Check(Count <= 0 || Cells != nullptr);
+                                                    for (int64_t i = 0; i < Count; ++i)
+                                                        fuzz::Check(Cells[i] <= 0xFF); // one byte a cell
+                                                    total += std::max<int64_t>(Count, 0);
+                                                });
+    fuzz::Check(chunks.Ok || !chunks.Messages.isEmpty());
+    fuzz::Check(!chunks.Ok || total <= int64_t(Data.size()) * 2 + cHexChunkBufferCells);
+    for (int width = 1; width <= 4; ++width) {
+        std::vector<uint32_t> cells(cArrayCells, 0xA5A5A5A5);
+        const TProgramLoad load = LoadProgramDataToArray(Data, QStringLiteral("fuzz"), format, cells, width);
+        fuzz::Check(cells.size() == cArrayCells);
+        fuzz::Check(load.Top >= 0 && load.Top <= int64_t(cArrayCells));
+        fuzz::Check(load.Ok || !load.Messages.isEmpty());
+        if (width == 1 && load.Ok)
+            for (int64_t i = 0; i < load.Top; ++i)
+                fuzz::Check(cells[size_t(i)] <= 0xFF || cells[size_t(i)] == 0xA5A5A5A5);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -55,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             base = (base << 8) | Data[1 + i];
         skip = 9;
     }
+    CheckLoaders(fuzz::Bytes(Data + skip, Size - skip), format);
     try {
         const TProgramImage image =
             LoadProgramImage(fuzz::Bytes(Data + skip, Size - skip), format, QStringLiteral("fuzz"), base);

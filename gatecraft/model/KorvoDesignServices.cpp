@@ -10,6 +10,8 @@
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/GatecraftWorkbenchServices.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace gatecraft {
 
@@ -33,6 +35,13 @@ bool IsElf(const QByteArray& Data) {
                                                "ELF");
 }
 
+InterfacePtr<IMemoryDownloadService> GetMemoryDownloadService() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IMemoryDownloadService> service;
+    if (workspace) Supports<IMemoryDownloadService>(workspace.Get(), service);
+    return service;
+}
+
 // Program images beyond this many units are refused rather than given memory for.
 constexpr uint32_t cMaxProgramUnits = 1u << 26;
 
@@ -47,6 +56,27 @@ IKorvoDesignServices* SetDesignServices(IKorvoDesignServices* Services) {
     IKorvoDesignServices* previous = gServices;
     gServices = Services;
     return previous;
+}
+
+bool TKorvoDesignServices::HasMemoryDownloadService() {
+    return GetMemoryDownloadService() != nullptr;
+}
+
+bool TKorvoDesignServices::DownloadEmbeddedProgram(const InterfacePtr<IProject>& Project,
+                                                   const InterfacePtr<IKorvoDevice>& Device) {
+    const InterfacePtr<IMemoryDownloadService> service = GetMemoryDownloadService();
+    if (!service || !Project) return false;
+    try {
+        return service->DownloadProgram(InterfacePtr<IInterface>(Project.Get()), Device);
+    } catch (const Exception&) {
+        return false; // the downloader has reported what failed
+    }
+}
+
+TDateTime TKorvoDesignServices::GetEmbeddedProgramDate(const InterfacePtr<IProject>& Project) {
+    const InterfacePtr<IMemoryDownloadService> service = GetMemoryDownloadService();
+    return service && Project ? service->GetProgramTimeStamp(InterfacePtr<IInterface>(Project.Get()))
+                              : TDateTime(0);
 }
 
 int32_t TKorvoDesignServices::GetProgramFileSize(const QString& Path) {

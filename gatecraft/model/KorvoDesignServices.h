@@ -34,11 +34,11 @@ public:
     std::optional<std::vector<TEmbeddedMemoryInfo>> ProgramMemories(const InterfacePtr<IProject>&) override {
         return std::nullopt;
     }
-    bool HasMemoryDownloadService() override { return false; }
-    bool DownloadEmbeddedProgram(const InterfacePtr<IProject>&, const InterfacePtr<IKorvoDevice>&) override {
-        return false;
-    }
-    TDateTime GetEmbeddedProgramDate(const InterfacePtr<IProject>&) override { return TDateTime(0); }
+    // The workspace's IMemoryDownloadService; not available without a workspace.
+    bool HasMemoryDownloadService() override;
+    bool DownloadEmbeddedProgram(const InterfacePtr<IProject>& Project,
+                                 const InterfacePtr<IKorvoDevice>& Device) override;
+    TDateTime GetEmbeddedProgramDate(const InterfacePtr<IProject>& Project) override;
     QString ConfiguratorDeviceName(const QString&, const QString&) override { return QString(); }
     int32_t GetProgramFileSize(const QString& Path) override;
     std::optional<std::vector<uint32_t>> LoadProgramFileWords(const QString& Path) override;

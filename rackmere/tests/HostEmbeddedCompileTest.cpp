@@ -57,12 +57,9 @@ TEST(HostEmbeddedCompileChild, DISABLED_CompilingTheDemoEmbeddedProjectBuildsThr
         host_driver::TWorkspaceHost host(
             {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Soft/Soft.PrjEmb")});
         host_driver::TShownDialogs dialogs;
-        rackmere::MainForm()->show();
-        rackmere::TServerViewPanelForm* projects = host_panels::ShowProjectsFromTrayMenu();
-        ASSERT_TRUE(projects);
-        auto* tree = projects->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+        rackmere::TServerViewPanelForm* projects = nullptr;
+        QTreeView* tree = host_panels::ShowProjectsTree(&projects);
         ASSERT_TRUE(tree);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(projects));
         // The project's menu focuses it and compiles it, as a user does.
         const QModelIndex soft = host_panels::NodeOf(tree, QStringLiteral("Soft.PrjEmb"));
         ASSERT_TRUE(soft.isValid()) << "the workspace lists the embedded project";

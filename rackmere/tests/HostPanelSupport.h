@@ -57,6 +57,14 @@ inline rackmere::TServerViewPanelForm* ShowProjectsFromTrayMenu() {
     return window;
 }
 
+// The Projects window's tree, shown from the tray's menu and exposed; nil without it.
+inline QTreeView* ShowProjectsTree(rackmere::TServerViewPanelForm** Window = nullptr) {
+    rackmere::TServerViewPanelForm* projects = ShowProjectsFromTrayMenu();
+    if (Window) *Window = projects;
+    auto* tree = projects ? projects->findChild<QTreeView*>(QStringLiteral("MainGrid")) : nullptr;
+    return tree && QTest::qWaitForWindowExposed(projects) ? tree : nullptr;
+}
+
 // Clicks the button; each modal dialog the click shows is closed with its reject and its
 // title listed.
 inline QStringList ClickRejectingModals(QAbstractButton* Button) {

@@ -1,6 +1,7 @@
 #include "rtl/files/Rt_ProgramImage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include <QFile>
@@ -40,50 +41,74 @@ QList<QByteArray> TextLines(const QByteArray& Data) {
     return lines;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// One record line without its line end; leading and trailing blanks are allowed.
+THexFileRecord ParseHexLine(const char* Begin, const char* End, const QString& Source, int Line) {
+    const auto where = [&] { return QStringLiteral("%1 line %2").arg(Source).arg(Line); };
+    while (Begin < End && std::isspace(static_cast<unsigned char>(*Begin)))
+        ++Begin;
+    while (End > Begin && std::isspace(static_cast<unsigned char>(End[-1])))
+        --End;
+    if (Begin == End || *Begin != ':') Fail(where(), QStringLiteral("record does not start with ':'"));
+    ++Begin;
+    const qsizetype digits = End - Begin;
+    if (digits % 2 != 0) Fail(where(), QStringLiteral("odd number of hexadecimal digits"));
+    const qsizetype size = digits / 2;
+    if (size < 5) Fail(where(), QStringLiteral("record too short"));
+    uint8_t bytes[260];
+    if (size > qsizetype(sizeof bytes))
+        Fail(where(),
+             QStringLiteral("length byte says at most 255 data bytes, record holds %1").arg(size - 5));
+    uint8_t sum = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const int high = HexDigit(Begin[2 * i]), low = HexDigit(Begin[2 * i + 1]);
+        if (high < 0 || low < 0)
+            Fail(where(), QStringLiteral("'%1' is not a hexadecimal digit")
+                              .arg(QLatin1Char(high < 0 ? Begin[2 * i] : Begin[2 * i + 1])));
+        bytes[i] = uint8_t(high << 4 | low);
+        sum = uint8_t(sum + bytes[i]);
+    }
+    const int count = bytes[0];
+    if (size != count + 5)
+        Fail(where(),
+             QStringLiteral("length byte says %1 data bytes, record holds %2").arg(count).arg(size - 5));
+    if (sum != 0) Fail(where(), QStringLiteral("bad checksum"));
+    THexFileRecord record;
+    record.Type = bytes[3];
+    record.Address = uint16_t(bytes[1] << 8 | bytes[2]);
+    if (record.Type > 5) Fail(where(), QStringLiteral("unknown record type %1").arg(record.Type));
+    if ((record.Type == 2 || record.Type == 4) && count != 2)
+        Fail(where(), record.Type == 2 ? QStringLiteral("segment address record needs 2 bytes")
+                                       : QStringLiteral("linear address record needs 2 bytes"));
+    record.Data = QByteArray(reinterpret_cast<const char*>(bytes + 4), count);
+    return record;
+}
+
 TProgramImage ReadIntelHex(const QByteArray& Data, const QString& Source) {
     TProgramImage image;
     uint64_t base = 0;
-    const QList<QByteArray> lines = TextLines(Data);
-    for (int n = 0; n < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
-        if (line.isEmpty()) continue;
-        const QString where = QStringLiteral("%1 line %2").arg(Source).arg(n + 1);
-        if (line[0] != ':') Fail(where, QStringLiteral("record does not start with ':'"));
-        const QByteArray bytes = HexBytes(line.mid(1), where);
-        if (bytes.size() < 5) Fail(where, QStringLiteral("record too short"));
-        const int count = uint8_t(bytes[0]);
-        if (bytes.size() != count + 5)
-            Fail(where, QStringLiteral("length byte says %1 data bytes, record holds %2")
-                            .arg(count)
-                            .arg(bytes.size() - 5));
-        uint8_t sum = 0;
-        for (char b : bytes)
-            sum = uint8_t(sum + uint8_t(b));
-        if (sum != 0) Fail(where, QStringLiteral("bad checksum"));
-        const uint64_t offset = BigEndian(bytes, 1, 2);
-        const QByteArray payload = bytes.mid(4, count);
-        switch (uint8_t(bytes[3])) {
+    for (const THexFileRecord& r : ReadIntelHexRecords(Data, Source)) {
+        switch (r.Type) {
         case 0x00:
-            image.Place(base + offset, payload, where);
+            image.Place(base + r.Address, r.Data, QStringLiteral("%1 line %2").arg(Source).arg(r.Line));
             break;
-        case 0x01:
-            return image;
         case 0x02:
-            if (count != 2) Fail(where, QStringLiteral("segment address record needs 2 bytes"));
-            base = BigEndian(payload, 0, 2) << 4;
+            base = BigEndian(r.Data, 0, 2) << 4;
             break;
         case 0x04:
-            if (count != 2) Fail(where, QStringLiteral("linear address record needs 2 bytes"));
-            base = BigEndian(payload, 0, 2) << 16;
+            base = BigEndian(r.Data, 0, 2) << 16;
             break;
-        case 0x03:
-        case 0x05:
-            break; // start addresses: not part of the memory contents
         default:
-            Fail(where, QStringLiteral("unknown record type %1").arg(uint8_t(bytes[3])));
+            break; // end of file, start addresses: not part of the memory contents
         }
     }
-    Fail(Source, QStringLiteral("no end-of-file record; the file may be truncated"));
+    return image;
 }
 
 TProgramImage ReadSRecords(const QByteArray& Data, const QString& Source) {
@@ -163,6 +188,20 @@ public:
         return v;
     }
     void SetBigEndian(bool Big) { FBigEndian = Big; }
+    // Checks the mark, class and byte order, and that the file header is there; true for
+    // a 64-bit file.
+    bool ReadIdentification() {
+        Need(0, 16, QStringLiteral("identification"));
+        if (!FData.startsWith("\x7F"
+                              "ELF"))
+            Fail(0, QStringLiteral("not an ELF file"));
+        const uint8_t cls = uint8_t(FData[4]), order = uint8_t(FData[5]);
+        if (cls != 1 && cls != 2) Fail(4, QStringLiteral("unknown class %1").arg(cls));
+        if (order != 1 && order != 2) Fail(5, QStringLiteral("unknown byte order %1").arg(order));
+        SetBigEndian(order == 2);
+        Need(0, cls == 2 ? 64 : 52, QStringLiteral("file header"));
+        return cls == 2;
+    }
     const QByteArray& Data() const { return FData; }
 
 private:
@@ -173,17 +212,8 @@ private:
 
 TProgramImage ReadElf(const QByteArray& Data, const QString& Source) {
     TElfReader elf(Data, Source);
-    elf.Need(0, 16, QStringLiteral("identification"));
-    if (!Data.startsWith("\x7F"
-                         "ELF"))
-        elf.Fail(0, QStringLiteral("not an ELF file"));
-    const uint8_t cls = uint8_t(Data[4]), order = uint8_t(Data[5]);
-    if (cls != 1 && cls != 2) elf.Fail(4, QStringLiteral("unknown class %1").arg(cls));
-    if (order != 1 && order != 2) elf.Fail(5, QStringLiteral("unknown byte order %1").arg(order));
-    elf.SetBigEndian(order == 2);
-    const bool is64 = cls == 2;
+    const bool is64 = elf.ReadIdentification();
     const int word = is64 ? 8 : 4;
-    elf.Need(0, is64 ? 64 : 52, QStringLiteral("file header"));
     const uint64_t phoff = elf.Word(is64 ? 32 : 28, word);
     const uint64_t phentsize = elf.Word(is64 ? 54 : 42, 2);
     const uint64_t phnum = elf.Word(is64 ? 56 : 44, 2);
@@ -209,6 +239,106 @@ TProgramImage ReadElf(const QByteArray& Data, const QString& Source) {
 }
 
 } // namespace
+
+std::vector<THexFileRecord> ReadIntelHexRecords(const QByteArray& Data, const QString& Source,
+                                                std::vector<TProgramImageFault>* Faults) {
+    std::vector<THexFileRecord> records;
+    records.reserve(size_t(Data.size() / 44) + 1);
+    const char* p = Data.constData();
+    const char* const end = p + Data.size();
+    int line = 0;
+    while (p < end) {
+        const char* next = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!next) next = end;
+        ++line;
+        const char* first = p;
+        while (first < next && std::isspace(static_cast<unsigned char>(*first)))
+            ++first;
+        if (first < next) {
+            try {
+                THexFileRecord record = ParseHexLine(first, next, Source, line);
+                record.Line = line;
+                const bool last = record.Type == 1;
+                records.push_back(std::move(record));
+                if (last) return records;
+            } catch (const EProgramImageError& e) {
+                if (!Faults) throw;
+                Faults->push_back({line, e.Message()});
+            }
+        }
+        p = next + 1;
+    }
+    const QString missing = QStringLiteral("no end-of-file record; the file may be truncated");
+    if (!Faults) Fail(Source, missing);
+    Faults->push_back({line + 1, QStringLiteral("%1: %2").arg(Source, missing)});
+    return records;
+}
+
+std::vector<TElfSection> ReadElfSections(const QByteArray& Data, const QString& Source) {
+    TElfReader elf(Data, Source);
+    const bool is64 = elf.ReadIdentification();
+    const int word = is64 ? 8 : 4;
+    const uint64_t shoff = elf.Word(is64 ? 40 : 32, word);
+    const uint64_t shentsize = elf.Word(is64 ? 58 : 46, 2);
+    const uint64_t shnum = elf.Word(is64 ? 60 : 48, 2);
+    const uint64_t shstrndx = elf.Word(is64 ? 62 : 50, 2);
+    if (shnum == 0) return {};
+    if (shentsize < uint64_t(is64 ? 64 : 40))
+        elf.Fail(is64 ? 58 : 46, QStringLiteral("section header size %1 too small").arg(shentsize));
+    if (shoff > uint64_t(Data.size()) || shnum * shentsize > uint64_t(Data.size()) - shoff)
+        elf.Fail(shoff, QStringLiteral("the %1 section headers lie past the end of the file (%2 bytes)")
+                            .arg(shnum)
+                            .arg(Data.size()));
+    std::vector<TElfSection> sections;
+    std::vector<uint32_t> nameOffsets;
+    uint64_t total = 0; // the bytes the sections hold, bounded like one read
+    for (uint64_t i = 0; i < shnum; ++i) {
+        const uint64_t h = shoff + i * shentsize;
+        TElfSection s;
+        nameOffsets.push_back(uint32_t(elf.Word(h, 4)));
+        s.Type = uint32_t(elf.Word(h + 4, 4));
+        s.Flags = elf.Word(h + 8, word);
+        s.Address = elf.Word(h + (is64 ? 16 : 12), word);
+        const uint64_t offset = elf.Word(h + (is64 ? 24 : 16), word);
+        s.Size = elf.Word(h + (is64 ? 32 : 20), word);
+        if (s.Size > cMaxProgramImageRead)
+            elf.Fail(h, QStringLiteral("section %1 of %2 bytes is larger than %3 bytes")
+                            .arg(i)
+                            .arg(s.Size)
+                            .arg(cMaxProgramImageRead));
+        total += s.Type == 0 ? 0 : s.Size;
+        if (total > cMaxProgramImageRead)
+            elf.Fail(h, QStringLiteral("the sections up to section %1 hold more than %2 bytes")
+                            .arg(i)
+                            .arg(cMaxProgramImageRead));
+        if (s.Type == 8 || s.Type == 0) {
+            s.Contents = QByteArray(qsizetype(s.Type == 8 ? s.Size : 0), '\0');
+        } else {
+            if (offset > uint64_t(Data.size()) || s.Size > uint64_t(Data.size()) - offset)
+                elf.Fail(offset,
+                         QStringLiteral("section %1 of %2 bytes runs past the end of the file (%3 bytes)")
+                             .arg(i)
+                             .arg(s.Size)
+                             .arg(Data.size()));
+            s.Contents = Data.mid(qsizetype(offset), qsizetype(s.Size));
+        }
+        sections.push_back(std::move(s));
+    }
+    // The header names the section-name table; a file that names none uses its first string table.
+    int names = shstrndx < shnum && sections[shstrndx].Type == 3 ? int(shstrndx) : -1;
+    for (size_t i = 0; names < 0 && i < sections.size(); ++i)
+        if (sections[i].Type == 3) names = int(i);
+    if (names >= 0) {
+        const QByteArray& table = sections[size_t(names)].Contents;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const uint32_t at = nameOffsets[i];
+            if (at >= uint32_t(table.size())) continue;
+            const char* text = table.constData() + at;
+            sections[i].Name = QString::fromLatin1(text, qsizetype(strnlen(text, size_t(table.size()) - at)));
+        }
+    }
+    return sections;
+}
 
 uint64_t TProgramImage::LowAddress() const {
     return FSegments.empty() ? 0 : FSegments.front().Address;

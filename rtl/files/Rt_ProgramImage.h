@@ -60,6 +60,40 @@ private:
 // Source names the data in messages ("app.hex"); BaseAddress places a raw binary.
 TProgramImage LoadProgramImage(const QByteArray& Data, TProgramImageFormat Format, const QString& Source,
                                uint64_t BaseAddress = 0);
+// One record of an Intel HEX file as it stands in the file: Line counts from 1.
+struct THexFileRecord {
+    int Line = 0;
+    uint8_t Type = 0;
+    uint16_t Address = 0;
+    QByteArray Data;
+};
+// A line that could not be read, and why.
+struct TProgramImageFault {
+    int Line = 0;
+    QString Message;
+};
+// The records of an Intel HEX file up to its end-of-file record, blank lines skipped. With
+// Faults, every bad line is recorded there and skipped, and a missing end-of-file record
+// is recorded at the line after the last; without, the first fault raises
+// EProgramImageError.
+std::vector<THexFileRecord> ReadIntelHexRecords(const QByteArray& Data, const QString& Source,
+                                                std::vector<TProgramImageFault>* Faults = nullptr);
+
+// One section of an ELF file, its fields read in the file's own byte order.
+struct TElfSection {
+    QString Name;
+    uint32_t Type = 0;
+    uint64_t Flags = 0;
+    uint64_t Address = 0;
+    uint64_t Size = 0;
+    QByteArray Contents; // Size bytes; zeros for a section that takes no file space (type 8)
+};
+// The sections of a 32- or 64-bit ELF file in header order, named from the section-name
+// table the header gives. Raises EProgramImageError, naming the offset, for a file that is
+// no ELF file, a section header table or a section's contents running past the end of the
+// file, or a section larger than one read may hold.
+std::vector<TElfSection> ReadElfSections(const QByteArray& Data, const QString& Source);
+
 // Reads the file; the format follows the extension (".hex"/".ihx", ".srec"/".s19"/".s28"/
 // ".s37"/".mot", ".elf"), else raw binary.
 TProgramImage LoadProgramImageFile(const QString& FileName, uint64_t BaseAddress = 0);

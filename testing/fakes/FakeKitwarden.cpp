@@ -5,7 +5,8 @@
 // The object is an embedded project's toolchain (IKitwarden): every call is recorded
 // ("kitwarden <operation> <arguments>"). Build and BuildAll "compile" by writing into the
 // project's output folder <project>.lsl, <project>.map, <project>.abs and hardware.h (the
-// memories of the memory linker file as defines), and <project>_cstart.c beside the
+// memories of the memory linker file as defines), one HEX file per memory of that file
+// (<project>_system_<memory>.hex, 32 bytes naming the memory), and <project>_cstart.c beside the
 // project file unless its option DefaultOptions/GenCStart is "0"; without the memory linker
 // file "<project>_mem.lsl" in the output folder the build fails and writes nothing.
 // IsRunning answers what the test set (FakeKitwarden_SetRunning, or the environment
@@ -31,6 +32,7 @@
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/workspace/RT_KitwardenExports.h"
 #include "testing/fakes/ModuleLog.h"
+#include "testing/IntelHexText.h"
 
 namespace {
 
@@ -67,6 +69,18 @@ QString MemoryDefines(const QString& LinkerText) {
                     .arg(name, match.captured(2), match.captured(3));
     }
     return text + QStringLiteral("\r\n#endif // __HARDWARE_H__\r\n");
+}
+
+// One HEX file per memory of the linker text, named as the project's memory downloader
+// looks for it: 32 bytes that name the memory, at its start.
+void WriteHexFiles(const QString& Folder, const QString& Base, const QString& LinkerText) {
+    static const QRegularExpression block(QStringLiteral(R"(memory\s+(\w+)\s*\{)"));
+    for (QRegularExpressionMatchIterator it = block.globalMatch(LinkerText); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        QByteArray program = (QStringLiteral("program of ") + name).toLatin1().leftJustified(32, '.');
+        SaveFileAtomically(Folder + u'/' + Base + QStringLiteral("_system_") + name + QStringLiteral(".hex"),
+                           testing_support::HexFileText(0, program));
+    }
 }
 
 class TFakeToolchain : public TInterfacedObject<IKitwardenImpl, IToolchainCompilerProjectImpl> {
@@ -167,6 +181,7 @@ private:
             {QStringLiteral("hardware.h"), MemoryDefines(linker)}};
         for (const auto& [name, text] : outputs)
             SaveFileAtomically(folder + u'/' + name, text.toUtf8());
+        WriteHexFiles(folder, base, linker);
         const InterfacePtr<IOptionsStorage> options = FProject->DM_OptionsStorage();
         if (!options ||
             options->GetExternalParameterValue(QStringLiteral("DefaultOptions"), QStringLiteral("GenCStart"),

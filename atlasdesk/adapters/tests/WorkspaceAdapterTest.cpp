@@ -119,13 +119,13 @@ TEST(WorkspaceAdapter, AClipboardFormatNameHasOneNumberInAnyCase) {
     EXPECT_NE(CustomClipboardMimeType("A"), CustomClipboardMimeType("B"));
 }
 
-TEST(WorkspaceAdapter, ProgramDownloadAnswersWhatHappenedWithoutADownloader) {
+TEST(WorkspaceAdapter, ProgramDownloadWithoutProjectOrDevice) {
     TWorkspace workspace{nullptr};
     InterfacePtr<IWorkspace> intf = workspace.WorkspaceInterface();
-    InterfacePtr<IWorkspaceProgramDownload> download;
-    ASSERT_TRUE(Supports<IWorkspaceProgramDownload>(intf.Get(), download));
+    InterfacePtr<IMemoryDownloadService> download;
+    ASSERT_TRUE(Supports<IMemoryDownloadService>(intf.Get(), download));
     EXPECT_FALSE(download->DownloadProgram(nullptr, nullptr));
-    EXPECT_FALSE(download->PrepareDeviceMemory(nullptr, nullptr)) << "no device is no success";
+    EXPECT_TRUE(download->PrepareDeviceMemory(nullptr, nullptr)) << "nothing to prepare";
     EXPECT_EQ(download->GetProgramTimeStamp(nullptr).Value, 0.0);
 }
 

@@ -116,7 +116,7 @@ TEST_F(ProjectCommands, EachActionRunsItsCommandAfterTheCompileItNeeds) {
         {5, "", "RunProjectOptionsDialog Design.PrjPcb 'Structure'"},
         {7, "", "RunProjectOptionsDialog Design.PrjPcb 'Connections'"},
         {9, "", "RunProjectOptionsDialog Design.PrjPcb 'Modifications'"},
-        {13, "", "RunProjectOptionsDialog Design.PrjPcb 'Sections/Reserved Areas'"},
+        {13, "", "RunProjectOptionsDialog Design.PrjPcb 'EmbeddedSectionOptions'"},
         {14, "", "AnnotateSchematics Design.PrjPcb Top.SchDoc"},
         {16, "", "ResetDuplicateSchematicDesignators Design.PrjPcb Top.SchDoc"},
         {19, "", "BackAnnotateSchematics Design.PrjPcb Top.SchDoc"},

@@ -1,0 +1,66 @@
+#include "atlasdesk/adapters/MemoryDownloadAdapter.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "atlasdesk/embedded/EmbeddedMemories.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_MemoryDownloader.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/plugin/forms/RT_Forms.h"
+
+namespace atlasdesk {
+
+namespace {
+
+int ProgressSteps(int64_t Steps) {
+    return int(std::clamp<int64_t>(Steps, 0, std::numeric_limits<int>::max()));
+}
+
+InterfacePtr<IProject> ProjectOf(const InterfacePtr<IInterface>& Object) {
+    return QueryInterfacePtr<IProject>(Object.Get());
+}
+
+} // namespace
+
+const TMemoryDownloadContext& MemoryDownloadContext() {
+    static const TMemoryDownloadContext context{
+        [](const InterfacePtr<IProject>& Project) -> InterfacePtr<IEmbeddedMemories> {
+            const InterfacePtr<TEmbeddedMemories> memories = NewEmbeddedMemories(eRecordKind_KorvoCore);
+            try {
+                memories->LoadFromProject(Project, true);
+            } catch (const Exception&) {
+                return nullptr; // no configuration: nothing to download
+            }
+            return InterfacePtr<IEmbeddedMemories>(memories.Get());
+        },
+        [](const QString& Caption, int64_t Total) { ProgressInit(Caption, ProgressSteps(Total)); },
+        [](int64_t Steps) { ProgressUpdate(ProgressSteps(Steps)); }, [] { ProgressFinish(); },
+        [](uint32_t Milliseconds) { WaitMS(Milliseconds); }};
+    return context;
+}
+
+bool DownloadProjectMemories(const InterfacePtr<IInterface>& Project,
+                             const InterfacePtr<IKorvoDevice>& Device) {
+    try {
+        return TMemoryDownloader::DownloadProjectMemories(ProjectOf(Project), Device,
+                                                          MemoryDownloadContext());
+    } catch (const Exception& e) {
+        // The user learns why; the caller gets the failure.
+        ShowError(QStringLiteral("Download failed: ") + e.Message());
+        throw;
+    }
+}
+
+bool PrepareProcessorMemories(const InterfacePtr<IInterface>& Project,
+                              const InterfacePtr<IKorvoDevice>& Device) {
+    return TMemoryDownloader::PrepareProcessorMemories(ProjectOf(Project), Device, MemoryDownloadContext());
+}
+
+TDateTime GetLatestHexFileDate(const InterfacePtr<IInterface>& Project) {
+    return TMemoryDownloader::GetLatestHexFileDate(ProjectOf(Project), MemoryDownloadContext());
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,197 @@
+// The embedded project's memories in the running program: Rackmere opens a copy of the
+// demo workspace and its embedded project, compiles the project through the stand-in
+// toolchain (which writes one HEX file per memory), the workspace's memory download
+// service dates the program, and "Atlasdesk:DocumentOptions" opens the project options on
+// the memory page ("ApplicationMemory") and on the sections page ("SectionsReservedAreas").
+// Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "platform/DateTime.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_embedded_memory {
+
+QString CurrentTab(QWidget& Dialog) {
+    auto* tabs = Dialog.findChild<QTabWidget*>(QStringLiteral("PageControl_Main"));
+    return tabs ? tabs->tabText(tabs->currentIndex()) : QString();
+}
+
+QWidget* DevicesViewWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->findChild<QWidget*>(QStringLiteral("KorvoWorkbenchForm")))
+            return window;
+    return nullptr;
+}
+
+} // namespace host_embedded_memory
+
+namespace hem = host_embedded_memory;
+
+TEST(HostEmbeddedMemoryChild, DISABLED_TheEmbeddedProjectsMemoriesInTheRunningProgram) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString soft = copy + QStringLiteral("/Soft/Soft.PrjEmb");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/Demo.DsnWrk"), soft});
+    host_driver::TShownDialogs dialogs;
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    const QModelIndex node = host_panels::NodeOf(tree, QStringLiteral("Soft.PrjEmb"));
+    ASSERT_TRUE(node.isValid());
+
+    // The memory download service knows no program before the compile, and its date after.
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    ASSERT_TRUE(workspace);
+    InterfacePtr<IMemoryDownloadService> service;
+    ASSERT_TRUE(Supports<IMemoryDownloadService>(workspace.Get(), service)) << "the workspace offers it";
+    const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(soft);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 0.0);
+    host_panels::ChooseFromMenu(tree, node, QStringLiteral("Compile"), QString());
+    const QString output = copy + QStringLiteral("/Soft/Output/");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(output + QStringLiteral("Soft_system_ROM1.hex")); }, 10000))
+        << QDir(output).entryList().join(u',').toStdString();
+    EXPECT_TRUE(QFile::exists(output + QStringLiteral("Soft_system_RAM1.hex")));
+    EXPECT_GT(service->GetProgramTimeStamp(InterfacePtr<IInterface>(project.Get())).Value, 40000.0);
+
+    // The memory page and the sections page, reached by their actions.
+    const struct {
+        const char* Action;
+        const char* Tab;
+        const char* Picture;
+    } pages[] = {{"ApplicationMemory", "Configure Memory", "embedded-memory-page-running"},
+                 {"SectionsReservedAreas", "Sections/Reserved Areas", nullptr}};
+    for (const auto& p : pages) {
+        QString tab;
+        QStringList rows;
+        host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
+            tab = hem::CurrentTab(Dialog);
+            if (auto* list = Dialog.findChild<QTreeWidget*>(QStringLiteral("ListView_Memories")))
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    rows << list->topLevelItem(i)->text(0);
+            Dialog.resize(900, 640);
+            if (p.Picture) SaveScreenshot(Dialog, QLatin1String(p.Picture));
+            return QStringLiteral("Button_Cancel");
+        });
+        const QString parameters = QStringLiteral("ObjectKind=Project|Action=") + QLatin1String(p.Action);
+        host.Send("Atlasdesk:DocumentOptions", parameters);
+        EXPECT_EQ(user.Shown, 1) << p.Action;
+        EXPECT_EQ(tab, QLatin1String(p.Tab)) << p.Action;
+        if (p.Picture) {
+            EXPECT_EQ(rows, (QStringList{"ROM1", "RAM1"})) << "the project's application memories";
+        }
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+TEST(HostEmbeddedMemoryRun, TheEmbeddedProjectsMemoriesInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheEmbeddedProjectsMemoriesInTheRunningProgram"),
+        QString());
+}
+
+// The embedded project's program downloaded from the devices view: the board's FPGA is
+// linked to the demo's FPGA project, whose design places an MRW3000 soft processor that
+// names the embedded project; the soft core's "Download Program" writes the compiled HEX
+// files through the real JTAG library, cable layer and board simulator.
+TEST(HostEmbeddedMemoryChild, DISABLED_TheCompiledProgramIsDownloadedFromTheDevicesView) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString soft = copy + QStringLiteral("/Soft/Soft.PrjEmb");
+    host_driver::TWorkspaceHost host({soft});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* form = rackmere::MainForm();
+    QTreeView* tree = host_panels::ShowProjectsTree();
+    ASSERT_TRUE(tree);
+    host_panels::ChooseFromMenu(tree, host_panels::NodeOf(tree, QStringLiteral("Soft.PrjEmb")),
+                                QStringLiteral("Compile"), QString());
+    const QString rom = copy + QStringLiteral("/Soft/Output/Soft_system_ROM1.hex");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rom); }, 10000));
+
+    // Live on the board: the soft core's place on the soft chain.
+    host_driver::GoLive(form, dialogs.Shown);
+    int32_t index = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName() == QLatin1String("MRW3000A")) index = int32_t(i);
+            return index >= 0;
+        },
+        host_driver::cBoardStepTimeout));
+
+    // The FPGA project targets the board's FPGA; its design holds an instrument for each
+    // soft device before the core, and the core names the embedded project.
+    const QString blinky = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    QFile project(blinky);
+    ASSERT_TRUE(project.open(QIODevice::Append));
+    project.write("\r\n[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                  "ConstraintFilePath1=Blinky.Constraint\r\n");
+    project.close();
+    QString structure;
+    for (int32_t i = 0; i < index; ++i)
+        structure += QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Instrument|ComponentDesignator=I%1|"
+                                    "LibraryReference=OTHER%1|KORVO_JTAG_INDEX=%1|DocumentName=blinky.vhd\n")
+                         .arg(i);
+    structure +=
+        QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Processor_OCDS|ComponentDesignator=U1|"
+                       "LibraryReference=MRW3000A|KORVO_JTAG_INDEX=%1|SubProjectPath=../Soft/Soft.PrjEmb|"
+                       "DocumentName=blinky.vhd\n")
+            .arg(index);
+    testing_support::WriteFile(copy + QStringLiteral("/Blinky/Blinky.PrjFpgStructure"), structure.toUtf8());
+    host.Client().OpenDocumentsNamed({blinky});
+    InterfacePtr<IDeviceLink> link;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const rackmere::TDeviceLinks links = rackmere::SoftDeviceLinks();
+            link = index < int32_t(links.size()) ? links[size_t(index)] : nullptr;
+            const InterfacePtr<IKorvoCore> core = link ? link->GetKorvoCore() : nullptr;
+            return core && core->GetEmbeddedProject();
+        },
+        host_driver::cBoardStepTimeout))
+        << "the soft core is linked to the embedded project";
+    const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+    ASSERT_TRUE(device);
+
+    // "Download Program" on the soft core, as its menu sends it.
+    host.Send("Gatecraft:DeviceAction",
+              QStringLiteral("Target=SoftDevice|Action=DownloadProgram|Index=%1").arg(index + 1));
+    const QByteArray program = QByteArray("program of ROM1").leftJustified(32, '.');
+    std::vector<uint32_t> back(32, 0xDEAD);
+    device->PauseProcessor();
+    device->GetMemorySpace_Program()->ReadMemory(back.data(), 0, 32);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(back[size_t(i)], uint8_t(program[i])) << i;
+    // Linking the core offers once to take the project's own memories into the component.
+    ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Shown[0].contains(u"A custom memory configuration has been detected"_qs));
+
+    form->ActionDevices->trigger();
+    QWidget* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view = hem::DevicesViewWindow()) != nullptr; }, 10000));
+    view->resize(1560, 700);
+    QApplication::processEvents();
+    SaveScreenshot(*view, QStringLiteral("embedded-download-running"));
+    host_driver::GoOffline(form);
+}
+
+TEST(HostEmbeddedMemoryRun, TheCompiledProgramIsDownloadedFromTheDevicesView) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostEmbeddedMemoryChild.DISABLED_TheCompiledProgramIsDownloadedFromTheDevicesView"),
+        QString(), QStringLiteral("1"), QString(), QStringLiteral("MRW3000A"));
+}
