@@ -11,8 +11,9 @@
 
 namespace {
 
-// Marks a group row; its node data is -1, so no caller takes it for a record.
-constexpr int cGroupRowRole = Qt::UserRole + 7;
+// Marks a group row (the next role holds its text); its node data is -1, so no caller takes
+// it for a record. Far from the roles the grids' owners keep their own data in.
+constexpr int cGroupRowRole = Qt::UserRole + 0x4700;
 
 } // namespace
 
