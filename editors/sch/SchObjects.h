@@ -483,8 +483,8 @@ public:
     // The objects a navigation highlights (by container address); the rest is drawn dimmed
     // while there are any.
     std::unordered_set<const void*> Highlighted;
-    // The tokens of the fields' values, which a change rewrites (and shifts when one
-    // before them changes length).
+    // The tokens of the fields' values, which a change rewrites, and the empty places where a
+    // symbol takes a new field; all shift when one before them changes length.
     std::vector<TFileToken*> Tokens;
 };
 
