@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QTest>
 
 #include "atlasdesk/dialogs/ChooseConnective.h"
@@ -15,6 +16,7 @@
 #include "atlasdesk/fpga/PortPinMappings.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -385,6 +387,62 @@ TEST(FPGASignalManager, CellsAreChosenFromTheirPinsListsAndRowsStartGroupedByBus
     EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colSignalName), node(QStringLiteral("LED"))));
     EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colPinNumber), node(QStringLiteral("LED"))));
     EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colIOStandard), grid->TopNodes(0)));
+}
+
+// The chooser's columns and cells come from the first candidate's class; a class it does not
+// know gives no columns and no rows, and an empty list leaves the captions "Select".
+TEST(SelectConnective, ColumnsAndCellsFollowTheFirstCandidatesClass) {
+    testing_support::TModelTestEnvironment env;
+    testing_support::TDesignBuilder design;
+    TSourceDocument& main = design.Sheet(QStringLiteral("Main.SchDoc"));
+    TSourceDocument& power = design.Sheet(QStringLiteral("Power.SchDoc"));
+    TFullComponent u1(&main), u2(&power);
+    u1.LogicalDesignator = QStringLiteral("U1");
+    u1.DesignItemID = QStringLiteral("TPX200-FT64");
+    u2.LogicalDesignator = QStringLiteral("U2");
+    u2.DesignItemID = QStringLiteral("TPX100-FT64");
+    TPart plain(&main, QStringLiteral("R1"));
+    testing_support::TDesignBuilder fpga{eIdProjectFPGA};
+    design.Project().FullPath = QStringLiteral("/design/Board.PrjPcb");
+    fpga.Project().FullPath = QStringLiteral("/fpga/Blinky.PrjFpg");
+    const auto shown = [](const std::vector<TConnective*>& Candidates) {
+        TConnectiveList list(nullptr);
+        for (TConnective* candidate : Candidates)
+            list.Add(candidate);
+        TSelectConnectiveForm form;
+        form.Fill(list);
+        list.Clear();
+        QStringList lines{form.windowTitle() + u'|' + form.Group_Select->title()};
+        QStringList columns;
+        for (int c = 0; c < form.List_Connectives->columnCount() && !form.List_Connectives->headerItem()->text(c).isEmpty(); ++c)
+            columns << form.List_Connectives->headerItem()->text(c);
+        lines << columns.join(u',');
+        for (int r = 0; r < form.List_Connectives->topLevelItemCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns.size(); ++c)
+                cells << form.List_Connectives->topLevelItem(r)->text(c);
+            lines << cells.join(u',');
+        }
+        return lines.join(QStringLiteral(" / ")).toStdString();
+    };
+    const struct {
+        const char* Name;
+        std::vector<TConnective*> Candidates;
+        const char* Shown;
+    } cases[] = {
+        {"none", {}, "Select| Select  / "},
+        // A project by its full path, a document and a component's document by file name.
+        {"projects", {&design.Project(), &fpga.Project()},
+         "Select PCB Project|Select PCB Project / Project / /design/Board.PrjPcb / /fpga/Blinky.PrjFpg"},
+        {"documents", {&power, &main},
+         "Select Document|Select Document / Document,Project / Power.SchDoc,Board.PrjPcb / Main.SchDoc,Board.PrjPcb"},
+        {"components", {&u1, &u2},
+         "Select Component|Select Component / Component,Design Item ID,Document / U1,TPX200-FT64,Main.SchDoc / "
+         "U2,TPX100-FT64,Power.SchDoc"},
+        {"another class", {&plain}, "Select Part|Select Part / "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.Candidates), c.Shown) << c.Name;
 }
 
 } // namespace
