@@ -132,6 +132,14 @@ public:
         }
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        // Room below the text's descent for the grid line, which would paint over an
+        // underscore ("IO_CLK" read as "IO CLK").
+        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        if (FList->ShowGrid()) size.rheight() += 2;
+        return size;
+    }
+
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& /*Option*/,
                           const QModelIndex& Index) const override {
         TdxTreeListNode* node = FList->NodeOf(Index);
