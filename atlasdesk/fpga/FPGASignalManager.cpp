@@ -100,8 +100,9 @@ TFPGASignalManagerForm::TFPGASignalManagerForm(QWidget* Owner, TProject* AProjec
         Allow = dbPinDetailsEditing(FRecords->RecordOf(Node), Column ? Column->Index() : -1);
     };
     dbPinDetails->OnEdited = [this](TXPTreeList*, TdxTreeListNode* Node, TXPTreeListColumn* Column) {
-        if (Column) dbPinDetailsEdited(FRecords->RecordOf(Node), Column->Index(),
-                                       dbPinDetails->Values(Node, Column->Index()));
+        if (Column)
+            dbPinDetailsEdited(FRecords->RecordOf(Node), Column->Index(),
+                               dbPinDetails->Values(Node, Column->Index()));
     };
     dbPinDetails->SetGroupColumn(dbPinDetails->Columns(colBusName));
     dbPinDetails->OnCustomDrawCell = [this](const TXPTreeList*, const TdxTreeListNode* Node,
@@ -331,7 +332,9 @@ bool TFPGASignalManagerForm::dbPinDetailsEditing(int RowIndex, int Column) {
     if (Column != colIOStandard && Column != colSlewRate && Column != colDriveStrength) return false;
     const TSignalRow& row = Rows[size_t(RowIndex)];
     TXPTreeListColumn* column = dbPinDetails->Columns(Column);
-    FEditValue = Column == colIOStandard ? row.IOStandard : Column == colSlewRate ? row.SlewRate : row.DriveStrength;
+    FEditValue = Column == colIOStandard ? row.IOStandard
+                 : Column == colSlewRate ? row.SlewRate
+                                         : row.DriveStrength;
     // A row without a pin gets the lists of no pin (every standard of the device, no slew rate
     // or drive strength), never those another row's pin left behind.
     if (row.DevicePin && !row.DevicePin->GetIsIOPin()) return false;

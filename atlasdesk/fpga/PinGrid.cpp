@@ -73,8 +73,8 @@ void TRecordGrid::Refresh(int Record, const QStringList& Cells) {
     if (!node) return;
     for (int c = 0; c < Cells.size(); ++c) {
         FGrid->SetValues(node, c, Cells[c]);
-        const bool numbers = std::find(AlphaNumericColumns.begin(), AlphaNumericColumns.end(), c) !=
-                             AlphaNumericColumns.end();
+        const bool numbers =
+            std::find(AlphaNumericColumns.begin(), AlphaNumericColumns.end(), c) != AlphaNumericColumns.end();
         if (QStandardItem* cell = FGrid->Model()->itemFromIndex(node->index().siblingAtColumn(c)))
             cell->setData(GridSortKey(Cells[c], numbers), cSortKeyRole);
     }

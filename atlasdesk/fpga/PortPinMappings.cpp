@@ -56,8 +56,9 @@ void DeleteFirst(TSortedStringList& List, const QString& Key) {
 // Adds the entries as one AddObject each, in their order, would: sorted first (stably, so
 // equal keys keep their order and each goes before its equals), each lands at the end.
 void AddAllSorted(TSortedStringList& List, std::vector<std::pair<QString, void*>>& Entries) {
-    std::stable_sort(Entries.begin(), Entries.end(),
-                     [&List](const auto& A, const auto& B) { return List.CompareStrings(A.first, B.first) < 0; });
+    std::stable_sort(Entries.begin(), Entries.end(), [&List](const auto& A, const auto& B) {
+        return List.CompareStrings(A.first, B.first) < 0;
+    });
     for (const auto& [key, object] : Entries)
         List.AddObject(key, object);
     Entries.clear();
@@ -289,7 +290,6 @@ void TPortPinMappings::BuildLists() {
     }
     MatchPorts();
 }
-
 
 void TPortPinMappings::MatchPorts() {
     // Ports are visited from the end: each mapping would go to the front of the list.

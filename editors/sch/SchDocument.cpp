@@ -184,7 +184,8 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
 bool TSchDocument::ChangePinSwapId(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin) {
     InterfacePtr<INetItem> item;
     const InterfacePtr<ISch_Pin> pin = EditorObject<ISch_Pin>(*FServer, Pin);
-    if (!pin || !Supports(Pin, item) || !dynamic_cast<TSchComponent*>(static_cast<TSchPin*>(pin.Get())->Owner))
+    if (!pin || !Supports(Pin, item) ||
+        !dynamic_cast<TSchComponent*>(static_cast<TSchPin*>(pin.Get())->Owner))
         return false;
     if (Mode != eECO_PerformAction) return true;
     SetPinSwapId(*static_cast<TSchPin*>(pin.Get()), item->DM_PinSwapId());

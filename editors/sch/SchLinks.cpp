@@ -12,7 +12,8 @@ namespace {
 
 TSchParameter* FieldOf(const TSchComponent& Component, const QString& Name) {
     for (const auto& child : Component.Children)
-        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name) return field;
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name)
+            return field;
     return nullptr;
 }
 
@@ -22,7 +23,8 @@ void InsertField(TSchComponent& Component, const QString& Name, const QString& V
     const QString file = QFileInfo(sheet.Path).fileName();
     const uint32_t at = Component.FieldsEnd.Begin;
     if (at == 0 || at > uint32_t(sheet.Bytes.size()))
-        throw EFileError(QStringLiteral("%1: the symbol %2 has no field to add one after").arg(file, Component.Text));
+        throw EFileError(
+            QStringLiteral("%1: the symbol %2 has no field to add one after").arg(file, Component.Text));
     CheckSheetUnchanged(sheet);
     const uint32_t start = std::min(Component.LastFieldStart.Begin, at);
     const qsizetype lineStart = sheet.Bytes.lastIndexOf('\n', qsizetype(start) - 1) + 1;
@@ -68,7 +70,8 @@ QString ComponentFieldValue(const TSchComponent& Component, const QString& Name)
 }
 
 void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const QString& Value) {
-    if (!Component.Sheet) throw EFileError(QStringLiteral("the symbol %1 is on no sheet").arg(Component.Text));
+    if (!Component.Sheet)
+        throw EFileError(QStringLiteral("the symbol %1 is on no sheet").arg(Component.Text));
     TSchParameter* field = FieldOf(Component, Name);
     if (field && field->Text == Value) return;
     if (!field) {
@@ -93,9 +96,10 @@ void SetPinSwapId(TSchPin& Pin, const QString& Id) {
     auto* component = dynamic_cast<TSchComponent*>(Pin.Owner);
     if (!component) throw EFileError(QStringLiteral("the pin %1 belongs to no symbol").arg(Pin.Text));
     if (Id.contains(u'|') || Id.contains(u'=') || Pin.Text.contains(u'|') || Pin.Text.contains(u'='))
-        throw EFileError(QStringLiteral("the swap id \"%1\" of pin %2 cannot be kept: \"|\" and \"=\" separate "
-                                        "the symbol's entries")
-                             .arg(Id, Pin.Text));
+        throw EFileError(
+            QStringLiteral("the swap id \"%1\" of pin %2 cannot be kept: \"|\" and \"=\" separate "
+                           "the symbol's entries")
+                .arg(Id, Pin.Text));
     std::vector<std::pair<QString, QString>> ids = SwapIds(*component);
     auto found = std::find_if(ids.begin(), ids.end(), [&](const auto& e) { return e.first == Pin.Text; });
     if (found != ids.end() && Id.isEmpty())

@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Check(sheet->Bytes == bytes);
     CheckChildren(*sheet, sheet->Children, sheet.Get(), 0);
     for (const TFileToken* token : sheet->Tokens)
-        fuzz::Check(token->End <= uint32_t(bytes.size()) &&
-                    (token->Begin == token->End || // a place for a new field
-                     (token->Begin + 2 <= token->End && bytes[token->Begin] == '"' && bytes[token->End - 1] == '"')));
+        fuzz::Check(
+            token->End <= uint32_t(bytes.size()) &&
+            (token->Begin == token->End || // a place for a new field
+             (token->Begin + 2 <= token->End && bytes[token->Begin] == '"' && bytes[token->End - 1] == '"')));
     return 0;
 }

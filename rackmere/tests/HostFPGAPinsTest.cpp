@@ -18,9 +18,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeView>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
@@ -110,7 +110,8 @@ QString ProgramWithFakeDevices(const QStringList& FakeEditors) {
     const QString program = host_driver::ProgramFolderWithEcoEditors(FakeEditors);
     const QString library = program + QStringLiteral("/System/Chainwarden.so");
     QFile::remove(library);
-    if (!QFile::copy(testing_support::FakeModule(QStringLiteral("Chainwarden")), library) || !LoadLibrary(library))
+    if (!QFile::copy(testing_support::FakeModule(QStringLiteral("Chainwarden")), library) ||
+        !LoadLibrary(library))
         return QString();
     return program;
 }
@@ -182,9 +183,11 @@ QString WriteLinkedBoard(const QString& Workspace) {
                                   "[Document2]\r\nDocumentPath=Blinky.Constraint\r\n"
                                   "[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
                                   "ConstraintFilePath1=Blinky.Constraint\r\n");
-    write("FpgaBoard/FpgaBoard.PrjPcb", "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=FpgaBoard.kicad_sch\r\n");
+    write("FpgaBoard/FpgaBoard.PrjPcb",
+          "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=FpgaBoard.kicad_sch\r\n");
     // The FPGA project is not in the workspace: the link's relative path opens it.
-    write("FpgaPins.DsnWrk", "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
+    write("FpgaPins.DsnWrk",
+          "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
     QByteArray pins;
     int y = 0;
     for (const char* number : {"A1", "B1", "C3", "C4", "F1"})
@@ -237,7 +240,8 @@ private:
         Caption = form->windowTitle();
         // Shown only when the linked FPGA project was found.
         if (auto* import = form->findChild<QPushButton*>(QStringLiteral("Button_ImportFromFPGA")))
-            Done << QStringLiteral("import %1").arg(import->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+            Done << QStringLiteral("import %1")
+                        .arg(import->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
         auto* grid = form->findChild<QTreeView*>(QStringLiteral("dbPinDetails"));
         if (!grid) return;
         emit grid->customContextMenuRequested(QPoint(10, 10));
@@ -298,7 +302,8 @@ TEST(HostFPGAPinsChild, DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadShee
     shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     // The confirmation went through the dialog routines (answered there) or a message box.
     QStringList all = done + shown;
-    EXPECT_TRUE(all.filter(QStringLiteral("Confirm update swapping information in 1 sub-parts on 1 schematic sheets?"))
+    EXPECT_TRUE(all.filter(QStringLiteral(
+                               "Confirm update swapping information in 1 sub-parts on 1 schematic sheets?"))
                     .size() == 1)
         << all.join(u'\n').toStdString();
     // The I/O pins in the filter's view took their groups (C4 is the clock pin; F1 is no
@@ -307,14 +312,16 @@ TEST(HostFPGAPinsChild, DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadShee
     const QByteArray last = "(effects (font (size 1.27 1.27)) hide)))\n)";
     const qsizetype at = expected.lastIndexOf(last);
     ASSERT_GE(at, 0);
-    expected.insert(at + last.size() - 3,
-                    "\n    (property \"PinSwapIds\" \"A1=IO|B1=IO|C3=IO|C4=IO_CLK\" (at 0 0 0) (effects (font (size "
-                    "1.27 1.27)) hide))");
+    expected.insert(
+        at + last.size() - 3,
+        "\n    (property \"PinSwapIds\" \"A1=IO|B1=IO|C3=IO|C4=IO_CLK\" (at 0 0 0) (effects (font (size "
+        "1.27 1.27)) hide))");
     EXPECT_EQ(testing_support::ReadFile(sheet).toStdString(), expected.toStdString())
         << all.join(u'\n').toStdString();
 }
 
 TEST(HostFPGAPinsRun, ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheetInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostFPGAPinsChild.DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheet"), QString());
+        QStringLiteral("HostFPGAPinsChild.DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheet"),
+        QString());
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "rtl/util/Rt_Param.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -343,7 +343,8 @@ bool IsIOStandardName(QStringView AName, const char* ATableName) {
     const auto upper = [](char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; };
     qsizetype i = 0;
     for (; ATableName[i]; ++i)
-        if (i >= AName.size() || upper(AName[i].unicode()) != upper(char16_t(uchar(ATableName[i])))) return false;
+        if (i >= AName.size() || upper(AName[i].unicode()) != upper(char16_t(uchar(ATableName[i]))))
+            return false;
     return i == AName.size();
 }
 

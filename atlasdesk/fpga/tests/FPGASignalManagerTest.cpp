@@ -149,8 +149,7 @@ TEST(FPGASignalManager, DefaultsAreGreyAndDifferentialPinsShowTheirPartners) {
     for (TdxTreeListNode* node : grid->DataNodes()) {
         TXPTreeList::TCellColors colors;
         grid->OnCustomDrawCell(grid, node, grid->Columns(TFPGASignalManagerForm::colIOStandard), colors);
-        painted << grid->Values(node, 0) + u' ' +
-                       (colors.OwnFont ? colors.Font.name() : QString()) + u' ' +
+        painted << grid->Values(node, 0) + u' ' + (colors.OwnFont ? colors.Font.name() : QString()) + u' ' +
                        (colors.Background.isValid() ? colors.Background.name() : QString());
     }
     painted.sort();
@@ -369,7 +368,8 @@ TEST(FPGASignalManager, CellsAreChosenFromTheirPinsListsAndRowsStartGroupedByBus
     };
     form->show();
     using F = TFPGASignalManagerForm;
-    EXPECT_EQ(choose(QStringLiteral("LED"), F::colSlewRate, QStringLiteral("FAST")).toStdString(), "SLOW|FAST|");
+    EXPECT_EQ(choose(QStringLiteral("LED"), F::colSlewRate, QStringLiteral("FAST")).toStdString(),
+              "SLOW|FAST|");
     EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("LED")).SlewRate, QStringLiteral("FAST"));
     EXPECT_TRUE(form->Modified);
     // C3 is no pair's pin: no differential standard; "Default" gives the family's default.
@@ -414,7 +414,9 @@ TEST(SelectConnective, ColumnsAndCellsFollowTheFirstCandidatesClass) {
         list.Clear();
         QStringList lines{form.windowTitle() + u'|' + form.Group_Select->title()};
         QStringList columns;
-        for (int c = 0; c < form.List_Connectives->columnCount() && !form.List_Connectives->headerItem()->text(c).isEmpty(); ++c)
+        for (int c = 0; c < form.List_Connectives->columnCount() &&
+                        !form.List_Connectives->headerItem()->text(c).isEmpty();
+             ++c)
             columns << form.List_Connectives->headerItem()->text(c);
         lines << columns.join(u',');
         for (int r = 0; r < form.List_Connectives->topLevelItemCount(); ++r) {
@@ -432,12 +434,17 @@ TEST(SelectConnective, ColumnsAndCellsFollowTheFirstCandidatesClass) {
     } cases[] = {
         {"none", {}, "Select| Select  / "},
         // A project by its full path, a document and a component's document by file name.
-        {"projects", {&design.Project(), &fpga.Project()},
+        {"projects",
+         {&design.Project(), &fpga.Project()},
          "Select PCB Project|Select PCB Project / Project / /design/Board.PrjPcb / /fpga/Blinky.PrjFpg"},
-        {"documents", {&power, &main},
-         "Select Document|Select Document / Document,Project / Power.SchDoc,Board.PrjPcb / Main.SchDoc,Board.PrjPcb"},
-        {"components", {&u1, &u2},
-         "Select Component|Select Component / Component,Design Item ID,Document / U1,TPX200-FT64,Main.SchDoc / "
+        {"documents",
+         {&power, &main},
+         "Select Document|Select Document / Document,Project / Power.SchDoc,Board.PrjPcb / "
+         "Main.SchDoc,Board.PrjPcb"},
+        {"components",
+         {&u1, &u2},
+         "Select Component|Select Component / Component,Design Item ID,Document / U1,TPX200-FT64,Main.SchDoc "
+         "/ "
          "U2,TPX100-FT64,Power.SchDoc"},
         {"another class", {&plain}, "Select Part|Select Part / "},
     };

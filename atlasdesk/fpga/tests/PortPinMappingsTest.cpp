@@ -23,8 +23,8 @@
 #include "testing/ConstraintFiles.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DeviceTestSupport.h"
-#include "testing/FpgaDevices.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/FpgaDevices.h"
 #include "testing/ModelTestEnvironment.h"
 
 using namespace atlasdesk;
@@ -358,7 +358,9 @@ class TConstraintWindowKind : public fake_editors::TFakeWindowKind {
 public:
     TConstraintWindowKind()
         : TFakeWindowKind(QStringLiteral("Constraint"), QStringLiteral("Constraint File"), {}) {}
-    InterfacePtr<IServerRecord> GetServerRecord() override { return InterfacePtr<IServerRecord>(new TTextEditorRecord); }
+    InterfacePtr<IServerRecord> GetServerRecord() override {
+        return InterfacePtr<IServerRecord>(new TTextEditorRecord);
+    }
     QString GetNewWindowCaption() override { return QStringLiteral("Constraints"); }
     QString GetNewWindowExtension() override { return QStringLiteral("Constraint"); }
 };
@@ -371,7 +373,9 @@ public:
         return Made.back().Get();
     }
     int32_t GetDocumentCount() override { return int32_t(Made.size()); }
-    InterfacePtr<IServerDocument> GetDocuments(int32_t Index) override { return Made.at(size_t(Index)).Get(); }
+    InterfacePtr<IServerDocument> GetDocuments(int32_t Index) override {
+        return Made.at(size_t(Index)).Get();
+    }
     std::vector<InterfacePtr<TNewConstraintDocument>> Made;
 };
 // The client with the text editor among its running modules, whose documents name the new
@@ -406,8 +410,9 @@ TEST(PortPinMappings, WithoutAConstraintDocumentTheGroupGoesToANewOneAddedToTheP
     const QString name = editor->Made.front()->GetFileName();
     EXPECT_EQ(name.toStdString(), "Constraints1.Constraint");
     EXPECT_NE(b.Fpga.Project().FindDocumentByPath(name), nullptr) << "the new document is the project's";
-    EXPECT_EQ(order.Lines, QStringList({QStringLiteral("Add Constraint Group|%1|Port CLK").arg(name),
-                                        QStringLiteral("Add Parameter|%1|FPGA_PINNUM=C3->C3|Port CLK").arg(name)}));
+    EXPECT_EQ(order.Lines,
+              QStringList({QStringLiteral("Add Constraint Group|%1|Port CLK").arg(name),
+                           QStringLiteral("Add Parameter|%1|FPGA_PINNUM=C3->C3|Port CLK").arg(name)}));
 }
 
 TEST(PortPinMappings, UpdatePCBPinsClosesACycleAndMovesAPushedAsidePinToTheVacatedNumber) {

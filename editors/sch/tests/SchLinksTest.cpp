@@ -91,11 +91,12 @@ TEST_F(SchLinks, SettingALinkWritesOnlyItsFieldAndANewFieldGoesAfterTheLastOne) 
     u2.SetState_SheetPartFileName(QStringLiteral("Other.PrjFpg"));
     QByteArray expected = cLinkSheet;
     const QByteArray u1Value = "(property \"Value\" \"TPX200\" (id 1) (at 52 52 0))";
-    expected.insert(expected.indexOf(u1Value) + u1Value.size(),
-                    "\n    (property \"SubProject\" \"Fpga/Design.PrjFpg\" (at 0 0 0) (effects (font (size 1.27 "
-                    "1.27)) hide))"
-                    "\n    (property \"SubProjectConfiguration\" \"Board A\" (at 0 0 0) (effects (font (size "
-                    "1.27 1.27)) hide))");
+    expected.insert(
+        expected.indexOf(u1Value) + u1Value.size(),
+        "\n    (property \"SubProject\" \"Fpga/Design.PrjFpg\" (at 0 0 0) (effects (font (size 1.27 "
+        "1.27)) hide))"
+        "\n    (property \"SubProjectConfiguration\" \"Board A\" (at 0 0 0) (effects (font (size "
+        "1.27 1.27)) hide))");
     expected.replace("\"..\\\\Fpga\\\\Design.PrjFpg\"", "\"Other.PrjFpg\"");
     EXPECT_EQ(File().toStdString(), expected.toStdString());
     EXPECT_EQ(u1.GetState_TargetFileName(), QStringLiteral("Board A"));
@@ -105,7 +106,8 @@ TEST_F(SchLinks, SettingALinkWritesOnlyItsFieldAndANewFieldGoesAfterTheLastOne) 
     auto* reread = static_cast<TSchSheet*>(again->GetSchDocumentByPath(Path).Get());
     ASSERT_NE(reread, nullptr);
     std::swap(Sheet, reread);
-    EXPECT_EQ(Component(QStringLiteral("U1")).GetState_SheetPartFileName(), QStringLiteral("Fpga/Design.PrjFpg"));
+    EXPECT_EQ(Component(QStringLiteral("U1")).GetState_SheetPartFileName(),
+              QStringLiteral("Fpga/Design.PrjFpg"));
     EXPECT_EQ(Component(QStringLiteral("U1")).GetState_TargetFileName(), QStringLiteral("Board A"));
     std::swap(Sheet, reread);
     testing_support::WriteFile(Path, "changed");

@@ -16,6 +16,7 @@
 #include "platform/Set.h"
 #include "rtl/controls/edits/xpdxEdit.h"
 
+class QComboBox;
 class QStandardItem;
 class QStandardItemModel;
 class QTimer;
@@ -346,11 +347,11 @@ public:
     TXPTreeListGroupPanel(TXPTreeList* List, QWidget* Parent);
     // Shows the grid's group column again (after it was set from elsewhere).
     void Sync();
-    class QComboBox* Box() const { return FBox; }
+    QComboBox* Box() const { return FBox; }
 
 private:
     TXPTreeList* FList;
-    class QComboBox* FBox;
+    QComboBox* FBox;
 };
 
 // --- layout persistence

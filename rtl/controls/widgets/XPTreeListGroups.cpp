@@ -46,7 +46,8 @@ std::vector<TdxTreeListNode*> TXPTreeList::DataNodes() const {
 TdxTreeListNode* TXPTreeList::MakeGroupNode(const QString& Value) {
     QList<QStandardItem*> groupRow;
     for (int c = 0; c < std::max(1, ColumnCount()); ++c) {
-        auto* item = new QStandardItem(c == 0 ? FGroupColumn->Caption + QStringLiteral(" : ") + Value : QString());
+        auto* item =
+            new QStandardItem(c == 0 ? FGroupColumn->Caption + QStringLiteral(" : ") + Value : QString());
         item->setEditable(false);
         // Groups keep the order of their texts whichever column sorts (a grid sorting by its
         // texts orders them by the caption's text already).
