@@ -123,7 +123,10 @@ TFPGAPinSwapForm::TFPGAPinSwapForm(QWidget* Owner, TPart* AComponent, TProject* 
         if (row < 0) return;
         Rows[size_t(row)].SwapGroup = dbPinDetails->Values(Node, colSwapGroup);
         Rows[size_t(row)].BusName = dbPinDetails->Values(Node, colBus);
+        RefreshRow(row);
     };
+    GroupPanel = new TXPTreeListGroupPanel(dbPinDetails, this);
+    layout->addWidget(GroupPanel);
     layout->addWidget(dbPinDetails);
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -258,11 +261,8 @@ void TFPGAPinSwapForm::RefreshRow(int RowIndex) {
 
 void TFPGAPinSwapForm::ApplyFilter() {
     const std::vector<int> shown = ShownRows();
-    for (int n = 0; n < dbPinDetails->TopCount(); ++n) {
-        const int row = FRecords->RecordOf(dbPinDetails->TopNodes(n));
-        dbPinDetails->setRowHidden(n, QModelIndex(),
-                                   std::find(shown.begin(), shown.end(), row) == shown.end());
-    }
+    for (size_t row = 0; row < Rows.size(); ++row)
+        FRecords->SetHidden(int(row), std::find(shown.begin(), shown.end(), int(row)) == shown.end());
 }
 
 std::vector<int> TFPGAPinSwapForm::ShownRows() const {
@@ -305,11 +305,8 @@ QString TFPGAPinSwapForm::NewGroupId() const {
 
 void TFPGAPinSwapForm::SelectRows(const std::vector<int>& RowIndexes) {
     dbPinDetails->ClearSelection();
-    for (int n = 0; n < dbPinDetails->TopCount(); ++n) {
-        TdxTreeListNode* node = dbPinDetails->TopNodes(n);
-        if (std::find(RowIndexes.begin(), RowIndexes.end(), FRecords->RecordOf(node)) != RowIndexes.end())
-            dbPinDetails->SetSelected(node, true);
-    }
+    for (const int row : RowIndexes)
+        if (TdxTreeListNode* node = FRecords->NodeOf(row)) dbPinDetails->SetSelected(node, true);
 }
 
 void TFPGAPinSwapForm::AddToGroup(const QString& Id) {

@@ -20,6 +20,7 @@ class QComboBox;
 class QMenu;
 class QPushButton;
 class TXPTreeList;
+class TXPTreeListGroupPanel;
 
 namespace atlasdesk {
 
@@ -100,6 +101,7 @@ public:
     std::vector<TPinSwapRow> Rows;
 
     TXPTreeList* dbPinDetails;
+    TXPTreeListGroupPanel* GroupPanel;
     QComboBox* comboPortFilter;
     QPushButton* Button_ImportFromFPGA;
     QPushButton* btnOK;

@@ -89,6 +89,22 @@ TFPGASignalManagerForm::TFPGASignalManagerForm(QWidget* Owner, TProject* AProjec
     for (int c = colRawPinNumber; c < cColumnCount; ++c)
         dbPinDetails->Columns(c)->SetVisible(false);
     dbPinDetails->Columns(colElectricalType)->SetVisible(false);
+    // The electrical settings are chosen in the cells from lists that take only their entries.
+    for (const int c : {colIOStandard, colSlewRate, colDriveStrength}) {
+        dbPinDetails->Columns(c)->ReadOnly = false;
+        dbPinDetails->Columns(c)->PickListOnly = true;
+    }
+    dbPinDetails->SetOptions(TdxTreeListOptions{aoColumnSizing, aoMultiSelect, aoEditing});
+    dbPinDetails->OnCanChangeCellContents = [this](TXPTreeList*, TdxTreeListNode* Node,
+                                                   TXPTreeListColumn* Column, bool& Allow) {
+        Allow = dbPinDetailsEditing(FRecords->RecordOf(Node), Column ? Column->Index() : -1);
+    };
+    dbPinDetails->OnEdited = [this](TXPTreeList*, TdxTreeListNode* Node, TXPTreeListColumn* Column) {
+        if (Column)
+            dbPinDetailsEdited(FRecords->RecordOf(Node), Column->Index(),
+                               dbPinDetails->Values(Node, Column->Index()));
+    };
+    dbPinDetails->SetGroupColumn(dbPinDetails->Columns(colBusName));
     dbPinDetails->OnCustomDrawCell = [this](const TXPTreeList*, const TdxTreeListNode* Node,
                                             const TXPTreeListColumn* Column,
                                             TXPTreeList::TCellColors& Colors) {
@@ -103,6 +119,8 @@ TFPGASignalManagerForm::TFPGASignalManagerForm(QWidget* Owner, TProject* AProjec
         }
         if (!IsCellValid(r, column)) Colors.Background = cInvalidBackground;
     };
+    GroupPanel = new TXPTreeListGroupPanel(dbPinDetails, this);
+    layout->addWidget(GroupPanel);
     layout->addWidget(dbPinDetails);
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -307,6 +325,27 @@ void TFPGASignalManagerForm::SetRowIOStandard(TSignalRow& Row, const QString& Va
     Row.IOStandard = StringsEqual(Value, cDefault) ? DefaultIOStandard : Value;
     Row.IOStandardIsDefault = StringsEqual(Row.IOStandard, DefaultIOStandard);
     if (Row.DevicePin) AssignPin(Row, Row.DevicePin);
+}
+
+bool TFPGASignalManagerForm::dbPinDetailsEditing(int RowIndex, int Column) {
+    if (RowIndex < 0 || size_t(RowIndex) >= Rows.size()) return false;
+    if (Column != colIOStandard && Column != colSlewRate && Column != colDriveStrength) return false;
+    const TSignalRow& row = Rows[size_t(RowIndex)];
+    TXPTreeListColumn* column = dbPinDetails->Columns(Column);
+    FEditValue = Column == colIOStandard ? row.IOStandard
+                 : Column == colSlewRate ? row.SlewRate
+                                         : row.DriveStrength;
+    // A row without a pin gets the lists of no pin (every standard of the device, no slew rate
+    // or drive strength), never those another row's pin left behind.
+    if (row.DevicePin && !row.DevicePin->GetIsIOPin()) return false;
+    column->PickList = Column == colIOStandard ? IOStandardList(row.DevicePin)
+                       : Column == colSlewRate ? SlewRateList(row.DevicePin, row.IOStandard)
+                                               : DriveStrengthList(row.DevicePin, row.IOStandard);
+    return true;
+}
+
+void TFPGASignalManagerForm::dbPinDetailsEdited(int RowIndex, int Column, const QString& Value) {
+    CellEdited(RowIndex, Column, Value);
 }
 
 void TFPGASignalManagerForm::CellEdited(int RowIndex, int Column, const QString& Value) {

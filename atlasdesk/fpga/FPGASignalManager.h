@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class TXPTreeList;
 class TXPTreeListColumn;
+class TXPTreeListGroupPanel;
 
 namespace atlasdesk {
 
@@ -92,6 +93,9 @@ public:
     // Whether the row's value in the column is valid for its pin (invalid cells are red).
     bool IsCellValid(const TSignalRow& Row, int Column);
 
+    // Whether the cell may be edited; fills the column's pick list for the row's pin.
+    bool dbPinDetailsEditing(int RowIndex, int Column);
+    void dbPinDetailsEdited(int RowIndex, int Column, const QString& Value);
     // An edit of a cell of the row; for the I/O standard every selected row takes it.
     void CellEdited(int RowIndex, int Column, const QString& Value);
     void SetRowIOStandard(TSignalRow& Row, const QString& Value);
@@ -114,6 +118,7 @@ public:
     std::vector<TSignalRow> Rows;
 
     TXPTreeList* dbPinDetails;
+    TXPTreeListGroupPanel* GroupPanel;
     QPushButton* btnAssign;
     QPushButton* btnOK;
     QPushButton* btnCancel;

@@ -57,27 +57,37 @@ QString GridFlagText(bool Value) {
 
 void TRecordGrid::Fill(const std::function<QStringList(int Record)>& Cells) {
     FGrid->ClearNodes();
+    FNodes.clear();
     for (size_t i = 0; i < FCount(); ++i) {
         TdxTreeListNode* node = FGrid->AddNode(nullptr, QStringList());
         FGrid->SetNodeData(node, int64_t(i));
+        FNodes.push_back(node);
         Refresh(int(i), Cells(int(i)));
     }
+    FGrid->SetGroupColumn(FGrid->GroupColumn());
     FGrid->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 void TRecordGrid::Refresh(int Record, const QStringList& Cells) {
-    for (int n = 0; n < FGrid->TopCount(); ++n) {
-        TdxTreeListNode* node = FGrid->TopNodes(n);
-        if (RecordOf(node) != Record) continue;
-        for (int c = 0; c < Cells.size(); ++c) {
-            FGrid->SetValues(node, c, Cells[c]);
-            const bool numbers = std::find(AlphaNumericColumns.begin(), AlphaNumericColumns.end(), c) !=
-                                 AlphaNumericColumns.end();
-            if (QStandardItem* cell = FGrid->Model()->itemFromIndex(node->index().siblingAtColumn(c)))
-                cell->setData(GridSortKey(Cells[c], numbers), cSortKeyRole);
-        }
-        return;
+    TdxTreeListNode* node = NodeOf(Record);
+    if (!node) return;
+    for (int c = 0; c < Cells.size(); ++c) {
+        FGrid->SetValues(node, c, Cells[c]);
+        const bool numbers =
+            std::find(AlphaNumericColumns.begin(), AlphaNumericColumns.end(), c) != AlphaNumericColumns.end();
+        if (QStandardItem* cell = FGrid->Model()->itemFromIndex(node->index().siblingAtColumn(c)))
+            cell->setData(GridSortKey(Cells[c], numbers), cSortKeyRole);
     }
+    FGrid->PlaceInGroup(node);
+}
+
+QStandardItem* TRecordGrid::NodeOf(int Record) const {
+    return Record >= 0 && size_t(Record) < FNodes.size() ? FNodes[size_t(Record)] : nullptr;
+}
+
+void TRecordGrid::SetHidden(int Record, bool Hidden) {
+    if (TdxTreeListNode* node = NodeOf(Record))
+        FGrid->setRowHidden(node->row(), node->parent() ? node->parent()->index() : QModelIndex(), Hidden);
 }
 
 QString GridSortKey(const QString& Text, bool Numbers) {

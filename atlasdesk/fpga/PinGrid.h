@@ -52,9 +52,12 @@ public:
     TRecordGrid(TXPTreeList* AGrid, std::function<size_t()> ACount)
         : FGrid(AGrid)
         , FCount(std::move(ACount)) {}
-    // One node per record, each filled with Cells.
+    // One node per record, each filled with Cells, grouped by the grid's group column.
     void Fill(const std::function<QStringList(int Record)>& Cells);
     void Refresh(int Record, const QStringList& Cells);
+    // The node of a record (under its group row when grouped); null when none.
+    QStandardItem* NodeOf(int Record) const;
+    void SetHidden(int Record, bool Hidden);
     // The record of a node; -1 when none.
     int RecordOf(const void* Node) const;
     // The selected records, else the focused one.
@@ -68,6 +71,8 @@ public:
 private:
     TXPTreeList* FGrid;
     std::function<size_t()> FCount;
+    // The nodes by record; grouping moves a node, it never replaces it.
+    std::vector<QStandardItem*> FNodes;
 };
 
 } // namespace atlasdesk

@@ -1,6 +1,11 @@
 #include "atlasdesk/fpga/PortPinMappings.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QSet>
 
 #include "atlasdesk/dialogs/ChooseConnective.h"
 #include "atlasdesk/documents/DocumentRoutines.h"
@@ -44,6 +49,58 @@ void DeleteFirst(TSortedStringList& List, const QString& Key) {
     int index = 0;
     if (List.Find(Key, index)) List.Delete(index);
 }
+
+// The lists hold a device's pins and a board's nets by the thousand: filled or emptied one
+// entry at a time, each entry moves the half of the list behind it.
+
+// Adds the entries as one AddObject each, in their order, would: sorted first (stably, so
+// equal keys keep their order and each goes before its equals), each lands at the end.
+void AddAllSorted(TSortedStringList& List, std::vector<std::pair<QString, void*>>& Entries) {
+    std::stable_sort(Entries.begin(), Entries.end(), [&List](const auto& A, const auto& B) {
+        return List.CompareStrings(A.first, B.first) < 0;
+    });
+    for (const auto& [key, object] : Entries)
+        List.AddObject(key, object);
+    Entries.clear();
+}
+
+// DeleteFirst for every key in turn (the first entry equal to it that is still there),
+// the list rebuilt once at the end.
+class TDeleteFirsts {
+public:
+    explicit TDeleteFirsts(TSortedStringList& AList)
+        : FList(AList)
+        , FGone(size_t(AList.Count()), false) {}
+    void Delete(const QString& Key) {
+        int index = 0;
+        if (!FList.Find(Key, index)) return;
+        for (; index < FList.Count() && FList.CompareStrings(FList.Get(index), Key) == 0; ++index)
+            if (!FGone[size_t(index)]) {
+                FGone[size_t(index)] = true;
+                FAny = true;
+                return;
+            }
+    }
+    void Apply() {
+        if (!FAny) return;
+        std::vector<std::pair<QString, void*>> kept;
+        for (int i = 0; i < FList.Count(); ++i)
+            if (!FGone[size_t(i)]) kept.emplace_back(FList.Get(i), FList.Objects(i));
+        // Appended in their order unsorted, then marked sorted again: the stable sort keeps it.
+        FList.Clear();
+        FList.SetSorted(false);
+        for (const auto& [key, object] : kept)
+            FList.AddObject(key, object);
+        FList.SetSorted(true);
+        FGone.assign(size_t(FList.Count()), false);
+        FAny = false;
+    }
+
+private:
+    TSortedStringList& FList;
+    std::vector<bool> FGone;
+    bool FAny = false;
+};
 
 template <class T> T* FindFirst(const TSortedStringList& List, const QString& Key) {
     int index = 0;
@@ -186,16 +243,18 @@ void TPortPinMappings::BuildLists() {
             DeviceInformation = manager->GetDeviceInformation(Component->GetKorvoDeviceId());
     }
     if (!FPGADocument) return;
+    std::vector<std::pair<QString, void*>> entries;
     if (DeviceInformation) {
         for (int32_t i = 0, n = DeviceInformation->GetDevicePinCount(); i < n; ++i) {
             InterfacePtr<IDevicePin> pin = DeviceInformation->GetDevicePin(i);
             if (!pin) continue;
             const QString number = pin->GetPinNumber();
-            DevicePins.AddObject(number, pin.Get());
+            entries.emplace_back(number, pin.Get());
             FDevicePinRefs.push_back(pin);
             if (!FPinFacts.contains(number))
                 FPinFacts.insert(number, {pin->GetIsIOPin(), pin->GetUniqueDifferentialID()});
         }
+        AddAllSorted(DevicePins, entries);
         for (int32_t i = 0; i < DevicePins.Count(); ++i) {
             auto* pin = ObjectAt<IDevicePin>(DevicePins, i);
             if (!pin->GetIsNegPinOfDiffPair()) continue;
@@ -207,8 +266,9 @@ void TPortPinMappings::BuildLists() {
     for (int32_t i = 0; i < FPGADocument->Ports.GetCount(); ++i) {
         auto* port = static_cast<TNetItem*>(FPGADocument->Ports.GetItem(i));
         if (!port || (!port->Inferred && port->Id.contains(QStringLiteral("..")))) continue;
-        UnmatchedPorts.AddObject(port->GetIdWithoutSignalType(), port);
+        entries.emplace_back(port->GetIdWithoutSignalType(), port);
     }
+    AddAllSorted(UnmatchedPorts, entries);
     if (Component) {
         for (int32_t i = Component->Pins.GetCount() - 1; i >= 0; --i)
             if (TNetItem* pin = PinAt(Component, i)) FComponentPins.insert(pin->PinNumber, pin);
@@ -216,8 +276,9 @@ void TPortPinMappings::BuildLists() {
             TNetItem* pin = PinAt(Component, i);
             const auto facts = pin ? FPinFacts.constFind(pin->PinNumber) : FPinFacts.constEnd();
             if (facts == FPinFacts.constEnd() || !facts->IsIOPin || !NetOf(pin)) continue;
-            PinNets.AddObject(NetNameOf(pin), pin);
+            entries.emplace_back(NetNameOf(pin), pin);
         }
+        AddAllSorted(PinNets, entries);
     }
     if (ComponentDocument) {
         for (int32_t i = 0; i < ComponentDocument->DifferentialPairs.GetCount(); ++i) {
@@ -230,15 +291,23 @@ void TPortPinMappings::BuildLists() {
     MatchPorts();
 }
 
-void TPortPinMappings::AddUsedNet(const QString& NetName, TNetItem* Pin) {
-    int index = 0;
-    if (UsedNets.Find(NetName, index))
-        DuplicateNets.AddObject(NetName, Pin);
-    else
-        UsedNets.AddObject(NetName, Pin);
-}
-
 void TPortPinMappings::MatchPorts() {
+    // Ports are visited from the end: each mapping would go to the front of the list.
+    std::vector<std::unique_ptr<TPortToPinMap>> made;
+    std::vector<QString> madeIds;
+    // A net used a second time is a duplicate; both lists are filled once the ports are done.
+    QSet<QString> usedKeys;
+    std::vector<std::pair<QString, void*>> used, duplicates;
+    const auto addUsedNet = [&](const QString& NetName, TNetItem* Pin) {
+        int index = 0;
+        const QString key = NetName.toCaseFolded();
+        if (usedKeys.contains(key) || UsedNets.Find(NetName, index)) {
+            duplicates.emplace_back(NetName, Pin);
+        } else {
+            usedKeys.insert(key);
+            used.emplace_back(NetName, Pin);
+        }
+    };
     for (int32_t i = UnmatchedPorts.Count() - 1; i >= 0; --i) {
         const QString id = UnmatchedPorts.Get(i);
         auto* port = ObjectAt<TNetItem>(UnmatchedPorts, i);
@@ -258,49 +327,62 @@ void TPortPinMappings::MatchPorts() {
         }
         auto* pin = ObjectAt<TNetItem>(PinNets, index);
         auto mapping = std::make_unique<TPortToPinMap>(this, port);
-        AddUsedNet(PinNets.Get(index), pin);
+        addUsedNet(PinNets.Get(index), pin);
         mapping->PositivePin = pin;
         if (differential) {
             TNetItem* negative = FindDifferentialPartner(pin);
             mapping->SetNegativePin(negative);
             mapping->IsValid = false;
             if (negative) {
-                AddUsedNet(NetNameOf(negative), negative);
+                addUsedNet(NetNameOf(negative), negative);
                 mapping->IsValid = IsPinOnUserNet(negative);
             }
         }
         if (mapping->IsValid) {
-            Mappings.AddObject(id, mapping.release());
+            made.push_back(std::move(mapping));
+            madeIds.push_back(id);
         } else {
             RejectedPorts.AddObject(id, port);
             UnmatchedPorts.Delete(i);
         }
     }
+    AddAllSorted(UsedNets, used);
+    AddAllSorted(DuplicateNets, duplicates);
+    std::vector<std::pair<QString, void*>> entries;
+    for (size_t m = 0; m < made.size(); ++m)
+        entries.emplace_back(madeIds[m], made[m].get());
+    AddAllSorted(Mappings, entries);
+    for (auto& mapping : made)
+        mapping.release(); // the list owns them now
     RemoveMatchedNets();
 }
 
 void TPortPinMappings::RemoveMatchedNets() {
+    TDeleteFirsts ports(UnmatchedPorts), nets(PinNets), pairs(DifferentialPairs);
     for (int32_t i = 0; i < Mappings.Count(); ++i) {
         TPortToPinMap* mapping = ObjectAt<TPortToPinMap>(Mappings, i);
-        DeleteFirst(UnmatchedPorts, Mappings.Get(i));
+        ports.Delete(Mappings.Get(i));
         int index = 0;
         if (mapping->PositivePin) {
             const QString name = NetNameOf(mapping->PositivePin);
-            DeleteFirst(PinNets, name);
-            DeleteFirst(DifferentialPairs, name);
+            nets.Delete(name);
+            pairs.Delete(name);
             if (DuplicateNets.Find(name, index)) mapping->HasDuplicateNet = true;
         }
         if (mapping->NegativePin) {
             const QString name = NetNameOf(mapping->NegativePin);
-            DeleteFirst(PinNets, name);
+            nets.Delete(name);
             if (DuplicateNets.Find(name, index)) mapping->HasDuplicateNet = true;
         }
     }
+    ports.Apply();
+    pairs.Apply();
     for (int32_t i = 0; i < DifferentialPairs.Count(); ++i) {
         auto* pair = ObjectAt<TDifferentialPair>(DifferentialPairs, i);
-        if (pair->FirstNet) DeleteFirst(PinNets, pair->FirstNet->GetFullNetName());
-        if (pair->SecondNet) DeleteFirst(PinNets, pair->SecondNet->GetFullNetName());
+        if (pair->FirstNet) nets.Delete(pair->FirstNet->GetFullNetName());
+        if (pair->SecondNet) nets.Delete(pair->SecondNet->GetFullNetName());
     }
+    nets.Apply();
 }
 
 // ---- queries

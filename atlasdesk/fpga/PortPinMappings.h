@@ -143,7 +143,6 @@ private:
     void BuildLists();
     void MatchPorts();
     void RemoveMatchedNets();
-    void AddUsedNet(const QString& NetName, TNetItem* Pin);
     void RecordValue(const QString& PortName, int32_t BitIndex, const QString& Value, const QString& Key);
     void ApplyPortConstraint(const QString& PortName, const QString& Key, const QString& NewValue);
     void OpenDocumentForChange(TSourceDocument* Document);

@@ -380,6 +380,8 @@ private:
         if (power || reference.startsWith(u'#')) component->Kind = eComponentKind_Graphical;
         for (uint32_t c : D.Children(Item)) {
             if (D.Head(c) != "property") continue;
+            component->FieldsEnd = {D.Node(c).End, D.Node(c).End};
+            component->LastFieldStart = {D.Node(c).Begin, D.Node(c).Begin};
             const QString field = D.Text(D.Item(c, 1));
             if (field == QLatin1String("Reference")) {
                 auto* designator = ReadField(c, FSheet->Add(component, new TSchDesignator(QString())));
@@ -396,6 +398,10 @@ private:
                     component->Comment = comment;
                 }
             }
+        }
+        if (component->FieldsEnd.Begin > 0) {
+            FSheet->Tokens.push_back(&component->FieldsEnd);
+            FSheet->Tokens.push_back(&component->LastFieldStart);
         }
         std::vector<sch::TLocation> extent{frame.Anchor};
         for (uint32_t body : bodies)

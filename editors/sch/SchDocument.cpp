@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "editors/sch/SchLinks.h"
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -225,12 +226,26 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
         edits.push_back(EditOf(own, parameter->DM_NewValue()));
         break;
     }
+    case eModification_ChangePinSwapId_Pin:
+        return ChangePinSwapId(Mode, Reference);
     default:
         return false;
     }
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
     if (FView) FView->update();
+    return true;
+}
+
+bool TSchDocument::ChangePinSwapId(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin) {
+    InterfacePtr<INetItem> item;
+    const InterfacePtr<ISch_Pin> pin = EditorObject<ISch_Pin>(*FServer, Pin);
+    if (!pin || !Supports(Pin, item) ||
+        !dynamic_cast<TSchComponent*>(static_cast<TSchPin*>(pin.Get())->Owner))
+        return false;
+    if (Mode != eECO_PerformAction) return true;
+    SetPinSwapId(*static_cast<TSchPin*>(pin.Get()), item->DM_PinSwapId());
+    Redraw();
     return true;
 }
 

@@ -1,8 +1,8 @@
 // A schematic document of the editor: the host opens and closes it; it highlights what a
 // navigation of the design hands it (IHighlightedDocument: the net's pins, labels and
-// ports, parts, objects), and takes the change orders the workspace sends (IECO). Designators, comments and
-// parameter values are written back into the sheet's file; any other change answers that this editor cannot
-// make it.
+// ports, parts, objects), and takes the change orders the workspace sends (IECO). Designators, comments,
+// parameter values and pins' swap ids are written back into the sheet's file; any other change answers that
+// this editor cannot make it.
 #pragma once
 
 #include "editors/sch/SchServer.h"
@@ -135,6 +135,8 @@ private:
     // Keeps a registered object that marked something here (HL_ObjectCount counts hits).
     void Register(const InterfacePtr<IDMObject>& AObject, bool AHit);
     void ApplyHighlightMethods();
+    // The pin takes the swap id its design object carries.
+    bool ChangePinSwapId(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin);
     void Redraw();
     // The registered objects found on this sheet.
     std::vector<InterfacePtr<IDMObject>> FRegistered;

@@ -248,7 +248,8 @@ public:
     sch::TRotationBy90 GetState_Orientation() override { return Orientation; }
     int32_t GetState_PinLength() override { return PinLength; }
     QString GetState_SwapIdPart() override { return QString(); }
-    QString GetState_SwapIdPin() override { return QString(); }
+    // Kept by the pin's symbol (SchLinks.h).
+    QString GetState_SwapIdPin() override;
     QString GetState_SwapIdPartPin() override { return QString(); }
     QString PinName, HiddenNetName;
     TPinElectrical Electrical = eElectricPassive;
@@ -280,8 +281,11 @@ public:
     QString GetState_ComponentDescription() override { return Description; }
     bool GetState_DesignatorLocked() override { return false; }
     bool GetState_PartIdLocked() override { return false; }
-    QString GetState_SheetPartFileName() override { return QString(); }
-    QString GetState_TargetFileName() override { return QString(); }
+    // The linked sub-project and its configuration, written into the file when set (SchLinks.h).
+    QString GetState_SheetPartFileName() override;
+    QString GetState_TargetFileName() override;
+    void SetState_SheetPartFileName(const QString& AValue) override;
+    void SetState_TargetFileName(const QString& AValue) override;
     InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
     InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
     int32_t Parts;
@@ -290,6 +294,9 @@ public:
     // Children of the component, set by whoever adds them.
     ISch_Designator* Designator = nullptr;
     ISch_Parameter* Comment = nullptr;
+    // Where a new field goes in the file: past the symbol's last field (empty for none), and
+    // where that field starts (whose line's indent the new one takes).
+    TFileToken FieldsEnd, LastFieldStart;
     // The body drawn in the symbol's own frame is in Children, placed already.
 };
 
@@ -478,8 +485,8 @@ public:
     std::unordered_set<const void*> Highlighted;
     // Whether the objects a navigation does not highlight are drawn faded.
     bool DimOthers = true;
-    // The tokens of the fields' values, which a change rewrites (and shifts when one
-    // before them changes length).
+    // The tokens of the fields' values, which a change rewrites, and the empty places where a
+    // symbol takes a new field; all shift when one before them changes length.
     std::vector<TFileToken*> Tokens;
 };
 

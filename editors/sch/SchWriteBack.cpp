@@ -10,6 +10,13 @@
 
 namespace sch_editor {
 
+void CheckSheetUnchanged(const TSchSheet& Sheet) {
+    QFile file(Sheet.Path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != Sheet.Bytes)
+        throw EFileError(QStringLiteral("%1: the file changed since it was read; it is left as it is")
+                             .arg(QFileInfo(Sheet.Path).fileName()));
+}
+
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     const QString name = QFileInfo(Sheet.Path).fileName();
     std::sort(Edits.begin(), Edits.end(),
@@ -20,11 +27,7 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
             (i > 0 && Edits[i - 1].Token->End > t.Begin))
             throw EFileError(QStringLiteral("%1: the field is no token of the file").arg(name));
     }
-    QFile file(Sheet.Path);
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != Sheet.Bytes)
-        throw EFileError(
-            QStringLiteral("%1: the file changed since it was read; it is left as it is").arg(name));
-    file.close();
+    CheckSheetUnchanged(Sheet);
 
     QByteArray bytes;
     bytes.reserve(Sheet.Bytes.size() + 64);

@@ -18,6 +18,9 @@ struct TFieldEdit {
     QString* Text;
 };
 
+// Raises EFileError when the file on disk is no longer the one the sheet was read from.
+void CheckSheetUnchanged(const TSchSheet& Sheet);
+
 // Raises EFileError (the file as it was) or EAtomicSaveError.
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
 

@@ -1,7 +1,7 @@
 // KiCad schematic bytes through the sheet reader: a located file error is an answer; a
 // sheet read holds only objects of its own, pins only inside components, entries only
 // inside sheet symbols, and every field's value token is a quoted string of the input, so
-// a change order rewrites exactly it.
+// a change order rewrites exactly it (the other tokens are empty places for new fields).
 #include "editors/sch/KicadSchReader.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Check(sheet->Bytes == bytes);
     CheckChildren(*sheet, sheet->Children, sheet.Get(), 0);
     for (const TFileToken* token : sheet->Tokens)
-        fuzz::Check(token->Begin + 2 <= token->End && token->End <= uint32_t(bytes.size()) &&
-                    bytes[token->Begin] == '"' && bytes[token->End - 1] == '"');
+        fuzz::Check(
+            token->End <= uint32_t(bytes.size()) &&
+            (token->Begin == token->End || // a place for a new field
+             (token->Begin + 2 <= token->End && bytes[token->Begin] == '"' && bytes[token->End - 1] == '"')));
     return 0;
 }

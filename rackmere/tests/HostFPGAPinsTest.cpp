@@ -3,8 +3,11 @@
 // configuration names a made-up device of the fake device manager (in place of the JTAG
 // library in the System folder); "Atlasdesk:FPGAPins" with Action=RunManager shows the
 // manager, "Assign Unconstrained Signals" gives both ports pins, OK shows the change order
-// and "Execute Changes" runs it: the constraint file on disk holds the pins. Run in a child
-// process, so that the host's modules are loaded by this run alone.
+// and "Execute Changes" runs it: the constraint file on disk holds the pins. The pin swap
+// setup ("Action=RunPinSwapManager") on a KiCad sheet's FPGA, whose link opens the FPGA
+// project, groups the pins by their properties, and the change order writes the swap ids
+// into the sheet through the installed schematic editor. Run in a child process, so that
+// the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +15,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
@@ -94,23 +100,31 @@ private:
     QTimer FTimer;
 };
 
+// The program folder of a case, with the fake device manager (reading the made-up devices)
+// in place of the JTAG library, loaded first so that the workspace's binder takes it by its
+// name; the editors named are the recording fake. Empty when it could not be made.
+QString ProgramWithFakeDevices(const QStringList& FakeEditors) {
+    const QString devices = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/devices.json"), cDevices);
+    qputenv("RACKMERE_FAKE_DEVICES", devices.toUtf8());
+    const QString program = host_driver::ProgramFolderWithEcoEditors(FakeEditors);
+    const QString library = program + QStringLiteral("/System/Chainwarden.so");
+    QFile::remove(library);
+    if (!QFile::copy(testing_support::FakeModule(QStringLiteral("Chainwarden")), library) ||
+        !LoadLibrary(library))
+        return QString();
+    return program;
+}
+
 } // namespace host_fpga_pins_test
 
 TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWritesTheConstraintFile) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
     host_fpga_pins_test::WriteFPGAProject(copy + QStringLiteral("/Blinky"));
-    const QString devices = testing_support::WriteFile(
-        testing_support::MakeTempDir() + QStringLiteral("/devices.json"), host_fpga_pins_test::cDevices);
-    qputenv("RACKMERE_FAKE_DEVICES", devices.toUtf8());
     qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
-    // The fake device manager in place of the JTAG library.
-    const QString library = program + QStringLiteral("/System/Chainwarden.so");
-    QFile::remove(library);
-    ASSERT_TRUE(QFile::copy(testing_support::FakeModule(QStringLiteral("Chainwarden")), library));
-    // Loaded first, so that the workspace's binder takes it by its name.
-    ASSERT_TRUE(LoadLibrary(library)) << LastModuleError().toStdString();
+    const QString program = host_fpga_pins_test::ProgramWithFakeDevices({QStringLiteral("SCH")});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     rackmere::FileExtensions_Create(program);
     QStringList done, shown;
     {
@@ -149,5 +163,165 @@ TEST(HostFPGAPinsRun, TheSignalManagersChangeOrderWritesThePinsInTheRunningProgr
     host_driver::RunChildScenario(
         QStringLiteral(
             "HostFPGAPinsChild.DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWritesTheConstraintFile"),
+        QString());
+}
+
+namespace host_fpga_pins_test {
+
+// A board project whose KiCad sheet holds the FPGA U1 linked (by a path relative to the
+// sheet) to the FPGA project Blinky and its configuration "Board", which targets the fake
+// device; the sheet's path.
+QString WriteLinkedBoard(const QString& Workspace) {
+    const auto write = [&Workspace](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(Workspace + u'/' + QLatin1String(Name), Text);
+    };
+    write("Blinky/Blinky.Constraint", "Record=FileHeader|Id=JKW Constraints v1.0\r\n"
+                                      "Record=Constraint|TargetKind=Part|TargetId=TPX200-FT64\r\n"
+                                      "Record=Constraint|TargetKind=Port|TargetId=CLK|FPGA_PINNUM=C4\r\n");
+    write("Blinky/Blinky.PrjFpg", "[Design]\r\nVersion=1.0\r\n"
+                                  "[Document1]\r\nDocumentPath=Blinky.vhd\r\n"
+                                  "[Document2]\r\nDocumentPath=Blinky.Constraint\r\n"
+                                  "[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                                  "ConstraintFilePath1=Blinky.Constraint\r\n");
+    write("FpgaBoard/FpgaBoard.PrjPcb",
+          "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=FpgaBoard.kicad_sch\r\n");
+    // The FPGA project is not in the workspace: the link's relative path opens it.
+    write("FpgaPins.DsnWrk",
+          "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
+    QByteArray pins;
+    int y = 0;
+    for (const char* number : {"A1", "B1", "C3", "C4", "F1"})
+        pins += QStringLiteral("    (pin bidirectional line (at 0 %1 180) (length 2.54) (name \"IO_%2\") "
+                               "(number \"%2\"))\n")
+                    .arg(y++ * 2.54)
+                    .arg(QLatin1String(number))
+                    .toUtf8();
+    return write("FpgaBoard/FpgaBoard.kicad_sch",
+                 "(kicad_sch (version 20211123) (generator eeschema)\n"
+                 "  (paper \"A4\")\n"
+                 "  (lib_symbols (symbol \"fpga:TPX200-FT64\" (symbol \"TPX200-FT64_1_1\"\n" +
+                     pins +
+                     "    )))\n"
+                     "  (symbol (lib_id \"fpga:TPX200-FT64\") (at 100 100 0) (unit 1)\n"
+                     "    (uuid 5c1d7e3a-0000-4000-8000-000000000001)\n"
+                     "    (property \"Reference\" \"U1\" (id 0) (at 100 95 0))\n"
+                     "    (property \"Value\" \"TPX200-FT64\" (id 1) (at 100 97 0))\n"
+                     "    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 4) (at 100 99 0)\n"
+                     "      (effects (font (size 1.27 1.27)) hide))\n"
+                     "    (property \"SubProjectConfiguration\" \"Board\" (id 5) (at 100 101 0)\n"
+                     "      (effects (font (size 1.27 1.27)) hide)))\n"
+                     ")\n");
+}
+
+// The user of the pin swap setup: groups the pins by their properties through the grid's
+// menu, presses OK and answers the confirmation with Yes.
+class TPinSwapUser {
+public:
+    TPinSwapUser() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    QStringList Done;
+    QString Caption;
+
+private:
+    void Step() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                Done << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->done(QMessageBox::Ok);
+            }
+        QWidget* form = host_driver::VisibleWindow("FPGAPinSwapForm");
+        if (!form || form->property("pinSwapServed").toBool()) return;
+        form->setProperty("pinSwapServed", true);
+        Caption = form->windowTitle();
+        // Shown only when the linked FPGA project was found.
+        if (auto* import = form->findChild<QPushButton*>(QStringLiteral("Button_ImportFromFPGA")))
+            Done << QStringLiteral("import %1")
+                        .arg(import->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        auto* grid = form->findChild<QTreeView*>(QStringLiteral("dbPinDetails"));
+        if (!grid) return;
+        emit grid->customContextMenuRequested(QPoint(10, 10));
+        auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+        QAction* rule = nullptr;
+        for (QAction* entry : menu ? menu->actions() : QList<QAction*>())
+            if (entry->menu() && entry->text() == QLatin1String("Assign Swap Groups By..."))
+                for (QAction* sub : entry->menu()->actions())
+                    if (sub->text() == QLatin1String("Pin Properties")) rule = sub;
+        if (menu) menu->hide();
+        if (!rule) return;
+        rule->trigger();
+        Done << QStringLiteral("Pin Properties");
+        SaveScreenshot(*form, QStringLiteral("fpga-pin-swap-running"));
+        if (auto* ok = form->findChild<QPushButton*>(QStringLiteral("btnOK")))
+            QTimer::singleShot(0, ok, &QPushButton::click);
+    }
+    QTimer FTimer;
+};
+
+} // namespace host_fpga_pins_test
+
+TEST(HostFPGAPinsChild, DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheet) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = host_fpga_pins_test::WriteLinkedBoard(copy);
+    const QByteArray before = testing_support::ReadFile(sheet);
+    // The installed schematic editor reads the KiCad sheet.
+    const QString program = host_fpga_pins_test::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(program);
+    QStringList done, shown;
+    QString caption;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaPins.DsnWrk"), sheet});
+        // The user answers Yes to the confirmation (and every other question).
+        const TDialogHook previous = SetDialogHook([&shown](TDialogRequest& Request) {
+            shown << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        host_fpga_pins_test::TPinSwapUser user;
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins",
+                                 "Action=RunPinSwapManager|UniqueID=\\5c1d7e3a-0000-4000-8000-000000000001");
+        SetDialogHook(previous);
+        done = user.Done;
+        caption = user.Caption;
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(caption.toStdString(), "Configure Net and Pin Swapping For [U1 in FpgaBoard.PrjPcb]");
+    EXPECT_TRUE(done.contains(QStringLiteral("import shown"))) << done.join(u'|').toStdString();
+    shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    // The confirmation went through the dialog routines (answered there) or a message box.
+    QStringList all = done + shown;
+    EXPECT_TRUE(all.filter(QStringLiteral(
+                               "Confirm update swapping information in 1 sub-parts on 1 schematic sheets?"))
+                    .size() == 1)
+        << all.join(u'\n').toStdString();
+    // The I/O pins in the filter's view took their groups (C4 is the clock pin; F1 is no
+    // I/O pin and stays hidden): one new field of the symbol, every other byte as it was.
+    QByteArray expected = before;
+    const QByteArray last = "(effects (font (size 1.27 1.27)) hide)))\n)";
+    const qsizetype at = expected.lastIndexOf(last);
+    ASSERT_GE(at, 0);
+    expected.insert(
+        at + last.size() - 3,
+        "\n    (property \"PinSwapIds\" \"A1=IO|B1=IO|C3=IO|C4=IO_CLK\" (at 0 0 0) (effects (font (size "
+        "1.27 1.27)) hide))");
+    EXPECT_EQ(testing_support::ReadFile(sheet).toStdString(), expected.toStdString())
+        << all.join(u'\n').toStdString();
+}
+
+TEST(HostFPGAPinsRun, ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheetInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAPinsChild.DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadSheet"),
         QString());
 }

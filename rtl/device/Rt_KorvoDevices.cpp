@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "rtl/util/Rt_Param.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -335,14 +335,26 @@ bool IOStandardTypeIsDifferential(TDeviceIOStandardType AType) {
     return false;
 }
 
+namespace {
+
+// A name of the table, compared as StringsEqual does (ASCII letters without regard to case)
+// without making a string of it: the test runs once for every port of a pin map.
+bool IsIOStandardName(QStringView AName, const char* ATableName) {
+    const auto upper = [](char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; };
+    qsizetype i = 0;
+    for (; ATableName[i]; ++i)
+        if (i >= AName.size() || upper(AName[i].unicode()) != upper(char16_t(uchar(ATableName[i]))))
+            return false;
+    return i == AName.size();
+}
+
+} // namespace
+
 bool IsDifferentialIOStandard(const QString& AStandardName) {
-    for (int i = 0; i < cDeviceIOStandardTypeCount; ++i) {
-        const auto type = static_cast<TDeviceIOStandardType>(i);
-        if (!IOStandardTypeIsDifferential(type)) continue;
-        if (StringsEqual(AStandardName, GetIOStandardShortName(type)) ||
-            StringsEqual(AStandardName, GetIOStandardLongName(type)))
+    for (const TDeviceIOStandardType type : cDifferentialIOStandardTypes)
+        if (IsIOStandardName(AStandardName, cIOStandardNames[type].Short) ||
+            IsIOStandardName(AStandardName, cIOStandardNames[type].Long))
             return true;
-    }
     return false;
 }
 

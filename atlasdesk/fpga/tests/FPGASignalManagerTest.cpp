@@ -3,7 +3,10 @@
 // of assignment and closing, and the write-back of every row to its own port.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QTest>
 
 #include "atlasdesk/dialogs/ChooseConnective.h"
 #include "atlasdesk/eco/ChangeManager.h"
@@ -13,6 +16,7 @@
 #include "atlasdesk/fpga/PortPinMappings.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -142,12 +146,10 @@ TEST(FPGASignalManager, DefaultsAreGreyAndDifferentialPinsShowTheirPartners) {
     // The grey default and the red invalid cell, as the grid paints them.
     TXPTreeList* grid = form->dbPinDetails;
     QStringList painted;
-    for (int n = 0; n < grid->TopCount(); ++n) {
+    for (TdxTreeListNode* node : grid->DataNodes()) {
         TXPTreeList::TCellColors colors;
-        grid->OnCustomDrawCell(grid, grid->TopNodes(n), grid->Columns(TFPGASignalManagerForm::colIOStandard),
-                               colors);
-        painted << grid->Values(grid->TopNodes(n), 0) + u' ' +
-                       (colors.OwnFont ? colors.Font.name() : QString()) + u' ' +
+        grid->OnCustomDrawCell(grid, node, grid->Columns(TFPGASignalManagerForm::colIOStandard), colors);
+        painted << grid->Values(node, 0) + u' ' + (colors.OwnFont ? colors.Font.name() : QString()) + u' ' +
                        (colors.Background.isValid() ? colors.Background.name() : QString());
     }
     painted.sort();
@@ -310,8 +312,8 @@ TEST(FPGASignalManager, SignalsStartSortedByNameWithoutRegardToCase) {
     const auto form = d.Form();
     TXPTreeList* grid = form->dbPinDetails;
     QStringList names;
-    for (int n = 0; n < grid->TopCount(); ++n)
-        names << grid->Values(grid->TopNodes(n), TFPGASignalManagerForm::colSignalName);
+    for (TdxTreeListNode* node : grid->DataNodes())
+        names << grid->Values(node, TFPGASignalManagerForm::colSignalName);
     EXPECT_EQ(names.join(u' ').toStdString(), "Btn1 btn2 CLK led");
     // Pin numbers compare their numbers by value, other texts as they read.
     QStringList pins{"A10", "a2", "B1", "A1"};
@@ -319,6 +321,135 @@ TEST(FPGASignalManager, SignalsStartSortedByNameWithoutRegardToCase) {
               [](const QString& A, const QString& B) { return GridSortKey(A, true) < GridSortKey(B, true); });
     EXPECT_EQ(pins.join(u' ').toStdString(), "A1 a2 A10 B1");
     EXPECT_LT(GridSortKey(QStringLiteral("btn10"), false), GridSortKey(QStringLiteral("Btn2"), false));
+}
+
+// The electrical cells are edited in place from the lists of the row's pin, which take only
+// their entries; a pin that is no I/O pin keeps its cells; rows start grouped by bus.
+TEST(FPGASignalManager, CellsAreChosenFromTheirPinsListsAndRowsStartGroupedByBus) {
+    TSignalDesign d;
+    for (int i = 0; i < 2; ++i) {
+        TNetItem& bit = d.Port(QStringLiteral("D%1").arg(i));
+        bit.BusPrefix = QStringLiteral("D");
+        bit.BusIndex = i;
+    }
+    d.Port(QStringLiteral("LED"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("LED"), cFPGA_PINNUM, QStringLiteral("C3"));
+    d.Constrain(QStringLiteral("Port"), QStringLiteral("D0"), cFPGA_PINNUM, QStringLiteral("F1"));
+    const auto form = d.Form();
+    TXPTreeList* grid = form->dbPinDetails;
+    ASSERT_EQ(grid->GroupColumn(), grid->Columns(TFPGASignalManagerForm::colBusName));
+    QStringList groups;
+    for (int g = 0; g < grid->TopCount(); ++g) {
+        QStringList rows;
+        for (int c = 0; c < grid->ChildCount(grid->TopNodes(g)); ++c)
+            rows << grid->Values(grid->Child(grid->TopNodes(g), c), 0);
+        groups << grid->Values(grid->TopNodes(g), 0) + u'=' + rows.join(u',');
+    }
+    EXPECT_EQ(groups.join(u'|').toStdString(), "Bus Name : =LED|Bus Name : D=D0,D1");
+    const auto node = [&](const QString& Signal) -> TdxTreeListNode* {
+        for (TdxTreeListNode* n : grid->DataNodes())
+            if (grid->Values(n, TFPGASignalManagerForm::colSignalName) == Signal) return n;
+        return nullptr;
+    };
+    const auto choose = [&](const QString& Signal, int Column, const QString& Entry) {
+        grid->SetFocusedCell(node(Signal), grid->Columns(Column));
+        grid->EditFocusedCell();
+        auto* box = grid->findChild<QComboBox*>();
+        if (!box) return QStringLiteral("no editor");
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        const QString shown = (box->isEditable() ? QStringLiteral("typed ") : QString()) + items.join(u'|');
+        box->setCurrentIndex(box->findText(Entry));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+    form->show();
+    using F = TFPGASignalManagerForm;
+    EXPECT_EQ(choose(QStringLiteral("LED"), F::colSlewRate, QStringLiteral("FAST")).toStdString(),
+              "SLOW|FAST|");
+    EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("LED")).SlewRate, QStringLiteral("FAST"));
+    EXPECT_TRUE(form->Modified);
+    // C3 is no pair's pin: no differential standard; "Default" gives the family's default.
+    form->SetRowIOStandard(TSignalDesign::Row(*form, QStringLiteral("LED")), QStringLiteral("LVTTL 3.3V"));
+    EXPECT_EQ(choose(QStringLiteral("LED"), F::colIOStandard, QStringLiteral("Default")).toStdString(),
+              "LVCMOS 3.3V|LVTTL 3.3V|Default");
+    EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("LED")).IOStandard, QStringLiteral("LVCMOS 3.3V"));
+    EXPECT_TRUE(TSignalDesign::Row(*form, QStringLiteral("LED")).IOStandardIsDefault);
+    // A signal without a pin is offered every standard of the device.
+    EXPECT_EQ(choose(QStringLiteral("D1"), F::colIOStandard, QStringLiteral("LVDS")).toStdString(),
+              "LVCMOS 3.3V|LVDS|LVTTL 3.3V|Default");
+    EXPECT_EQ(TSignalDesign::Row(*form, QStringLiteral("D1")).IOStandard, QStringLiteral("LVDS"));
+    // F1 is no I/O pin; the name and pin columns are never edited.
+    EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colSlewRate), node(QStringLiteral("D0"))));
+    EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colSignalName), node(QStringLiteral("LED"))));
+    EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colPinNumber), node(QStringLiteral("LED"))));
+    EXPECT_FALSE(grid->CanChangeCell(grid->Columns(F::colIOStandard), grid->TopNodes(0)));
+}
+
+// The chooser's columns and cells come from the first candidate's class; a class it does not
+// know gives no columns and no rows, and an empty list leaves the captions "Select".
+TEST(SelectConnective, ColumnsAndCellsFollowTheFirstCandidatesClass) {
+    testing_support::TModelTestEnvironment env;
+    testing_support::TDesignBuilder design;
+    TSourceDocument& main = design.Sheet(QStringLiteral("Main.SchDoc"));
+    TSourceDocument& power = design.Sheet(QStringLiteral("Power.SchDoc"));
+    TFullComponent u1(&main), u2(&power);
+    u1.LogicalDesignator = QStringLiteral("U1");
+    u1.DesignItemID = QStringLiteral("TPX200-FT64");
+    u2.LogicalDesignator = QStringLiteral("U2");
+    u2.DesignItemID = QStringLiteral("TPX100-FT64");
+    TPart plain(&main, QStringLiteral("R1"));
+    testing_support::TDesignBuilder fpga{eIdProjectFPGA};
+    design.Project().FullPath = QStringLiteral("/design/Board.PrjPcb");
+    fpga.Project().FullPath = QStringLiteral("/fpga/Blinky.PrjFpg");
+    const auto shown = [](const std::vector<TConnective*>& Candidates) {
+        TConnectiveList list(nullptr);
+        for (TConnective* candidate : Candidates)
+            list.Add(candidate);
+        TSelectConnectiveForm form;
+        form.Fill(list);
+        list.Clear();
+        QStringList lines{form.windowTitle() + u'|' + form.Group_Select->title()};
+        QStringList columns;
+        for (int c = 0; c < form.List_Connectives->columnCount() &&
+                        !form.List_Connectives->headerItem()->text(c).isEmpty();
+             ++c)
+            columns << form.List_Connectives->headerItem()->text(c);
+        lines << columns.join(u',');
+        for (int r = 0; r < form.List_Connectives->topLevelItemCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns.size(); ++c)
+                cells << form.List_Connectives->topLevelItem(r)->text(c);
+            lines << cells.join(u',');
+        }
+        return lines.join(QStringLiteral(" / ")).toStdString();
+    };
+    const struct {
+        const char* Name;
+        std::vector<TConnective*> Candidates;
+        const char* Shown;
+    } cases[] = {
+        {"none", {}, "Select| Select  / "},
+        // A project by its full path, a document and a component's document by file name.
+        {"projects",
+         {&design.Project(), &fpga.Project()},
+         "Select PCB Project|Select PCB Project / Project / /design/Board.PrjPcb / /fpga/Blinky.PrjFpg"},
+        {"documents",
+         {&power, &main},
+         "Select Document|Select Document / Document,Project / Power.SchDoc,Board.PrjPcb / "
+         "Main.SchDoc,Board.PrjPcb"},
+        {"components",
+         {&u1, &u2},
+         "Select Component|Select Component / Component,Design Item ID,Document / U1,TPX200-FT64,Main.SchDoc "
+         "/ "
+         "U2,TPX100-FT64,Power.SchDoc"},
+        {"another class", {&plain}, "Select Part|Select Part / "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.Candidates), c.Shown) << c.Name;
 }
 
 } // namespace

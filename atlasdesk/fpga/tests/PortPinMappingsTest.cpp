@@ -17,10 +17,13 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/readers/Constraints.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "testing/ConstraintFiles.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DeviceTestSupport.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FpgaDevices.h"
 #include "testing/ModelTestEnvironment.h"
 
@@ -338,6 +341,78 @@ TEST(PortPinMappings, ANewGroupGoesToTheConfigurationsFileElseTheProjectsFirstCo
                   QStringList({QStringLiteral("Add Constraint Group|%1|Port CLK").arg(file),
                                QStringLiteral("Add Parameter|%1|FPGA_PINNUM=C3->C3|Port CLK").arg(file)}));
     }
+}
+
+// The text editor as the client starts it for a new constraint document: its window kind
+// names its server, which makes the document.
+class TNewConstraintDocument : public fake_editors::TFakeServerDocument {
+public:
+    using TFakeServerDocument::TFakeServerDocument;
+    LongBool DoFileLoad() override { return -1; }
+};
+class TTextEditorRecord : public TInterfacedObject<IServerRecordStub> {
+public:
+    QString GetName() override { return QStringLiteral("TextEdit"); }
+};
+class TConstraintWindowKind : public fake_editors::TFakeWindowKind {
+public:
+    TConstraintWindowKind()
+        : TFakeWindowKind(QStringLiteral("Constraint"), QStringLiteral("Constraint File"), {}) {}
+    InterfacePtr<IServerRecord> GetServerRecord() override {
+        return InterfacePtr<IServerRecord>(new TTextEditorRecord);
+    }
+    QString GetNewWindowCaption() override { return QStringLiteral("Constraints"); }
+    QString GetNewWindowExtension() override { return QStringLiteral("Constraint"); }
+};
+class TTextEditorModule : public fake_editors::TFakeModuleT<> {
+public:
+    TTextEditorModule()
+        : TFakeModuleT(QStringLiteral("TextEdit")) {}
+    InterfacePtr<IServerDocument> CreateDocument(const QString& Kind, const QString& Name) override {
+        Made.push_back(InterfacePtr<TNewConstraintDocument>(new TNewConstraintDocument(Name, Kind)));
+        return Made.back().Get();
+    }
+    int32_t GetDocumentCount() override { return int32_t(Made.size()); }
+    InterfacePtr<IServerDocument> GetDocuments(int32_t Index) override {
+        return Made.at(size_t(Index)).Get();
+    }
+    std::vector<InterfacePtr<TNewConstraintDocument>> Made;
+};
+// The client with the text editor among its running modules, whose documents name the new
+// one's number.
+class TClientWithTextEditor : public fake_editors::TFakeEditorClient {
+public:
+    int32_t GetCount() override { return Editor ? 1 : 0; }
+    InterfacePtr<IServerModule> GetServerModule(int32_t) override { return Editor.Get(); }
+    InterfacePtr<IServerModule> Editor;
+};
+
+TEST(PortPinMappings, WithoutAConstraintDocumentTheGroupGoesToANewOneAddedToTheProject) {
+    TFpgaBoard b;
+    TNetItem& clk = b.Port(QStringLiteral("CLK"));
+    InterfacePtr<TClientWithTextEditor> client{new TClientWithTextEditor};
+    client->WindowKinds[QStringLiteral("CONSTRAINT")] =
+        InterfacePtr<fake_editors::TFakeWindowKind>(new TConstraintWindowKind);
+    InterfacePtr<TTextEditorModule> editor{new TTextEditorModule};
+    client->ServeWhenStarted(QStringLiteral("TextEdit"), editor.Get());
+    client->Editor = editor.Get();
+    SetClient(client.Get());
+    struct TRestore {
+        IClient* Previous;
+        ~TRestore() { SetClient(Previous); }
+    } restore{b.Env.Client.Get()};
+    const auto map = b.Map();
+    TOrderCapture order;
+    map->BeginChanges();
+    map->SetPortConstraint(&clk, cFPGA_PINNUM, QStringLiteral("C3"));
+    map->CommitChanges(false, true);
+    ASSERT_EQ(editor->Made.size(), 1u);
+    const QString name = editor->Made.front()->GetFileName();
+    EXPECT_EQ(name.toStdString(), "Constraints1.Constraint");
+    EXPECT_NE(b.Fpga.Project().FindDocumentByPath(name), nullptr) << "the new document is the project's";
+    EXPECT_EQ(order.Lines,
+              QStringList({QStringLiteral("Add Constraint Group|%1|Port CLK").arg(name),
+                           QStringLiteral("Add Parameter|%1|FPGA_PINNUM=C3->C3|Port CLK").arg(name)}));
 }
 
 TEST(PortPinMappings, UpdatePCBPinsClosesACycleAndMovesAPushedAsidePinToTheVacatedNumber) {

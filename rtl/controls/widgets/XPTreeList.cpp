@@ -132,14 +132,22 @@ public:
         }
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        // Room below the text's descent for the grid line, which would paint over an
+        // underscore ("IO_CLK" read as "IO CLK").
+        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        if (FList->ShowGrid()) size.rheight() += 2;
+        return size;
+    }
+
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& /*Option*/,
                           const QModelIndex& Index) const override {
         TdxTreeListNode* node = FList->NodeOf(Index);
         TXPTreeListColumn* column = FList->Columns(Index.column());
         if (!node || !column || !FList->CanChangeCell(column, node)) return nullptr;
-        if (!column->PickList.isEmpty()) {
+        if (!column->PickList.isEmpty() || column->PickListOnly) {
             auto* box = new QComboBox(Parent);
-            box->setEditable(true);
+            box->setEditable(!column->PickListOnly);
             box->setInsertPolicy(QComboBox::NoInsert);
             box->addItems(column->PickList);
             return box;
@@ -153,6 +161,10 @@ public:
 
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
         if (auto* box = qobject_cast<QComboBox*>(Editor)) {
+            // A list that takes only its entries still offers the value the cell holds, so
+            // that leaving the editor keeps it.
+            if (!box->isEditable() && box->findText(Index.data().toString()) < 0)
+                box->insertItem(0, Index.data().toString());
             box->setCurrentText(Index.data().toString());
             box->setProperty("xpTextBefore", Index.data().toString());
         } else {
@@ -291,6 +303,7 @@ void TXPTreeList::RemoveColumn(TXPTreeListColumn* Column) {
     const int index = Column ? Column->Index() : -1;
     if (index < 0) return;
     std::erase(FSortedColumns, Column);
+    if (FGroupColumn == Column) SetGroupColumn(nullptr);
     FModel->removeColumn(index);
     FColumns.erase(FColumns.begin() + index);
     ColFirst = ColLast = AnchorCol = -1;
@@ -625,7 +638,8 @@ bool TXPTreeList::ColumnInSelection(const TXPTreeListColumn* Column) const {
 }
 
 bool TXPTreeList::CanChangeCell(TXPTreeListColumn* Column, TdxTreeListNode* Node) {
-    if (ReadOnly || !Column || Column->ReadOnly || !FOptions.Contains(aoEditing)) return false;
+    if (ReadOnly || !Column || Column->ReadOnly || !FOptions.Contains(aoEditing) || IsGroupNode(Node))
+        return false;
     bool allow = true;
     if (OnCanChangeCellContents)
         OnCanChangeCellContents(this, Node, Column, allow);

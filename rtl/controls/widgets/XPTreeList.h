@@ -16,6 +16,7 @@
 #include "platform/Set.h"
 #include "rtl/controls/edits/xpdxEdit.h"
 
+class QComboBox;
 class QStandardItem;
 class QStandardItemModel;
 class QTimer;
@@ -53,8 +54,10 @@ public:
     int MaxLength = 0;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // The choices of the cell editor: when not empty the cell is edited in a drop-down box
-    // that also takes typed text.
+    // that also takes typed text. With PickListOnly the box takes only the list's entries and
+    // the cell's own value, also when the list is empty.
     QStringList PickList;
+    bool PickListOnly = false;
 
     TXPTreeList* TreeList() const { return FTreeList; }
     int Index() const;
@@ -152,6 +155,18 @@ public:
     void ClearSorting();
     // The sorted columns in their precedence.
     const std::vector<TXPTreeListColumn*>& SortedColumns() const { return FSortedColumns; }
+
+    // --- grouping: the top rows gathered under one group row per distinct text of a column
+    // (null: ungrouped). Setting it again after rows were added groups them anew.
+    TXPTreeListColumn* GroupColumn() const { return FGroupColumn; }
+    void SetGroupColumn(TXPTreeListColumn* Column);
+    bool IsGroupNode(const TdxTreeListNode* Node) const;
+    // The group row of a text of the group column; null when none.
+    TdxTreeListNode* GroupNode(const QString& Value) const;
+    // The rows that are no group rows, in display order.
+    std::vector<TdxTreeListNode*> DataNodes() const;
+    // Moves a row to the group of its text in the group column (after that text changed).
+    void PlaceInGroup(TdxTreeListNode* Node);
 
     // --- the spreadsheet
     int SelectedColumnCount() const;
@@ -285,6 +300,7 @@ private:
     void FocusedColumnChanged(TdxTreeListNode* Node, int Position);
     void FocusedNodeChanged(TdxTreeListNode* Node);
     void ReSort();
+    TdxTreeListNode* MakeGroupNode(const QString& Value);
     bool HitCell(const QPoint& Pos, TdxTreeListNode*& Node, int& Position) const;
     QString CellValue(TdxTreeListNode* Node, TXPTreeListColumn* Column);
     void WriteCell(TdxTreeListNode* Node, TXPTreeListColumn* Column, const QString& Text);
@@ -300,6 +316,7 @@ private:
     QStandardItemModel* FModel; // owned through the Qt parent
     std::vector<std::unique_ptr<TXPTreeListColumn>> FColumns;
     std::vector<TXPTreeListColumn*> FSortedColumns;
+    TXPTreeListColumn* FGroupColumn = nullptr;
     std::vector<TdxTreeListNode*> FRowList;
     TdxTreeListOptions FOptions;
     int FUpdateDepth = 0;
@@ -321,6 +338,20 @@ private:
     bool FRenderingPicture = false;
     mutable int FPaintRow = 0;
     friend class TXPTreeListDelegate;
+};
+
+// The group panel above a grid: the column the rows are grouped by, chosen from the
+// grid's columns or "(None)".
+class TXPTreeListGroupPanel : public QWidget {
+public:
+    TXPTreeListGroupPanel(TXPTreeList* List, QWidget* Parent);
+    // Shows the grid's group column again (after it was set from elsewhere).
+    void Sync();
+    QComboBox* Box() const { return FBox; }
+
+private:
+    TXPTreeList* FList;
+    QComboBox* FBox;
 };
 
 // --- layout persistence

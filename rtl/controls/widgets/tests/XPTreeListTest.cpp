@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -489,4 +490,77 @@ TEST_F(XPTreeListTest, LayoutTextsGiveSortingAndVisibleColumnsBack) {
     ApplyGridSorting(other, QString());
     EXPECT_EQ(other.VisibleColumnCount(), 2);
     EXPECT_EQ(other.Columns(2)->Sorted(), csDown);
+}
+
+// Grouping by a column: one group row per text, the rows under it in their order, group rows
+// never edited; a row whose text changes moves and leaves no empty group; no column
+// puts every row back at the top.
+TEST_F(XPTreeListTest, RowsGroupByTheTextOfAColumn) {
+    grid.SetOptions(TdxTreeListOptions{aoEditing, aoMultiSelect});
+    for (int r = 0; r < grid.TopCount(); ++r)
+        grid.SetValues(grid.TopNodes(r), 1, r % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
+    grid.SetGroupColumn(grid.Columns(1));
+    const auto groups = [&] {
+        QStringList shown;
+        for (int g = 0; g < grid.TopCount(); ++g) {
+            TdxTreeListNode* group = grid.TopNodes(g);
+            QStringList rows;
+            for (int c = 0; c < grid.ChildCount(group); ++c)
+                rows << grid.Values(grid.Child(group, c), 0);
+            shown << grid.Values(group, 0) + QStringLiteral(" = ") + rows.join(u',');
+        }
+        return shown.join(u'|').toStdString();
+    };
+    EXPECT_EQ(groups(), "Caption B : even = r0c0,r2c0,r4c0|Caption B : odd = r1c0,r3c0,r5c0");
+    EXPECT_TRUE(grid.IsGroupNode(grid.TopNodes(0)));
+    EXPECT_FALSE(grid.CanChangeCell(grid.Columns(0), grid.TopNodes(0)));
+    EXPECT_EQ(grid.NodeData(grid.TopNodes(0)), -1);
+    ASSERT_EQ(grid.DataNodes().size(), 6u);
+    EXPECT_TRUE(grid.CanChangeCell(grid.Columns(0), grid.DataNodes()[0]));
+
+    for (TdxTreeListNode* node : grid.DataNodes())
+        if (grid.Values(node, 1) == QLatin1String("odd")) {
+            grid.SetValues(node, 1, QStringLiteral("even"));
+            grid.PlaceInGroup(node);
+        }
+    EXPECT_EQ(groups(), "Caption B : even = r0c0,r2c0,r4c0,r1c0,r3c0,r5c0");
+    EXPECT_EQ(grid.GroupNode(QStringLiteral("odd")), nullptr);
+
+    // Sorting orders the rows inside their groups.
+    grid.SetColumnSorted(grid.Columns(0), csDown, false);
+    EXPECT_EQ(groups(), "Caption B : even = r5c0,r4c0,r3c0,r2c0,r1c0,r0c0");
+
+    TXPTreeListGroupPanel panel(&grid, nullptr);
+    EXPECT_EQ(panel.Box()->currentText(), QStringLiteral("Caption B"));
+    panel.Box()->activated(0);
+    EXPECT_EQ(grid.GroupColumn(), nullptr);
+    EXPECT_EQ(grid.TopCount(), 6);
+    EXPECT_FALSE(grid.IsGroupNode(grid.TopNodes(0)));
+    EXPECT_EQ(grid.Values(grid.TopNodes(0), 0), QStringLiteral("r5c0"));
+}
+
+// A pick list that takes only its entries: the editor is a fixed list, it still offers the
+// cell's own value, and the chosen entry reaches the cell and the edit handler.
+TEST_F(XPTreeListTest, AFixedPickListEditsTheCellWithItsEntries) {
+    grid.SetOptions(TdxTreeListOptions{aoEditing});
+    grid.Columns(2)->PickList = QStringList{QStringLiteral("SLOW"), QStringLiteral("FAST")};
+    grid.Columns(2)->PickListOnly = true;
+    TXPTreeListColumn* edited = nullptr;
+    grid.OnEdited = [&](TXPTreeList*, TdxTreeListNode*, TXPTreeListColumn* Column) { edited = Column; };
+    grid.show();
+    grid.SetFocusedCell(grid.TopNodes(1), grid.Columns(2));
+    grid.EditFocusedCell();
+    auto* box = grid.findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isEditable());
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items.join(u',').toStdString(), "r1c2,SLOW,FAST");
+    EXPECT_EQ(box->currentText(), QStringLiteral("r1c2"));
+    box->setCurrentIndex(2);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.Values(grid.TopNodes(1), 2), QStringLiteral("FAST"));
+    EXPECT_EQ(edited, grid.Columns(2));
 }

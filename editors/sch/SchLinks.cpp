@@ -1,0 +1,141 @@
+#include "editors/sch/SchLinks.h"
+
+#include <QFileInfo>
+
+#include "editors/sch/SchWriteBack.h"
+#include "platform/AtomicFile.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace sch_editor {
+
+namespace {
+
+TSchParameter* FieldOf(const TSchComponent& Component, const QString& Name) {
+    for (const auto& child : Component.Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == Name)
+            return field;
+    return nullptr;
+}
+
+// Adds a hidden field after the symbol's last one, indented as that one is.
+void InsertField(TSchComponent& Component, const QString& Name, const QString& Value) {
+    TSchSheet& sheet = *Component.Sheet;
+    const QString file = QFileInfo(sheet.Path).fileName();
+    const uint32_t at = Component.FieldsEnd.Begin;
+    if (at == 0 || at > uint32_t(sheet.Bytes.size()))
+        throw EFileError(
+            QStringLiteral("%1: the symbol %2 has no field to add one after").arg(file, Component.Text));
+    CheckSheetUnchanged(sheet);
+    const uint32_t start = std::min(Component.LastFieldStart.Begin, at);
+    const qsizetype lineStart = sheet.Bytes.lastIndexOf('\n', qsizetype(start) - 1) + 1;
+    QByteArray indent;
+    for (qsizetype i = lineStart; i < qsizetype(start) && (sheet.Bytes[i] == ' ' || sheet.Bytes[i] == '\t');
+         ++i)
+        indent += sheet.Bytes[i];
+    const QByteArray head = "\n" + indent + "(property " + TSExprDocument::Quote(Name) + ' ';
+    const QByteArray quoted = TSExprDocument::Quote(Value);
+    const QByteArray inserted = head + quoted + " (at 0 0 0) (effects (font (size 1.27 1.27)) hide))";
+    QByteArray bytes = sheet.Bytes;
+    bytes.insert(qsizetype(at), inserted);
+    SaveFileAtomically(sheet.Path, bytes);
+
+    for (TFileToken* token : sheet.Tokens)
+        if (token->Begin >= at) {
+            token->Begin += uint32_t(inserted.size());
+            token->End += uint32_t(inserted.size());
+        }
+    sheet.Bytes = bytes;
+    Component.LastFieldStart.Begin = Component.LastFieldStart.End = at + 1 + uint32_t(indent.size());
+    auto* field = sheet.Add(&Component, new TSchParameter(Name, Value));
+    field->Hidden = true;
+    field->Location = Component.Location;
+    field->Token = {at + uint32_t(head.size()), at + uint32_t(head.size() + quoted.size())};
+    sheet.Tokens.push_back(&field->Token);
+}
+
+std::vector<std::pair<QString, QString>> SwapIds(const TSchComponent& Component) {
+    std::vector<std::pair<QString, QString>> ids;
+    for (const QString& entry : ComponentFieldValue(Component, QLatin1String(cPinSwapIdsField)).split(u'|')) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals > 0) ids.emplace_back(entry.left(equals), entry.mid(equals + 1));
+    }
+    return ids;
+}
+
+} // namespace
+
+QString ComponentFieldValue(const TSchComponent& Component, const QString& Name) {
+    const TSchParameter* field = FieldOf(Component, Name);
+    return field ? field->Text : QString();
+}
+
+void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const QString& Value) {
+    if (!Component.Sheet)
+        throw EFileError(QStringLiteral("the symbol %1 is on no sheet").arg(Component.Text));
+    TSchParameter* field = FieldOf(Component, Name);
+    if (field && field->Text == Value) return;
+    if (!field) {
+        if (!Value.isEmpty()) InsertField(Component, Name, Value);
+        return;
+    }
+    if (field->Token.Begin == field->Token.End)
+        throw EFileError(QStringLiteral("%1: the field %2 is no token of the file")
+                             .arg(QFileInfo(Component.Sheet->Path).fileName(), Name));
+    WriteFieldEdits(*Component.Sheet, {TFieldEdit{&field->Token, Value, &field->Text}});
+}
+
+QString PinSwapIdOf(const TSchPin& Pin) {
+    const auto* component = dynamic_cast<const TSchComponent*>(Pin.Owner);
+    if (!component) return QString();
+    for (const auto& [pin, id] : SwapIds(*component))
+        if (pin == Pin.Text) return id;
+    return QString();
+}
+
+void SetPinSwapId(TSchPin& Pin, const QString& Id) {
+    auto* component = dynamic_cast<TSchComponent*>(Pin.Owner);
+    if (!component) throw EFileError(QStringLiteral("the pin %1 belongs to no symbol").arg(Pin.Text));
+    if (Id.contains(u'|') || Id.contains(u'=') || Pin.Text.contains(u'|') || Pin.Text.contains(u'='))
+        throw EFileError(
+            QStringLiteral("the swap id \"%1\" of pin %2 cannot be kept: \"|\" and \"=\" separate "
+                           "the symbol's entries")
+                .arg(Id, Pin.Text));
+    std::vector<std::pair<QString, QString>> ids = SwapIds(*component);
+    auto found = std::find_if(ids.begin(), ids.end(), [&](const auto& e) { return e.first == Pin.Text; });
+    if (found != ids.end() && Id.isEmpty())
+        ids.erase(found);
+    else if (found != ids.end())
+        found->second = Id;
+    else if (!Id.isEmpty())
+        ids.emplace_back(Pin.Text, Id);
+    QStringList entries;
+    for (const auto& [pin, id] : ids)
+        entries << pin + u'=' + id;
+    SetComponentFieldValue(*component, QLatin1String(cPinSwapIdsField), entries.join(u'|'));
+}
+
+} // namespace sch_editor
+
+namespace sch_editor {
+
+QString TSchPin::GetState_SwapIdPin() {
+    return PinSwapIdOf(*this);
+}
+
+QString TSchComponent::GetState_SheetPartFileName() {
+    return ComponentFieldValue(*this, QLatin1String(cSubProjectField));
+}
+
+QString TSchComponent::GetState_TargetFileName() {
+    return ComponentFieldValue(*this, QLatin1String(cSubProjectConfigurationField));
+}
+
+void TSchComponent::SetState_SheetPartFileName(const QString& AValue) {
+    SetComponentFieldValue(*this, QLatin1String(cSubProjectField), AValue);
+}
+
+void TSchComponent::SetState_TargetFileName(const QString& AValue) {
+    SetComponentFieldValue(*this, QLatin1String(cSubProjectConfigurationField), AValue);
+}
+
+} // namespace sch_editor
