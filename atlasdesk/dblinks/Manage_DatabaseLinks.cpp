@@ -1,5 +1,7 @@
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 
+#include <algorithm>
+
 #include <QApplication>
 
 #include <QDir>
@@ -676,6 +678,7 @@ LongBool TDatabaseLinkDocument::LoadFromFile() {
     } else {
         ApplyDefaultQuotes();
     }
+    FEditor->ShowSettings();
     ValidateLinks(false);
     return -1;
 }
@@ -753,6 +756,7 @@ bool TDatabaseLinkDocument::EditConnection(bool HideConnectionTab) {
     DefaultColumnType = settings.ColumnType;
     UseTableSchemaName = settings.UseTableSchemaName;
     QuoteTableNames = settings.QuoteTables;
+    FEditor->ShowSettings();
     if (!wasOpen) {
         FEditor->Rebuild();
         return true;
@@ -778,17 +782,57 @@ bool TDatabaseLinkDocument::Disconnect(bool Quiet) {
 }
 
 void TDatabaseLinkDocument::RefreshFromDatabase() {
-    const QStringList tables = FConnection.Tables();
+    RefreshTableList();
+    RefreshAllTableColumns();
+}
+
+void TDatabaseLinkDocument::RefreshTableList() {
+    // The database's tables and views by qualified name; TMPPRTS, a table of parts being
+    // imported, is no table of the library.
+    struct TListed {
+        QString Schema, Name, Qualified, DatabaseName;
+    };
+    std::vector<TListed> listed;
+    for (const TSqlTableEntry& entry : FConnection.TableEntries()) {
+        TListed table{UseTableSchemaName ? StripQuoteCharacters(entry.Schema) : QString(),
+                      StripQuoteCharacters(entry.Name), QString(), entry.DatabaseName};
+        table.Qualified = table.Schema.isEmpty() ? table.Name : table.Schema + QLatin1Char('.') + table.Name;
+        // By its name in whichever schema: SQLite puts every table in "main".
+        if (SameDbName(table.Name, QStringLiteral("TMPPRTS"))) continue;
+        listed.push_back(table);
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const TListed& A, const TListed& B) {
+        return A.Qualified.compare(B.Qualified, Qt::CaseInsensitive) < 0;
+    });
     for (const auto& table : TableLinks) {
         table->ExistsInDatabase = false;
-        table->SelectWorks = false;
-        QString found;
-        for (const QString& name : tables)
-            if (SameDbName(name, QualifiedTableName(*table)) || SameDbName(name, table->TableName))
-                found = name;
-        if (found.isEmpty()) continue;
+        table->ListedName.clear();
+        table->ListedAnew = false;
+    }
+    for (const TListed& entry : listed) {
+        TTableLink* table = FindTableLink(entry.Qualified);
+        if (!table)
+            for (const auto& link : TableLinks)
+                if (!link->ExistsInDatabase && SameDbName(link->TableName, entry.Name)) table = link.get();
+        if (!table) {
+            table = AddTableLink(entry.Schema, entry.Name);
+            table->Enabled = true;
+            table->ListedAnew = true;
+        }
         table->ExistsInDatabase = true;
-        const std::vector<TSqlColumn> columns = FConnection.Columns(found);
+        table->ListedName = entry.DatabaseName;
+    }
+    // Links are kept in the order of their qualified names, letter case counting.
+    std::stable_sort(TableLinks.begin(), TableLinks.end(), [this](const auto& A, const auto& B) {
+        return QualifiedTableName(*A).compare(QualifiedTableName(*B), Qt::CaseSensitive) < 0;
+    });
+}
+
+void TDatabaseLinkDocument::RefreshAllTableColumns() {
+    for (const auto& table : TableLinks) {
+        table->SelectWorks = false;
+        if (!table->ExistsInDatabase || table->ListedName.isEmpty()) continue;
+        const std::vector<TSqlColumn> columns = FConnection.Columns(table->ListedName);
         for (const auto& link : table->FieldLinks)
             link->ColumnExists = false;
         for (const TSqlColumn& column : columns) {
@@ -818,9 +862,14 @@ void TDatabaseLinkDocument::RefreshFromDatabase() {
 
 void TDatabaseLinkDocument::ValidateLinks(bool Notify) {
     if (!FConnection.Connected() || TableLinks.empty()) return;
-    bool anyExists = false;
+    // Only the links the document had before the database listed its tables count.
+    bool anyLinked = false, anyExists = false;
     for (const auto& table : TableLinks)
-        anyExists = anyExists || table->ExistsInDatabase;
+        if (!table->ListedAnew) {
+            anyLinked = true;
+            anyExists = anyExists || table->ExistsInDatabase;
+        }
+    if (!anyLinked) return;
     if (!anyExists) {
         // An empty or wrong database would take every link: keep them and say so.
         if (!Notify) FEditor->ShowSetupText(QString::fromLatin1(cNothingValidatedText));

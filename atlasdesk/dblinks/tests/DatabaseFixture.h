@@ -127,6 +127,14 @@ protected:
         ASSERT_TRUE(Lib().Connected()) << Lib().Connection().LastError().toStdString();
     }
     atlasdesk::TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
+    // The index and the link of a table by name: tables are kept in the order of their
+    // names, and the database's view BigParts is listed among them.
+    int32_t Index(const char* Name) { return Lib().GetTableIndex(QString::fromLatin1(Name)); }
+    atlasdesk::TTableLink& Table(const char* Name) {
+        const int32_t index = Index(Name);
+        EXPECT_GE(index, 0) << Name;
+        return *Lib().TableLinks.at(size_t(index));
+    }
 
     QString FFolder, FDatabase, FPath;
     TOpened<atlasdesk::TDatabaseLibDocument> FLibrary;
