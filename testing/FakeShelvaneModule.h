@@ -27,10 +27,15 @@ public:
                 reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_CreatedShelvanes"));
             FExtractedLibraries = reinterpret_cast<const char* (*)()>(
                 GetProcAddress(FModule, "FakeShelvane_ExtractedLibraries"));
+            FAnswerSupplierLinks = reinterpret_cast<void (*)(const char*)>(
+                GetProcAddress(FModule, "FakeShelvane_AnswerSupplierLinks"));
+            FSupplierLinksAsked = reinterpret_cast<const char* (*)()>(
+                GetProcAddress(FModule, "FakeShelvane_SupplierLinksAsked"));
         }
     }
     ~TLoadedShelvane() {
         if (FSetData) FSetData("");
+        if (FAnswerSupplierLinks) FAnswerSupplierLinks(nullptr);
         if (FModule) FreeLibrary(FModule);
     }
     TLoadedShelvane(const TLoadedShelvane&) = delete;
@@ -61,6 +66,15 @@ public:
         if (FSelectFootprintPins) FSelectFootprintPins(APinList);
     }
 
+    // The supplier-link editor of database records confirms with Answer (null: cancels),
+    // and what it was given last.
+    void AnswerSupplierLinks(const char* Answer) {
+        if (FAnswerSupplierLinks) FAnswerSupplierLinks(Answer);
+    }
+    QString SupplierLinksAsked() {
+        return FSupplierLinksAsked ? QString::fromUtf8(FSupplierLinksAsked()) : QString();
+    }
+
 private:
     HMODULE FModule;
     void (*FSetData)(const char*) = nullptr;
@@ -68,6 +82,8 @@ private:
     void (*FSelectFootprintPins)(const char*) = nullptr;
     const char* (*FCreatedShelvanes)() = nullptr;
     const char* (*FExtractedLibraries)() = nullptr;
+    void (*FAnswerSupplierLinks)(const char*) = nullptr;
+    const char* (*FSupplierLinksAsked)() = nullptr;
 };
 
 } // namespace testing_support

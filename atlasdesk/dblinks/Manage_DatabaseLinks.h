@@ -182,6 +182,10 @@ public:
     // The column visibility dialog on the shown browser; true when its OK changed them.
     virtual bool EditBrowserColumns() { return false; }
     virtual void ReopenDataSet(const QString& Table) { (void)Table; }
+    // The column of the browser's focused cell (empty without one), and the row of a key
+    // made current again after the rows were read anew.
+    virtual QString FocusedColumn() const { return QString(); }
+    virtual void SelectRowByKey(const QString& Key) { (void)Key; }
 
     QString SetupText;
     bool TopPanelCollapsed = false;

@@ -186,6 +186,13 @@ void TTableBrowserSeam::DeleteCurrentRow() {
     if (OnRowsChanged) OnRowsChanged();
 }
 
+void TTableBrowserSeam::SelectRowByKey(const QString& Key) {
+    const int row = FindRow(Key);
+    if (row < 0 || row == FCurrentRow) return;
+    SetCurrentRow(row);
+    if (OnRowsChanged) OnRowsChanged();
+}
+
 void TTableBrowserSeam::CloseDataSet(const QString& Table) {
     if (SameDbName(Table, FFocusedTable)) CloseRows();
 }

@@ -57,6 +57,9 @@ public:
     void CloseDataSet(const QString& Table) override;
     void ReopenDataSet(const QString& Table) override;
     void ConnectionClosing() override { CloseRows(); }
+    QString FocusedColumn() const override { return FFocusedColumn; }
+    void SetFocusedColumn(const QString& Column) { FFocusedColumn = Column; }
+    void SelectRowByKey(const QString& Key) override;
     void Rebuild() override;
     void RestoreFocus(const QString& Table, int ViewMode) override;
 
@@ -81,6 +84,7 @@ private:
     bool FAllRowsLoaded = false;
     QString FLastError;
     QStringList FSelectedColumns;
+    QString FFocusedColumn;
 };
 
 } // namespace atlasdesk

@@ -1,6 +1,8 @@
 // Stands in for the integrated-library module: its supplier manager with import
 // preferences that a test sets, one per line "ParameterName|ImportName|Visible|Exclude|
-// Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences; and its four
+// Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences, and its
+// supplier-link editor of database records answering what FakeShelvane_AnswerSupplierLinks
+// gave (FakeShelvane_SupplierLinksAsked: what it was given); and its four
 // library managers over data set through FakeShelvane_SetLibraryData, one record a line:
 //   component|Library|LibReference|FoundIn|FootprintModel|FootprintDatafile|DatabaseTable
 //   sheet|SheetFileName|FullPath
@@ -19,6 +21,7 @@
 // what it is asked to draw, highlight and select (FakeShelvane_FootprintCalls), and passes
 // a pin selection a test makes (FakeShelvane_SelectFootprintPins) to its registered
 // listener; installed libraries are kept.
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -49,6 +52,14 @@ private:
 
 std::vector<InterfacePtr<ISupplierImportParameterPref>> gPrefs;
 
+// What the supplier-link editor of a database record was given last, and what it answers
+// (no answer: the user cancels).
+struct TSupplierLinksDialog {
+    QString Asked;
+    std::optional<QString> Answer;
+};
+TSupplierLinksDialog gSupplierLinks;
+
 class TManager : public TInterfacedObject<ISupplierManagerImpl> {
 public:
     InterfacePtr<ISupplier> GetSupplierByName(const QString&) override { return nullptr; }
@@ -56,7 +67,11 @@ public:
         return nullptr;
     }
     bool EditSupplierLinks(const InterfacePtr<ISch_Component>&) override { return false; }
-    bool EditSupplierLinksDB(const QString&, const QString&) override { return false; }
+    bool EditSupplierLinksDB(const QString& Links, QString& EditedLinks) override {
+        gSupplierLinks.Asked = Links;
+        EditedLinks = gSupplierLinks.Answer.value_or(QString());
+        return gSupplierLinks.Answer.has_value();
+    }
     QString GetSuggestedKeywordParameter(int32_t) override { return {}; }
     int32_t GetSupplierCount() override { return 0; }
     InterfacePtr<ISupplier> GetSupplier(int32_t) override { return nullptr; }
@@ -77,6 +92,18 @@ public:
 RACKMERE_EXPORT HRESULT LibApi_GetSupplierManager(ISupplierManager** Result) {
     return SafecallInvoke(
         E_UNEXPECTED, [&] { *Result = InterfacePtr<ISupplierManager>(new TManager).Detach(); }, Result);
+}
+
+// The supplier-link editor's answer from now on: the edited parameter string, or, for
+// null, the user cancelling.
+RACKMERE_EXPORT void FakeShelvane_AnswerSupplierLinks(const char* Answer) {
+    gSupplierLinks.Answer = Answer ? std::optional<QString>(QString::fromUtf8(Answer)) : std::nullopt;
+}
+
+RACKMERE_EXPORT const char* FakeShelvane_SupplierLinksAsked() {
+    static QByteArray text;
+    text = gSupplierLinks.Asked.toUtf8();
+    return text.constData();
 }
 
 RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {

@@ -153,13 +153,19 @@ TEST_F(DatabaseLibrary, IndexesOutOfRangeGiveNothing) {
     EXPECT_FALSE(Lib().IsParameterDatabaseKey(Index("Parts"), QStringLiteral("part number")));
     EXPECT_EQ(Lib().LoadAllRecordsLimit(), 10000);
     EXPECT_EQ(Lib().GetDatabaseType(), eDatabaseType_Access);
-    // The supplier slots answer an error until the editor writes supplier links.
+    // Without the browser's rows the supplier commands are off, leave Checked and the
+    // caption as they were, and change nothing.
     InterfacePtr<ISupplierLinkDocument> suppliers;
     ASSERT_TRUE(Supports(InterfacePtr<IInterface>(FLibrary.Interface.Get()), suppliers));
-    EXPECT_NE(suppliers->Raw_AddSupplierLinks(nullptr), 0);
-    LongBool state = -1;
-    EXPECT_EQ(suppliers->Raw_GetState_AddSupplierParameters(nullptr, 0, 0, 0, QString(), &state), 0);
-    EXPECT_EQ(state, 0);
+    LongBool enabled = -1, checked = -1, visible = -1;
+    QString caption = QStringLiteral("kept");
+    EXPECT_EQ(suppliers->Raw_GetState_AddSupplierParameters(nullptr, &enabled, &checked, &visible, &caption),
+              0);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(checked, -1);
+    EXPECT_EQ(caption, QStringLiteral("kept"));
+    EXPECT_EQ(suppliers->Raw_AddSupplierLinks(nullptr), 0);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -32,9 +32,7 @@ protected:
     void SetUp() override {
         OpenPartsLibrary(QStringLiteral("SQLite"));
         if (HasFatalFailure()) return;
-        auto browser = std::make_unique<TTableBrowserSeam>(Lib());
-        FBrowser = browser.get();
-        Lib().SetEditor(std::move(browser));
+        FBrowser = UseTableBrowser();
     }
     // The Parts table's browser shown with the row of the key current.
     void ShowRow(const char* Key) {
@@ -103,7 +101,7 @@ TEST_F(LibraryRows, StatesNameTheRowAndFollowWhatTheDatabaseAllows) {
         {"EditObject", "Object=Component", true, "Edit Component R1K"},
         {"EditObject", "", false, ""},
         {"ChangeObject", "Object=Component", true, "Edit Component R1K"},
-        {"ChangeObject", "Object=SupplierLinks", false, ""},
+        {"ChangeObject", "Object=SupplierLinks", true, ""},
         {"InsertObject", "", true, ""},
         {"DeleteObject", "", true, "Delete Component R1K"},
     };
@@ -476,7 +474,7 @@ TEST_F(DatabaseLibraryWindow, TheTableListsPopUpSetsTheEnableFlags) {
     ASSERT_TRUE(form->BrowserGrid->model());
     EXPECT_EQ(form->BrowserGrid->model()->rowCount(), 4);
     form->resize(900, 400);
-    SaveScreenshot(*form, QStringLiteral("database-link-editor"));
+    SaveScreenshot(*form, QStringLiteral("database-library-window"));
     // The browser's stored layout shows exactly its columns; the grid's text gives it back.
     ApplyBrowserVisibleColumns(*form->BrowserGrid, Table("Parts").BrowserVisible);
     EXPECT_EQ(BrowserVisibleColumnsText(*form->BrowserGrid),
