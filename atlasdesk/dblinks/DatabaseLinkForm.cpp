@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -84,6 +85,7 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->setHeaderLabels({QStringLiteral("Table"), QStringLiteral("Enable")});
     TableGrid->setRootIsDecorated(false);
+    TableGrid->setMinimumWidth(140);
     TableGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto* right = new QWidget(splitter);
@@ -189,6 +191,11 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
         const bool onSelected = selected, value = enabled;
         TableGridPopupMenu->addAction(QString::fromLatin1(caption), this,
                                       [this, onSelected, value] { SetTablesEnabled(onSelected, value); });
+    }
+    // The data pages' pop-up menu is the host's.
+    for (QWidget* page : std::initializer_list<QWidget*>{FieldGrid, BrowserGrid}) {
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QWidget::customContextMenuRequested, this, [this] { ShowHostMenu(); });
     }
     TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TableGrid, &QWidget::customContextMenuRequested, this,
@@ -318,13 +325,25 @@ void TDatabaseLinkForm::RowsChanged() {
                     [this](const QModelIndex& Current) {
                         if (TTableBrowserSeam* b = Browser()) b->SetCurrentRow(Current.row());
                     });
+        if (model)
+            connect(BrowserGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this](const QModelIndex& Current) {
+                        TTableBrowserSeam* b = Browser();
+                        if (b && BrowserGrid->model())
+                            b->SetFocusedColumn(Current.isValid()
+                                                    ? BrowserGrid->model()
+                                                          ->headerData(Current.column(), Qt::Horizontal)
+                                                          .toString()
+                                                    : QString());
+                    });
     }
     if (model && FocusedTableLink())
         ApplyBrowserVisibleColumns(*BrowserGrid, FocusedTableLink()->BrowserVisible);
     if (model && browser->CurrentRow() >= 0)
-        BrowserGrid->selectionModel()->setCurrentIndex(model->index(browser->CurrentRow(), 0),
-                                                       QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
+        // The focused cell stays in its column.
+        BrowserGrid->selectionModel()->setCurrentIndex(
+            model->index(browser->CurrentRow(), std::max(0, model->fieldIndex(browser->FocusedColumn()))),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -350,6 +369,18 @@ void TDatabaseLinkForm::LoadSettings() {
                         FDocument.ConnectionString, FDocument.LibraryDatabasePath,
                         FDocument.LibraryDatabaseType);
     RefreshConnectState();
+}
+
+QString TDatabaseLinkForm::HostMenuName() const {
+    return SameDbName(FDocument.GetKind(), QStringLiteral("SVNDATABASELIB"))
+               ? QStringLiteral("PUSVNDatabaseLinkMenu")
+               : QStringLiteral("PUDatabaseLinkMenu");
+}
+
+void TDatabaseLinkForm::ShowHostMenu() {
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+            gui->ShowTreeAsPopup(HostMenuName());
 }
 
 void TDatabaseLinkForm::SetSetupCollapsed(bool Collapsed) {

@@ -49,6 +49,10 @@ public:
     void Edit_LookupParameterExit();
     void LookupRadioChanged();
     void Edit_WhereChange();
+    // The host's pop-up menu of the document's kind: "PUDatabaseLinkMenu", or
+    // "PUSVNDatabaseLinkMenu" for an SVN database library.
+    QString HostMenuName() const;
+    void ShowHostMenu();
 
     QWidget* MainPanel;
     QTreeWidget* TableGrid;

@@ -142,8 +142,16 @@ TFrameDatabaseLinkSetup::TFrameDatabaseLinkSetup(QWidget* Owner, TChangedCallbac
     instructions->addWidget(Memo_Text);
 
     Edit_Where->setMinimumWidth(140);
-    Memo_Text->setMinimumWidth(180);
-    layout->addWidget(Group_SourceofConnection, 4);
+    // The boxes take the room the layout gives them, not the width of their longest item.
+    for (QComboBox* box : {Combo_Type, Combo_DataLinkFile, Edit_LookupColumn, Edit_LookupParameter}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(10);
+    }
+    Memo_Text->setMinimumWidth(150);
+    // The connection's settings are the widest: the lookup and the instructions make room.
+    Group_KeyFieldMapping->setMaximumWidth(290);
+    Group_Instructions->setMaximumWidth(200);
+    layout->addWidget(Group_SourceofConnection, 5);
     layout->addWidget(Group_KeyFieldMapping, 3);
     layout->addWidget(Group_Instructions, 2);
 

@@ -152,7 +152,7 @@ TEST_F(MappingGrid, ASystemParameterIsMappedOncePerTableAndFootprintNumbersGrow)
     EXPECT_FALSE(offered().contains(QStringLiteral("[Footprint Ref 3]")));
     EXPECT_TRUE(offered().contains(QStringLiteral("[Footprint Ref 2]")));
     FForm->FieldGrid->setFocus();
-    SaveScreenshot(*FForm, QStringLiteral("database-field-mapping"));
+    SaveScreenshot(*FForm, QStringLiteral("database-mapping-grid"));
 }
 
 TEST(ModelParameterNumbers, ReadTheNumberAndTheForm) {
@@ -230,7 +230,7 @@ TEST_F(MappingGrid, BrowserCellEditsAreAskedPostedAndReadBack) {
         EXPECT_TRUE(yes.Asked.empty());
     }
     FForm->resize(900, 400);
-    SaveScreenshot(*FForm, QStringLiteral("database-table-browser"));
+    SaveScreenshot(*FForm, QStringLiteral("database-browser-grid"));
 }
 
 // A table of 10000 rows is read whole; one more row and it is read as the grid scrolls.
