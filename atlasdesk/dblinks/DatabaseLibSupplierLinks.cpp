@@ -304,7 +304,7 @@ void TDatabaseLibDocument::EditSupplierLinks() {
     returned.SetState_FromString(edited);
     std::vector<std::pair<QString, QString>> values;
     for (int i = 0; i < returned.Count(); ++i) {
-        const TParameter& parameter = returned.GetState_ParameterByIndex(i);
+        const ::TParameter& parameter = returned.GetState_ParameterByIndex(i);
         if (!SameDbName(parameter.Name, QStringLiteral("Name")))
             values.emplace_back(parameter.Name, parameter.Value);
     }

@@ -136,6 +136,18 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     BrowserGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     BrowserGrid->setItemDelegate(new TBrowserCellDelegate(BrowserGrid, [this] { return Browser(); }));
+    // A click on a column's header sorts the rows by it; the order is the table's layout.
+    BrowserGrid->horizontalHeader()->setSectionsClickable(true);
+    BrowserGrid->horizontalHeader()->setSortIndicatorShown(true);
+    connect(BrowserGrid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int Section, Qt::SortOrder Order) {
+                TTableBrowserSeam* browser = Browser();
+                QAbstractItemModel* model = BrowserGrid->model();
+                if (FFilling || !browser || !model || Section < 0) return;
+                browser->SortRows(model->headerData(Section, Qt::Horizontal).toString(),
+                                  Order == Qt::DescendingOrder);
+                FDocument.SetModified(-1);
+            });
     DataPages->addWidget(FieldGrid);
     DataPages->addWidget(BrowserGrid);
     dataLayout->addWidget(DataPages, 1);
@@ -339,6 +351,13 @@ void TDatabaseLinkForm::RowsChanged() {
     }
     if (model && FocusedTableLink())
         ApplyBrowserVisibleColumns(*BrowserGrid, FocusedTableLink()->BrowserVisible);
+    if (model && browser->SortColumn() >= 0) {
+        const bool filling = FFilling;
+        FFilling = true;
+        BrowserGrid->horizontalHeader()->setSortIndicator(
+            browser->SortColumn(), browser->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+        FFilling = filling;
+    }
     if (model && browser->CurrentRow() >= 0)
         // The focused cell stays in its column.
         BrowserGrid->selectionModel()->setCurrentIndex(
