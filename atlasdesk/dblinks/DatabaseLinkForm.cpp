@@ -25,7 +25,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "atlasdesk/dblinks/SupplierColumns.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/Rt_Param.h"
@@ -388,6 +390,50 @@ void TDatabaseLinkForm::LoadSettings() {
                         FDocument.ConnectionString, FDocument.LibraryDatabasePath,
                         FDocument.LibraryDatabaseType);
     RefreshConnectState();
+}
+
+TBrowserDropCursor TDatabaseLinkForm::DragOver(const InterfacePtr<IDragDropObject>& Object,
+                                               const QPoint& At) {
+    QAbstractItemModel* model = BrowserGrid->model();
+    if (!Object || !model || !IsBrowserTabShown() || !BrowserGrid->viewport()->rect().contains(At))
+        return eBrowserDrop_None;
+    const QModelIndex cell = BrowserGrid->indexAt(At);
+    if (!cell.isValid()) return eBrowserDrop_None;
+    InterfacePtr<IDragDropSupplierSourceRelationships> items;
+    InterfacePtr<IDragDropParameters> parameters;
+    InterfacePtr<IDragDropDataSheets> sheets;
+    const InterfacePtr<IInterface> dragged(Object.Get());
+    const bool isItems = Supports(dragged, items), isParameters = !isItems && Supports(dragged, parameters),
+               isSheets = !isItems && !isParameters && Supports(dragged, sheets);
+    if (!isItems && !isParameters && !isSheets) return eBrowserDrop_None;
+    BrowserGrid->setCurrentIndex(cell);
+    const int count = isItems        ? items->SupplierSourceRelationshipCount()
+                      : isParameters ? parameters->ParameterCount()
+                                     : sheets->DataSheetCount();
+    if (count > 1) return eBrowserDrop_MultipleCopy;
+    const QString column = model->headerData(cell.column(), Qt::Horizontal).toString();
+    const bool filled = !cell.data().isNull() && !cell.data().toString().trimmed().isEmpty();
+    if (isItems && filled && (SupplierColumnIndex(column) >= 0 || SupplierPartNumberColumnIndex(column) >= 0))
+        return eBrowserDrop_Replace;
+    if (isSheets && column.startsWith(QLatin1String("ComponentLink"), Qt::CaseInsensitive))
+        return eBrowserDrop_Replace;
+    return eBrowserDrop_Copy;
+}
+
+bool TDatabaseLinkForm::DragDrop(const InterfacePtr<IDragDropObject>& Object, const QPoint& At) {
+    auto* library = dynamic_cast<TDatabaseLibDocument*>(&FDocument);
+    if (!library || DragOver(Object, At) == eBrowserDrop_None) return false;
+    const InterfacePtr<IInterface> dragged(Object.Get());
+    InterfacePtr<IDragDropSupplierSourceRelationships> items;
+    InterfacePtr<IDragDropParameters> parameters;
+    InterfacePtr<IDragDropDataSheets> sheets;
+    if (Supports(dragged, items))
+        library->AddSupplierLinks(items);
+    else if (Supports(dragged, parameters))
+        library->AddSupplierParameters(parameters);
+    else if (Supports(dragged, sheets))
+        library->AddSupplierDataSheetLinks(sheets);
+    return true;
 }
 
 QString TDatabaseLinkForm::HostMenuName() const {

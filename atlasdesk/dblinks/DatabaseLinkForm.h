@@ -21,6 +21,14 @@ class QTreeWidget;
 
 namespace atlasdesk {
 
+// The cursor a drag over the table browser shows.
+enum TBrowserDropCursor : int {
+    eBrowserDrop_None,
+    eBrowserDrop_Copy,
+    eBrowserDrop_MultipleCopy,
+    eBrowserDrop_Replace
+};
+
 class TDatabaseLinkForm : public TServerEditorForm {
 public:
     explicit TDatabaseLinkForm(TDatabaseLinkDocument& Document);
@@ -49,6 +57,12 @@ public:
     void Edit_LookupParameterExit();
     void LookupRadioChanged();
     void Edit_WhereChange();
+    // Supplier items, parameters or data sheets dragged over the table browser (At in the
+    // grid's viewport): the cell under the mouse becomes the focused one, and the answer is
+    // the cursor (none while the browser is not shown, outside its cells, or for anything
+    // else); a drop runs the library's supplier command for what was dragged.
+    TBrowserDropCursor DragOver(const InterfacePtr<IDragDropObject>& Object, const QPoint& At);
+    bool DragDrop(const InterfacePtr<IDragDropObject>& Object, const QPoint& At);
     // The host's pop-up menu of the document's kind: "PUDatabaseLinkMenu", or
     // "PUSVNDatabaseLinkMenu" for an SVN database library.
     QString HostMenuName() const;

@@ -117,9 +117,20 @@ TFieldLink* TTableLink::AddColumn(const QString& Column) {
             // The columns stay as they were read last.
         }
     }
+    TFieldLink* added = FindFieldLink(Column);
+    // A browser that shows chosen columns shows the new one too, at the default width.
+    if (added && !BrowserVisible.trimmed().isEmpty()) {
+        TParameterList visible;
+        visible.SetState_FromString(BrowserVisible);
+        QString width;
+        if (!visible.GetState_ParameterAsString(added->FieldName + QLatin1Char('0'), width)) {
+            visible.SetState_AddParameter(added->FieldName + QLatin1Char('0'), QStringLiteral("100"));
+            BrowserVisible = visible.GetState_ToString().left(255);
+        }
+    }
     Document->Editor().ReopenDataSet(qualified);
     Document->SetModified(-1);
-    return FindFieldLink(Column);
+    return added;
 }
 
 TFieldLink* TTableLink::GetKeyFieldLink() const {

@@ -6,6 +6,10 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
+#include <QTabBar>
+#include <QTableView>
+
+#include "atlasdesk/dblinks/DatabaseLinkForm.h"
 #include "atlasdesk/dblinks/TableBrowser.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
 #include "rtl/binding/Rt_ProcessCall.h"
@@ -114,6 +118,12 @@ protected:
     }
 
     TTableBrowserSeam* FBrowser = nullptr;
+};
+
+// The library with its editor window.
+class SupplierLinksWindow : public PartsLibraryTest {
+protected:
+    void SetUp() override { OpenPartsLibrary(QStringLiteral("SQLite")); }
 };
 
 } // namespace
@@ -235,4 +245,44 @@ TEST_F(SupplierLinks, TheRowsLinksAreEditedThroughTheSupplierManager) {
     shelvane.AnswerSupplierLinks(nullptr);
     Lib().Processes().Run(QStringLiteral("ChangeObject"), call);
     EXPECT_EQ(Row("R1K", "[Supplier 1]"), std::string("Core"));
+}
+
+// Dragged over the editor window's browser: the cell under the mouse becomes the focused
+// one and the cursor says what a drop does; a drop of an item fills the row's next link.
+TEST_F(SupplierLinksWindow, ADropOnTheBrowserFillsTheRowUnderTheMouse) {
+    auto* form = dynamic_cast<TDatabaseLinkForm*>(Lib().EditorForm());
+    ASSERT_TRUE(form);
+    form->resize(900, 400);
+    form->show();
+    form->SelectTable(QStringLiteral("Parts"), true);
+    QTableView& grid = *form->BrowserGrid;
+    ASSERT_TRUE(grid.model());
+    const auto cellOf = [&](const char* Key, const char* Column) {
+        const auto* browser = dynamic_cast<TTableBrowserSeam*>(&Lib().Editor());
+        const int row = browser->FindRow(QString::fromLatin1(Key));
+        int column = -1;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (grid.model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(Column)) column = c;
+        grid.scrollTo(grid.model()->index(row, column));
+        return grid.visualRect(grid.model()->index(row, column)).center();
+    };
+    const InterfacePtr<IDragDropSupplierSourceRelationships> one = Dragged({CatalogueItem("Acme", "A-100")});
+    const InterfacePtr<IDragDropObject> dragged(one.Get());
+    EXPECT_EQ(form->DragOver(dragged, QPoint(-5, -5)), eBrowserDrop_None);
+    EXPECT_EQ(form->DragOver(dragged, cellOf("O'Brien", "Value")), eBrowserDrop_Copy);
+    EXPECT_EQ(Lib().Editor().FocusedColumn(), QStringLiteral("Value"));
+    ASSERT_TRUE(form->DragDrop(dragged, cellOf("O'Brien", "Value")));
+    EXPECT_EQ(Sqlite3Read(FDatabase,
+                          QStringLiteral(
+                              "SELECT [Part Number], [Supplier 1] FROM Parts WHERE [Supplier 1] NOT NULL")),
+              QStringLiteral("O'Brien|Acme"));
+    ASSERT_TRUE(grid.model());
+    EXPECT_EQ(form->DragOver(dragged, cellOf("O'Brien", "Supplier 1")), eBrowserDrop_Replace);
+    EXPECT_EQ(form->DragOver(dragged, cellOf("R1K", "Supplier 1")), eBrowserDrop_Copy);
+    const InterfacePtr<IDragDropSupplierSourceRelationships> two =
+        Dragged({CatalogueItem("Acme", "A-1"), CatalogueItem("Acme", "A-2")});
+    EXPECT_EQ(form->DragOver(InterfacePtr<IDragDropObject>(two.Get()), cellOf("R1K", "Value")),
+              eBrowserDrop_MultipleCopy);
+    form->MainTabs->setCurrentIndex(0);
+    EXPECT_EQ(form->DragOver(dragged, cellOf("R1K", "Value")), eBrowserDrop_None);
 }
