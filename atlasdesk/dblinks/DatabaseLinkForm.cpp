@@ -27,6 +27,7 @@
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
 #include "atlasdesk/dblinks/SupplierColumns.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -188,6 +189,9 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
             [this] { Frame->PathExit(FDocument.DocumentFolder()); });
     connect(Frame->Button_Connect, &QPushButton::clicked, this, [this] { Button_ConnectClick(); });
     connect(Frame->Button_Advanced, &QPushButton::clicked, this, [this] { Button_ConnectionClick(); });
+    connect(Frame->Button_Options, &QPushButton::clicked, this, [this] {
+        if (ShowDatabaseLinkOptions(FDocument)) FDocument.SetModified(-1);
+    });
     for (QRadioButton* radio : {Frame->Radio_BasicLookup, Frame->Radio_Where})
         connect(radio, &QRadioButton::clicked, this, [this] { LookupRadioChanged(); });
     connect(Frame->Edit_Where, &QLineEdit::textEdited, this, [this] { Edit_WhereChange(); });

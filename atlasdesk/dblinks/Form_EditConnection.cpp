@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
+#include "atlasdesk/libupdate/NamedControl.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
@@ -23,12 +25,7 @@ namespace atlasdesk {
 
 namespace {
 
-const QString cFileNamePrefix = QStringLiteral("FILE NAME=");
-
-template <class T> T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    return Widget;
-}
+const QString cFileNamePrefix = QString::fromLatin1(cFileNamePrefixText);
 
 // The names unixODBC lists as "[Name]" lines.
 QStringList OdbcNames(const QString& Option) {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/dblinks/Form_EditConnection.h"
+#include "atlasdesk/libupdate/NamedControl.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -24,11 +25,6 @@ namespace {
 
 QString Slashed(const QString& Path) {
     return QString(Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-template <class T> T* FrameControl(T* Widget, const char* Name) {
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
 }
 
 } // namespace
@@ -58,29 +54,28 @@ TFrameDatabaseLinkSetup::TFrameDatabaseLinkSetup(QWidget* Owner, TChangedCallbac
     layout->setContentsMargins(4, 4, 4, 4);
 
     // Where the database is.
-    Group_SourceofConnection = FrameControl(new QGroupBox(QStringLiteral(" Source of Connection "), this),
-                                            "Group_SourceofConnection");
+    Group_SourceofConnection =
+        Named(new QGroupBox(QStringLiteral(" Source of Connection "), this), "Group_SourceofConnection");
     auto* source = new QGridLayout(Group_SourceofConnection);
-    Radio_DatabaseType =
-        FrameControl(new QRadioButton(QStringLiteral("Database Type"), this), "Radio_DatabaseType");
-    Combo_Type = FrameControl(new QComboBox(this), "Combo_Type");
-    Label_Path = FrameControl(new QLabel(QStringLiteral("Path"), this), "Label_Path");
-    Edit_Path = FrameControl(new QLineEdit(this), "Edit_Path");
-    Button_Type = FrameControl(new QPushButton(QStringLiteral("&Browse"), this), "Button_Type");
-    Check_Relative = FrameControl(
-        new QCheckBox(QStringLiteral("Store Path Relative to Database Library"), this), "Check_Relative");
-    Radio_ConnectionString = FrameControl(new QRadioButton(QStringLiteral("Use Connection &String"), this),
-                                          "Radio_ConnectionString");
-    Edit_Connection = FrameControl(new QLineEdit(this), "Edit_Connection");
-    Button_Connection = FrameControl(new QPushButton(QStringLiteral("&Build"), this), "Button_Connection");
+    Radio_DatabaseType = Named(new QRadioButton(QStringLiteral("Database Type"), this), "Radio_DatabaseType");
+    Combo_Type = Named(new QComboBox(this), "Combo_Type");
+    Label_Path = Named(new QLabel(QStringLiteral("Path"), this), "Label_Path");
+    Edit_Path = Named(new QLineEdit(this), "Edit_Path");
+    Button_Type = Named(new QPushButton(QStringLiteral("&Browse"), this), "Button_Type");
+    Check_Relative = Named(new QCheckBox(QStringLiteral("Store Path Relative to Database Library"), this),
+                           "Check_Relative");
+    Radio_ConnectionString =
+        Named(new QRadioButton(QStringLiteral("Use Connection &String"), this), "Radio_ConnectionString");
+    Edit_Connection = Named(new QLineEdit(this), "Edit_Connection");
+    Button_Connection = Named(new QPushButton(QStringLiteral("&Build"), this), "Button_Connection");
     Radio_DataLinkFile =
-        FrameControl(new QRadioButton(QStringLiteral("Use Data &Link File"), this), "Radio_DataLinkFile");
-    Combo_DataLinkFile = FrameControl(new QComboBox(this), "Combo_DataLinkFile");
+        Named(new QRadioButton(QStringLiteral("Use Data &Link File"), this), "Radio_DataLinkFile");
+    Combo_DataLinkFile = Named(new QComboBox(this), "Combo_DataLinkFile");
     Combo_DataLinkFile->setEditable(true);
-    Button_DataLink = FrameControl(new QPushButton(QStringLiteral("&Browse"), this), "Button_DataLink");
-    Button_Connect = FrameControl(new QPushButton(QStringLiteral("&Connect"), this), "Button_Connect");
-    Button_Advanced = FrameControl(new QPushButton(QStringLiteral("&Advanced..."), this), "Button_Advanced");
-    Label_Message = FrameControl(new QLabel(this), "Label_Message");
+    Button_DataLink = Named(new QPushButton(QStringLiteral("&Browse"), this), "Button_DataLink");
+    Button_Connect = Named(new QPushButton(QStringLiteral("&Connect"), this), "Button_Connect");
+    Button_Advanced = Named(new QPushButton(QStringLiteral("&Advanced..."), this), "Button_Advanced");
+    Label_Message = Named(new QLabel(this), "Label_Message");
     Label_Message->setWordWrap(true);
     source->addWidget(Radio_DatabaseType, 0, 0);
     source->addWidget(Combo_Type, 0, 1, 1, 2);
@@ -103,22 +98,20 @@ TFrameDatabaseLinkSetup::TFrameDatabaseLinkSetup(QWidget* Owner, TChangedCallbac
 
     // The lookup section.
     Group_KeyFieldMapping =
-        FrameControl(new QGroupBox(QStringLiteral("Field Settings"), this), "Group_KeyFieldMapping");
+        Named(new QGroupBox(QStringLiteral("Field Settings"), this), "Group_KeyFieldMapping");
     auto* lookup = new QGridLayout(Group_KeyFieldMapping);
     Radio_BasicLookup =
-        FrameControl(new QRadioButton(QStringLiteral("Single key lookup"), this), "Radio_BasicLookup");
-    Label_DatabaseField =
-        FrameControl(new QLabel(QStringLiteral("Database field"), this), "Label_DatabaseField");
-    Edit_LookupColumn = FrameControl(new QComboBox(this), "Edit_LookupColumn");
+        Named(new QRadioButton(QStringLiteral("Single key lookup"), this), "Radio_BasicLookup");
+    Label_DatabaseField = Named(new QLabel(QStringLiteral("Database field"), this), "Label_DatabaseField");
+    Edit_LookupColumn = Named(new QComboBox(this), "Edit_LookupColumn");
     Edit_LookupColumn->addItem(QStringLiteral("<Choose Field>"));
-    Label_PartParameter =
-        FrameControl(new QLabel(QStringLiteral("Part parameter"), this), "Label_PartParameter");
-    Edit_LookupParameter = FrameControl(new QComboBox(this), "Edit_LookupParameter");
+    Label_PartParameter = Named(new QLabel(QStringLiteral("Part parameter"), this), "Label_PartParameter");
+    Edit_LookupParameter = Named(new QComboBox(this), "Edit_LookupParameter");
     Edit_LookupParameter->setEditable(true);
     Edit_LookupParameter->setEditText(QStringLiteral("<Choose Parameter>"));
-    Radio_Where = FrameControl(new QRadioButton(QStringLiteral("Where"), this), "Radio_Where");
-    Edit_Where = FrameControl(new QLineEdit(this), "Edit_Where");
-    Button_Options = FrameControl(new QPushButton(QStringLiteral("&Options..."), this), "Button_Options");
+    Radio_Where = Named(new QRadioButton(QStringLiteral("Where"), this), "Radio_Where");
+    Edit_Where = Named(new QLineEdit(this), "Edit_Where");
+    Button_Options = Named(new QPushButton(QStringLiteral("&Options..."), this), "Button_Options");
     lookup->addWidget(Radio_BasicLookup, 0, 0, 1, 3);
     lookup->addWidget(Label_DatabaseField, 1, 0);
     lookup->addWidget(Edit_LookupColumn, 1, 1, 1, 2);
@@ -129,9 +122,9 @@ TFrameDatabaseLinkSetup::TFrameDatabaseLinkSetup(QWidget* Owner, TChangedCallbac
     lookup->addWidget(Button_Options, 3, 2);
     lookup->setColumnStretch(1, 1);
 
-    Group_Instructions = FrameControl(new QGroupBox(this), "Group_Instructions");
+    Group_Instructions = Named(new QGroupBox(this), "Group_Instructions");
     auto* instructions = new QVBoxLayout(Group_Instructions);
-    Memo_Text = FrameControl(new QPlainTextEdit(this), "Memo_Text");
+    Memo_Text = Named(new QPlainTextEdit(this), "Memo_Text");
     Memo_Text->setReadOnly(true);
     Memo_Text->setPlainText(
         QStringLiteral("Use the Database Library document to connect the fields in your database to the "

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
+#include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
 #include "atlasdesk/dblinks/Form_DatabaseLookupError.h"
 #include "atlasdesk/dblinks/Form_EditConnection.h"
 #include "atlasdesk/dblinks/MessageLogManager.h"
@@ -1107,9 +1108,11 @@ void TDatabaseLinkDocument::AssignDefaultParameters(const QString&) {
 void TDatabaseLinkDocument::SetupPreferences(const QString&) {}
 void TDatabaseLinkDocument::DocumentOptions(const QString& Parameters) {
     QString mode;
-    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) return;
-    // The options dialog and the import from an integrated library come with their own
-    // windows.
+    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) {
+        if (ShowDatabaseLinkOptions(*this)) SetModified(-1);
+        return;
+    }
+    // The import from an integrated library comes with its own window.
     if (SameDbName(mode, QStringLiteral("EditConnection")) && EditConnection(false)) SetModified(-1);
     if (SameDbName(mode, QStringLiteral("ColumnVisibility")) && FEditor->ShowsDataBrowser() &&
         FEditor->EditBrowserColumns())
