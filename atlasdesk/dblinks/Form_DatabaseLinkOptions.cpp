@@ -20,6 +20,7 @@
 #include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 
 namespace atlasdesk {
 
@@ -162,11 +163,10 @@ TDatabaseLinksOptionsForm::TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Docu
     connect(Button_MoveUp, &QPushButton::clicked, this, [this] { MoveFocusedRow(-1); });
     connect(Button_MoveDown, &QPushButton::clicked, this, [this] { MoveFocusedRow(1); });
     connect(Button_Browse, &QPushButton::clicked, this, [this] {
-        const QString start =
-            Edit_Path->text().isEmpty() ? FFolder : MakeDatabasePathAbsolute(Edit_Path->text(), FFolder);
-        const QString chosen = RunBrowseForFolderDialog(QStringLiteral("Select Directory"), start);
-        if (chosen.isEmpty()) return;
-        Edit_Path->setText(chosen);
+        QString folder =
+            Edit_Path->text().isEmpty() ? QString() : MakeDatabasePathAbsolute(Edit_Path->text(), FFolder);
+        if (!BrowseForFolder(QStringLiteral("Select Directory"), FFolder, folder, this)) return;
+        Edit_Path->setText(folder);
         FPathEdited = true;
         UpdateButtons();
     });

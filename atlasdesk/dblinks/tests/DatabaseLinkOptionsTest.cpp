@@ -80,6 +80,21 @@ TEST_F(LinkOptions, SearchPathsAreAddedRelativeOrAbsoluteMovedAndRemoved) {
     form.Grid_SearchPaths->setCurrentItem(form.Grid_SearchPaths->topLevelItem(1));
     form.Button_Remove->click();
     EXPECT_EQ(Paths(form), QStringList({"Old", "Lib", "/abs/Models", "Symbols"}));
+    // The folder browser starts at the document's folder; its folder goes into the field.
+    {
+        QStringList started;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            started << Request.Msg;
+            Request.Msg = FFolder + QStringLiteral("/Footprints");
+            return int32_t(mrOk);
+        });
+        form.Edit_Path->clear();
+        form.Button_Browse->click();
+        SetDialogHook(previous);
+        EXPECT_EQ(started, QStringList{FFolder});
+        EXPECT_EQ(form.Edit_Path->text(), FFolder + QStringLiteral("/Footprints"));
+        EXPECT_TRUE(form.Button_Add->isEnabled());
+    }
     form.Combo_Delimiter->setCurrentText(QStringLiteral("|"));
     form.Check_SearchSubDirectories->setChecked(true);
     SaveScreenshot(form, QStringLiteral("database-link-options"));
