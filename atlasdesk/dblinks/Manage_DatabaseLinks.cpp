@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 #include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
 #include "atlasdesk/dblinks/Form_DatabaseLookupError.h"
 #include "atlasdesk/dblinks/Form_EditConnection.h"
+#include "atlasdesk/dblinks/IntLibToDBLibTranslator.h"
 #include "atlasdesk/dblinks/MessageLogManager.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -1112,8 +1114,10 @@ void TDatabaseLinkDocument::DocumentOptions(const QString& Parameters) {
         if (ShowDatabaseLinkOptions(*this)) SetModified(-1);
         return;
     }
-    // The import from an integrated library comes with its own window.
     if (SameDbName(mode, QStringLiteral("EditConnection")) && EditConnection(false)) SetModified(-1);
+    if (auto* library = dynamic_cast<TDatabaseLibDocument*>(this);
+        library && SameDbName(mode, QStringLiteral("ImportFromIntLib")))
+        ShowIntLibToDBLibTranslator(*library);
     if (SameDbName(mode, QStringLiteral("ColumnVisibility")) && FEditor->ShowsDataBrowser() &&
         FEditor->EditBrowserColumns())
         SetModified(-1);

@@ -33,6 +33,7 @@
 #include "platform/Safecall.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/SupplierInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace {
 
@@ -201,6 +202,33 @@ public:
 
 class TLibraryManager : public TInterfacedObject<IShelvaneManagerImpl> {
 public:
+    // An integrated library here is a text file, one component a line as a parameter
+    // string; a line "fail" makes the extraction fail there. Its table is named after the
+    // file and gets every component; the extracted "<name>.SchLib" is a line of text.
+    QString ExtractSourcesToDatabaseLib(const QString& ALibraryPath,
+                                        const InterfacePtr<IDatabaseLibDocument>& ADocument,
+                                        const QString& ATargetFolder, const QString& ARelativeFolder,
+                                        QString& AOutput) override {
+        QFile file(ALibraryPath);
+        if (!ADocument || !file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read ") + ALibraryPath;
+        const QString table = QFileInfo(ALibraryPath).completeBaseName();
+        ADocument->InitialiseExportFromIntLib(table);
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.trimmed() == QStringLiteral("fail")) return QStringLiteral("the library is damaged");
+            const QString error = ADocument->ExportNewRecordFromIntLib(
+                table, line.trimmed() + QStringLiteral("|Library Path=") + ARelativeFolder + table +
+                           QStringLiteral(".SchLib"));
+            if (!error.isEmpty()) return error;
+        }
+        QFile extracted(ATargetFolder + table + QStringLiteral(".SchLib"));
+        if (!extracted.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + extracted.fileName();
+        extracted.write("extracted\n");
+        gData.Extracted << ALibraryPath + QStringLiteral(" -> ") + ATargetFolder;
+        AOutput = QStringLiteral("Extracted ") + table;
+        return QString();
+    }
     QString GetComponentLocation(const QString& ALibraryName, const QString& ALibReference,
                                  QString& AFoundIn) override {
         AFoundIn.clear();
