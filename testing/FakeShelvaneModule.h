@@ -32,10 +32,15 @@ public:
                 reinterpret_cast<void (*)(ISupplier*)>(GetProcAddress(FModule, "FakeShelvane_AddSupplier"));
             FInstallCalls =
                 reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_InstallCalls"));
+            FAnswerSupplierLinks = reinterpret_cast<void (*)(const char*)>(
+                GetProcAddress(FModule, "FakeShelvane_AnswerSupplierLinks"));
+            FSupplierLinksAsked = reinterpret_cast<const char* (*)()>(
+                GetProcAddress(FModule, "FakeShelvane_SupplierLinksAsked"));
         }
     }
     ~TLoadedShelvane() {
         if (FSetData) FSetData("");
+        if (FAnswerSupplierLinks) FAnswerSupplierLinks(nullptr);
         if (FModule) FreeLibrary(FModule);
     }
     TLoadedShelvane(const TLoadedShelvane&) = delete;
@@ -76,6 +81,15 @@ public:
         if (FAddSupplier) FAddSupplier(Supplier.Get());
     }
 
+    // The supplier-link editor of database records confirms with Answer (null: cancels),
+    // and what it was given last.
+    void AnswerSupplierLinks(const char* Answer) {
+        if (FAnswerSupplierLinks) FAnswerSupplierLinks(Answer);
+    }
+    QString SupplierLinksAsked() {
+        return FSupplierLinksAsked ? QString::fromUtf8(FSupplierLinksAsked()) : QString();
+    }
+
 private:
     HMODULE FModule;
     void (*FSetData)(const char*) = nullptr;
@@ -85,6 +99,8 @@ private:
     const char* (*FExtractedLibraries)() = nullptr;
     void (*FAddSupplier)(ISupplier*) = nullptr;
     const char* (*FInstallCalls)() = nullptr;
+    void (*FAnswerSupplierLinks)(const char*) = nullptr;
+    const char* (*FSupplierLinksAsked)() = nullptr;
 };
 
 } // namespace testing_support

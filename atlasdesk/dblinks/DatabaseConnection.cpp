@@ -462,6 +462,25 @@ QStringList TDatabaseConnection::Tables() {
     return tables;
 }
 
+std::vector<TSqlTableEntry> TDatabaseConnection::TableEntries() {
+    if (!FOpen && !Open()) throw EDatabaseError(FLastError);
+    QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+    std::vector<TSqlTableEntry> entries;
+    for (const bool view : {false, true})
+        for (const QString& name : db.tables(view ? QSql::Views : QSql::Tables)) {
+            if (name.startsWith(QLatin1String("sqlite_"))) continue;
+            TSqlTableEntry entry{QString(), name, name, view};
+            if (FDriver == QLatin1String("QSQLITE")) {
+                entry.Schema = QStringLiteral("main");
+            } else if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot > 0) {
+                entry.Schema = name.left(dot);
+                entry.Name = name.mid(dot + 1);
+            }
+            entries.push_back(entry);
+        }
+    return entries;
+}
+
 std::vector<TSqlColumn> TDatabaseConnection::Columns(const QString& Table) {
     if (!FOpen && !Open()) throw EDatabaseError(FLastError);
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);

@@ -84,6 +84,15 @@ struct TSqlColumn {
     uint8_t DataType = 0;
 };
 
+// A table or view as the database lists it: its schema (empty when the database names
+// none), its name, and the name the database's own calls take.
+struct TSqlTableEntry {
+    QString Schema;
+    QString Name;
+    QString DatabaseName;
+    bool View = false;
+};
+
 // The text of a connection string's pair (key ignoring case); empty when it has none.
 // Values may be quoted with double or single quotes.
 QString ConnectionStringValue(const QString& ConnectionString, const QString& Key);
@@ -127,6 +136,9 @@ public:
 
     // Tables and views, by name.
     QStringList Tables();
+    // Tables and views with their schemas: SQLite's are in "main", an ODBC source's
+    // qualified names are split at their first dot.
+    std::vector<TSqlTableEntry> TableEntries();
     std::vector<TSqlColumn> Columns(const QString& Table);
 
     // Runs one select; raises EDatabaseError with the database's message when it fails or

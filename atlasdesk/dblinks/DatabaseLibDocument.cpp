@@ -771,11 +771,6 @@ QString TDatabaseLibDocument::GetParametersForComponent(int32_t ATableIndex, con
 // Exports into a new database: an SQLite file that the caller names (Jet files cannot be
 // written here). Every value is bound; every name is made safe and quoted.
 
-void TDatabaseLibDocument::SupplierLinksUnavailable() const {
-    throw Exception(
-        QStringLiteral("Supplier links cannot be added to \"%1\" in this version.").arg(FFileName));
-}
-
 void TDatabaseLibDocument::InitialiseExportToDatabase(const QString& ADatabaseFileName) {
     FExportCommand.reset();
     try {
@@ -1011,8 +1006,10 @@ void SetState(LongBool& Enabled, LongBool& Visible, char* Caption, bool On, cons
 } // namespace
 
 void TDatabaseLibDocument::ChangeObject(const QString& Parameters) {
-    // Supplier links come with the editor's supplier commands.
-    if (SameDbName(ProcessParameter(Parameters, "Object"), QStringLiteral("SupplierLinks"))) return;
+    if (SameDbName(ProcessParameter(Parameters, "Object"), QStringLiteral("SupplierLinks"))) {
+        EditSupplierLinks();
+        return;
+    }
     EditObject(Parameters);
 }
 
@@ -1085,7 +1082,8 @@ void TDatabaseLibDocument::DeleteObject(const QString&) {
 void TDatabaseLibDocument::ChangeObjectState(const QString& Parameters, LongBool& Enabled, LongBool& Checked,
                                              LongBool& Visible, char* Caption, char* ImageFile) {
     if (SameDbName(ProcessParameter(Parameters, "Object"), QStringLiteral("SupplierLinks"))) {
-        SetState(Enabled, Visible, Caption, false);
+        SetState(Enabled, Visible, Caption,
+                 FocusedTableLink() && Editor().HasDataSet() && Editor().ShowsDataBrowser());
         return;
     }
     EditObjectState(Parameters, Enabled, Checked, Visible, Caption, ImageFile);

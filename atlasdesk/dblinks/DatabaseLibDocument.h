@@ -151,38 +151,34 @@ public:
     int32_t GetFieldTypeAt(int32_t ATableIndex, int32_t AFieldIndex) override;
     TDatabaseType GetDatabaseType() override { return DatabaseType(); }
 
-    // ISupplierLinkDocument: supplier links are written into rows by the library's editor
-    // window; until it is there no state is available and every operation fails.
+    // ISupplierLinkDocument: supplier items, their parameters and data sheets written into
+    // the current row of the table browser, columns added to the table where missing.
     using TRelationships = InterfacePtr<IDragDropSupplierSourceRelationships>;
-    LongBool GetState_AddSupplierLinks(const TRelationships&, LongBool, LongBool, LongBool,
-                                       const QString&) override {
-        return 0;
+    void GetState_AddSupplierLinks(const TRelationships& Items, LongBool& Enabled, LongBool& Checked,
+                                   LongBool& Visible, QString& Caption) override;
+    void GetState_AddSupplierLinksAndParameters(const TRelationships& Items, LongBool& Enabled,
+                                                LongBool& Checked, LongBool& Visible,
+                                                QString& Caption) override;
+    void GetState_ImportSupplierSourceRelationships(const TRelationships& Items, LongBool& Enabled,
+                                                    LongBool& Checked, LongBool& Visible,
+                                                    QString& Caption) override;
+    void GetState_AddSupplierParameters(const InterfacePtr<IDragDropParameters>& Items, LongBool& Enabled,
+                                        LongBool& Checked, LongBool& Visible, QString& Caption) override;
+    void GetState_AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>& Items, LongBool& Enabled,
+                                            LongBool& Checked, LongBool& Visible, QString& Caption) override;
+    void AddSupplierLinks(const TRelationships& Items) override { AddSupplierItems(Items, false); }
+    void AddSupplierLinksAndParameters(const TRelationships& Items) override {
+        AddSupplierItems(Items, true);
     }
-    LongBool GetState_AddSupplierLinksAndParameters(const TRelationships&, LongBool, LongBool, LongBool,
-                                                    const QString&) override {
-        return 0;
-    }
-    LongBool GetState_ImportSupplierSourceRelationships(const TRelationships&, LongBool, LongBool, LongBool,
-                                                        const QString&) override {
-        return 0;
-    }
-    LongBool GetState_AddSupplierParameters(const InterfacePtr<IDragDropParameters>&, LongBool, LongBool,
-                                            LongBool, const QString&) override {
-        return 0;
-    }
-    LongBool GetState_AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>&, LongBool, LongBool,
-                                                LongBool, const QString&) override {
-        return 0;
-    }
-    void AddSupplierLinks(const TRelationships&) override { SupplierLinksUnavailable(); }
-    void AddSupplierLinksAndParameters(const TRelationships&) override { SupplierLinksUnavailable(); }
-    void ImportSupplierSourceRelationships(const TRelationships&) override { SupplierLinksUnavailable(); }
-    void AddSupplierParameters(const InterfacePtr<IDragDropParameters>&) override {
-        SupplierLinksUnavailable();
-    }
-    void AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>&) override {
-        SupplierLinksUnavailable();
-    }
+    void ImportSupplierSourceRelationships(const TRelationships& Items) override;
+    void AddSupplierParameters(const InterfacePtr<IDragDropParameters>& Items) override;
+    void AddSupplierDataSheetLinks(const InterfacePtr<IDragDropDataSheets>& Items) override;
+    // The supplier links of the current row edited through the library module's supplier
+    // manager; columns the edit no longer names are set to null.
+    void EditSupplierLinks();
+    // The manufacturer part number of the item, numbered " (2)", " (3)" ... while the
+    // focused table has a component of that name; empty without an item.
+    QString GetUniqueComponentName(const InterfacePtr<ISupplierSourceRelationship>& Item);
 
     // The column names of all tables, each table's order kept.
     const QStringList& UnionColumnNames();
@@ -193,7 +189,18 @@ public:
     QChar OrcadMultiValueDelimiter = u',';
 
 private:
-    [[noreturn]] void SupplierLinksUnavailable() const;
+    // Supplier links of the items: link 0 and on, the link of the focused supplier cell
+    // replaced after the user agrees, a link of the same supplier part refreshed.
+    void AddSupplierItems(const TRelationships& Items, bool AllData);
+    void FillFromSupplierItem(ISupplierSourceRelationship& Item, bool AllData, int32_t Link);
+    // Writes the pairs into the current row, adding missing columns; without Overwrite a
+    // value already in a column other than a supplier link's stays. False when a value
+    // could not be written (its error was shown).
+    bool WriteParameters(const std::vector<std::pair<QString, QString>>& Parameters, bool Overwrite);
+    // The URL as component link Slot, or (Slot 0) the first free one unless it is there.
+    void AddComponentLink(const QString& URL, int32_t Slot);
+    // The browser shows the focused table's rows with a current row whose key is not blank.
+    bool RowHasKeyValue(QString& Key) const;
     // The focused table's link and index; none (-1) when no table is focused.
     TTableLink* FocusedTableLink(int32_t* Index = nullptr) const;
     // The current row's value of a column as text (a null value is empty); false without one.

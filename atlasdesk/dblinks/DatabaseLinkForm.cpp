@@ -1,13 +1,19 @@
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
 
+#include <algorithm>
 #include <tuple>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QSqlTableModel>
 #include <QStackedWidget>
@@ -15,10 +21,15 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/Form_ColumnVisibility.h"
+#include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
+#include "atlasdesk/dblinks/SupplierColumns.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -77,28 +88,42 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->setHeaderLabels({QStringLiteral("Table"), QStringLiteral("Enable")});
     TableGrid->setRootIsDecorated(false);
+    TableGrid->setMinimumWidth(140);
     TableGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto* right = new QWidget(splitter);
     right->setObjectName(QStringLiteral("CollapseSectionsPanel"));
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    Panel_Top = new QLabel(right);
+    Panel_Top = new QWidget(right);
     Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
-    Panel_Top->setWordWrap(true);
-    Panel_Top->setText(QStringLiteral("Use the Database Library document to connect the fields in your "
-                                      "database to the parameter names in your "
-                                      "design project. Start by setting up your connection to the database. "
-                                      "Once the connection is setup, select "
-                                      "a key database field and corresponding part parameter. Finally, "
-                                      "designate your Library and Model fields by "
-                                      "selecting the relevant parameters in the Design Parameter column."));
+    auto* topLayout = new QVBoxLayout(Panel_Top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    Button_SetupSection = new QToolButton(Panel_Top);
+    Button_SetupSection->setObjectName(QStringLiteral("Button_SetupSection"));
+    Button_SetupSection->setText(QStringLiteral("Setup Panel"));
+    Button_SetupSection->setCheckable(true);
+    Button_SetupSection->setChecked(true);
+    Button_SetupSection->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Button_SetupSection->setArrowType(Qt::DownArrow);
+    Button_SetupSection->setAutoRaise(true);
+    topLayout->addWidget(Button_SetupSection);
+    Frame = new TFrameDatabaseLinkSetup(Panel_Top, [this](TFrameDatabaseLinkSetup&) { SettingsChanged(); });
+    topLayout->addWidget(Frame);
+    Frame->AddDatabaseType(QStringLiteral("Microsoft Access"),
+                           QStringLiteral("Microsoft Access Files (*.MDB)|*.MDB|All Files (*.*)|*.*"));
+    Frame->AddDatabaseType(QStringLiteral("Microsoft Excel"),
+                           QStringLiteral("Microsoft Excel Files (*.XLS)|*.XLS|All Files (*.*)|*.*"));
+    Frame->AddDatabaseType(QStringLiteral("SQLite"),
+                           QStringLiteral("SQLite Files (*.db *.sqlite *.sqlite3)|*.db;*.sqlite;*.sqlite3|"
+                                          "All Files (*.*)|*.*"));
     if (!FDocument.IsLibrary())
-        Panel_Top->setText(QStringLiteral("Use the Database Links document to connect the fields in your "
-                                          "database to the parameter names in your "
-                                          "design project. Either select one key / parameter pair to use for "
-                                          "matching, or enter your own where "
-                                          "clause."));
+        Frame->Memo_Text->setPlainText(QStringLiteral("Use the Database Links document to connect the fields "
+                                                      "in your database to the parameter names in "
+                                                      "your design project. Either select one key / "
+                                                      "parameter pair to use for matching, or enter your own "
+                                                      "where clause."));
     rightLayout->addWidget(Panel_Top);
     Panel_Bottom = new QWidget(right);
     Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
@@ -114,6 +139,18 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
     BrowserGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     BrowserGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     BrowserGrid->setItemDelegate(new TBrowserCellDelegate(BrowserGrid, [this] { return Browser(); }));
+    // A click on a column's header sorts the rows by it; the order is the table's layout.
+    BrowserGrid->horizontalHeader()->setSectionsClickable(true);
+    BrowserGrid->horizontalHeader()->setSortIndicatorShown(true);
+    connect(BrowserGrid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int Section, Qt::SortOrder Order) {
+                TTableBrowserSeam* browser = Browser();
+                QAbstractItemModel* model = BrowserGrid->model();
+                if (FFilling || !browser || !model || Section < 0) return;
+                browser->SortRows(model->headerData(Section, Qt::Horizontal).toString(),
+                                  Order == Qt::DescendingOrder);
+                FDocument.SetModified(-1);
+            });
     DataPages->addWidget(FieldGrid);
     DataPages->addWidget(BrowserGrid);
     dataLayout->addWidget(DataPages, 1);
@@ -136,6 +173,33 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
         }
     });
     connect(MainTabs, &QTabBar::currentChanged, this, [this](int Index) { TabChanged(Index); });
+    connect(Button_SetupSection, &QToolButton::toggled, this, [this](bool Expanded) {
+        SetSetupCollapsed(!Expanded);
+        if (FDocument.TopPanelCollapsed != !Expanded) {
+            FDocument.TopPanelCollapsed = !Expanded;
+            FDocument.SetModified(-1);
+        }
+    });
+    // The frame's file-system controls work against the document's folder.
+    connect(Frame->Check_Relative, &QCheckBox::clicked, this,
+            [this] { Frame->ChangeRelativePath(FDocument.DocumentFolder()); });
+    for (QPushButton* button : {Frame->Button_Type, Frame->Button_Connection, Frame->Button_DataLink})
+        connect(button, &QPushButton::clicked, this, [this] { Frame->Browse(FDocument.DocumentFolder()); });
+    connect(Frame->Edit_Path, &QLineEdit::editingFinished, this,
+            [this] { Frame->PathExit(FDocument.DocumentFolder()); });
+    connect(Frame->Button_Connect, &QPushButton::clicked, this, [this] { Button_ConnectClick(); });
+    connect(Frame->Button_Advanced, &QPushButton::clicked, this, [this] { Button_ConnectionClick(); });
+    connect(Frame->Button_Options, &QPushButton::clicked, this, [this] {
+        if (ShowDatabaseLinkOptions(FDocument)) FDocument.SetModified(-1);
+    });
+    for (QRadioButton* radio : {Frame->Radio_BasicLookup, Frame->Radio_Where})
+        connect(radio, &QRadioButton::clicked, this, [this] { LookupRadioChanged(); });
+    connect(Frame->Edit_Where, &QLineEdit::textEdited, this, [this] { Edit_WhereChange(); });
+    connect(Frame->Edit_LookupColumn, &QComboBox::activated, this, [this] { Edit_LookupColumnChange(); });
+    connect(Frame->Edit_LookupParameter, &QComboBox::editTextChanged, this,
+            [this] { Edit_LookupParameterChange(); });
+    connect(Frame->Edit_LookupParameter->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Edit_LookupParameterExit(); });
     TableGridPopupMenu = new QMenu(TableGrid);
     TableGridPopupMenu->setObjectName(QStringLiteral("TableGridPopupMenu"));
     for (const auto& [caption, selected, enabled] :
@@ -145,6 +209,11 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
         const bool onSelected = selected, value = enabled;
         TableGridPopupMenu->addAction(QString::fromLatin1(caption), this,
                                       [this, onSelected, value] { SetTablesEnabled(onSelected, value); });
+    }
+    // The data pages' pop-up menu is the host's.
+    for (QWidget* page : std::initializer_list<QWidget*>{FieldGrid, BrowserGrid}) {
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QWidget::customContextMenuRequested, this, [this] { ShowHostMenu(); });
     }
     TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TableGrid, &QWidget::customContextMenuRequested, this,
@@ -159,6 +228,8 @@ TDatabaseLinkForm::TDatabaseLinkForm(TDatabaseLinkDocument& Document)
                 columns << column;
         if (TTableBrowserSeam* browser = Browser()) browser->SelectFieldRows(columns);
     });
+    LoadSettings();
+    SetSetupCollapsed(FDocument.TopPanelCollapsed);
 }
 
 TTableLink* TDatabaseLinkForm::FocusedTableLink() const {
@@ -177,7 +248,15 @@ void TDatabaseLinkForm::Rebuild() {
     TableGrid->clear();
     QTreeWidgetItem* focused = nullptr;
     const QString focusedName = Browser() ? Browser()->FocusedTable() : QString();
-    for (const auto& table : FDocument.TableLinks) {
+    // Rows by name whatever the letter case, as the database lists its tables.
+    std::vector<const TTableLink*> tables;
+    for (const auto& table : FDocument.TableLinks)
+        tables.push_back(table.get());
+    std::stable_sort(tables.begin(), tables.end(), [this](const TTableLink* A, const TTableLink* B) {
+        return FDocument.QualifiedTableName(*A).compare(FDocument.QualifiedTableName(*B),
+                                                        Qt::CaseInsensitive) < 0;
+    });
+    for (const TTableLink* table : tables) {
         auto* item = new QTreeWidgetItem(TableGrid);
         const QString name = FDocument.QualifiedTableName(*table);
         item->setText(0, name);
@@ -196,7 +275,7 @@ void TDatabaseLinkForm::Rebuild() {
 }
 
 void TDatabaseLinkForm::ShowSetupText(const QString& Text) {
-    if (!Text.isEmpty()) Panel_Top->setText(QString(Text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    Frame->SetMessage(Text);
 }
 
 void TDatabaseLinkForm::TableChosen() {
@@ -206,6 +285,7 @@ void TDatabaseLinkForm::TableChosen() {
     if (browser && item) browser->FocusTable(item->text(0));
     FillFieldGrid();
     RowsChanged();
+    RefreshLookup();
 }
 
 void TDatabaseLinkForm::FillFieldGrid() {
@@ -263,13 +343,295 @@ void TDatabaseLinkForm::RowsChanged() {
                     [this](const QModelIndex& Current) {
                         if (TTableBrowserSeam* b = Browser()) b->SetCurrentRow(Current.row());
                     });
+        if (model)
+            connect(BrowserGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this](const QModelIndex& Current) {
+                        TTableBrowserSeam* b = Browser();
+                        if (b && BrowserGrid->model())
+                            b->SetFocusedColumn(Current.isValid()
+                                                    ? BrowserGrid->model()
+                                                          ->headerData(Current.column(), Qt::Horizontal)
+                                                          .toString()
+                                                    : QString());
+                    });
     }
     if (model && FocusedTableLink())
         ApplyBrowserVisibleColumns(*BrowserGrid, FocusedTableLink()->BrowserVisible);
+    if (model && browser->SortColumn() >= 0) {
+        const bool filling = FFilling;
+        FFilling = true;
+        BrowserGrid->horizontalHeader()->setSortIndicator(
+            browser->SortColumn(), browser->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+        FFilling = filling;
+    }
     if (model && browser->CurrentRow() >= 0)
-        BrowserGrid->selectionModel()->setCurrentIndex(model->index(browser->CurrentRow(), 0),
-                                                       QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
+        // The focused cell stays in its column.
+        BrowserGrid->selectionModel()->setCurrentIndex(
+            model->index(browser->CurrentRow(), std::max(0, model->fieldIndex(browser->FocusedColumn()))),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// ---------------------------------------------------------------------------------------
+// The setup frame and the lookup section
+
+namespace {
+const QString cChooseField = QStringLiteral("<Choose Field>");
+const QString cChooseParameter = QStringLiteral("<Choose Parameter>");
+
+// The table's keys become Normal fields, each mapped to its own column.
+void GiveUpKeys(TTableLink& Table) {
+    for (const auto& link : Table.FieldLinks)
+        if (link->FieldType == eFieldLink_LookupKey) {
+            link->FieldType = eFieldLink_Normal;
+            link->ParameterName = link->FieldName;
+            link->ParameterAssigned = !link->ParameterName.isEmpty();
+        }
+}
+} // namespace
+
+void TDatabaseLinkForm::LoadSettings() {
+    Frame->LoadSettings(FDocument.DatabasePathRelative, FDocument.DocumentFolder(),
+                        FDocument.ConnectionString, FDocument.LibraryDatabasePath,
+                        FDocument.LibraryDatabaseType);
+    RefreshConnectState();
+}
+
+TBrowserDropCursor TDatabaseLinkForm::DragOver(const InterfacePtr<IDragDropObject>& Object,
+                                               const QPoint& At) {
+    QAbstractItemModel* model = BrowserGrid->model();
+    if (!Object || !model || !IsBrowserTabShown() || !BrowserGrid->viewport()->rect().contains(At))
+        return eBrowserDrop_None;
+    const QModelIndex cell = BrowserGrid->indexAt(At);
+    if (!cell.isValid()) return eBrowserDrop_None;
+    InterfacePtr<IDragDropSupplierSourceRelationships> items;
+    InterfacePtr<IDragDropParameters> parameters;
+    InterfacePtr<IDragDropDataSheets> sheets;
+    const InterfacePtr<IInterface> dragged(Object.Get());
+    const bool isItems = Supports(dragged, items), isParameters = !isItems && Supports(dragged, parameters),
+               isSheets = !isItems && !isParameters && Supports(dragged, sheets);
+    if (!isItems && !isParameters && !isSheets) return eBrowserDrop_None;
+    BrowserGrid->setCurrentIndex(cell);
+    const int count = isItems        ? items->SupplierSourceRelationshipCount()
+                      : isParameters ? parameters->ParameterCount()
+                                     : sheets->DataSheetCount();
+    if (count > 1) return eBrowserDrop_MultipleCopy;
+    const QString column = model->headerData(cell.column(), Qt::Horizontal).toString();
+    const bool filled = !cell.data().isNull() && !cell.data().toString().trimmed().isEmpty();
+    if (isItems && filled && (SupplierColumnIndex(column) >= 0 || SupplierPartNumberColumnIndex(column) >= 0))
+        return eBrowserDrop_Replace;
+    if (isSheets && column.startsWith(QLatin1String("ComponentLink"), Qt::CaseInsensitive))
+        return eBrowserDrop_Replace;
+    return eBrowserDrop_Copy;
+}
+
+bool TDatabaseLinkForm::DragDrop(const InterfacePtr<IDragDropObject>& Object, const QPoint& At) {
+    auto* library = dynamic_cast<TDatabaseLibDocument*>(&FDocument);
+    if (!library || DragOver(Object, At) == eBrowserDrop_None) return false;
+    const InterfacePtr<IInterface> dragged(Object.Get());
+    InterfacePtr<IDragDropSupplierSourceRelationships> items;
+    InterfacePtr<IDragDropParameters> parameters;
+    InterfacePtr<IDragDropDataSheets> sheets;
+    if (Supports(dragged, items))
+        library->AddSupplierLinks(items);
+    else if (Supports(dragged, parameters))
+        library->AddSupplierParameters(parameters);
+    else if (Supports(dragged, sheets))
+        library->AddSupplierDataSheetLinks(sheets);
+    return true;
+}
+
+QString TDatabaseLinkForm::HostMenuName() const {
+    return SameDbName(FDocument.GetKind(), QStringLiteral("SVNDATABASELIB"))
+               ? QStringLiteral("PUSVNDatabaseLinkMenu")
+               : QStringLiteral("PUDatabaseLinkMenu");
+}
+
+void TDatabaseLinkForm::ShowHostMenu() {
+    if (const InterfacePtr<IClient> client = Client())
+        if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
+            gui->ShowTreeAsPopup(HostMenuName());
+}
+
+void TDatabaseLinkForm::SetSetupCollapsed(bool Collapsed) {
+    Frame->setVisible(!Collapsed);
+    Button_SetupSection->setArrowType(Collapsed ? Qt::RightArrow : Qt::DownArrow);
+    const bool blocked = Button_SetupSection->blockSignals(true);
+    Button_SetupSection->setChecked(!Collapsed);
+    Button_SetupSection->blockSignals(blocked);
+}
+
+void TDatabaseLinkForm::RefreshConnectState() {
+    Frame->SetConnectState(FDocument.Connected());
+}
+
+void TDatabaseLinkForm::SettingsChanged() {
+    RefreshConnectState();
+    if (Frame->Radio_DatabaseType->isChecked()) {
+        FDocument.SetLibraryDatabase(Frame->Check_Relative->isChecked(), Frame->Combo_Type->currentText(),
+                                     Frame->Edit_Path->text());
+        Frame->Edit_Connection->setText(FDocument.ConnectionString);
+    } else {
+        FDocument.ClearDatabaseTypeFields();
+        QString message, connection;
+        Frame->GetConnectionSettings(message, connection);
+        FDocument.ConnectionString = connection;
+    }
+    FDocument.SetModified(-1);
+}
+
+void TDatabaseLinkForm::Button_ConnectClick() {
+    Frame->SetMessage(QString());
+    FDocument.Disconnect(true);
+    QString message, connection;
+    Frame->GetConnectionSettings(message, connection);
+    if (!message.isEmpty()) {
+        ShowError(message);
+        RefreshConnectState();
+        return;
+    }
+    FDocument.ConnectionString = connection;
+    for (const auto& table : FDocument.TableLinks)
+        table->ExistsInDatabase = false;
+    if (FDocument.Connect()) {
+        Rebuild();
+        MainTabs->setCurrentIndex(0);
+        FDocument.ValidateLinks(true);
+        Rebuild();
+        FDocument.SetModified(-1);
+    } else {
+        const QString error = FDocument.Connection().LastError();
+        Frame->SetMessage(
+            error.isEmpty() ? QStringLiteral("Connection Failed. Check your connection settings.") : error);
+    }
+    RefreshConnectState();
+}
+
+void TDatabaseLinkForm::Button_ConnectionClick() {
+    if (FDocument.EditConnection(false)) FDocument.SetModified(-1);
+    RefreshConnectState();
+}
+
+void TDatabaseLinkForm::RefreshLookup() {
+    FUpdatingLookup = true;
+    QComboBox* column = Frame->Edit_LookupColumn;
+    column->clear();
+    column->addItem(cChooseField);
+    column->setCurrentIndex(0);
+    Frame->Edit_LookupParameter->clear();
+    Frame->Edit_LookupParameter->addItems(FDocument.ParameterNamesWithChoose.ToStringList());
+    Frame->Edit_LookupParameter->setEditText(cChooseParameter);
+    Frame->Edit_Where->clear();
+    TTableLink* table = FocusedTableLink();
+    if (table && table->ExistsInDatabase) {
+        Frame->Radio_BasicLookup->setChecked(!table->UserWhere);
+        Frame->Radio_Where->setChecked(table->UserWhere);
+        // The columns the database has, as the last load of the table found them.
+        for (const auto& link : table->FieldLinks)
+            if (link->ColumnExists) column->addItem(link->FieldName);
+        if (const TFieldLink* key = table->GetKeyFieldLink()) {
+            column->setCurrentIndex(std::max(0, column->findText(key->FieldName, Qt::MatchFixedString)));
+            if (!key->ParameterName.isEmpty()) Frame->Edit_LookupParameter->setEditText(key->ParameterName);
+        }
+        Frame->Edit_Where->setText(table->GetWhereTemplate());
+    }
+    FUpdatingLookup = false;
+    UpdateLookupControls();
+}
+
+void TDatabaseLinkForm::UpdateLookupControls() {
+    const TTableLink* table = FocusedTableLink();
+    const bool usable = table && table->ExistsInDatabase;
+    const bool userWhere = usable && table->UserWhere;
+    Frame->Radio_BasicLookup->setEnabled(usable);
+    Frame->Radio_Where->setEnabled(usable);
+    Frame->Edit_Where->setEnabled(userWhere);
+    Frame->Edit_LookupColumn->setEnabled(usable && !userWhere);
+    Frame->Edit_LookupParameter->setEnabled(usable && !userWhere);
+}
+
+void TDatabaseLinkForm::LinksChanged() {
+    FillFieldGrid();
+    if (TTableLink* table = FocusedTableLink()) {
+        const bool updating = FUpdatingLookup;
+        FUpdatingLookup = true;
+        Frame->Edit_Where->setText(table->GetWhereTemplate());
+        FUpdatingLookup = updating;
+    }
+}
+
+void TDatabaseLinkForm::Edit_LookupColumnChange() {
+    TTableLink* table = FocusedTableLink();
+    const int chosen = Frame->Edit_LookupColumn->currentIndex();
+    if (FUpdatingLookup || !table || chosen < 0) return;
+    GiveUpKeys(*table);
+    const QString columnName = Frame->Edit_LookupColumn->currentText();
+    TFieldLink* key = chosen > 0 ? table->FindFieldLink(columnName) : nullptr;
+    if (key) key->FieldType = eFieldLink_LookupKey;
+    LinksChanged();
+    FUpdatingLookup = true;
+    Frame->Edit_LookupParameter->setEditText(key ? columnName : cChooseParameter);
+    FUpdatingLookup = false;
+    // The new key's parameter is its column's own name until the user picks another.
+    Edit_LookupParameterChange();
+    FDocument.SetModified(-1);
+}
+
+void TDatabaseLinkForm::Edit_LookupParameterChange() {
+    TTableLink* table = FocusedTableLink();
+    TFieldLink* key = table ? table->GetKeyFieldLink() : nullptr;
+    if (FUpdatingLookup || !key) return;
+    const QString text = Frame->Edit_LookupParameter->currentText().trimmed();
+    const bool none = text.isEmpty() || text == QLatin1String("[None]") || text == cChooseParameter;
+    key->ParameterName = none ? QString() : text;
+    key->ParameterAssigned = !none;
+    LinksChanged();
+    FDocument.SetModified(-1);
+}
+
+void TDatabaseLinkForm::Edit_LookupParameterExit() {
+    const QString text = Frame->Edit_LookupParameter->currentText().trimmed();
+    if (!text.isEmpty() && text != QLatin1String("[None]")) return;
+    FUpdatingLookup = true;
+    Frame->Edit_LookupParameter->setEditText(cChooseParameter);
+    FUpdatingLookup = false;
+}
+
+void TDatabaseLinkForm::LookupRadioChanged() {
+    TTableLink* table = FocusedTableLink();
+    if (FUpdatingLookup || !table) return;
+    if (Frame->Radio_Where->isChecked()) {
+        // The user's clause starts as the generated one, so the key is given up afterwards.
+        table->SetUserWhere(true);
+        GiveUpKeys(*table);
+    } else {
+        const bool wasUserWhere = table->UserWhere;
+        table->SetUserWhere(false);
+        const QString parameter = Frame->Edit_LookupParameter->currentText().trimmed();
+        TFieldLink* key = Frame->Edit_LookupColumn->currentIndex() > 0
+                              ? table->FindFieldLink(Frame->Edit_LookupColumn->currentText())
+                              : nullptr;
+        if (!key || parameter == cChooseParameter) {
+            UpdateLookupControls();
+            if (wasUserWhere) {
+                FillFieldGrid();
+                FDocument.SetModified(-1);
+            }
+            return;
+        }
+        key->FieldType = eFieldLink_LookupKey;
+        key->ParameterName = parameter;
+        key->ParameterAssigned = !parameter.isEmpty();
+    }
+    LinksChanged();
+    UpdateLookupControls();
+    FDocument.SetModified(-1);
+}
+
+void TDatabaseLinkForm::Edit_WhereChange() {
+    TTableLink* table = FocusedTableLink();
+    if (FUpdatingLookup || !table) return;
+    table->UserWhereText = Frame->Edit_Where->text();
+    FDocument.SetModified(-1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -285,6 +647,15 @@ TDatabaseLinkEditor::TDatabaseLinkEditor(TDatabaseLinkDocument& Document, TDatab
 void TDatabaseLinkEditor::ShowSetupText(const QString& Text) {
     TTableBrowserSeam::ShowSetupText(Text);
     if (FForm) FForm->ShowSetupText(Text);
+}
+
+void TDatabaseLinkEditor::ShowSettings() {
+    if (FForm) FForm->LoadSettings();
+}
+
+void TDatabaseLinkEditor::SetTopPanelCollapsed(bool Value) {
+    TTableBrowserSeam::SetTopPanelCollapsed(Value);
+    if (FForm) FForm->SetSetupCollapsed(Value);
 }
 
 void TDatabaseLinkEditor::Rebuild() {

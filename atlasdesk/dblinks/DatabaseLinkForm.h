@@ -7,18 +7,27 @@
 #include <QPointer>
 
 #include "atlasdesk/dblinks/FieldMappingGrid.h"
+#include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
 #include "atlasdesk/dblinks/TableBrowser.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
-class QLabel;
 class QMenu;
+class QToolButton;
 class QStackedWidget;
 class QTabBar;
 class QTableView;
 class QTreeWidget;
 
 namespace atlasdesk {
+
+// The cursor a drag over the table browser shows.
+enum TBrowserDropCursor : int {
+    eBrowserDrop_None,
+    eBrowserDrop_Copy,
+    eBrowserDrop_MultipleCopy,
+    eBrowserDrop_Replace
+};
 
 class TDatabaseLinkForm : public TServerEditorForm {
 public:
@@ -35,9 +44,35 @@ public:
     void RowsChanged();
     void FillFieldGrid();
 
+    // The setup frame: the connection settings and the lookup section of the focused table.
+    void LoadSettings();
+    void SetSetupCollapsed(bool Collapsed);
+    void RefreshConnectState();
+    void RefreshLookup();
+    void UpdateLookupControls();
+    void Button_ConnectClick();
+    void Button_ConnectionClick();
+    void Edit_LookupColumnChange();
+    void Edit_LookupParameterChange();
+    void Edit_LookupParameterExit();
+    void LookupRadioChanged();
+    void Edit_WhereChange();
+    // Supplier items, parameters or data sheets dragged over the table browser (At in the
+    // grid's viewport): the cell under the mouse becomes the focused one, and the answer is
+    // the cursor (none while the browser is not shown, outside its cells, or for anything
+    // else); a drop runs the library's supplier command for what was dragged.
+    TBrowserDropCursor DragOver(const InterfacePtr<IDragDropObject>& Object, const QPoint& At);
+    bool DragDrop(const InterfacePtr<IDragDropObject>& Object, const QPoint& At);
+    // The host's pop-up menu of the document's kind: "PUDatabaseLinkMenu", or
+    // "PUSVNDatabaseLinkMenu" for an SVN database library.
+    QString HostMenuName() const;
+    void ShowHostMenu();
+
     QWidget* MainPanel;
     QTreeWidget* TableGrid;
-    QLabel* Panel_Top;
+    QWidget* Panel_Top;
+    QToolButton* Button_SetupSection;
+    TFrameDatabaseLinkSetup* Frame;
     QWidget* Panel_Bottom;
     QTabBar* MainTabs;
     QStackedWidget* DataPages;
@@ -54,9 +89,14 @@ private:
     TTableBrowserSeam* Browser() const;
     void TableChosen();
     void TabChanged(int Index);
+    // The connection settings changed in the frame.
+    void SettingsChanged();
+    // The focused table's rows and the lookup section show its links anew.
+    void LinksChanged();
 
     TDatabaseLinkDocument& FDocument;
     bool FFilling = false;
+    bool FUpdatingLookup = false;
 };
 
 // The window's share of the document's editor calls: the table browser's rows, and the
@@ -66,6 +106,8 @@ public:
     TDatabaseLinkEditor(TDatabaseLinkDocument& Document, TDatabaseLinkForm* Form);
 
     void ShowSetupText(const QString& Text) override;
+    void ShowSettings() override;
+    void SetTopPanelCollapsed(bool Value) override;
     void Rebuild() override;
     void RestoreFocus(const QString& Table, int ViewMode) override;
     void UpdateControls() override;

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
+#include "atlasdesk/libupdate/NamedControl.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
@@ -23,12 +25,7 @@ namespace atlasdesk {
 
 namespace {
 
-const QString cFileNamePrefix = QStringLiteral("FILE NAME=");
-
-template <class T> T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    return Widget;
-}
+const QString cFileNamePrefix = QString::fromLatin1(cFileNamePrefixText);
 
 // The names unixODBC lists as "[Name]" lines.
 QStringList OdbcNames(const QString& Option) {
@@ -204,10 +201,15 @@ void TEditConnectionForm::Button_BrowseClick() {
 }
 
 void TEditConnectionForm::Button_BuildClick() {
+    const QString chosen = RunConnectionBuilder(this);
+    if (!chosen.isEmpty()) ConnectionString->setText(chosen);
+}
+
+QString RunConnectionBuilder(QWidget* Parent) {
     QStringList choices = OdbcConnectionChoices();
     if (choices.isEmpty()) {
         ShowInfo(QStringLiteral("unixODBC lists no drivers and no data sources."));
-        return;
+        return QString();
     }
     // A test's hook gets the choices in Msg, one a line, and answers the chosen one there.
     TDialogRequest request;
@@ -215,16 +217,11 @@ void TEditConnectionForm::Button_BuildClick() {
     request.Msg = choices.join(QLatin1Char('\n'));
     request.Buttons = TMsgDlgButtons{mbOK, mbCancel};
     int32_t answer = mrNone;
-    QString chosen;
-    if (AnswerByDialogHook(request, answer)) {
-        if (answer == mrOk) chosen = request.Msg;
-    } else {
-        bool ok = false;
-        chosen = QInputDialog::getItem(this, request.Caption, QStringLiteral("Driver or data source:"),
-                                       choices, 0, false, &ok);
-        if (!ok) chosen.clear();
-    }
-    if (!chosen.isEmpty()) ConnectionString->setText(chosen);
+    if (AnswerByDialogHook(request, answer)) return answer == mrOk ? request.Msg : QString();
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        Parent, request.Caption, QStringLiteral("Driver or data source:"), choices, 0, false, &ok);
+    return ok ? chosen : QString();
 }
 
 bool EditDatabaseConnection(TConnectionSettings& Settings, bool HideConnectionPage) {

@@ -27,6 +27,9 @@ struct TConnectionSettings {
 QString DataLinkFolder();
 // The drivers ("Driver={name};") and data sources ("DSN=name;") of unixODBC, in its order.
 QStringList OdbcConnectionChoices();
+// The connection builder: one of unixODBC's drivers or data sources, chosen by the user;
+// empty when cancelled or when there is none.
+QString RunConnectionBuilder(QWidget* Parent);
 
 class TEditConnectionForm : public QDialog {
 public:

@@ -1,14 +1,19 @@
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 
+#include <algorithm>
+
 #include <QApplication>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/DatabaseLinkForm.h"
+#include "atlasdesk/dblinks/Form_DatabaseLinkOptions.h"
 #include "atlasdesk/dblinks/Form_DatabaseLookupError.h"
 #include "atlasdesk/dblinks/Form_EditConnection.h"
+#include "atlasdesk/dblinks/IntLibToDBLibTranslator.h"
 #include "atlasdesk/dblinks/MessageLogManager.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -115,9 +120,20 @@ TFieldLink* TTableLink::AddColumn(const QString& Column) {
             // The columns stay as they were read last.
         }
     }
+    TFieldLink* added = FindFieldLink(Column);
+    // A browser that shows chosen columns shows the new one too, at the default width.
+    if (added && !BrowserVisible.trimmed().isEmpty()) {
+        TParameterList visible;
+        visible.SetState_FromString(BrowserVisible);
+        QString width;
+        if (!visible.GetState_ParameterAsString(added->FieldName + QLatin1Char('0'), width)) {
+            visible.SetState_AddParameter(added->FieldName + QLatin1Char('0'), QStringLiteral("100"));
+            BrowserVisible = visible.GetState_ToString().left(255);
+        }
+    }
     Document->Editor().ReopenDataSet(qualified);
     Document->SetModified(-1);
-    return FindFieldLink(Column);
+    return added;
 }
 
 TFieldLink* TTableLink::GetKeyFieldLink() const {
@@ -676,6 +692,7 @@ LongBool TDatabaseLinkDocument::LoadFromFile() {
     } else {
         ApplyDefaultQuotes();
     }
+    FEditor->ShowSettings();
     ValidateLinks(false);
     return -1;
 }
@@ -753,6 +770,7 @@ bool TDatabaseLinkDocument::EditConnection(bool HideConnectionTab) {
     DefaultColumnType = settings.ColumnType;
     UseTableSchemaName = settings.UseTableSchemaName;
     QuoteTableNames = settings.QuoteTables;
+    FEditor->ShowSettings();
     if (!wasOpen) {
         FEditor->Rebuild();
         return true;
@@ -778,17 +796,57 @@ bool TDatabaseLinkDocument::Disconnect(bool Quiet) {
 }
 
 void TDatabaseLinkDocument::RefreshFromDatabase() {
-    const QStringList tables = FConnection.Tables();
+    RefreshTableList();
+    RefreshAllTableColumns();
+}
+
+void TDatabaseLinkDocument::RefreshTableList() {
+    // The database's tables and views by qualified name; TMPPRTS, a table of parts being
+    // imported, is no table of the library.
+    struct TListed {
+        QString Schema, Name, Qualified, DatabaseName;
+    };
+    std::vector<TListed> listed;
+    for (const TSqlTableEntry& entry : FConnection.TableEntries()) {
+        TListed table{UseTableSchemaName ? StripQuoteCharacters(entry.Schema) : QString(),
+                      StripQuoteCharacters(entry.Name), QString(), entry.DatabaseName};
+        table.Qualified = table.Schema.isEmpty() ? table.Name : table.Schema + QLatin1Char('.') + table.Name;
+        // By its name in whichever schema: SQLite puts every table in "main".
+        if (SameDbName(table.Name, QStringLiteral("TMPPRTS"))) continue;
+        listed.push_back(table);
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const TListed& A, const TListed& B) {
+        return A.Qualified.compare(B.Qualified, Qt::CaseInsensitive) < 0;
+    });
     for (const auto& table : TableLinks) {
         table->ExistsInDatabase = false;
-        table->SelectWorks = false;
-        QString found;
-        for (const QString& name : tables)
-            if (SameDbName(name, QualifiedTableName(*table)) || SameDbName(name, table->TableName))
-                found = name;
-        if (found.isEmpty()) continue;
+        table->ListedName.clear();
+        table->ListedAnew = false;
+    }
+    for (const TListed& entry : listed) {
+        TTableLink* table = FindTableLink(entry.Qualified);
+        if (!table)
+            for (const auto& link : TableLinks)
+                if (!link->ExistsInDatabase && SameDbName(link->TableName, entry.Name)) table = link.get();
+        if (!table) {
+            table = AddTableLink(entry.Schema, entry.Name);
+            table->Enabled = true;
+            table->ListedAnew = true;
+        }
         table->ExistsInDatabase = true;
-        const std::vector<TSqlColumn> columns = FConnection.Columns(found);
+        table->ListedName = entry.DatabaseName;
+    }
+    // Links are kept in the order of their qualified names, letter case counting.
+    std::stable_sort(TableLinks.begin(), TableLinks.end(), [this](const auto& A, const auto& B) {
+        return QualifiedTableName(*A).compare(QualifiedTableName(*B), Qt::CaseSensitive) < 0;
+    });
+}
+
+void TDatabaseLinkDocument::RefreshAllTableColumns() {
+    for (const auto& table : TableLinks) {
+        table->SelectWorks = false;
+        if (!table->ExistsInDatabase || table->ListedName.isEmpty()) continue;
+        const std::vector<TSqlColumn> columns = FConnection.Columns(table->ListedName);
         for (const auto& link : table->FieldLinks)
             link->ColumnExists = false;
         for (const TSqlColumn& column : columns) {
@@ -818,9 +876,14 @@ void TDatabaseLinkDocument::RefreshFromDatabase() {
 
 void TDatabaseLinkDocument::ValidateLinks(bool Notify) {
     if (!FConnection.Connected() || TableLinks.empty()) return;
-    bool anyExists = false;
+    // Only the links the document had before the database listed its tables count.
+    bool anyLinked = false, anyExists = false;
     for (const auto& table : TableLinks)
-        anyExists = anyExists || table->ExistsInDatabase;
+        if (!table->ListedAnew) {
+            anyLinked = true;
+            anyExists = anyExists || table->ExistsInDatabase;
+        }
+    if (!anyLinked) return;
     if (!anyExists) {
         // An empty or wrong database would take every link: keep them and say so.
         if (!Notify) FEditor->ShowSetupText(QString::fromLatin1(cNothingValidatedText));
@@ -1047,10 +1110,14 @@ void TDatabaseLinkDocument::AssignDefaultParameters(const QString&) {
 void TDatabaseLinkDocument::SetupPreferences(const QString&) {}
 void TDatabaseLinkDocument::DocumentOptions(const QString& Parameters) {
     QString mode;
-    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) return;
-    // The options dialog and the import from an integrated library come with their own
-    // windows.
+    if (!GetState_ParameterFromString(Parameters, QStringLiteral("Mode"), mode)) {
+        if (ShowDatabaseLinkOptions(*this)) SetModified(-1);
+        return;
+    }
     if (SameDbName(mode, QStringLiteral("EditConnection")) && EditConnection(false)) SetModified(-1);
+    if (auto* library = dynamic_cast<TDatabaseLibDocument*>(this);
+        library && SameDbName(mode, QStringLiteral("ImportFromIntLib")))
+        ShowIntLibToDBLibTranslator(*library);
     if (SameDbName(mode, QStringLiteral("ColumnVisibility")) && FEditor->ShowsDataBrowser() &&
         FEditor->EditBrowserColumns())
         SetModified(-1);

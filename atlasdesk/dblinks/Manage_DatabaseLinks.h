@@ -85,6 +85,10 @@ public:
     QString UserWhereText;
     QString BrowserSorting, BrowserGrouping, BrowserVisible;
     bool ExistsInDatabase = false;
+    // The name the database listed the table by at the last refresh, and whether that
+    // refresh made the link.
+    QString ListedName;
+    bool ListedAnew = false;
     bool SelectWorks = false;
     std::vector<std::unique_ptr<TFieldLink>> FieldLinks;
 
@@ -136,6 +140,8 @@ public:
     virtual ~TDatabaseLinkEditorSeam() = default;
     virtual void ShowSetupText(const QString& Text) { SetupText = Text; }
     virtual void SetTopPanelCollapsed(bool Value) { TopPanelCollapsed = Value; }
+    // The document's connection settings are shown in the setup panel anew.
+    virtual void ShowSettings() {}
     virtual void Rebuild() {}
     virtual void RestoreFocus(const QString& Table, int ViewMode) {
         (void)Table;
@@ -176,6 +182,10 @@ public:
     // The column visibility dialog on the shown browser; true when its OK changed them.
     virtual bool EditBrowserColumns() { return false; }
     virtual void ReopenDataSet(const QString& Table) { (void)Table; }
+    // The column of the browser's focused cell (empty without one), and the row of a key
+    // made current again after the rows were read anew.
+    virtual QString FocusedColumn() const { return QString(); }
+    virtual void SelectRowByKey(const QString& Key) { (void)Key; }
 
     QString SetupText;
     bool TopPanelCollapsed = false;
@@ -313,8 +323,12 @@ public:
     // The "Database Connection" dialog on the document's settings; true when the new
     // settings were taken (and, for a connection that was open, connect).
     bool EditConnection(bool HideConnectionTab);
-    // Marks which tables and columns the database has, and their column types.
+    // The database's tables and views: new ones become enabled table links, every listed
+    // one is marked present, and the links are put in the order of their qualified names;
+    // then the columns of every listed table, new ones proposed their parameters.
     void RefreshFromDatabase();
+    void RefreshTableList();
+    void RefreshAllTableColumns();
     void ValidateLinks(bool Notify);
     TDatabaseType DatabaseType() const { return DatabaseTypeOfConnectionString(ConnectionString); }
     void ApplyDefaultQuotes();

@@ -7,6 +7,7 @@
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
 
@@ -49,6 +50,19 @@ void TTableBrowserSeam::OpenRows() {
     model->setTable(FDocument.UseTableSchemaName && !table->SchemaName.isEmpty()
                         ? table->SchemaName + QLatin1Char('.') + table->TableName
                         : table->TableName);
+    // The stored sorting: the first entry naming a column of the table.
+    FSortColumn = -1;
+    TParameterList sorting;
+    sorting.SetState_FromString(table->BrowserSorting);
+    for (int i = 0; i < sorting.Count(); ++i) {
+        const ::TParameter& entry = sorting.GetState_ParameterByIndex(i);
+        const int column = model->fieldIndex(entry.Name.left(entry.Name.size() - 1));
+        if (!entry.Name.endsWith(QLatin1Char('0')) || column < 0) continue;
+        FSortColumn = column;
+        FSortDescending = SameDbName(entry.Value, QStringLiteral("Down"));
+        model->setSort(column, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        break;
+    }
     if (!model->select()) {
         FLastError = model->lastError().text();
         return;
@@ -183,6 +197,30 @@ void TTableBrowserSeam::DeleteCurrentRow() {
     }
     Submit();
     SetCurrentRow(row < FModel->rowCount() ? row : FModel->rowCount() - 1);
+    if (OnRowsChanged) OnRowsChanged();
+}
+
+void TTableBrowserSeam::SortRows(const QString& Column, bool Descending) {
+    TTableLink* table = FDocument.FindTableLink(FFocusedTable);
+    const int column = ColumnOf(Column);
+    if (!FModel || !table || column < 0) return;
+    TParameterList sorting;
+    sorting.SetState_AddParameter(FModel->record().fieldName(column) + QLatin1Char('0'),
+                                  Descending ? QStringLiteral("Down") : QStringLiteral("Up"));
+    table->BrowserSorting = sorting.GetState_ToString().left(255);
+    FSortColumn = column;
+    FSortDescending = Descending;
+    FModel->setSort(column, Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (!FModel->select()) FLastError = FModel->lastError().text();
+    FetchRows();
+    SetCurrentRow(FCurrentRow);
+    if (OnRowsChanged) OnRowsChanged();
+}
+
+void TTableBrowserSeam::SelectRowByKey(const QString& Key) {
+    const int row = FindRow(Key);
+    if (row < 0 || row == FCurrentRow) return;
+    SetCurrentRow(row);
     if (OnRowsChanged) OnRowsChanged();
 }
 

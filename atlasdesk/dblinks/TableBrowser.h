@@ -42,6 +42,13 @@ public:
     // text back. Texts compare exactly, so a change of letter case is posted too. True when
     // the new text was posted.
     bool CommitCellEdit(int Row, const QString& Column, const QString& OldText, const QString& NewText);
+    // The rows in the order of a column (read anew by the database), kept in the table
+    // link's sorting text ("Caption0=Up" or "=Down"); a stored text is applied when the rows
+    // are read. Unknown columns are not sorted by.
+    void SortRows(const QString& Column, bool Descending);
+    // The model's column the rows are sorted by (-1: none) and whether downwards.
+    int SortColumn() const { return FModel ? FSortColumn : -1; }
+    bool SortDescending() const { return FSortDescending; }
     // The error of the last read of the rows; empty when it worked.
     const QString& LastError() const { return FLastError; }
 
@@ -57,6 +64,9 @@ public:
     void CloseDataSet(const QString& Table) override;
     void ReopenDataSet(const QString& Table) override;
     void ConnectionClosing() override { CloseRows(); }
+    QString FocusedColumn() const override { return FFocusedColumn; }
+    void SetFocusedColumn(const QString& Column) { FFocusedColumn = Column; }
+    void SelectRowByKey(const QString& Key) override;
     void Rebuild() override;
     void RestoreFocus(const QString& Table, int ViewMode) override;
 
@@ -81,6 +91,9 @@ private:
     bool FAllRowsLoaded = false;
     QString FLastError;
     QStringList FSelectedColumns;
+    QString FFocusedColumn;
+    int FSortColumn = -1;
+    bool FSortDescending = false;
 };
 
 } // namespace atlasdesk

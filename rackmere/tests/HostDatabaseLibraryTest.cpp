@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -13,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -73,9 +76,10 @@ QString StateOnView(host_driver::TWorkspaceHost& Host, const char* Process, cons
 
 } // namespace
 
-// The user's way to a library's rows: the library opens in its editor window, the "Table
-// Browser" shows the rows, and the workspace's processes on the window's view edit a row
-// through the component dialog and delete another; sqlite3 reads what they did.
+// The user's way to a library's rows: the library opens in its editor window beside a link
+// document in its own, reconnects through its setup frame, the "Table Browser" shows the
+// rows, and the workspace's processes on the window's view edit a row through the
+// component dialog and delete another; sqlite3 reads what they did.
 TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWindow) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("dblibrows"));
     const QString database = folder + QStringLiteral("/Parts.db");
@@ -91,19 +95,61 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         folder, database,
         QStringLiteral("LibraryDatabaseType=SQLite\nLibraryDatabasePath=%1\nDatabasePathRelative=0\n")
             .arg(database));
-    host_driver::TWorkspaceHost host({library});
+    // A link document over the same database opens beside it in its own editor.
+    const QString link = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLink"),
+        QStringLiteral(
+            "[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\nConnectionString=Provider=SQLite;"
+            "Data Source=%1\nLeftQuote=[\nRightQuote=]\n")
+            .arg(database)
+            .toUtf8());
+    host_driver::TWorkspaceHost host({library, link});
     const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(library);
     ASSERT_TRUE(document) << "the library did not open";
     ASSERT_GE(document->GetCount(), 1) << "the library has no view";
     const InterfacePtr<IServerDocumentView> view = document->GetView(0);
     EXPECT_EQ(view->GetViewName(), QStringLiteral("DatabaseLib"));
-    QWidget* form = WidgetNamed("DatabaseLinkForm");
-    ASSERT_TRUE(form);
-    form->resize(900, 420);
+    const InterfacePtr<IServerDocument> linkDocument = host.Client().GetDocumentByPath(link);
+    ASSERT_TRUE(linkDocument) << "the link document did not open";
+    ASSERT_GE(linkDocument->GetCount(), 1);
+    EXPECT_EQ(linkDocument->GetView(0)->GetViewName(), QStringLiteral("FieldLink"));
+    // The two editor windows, told apart by their instructions.
+    QWidget* form = nullptr;
+    QWidget* linkForm = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("DatabaseLinkForm")) {
+            auto* memo = widget->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Text"));
+            (memo && memo->toPlainText().contains(QLatin1String("Database Links document")) ? linkForm
+                                                                                            : form) = widget;
+        }
+    ASSERT_TRUE(form && linkForm);
+    auto* linkTables = linkForm->findChild<QTreeWidget*>(QStringLiteral("TableGrid"));
+    ASSERT_TRUE(linkTables);
+    ASSERT_EQ(linkTables->topLevelItemCount(), 1);
+    EXPECT_EQ(linkTables->topLevelItem(0)->text(0), QStringLiteral("Parts"));
+    form->resize(1000, 520);
     form->show();
     auto* tabs = form->findChild<QTabBar*>(QStringLiteral("MainTabs"));
     auto* grid = form->findChild<QTableView*>(QStringLiteral("BrowserGrid"));
     ASSERT_TRUE(tabs && grid);
+
+    // The setup frame: connected to the library's SQLite file; the path entered again is a
+    // change, and Reconnect connects once more.
+    auto* connect = form->findChild<QPushButton*>(QStringLiteral("Button_Connect"));
+    auto* path = form->findChild<QLineEdit*>(QStringLiteral("Edit_Path"));
+    ASSERT_TRUE(connect && path);
+    EXPECT_EQ(path->text(), database);
+    EXPECT_EQ(connect->text(), QStringLiteral("&Connected"));
+    path->clear();
+    QTest::keyClicks(path, database);
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(connect->text(), QStringLiteral("&Reconnect"));
+    connect->click();
+    EXPECT_EQ(connect->text(), QStringLiteral("&Connected"));
+    QTest::qWait(50);
+    SaveScreenshot(*form, QStringLiteral("database-link-editor"));
+    SaveScreenshot(*form->findChild<QWidget*>(QStringLiteral("Panel_Bottom")),
+                   QStringLiteral("database-field-mapping"));
     // Before the browser shows rows, no row command is offered.
     EXPECT_TRUE(StateOnView(host, "Atlasdesk:DeleteObject", QStringLiteral("ObjectKind=DatabaseLink"), view)
                     .isEmpty());
@@ -157,6 +203,8 @@ TEST(HostDatabaseLibraryChild, DISABLED_TheRowsOfALibraryAreEditedThroughItsWind
         RunProgram(QStringLiteral("sqlite3"),
                    {database, QStringLiteral("SELECT Value FROM Parts WHERE [Part Number] = 'O''Brien'")}),
         QStringLiteral("x'); DELETE FROM Parts; --"));
+    QTest::qWait(50);
+    SaveScreenshot(*form, QStringLiteral("database-table-browser"));
 
     // Deleting the row asks first; the user answers Yes.
     QStringList asked;

@@ -1,6 +1,8 @@
 // Stands in for the integrated-library module: its supplier manager with import
 // preferences that a test sets, one per line "ParameterName|ImportName|Visible|Exclude|
-// Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences; and its four
+// Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences, and its
+// supplier-link editor of database records answering what FakeShelvane_AnswerSupplierLinks
+// gave (FakeShelvane_SupplierLinksAsked: what it was given); and its four
 // library managers over data set through FakeShelvane_SetLibraryData, one record a line:
 //   component|Library|LibReference|FoundIn|FootprintModel|FootprintDatafile|DatabaseTable
 //   sheet|SheetFileName|FullPath
@@ -34,6 +36,7 @@
 // in an installed library, its symbol being its record's "FoundIn" file (else the library)
 // and its LibReference.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -49,6 +52,7 @@
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
 #include "rtl/idl/SupplierInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace {
 
@@ -70,6 +74,14 @@ std::vector<InterfacePtr<ISupplierImportParameterPref>> gPrefs;
 // Suppliers a test hands over (FakeShelvane_AddSupplier); they live in the test's own code.
 std::vector<InterfacePtr<ISupplier>> gSuppliers;
 
+// What the supplier-link editor of a database record was given last, and what it answers
+// (no answer: the user cancels).
+struct TSupplierLinksDialog {
+    QString Asked;
+    std::optional<QString> Answer;
+};
+TSupplierLinksDialog gSupplierLinks;
+
 class TManager : public TInterfacedObject<ISupplierManagerImpl> {
 public:
     InterfacePtr<ISupplier> GetSupplierByName(const QString& Name) override {
@@ -81,7 +93,11 @@ public:
         return nullptr;
     }
     bool EditSupplierLinks(const InterfacePtr<ISch_Component>&) override { return false; }
-    bool EditSupplierLinksDB(const QString&, const QString&) override { return false; }
+    bool EditSupplierLinksDB(const QString& Links, QString& EditedLinks) override {
+        gSupplierLinks.Asked = Links;
+        EditedLinks = gSupplierLinks.Answer.value_or(QString());
+        return gSupplierLinks.Answer.has_value();
+    }
     QString GetSuggestedKeywordParameter(int32_t) override { return {}; }
     int32_t GetSupplierCount() override { return int32_t(gSuppliers.size()); }
     InterfacePtr<ISupplier> GetSupplier(int32_t Index) override { return gSuppliers.at(size_t(Index)); }
@@ -107,6 +123,18 @@ RACKMERE_EXPORT HRESULT LibApi_GetSupplierManager(ISupplierManager** Result) {
 // The supplier manager hands the supplier out by its name until the library data is set again.
 RACKMERE_EXPORT void FakeShelvane_AddSupplier(ISupplier* Supplier) {
     if (Supplier) gSuppliers.emplace_back(Supplier);
+}
+
+// The supplier-link editor's answer from now on: the edited parameter string, or, for
+// null, the user cancelling.
+RACKMERE_EXPORT void FakeShelvane_AnswerSupplierLinks(const char* Answer) {
+    gSupplierLinks.Answer = Answer ? std::optional<QString>(QString::fromUtf8(Answer)) : std::nullopt;
+}
+
+RACKMERE_EXPORT const char* FakeShelvane_SupplierLinksAsked() {
+    static QByteArray text;
+    text = gSupplierLinks.Asked.toUtf8();
+    return text.constData();
 }
 
 RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
@@ -311,6 +339,33 @@ public:
 
 class TLibraryManager : public TInterfacedObject<IShelvaneManagerImpl> {
 public:
+    // An integrated library here is a text file, one component a line as a parameter
+    // string; a line "fail" makes the extraction fail there. Its table is named after the
+    // file and gets every component; the extracted "<name>.SchLib" is a line of text.
+    QString ExtractSourcesToDatabaseLib(const QString& ALibraryPath,
+                                        const InterfacePtr<IDatabaseLibDocument>& ADocument,
+                                        const QString& ATargetFolder, const QString& ARelativeFolder,
+                                        QString& AOutput) override {
+        QFile file(ALibraryPath);
+        if (!ADocument || !file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read ") + ALibraryPath;
+        const QString table = QFileInfo(ALibraryPath).completeBaseName();
+        ADocument->InitialiseExportFromIntLib(table);
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.trimmed() == QStringLiteral("fail")) return QStringLiteral("the library is damaged");
+            const QString error = ADocument->ExportNewRecordFromIntLib(
+                table, line.trimmed() + QStringLiteral("|Library Path=") + ARelativeFolder + table +
+                           QStringLiteral(".SchLib"));
+            if (!error.isEmpty()) return error;
+        }
+        QFile extracted(ATargetFolder + table + QStringLiteral(".SchLib"));
+        if (!extracted.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + extracted.fileName();
+        extracted.write("extracted\n");
+        gData.Extracted << ALibraryPath + QStringLiteral(" -> ") + ATargetFolder;
+        AOutput = QStringLiteral("Extracted ") + table;
+        return QString();
+    }
     QString GetComponentLocation(const QString& ALibraryName, const QString& ALibReference,
                                  QString& AFoundIn) override {
         AFoundIn.clear();

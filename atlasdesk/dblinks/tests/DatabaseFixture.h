@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
+#include "atlasdesk/dblinks/TableBrowser.h"
 #include "testing/TestSupport.h"
 
 namespace dblinks_testing {
@@ -127,6 +128,21 @@ protected:
         ASSERT_TRUE(Lib().Connected()) << Lib().Connection().LastError().toStdString();
     }
     atlasdesk::TDatabaseLibDocument& Lib() { return *FLibrary.Document; }
+    // The library's editor without a window: its table browser's rows and current row.
+    atlasdesk::TTableBrowserSeam* UseTableBrowser() {
+        auto browser = std::make_unique<atlasdesk::TTableBrowserSeam>(Lib());
+        atlasdesk::TTableBrowserSeam* seam = browser.get();
+        Lib().SetEditor(std::move(browser));
+        return seam;
+    }
+    // The index and the link of a table by name: tables are kept in the order of their
+    // names, and the database's view BigParts is listed among them.
+    int32_t Index(const char* Name) { return Lib().GetTableIndex(QString::fromLatin1(Name)); }
+    atlasdesk::TTableLink& Table(const char* Name) {
+        const int32_t index = Index(Name);
+        EXPECT_GE(index, 0) << Name;
+        return *Lib().TableLinks.at(size_t(index));
+    }
 
     QString FFolder, FDatabase, FPath;
     TOpened<atlasdesk::TDatabaseLibDocument> FLibrary;

@@ -33,43 +33,46 @@ protected:
 
 TEST_F(DatabaseLibrary, ThePlacementStringOfAKey) {
     EXPECT_EQ(
-        Lib().GetParametersForComponent(0, QStringLiteral("R1K")),
+        Lib().GetParametersForComponent(Index("Parts"), QStringLiteral("R1K")),
         QStringLiteral("ParameterName0=Part Number|ParameterValue0=R1K|ParameterVisible0=False|"
                        "ParameterName1=Value|ParameterValue1=1k|ParameterVisible1=True|"
                        "ModelType0=PCBLIB|ModelName0=RES0603|PlacingFromDatabase=TRUE|DesignItemId=R1K"));
-    EXPECT_TRUE(Lib().GetParametersForComponent(0, QStringLiteral("NOPE")).isEmpty());
+    EXPECT_TRUE(Lib().GetParametersForComponent(Index("Parts"), QStringLiteral("NOPE")).isEmpty());
     EXPECT_TRUE(Lib().GetParametersForComponent(7, QStringLiteral("R1K")).isEmpty());
-    EXPECT_EQ(Lib().GetSchLibRefForComponent(0, QStringLiteral("10K")), QStringLiteral("RES"));
-    EXPECT_EQ(Lib().GetSchLibPathForComponent(0, QStringLiteral("10K")), QStringLiteral("Resistors.SchLib"));
-    EXPECT_TRUE(
-        Lib().HasModel(0, QStringLiteral("10K"), QStringLiteral("res0805"), QStringLiteral("PCBLIB")));
-    EXPECT_TRUE(Lib().HasDatafileEntity(0, QStringLiteral("SOT23"), QStringLiteral("PCBLIB")));
-    EXPECT_FALSE(Lib().HasDatafileEntity(0, QStringLiteral("SOT23' OR '1'='1"), QStringLiteral("PCBLIB")));
+    EXPECT_EQ(Lib().GetSchLibRefForComponent(Index("Parts"), QStringLiteral("10K")), QStringLiteral("RES"));
+    EXPECT_EQ(Lib().GetSchLibPathForComponent(Index("Parts"), QStringLiteral("10K")),
+              QStringLiteral("Resistors.SchLib"));
+    EXPECT_TRUE(Lib().HasModel(Index("Parts"), QStringLiteral("10K"), QStringLiteral("res0805"),
+                               QStringLiteral("PCBLIB")));
+    EXPECT_TRUE(Lib().HasDatafileEntity(Index("Parts"), QStringLiteral("SOT23"), QStringLiteral("PCBLIB")));
+    EXPECT_FALSE(Lib().HasDatafileEntity(Index("Parts"), QStringLiteral("SOT23' OR '1'='1"),
+                                         QStringLiteral("PCBLIB")));
 }
 
 TEST_F(DatabaseLibrary, KeysOfEveryTypeFindTheirRowsAndOnlyThem) {
     const struct {
-        int Table;
+        const char* Table;
         const char* Key;
         bool Found;
     } keys[] = {
-        {0, "10K", true},
-        {0, "O'Brien", true},
-        {0, "a]b\"c`d", true},
-        {0, "1 OR 1=1", false},
-        {0, "x'; DROP TABLE Parts; --", false},
-        {0, "' OR '1'='1", false},
-        {1, "10", true},
-        {1, "10 OR 1=1", false},
-        {2, "2024-03-01", true},
-        {2, "2024-03-02", false},
+        {"Parts", "10K", true},
+        {"Parts", "O'Brien", true},
+        {"Parts", "a]b\"c`d", true},
+        {"Parts", "1 OR 1=1", false},
+        {"Parts", "x'; DROP TABLE Parts; --", false},
+        {"Parts", "' OR '1'='1", false},
+        {"Resistors", "10", true},
+        {"Resistors", "10 OR 1=1", false},
+        {"Releases", "2024-03-01", true},
+        {"Releases", "2024-03-02", false},
     };
     for (const auto& k : keys)
-        EXPECT_EQ(Lib().HasComponent(k.Table, QString::fromUtf8(k.Key)), k.Found) << k.Key;
-    EXPECT_EQ(Lib().GetWhereClause(0, QStringLiteral("O'Brien")),
+        EXPECT_EQ(Lib().HasComponent(Index(k.Table), QString::fromUtf8(k.Key)), k.Found) << k.Key;
+    EXPECT_EQ(Lib().GetWhereClause(Index("Parts"), QStringLiteral("O'Brien")),
               QStringLiteral("WHERE [Part Number] = 'O''Brien'"));
-    EXPECT_EQ(Lib().GetWhereClause(1, QStringLiteral("10")), QStringLiteral("WHERE [ID] = 10"));
-    EXPECT_EQ(Lib().GetWhereClause(2, QStringLiteral("2024-03-01")),
+    EXPECT_EQ(Lib().GetWhereClause(Index("Resistors"), QStringLiteral("10")),
+              QStringLiteral("WHERE [ID] = 10"));
+    EXPECT_EQ(Lib().GetWhereClause(Index("Releases"), QStringLiteral("2024-03-01")),
               QStringLiteral("WHERE [Released] = '2024-03-01'"));
     EXPECT_TRUE(Lib().GetWhereClause(9, QStringLiteral("x")).isEmpty());
     // Nothing any key did changed the database.
@@ -79,25 +82,27 @@ TEST_F(DatabaseLibrary, KeysOfEveryTypeFindTheirRowsAndOnlyThem) {
 }
 
 TEST_F(DatabaseLibrary, SelectsFiltersAndCounts) {
-    EXPECT_EQ(Lib().GetCommandString(0, QStringLiteral("R*"), QString()),
+    EXPECT_EQ(Lib().GetCommandString(Index("Parts"), QStringLiteral("R*"), QString()),
               QStringLiteral("Select * From [Parts] WHERE [Library Ref] LIKE 'R%' "));
-    EXPECT_EQ(Lib().GetCommandString(0, QStringLiteral("O'B*"), QString()),
+    EXPECT_EQ(Lib().GetCommandString(Index("Parts"), QStringLiteral("O'B*"), QString()),
               QStringLiteral("Select * From [Parts] WHERE [Library Ref] LIKE 'O''B%' "));
     const QString unionSelect = Lib().GetCommandString(-1, QString(), QString());
     EXPECT_TRUE(unionSelect.startsWith(QStringLiteral("(Select [Part Number],")))
         << unionSelect.toStdString();
     EXPECT_TRUE(unionSelect.contains(QStringLiteral(" From [Parts] ) UNION ALL (Select null,")))
         << unionSelect.toStdString();
+    // The union's first select is the view's, BigParts, listed before Parts: one row.
     QString error;
-    EXPECT_EQ(Lib().GetItemCount(unionSelect.mid(1).section(QLatin1Char(')'), 0, 0), error), 4)
+    EXPECT_EQ(Lib().GetItemCount(unionSelect.mid(1).section(QLatin1Char(')'), 0, 0), error), 1)
         << error.toStdString();
 
-    EXPECT_EQ(Lib().GetFilterText(1, QStringLiteral("ID"), QStringLiteral("12")),
+    EXPECT_EQ(Lib().GetFilterText(Index("Resistors"), QStringLiteral("ID"), QStringLiteral("12")),
               QStringLiteral("[ID] = 12"));
-    EXPECT_TRUE(Lib().GetFilterText(1, QStringLiteral("ID"), QStringLiteral("12a")).isEmpty());
-    EXPECT_EQ(Lib().GetFilterText(1, QStringLiteral("ID,Value"), QStringLiteral("1")),
+    EXPECT_TRUE(
+        Lib().GetFilterText(Index("Resistors"), QStringLiteral("ID"), QStringLiteral("12a")).isEmpty());
+    EXPECT_EQ(Lib().GetFilterText(Index("Resistors"), QStringLiteral("ID,Value"), QStringLiteral("1")),
               QStringLiteral("[ID] = 1 OR [Value] LIKE '%1%'"));
-    EXPECT_EQ(Lib().GetFilterText(0, QString(), QStringLiteral("x'y")),
+    EXPECT_EQ(Lib().GetFilterText(Index("Parts"), QString(), QStringLiteral("x'y")),
               QStringLiteral("[Library Ref] LIKE '%x''y%'"));
 
     EXPECT_EQ(Lib().GetItemCount(QStringLiteral("select * from Parts where Value = '1k'"), error), 1);
@@ -120,9 +125,10 @@ TEST_F(DatabaseLibrary, SelectsFiltersAndCounts) {
     EXPECT_TRUE(
         Lib().IsValidSQLStatementForTable(QStringLiteral("parts"), QStringLiteral("SELECT * FROM PartsOld")));
 
-    EXPECT_EQ(Lib().GetCommaDelimitedFieldValues(0, 1), QStringLiteral("\"10k\",\"1k\",\"none\",\"odd\""));
+    EXPECT_EQ(Lib().GetCommaDelimitedFieldValues(Index("Parts"), 1),
+              QStringLiteral("\"10k\",\"1k\",\"none\",\"odd\""));
     // A double quote inside a value is doubled.
-    EXPECT_EQ(Lib().GetCommaDelimitedFieldValues(0, 0),
+    EXPECT_EQ(Lib().GetCommaDelimitedFieldValues(Index("Parts"), 0),
               QStringLiteral("\"10K\",\"O'Brien\",\"R1K\",\"a]b\"\"c`d\""));
     EXPECT_TRUE(Lib().GetCommaDelimitedFieldValues(5, 0).isEmpty());
 }
@@ -131,29 +137,35 @@ TEST_F(DatabaseLibrary, IndexesOutOfRangeGiveNothing) {
     bool orcad = true;
     EXPECT_TRUE(Lib().GetLibraryRefFieldName(-1, orcad).isEmpty());
     EXPECT_FALSE(orcad);
-    EXPECT_EQ(Lib().GetLibraryRefFieldName(0, orcad), QStringLiteral("Library Ref"));
-    EXPECT_TRUE(Lib().GetTableNameAt(3).isEmpty());
-    EXPECT_FALSE(Lib().TableEnabled(3));
-    EXPECT_TRUE(Lib().GetFieldNameAt(0, 99).isEmpty());
+    EXPECT_EQ(Lib().GetLibraryRefFieldName(Index("Parts"), orcad), QStringLiteral("Library Ref"));
+    EXPECT_TRUE(Lib().GetTableNameAt(4).isEmpty());
+    EXPECT_FALSE(Lib().TableEnabled(4));
+    EXPECT_TRUE(Lib().GetFieldNameAt(Index("Parts"), 99).isEmpty());
     EXPECT_TRUE(Lib().GetParameterNameAt(-2, 0).isEmpty());
-    EXPECT_EQ(Lib().GetFieldTypeAt(0, 99), 0);
-    EXPECT_EQ(Lib().GetFieldTypeAt(1, 0), 3);
+    EXPECT_EQ(Lib().GetFieldTypeAt(Index("Parts"), 99), 0);
+    EXPECT_EQ(Lib().GetFieldTypeAt(Index("Resistors"), 0), 3);
     EXPECT_EQ(Lib().GetKeyFieldCount(4), 0);
     EXPECT_EQ(Lib().GetKeyField(true, -1, 1), QStringLiteral("Part Number"));
     EXPECT_TRUE(Lib().GetKeyField(true, 0, 2).isEmpty());
-    EXPECT_EQ(Lib().GetTableIndex(QStringLiteral("resistors")), 1);
+    EXPECT_EQ(Lib().GetTableIndex(QStringLiteral("resistors")), 3);
     EXPECT_EQ(Lib().GetTableIndex(QStringLiteral("none")), -1);
-    EXPECT_TRUE(Lib().IsParameterDatabaseKey(0, QStringLiteral("Part Number")));
-    EXPECT_FALSE(Lib().IsParameterDatabaseKey(0, QStringLiteral("part number")));
+    EXPECT_TRUE(Lib().IsParameterDatabaseKey(Index("Parts"), QStringLiteral("Part Number")));
+    EXPECT_FALSE(Lib().IsParameterDatabaseKey(Index("Parts"), QStringLiteral("part number")));
     EXPECT_EQ(Lib().LoadAllRecordsLimit(), 10000);
     EXPECT_EQ(Lib().GetDatabaseType(), eDatabaseType_Access);
-    // The supplier slots answer an error until the editor writes supplier links.
+    // Without the browser's rows the supplier commands are off, leave Checked and the
+    // caption as they were, and change nothing.
     InterfacePtr<ISupplierLinkDocument> suppliers;
     ASSERT_TRUE(Supports(InterfacePtr<IInterface>(FLibrary.Interface.Get()), suppliers));
-    EXPECT_NE(suppliers->Raw_AddSupplierLinks(nullptr), 0);
-    LongBool state = -1;
-    EXPECT_EQ(suppliers->Raw_GetState_AddSupplierParameters(nullptr, 0, 0, 0, QString(), &state), 0);
-    EXPECT_EQ(state, 0);
+    LongBool enabled = -1, checked = -1, visible = -1;
+    QString caption = QStringLiteral("kept");
+    EXPECT_EQ(suppliers->Raw_GetState_AddSupplierParameters(nullptr, &enabled, &checked, &visible, &caption),
+              0);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(checked, -1);
+    EXPECT_EQ(caption, QStringLiteral("kept"));
+    EXPECT_EQ(suppliers->Raw_AddSupplierLinks(nullptr), 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -174,20 +186,26 @@ struct TComponentOnSheet {
 
 TEST_F(DatabaseLibrary, ComponentsMatchByParametersAndTheLaterTableWins) {
     // A second table that matches the same component: found by the same parameter.
-    Lib().TableLinks[1]->SetUserWhere(true);
-    Lib().TableLinks[1]->SetWhereText(QStringLiteral("[Value] = '{Value}' OR [ID] = 10"));
+    Table("Resistors").SetUserWhere(true);
+    Table("Resistors").SetWhereText(QStringLiteral("[Value] = '{Value}' OR [ID] = 10"));
     TComponentOnSheet both({{"Part Number", "R1K"}, {"Value", "10R"}});
     TMessageLogManager log(true);
     bool stop = false;
-    EXPECT_EQ(Lib().FindTableForComponent(both.Part, stop, &log), Lib().TableLinks[1].get());
+    EXPECT_EQ(Lib().FindTableForComponent(both.Part, stop, &log), &Table("Resistors"));
     EXPECT_FALSE(stop);
-    EXPECT_EQ(Lib().TableLinks[0]->FindFieldLink(QStringLiteral("Value"))->CurrentValue,
-              QStringLiteral("1k"));
+    EXPECT_EQ(Table("Parts").FindFieldLink(QStringLiteral("Value"))->CurrentValue, QStringLiteral("1k"));
+    // Each table's lookup is logged after the library's file name, the view's first.
     const QStringList lines = log.Log()->Text().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.value(0), FPath);
-    EXPECT_EQ(lines.value(1), QStringLiteral("Select * From [Parts] Where [Part Number] = 'R1K'"));
-    EXPECT_EQ(lines.value(2), QStringLiteral("Rows Returned: 1"));
-    EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("Part Number: R1K, Value: 1k, Footprint: RES0603")));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Select * From [BigParts] Where [Part Number] = 'R1K'"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("Rows Returned: 0"));
+    const qsizetype parts =
+        lines.indexOf(QStringLiteral("Select * From [Parts] Where [Part Number] = 'R1K'"));
+    ASSERT_GT(parts, 0) << log.Log()->Text().toStdString();
+    EXPECT_EQ(lines.value(parts - 1), FPath);
+    EXPECT_EQ(lines.value(parts + 1), QStringLiteral("Rows Returned: 1"));
+    EXPECT_TRUE(
+        lines.value(parts + 2).startsWith(QStringLiteral("Part Number: R1K, Value: 1k, Footprint: RES0603")));
 
     TComponentOnSheet none({{"Part Number", "R2K"}});
     EXPECT_EQ(Lib().FindTableForComponent(none.Part, stop, nullptr), nullptr);
@@ -196,8 +214,8 @@ TEST_F(DatabaseLibrary, ComponentsMatchByParametersAndTheLaterTableWins) {
     EXPECT_EQ(Lib().FindTableForComponent(empty.Part, stop, nullptr), nullptr);
     TComponentOnSheet lacking({{"Other", "R1K"}});
     EXPECT_EQ(Lib().FindTableForComponent(lacking.Part, stop, nullptr), nullptr);
-    Lib().TableLinks[0]->Enabled = false;
-    EXPECT_EQ(Lib().FindTableForComponent(both.Part, stop, nullptr), Lib().TableLinks[1].get());
+    Table("Parts").Enabled = false;
+    EXPECT_EQ(Lib().FindTableForComponent(both.Part, stop, nullptr), &Table("Resistors"));
     // A table without a key field, its where mode off, has no clause and matches nothing.
     TTableLink* keyless = Lib().AddTableLink(QString(), QStringLiteral("Parts"));
     keyless->Enabled = true;
@@ -219,17 +237,16 @@ TEST_F(DatabaseLibrary, TheLibraryModuleNamesTheTableOfAComponent) {
     placed.Part.DesignItemID = QStringLiteral("10K");
     bool stop = false;
     // By the stored key, not by the parameter that names another row.
-    EXPECT_EQ(Lib().FindTableForComponent(placed.Part, stop, nullptr), Lib().TableLinks[0].get());
-    EXPECT_EQ(Lib().TableLinks[0]->FindFieldLink(QStringLiteral("Value"))->CurrentValue,
-              QStringLiteral("10k"));
+    EXPECT_EQ(Lib().FindTableForComponent(placed.Part, stop, nullptr), &Table("Parts"));
+    EXPECT_EQ(Table("Parts").FindFieldLink(QStringLiteral("Value"))->CurrentValue, QStringLiteral("10k"));
     placed.Part.DesignItemID = QStringLiteral("99K");
     shelvane.SetLibraryData("component|Parts.DBLib|99K|Parts.DBLib|||Parts\n");
     EXPECT_EQ(Lib().FindTableForComponent(placed.Part, stop, nullptr), nullptr);
 }
 
 TEST_F(DatabaseLibrary, AFailingStatementAsksWhetherToGoOnAndIsLogged) {
-    Lib().TableLinks[0]->SetUserWhere(true);
-    Lib().TableLinks[0]->SetWhereText(QStringLiteral("[NoSuchColumn] = '{Part Number}'"));
+    Table("Parts").SetUserWhere(true);
+    Table("Parts").SetWhereText(QStringLiteral("[NoSuchColumn] = '{Part Number}'"));
     TComponentOnSheet component({{"Part Number", "R1K"}});
     for (int32_t answer : {mrCancel, mrOk}) {
         testing_support::DialogAnswers answers(answer);
@@ -257,15 +274,17 @@ TEST_F(DatabaseLibrary, ALostTableIsDroppedAndSavingWritesTheRest) {
     MakeSqliteDatabase(FDatabase, {QStringLiteral("DROP TABLE Releases"),
                                    QStringLiteral("ALTER TABLE Parts DROP COLUMN Tolerance")});
     FLibrary = OpenLibrary(FPath);
-    EXPECT_EQ(Lib().GetTableCount(), 2);
-    EXPECT_FALSE(Lib().TableLinks[0]->FindFieldLink(QStringLiteral("Tolerance")));
-    EXPECT_EQ(Lib().TableLinks[0]->BrowserVisible, QStringLiteral("Part Number0=80|Value0=60"));
+    // Releases is gone; the view BigParts, Parts and Resistors stay.
+    EXPECT_EQ(Lib().GetTableCount(), 3);
+    EXPECT_EQ(Index("Releases"), -1);
+    EXPECT_FALSE(Table("Parts").FindFieldLink(QStringLiteral("Tolerance")));
+    EXPECT_EQ(Table("Parts").BrowserVisible, QStringLiteral("Part Number0=80|Value0=60"));
     EXPECT_TRUE(Lib().LinksChangedByValidation);
     EXPECT_EQ(Lib().Editor().SetupText, QString::fromLatin1(cDatabaseChangedText));
     ASSERT_TRUE(FLibrary.Interface->DoFileSave(QString()));
     const TMemIniFile saved(FPath);
-    EXPECT_FALSE(saved.SectionExists(QStringLiteral("Table3")));
-    EXPECT_EQ(saved.ReadString(QStringLiteral("Table2"), QStringLiteral("TableName"), QString()),
+    EXPECT_FALSE(saved.SectionExists(QStringLiteral("Table4")));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Table3"), QStringLiteral("TableName"), QString()),
               QStringLiteral("Resistors"));
 }
 
@@ -277,14 +296,16 @@ TEST_F(DatabaseLibrary, AFailedOrWrongConnectionKeepsEveryLink) {
     EXPECT_TRUE(Lib().ConnectionFailedAtLoad);
     EXPECT_EQ(Lib().GetTableCount(), 3);
     EXPECT_TRUE(Lib().Editor().SetupText.contains(QLatin1String("does not exist")));
-    EXPECT_FALSE(Lib().HasComponent(0, QStringLiteral("R1K")));
+    EXPECT_FALSE(Lib().HasComponent(Index("Parts"), QStringLiteral("R1K")));
 
-    // An empty database would lose every table: nothing is removed, and the panel says so.
+    // A database without the linked tables would lose every one: nothing is removed, and
+    // the panel says so; the database's own table is listed beside them.
     FLibrary = {};
     MakeSqliteDatabase(FDatabase, {QStringLiteral("CREATE TABLE Other (x TEXT)")});
     FLibrary = OpenLibrary(FPath);
     EXPECT_TRUE(Lib().Connected());
-    EXPECT_EQ(Lib().GetTableCount(), 3);
+    EXPECT_EQ(Lib().GetTableCount(), 4);
+    EXPECT_GE(Index("Other"), 0);
     EXPECT_FALSE(Lib().LinksChangedByValidation);
     EXPECT_EQ(Lib().Editor().SetupText, QString::fromLatin1(cNothingValidatedText));
 }
@@ -341,12 +362,12 @@ TEST_F(DatabaseLibrary, LibraryFilesAndKeysOfEveryRow) {
                                   QStringLiteral("/X.SchLib\n"));
     TStringList keys;
     keys.SetSorted(true);
-    Lib().GetKeyValues(1, keys);
+    Lib().GetKeyValues(Index("Resistors"), keys);
     EXPECT_EQ(keys.Text(), QStringLiteral("10\n20\n"));
-    Lib().TableLinks[1]->SetUserWhere(true);
-    Lib().TableLinks[1]->SetWhereText(QStringLiteral("[ID] = {ID} AND [Value] = '{Value}'"));
+    Table("Resistors").SetUserWhere(true);
+    Table("Resistors").SetWhereText(QStringLiteral("[ID] = {ID} AND [Value] = '{Value}'"));
     TStringList pairs;
-    Lib().GetKeyValues(1, pairs);
+    Lib().GetKeyValues(Index("Resistors"), pairs);
     EXPECT_EQ(pairs.Text(), QStringLiteral("10[[/\\]]10R\n20[[/\\]]20R\n"));
     TStringList none;
     Lib().GetKeyValues(7, none);
@@ -399,7 +420,7 @@ TEST_F(DatabaseLibrary, EditingTheConnectionReconnectsOrSaysItFailed) {
     EXPECT_FALSE(Lib().EditConnection(false));
     ASSERT_EQ(ok.Asked.size(), 2u);
     EXPECT_EQ(ok.Asked[1].Msg, QStringLiteral("Failed To Connect"));
-    EXPECT_EQ(Lib().GetTableCount(), 3) << "a failed connection removes no link";
+    EXPECT_EQ(Lib().GetTableCount(), 4) << "a failed connection removes no link";
 }
 
 TEST_F(DatabaseLibrary, ANewLibraryTakesTheSettingsAndIsSetUpAsIfLoaded) {
@@ -409,7 +430,7 @@ TEST_F(DatabaseLibrary, ANewLibraryTakesTheSettingsAndIsSetUpAsIfLoaded) {
     TOpened<TDatabaseLibDocument> made = OpenLibrary(other + QStringLiteral("/New.DBLib"));
     ASSERT_TRUE(made.Document);
     EXPECT_FALSE(made.Document->Connected());
-    made.Document->TableLinks.push_back(Lib().TableLinks[0]->CloneTableLink(made.Document));
+    made.Document->TableLinks.push_back(Table("Parts").CloneTableLink(made.Document));
     TDatabaseLinkDocument::CopySettings(Lib(), *made.Document);
     EXPECT_EQ(QDir::cleanPath(QDir(other).absoluteFilePath(made.Document->LibraryDatabasePath)), FDatabase);
     made.Document->SetUpNewDocument(other + QStringLiteral("/Converted.DBLib"),
@@ -418,7 +439,8 @@ TEST_F(DatabaseLibrary, ANewLibraryTakesTheSettingsAndIsSetUpAsIfLoaded) {
     EXPECT_NE(made.Interface->GetModified(), 0);
     EXPECT_EQ(made.Interface->GetFileName(), other + QStringLiteral("/Converted.DBLib"));
     EXPECT_EQ(made.Document->LibrarySearchPath, QStringLiteral("/libs/Symbols"));
-    EXPECT_TRUE(made.Document->HasComponent(0, QStringLiteral("R1K")));
+    EXPECT_TRUE(made.Document->HasComponent(made.Document->GetTableIndex(QStringLiteral("Parts")),
+                                            QStringLiteral("R1K")));
 }
 
 TEST_F(DatabaseLibrary, ARenamedLibraryKeepsItsRelativeDatabase) {

@@ -3,6 +3,7 @@
 // parameter mapped once per table, the numbered footprint parameters offered, and browser
 // cell edits asked, posted and read back by sqlite3, with the load-all limit.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSqlTableModel>
 #include <QTabBar>
@@ -152,7 +153,7 @@ TEST_F(MappingGrid, ASystemParameterIsMappedOncePerTableAndFootprintNumbersGrow)
     EXPECT_FALSE(offered().contains(QStringLiteral("[Footprint Ref 3]")));
     EXPECT_TRUE(offered().contains(QStringLiteral("[Footprint Ref 2]")));
     FForm->FieldGrid->setFocus();
-    SaveScreenshot(*FForm, QStringLiteral("database-field-mapping"));
+    SaveScreenshot(*FForm, QStringLiteral("database-mapping-grid"));
 }
 
 TEST(ModelParameterNumbers, ReadTheNumberAndTheForm) {
@@ -230,7 +231,33 @@ TEST_F(MappingGrid, BrowserCellEditsAreAskedPostedAndReadBack) {
         EXPECT_TRUE(yes.Asked.empty());
     }
     FForm->resize(900, 400);
-    SaveScreenshot(*FForm, QStringLiteral("database-table-browser"));
+    SaveScreenshot(*FForm, QStringLiteral("database-browser-grid"));
+}
+
+// A click on a header sorts the rows by that column, a second the other way; the order is
+// the table's sorting layout, applied again when its rows are read anew and written to the
+// file.
+TEST_F(MappingGrid, TheBrowsersSortingIsKeptAndApplied) {
+    FForm->MainTabs->setCurrentIndex(1);
+    QTableView& grid = *FForm->BrowserGrid;
+    ASSERT_TRUE(grid.model());
+    const auto firstKey = [&] { return grid.model()->index(0, 0).data().toString(); };
+    QHeaderView& header = *grid.horizontalHeader();
+    header.setSortIndicator(0, Qt::AscendingOrder);
+    EXPECT_EQ(firstKey(), QStringLiteral("10K"));
+    header.setSortIndicator(0, Qt::DescendingOrder);
+    EXPECT_EQ(firstKey(), QStringLiteral("a]b\"c`d"));
+    EXPECT_EQ(Lib().FindTableLink(QStringLiteral("Parts"))->BrowserSorting,
+              QStringLiteral("Part Number0=Down"));
+    // Another table and back: the rows are read again in the kept order.
+    FForm->SelectTable(QStringLiteral("Resistors"), true);
+    FForm->SelectTable(QStringLiteral("Parts"), true);
+    ASSERT_TRUE(grid.model());
+    EXPECT_EQ(firstKey(), QStringLiteral("a]b\"c`d"));
+    EXPECT_EQ(header.sortIndicatorSection(), 0);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+    ASSERT_TRUE(FLibrary.Interface->DoFileSave(QString()));
+    EXPECT_TRUE(testing_support::ReadFile(FPath).contains("BrowserOrder_Sorting=Part Number0=Down"));
 }
 
 // A table of 10000 rows is read whole; one more row and it is read as the grid scrolls.

@@ -32,9 +32,7 @@ protected:
     void SetUp() override {
         OpenPartsLibrary(QStringLiteral("SQLite"));
         if (HasFatalFailure()) return;
-        auto browser = std::make_unique<TTableBrowserSeam>(Lib());
-        FBrowser = browser.get();
-        Lib().SetEditor(std::move(browser));
+        FBrowser = UseTableBrowser();
     }
     // The Parts table's browser shown with the row of the key current.
     void ShowRow(const char* Key) {
@@ -73,18 +71,18 @@ protected:
 TEST_F(LibraryRows, TheCurrentRowGivesItsSymbolFootprintAndKey) {
     QString reference, path, key;
     // Nothing is focused yet.
-    EXPECT_FALSE(Lib().ReadSymbolOfRow(0, reference, path));
+    EXPECT_FALSE(Lib().ReadSymbolOfRow(Index("Parts"), reference, path));
     EXPECT_FALSE(Lib().ReadKeyOfRow(key));
     ShowRow("10K");
-    EXPECT_TRUE(Lib().ReadSymbolOfRow(0, reference, path));
+    EXPECT_TRUE(Lib().ReadSymbolOfRow(Index("Parts"), reference, path));
     EXPECT_EQ(reference, QStringLiteral("RES"));
     EXPECT_EQ(path, QStringLiteral("Resistors.SchLib"));
     // Another table's index is not the focused table's.
-    EXPECT_FALSE(Lib().ReadSymbolOfRow(1, reference, path));
-    EXPECT_TRUE(Lib().ReadFootprintOfRow(0, 1, path, reference));
+    EXPECT_FALSE(Lib().ReadSymbolOfRow(Index("Resistors"), reference, path));
+    EXPECT_TRUE(Lib().ReadFootprintOfRow(Index("Parts"), 1, path, reference));
     EXPECT_EQ(reference, QStringLiteral("RES0805"));
     EXPECT_TRUE(path.isEmpty());
-    EXPECT_FALSE(Lib().ReadFootprintOfRow(0, 2, path, reference));
+    EXPECT_FALSE(Lib().ReadFootprintOfRow(Index("Parts"), 2, path, reference));
     EXPECT_TRUE(Lib().ReadKeyOfRow(key));
     EXPECT_EQ(key, QStringLiteral("10K"));
 }
@@ -103,7 +101,7 @@ TEST_F(LibraryRows, StatesNameTheRowAndFollowWhatTheDatabaseAllows) {
         {"EditObject", "Object=Component", true, "Edit Component R1K"},
         {"EditObject", "", false, ""},
         {"ChangeObject", "Object=Component", true, "Edit Component R1K"},
-        {"ChangeObject", "Object=SupplierLinks", false, ""},
+        {"ChangeObject", "Object=SupplierLinks", true, ""},
         {"InsertObject", "", true, ""},
         {"DeleteObject", "", true, "Delete Component R1K"},
     };
@@ -244,7 +242,7 @@ TEST_F(LibraryRows, TheWorkspaceServiceHandsOutTheDocumentsProcesses) {
 
 TEST_F(LibraryRows, AnAddedColumnGetsItsFieldLinkAndTheBrowserItsRowsAgain) {
     ShowRow("R1K");
-    TTableLink& parts = *Lib().TableLinks[0];
+    TTableLink& parts = Table("Parts");
     Lib().SetModified(0);
     TFieldLink* link = parts.AddColumn(QStringLiteral("Supplier 1"));
     ASSERT_TRUE(link);
@@ -278,7 +276,7 @@ TEST_F(LibraryRows, AnAddedColumnGetsItsFieldLinkAndTheBrowserItsRowsAgain) {
 TEST_F(LibraryRows, TheFieldLinkClipboardCopiesPastesCutsAndClears) {
     DatabaseLinkClipboard().clear();
     FBrowser->FocusTable(QStringLiteral("Parts"));
-    TTableLink& parts = *Lib().TableLinks[0];
+    TTableLink& parts = Table("Parts");
     TFieldLink& value = *parts.FindFieldLink(QStringLiteral("Value"));
     TFieldLink& tolerance = *parts.FindFieldLink(QStringLiteral("Tolerance"));
     EXPECT_FALSE(StateOf("ClipboardAction", QStringLiteral("Action=Copy")).Enabled);
@@ -321,7 +319,7 @@ TEST_F(LibraryRows, TheFieldLinkClipboardCopiesPastesCutsAndClears) {
 
 TEST_F(LibraryRows, DefaultParametersFillTheEmptyOnesAndDropAKeyInWhereMode) {
     FBrowser->FocusTable(QStringLiteral("Parts"));
-    TTableLink& parts = *Lib().TableLinks[0];
+    TTableLink& parts = Table("Parts");
     parts.FindFieldLink(QStringLiteral("Description"))->ParameterName.clear();
     Run("AssignDefaultParameters", QString());
     EXPECT_EQ(parts.FindFieldLink(QStringLiteral("Description"))->ParameterName,
@@ -445,8 +443,14 @@ TEST_F(DatabaseLibraryWindow, TheTableListsPopUpSetsTheEnableFlags) {
     auto* form = dynamic_cast<TDatabaseLinkForm*>(Lib().EditorForm());
     ASSERT_TRUE(form);
     form->Rebuild();
-    ASSERT_EQ(form->TableGrid->topLevelItemCount(), 3);
-    EXPECT_EQ(form->TableGrid->topLevelItem(0)->text(0), QStringLiteral("Parts"));
+    // The tables and the view by name; the focused table stays focused by its name.
+    QStringList rows;
+    for (int i = 0; i < form->TableGrid->topLevelItemCount(); ++i)
+        rows << form->TableGrid->topLevelItem(i)->text(0);
+    ASSERT_EQ(rows, QStringList({"BigParts", "Parts", "Releases", "Resistors"}));
+    ASSERT_TRUE(form->TableGrid->currentItem());
+    EXPECT_EQ(form->TableGrid->currentItem()->text(0), Lib().Editor().FocusedTable());
+    form->TableGrid->setCurrentItem(form->TableGrid->topLevelItem(int(rows.indexOf("Parts"))));
     EXPECT_EQ(form->FieldGrid->TopCount(), 7);
     Lib().SetModified(0);
     form->SetTablesEnabled(false, false);
@@ -454,24 +458,25 @@ TEST_F(DatabaseLibraryWindow, TheTableListsPopUpSetsTheEnableFlags) {
         EXPECT_FALSE(table->Enabled);
     EXPECT_TRUE(Lib().GetModified());
     form->TableGrid->clearSelection();
-    form->TableGrid->topLevelItem(1)->setSelected(true);
+    QTreeWidgetItem* resistors = form->TableGrid->topLevelItem(int(rows.indexOf("Resistors")));
+    resistors->setSelected(true);
     form->SetTablesEnabled(true, true);
-    EXPECT_FALSE(Lib().TableLinks[0]->Enabled);
-    EXPECT_TRUE(Lib().TableLinks[1]->Enabled);
-    EXPECT_EQ(form->TableGrid->topLevelItem(1)->text(1), QStringLiteral("True"));
+    EXPECT_FALSE(Table("Parts").Enabled);
+    EXPECT_TRUE(Table("Resistors").Enabled);
+    EXPECT_EQ(resistors->text(1), QStringLiteral("True"));
     QStringList captions;
     for (const QAction* action : form->TableGridPopupMenu->actions())
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"Enable All Tables", "Disable All Tables", "Enable Selected Tables",
                                      "Disable Selected Tables"}));
-    form->TableGrid->setCurrentItem(form->TableGrid->topLevelItem(0));
+    form->TableGrid->setCurrentItem(form->TableGrid->topLevelItem(int(rows.indexOf("Parts"))));
     form->MainTabs->setCurrentIndex(1);
     ASSERT_TRUE(form->BrowserGrid->model());
     EXPECT_EQ(form->BrowserGrid->model()->rowCount(), 4);
     form->resize(900, 400);
-    SaveScreenshot(*form, QStringLiteral("database-link-editor"));
+    SaveScreenshot(*form, QStringLiteral("database-library-window"));
     // The browser's stored layout shows exactly its columns; the grid's text gives it back.
-    ApplyBrowserVisibleColumns(*form->BrowserGrid, Lib().TableLinks[0]->BrowserVisible);
+    ApplyBrowserVisibleColumns(*form->BrowserGrid, Table("Parts").BrowserVisible);
     EXPECT_EQ(BrowserVisibleColumnsText(*form->BrowserGrid),
               QStringLiteral("Part Number0=80|Tolerance0=40|Value0=60"));
     ApplyBrowserVisibleColumns(*form->BrowserGrid, QStringLiteral("Nothing0=10"));

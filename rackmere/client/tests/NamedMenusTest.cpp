@@ -113,13 +113,18 @@ TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
 
     const QString shipped = QStringLiteral(RACKMERE_EXAMPLES_DIR "/../atlasdesk/System/Menus/");
     const QStringList names = QDir(shipped).entryList({"*.txt"});
-    EXPECT_EQ(names.size(), 7);
+    EXPECT_EQ(names.size(), 9);
     for (const QString& name : names) {
         ASSERT_TRUE(ReadNamedMenu(QFileInfo(name).completeBaseName(), entries, error, shipped))
             << error.toStdString();
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_FALSE(entries.empty()) << name.toStdString();
     }
+    // The database link editor's pop-up menu reaches the document's commands.
+    ASSERT_TRUE(ReadNamedMenu(QStringLiteral("PUDatabaseLinkMenu"), entries, error, shipped));
+    EXPECT_TRUE(Shape(entries).contains(
+        "Edit Component|Atlasdesk:ChangeObject|ObjectKind=DatabaseLink|Object=Component\n"))
+        << Shape(entries).toStdString();
     ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_Document"), entries, error, shipped));
     EXPECT_TRUE(Shape(entries).contains("Close|Atlasdesk:CloseObject|ObjectKind=Document\n"));
     // The project's annotation commands, in a submenu.

@@ -1646,3 +1646,10 @@ void ApplyGridVisibleColumns(TXPTreeList& Grid, const QString& Text) {
         column->SetWidth(width);
     }
 }
+
+bool BrowseForFolder(const QString& Caption, const QString& Root, QString& Folder, QWidget*, int) {
+    const QString chosen = RunBrowseForFolderDialog(Caption, Folder.isEmpty() ? Root : Folder);
+    if (chosen.isEmpty()) return false;
+    Folder = chosen;
+    return true;
+}

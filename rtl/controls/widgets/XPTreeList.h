@@ -421,3 +421,10 @@ void ApplyGridSorting(TXPTreeList& Grid, const QString& Text);
 void ApplyGridGrouping(TXPTreeList& Grid, const QString& Text);
 // Shows exactly the named columns, in the text's order and with its widths.
 void ApplyGridVisibleColumns(TXPTreeList& Grid, const QString& Text);
+
+// The desktop's folder browser (answered by a test's dialog hook), starting at Folder, or
+// at Root while Folder is empty; true with the chosen folder in Folder, false with Folder
+// unchanged when cancelled. The dialog is the desktop's own, so Owner and Flags choose
+// nothing of it.
+bool BrowseForFolder(const QString& Caption, const QString& Root, QString& Folder, QWidget* Owner = nullptr,
+                     int Flags = 0);
