@@ -1,6 +1,8 @@
 // Connections opened by what the connection string names: SQLite files whatever provider
 // the string claims, data link files, and ODBC driver strings through unixODBC with a
 // driver list the test owns.
+#include <dlfcn.h>
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QStringEncoder>
@@ -123,6 +125,11 @@ TEST_F(DatabaseConnection_, DriverStringsGoToUnixOdbcUnchanged) {
         if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/libsqlite3odbc.so")))
             driver = QString::fromLatin1(folder) + QStringLiteral("/libsqlite3odbc.so");
     if (driver.isEmpty()) GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    // unixODBC's installer library keeps what it read of odbcinst.ini for the process's life,
+    // and goes with Qt's ODBC plugin at exit: held here, its records stay reachable to the end
+    // instead of counting as this process's leak.
+    static void* const installer = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    (void)installer;
     const QString odbc = testing_support::MakeTempDir(QStringLiteral("odbc"));
     testing_support::WriteFile(odbc + QStringLiteral("/odbcinst.ini"),
                                QStringLiteral("[Test SQLite]\nDriver=%1\n").arg(driver).toUtf8());
