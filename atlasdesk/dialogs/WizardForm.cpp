@@ -75,11 +75,14 @@ TWizardForm::TWizardForm(QWidget* Owner)
     connect(Button_Back, &QPushButton::clicked, Action_Back, &QAction::trigger);
     connect(Button_Next, &QPushButton::clicked, Action_Next, &QAction::trigger);
     // The buttons follow their actions' caption and enabled state.
-    for (auto [button, action] : {std::pair{Button_Back, Action_Back}, std::pair{Button_Next, Action_Next}})
+    for (const auto& pair : {std::pair{Button_Back, Action_Back}, std::pair{Button_Next, Action_Next}}) {
+        QPushButton* button = pair.first;
+        QAction* action = pair.second;
         connect(action, &QAction::changed, button, [button, action] {
             button->setText(action->text());
             button->setEnabled(action->isEnabled());
         });
+    }
     buttons->addWidget(Button_Back);
     buttons->addWidget(Button_Next);
     buttons->addWidget(Button_Cancel);
