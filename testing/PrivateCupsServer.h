@@ -3,7 +3,9 @@
 // paper forms are A4 and Letter. The client side of this process is pointed at it while it lives;
 // it is stopped by the process id it was started with. Call SetUpCupsClientRoot() before
 // the process's first print-system call (a static initialiser does), so that printer
-// defaults are written below the temporary folder and never into the machine's settings.
+// defaults are written below the temporary folder and never into the machine's settings:
+// a user other than root keeps them in ~/.cups, so the process gets a home of its own too,
+// else test processes running side by side would read each other's defaults.
 #pragma once
 
 #include <cups/cups.h>
@@ -26,6 +28,7 @@ inline void SetUpCupsClientRoot() {
         (QDir::tempPath() + QStringLiteral("/rackmere-cups-client-") + QString::number(::getpid())).toUtf8();
     QDir().mkpath(QString::fromUtf8(root));
     ::setenv("CUPS_SERVERROOT", root.constData(), 1);
+    ::setenv("HOME", root.constData(), 1);
 }
 
 class TPrivateCupsServer {
