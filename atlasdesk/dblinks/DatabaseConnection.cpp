@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -203,7 +202,16 @@ QString ReadDataLinkFile(const QString& Path) {
         text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.startsWith("\xFF\xFE") ? bytes.mid(2) : bytes);
     else
         text = QString::fromUtf8(bytes);
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    // Split by hand: a pattern finds nothing in text that is not well-formed UTF-16 (a lone
+    // surrogate in a file without its byte order mark), and the whole file became one line.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+        lines.append(text.mid(start, i - start));
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
     bool afterComment = false;
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();

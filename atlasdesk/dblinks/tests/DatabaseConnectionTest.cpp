@@ -90,6 +90,13 @@ TEST_F(DatabaseConnection_, ADataLinkFileNamesTheDatabase) {
     connection.SetConnectionString(QStringLiteral("FILE NAME=") + udl);
     ASSERT_TRUE(connection.Open()) << connection.LastError().toStdString();
     EXPECT_EQ(Rows(connection, QStringLiteral("Parts")), 4);
+
+    // Without its byte order mark, and with a stray half of a surrogate pair in the comment,
+    // the file still splits into lines: the init string is its own line only.
+    QByteArray odd = QByteArray(utf16(QStringLiteral("[oledb]\r\n; x")));
+    odd += QByteArray("\x00\xD8", 2) + QByteArray(utf16(QStringLiteral("\r\nProvider=SQLite;Data Source=a\r\nb=c\n")));
+    const QString stray = testing_support::WriteFile(FFolder + QStringLiteral("/Stray.udl"), odd);
+    EXPECT_EQ(ReadDataLinkFile(stray), QStringLiteral("Provider=SQLite;Data Source=a"));
 }
 
 TEST_F(DatabaseConnection_, ReadOnlyConnectionsAndSelectsRefuseWrites) {
