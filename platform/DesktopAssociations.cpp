@@ -98,51 +98,55 @@ QByteArray WritePackage(const TPackage& Package) {
     return data;
 }
 
-// The lines of an ini-style file by section, in order, keeping everything we do not touch.
+// The lines of an ini-style file by section, in order, keeping everything we do not touch
+// byte for byte (a line that is not UTF-8 stays as it was).
 struct TKeyFile {
-    QStringList Lines;
+    QList<QByteArray> Lines;
     static TKeyFile Read(const QString& Path) {
         TKeyFile file;
-        const QString text = QString::fromUtf8(ReadAll(Path));
-        if (!text.isEmpty()) file.Lines = text.split(u'\n');
+        const QByteArray text = ReadAll(Path);
+        if (!text.isEmpty()) file.Lines = text.split('\n');
         while (!file.Lines.isEmpty() && file.Lines.last().isEmpty())
             file.Lines.removeLast();
         return file;
     }
-    qsizetype SectionStart(const QString& Section) const { return Lines.indexOf(u'[' + Section + u']'); }
+    static bool IsSection(const QByteArray& Line) { return Line.startsWith('['); }
+    qsizetype SectionStart(const QString& Section) const { return Lines.indexOf(('[' + Section + ']').toUtf8()); }
     qsizetype KeyLine(const QString& Section, const QString& Key) const {
         const qsizetype start = SectionStart(Section);
         if (start < 0) return -1;
-        for (qsizetype i = start + 1; i < Lines.size() && !Lines[i].startsWith(u'['); ++i)
-            if (Lines[i].section(u'=', 0, 0).trimmed() == Key) return i;
+        const QByteArray key = Key.toUtf8();
+        for (qsizetype i = start + 1; i < Lines.size() && !IsSection(Lines[i]); ++i)
+            if (Lines[i].left(Lines[i].indexOf('=')).trimmed() == key && Lines[i].contains('=')) return i;
         return -1;
     }
     QString Value(const QString& Section, const QString& Key) const {
         const qsizetype line = KeyLine(Section, Key);
-        return line < 0 ? QString() : Lines[line].section(u'=', 1).trimmed();
+        return line < 0 ? QString() : QString::fromUtf8(Lines[line].mid(Lines[line].indexOf('=') + 1).trimmed());
     }
     void SetValue(const QString& Section, const QString& Key, const QString& Value) {
+        const QByteArray text = (Key + u'=' + Value).toUtf8();
         const qsizetype line = KeyLine(Section, Key);
         if (line >= 0) {
-            Lines[line] = Key + u'=' + Value;
+            Lines[line] = text;
             return;
         }
         qsizetype start = SectionStart(Section);
         if (start < 0) {
-            Lines << u'[' + Section + u']';
+            Lines << ('[' + Section + ']').toUtf8();
             start = Lines.size() - 1;
         }
         qsizetype end = start + 1;
-        while (end < Lines.size() && !Lines[end].startsWith(u'['))
+        while (end < Lines.size() && !IsSection(Lines[end]))
             ++end;
         while (end > start + 1 && Lines[end - 1].trimmed().isEmpty())
             --end;
-        Lines.insert(end, Key + u'=' + Value);
+        Lines.insert(end, text);
     }
     void Remove(const QString& Section, const QString& Key) {
         if (const qsizetype line = KeyLine(Section, Key); line >= 0) Lines.removeAt(line);
     }
-    QByteArray Data() const { return (Lines.join(u'\n') + u'\n').toUtf8(); }
+    QByteArray Data() const { return Lines.join('\n') + '\n'; }
 };
 
 const QString cDefaults = QStringLiteral("Default Applications");

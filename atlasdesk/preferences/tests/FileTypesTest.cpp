@@ -84,7 +84,8 @@ TEST_F(FileTypes, ApplyMakesOurEntryTheDefaultAndOffGivesBackThePreviousOne) {
     // Another program had the default of our PCB type before us.
     testing_support::WriteFile(Homes.DataHome + "/applications/other-viewer.desktop",
                                "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n");
-    testing_support::WriteFile(Homes.ConfigHome + "/mimeapps.list", "[Default Applications]\n" +
+    // A comment in another encoding than UTF-8 is the user's, kept byte for byte.
+    testing_support::WriteFile(Homes.ConfigHome + "/mimeapps.list", "[Default Applications]\n# caf\xe9\n" +
                                                                         MimeOf("PcbDoc").toUtf8() +
                                                                         "=other-viewer.desktop\n"
                                                                         "text/plain=other-viewer.desktop\n");
@@ -119,6 +120,7 @@ TEST_F(FileTypes, ApplyMakesOurEntryTheDefaultAndOffGivesBackThePreviousOne) {
     const QString package = QString::fromUtf8(testing_support::ReadFile(again.Associations().PackagePath()));
     EXPECT_FALSE(package.contains(MimeOf("PcbDoc"))) << "only our own entries went";
     EXPECT_TRUE(package.contains("*.SchDoc"));
+    EXPECT_TRUE(testing_support::ReadFile(Homes.ConfigHome + "/mimeapps.list").contains("\n# caf\xe9\n"));
 }
 
 TEST_F(FileTypes, ADifferentDescriptionShowsOffAndApplyingOnRewritesIt) {
