@@ -348,7 +348,11 @@ QStringList TModulePathLookupCache::FindChangedModules() {
     }
     if (!timeOnly.isEmpty()) WriteFileTimes(timeOnly);
     for (const QString& path : Column(QStringLiteral("SELECT DISTINCT Path FROM tblKorvoCache"))) {
-        if (QFileInfo::exists(ModuleFile(path))) continue;
+        // A row must name a module of the folder: a path that leads elsewhere is dropped like
+        // a module that went, so the cache never has a library outside the folder loaded.
+        const bool fileName = !path.isEmpty() && path != u"." && path != u".." && !path.contains(u'/') &&
+                              !path.contains(u'\\') && !path.contains(QChar(0));
+        if (fileName && QFileInfo::exists(ModuleFile(path))) continue;
         FDroppedDevices << Column(QStringLiteral("SELECT Device FROM tblKorvoCache WHERE Path = ?"), {path});
         TStatement remove(FDatabase, QStringLiteral("DELETE FROM tblKorvoCache WHERE Path = ?"));
         remove.BindText(1, path);

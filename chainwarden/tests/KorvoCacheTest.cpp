@@ -207,6 +207,22 @@ TEST(KorvoCache, ShippedCopySeedsAndReplacesOnlyAnOlderWorkingCopy) {
     }
 }
 
+TEST(KorvoCache, RowsNamingALibraryOutsideTheModuleFolderAreDropped) {
+    TKorvoInstallation installation({"Alpha"});
+    { TModulePathLookupCache built(installation.Settings); }
+    // Paths that exist, but lead out of the folder: each would load another library.
+    for (const char* path : {"../Alpha.kvo/../../../../bin/sh", "/bin/sh", "..", "sub/../Alpha.kvo"})
+        Execute(installation.Settings.WorkingDatabase,
+                QStringLiteral("INSERT INTO tblKorvoCache VALUES ('%1', 'V', 'F', 'D%2', 'D', 'FPGA', 1, 1)")
+                    .arg(QLatin1String(path))
+                    .arg(qHash(QLatin1String(path))));
+    TLogCapture log;
+    TModulePathLookupCache cache(installation.Settings);
+    EXPECT_FALSE(cache.Vendors().contains("V")) << "only the module's own rows stay";
+    EXPECT_EQ(cache.ModuleCountForMaskedIdCode(1), 0);
+    EXPECT_EQ(cache.ModulePathOfDevice("kcore8"), installation.Settings.ModuleFolder + "/Alpha.kvo");
+}
+
 TEST(KorvoCache, VersionsCompareAsNumbers) {
     const struct {
         const char* A;
