@@ -10,6 +10,7 @@
 namespace quillrun {
 
 bool TAxPauseHooks::IsStepping() {
+    if (FProject) FProject->KeepResponsive();
     // The break key and Pause only raise the project's flag; it becomes a step stop here.
     if (FProject && FProject->PauseRequested()) {
         FProject->ClearPauseRequest();
@@ -19,6 +20,7 @@ bool TAxPauseHooks::IsStepping() {
 }
 
 bool TAxPauseHooks::IsStopRequested() {
+    if (FProject) FProject->KeepResponsive();
     return FProject && FProject->StopRequested();
 }
 

@@ -25,6 +25,7 @@ void ReceiveItem(const InterfacePtr<IInterface>& Receiver, const QString& A, con
 // ---- TDebugObject
 
 bool TDebugObject::IsStepping() {
+    if (Project) Project->KeepResponsive();
     // The break key and Pause only raise the project's flag; it becomes a step stop here.
     if (Project && Project->PauseRequested()) {
         Project->ClearPauseRequest();
@@ -33,6 +34,11 @@ bool TDebugObject::IsStepping() {
     }
     if (StepTarget) return StepTarget == CurrentScripter;
     return StepFlag.load();
+}
+
+bool TDebugObject::IsStopRequested() {
+    if (Project) Project->KeepResponsive();
+    return TerminateFlag;
 }
 
 void TDebugObject::Pause(bool Paused) {

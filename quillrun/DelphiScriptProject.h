@@ -28,7 +28,8 @@ public:
         : Project(AProject) {}
     bool IsStepping() override;
     void SetStepping(bool Stepping) override { StepFlag.store(Stepping); }
-    bool IsStopRequested() override { return TerminateFlag; }
+    // Asked between the executor's records: also where a busy run lets the program breathe.
+    bool IsStopRequested() override;
     void Pause(bool Paused) override;
     bool IsBreakpoint(TDCScripter* Scripter, int32_t Line) override;
     void SetCurrentScripter(TDCScripter* Scripter) override { CurrentScripter = Scripter; }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
 
 #include "quillrun/ScriptUtils.h"
@@ -48,6 +49,26 @@ bool TScriptProject::ShowPosition(const QString& ProjectFileName, const QString&
     }
     ActivateMainWindow();
     return FDebugger && FDebugger->ShowExecutionPoint(ProjectFileName, UnitFileName, Line) != 0;
+}
+
+void TScriptProject::KeepResponsive() {
+    // Asked between every two records of a run: the clock is read only every 64th time.
+    if ((++FResponsiveCalls & 63) == 0) HandleEventsWhenDue();
+}
+
+void TScriptProject::HandleEventsWhenDue() {
+    if (FHandlingEvents || !QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    if (!FSinceEvents.isValid()) {
+        FSinceEvents.start();
+        return;
+    }
+    if (FSinceEvents.elapsed() < 50) return;
+    FHandlingEvents = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    FHandlingEvents = false;
+    FSinceEvents.restart();
 }
 
 void TScriptProject::Finish() {

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <functional>
 
+#include <QElapsedTimer>
+
 #include "quillrun/NotificationForwarder.h"
 #include "rtl/idl/RT_Quillrun.h"
 
@@ -43,6 +45,13 @@ public:
     void ClearPauseRequest() { FPauseRequest.store(false); }
     void RequestPause() { FPauseRequest.store(true); }
 
+    // Between the statements of a run: at most every 50 ms the program handles what waits
+    // (paints, timers, the debugger's Stop), so a script that keeps the main thread busy
+    // neither freezes the program nor outruns a Stop. Only on the main thread, never nested.
+    void KeepResponsive();
+    // The same for a caller that asks seldom (a timed check): the clock is read every time.
+    void HandleEventsWhenDue();
+
     bool ReportRuntimeError(const QString& ProjectFileName, const QString& UnitFileName, int32_t Line,
                             int32_t Column, const QString& Message);
     void ReportSyntaxError(const QString& ProjectFileName, const QString& UnitFileName, int32_t Line,
@@ -58,6 +67,9 @@ protected:
     std::atomic<bool> FPauseRequest{false};
 
 private:
+    QElapsedTimer FSinceEvents;
+    bool FHandlingEvents = false;
+    uint32_t FResponsiveCalls = 0;
     TNotificationForwarder FHandler{[this](const auto& n) { HandleNotification(n); }};
 };
 

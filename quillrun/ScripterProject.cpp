@@ -479,9 +479,13 @@ void TScripterProject::Stop() {
             }
     if (IsPaused()) {
         FStopRequested = true;
-    } else if (FActiveForm && FActiveForm->FormKind == fkServerPanel) {
-        FinishIfPanelShown();
-        FFinishFlag = false;
+    } else {
+        // A run that is busy (it keeps the program responsive) ends at its next record.
+        Terminate();
+        if (FActiveForm && FActiveForm->FormKind == fkServerPanel) {
+            FinishIfPanelShown();
+            FFinishFlag = false;
+        }
     }
     if (FFinishFlag) Finish();
 }

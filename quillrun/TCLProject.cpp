@@ -38,6 +38,25 @@ TTCLProject::TTCLProject() {
     FInterpreter = api.CreateInterp();
     InstallStdoutChannel();
     api.CreateCommand(FInterpreter, "RunProcess", &RunProcessCommand, this, nullptr);
+    api.LimitAddHandler(FInterpreter, cTclLimitTime, &TTCLProject::LimitReached, this, nullptr);
+    // The time is looked at every command, so that a Stop ends even a tight loop at once.
+    api.LimitSetGranularity(FInterpreter, cTclLimitTime, 1);
+}
+
+void TTCLProject::MoveLimitOn() {
+    const TTclApi& api = LoadTclLibrary();
+    TTclApi::TTime time{};
+    api.GetTime(&time);
+    time.Usec += 50000;
+    time.Sec += time.Usec / 1000000;
+    time.Usec %= 1000000;
+    api.LimitSetTime(FInterpreter, &time);
+}
+
+void TTCLProject::LimitReached(void* Project, Tcl_Interp*) {
+    auto* project = static_cast<TTCLProject*>(Project);
+    project->HandleEventsWhenDue();
+    if (!project->FStopRequested) project->MoveLimitOn();
 }
 
 TTCLProject::~TTCLProject() {
@@ -63,8 +82,15 @@ QVariant TTCLProject::Run() {
     Reset();
     const TTclApi& api = LoadTclLibrary();
     SetTclOutputHandler(&WriteOutputLine);
+    FStopRequested = false;
+    api.LimitTypeReset(FInterpreter, cTclLimitTime);
+    MoveLimitOn();
+    api.LimitTypeSet(FInterpreter, cTclLimitTime);
     const int code = api.Eval(FInterpreter, FSource.constData());
+    // A later run of the same interpreter starts without the spent limit.
+    api.LimitTypeReset(FInterpreter, cTclLimitTime);
     FlushStdoutChannel();
+    if (FStopRequested) return QVariant(); // stopped by the user: no error to report
     // A top-level return ends the script as it should; an error, or a break or continue that
     // found no loop, is reported where it happened.
     if (code != cTclOk && code != cTclReturn) {

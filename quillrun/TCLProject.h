@@ -22,13 +22,19 @@ public:
     // Evaluates the module; an error is reported at its 0-based line, column 0. Every run
     // uses the same interpreter, so what an earlier run defined stays defined.
     QVariant Run() override;
-    // An evaluation runs to its end.
-    void Stop() override {}
+    // Ends the evaluation at its next time check (within 50 ms); `catch` cannot hold it.
+    void Stop() override { FStopRequested = true; }
     LongBool Compile() override { return -1; }
     const QString& ModuleName() const { return FModuleName; }
 
 private:
+    // The time limit's handler: keeps the program responsive and, unless stopped, moves the
+    // limit on.
+    static void LimitReached(void* Project, Tcl_Interp* Interp);
+    void MoveLimitOn();
+
     Tcl_Interp* FInterpreter = nullptr;
+    bool FStopRequested = false;
     QString FModuleName;
     QByteArray FSource;
 };

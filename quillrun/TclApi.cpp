@@ -102,7 +102,12 @@ const TTclApi& LoadTclLibrary() {
         Bind(library, api.CreateChannel, "Tcl_CreateChannel") &&
         Bind(library, api.SetChannelOption, "Tcl_SetChannelOption") &&
         Bind(library, api.SetStdChannel, "Tcl_SetStdChannel") &&
-        Bind(library, api.RegisterChannel, "Tcl_RegisterChannel") && Bind(library, api.Flush, "Tcl_Flush");
+        Bind(library, api.RegisterChannel, "Tcl_RegisterChannel") && Bind(library, api.Flush, "Tcl_Flush") &&
+        Bind(library, api.GetTime, "Tcl_GetTime") && Bind(library, api.LimitTypeSet, "Tcl_LimitTypeSet") &&
+        Bind(library, api.LimitTypeReset, "Tcl_LimitTypeReset") &&
+        Bind(library, api.LimitSetTime, "Tcl_LimitSetTime") &&
+        Bind(library, api.LimitSetGranularity, "Tcl_LimitSetGranularity") &&
+        Bind(library, api.LimitAddHandler, "Tcl_LimitAddHandler");
     if (!bound) {
         FreeLibrary(library);
         throw unable();

@@ -32,7 +32,22 @@ struct TTclApi {
     void (*SetStdChannel)(Tcl_Channel_* Channel, int Type) = nullptr;
     void (*RegisterChannel)(Tcl_Interp* Interp, Tcl_Channel_* Channel) = nullptr;
     int (*Flush)(Tcl_Channel_* Channel) = nullptr;
+    // The interpreter's time limit: its handlers run when the limit passes; one that sets a
+    // later limit lets the evaluation go on, else it ends with an error no script catches.
+    struct TTime {
+        long Sec;
+        long Usec;
+    };
+    using TLimitHandler = void (*)(void* ClientData, Tcl_Interp* Interp);
+    void (*GetTime)(TTime* Time) = nullptr;
+    void (*LimitTypeSet)(Tcl_Interp* Interp, int Type) = nullptr;
+    void (*LimitTypeReset)(Tcl_Interp* Interp, int Type) = nullptr;
+    void (*LimitSetTime)(Tcl_Interp* Interp, TTime* Time) = nullptr;
+    void (*LimitSetGranularity)(Tcl_Interp* Interp, int Type, int Granularity) = nullptr;
+    void (*LimitAddHandler)(Tcl_Interp* Interp, int Type, TLimitHandler Handler, void* ClientData,
+                            void (*DeleteProc)(void*)) = nullptr;
 };
+constexpr int cTclLimitTime = 2;
 
 // The library's entry points, loading it first: "libtcl8.6.so", then the other versions
 // of Tcl 8 that may be installed, newest first. Raises "Unable to load Tcl Library" when

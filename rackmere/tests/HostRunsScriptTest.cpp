@@ -3,8 +3,10 @@
 // host's own message boxes, read and answered as a user would.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "rackmere/tests/HostScriptSupport.h"
 #include "testing/ChildProcess.h"
@@ -192,5 +194,61 @@ TEST(HostRunsScript, VbScriptAndJScriptUnitsRunAndStop) {
         const QStringList shown = boxes.Take();
         EXPECT_EQ(shown, QStringList{QStringLiteral("Scripting engine can't be started")})
             << ext << ": " << shown.join(u'|').toStdString();
+    }
+}
+
+// A script that keeps the main thread busy for ever, in each language, run as the
+// workspace's script projects run: the program goes on handling its events while it runs (a
+// timer of the host keeps ticking), and the debugger's Stop ends the run within a second,
+// with no error reported.
+TEST(HostRunsScript, EndlessBusyLoopsStopWithinASecondWhileTheProgramStaysResponsive) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString pas =
+        Write(dir + QStringLiteral("/SpinPas.pas"),
+              QStringLiteral("procedure Spin;\nvar I;\nbegin\n  I := 0;\n  while True do\n    I := I + 1;\nend;\n"));
+    const QString vbs =
+        Write(dir + QStringLiteral("/SpinVbs.vbs"), QStringLiteral("Sub Spin\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n"));
+    const QString js = Write(dir + QStringLiteral("/SpinJs.js"),
+                             QStringLiteral("function Spin() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n"));
+    // A Tcl file runs whole; `catch` cannot hold the stop.
+    const QString tcl =
+        Write(dir + QStringLiteral("/SpinTcl.tcl"), QStringLiteral("set i 0\nwhile 1 {\n  catch { incr i }\n}\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Busy.prjscr"), {pas});
+    host.Workspace->AddProject(dir + QStringLiteral("/Mixed.prjscr"), {vbs, js});
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
+    const struct {
+        const char* Process;
+        QString Parameters;
+    } runs[] = {
+        {"Quillrun:RunScript", QStringLiteral("ProcName=SpinPas>Spin")},
+        {"Quillrun:RunScript", QStringLiteral("ProcName=SpinVbs>Spin")},
+        {"Quillrun:RunScript", QStringLiteral("ProcName=SpinJs>Spin")},
+        {"Quillrun:RunScriptFile", QStringLiteral("FileName=") + tcl},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Parameters.toStdString());
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(20);
+        ticker.callOnTimeout([&] { ++ticks; });
+        ticker.start();
+        QElapsedTimer sinceStop;
+        int ticksAtStop = -1;
+        QTimer::singleShot(500, [&] {
+            ticksAtStop = ticks;
+            sinceStop.start();
+            quillrun->GetDebugger()->Stop();
+        });
+        host.Send(run.Process, run.Parameters);
+        ticker.stop();
+        ASSERT_TRUE(sinceStop.isValid()) << "the run ended before the stop";
+        EXPECT_LT(sinceStop.elapsed(), 1000);
+        EXPECT_GE(ticksAtStop, 5) << "the host's timer ran while the script did";
+        EXPECT_TRUE(quillrun->GetRunningProjectFileName().isEmpty());
+        EXPECT_EQ(boxes.Take(), QStringList());
     }
 }
