@@ -280,6 +280,10 @@ private:
         const uint32_t value = D.Item(Property, 2);
         if (value == cSExprNone || D.Node(value).Kind == eSExprList)
             D.Fail(Property, QStringLiteral("a property needs a name and a value"));
+        // A change order writes a new value over the quoted one; a bare word in its place
+        // would leave the property's items shifted.
+        if (D.Node(value).Kind != eSExprString)
+            D.Fail(value, QStringLiteral("a property's value must be a quoted text"));
         AField->Name = D.Text(D.Item(Property, 1));
         AField->Text = AField->FileValue = D.Text(value);
         AField->Token = {D.Node(value).Begin, D.Node(value).End};
