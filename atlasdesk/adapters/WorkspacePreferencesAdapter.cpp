@@ -7,9 +7,8 @@
 
 namespace atlasdesk {
 
-QString TSystemPreferencesAdapter::GetDefaultTemplateFile(const QString&) {
-    // The preferences keep no template list yet: no kind has a default template.
-    return QString();
+QString TSystemPreferencesAdapter::GetDefaultTemplateFile(const QString& ADocKind) {
+    return WorkspacePreferences().GetTemplateFile(ADocKind);
 }
 
 bool TSystemPreferencesAdapter::GetFileOwnership_Enabled() {
@@ -46,8 +45,9 @@ bool TSystemPreferencesAdapter::GetHighlightConnectedPowerParts() {
     return WorkspacePreferences().IncludePower();
 }
 
-void TSystemPreferencesAdapter::SetDefaultTemplateFile(const QString& ADocKind, const QString&) {
-    throw Exception(QStringLiteral("No default template can be kept for the kind \"%1\" yet").arg(ADocKind));
+void TSystemPreferencesAdapter::SetDefaultTemplateFile(const QString& ADocKind, const QString& AFileName) {
+    // In memory only: the preferences save themselves.
+    WorkspacePreferences().SetTemplateFile(ADocKind, AFileName);
 }
 
 void TSystemPreferencesAdapter::SetFileOwnership_Enabled(bool AValue) {

@@ -65,8 +65,13 @@ TEST(WorkspaceAdapter, EachPreferencesRequestGivesItsOwnObjectWithTheSameAnswers
     EXPECT_EQ(two->GetFileOwnership_WarningLevelSave(), save);
     one->SetFileOwnership_Enabled(true);
     EXPECT_TRUE(two->GetFileOwnership_Enabled());
-    EXPECT_NE(static_cast<uint32_t>(one->Raw_SetDefaultTemplateFile("SCH", "/t/a.SchDot")), 0u)
-        << "a template that cannot be kept is no success";
+    // A kind's default template, set through one and read through the other, names
+    // without regard to case; an empty name takes it away again.
+    EXPECT_EQ(static_cast<uint32_t>(one->Raw_SetDefaultTemplateFile("SCH", "/t/a.SchDot")), 0u);
+    EXPECT_EQ(two->GetDefaultTemplateFile("sch"), "/t/a.SchDot");
+    EXPECT_EQ(two->GetDefaultTemplateFile("PCB"), "");
+    one->SetDefaultTemplateFile("SCH", "");
+    EXPECT_EQ(two->GetDefaultTemplateFile("SCH"), "");
     one->SetFileOwnership_WarningLevelOpen(open);
     one->SetFileOwnership_Enabled(enabled);
 }
