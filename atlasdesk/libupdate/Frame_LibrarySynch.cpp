@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -94,6 +95,51 @@ private:
     TLibrarySynchFrame& FFrame;
 };
 
+// The three bands above the grid's headers, each over the columns it groups, following
+// their widths and the horizontal scroll.
+class TSynchBands : public QWidget {
+public:
+    TSynchBands(QTreeWidget& Grid, QWidget* Parent)
+        : QWidget(Parent)
+        , FGrid(Grid) {
+        setObjectName(QStringLiteral("Bands"));
+        setFixedHeight(fontMetrics().height() + 6);
+        QHeaderView* header = Grid.header();
+        connect(header, &QHeaderView::sectionResized, this, [this] { update(); });
+        connect(header, &QHeaderView::geometriesChanged, this, [this] { update(); });
+        connect(Grid.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    }
+    static inline const std::pair<const char*, std::pair<int, int>> cBands[] = {
+        {"Schematic Parts", {TLibrarySynchFrame::cUpdate, TLibrarySynchFrame::cSheetLogical}},
+        {"Library Components", {TLibrarySynchFrame::cLibraryPhysical, TLibrarySynchFrame::cRevision}},
+        {"Actions", {TLibrarySynchFrame::cFullReplace, TLibrarySynchFrame::cModels}}};
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QHeaderView* header = FGrid.header();
+        const int offset = FGrid.viewport()->geometry().left() + FGrid.frameWidth() - header->offset();
+        for (const auto& [caption, span] : cBands) {
+            int left = -1, right = -1;
+            for (int c = span.first; c <= span.second; ++c) {
+                if (header->isSectionHidden(c)) continue;
+                if (left < 0) left = header->sectionPosition(c);
+                right = header->sectionPosition(c) + header->sectionSize(c);
+            }
+            if (left < 0) continue;
+            const QRect r(offset + left, 0, right - left, height() - 1);
+            painter.fillRect(r, palette().button());
+            painter.setPen(palette().mid().color());
+            painter.drawRect(r);
+            painter.setPen(palette().buttonText().color());
+            painter.drawText(r, Qt::AlignCenter, QLatin1String(caption));
+        }
+    }
+
+private:
+    QTreeWidget& FGrid;
+};
+
 } // namespace
 
 TLibrarySynchFrame::TLibrarySynchFrame(QWidget* Host, TProject* Project)
@@ -134,9 +180,7 @@ TLibrarySynchFrame::TLibrarySynchFrame(QWidget* Host, TProject* Project)
          QStringLiteral("Graphical"), QStringLiteral("Parameters"), QStringLiteral("Models")});
     Grid_Parts->setItemDelegate(new TSynchCellDelegate(*this, Grid_Parts));
     Grid_Parts->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* bands = new QLabel(this);
-    bands->setObjectName(QStringLiteral("Bands"));
-    bands->setText(QStringLiteral("Schematic Parts  |  Library Components  |  Actions"));
+    auto* bands = new TSynchBands(*Grid_Parts, this);
 
     const auto button = [this](const char* Name, const QString& Caption) {
         auto* b = new QPushButton(Caption, this);
