@@ -1,5 +1,7 @@
 #include "atlasdesk/eco/Form_ParameterEditor.h"
 
+#include "atlasdesk/model/Parts.h"
+
 #include <set>
 
 #include <QAction>
@@ -704,6 +706,10 @@ bool SelectParameterChanges(TProject* Project, std::vector<TConnective*> Objects
                               QStringLiteral("Select Parameter Changes"), nullptr);
     form.Prepare();
     return form.ShowModal() == mrOk;
+}
+
+bool EditParameterChanges(TProject* Project, const std::vector<TPart*>& Parts, bool) {
+    return SelectParameterChanges(Project, std::vector<TConnective*>(Parts.begin(), Parts.end()), true);
 }
 
 } // namespace atlasdesk

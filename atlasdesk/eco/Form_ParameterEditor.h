@@ -21,6 +21,8 @@ class QTableView;
 
 namespace atlasdesk {
 
+class TPart;
+
 class TParameterTableModel : public QAbstractTableModel {
 public:
     explicit TParameterTableModel(TParameterTable& Table, QObject* Parent = nullptr);
@@ -131,5 +133,8 @@ private:
 bool RunParameterTableEditor(TProject* Project, TSourceDocument* Document);
 // The select mode over logs the caller filled; true when a change order was accepted.
 bool SelectParameterChanges(TProject* Project, std::vector<TConnective*> Objects, bool ShowEcoButton);
+// "Select Parameter Changes" over the parts' logs that an update from libraries (or, in
+// DatabaseMode, from their database records) filled; true when a change order was accepted.
+bool EditParameterChanges(TProject* Project, const std::vector<TPart*>& Parts, bool DatabaseMode);
 
 } // namespace atlasdesk

@@ -17,7 +17,9 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
+#include "atlasdesk/libupdate/Form_DatabaseUpdate.h"
 #include "atlasdesk/libupdate/Form_EditModelLocation.h"
+#include "atlasdesk/libupdate/Form_LibraryUpdate.h"
 #include "atlasdesk/libupdate/ModelCanvas.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -872,9 +874,13 @@ public:
                                   const QString& ModelType) override {
         return RunModelManager(ModelType, &Project, Document);
     }
-    bool RunLibraryUpdate(TProject&, TSourceDocument*) override { return false; }
+    bool RunLibraryUpdate(TProject& Project, TSourceDocument* Document) override {
+        return atlasdesk::RunLibraryUpdate(&Project, Document);
+    }
     bool RunPcbLibraryUpdate(TProject&, TSourceDocument*, bool) override { return false; }
-    bool RunDatabaseUpdateOfProject(TProject&, TSourceDocument*) override { return false; }
+    bool RunDatabaseUpdateOfProject(TProject& Project, TSourceDocument* Document) override {
+        return RunDatabaseUpdate(&Project, Document);
+    }
 };
 
 TProjectLibraries gProjectLibraries;

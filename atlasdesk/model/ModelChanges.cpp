@@ -14,6 +14,9 @@ void TLibraryUpdatePartOptions::Initialise() {
     FoundLibraryPath.clear();
     FoundLibraryFileName.clear();
     FoundLibraryIdentifier.clear();
+    NewPhysicalComponent.clear();
+    NewLogicalSymbol.clear();
+    Revision.clear();
     LibraryPart = nullptr;
     LibrarySheetSymbol = nullptr;
     ParameterChangesCollected = ModelChangesCollected = false;

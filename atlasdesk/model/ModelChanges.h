@@ -24,6 +24,10 @@ struct TLibraryUpdatePartOptions {
     bool Update;
     QString LibraryIdentifierFullPath, ItemName, FoundLibraryPath, FoundLibraryFileName,
         FoundLibraryIdentifier;
+    // What the update takes the object from: the library component (LibraryIdentifierFullPath
+    // is where it was found, FoundLibraryPath where its symbol or device sheet was), the
+    // symbol's name (a device sheet's file name) and the component's revision state.
+    QString NewPhysicalComponent, NewLogicalSymbol, Revision;
     // Built by library update for comparison; it frees them.
     TPart* LibraryPart;
     TSheetSymbol* LibrarySheetSymbol;

@@ -415,7 +415,6 @@ void CopyUpdateChoices(const TLibraryUpdateProjectOptions& From, TLibraryUpdateP
     To.UpdateSymbol = From.DoGraphics;
     To.UpdateParameters = From.DoParameters;
     To.UpdateModels = From.DoModels;
-    To.Update = true;
 }
 
 } // namespace
@@ -423,9 +422,19 @@ void CopyUpdateChoices(const TLibraryUpdateProjectOptions& From, TLibraryUpdateP
 void TLibraryUpdateProjectOptions::ApplyToComponents() {
     for (TPart* component : LiveComponents()) {
         CopyUpdateChoices(*this, component->LibraryUpdateOptions);
+        component->LibraryUpdateOptions.Update = true;
         component->GetParameterChanges()->Clear();
         component->ModelChanges.Clear();
     }
+    for (TSheetSymbol* symbol : LiveDeviceSheetSymbols()) {
+        CopyUpdateChoices(*this, symbol->LibraryUpdateOptions);
+        symbol->LibraryUpdateOptions.Update = true;
+    }
+}
+
+void TLibraryUpdateProjectOptions::CopyChoicesToComponents() {
+    for (TPart* component : LiveComponents())
+        CopyUpdateChoices(*this, component->LibraryUpdateOptions);
     for (TSheetSymbol* symbol : LiveDeviceSheetSymbols())
         CopyUpdateChoices(*this, symbol->LibraryUpdateOptions);
 }

@@ -191,6 +191,8 @@ public:
     // The six update choices into every collected component's and device sheet symbol's
     // own settings, with its update flag set and the component's change logs cleared.
     void ApplyToComponents();
+    // The six update choices alone into the same records, their update flags and logs kept.
+    void CopyChoicesToComponents();
 
     TLibraryUpdateParameterOptions& GetOrAddParameterOptions(const QString& Name);
     TLibraryUpdateModelTypeOptions& GetOrAddModelTypeOptions(const QString& ModelType);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -242,5 +243,47 @@ inline QString WizardPageCaption(QWidget& Wizard) {
     auto* label = Wizard.findChild<QWidget*>(QStringLiteral("CaptionLabel"));
     return label ? label->property("text").toString() : QString();
 }
+
+// Plays the user's part in each modal window as it comes up, by stages: At runs a step once
+// the window of that object name shows, its stage has come and it is ready. A click that
+// opens another modal window is queued (Click), so that the timer goes on serving the
+// windows it opens.
+class TModalSteps {
+public:
+    TModalSteps() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    virtual ~TModalSteps() = default;
+    TModalSteps(const TModalSteps&) = delete;
+    TModalSteps& operator=(const TModalSteps&) = delete;
+    // "<window> <stage>" of every step run, in order.
+    QStringList Done;
+    QStringList Problems;
+
+protected:
+    virtual void Step() = 0;
+    void At(const char* Name, int Stage, const std::function<bool(QWidget&)>& Ready,
+            const std::function<void(QWidget&)>& Act) {
+        QWidget* window = VisibleWindow(Name);
+        if (!window || window->property("hostModalStage").toInt() != Stage || (Ready && !Ready(*window)))
+            return;
+        window->setProperty("hostModalStage", Stage + 1);
+        Done << QStringLiteral("%1 %2").arg(QLatin1String(Name)).arg(Stage);
+        Act(*window);
+    }
+    static void Click(QWidget& Window, const char* Button) {
+        if (auto* button = Window.findChild<QPushButton*>(QLatin1String(Button)))
+            QTimer::singleShot(0, button, &QPushButton::click);
+    }
+    // Records the problem and closes a dialog window, so that the run goes on.
+    void Fail(QWidget& Window, const QString& Problem) {
+        Problems << Problem;
+        if (auto* dialog = qobject_cast<QDialog*>(&Window)) dialog->done(0);
+    }
+
+private:
+    QTimer FTimer;
+};
 
 } // namespace host_driver

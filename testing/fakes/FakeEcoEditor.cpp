@@ -7,7 +7,10 @@
 // $RACKMERE_FAKE_ECO_ANSWERS and $RACKMERE_FAKE_ECO_MESSAGES, each
 // "<key>=<value>;..." with the keys of TEcoEditor::Answers ("DM_AddObject Validate=false").
 // With $RACKMERE_FAKE_ECO_SHEETS set it is also the schematic server that reads sheets
-// described in JSON (testing/FakeSchEditor.h), so a compile finds their parts. With
+// described in JSON (testing/FakeSchEditor.h), so a compile finds their parts; with
+// $RACKMERE_FAKE_ECO_LIBRARY naming a library description it loads that library's
+// components by design item (library reference) and the device sheet symbols of a sheet
+// description of the same file by design item id, whatever library is asked for. With
 // $RACKMERE_FAKE_ECO_BOARDS set the "PCB" copy is also the PCB editor's board server: the
 // fake Trackwell.so beside it, loaded from this module's folder (where the workspace looks
 // for the editor's flat functions), answers the objects of the boards it holds open.
@@ -81,6 +84,36 @@ private:
     int32_t FUpdates = 0;
 };
 
+// The components and device sheet symbols an update loads from its libraries. What was
+// read is kept for the module's life, as the objects handed out point at their owners.
+void InstallLibraryComponents(fake_editors::TFakeSchServer& Server, const QString& Path) {
+    if (Path.isEmpty()) return;
+    static std::vector<InterfacePtr<fake_editors::TFakeSchLibraryDocument>> libraries;
+    static std::vector<InterfacePtr<fake_editors::TFakeSchSheet>> sheets;
+    const auto read = [Path] {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    Server.MakeComponent = [Path, read](TLibIdentifierKind, const QString&, const QString& Item) {
+        InterfacePtr<fake_editors::TFakeSchLibraryDocument> library = fake_editors::LibraryFromJson(Path, read());
+        libraries.push_back(library);
+        for (const InterfacePtr<ISch_BasicContainer>& child : library->Children) {
+            InterfacePtr<ISch_Component> component;
+            if (Supports(child, component) && component->GetState_LibReference() == Item) return component;
+        }
+        return InterfacePtr<ISch_Component>();
+    };
+    Server.MakeDeviceSheet = [Path, read](TLibIdentifierKind, const QString&, const QString& Item) {
+        InterfacePtr<fake_editors::TFakeSchSheet> sheet = fake_editors::SheetFromJson(Path, read());
+        sheets.push_back(sheet);
+        for (const InterfacePtr<ISch_BasicContainer>& child : sheet->Children) {
+            InterfacePtr<ISch_SheetSymbol> symbol;
+            if (Supports(child, symbol) && symbol->GetState_DesignItemId() == Item) return symbol;
+        }
+        return InterfacePtr<ISch_SheetSymbol>();
+    };
+}
+
 class TEcoEditorModule : public TServerModule {
 public:
     explicit TEcoEditorModule(const InterfacePtr<IClient>& AClient)
@@ -122,6 +155,7 @@ private:
         if (qEnvironmentVariableIsSet("RACKMERE_FAKE_ECO_SHEETS")) {
             sheets = InterfacePtr<fake_editors::TFakeSchServer>(new fake_editors::TFakeSchServer);
             fake_editors::InstallSheetFiles(*sheets);
+            InstallLibraryComponents(*sheets, qEnvironmentVariable("RACKMERE_FAKE_ECO_LIBRARY"));
         }
         return sheets;
     }();

@@ -3,6 +3,14 @@
 //   component|LibIdentifierKind|LibraryIdentifier|DesignItemID|LibraryPath
 //   model|LibIdentifierKind|LibraryIdentifier|DesignItemID|ModelName|ModelType|DatafilePath
 //   parameters|DesignItemID|ItemParameters (the rest of the line, "|" included)
+//   found|LibraryIdentifier|Component|LibraryPath|ItemName|SymbolLibrary|LogicalSymbol
+//   devicesheet|LibraryIdentifier|Component|DeviceSheetPath
+//   revisions|LibraryIdentifier|Component|Name,Name,...
+//   choose|LibraryIdentifier|PhysicalComponent|LogicalSymbol|SymbolLibrary
+//   chooserevision|LibraryIdentifier|PhysicalComponent|Revision|LogicalSymbol|SymbolLibrary
+// The finding records answer whatever identifier kind is asked (library and component
+// names ignore case); the two choosing records are what the user picks (none: cancelled).
+// Every finding and choosing call is counted in FakeLedgerkeep_Calls.
 // The caller finds the manager only while the module is loaded from the system folder
 // under the name the runtime looks for.
 #include <vector>
@@ -15,6 +23,7 @@
 namespace {
 
 std::vector<QStringList> gItems;
+int gCalls = 0;
 
 bool Same(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -49,6 +58,69 @@ public:
                 return item.mid(2).join(u'|');
         return QString();
     }
+    bool FindComponent(TLibIdentifierKind, const QString& ALibraryIdentifier, const QString& AComponentName,
+                       QString& ALibraryPath, QString& AItemName) override {
+        const QStringList* item = Find("found", ALibraryIdentifier, AComponentName);
+        ALibraryPath = item ? item->value(3) : QString();
+        AItemName = item ? item->value(4) : QString();
+        return item;
+    }
+    bool FindSymbol(TLibIdentifierKind, const QString& ALibraryIdentifier, const QString& AComponentName,
+                    QString& ASymbolLibrary, QString& ALogicalSymbol) override {
+        const QStringList* item = Find("found", ALibraryIdentifier, AComponentName);
+        ASymbolLibrary = item ? item->value(5) : QString();
+        ALogicalSymbol = item ? item->value(6) : QString();
+        return item && !ASymbolLibrary.isEmpty();
+    }
+    bool FindDeviceSheet(TLibIdentifierKind, const QString& ALibraryIdentifier, const QString& AComponentName,
+                         QString& ADeviceSheetPath) override {
+        const QStringList* item = Find("devicesheet", ALibraryIdentifier, AComponentName);
+        ADeviceSheetPath = item ? item->value(3) : QString();
+        return item;
+    }
+    bool ListRevisions(TLibIdentifierKind, const QString& ALibraryIdentifier, const QString& AComponentName,
+                       QString& ARevisions) override {
+        const QStringList* item = Find("revisions", ALibraryIdentifier, AComponentName);
+        ARevisions = item ? item->value(3) : QString();
+        return item;
+    }
+    bool ChooseComponent(TLibIdentifierKind, QString& ALibraryIdentifier, QString& APhysicalComponent,
+                         QString& ALogicalSymbol, QString& ASymbolLibrary) override {
+        ++gCalls;
+        for (const QStringList& item : gItems)
+            if (item.value(0) == QLatin1String("choose")) {
+                ALibraryIdentifier = item.value(1);
+                APhysicalComponent = item.value(2);
+                ALogicalSymbol = item.value(3);
+                ASymbolLibrary = item.value(4);
+                return true;
+            }
+        return false;
+    }
+    bool ChooseRevision(TLibIdentifierKind, QString& ALibraryIdentifier, QString& APhysicalComponent,
+                        QString& ARevision, QString& ALogicalSymbol, QString& ASymbolLibrary) override {
+        ++gCalls;
+        for (const QStringList& item : gItems)
+            if (item.value(0) == QLatin1String("chooserevision")) {
+                ALibraryIdentifier = item.value(1);
+                APhysicalComponent = item.value(2);
+                ARevision = item.value(3);
+                ALogicalSymbol = item.value(4);
+                ASymbolLibrary = item.value(5);
+                return true;
+            }
+        return false;
+    }
+
+private:
+    static const QStringList* Find(const char* Kind, const QString& ALibrary, const QString& AComponent) {
+        ++gCalls;
+        for (const QStringList& item : gItems)
+            if (item.value(0) == QLatin1String(Kind) && Same(item.value(1), ALibrary) &&
+                Same(item.value(2), AComponent))
+                return &item;
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -59,6 +131,11 @@ RACKMERE_EXPORT void GetLifeCycleManager(IInterface** Result) {
 
 RACKMERE_EXPORT void FakeLedgerkeep_SetItems(const char* Text) {
     gItems.clear();
+    gCalls = 0;
     for (const QString& line : QString::fromUtf8(Text).split(u'\n', Qt::SkipEmptyParts))
         gItems.push_back(line.split(u'|'));
+}
+
+RACKMERE_EXPORT int FakeLedgerkeep_Calls() {
+    return gCalls;
 }

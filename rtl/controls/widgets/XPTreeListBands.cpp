@@ -45,12 +45,31 @@ QRect TXPTreeListBandHeader::BandRect(int Band) const {
     return QRect(left + from, 0, to - from, height());
 }
 
+void TXPTreeListBandHeader::SetBandCaption(int Band, const QString& Caption) {
+    if (Band < 0 || Band >= FBands.size() || FBands[Band] == Caption) return;
+    FBands[Band] = Caption;
+    update();
+}
+
 void TXPTreeListBandHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Button));
+    bool first = true;
     for (int band = 0; band < FBands.size(); ++band) {
         const QRect area = BandRect(band);
         if (area.isEmpty()) continue;
+        if (first && HighlightFirstBand) {
+            first = false;
+            painter.fillRect(area, QColor(128, 128, 128));
+            QFont bold = font();
+            bold.setBold(true);
+            painter.setFont(bold);
+            painter.setPen(Qt::white);
+            painter.drawText(area, Qt::AlignCenter, FBands[band]);
+            painter.setFont(font());
+            continue;
+        }
+        first = false;
         QStyleOptionHeader option;
         option.initFrom(this);
         option.rect = area;

@@ -13,6 +13,9 @@ public:
     TXPTreeListBandHeader(TXPTreeList* List, const QStringList& Bands, QWidget* Parent = nullptr);
 
     const QStringList& Bands() const { return FBands; }
+    void SetBandCaption(int Band, const QString& Caption);
+    // The first band drawn grey with white bold text, as a grid's source band.
+    bool HighlightFirstBand = false;
     // The band's extent over the shown columns in this strip's coordinates; empty when
     // none of its columns shows.
     QRect BandRect(int Band) const;

@@ -645,6 +645,11 @@ public:
     QString GetState_ComponentDescription() override { return Description; }
     bool GetState_DesignatorLocked() override { return DesignatorLocked; }
     bool GetState_PartIdLocked() override { return PartIdLocked; }
+    // A library component loaded for an update takes the sheet part's switches.
+    void SetState_UseLibraryName(bool) override {}
+    void SetState_UseDBTableName(bool) override {}
+    void SetState_DesignatorLocked(bool AValue) override { DesignatorLocked = AValue; }
+    void SetState_PartIdLocked(bool AValue) override { PartIdLocked = AValue; }
     QString GetState_SheetPartFileName() override { return SheetPartFileName; }
     // A sub-project written into the component is recorded in the sheet's write-backs.
     void SetState_SheetPartFileName(const QString& AValue) override {
@@ -1156,6 +1161,17 @@ public:
                                                const QString& ADesignItemID) override {
         LoadedComponents << ALibraryIdentifier + u'/' + ADesignItemID;
         return MakeComponent ? MakeComponent(AKind, ALibraryIdentifier, ADesignItemID) : nullptr;
+    }
+    // Device sheets of libraries as a test makes them; every request is recorded
+    // ("library/item").
+    std::function<InterfacePtr<ISch_SheetSymbol>(TLibIdentifierKind, const QString&, const QString&)>
+        MakeDeviceSheet;
+    QStringList LoadedDeviceSheets;
+    InterfacePtr<ISch_SheetSymbol> LoadDesignItemDeviceSheet(TLibIdentifierKind AKind,
+                                                             const QString& ALibraryIdentifier,
+                                                             const QString& ADesignItemID) override {
+        LoadedDeviceSheets << ALibraryIdentifier + u'/' + ADesignItemID;
+        return MakeDeviceSheet ? MakeDeviceSheet(AKind, ALibraryIdentifier, ADesignItemID) : nullptr;
     }
     // The components of the libraries: library reference -> part count.
     std::map<QString, int32_t> LibraryParts;

@@ -1,0 +1,253 @@
+// The update from libraries and from a database in the running program: Rackmere opens a
+// copy of the demo workspace whose board sheet holds a resistor from a library and a
+// capacitor from a library that is gone, with the schematic editor's module loaded by name
+// from its System folder (a module that reads the sheet, loads library components from a
+// described library and records every change-order call) and the design-item module's
+// stand-in installed in the system folder. "DocumentOptions" Action=LibrarySynch opens
+// "Update From Library": the set-up page leaves full replace and the symbol off, the
+// synchronisation page shows the rows, "&Finish" shows the change order, which is executed.
+// Then Action=DatabaseUpdate compares the parts with the project's database link over an
+// SQLite database, "Failed to find" the capacitor, and the parameter editor's change order
+// carries the resistor's database value onto the sheet.
+// Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "testing/FakeLedgerkeepModule.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_library_update_test {
+
+// R1 from "Passives.SchLib" with a footprint; C1 from a library that is no more.
+QString BoardSheet() {
+    return QStringLiteral(R"j({"objects": [
+        {"kind": "component", "id": "R1", "designator": "R1", "uniqueId": "R1", "at": [0, 0],
+         "bounds": [-10, -5, 10, 5], "designItemId": "RES", "libraryIdentifier": "Passives.SchLib",
+         "parameters": {"Value": "4k7", "Part Number": "R1K"},
+         "models": [{"name": "RES0805", "type": "PCBLIB", "current": true, "location": "Passives.PcbLib"}],
+         "pins": [{"designator": "1", "name": "A", "at": [-10, 0], "length": 10, "orientation": 2},
+                  {"designator": "2", "name": "B", "at": [10, 0], "length": 10, "orientation": 0}]},
+        {"kind": "component", "id": "C1", "designator": "C1", "uniqueId": "C1", "at": [100, 0],
+         "bounds": [90, -5, 110, 5], "designItemId": "CAP", "libraryIdentifier": "Gone.SchLib",
+         "parameters": {"Value": "100n", "Part Number": "NOPE"},
+         "pins": [{"designator": "1", "name": "A", "at": [90, 0], "length": 10, "orientation": 2},
+                  {"designator": "2", "name": "B", "at": [110, 0], "length": 10, "orientation": 0}]}]})j");
+}
+
+// The library's resistor: another value, a tolerance the sheet lacks, and a second
+// footprint that is its current one.
+QString Library() {
+    return QStringLiteral(R"j({"library": [
+        {"library": "RES", "parts": 1, "comment": "Resistor",
+         "parameters": {"Value": "2k2", "Part Number": "R1K", "Tolerance": "1%"},
+         "models": [{"name": "RES0805", "type": "PCBLIB", "location": "Passives.PcbLib"},
+                    {"name": "RES0603", "type": "PCBLIB", "current": true, "location": "Passives.PcbLib"}],
+         "pins": [{"designator": "1", "name": "A", "at": [-10, 0], "length": 10, "orientation": 2},
+                  {"designator": "2", "name": "B", "at": [10, 0], "length": 10, "orientation": 0}]}]})j");
+}
+
+// The parts database and a link over it: parts keyed by their part number, whose value is
+// their "Value".
+QString LinkFile(const QString& Database) {
+    return QStringLiteral(
+               "[OutputDatabaseLinkFile]\nVersion=1.1\n"
+               "[DatabaseLinks]\nConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+               "Persist Security Info=False\nLeftQuote=[\nRightQuote=]\nDatabasePathRelative=0\n"
+               "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+               "[FieldMap1]\nOptions=FieldName=Parts.Part Number|FieldType=0|ParameterName=Part Number\n"
+               "[FieldMap2]\nOptions=FieldName=Parts.Value|ParameterName=Value|UpdateMode=2\n"
+               "[FieldMap3]\nOptions=FieldName=Parts.Description|ParameterName=[None]\n")
+        .arg(Database);
+}
+
+int RowOf(QTreeWidget& Grid, int Column, const QString& Text) {
+    for (int r = 0; r < Grid.topLevelItemCount(); ++r)
+        if (Grid.topLevelItem(r)->text(Column) == Text) return r;
+    return -1;
+}
+
+// The user in the library update's wizard, its change order, the database update and the
+// parameter editor it opens.
+class TUserSteps : public host_driver::TModalSteps {
+public:
+    ~TUserSteps() override = default;
+    QStringList Rows;
+
+private:
+    void Step() override {
+        // The set-up page: the parts' symbols stay, their parameters and models are updated.
+        At("LibraryUpdateForm", 0, nullptr, [this](QWidget& w) {
+            auto* full = w.findChild<QCheckBox*>(QStringLiteral("Check_FullReplace"));
+            auto* sheets = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Sheets"));
+            if (!full || !sheets) return Fail(w, QStringLiteral("no set-up page"));
+            Rows << QStringLiteral("sheets %1").arg(sheets->topLevelItemCount());
+            full->setChecked(false);
+            w.findChild<QCheckBox*>(QStringLiteral("Check_Graphical"))->setChecked(false);
+            SaveScreenshot(w, QStringLiteral("library-update-setup"));
+            Click(w, "Button_Next");
+        });
+        At(
+            "LibraryUpdateForm", 1,
+            [](QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("Grid_Parts"))->isEnabled(); },
+            [this](QWidget& w) {
+                QTreeWidget& grid = *w.findChild<QTreeWidget*>(QStringLiteral("Grid_Parts"));
+                for (const char* d : {"C1", "R1"}) {
+                    const int r = RowOf(grid, 1, QLatin1String(d));
+                    if (r < 0) return Fail(w, QStringLiteral("no row of ") + QLatin1String(d));
+                    QTreeWidgetItem* item = grid.topLevelItem(r);
+                    Rows << QStringLiteral("%1 %2 %3 %4")
+                                .arg(item->text(1), item->text(0), item->text(7), item->text(6));
+                }
+                SaveScreenshot(w, QStringLiteral("library-update-synch"));
+                Click(w, "Button_Finish");
+            });
+        // Each change order comes in a window of its own.
+        At("ChangeManagementForm", 0, nullptr, [this](QWidget& w) {
+            w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
+            if (!FOrderShown) SaveScreenshot(w, QStringLiteral("library-update-eco"));
+            FOrderShown = true;
+            Click(w, "Button_Close");
+        });
+        At("DatabaseUpdateForm", 0, nullptr, [](QWidget& w) {
+            w.findChild<QCheckBox*>(QStringLiteral("Check_CreateLog"))->setChecked(true);
+            SaveScreenshot(w, QStringLiteral("database-update"));
+            Click(w, "Button_OK");
+        });
+        At("ParameterEditorForm", 0, nullptr, [](QWidget& w) {
+            SaveScreenshot(w, QStringLiteral("database-update-parameters"));
+            Click(w, "Button_CreateECO");
+        });
+    }
+    bool FOrderShown = false;
+};
+
+// What the schematic editor was asked to carry out on the board's sheet.
+QStringList PerformedCalls(const QString& Log) {
+    QStringList calls;
+    for (const QString& line : QString::fromUtf8(testing_support::ReadFile(Log)).split(u'\n'))
+        if (line.startsWith(QLatin1String("SCH: Board.SchDoc")) && !line.contains(QLatin1String(" Check ")) &&
+            !line.contains(QLatin1String(" Validate ")))
+            calls << line.mid(int(qstrlen("SCH: Board.SchDoc ")));
+    return calls;
+}
+
+} // namespace host_library_update_test
+
+using namespace host_library_update_test;
+
+TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
+    const QString library =
+        testing_support::WriteFile(copy + QStringLiteral("/Library.json"), Library().toUtf8());
+    const QString database = copy + QStringLiteral("/Board/Parts.db");
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("sqlite3"),
+                  {database, QStringLiteral("CREATE TABLE Parts ([Part Number] TEXT PRIMARY KEY, Value "
+                                            "TEXT, Description TEXT);"
+                                            "INSERT INTO Parts VALUES ('R1K', '1k', 'Resistor 1k');")}),
+              0);
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Parts.DBLink"), LinkFile(database).toUtf8());
+    testing_support::WriteFile(
+        copy + QStringLiteral("/Board/Board.PrjPcb"),
+        "[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=Board.SchDoc\r\n\r\n"
+        "[Document2]\r\nDocumentPath=Parts.DBLink\r\n");
+    const QString log = testing_support::MakeTempDir() + QStringLiteral("/modules.log");
+    qputenv("RACKMERE_FAKE_LOG", log.toUtf8());
+    qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
+    qputenv("RACKMERE_FAKE_ECO_LIBRARY", library.toUtf8());
+    // The design-item module answers where the resistor's library and symbol are.
+    testing_support::TLoadedLedgerkeep ledgerkeep;
+    ASSERT_TRUE(ledgerkeep.Loaded());
+    ledgerkeep.SetItems(QStringLiteral(
+        "found|Passives.SchLib|RES|/libs/Passives.SchLib||/libs/Passives.SchLib|Resistor\n"
+        "found|/libs/Passives.SchLib|RES|/libs/Passives.SchLib||/libs/Passives.SchLib|Resistor\n"
+        "revisions|Passives.SchLib|RES|RES\n"
+        "revisions|/libs/Passives.SchLib|RES|RES\n"));
+    const QString program = host_driver::ProgramFolderWithEcoEditors({QStringLiteral("SCH")});
+    rackmere::FileExtensions_Create(program);
+    QStringList libraryCalls;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed(
+            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
+        host_driver::TShownDialogs notices;
+        TUserSteps user;
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=LibrarySynch");
+        libraryCalls = PerformedCalls(log);
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=DatabaseUpdate");
+
+        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+        EXPECT_EQ(user.Done.join(u'|').toStdString(),
+                  "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0|DatabaseUpdateForm 0|"
+                  "ParameterEditorForm 0|ChangeManagementForm 0");
+        // The capacitor's library is not found: its row is off.
+        EXPECT_EQ(user.Rows.join(u'\n').toStdString(),
+                  "sheets 1\nC1 False <Not Found> <Not Found>\nR1 True Passives.SchLib Resistor");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(),
+                  "Information: Failed to find 1 parts in the database");
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    const QString value = QString::number(int(eModification_ChangeParameterValue));
+    const QString values = QString::number(int(eModification_UpdateImplementationValues));
+    const QString current = QString::number(int(eModification_UpdateCurrentImplementation));
+    // The library's comment, value and tolerance, its footprint's values, and its second
+    // footprint added and made current, in the order of the change order's passes.
+    EXPECT_EQ(
+        libraryCalls.join(u'\n').toStdString(),
+        QStringList({
+                        "DM_Begin",
+                        "DM_ChangeObject Perform kind " + value + " Comment=|R1",
+                        "DM_ChangeObject Perform kind " + value + " Value=4k7|R1",
+                        "DM_AddMemberToObject Perform Tolerance=1%|R1|R1",
+                        "DM_ChangeObject Perform kind " + values + " R1 RES0805:PCBLIB|R1 RES0805:PCBLIB",
+                        "DM_AddMemberToObject Perform R1 RES0603:PCBLIB|R1|R1",
+                        "DM_ChangeObject Perform kind " + current + " R1 RES0603:PCBLIB|R1",
+                        "DM_End",
+                    })
+            .join(u'\n')
+            .toStdString());
+    // Then the database's value.
+    EXPECT_EQ(PerformedCalls(log).mid(libraryCalls.size()).join(u'\n').toStdString(),
+              QStringList({"DM_Begin", "DM_ChangeObject Perform kind " + value + " Value=4k7|R1", "DM_End"})
+                  .join(u'\n')
+                  .toStdString());
+    const QString messages =
+        QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/Board/Database Messages.txt")));
+    EXPECT_TRUE(messages.contains(QLatin1String("Queries for Sheet: Board.SchDoc")))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QLatin1String("Part: R1\n-------"))) << messages.toStdString();
+}
+
+TEST(HostLibraryUpdateRun, LibraryAndDatabaseUpdatesRunInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryUpdateChild.DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders"),
+        QString());
+}
