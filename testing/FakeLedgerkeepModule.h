@@ -3,6 +3,9 @@
 // with the items a test gives it (see testing/fakes/FakeLedgerkeep.cpp for the records).
 #pragma once
 
+#include <cstdio>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -17,7 +20,13 @@ public:
     TLoadedLedgerkeep() {
         QDir().mkpath(SpecialFolder_VarnoxSystem());
         const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("/Ledgerkeep.dll");
-        QFile::copy(FakeModule(QStringLiteral("Ledgerkeep")), installed);
+        // Copied under a name of this process, then renamed over what an earlier build left
+        // there (a copy never overwrites, and another test may be loading the installed one).
+        const QString copy = installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        QFile::remove(copy);
+        if (QFile::copy(FakeModule(QStringLiteral("Ledgerkeep")), copy) &&
+            ::rename(copy.toLocal8Bit().constData(), installed.toLocal8Bit().constData()) != 0)
+            QFile::remove(copy);
         FModule = LoadLibrary(installed);
         if (FModule)
             FSetItems =
