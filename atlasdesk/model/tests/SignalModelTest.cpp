@@ -395,9 +395,10 @@ TEST_F(SignalSheet, AnInstancesPortsStandInTheOrderOfTheirItems) {
             if (pin->OwnerNetLogical != &net) net.AddNetItem(pin);
     Compile();
     for (const auto& [part, pins] : cases) {
+        const QLatin1String designator(part);
         const auto instance =
             std::find_if(Manager().Instances.begin(), Manager().Instances.end(),
-                         [&](TInstance* I) { return I->Designator == QLatin1String(part); });
+                         [&](TInstance* I) { return I->Designator == designator; });
         ASSERT_NE(instance, Manager().Instances.end()) << part;
         // The ports come in the order of the part's list of pins.
         const TConnectiveList& listed = (*instance)->Part->Pins;
