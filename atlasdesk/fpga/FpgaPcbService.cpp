@@ -2,6 +2,7 @@
 
 #include "atlasdesk/fpga/FPGAPinSwap.h"
 #include "atlasdesk/fpga/FPGASignalManager.h"
+#include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 
@@ -17,6 +18,10 @@ void TFpgaPcbService::RunSignalManager(PAtlasProject Project, PAtlasDocument Doc
 void TFpgaPcbService::RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Document, const QString& UniqueId,
                                       bool Compile) {
     ShowFPGAPinSwapSetup(Project, Document, UniqueId, Compile);
+}
+
+void TFpgaPcbService::UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) {
+    TPCBSchNetComparator::UpdateFromPCB(Document, Parameters);
 }
 
 namespace {
