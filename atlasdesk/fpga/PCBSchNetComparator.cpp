@@ -25,13 +25,13 @@ namespace atlasdesk {
 
 namespace {
 
-TNet* NetOf(const TNetItem* Pin) {
+TNet* PinNetOf(const TNetItem* Pin) {
     if (!Pin) return nullptr;
     return Pin->OwnerNetLogical ? Pin->OwnerNetLogical : Pin->OwnerNetPhysical;
 }
 
 QString FullNetName(const TNetItem* Pin) {
-    const TNet* net = NetOf(Pin);
+    const TNet* net = PinNetOf(Pin);
     return net ? net->GetFullNetName() : QString();
 }
 
@@ -113,11 +113,11 @@ int32_t TPCBSchNetComparator::ComparePCBPads() {
         QString oldNet, newNet;
         // The pin's old net is named only when its partner in the swap is connected.
         const auto partner = std::find_if(swapPins.begin(), swapPins.end(), [&](const auto& Entry) {
-            return SameText(Entry.first, boardPin->PinNumber) && NetOf(Entry.second);
+            return SameText(Entry.first, boardPin->PinNumber) && PinNetOf(Entry.second);
         });
         if (partner != swapPins.end()) oldNet = FullNetName(moved);
         TNetItem* source = PinNumbered(schPins, swapText);
-        if (NetOf(boardPin)) {
+        if (PinNetOf(boardPin)) {
             if (!source) continue;
             newNet = FullNetName(source);
         }

@@ -22,7 +22,6 @@ class TPart;
 class TProject;
 class TSourceDocument;
 
-inline const QString cNoChangesRequired = QStringLiteral("No changes required.");
 inline const QString cGeneratedNetNameSwapped = QStringLiteral(
     "Unassigned pins with a generated net name have been swapped on the auto-generated sheet.  After "
     "updating the FPGA project with swapped pins, re-run the FPGA->PCB Wizard to update the "
