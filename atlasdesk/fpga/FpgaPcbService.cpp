@@ -26,6 +26,10 @@ void TFpgaPcbService::UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const Q
     TPCBSchNetComparator::UpdateFromPCB(Document, Parameters);
 }
 
+void TFpgaPcbService::ShowWorkspaceMap() {
+    ShowFPGAWorkspaceMap();
+}
+
 namespace {
 TFpgaPcbService gFpgaPcbService;
 IFpgaPcbService* gPreviousFpgaPcbService = nullptr;

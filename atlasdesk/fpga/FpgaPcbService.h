@@ -1,6 +1,6 @@
 // The FPGA and board integration the "FPGAPins" process reaches: the signal manager, the
-// pin swap setup and the board's pin swaps brought back to the schematic. The generators,
-// synchronizers and map are not offered yet.
+// pin swap setup, the board's pin swaps brought back to the schematic and the FPGA
+// workspace map. The generators and the synchronizers are not offered yet.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"
@@ -17,7 +17,7 @@ public:
     void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
     void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
     void GenerateTestFpgaProject(const QString&) override {}
-    void ShowWorkspaceMap() override {}
+    void ShowWorkspaceMap() override;
     void RunFpgaProjectImporter() override {}
 };
 
