@@ -585,6 +585,18 @@ void TFPGAWorkspaceForm::PaintLines(QPainter& Painter, const QPoint& Offset) con
 void TFPGAWorkspaceForm::RefreshLines() {
     LinePanel->setMask(LineRegion());
     LinePanel->update();
+    // What the lines are, for whoever looks at the map from outside the module: "<kind>
+    // <green|red> <x1>,<y1> <x2>,<y2>" each, in line-panel coordinates.
+    QStringList lines;
+    for (const TLine& line : Lines())
+        lines << QStringLiteral("%1 %2 %3,%4 %5,%6")
+                     .arg(line.Link->GetKind())
+                     .arg(line.Colour == cGreen ? QStringLiteral("green") : QStringLiteral("red"))
+                     .arg(line.From.x())
+                     .arg(line.From.y())
+                     .arg(line.To.x())
+                     .arg(line.To.y());
+    LinePanel->setProperty("lines", lines);
 }
 
 void TFPGAWorkspaceForm::SetStatus() {
