@@ -437,6 +437,15 @@ void TFPGAWorkspaceDocument::Reorder() {
 
 void TFPGAWorkspaceDocument::ComputeStates() {
     AllUpToDate = true;
+    // One port-to-pin map per schematic component serves both of its questions (the FPGA
+    // side's update and the board side's); both only ask, neither changes the map.
+    std::vector<std::unique_ptr<TPortPinMappings>> maps(SchComponents.size());
+    const auto mapOf = [&](size_t J, TFPGAProjectItem& Fpga) -> TPortPinMappings& {
+        if (!maps[J])
+            maps[J] = std::make_unique<TPortPinMappings>(Fpga.Project, Fpga.Configuration,
+                                                         SchComponents[J]->Component);
+        return *maps[J];
+    };
     // S2: swaps on the board.
     for (const auto& pcb : PCBComponents) {
         const int32_t j = pcb->Link ? pcb->Link->GetTargetIndex() : -1;
@@ -484,7 +493,7 @@ void TFPGAWorkspaceDocument::ComputeStates() {
         TFPGAProjectItem& fpga = *FPGAProjects[size_t(sch.Link->GetTargetIndex())];
         bool valid = false;
         if (fpga.Configuration) {
-            TPortPinMappings map(fpga.Project, fpga.Configuration, sch.Component);
+            TPortPinMappings& map = mapOf(j, fpga);
             if (map.UpdateFPGAProject(true, false)) sch.Link->SetUpToDate(false);
             valid = map.GetUnmatchedPortCount() == 0 && !map.NeedsUpdate();
         }
@@ -498,7 +507,7 @@ void TFPGAWorkspaceDocument::ComputeStates() {
             if (sch.Link->GetUpToDate()) {
                 bool valid = false;
                 if (fpga->Configuration) {
-                    TPortPinMappings map(fpga->Project, fpga->Configuration, sch.Component);
+                    TPortPinMappings& map = mapOf(size_t(link->GetTargetIndex()), *fpga);
                     bool swapped = false;
                     if (map.UpdatePCBPins(true, false, swapped)) {
                         link->SetUpToDate(false);
