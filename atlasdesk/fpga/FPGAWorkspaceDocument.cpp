@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/fpga/ComponentLinks.h"
+#include "atlasdesk/fpga/Form_FPGAPCBSynchronizer.h"
 #include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/fpga/PortPinMappings.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -542,11 +543,26 @@ void TFPGAWorkspaceDocument::ShowSynchronizer(int32_t SchIndex,
     TSchComponentItem& sch = *SchComponents.at(size_t(SchIndex));
     if (!sch.Link) return;
     Begin(sch.Link, View);
-    if (!FPGAProjects[size_t(sch.Link->GetTargetIndex())]->Configuration)
+    TFPGAProjectItem& fpga = *FPGAProjects[size_t(sch.Link->GetTargetIndex())];
+    bool updated = false;
+    if (!fpga.Configuration) {
         ShowError(QStringLiteral("No linked configuration."));
-    else
-        ShowError(QStringLiteral("The FPGA-PCB synchronizer is not available."));
+    } else if (ShowFPGAPCBSynchronizer(fpga.Project, fpga.Configuration, sch.Component)) {
+        updated = true;
+        TProject* project = fpga.Project;
+        TProject* board = PCBProjectOf(sch.Component);
+        QCoreApplication::processEvents();
+        project->RefreshChangedConstraints();
+        project->CompileAndReport();
+        if (board) {
+            board->CompileAndReport();
+            ReadPCBDocument(board);
+        }
+        Rebuild();
+    }
     End(View);
+    // The dialog opens again on the refreshed model until it closes without a change.
+    if (updated && SchIndex < GetSchComponentCount()) ShowSynchronizer(SchIndex, View);
 }
 
 bool TFPGAWorkspaceDocument::UpdatePCBSide(int32_t SchIndex) {
