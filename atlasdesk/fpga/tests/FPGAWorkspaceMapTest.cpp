@@ -18,6 +18,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DesignBuilder.h"
 #include "testing/FpgaDevices.h"
+#include "testing/ModalFormHook.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/Screenshot.h"
 
@@ -199,6 +200,59 @@ TEST(FPGAWorkspaceDocument, MoreItemsThanFitScrollWithTheirLines) {
     EXPECT_EQ(form.Panel_Projects->y(), -145);
     EXPECT_EQ(form.Lines().front().From.x(), before.x());
     EXPECT_NEAR(form.Lines().front().From.y(), before.y() - 145, 1);
+}
+
+TEST(FPGAWorkspaceDocument, TwoBoardDocumentsAreAskedForOnceAndAgainAfterReset) {
+    TFpgaWorkspace w;
+    for (const char* name : {"A.PcbDoc", "B.PcbDoc"})
+        w.Board.Project().AddLogicalDocument(&w.Board.Pcb(QLatin1String(name)));
+    int asked = 0;
+    testing_support::TModalHook hook([&asked](TFormWithHelp&) {
+        ++asked;
+        return int32_t(mrCancel);
+    });
+    InterfacePtr<IFPGAWorkspaceDocument> document = w.Open();
+    auto& d = *static_cast<TFPGAWorkspaceDocument*>(document.Get());
+    EXPECT_TRUE(d.HasMultiplePCBDocuments());
+    EXPECT_EQ(asked, 1);
+    // Declined: the first one, remembered.
+    ASSERT_NE(d.ChoosePCBDocument(&w.Board.Project()), nullptr);
+    EXPECT_EQ(d.ChoosePCBDocument(&w.Board.Project())->FileName(), QStringLiteral("A.PcbDoc"));
+    document->Refresh();
+    EXPECT_EQ(asked, 1);
+    document->Reset();
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(FPGAWorkspaceDocument, ABoardComponentLinksToTheSchematicComponentOfItsDesignatorElseTheLast) {
+    TFpgaWorkspace w;
+    TProject& fpga = w.Fpga(QStringLiteral("Blinky.PrjFpg"), {QStringLiteral("Board")});
+    w.Component(QStringLiteral("U1"), &fpga, QStringLiteral("Board"));
+    w.Component(QStringLiteral("U2"), &fpga, QStringLiteral("Board"));
+    w.Component(QStringLiteral("U3"), &fpga, QStringLiteral("Board"));
+    // U1 and U2 share their unique id.
+    w.Board.Part(w.Sheet, QStringLiteral("U2")).UniqueIdName = QStringLiteral("U1ID");
+    TSourceDocument& pcb = w.Board.Pcb(QStringLiteral("Board.PcbDoc"));
+    w.Board.Project().AddLogicalDocument(&pcb);
+    w.Board.FullComponent(pcb, QStringLiteral("U2"), QStringLiteral("U1ID"));
+    w.Board.FullComponent(pcb, QStringLiteral("U9"), QStringLiteral("U1ID"));
+    w.Board.FullComponent(pcb, QStringLiteral("U3"), QStringLiteral("U3ID"));
+    InterfacePtr<IFPGAWorkspaceDocument> document = w.Open();
+    ASSERT_EQ(document->GetSchComponentCount(), 3);
+    ASSERT_EQ(document->GetPCBComponentCount(), 3);
+    QStringList links;
+    for (int32_t i = 0; i < document->GetPCBComponentCount(); ++i) {
+        InterfacePtr<IWorkspaceLink> link;
+        document->GetPCBComponentLink(i, link);
+        links << document->GetPCBComponent(i)->GetPhysicalDesignator() + QStringLiteral("->") +
+                     document->GetSchComponent(link->GetTargetIndex())->LogicalDesignator;
+    }
+    // The board list reads across, by the schematic components it links to (U2's board
+    // components in the board's own order).
+    EXPECT_EQ(links.mid(2), QStringList({"U3->U3"}));
+    links = links.mid(0, 2);
+    links.sort();
+    EXPECT_EQ(links, QStringList({"U2->U2", "U9->U2"}));
 }
 
 } // namespace
