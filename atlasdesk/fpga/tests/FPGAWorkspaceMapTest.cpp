@@ -234,7 +234,7 @@ TEST(FPGAWorkspaceDocument, ABoardComponentLinksToTheSchematicComponentOfItsDesi
     w.Board.Part(w.Sheet, QStringLiteral("U2")).UniqueIdName = QStringLiteral("U1ID");
     TSourceDocument& pcb = w.Board.Pcb(QStringLiteral("Board.PcbDoc"));
     w.Board.Project().AddLogicalDocument(&pcb);
-    w.Board.FullComponent(pcb, QStringLiteral("U2"), QStringLiteral("U1ID"));
+    w.Board.FullComponent(pcb, QStringLiteral("U1"), QStringLiteral("U1ID"));
     w.Board.FullComponent(pcb, QStringLiteral("U9"), QStringLiteral("U1ID"));
     w.Board.FullComponent(pcb, QStringLiteral("U3"), QStringLiteral("U3ID"));
     InterfacePtr<IFPGAWorkspaceDocument> document = w.Open();
@@ -247,12 +247,8 @@ TEST(FPGAWorkspaceDocument, ABoardComponentLinksToTheSchematicComponentOfItsDesi
         links << document->GetPCBComponent(i)->GetPhysicalDesignator() + QStringLiteral("->") +
                      document->GetSchComponent(link->GetTargetIndex())->LogicalDesignator;
     }
-    // The board list reads across, by the schematic components it links to (U2's board
-    // components in the board's own order).
-    EXPECT_EQ(links.mid(2), QStringList({"U3->U3"}));
-    links = links.mid(0, 2);
-    links.sort();
-    EXPECT_EQ(links, QStringList({"U2->U2", "U9->U2"}));
+    // The board list reads across, by the schematic components it links to.
+    EXPECT_EQ(links, QStringList({"U1->U1", "U9->U2", "U3->U3"}));
 }
 
 } // namespace
