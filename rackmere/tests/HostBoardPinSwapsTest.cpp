@@ -266,7 +266,8 @@ TEST(HostBoardPinSwapsChild, DISABLED_TheWorkspaceMapsRedLineBringsTheBoardsSwap
     ASSERT_EQ(map.After.size(), 2) << map.After.join(u'\n').toStdString();
     EXPECT_EQ(map.HintAfter.toStdString(),
               "Net differences detected in schematic documents.  Click to update PCB with changes.")
-        << map.Before.join(u'\n').toStdString() << "\n" << map.After.join(u'\n').toStdString() << "\n"
+        << map.Before.join(u'\n').toStdString() << "\n"
+        << map.After.join(u'\n').toStdString() << "\n"
         << map.Status.join(u'\n').toStdString();
 }
 
@@ -333,4 +334,54 @@ TEST(HostBoardPinSwapsRun, TheBoardsPinSwapsReachTheSheetInTheRunningProgram) {
     host_driver::RunChildScenario(
         QStringLiteral("HostBoardPinSwapsChild.DISABLED_TheBoardsPinSwapsMoveTheSheetsPinsAndAreCleared"),
         QString());
+}
+
+// The Projects panel's map button opens the same map.
+TEST(HostBoardPinSwapsChild, DISABLED_TheProjectsPanelsMapButtonShowsTheMap) {
+    using namespace host_board_pin_swaps_test;
+    const TWorkspaceCopy w = MakeWorkspace();
+    ASSERT_FALSE(w.Copy.isEmpty());
+    ASSERT_FALSE(w.Program.isEmpty()) << LastModuleError().toStdString();
+    rackmere::FileExtensions_Create(w.Program);
+    QString title, status;
+    {
+        rackmere::TCommandLineClient client(w.Program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        ASSERT_TRUE(client.StartServer(QStringLiteral("PCB")));
+        std::optional<testing_support::TFakeTrackwell> boards;
+        boards.emplace();
+        ASSERT_TRUE(boards->Loaded());
+        ASSERT_NE(boards->Open(w.BoardPath.toUtf8().constData()), 0u);
+        client.OpenDocumentsNamed({w.Copy + QStringLiteral("/Demo.DsnWrk")});
+        QToolButton* button = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("btnMap")) button = qobject_cast<QToolButton*>(widget);
+        ASSERT_NE(button, nullptr) << "the Projects panel's map button";
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* map = host_driver::VisibleWindow("FPGAWorkspaceForm");
+            if (!map || !title.isEmpty()) return;
+            title = map->windowTitle();
+            if (auto* label = map->findChild<QLabel*>(QStringLiteral("Label_Status"))) status = label->text();
+            if (auto* close = map->findChild<QPushButton*>(QStringLiteral("btnClose")))
+                QTimer::singleShot(0, close, &QPushButton::click);
+        });
+        closer.start(60);
+        button->click();
+        boards.reset();
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    EXPECT_EQ(title.toStdString(), "FPGA Workspace Map");
+    EXPECT_EQ(status.toStdString(),
+              "Some projects/components require updating.  Click on a project/component or "
+              "a link to synchronize.");
+}
+
+TEST(HostBoardPinSwapsRun, TheProjectsPanelsMapButtonShowsTheMapInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostBoardPinSwapsChild.DISABLED_TheProjectsPanelsMapButtonShowsTheMap"), QString());
 }
