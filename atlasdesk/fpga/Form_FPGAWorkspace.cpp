@@ -751,8 +751,15 @@ void TFPGAWorkspaceForm::CopyToClip() {
         PaintLines(painter, lines);
     }
     LinePanel->show();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/svg+xml"), svg);
+    data->setData(QStringLiteral("image/png"), png);
     data->setImageData(image);
     QApplication::clipboard()->setMimeData(data);
 }

@@ -4,7 +4,11 @@
 // lines, hints, scrolling and the highlighting while an action runs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -166,6 +170,19 @@ TEST(FPGAWorkspaceDocument, ComponentsLinkToTheirProjectsConfigurationsAndUnused
                              "project/component or a link to synchronize."));
     EXPECT_EQ(form.FPGAPanels[3]->Second->text(), QStringLiteral("No linked configuration"));
     SaveScreenshot(form, QStringLiteral("fpga-workspace-map"));
+    // The map goes to the clipboard as a drawing and as a picture, lines included.
+    form.CopyToClip();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(copied->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(picture.size(), form.Panel_Main->size());
+    bool redDrawn = false;
+    for (int x = 0; x < picture.width() && !redDrawn; ++x)
+        for (int y = 0; y < picture.height() && !redDrawn; ++y)
+            redDrawn = picture.pixelColor(x, y) == QColor(0xFF, 0, 0);
+    EXPECT_TRUE(redDrawn) << "the red line is in the picture";
 
     // While an action runs, its two end panels stand out and every other one rests.
     auto* doc = static_cast<TFPGAWorkspaceDocument*>(document.Get());
