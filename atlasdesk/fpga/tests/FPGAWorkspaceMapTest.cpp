@@ -14,6 +14,7 @@
 
 #include "atlasdesk/fpga/Form_FPGAWorkspace.h"
 #include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
+#include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
@@ -21,6 +22,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DesignBuilder.h"
+#include "testing/EcoEditors.h"
 #include "testing/FpgaDevices.h"
 #include "testing/ModalFormHook.h"
 #include "testing/ModelTestEnvironment.h"
@@ -266,6 +268,35 @@ TEST(FPGAWorkspaceDocument, ABoardComponentLinksToTheSchematicComponentOfItsDesi
     }
     // The board list reads across, by the schematic components it links to.
     EXPECT_EQ(links, QStringList({"U1->U1", "U9->U2", "U3->U3"}));
+}
+
+TEST(FPGAWorkspaceDocument, UpdatingTheBoardFromTheSchematicIsFalseWhileDifferencesRemain) {
+    TFpgaWorkspace w;
+    w.Env.Workspace->MessagesManager = InterfacePtr<IMessagesManager>(new TMessagesManager);
+    w.Env.Client->DocumentKinds = {{"SCHDOC", "SCH"}, {"PCBDOC", "PCB"}};
+    TProject& fpga = w.Fpga(QStringLiteral("Blinky.PrjFpg"), {QStringLiteral("Board")});
+    w.Component(QStringLiteral("U1"), &fpga, QStringLiteral("Board"));
+    w.Board.Wire(w.Sheet, QStringLiteral("U1-A1")).OverrideName = QStringLiteral("N1");
+    TSourceDocument& pcb = w.Board.Pcb(QStringLiteral("Board.PcbDoc"));
+    w.Board.Project().AddLogicalDocument(&pcb);
+    w.Board.FullComponent(pcb, QStringLiteral("U1"), QStringLiteral("U1ID"), QString(),
+                          {QStringLiteral("A1")});
+    w.Board.NamedNet(pcb, QStringLiteral("N2"), QStringLiteral("U1-A1"));
+    // The board's editor takes the change order but, standing in, changes nothing.
+    ecotest::TEcoEditor editor(QStringLiteral("PCB"));
+    ecotest::OpenEcoDocument(*w.Env.Client, editor, pcb.FullPath(), QStringLiteral("PCB"));
+    InterfacePtr<IFPGAWorkspaceDocument> document = w.Open();
+    ASSERT_EQ(document->GetPCBComponentCount(), 1);
+    InterfacePtr<IWorkspaceLink> board;
+    document->GetPCBComponentLink(0, board);
+    EXPECT_FALSE(board->GetUpToDate()) << "the nets differ";
+    document->SetSilent(true);
+    EXPECT_FALSE(document->UpdatePCBFromSchematic(0, nullptr));
+    EXPECT_FALSE(editor.Lines.filter(QStringLiteral(" Perform ")).isEmpty())
+        << editor.Lines.join(u'\n').toStdString();
+    InterfacePtr<IWorkspaceLink> current;
+    document->GetCurrentLink(current);
+    EXPECT_FALSE(current) << "no action runs any more";
 }
 
 } // namespace
