@@ -2,7 +2,10 @@
 
 #include "atlasdesk/fpga/FPGAPinSwap.h"
 #include "atlasdesk/fpga/FPGASignalManager.h"
+#include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
+#include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 
 namespace atlasdesk {
@@ -19,17 +22,30 @@ void TFpgaPcbService::RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Docu
     ShowFPGAPinSwapSetup(Project, Document, UniqueId, Compile);
 }
 
+void TFpgaPcbService::UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) {
+    TPCBSchNetComparator::UpdateFromPCB(Document, Parameters);
+}
+
+void TFpgaPcbService::ShowWorkspaceMap() {
+    ShowFPGAWorkspaceMap();
+}
+
 namespace {
 TFpgaPcbService gFpgaPcbService;
 IFpgaPcbService* gPreviousFpgaPcbService = nullptr;
+TFPGAWorkspaceCompileLists gCompileLists;
+ICompileFpgaPcbLists* gPreviousCompileLists = nullptr;
 } // namespace
 
 void InstallFpgaPcbService() {
     gPreviousFpgaPcbService = SetFpgaPcbService(&gFpgaPcbService);
+    // Every compile ends with the FPGA workspace's lists of its components.
+    gPreviousCompileLists = SetCompileFpgaPcbLists(&gCompileLists);
 }
 
 void RemoveFpgaPcbService() {
     if (FpgaPcbService() == &gFpgaPcbService) SetFpgaPcbService(gPreviousFpgaPcbService);
+    if (CompileFpgaPcbLists() == &gCompileLists) SetCompileFpgaPcbLists(gPreviousCompileLists);
 }
 
 } // namespace atlasdesk

@@ -1,5 +1,6 @@
-// The FPGA and board integration the "FPGAPins" process reaches: the signal manager and
-// the pin swap setup. The generators, synchronizers and map are not offered yet.
+// The FPGA and board integration the "FPGAPins" process reaches: the signal manager, the
+// pin swap setup, the board's pin swaps brought back to the schematic and the FPGA
+// workspace map. The generators and the synchronizers are not offered yet.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"
@@ -14,9 +15,9 @@ public:
                          bool Compile) override;
     void GeneratePcbProject(PAtlasProject) override {}
     void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
-    void UpdateFpgaProjectsFromPcb(PAtlasDocument, const QString&) override {}
+    void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
     void GenerateTestFpgaProject(const QString&) override {}
-    void ShowWorkspaceMap() override {}
+    void ShowWorkspaceMap() override;
     void RunFpgaProjectImporter() override {}
 };
 

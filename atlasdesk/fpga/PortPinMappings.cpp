@@ -121,8 +121,6 @@ TSourceDocument* DocumentByPath(TSourceDocument* Owner, const QString& Path) {
     return nullptr;
 }
 
-const QString cNoChangesRequired = QStringLiteral("No changes required.");
-
 } // namespace
 
 // ---- free helpers

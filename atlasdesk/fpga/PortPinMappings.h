@@ -39,6 +39,8 @@ inline const QString cFPGA_IOSTANDARD = QStringLiteral("FPGA_IOSTANDARD");
 inline const QString cFPGA_SLEW = QStringLiteral("FPGA_SLEW");
 inline const QString cFPGA_DRIVE = QStringLiteral("FPGA_DRIVE");
 inline const QString cGENERATED_NET_NAME = QStringLiteral("GENERATED_NET_NAME");
+// What an update that finds nothing to change tells.
+inline const QString cNoChangesRequired = QStringLiteral("No changes required.");
 
 // One valid pairing of a port with the component pin on its net (and for a differential
 // port the negative pin of the pair).

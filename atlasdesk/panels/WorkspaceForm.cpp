@@ -30,6 +30,7 @@
 #include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/services/WorkspaceServices.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -1062,6 +1063,11 @@ bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
 TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace) {
     if (auto* form = dynamic_cast<TWorkspaceForm*>(Workspace.Panel(1))) return form;
     auto* form = new TWorkspaceForm(&Workspace);
+    // The map button shows the FPGA Workspace Map through the FPGA service, when installed.
+    if (FpgaPcbService())
+        form->ShowWorkspaceMap = [] {
+            if (IFpgaPcbService* fpga = FpgaPcbService()) fpga->ShowWorkspaceMap();
+        };
     Workspace.SetPanel(1, form);
     form->Activate();
     return form;

@@ -339,8 +339,8 @@ void TProject::CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result) 
             }
         }
         if (ICompileFpgaPcbLists* lists = CompileFpgaPcbLists()) {
-            lists->CollectPCBProjectFPGAComponents();
-            lists->CollectFPGAProjectCoreItems();
+            lists->CollectPCBProjectFPGAComponents(*this);
+            lists->CollectFPGAProjectCoreItems(*this);
         }
     }
     (void)Mode;

@@ -161,31 +161,6 @@ private:
     QTimer FTimer;
 };
 
-// A document's view as the host's current view, so that the workspace takes the document
-// as the focused one (the recording editor makes no views of its own).
-class TFocusedDocument : public TInterfacedObject<IServerDocumentStub> {
-public:
-    explicit TFocusedDocument(const QString& APath)
-        : FPath(APath) {}
-    QString GetFileName() override { return FPath; }
-    QString GetKind() override {
-        return FPath.endsWith(QLatin1String(".PcbDoc")) ? QStringLiteral("PCB") : QStringLiteral("SCH");
-    }
-
-private:
-    QString FPath;
-};
-class TDocumentView : public TInterfacedObject<IServerDocumentViewStub> {
-public:
-    explicit TDocumentView(const QString& Path)
-        : FDocument(new TFocusedDocument(Path)) {}
-    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument; }
-    void UpdateStatusBar() override {}
-
-private:
-    InterfacePtr<IServerDocument> FDocument;
-};
-
 std::string DesignatorQuestion() {
     return "Failed to Match 1 of 2 Components using Unique Identifiers.: Do you want to try and match the "
            "remaining components using their designators?\r\rChoose yes to match remaining components by "
@@ -252,7 +227,7 @@ public:
     }
     void Focus(const char* Name) {
         Client->SetCurrentView(InterfacePtr<IServerDocumentView>(
-            new TDocumentView(Copy + QStringLiteral("/Board/") + QLatin1String(Name))));
+            new host_driver::TFocusedDocumentView(Copy + QStringLiteral("/Board/") + QLatin1String(Name))));
     }
 
     QString Copy;

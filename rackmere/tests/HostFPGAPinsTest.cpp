@@ -100,20 +100,10 @@ private:
     QTimer FTimer;
 };
 
-// The program folder of a case, with the fake device manager (reading the made-up devices)
-// in place of the JTAG library, loaded first so that the workspace's binder takes it by its
-// name; the editors named are the recording fake. Empty when it could not be made.
+// The program folder of a case, with the fake device manager reading the made-up devices;
+// the editors named are the recording fake. Empty when it could not be made.
 QString ProgramWithFakeDevices(const QStringList& FakeEditors) {
-    const QString devices = testing_support::WriteFile(
-        testing_support::MakeTempDir() + QStringLiteral("/devices.json"), cDevices);
-    qputenv("RACKMERE_FAKE_DEVICES", devices.toUtf8());
-    const QString program = host_driver::ProgramFolderWithEcoEditors(FakeEditors);
-    const QString library = program + QStringLiteral("/System/Chainwarden.so");
-    QFile::remove(library);
-    if (!QFile::copy(testing_support::FakeModule(QStringLiteral("Chainwarden")), library) ||
-        !LoadLibrary(library))
-        return QString();
-    return program;
+    return host_driver::ProgramFolderWithFakeDevices(FakeEditors, cDevices);
 }
 
 } // namespace host_fpga_pins_test

@@ -22,6 +22,7 @@
 
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 
@@ -93,6 +94,47 @@ inline void SendProcess(rackmere::TCommandLineClient& Client, const char* Proces
     Client.ProcessLauncher()->SendMessage(process.data(), parameters.data(), int32_t(parameters.size()),
                                           nullptr);
 }
+
+// A program folder as ProgramFolderWithEcoEditors makes it, with the fake device manager
+// (reading the devices described in DevicesJson) in place of the JTAG library, loaded first
+// so that the workspace's binder takes it by its name. Empty when it could not be made.
+inline QString ProgramFolderWithFakeDevices(const QStringList& FakeEditors, const QByteArray& DevicesJson) {
+    const QString devices = testing_support::WriteFile(
+        testing_support::MakeTempDir() + QStringLiteral("/devices.json"), DevicesJson);
+    qputenv("RACKMERE_FAKE_DEVICES", devices.toUtf8());
+    const QString program = ProgramFolderWithEcoEditors(FakeEditors);
+    const QString library = program + QStringLiteral("/System/Chainwarden.so");
+    QFile::remove(library);
+    if (!QFile::copy(testing_support::FakeModule(QStringLiteral("Chainwarden")), library) ||
+        !LoadLibrary(library))
+        return QString();
+    return program;
+}
+
+// A document's view as the host's current view, so that the workspace takes the document
+// as the focused one (the recording editor makes no views of its own).
+class TFocusedDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    explicit TFocusedDocument(const QString& APath)
+        : FPath(APath) {}
+    QString GetFileName() override { return FPath; }
+    QString GetKind() override {
+        return FPath.endsWith(QLatin1String(".PcbDoc")) ? QStringLiteral("PCB") : QStringLiteral("SCH");
+    }
+
+private:
+    QString FPath;
+};
+class TFocusedDocumentView : public TInterfacedObject<IServerDocumentViewStub> {
+public:
+    explicit TFocusedDocumentView(const QString& Path)
+        : FDocument(new TFocusedDocument(Path)) {}
+    InterfacePtr<IServerDocument> GetOwnerDocument() override { return FDocument; }
+    void UpdateStatusBar() override {}
+
+private:
+    InterfacePtr<IServerDocument> FDocument;
+};
 
 // The shown top-level window of that object name; nil when none.
 inline QWidget* VisibleWindow(const char* Name) {

@@ -335,6 +335,10 @@ public:
     void GetName(QString& Text) override { Text = GetPcbText(Pad.Name); }
     // At most 20 characters are kept.
     void SetName(const QString& Text) override { SetPcbText(Pad.Name, Text.left(20)); }
+    // The name of the pad whose connection this one took when the board swapped their pins;
+    // empty when it was not swapped. At most 20 characters are kept.
+    QString GetSwappedPadName() const { return GetPcbText(Pad.Text1); }
+    void SetSwappedPadName(const QString& Text) { SetPcbText(Pad.Text1, Text.left(20)); }
     double GetRotation() override { return Pad.Rotation; }
     void SetRotation(double V) override { Pad.Rotation = V; }
     int32_t GetSizeXOnLayer(uint8_t Ordinal) override;

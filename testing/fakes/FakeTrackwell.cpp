@@ -14,6 +14,7 @@
 //        "nameOn": true, "commentOn": false, "nameAutoPos": 0, "commentAutoPos": 0,
 //        "size": [w, h] (the body about x, y), "designatorAt": [x, y], "textRotation": 0,
 //        "pads": [{"name": "1", "x": 0, "y": 0, "net": "GND", "swapPad": "", "swapPart": "",
+//                  "swapText": "" (the pad whose connection this one took in a pin swap),
 //                  "size": [sx, sy], "shape": 1, "noInterface": false}]}],
 //    "classes": [{"name": "POWER", "kind": 1, "super": false, "members": ["U1"]}],
 //    "rules": [{"kind": 22, "name": "POWER", "rect": [l, b, r, t], "layer": 1, "style": 0,
@@ -74,7 +75,7 @@ struct TObj {
     std::vector<TPcbHandle> Pads;
     // pads
     TPcbHandle Net = 0;
-    QString SwapPad, SwapPart;
+    QString SwapPad, SwapPart, SwapText;
     uint8_t Shape = 1;
     bool NoInterface = false;
     // classes, rules, pairs
@@ -307,6 +308,7 @@ TPcbHandle OpenBoard(const QString& Path) {
             pad.LayerId = 74;
             pad.SwapPad = p.value("swapPad").toString();
             pad.SwapPart = p.value("swapPart").toString();
+            pad.SwapText = p.value("swapText").toString();
             pad.NoInterface = p.value("noInterface").toBool();
             pad.Net = FindNet(board, p.value("net").toString());
             Obj(h)->Pads.push_back(ph);
@@ -1163,8 +1165,14 @@ RACKMERE_EXPORT int32_t PcbApi_QueryPad(uint8_t Mode, TPcbHandle Handle, PCBAPI_
         Pad->TopYSize = Pad->MidYSize = Pad->BottomYSize = o->Y2;
         Pad->TopShape = Pad->MidShape = Pad->BottomShape = o->Shape;
         PutText(Pad->Name.Bytes, o->Name, 21);
+        PutText(Pad->Text1.Bytes, o->SwapText, 21);
     } else {
         Record(QStringLiteral("QueryPad %1 %2").arg(Mode).arg(o->Name));
+        // A written swap text is the board's own from now on; its clearing is journalled.
+        const QString swapText = Text(Pad->Text1.Bytes);
+        if (swapText != o->SwapText)
+            Record(QStringLiteral("SwapText %1-%2 '%3'").arg(NameOf(o->Owner), o->Name, swapText));
+        o->SwapText = swapText;
     }
     return 0;
 }

@@ -55,8 +55,8 @@ public:
             if (Parts[i]->GetPhysicalDesignator() == QLatin1String("R1")) records[i] = {true, true, QStringLiteral("R100")};
         return records;
     }
-    void CollectPCBProjectFPGAComponents() override { Calls << QStringLiteral("fpga components"); }
-    void CollectFPGAProjectCoreItems() override { Calls << QStringLiteral("core items"); }
+    void CollectPCBProjectFPGAComponents(TProject&) override { Calls << QStringLiteral("fpga components"); }
+    void CollectFPGAProjectCoreItems(TProject&) override { Calls << QStringLiteral("core items"); }
     QStringList Calls;
 };
 
