@@ -13,6 +13,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "atlasdesk/variants/Manage_Variants.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -106,8 +107,10 @@ InterfacePtr<IBoardAnnotator> TAnnotationService::CreateBoardAnnotator() {
 bool TAnnotationService::RunSheetNumbering(TProject& Project) {
     return RunSheetNumberDialog(Project);
 }
-bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocument*, const QString&) {
-    return false;
+bool TAnnotationService::RunVariantManagementForm(TProject& Project, bool ContextSensitive,
+                                                  TSourceDocument* Document,
+                                                  const QString& PhysicalDesignator) {
+    return RunVariantManagement(Project, ContextSensitive, Document, PhysicalDesignator);
 }
 bool TAnnotationService::RunComponentVariationForm(TProject&, TConnective*, const QString&) {
     return false;
