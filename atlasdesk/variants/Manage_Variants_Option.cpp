@@ -319,7 +319,7 @@ TVariantOptionForm::TVariantOptionForm(QWidget* Owner)
         connect(radio, &QRadioButton::toggled, this, [this] { RefreshPreview(); });
     for (QLineEdit* line : findChildren<QLineEdit*>())
         connect(line, &QLineEdit::textChanged, this, [this] { RefreshPreview(); });
-    for (TVariantColorBox* box : findChildren<TVariantColorBox*>())
+    for (TVariantColorBox* box : ColorBoxes())
         box->OnChange = [this] { RefreshPreview(); };
     // The schematic fonts through the editor's font manager, kept by id while edited.
     const auto schFont = [this](bool Param) {
@@ -338,6 +338,12 @@ TVariantOptionForm::TVariantOptionForm(QWidget* Owner)
     connect(Button_SCHDrawingParamFont, &QPushButton::clicked, this, [schFont] { schFont(true); });
     Loaded();
     LoadFrom(FOption);
+}
+
+std::vector<TVariantColorBox*> TVariantOptionForm::ColorBoxes() const {
+    // Listed: the boxes are no meta-object classes of their own, which findChildren needs.
+    return {Paint_SCHDrawingTextColor, Paint_SCHDrawingParamColor, Paint_PCBDrawingGfxColor,
+            Paint_PCBDrawingTextColor};
 }
 
 void TVariantOptionForm::LoadFrom(const TVariantOption& Option) {
@@ -360,7 +366,7 @@ void TVariantOptionForm::LoadFrom(const TVariantOption& Option) {
     Check_PCBDrawingText->setChecked(o.PCBUseText);
     Edit_PCBDrawingText->setText(o.PCBText);
     Paint_PCBDrawingTextColor->Color = o.PCBTextColor;
-    for (TVariantColorBox* box : findChildren<TVariantColorBox*>())
+    for (TVariantColorBox* box : ColorBoxes())
         box->update();
     FLoading = false;
     UpdateEnabled();

@@ -2,6 +2,9 @@
 // with a sample capacitor drawn as the schematic and as the PCB would draw it.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "atlasdesk/projects/VariantOption.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
@@ -78,6 +81,7 @@ public:
     QPushButton* Button_Cancel;
 
 private:
+    std::vector<TVariantColorBox*> ColorBoxes() const;
     // The fonts and PCB text fields kept while the dialog is edited.
     TVariantOption FKept;
     // The dialog's own option, handed to the painters.
