@@ -13,6 +13,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "atlasdesk/variants/Form_ComponentVariation.h"
 #include "atlasdesk/variants/Manage_Variants.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -112,8 +113,14 @@ bool TAnnotationService::RunVariantManagementForm(TProject& Project, bool Contex
                                                   const QString& PhysicalDesignator) {
     return RunVariantManagement(Project, ContextSensitive, Document, PhysicalDesignator);
 }
-bool TAnnotationService::RunComponentVariationForm(TProject&, TConnective*, const QString&) {
-    return false;
+bool TAnnotationService::RunComponentVariationForm(TProject& Project, TConnective* Component,
+                                                   const QString& Text) {
+    // The part of the sheet's component: the component drawn by it.
+    auto* part =
+        Component && Component->InheritsFrom(TPart::StaticClass()) ? static_cast<TPart*>(Component) : nullptr;
+    InterfacePtr<ISch_Component> component;
+    if (!part || !part->SCHObjectHandle || !Supports(part->SCHObjectHandle, component)) return false;
+    return atlasdesk::RunComponentVariationForm(Project, component, Text);
 }
 bool TAnnotationService::RunDesignatorAnnotationForm(TProject& Project, TConnective* Component,
                                                      const QString& Text) {
@@ -125,8 +132,13 @@ bool TAnnotationService::RunDesignatorAnnotationForm(TProject& Project, TConnect
     const InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator();
     return designator && RunDesignatorAnnotationDialog(Project, designator, Text);
 }
-bool TAnnotationService::RunParameterVariationForm(TProject&, TConnective*, const QString&) {
-    return false;
+bool TAnnotationService::RunParameterVariationForm(TProject& Project, TConnective* Component,
+                                                   const QString& Text) {
+    // The model parameter of the sheet's parameter: the parameter drawn by it.
+    InterfacePtr<ISch_Parameter> parameter;
+    if (!Component || !Component->SCHObjectHandle || !Supports(Component->SCHObjectHandle, parameter))
+        return false;
+    return atlasdesk::RunParameterVariationForm(Project, parameter, Text);
 }
 
 void InstallAnnotationService() {

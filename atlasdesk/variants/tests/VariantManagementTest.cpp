@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -24,11 +25,13 @@
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
+#include "atlasdesk/variants/Form_ComponentVariation.h"
 #include "atlasdesk/variants/Manage_Variants.h"
 #include "atlasdesk/variants/Manage_Variants_Option.h"
 #include "atlasdesk/variants/Manage_Variants_Report.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Registry.h"
+#include "rtl/schematic/Rt_Schematic.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModalFormHook.h"
 #include "testing/Screenshot.h"
@@ -569,6 +572,97 @@ TEST_F(VariantManagement, TheReportTablesEveryComponentInThePickedVariants) {
     const QString path = form.Run();
     EXPECT_TRUE(path.endsWith("/VariantReport.html")) << path.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+} // namespace variant_management_test
+
+namespace variant_management_test {
+
+using namespace atlasdesk;
+
+TEST_F(VariantManagement, TheComponentAndParameterVariationFormsEditTheCurrentVariant) {
+    TProject& project = Board();
+    TProjectVariant* variant = project.AddVariant("V");
+    Variation(*variant, "Designator=R2|UniqueId=|Kind=1");
+    project.SetCurrentVariant(variant);
+    const auto schComponent = [&](const QString& Designator) {
+        InterfacePtr<ISch_Component> component;
+        TFullComponent* design = Design(Designator);
+        if (design && design->SubPart(0)) Supports(design->SubPart(0)->SCHObjectHandle, component);
+        return component;
+    };
+    const QString room =
+        project.PhysicalDocuments.empty() ? QString() : project.PhysicalDocuments[0]->PhysicalRoomName;
+    struct TCase {
+        const char* Name;
+        const char* Designator;
+        std::function<void(TComponentVariationForm&)> Edit;
+        const char* After; // the variant's records after OK
+    };
+    const TCase cases[] = {
+        {"a not fitted component opens not fitted and stays kind 1", "R2",
+         [](TComponentVariationForm& F) { EXPECT_FALSE(F.CheckBox_Fitted->isChecked()); }, "R2:1"},
+        {"only a new comment: an alternate part of kind 0", "R1",
+         [](TComponentVariationForm& F) {
+             EXPECT_TRUE(F.CheckBox_Fitted->isChecked());
+             F.CheckBox_CommentVariation->setChecked(true);
+             F.Edit_CommentVariation->setText("2k2");
+         },
+         "R2:1 R1:2+Comment=2k2"},
+        {"nothing varied: no empty variation", "C1", [](TComponentVariationForm&) {},
+         "R2:1 R1:2+Comment=2k2"},
+        {"a parameter of the grid", "C1",
+         [](TComponentVariationForm& F) {
+             ASSERT_GT(F.Grid_Parameters->TopCount(), 0);
+             TdxTreeListNode* row = F.Grid_Parameters->TopNodes(0);
+             EXPECT_EQ(F.Grid_Parameters->Values(row, 0), "Value");
+             F.Grid_Parameters->SetValues(row, 2, "True");
+             F.Grid_Parameters->SetValues(row, 3, "3k3");
+         },
+         "R2:1 R1:2+Comment=2k2 C1:0+Value=3k3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const InterfacePtr<ISch_Component> component = schComponent(c.Designator);
+        ASSERT_TRUE(component);
+        TComponentVariationForm form(project, component, room);
+        form.LoadFromComponent();
+        ASSERT_TRUE(form.DesignComponent()) << "found among the physical documents";
+        EXPECT_EQ(form.Group_Variation->title(), "&Variation (will be saved in P.PrjPcb)");
+        c.Edit(form);
+        if (QString(c.Name).startsWith("a parameter")) {
+            form.resize(640, 620);
+            SaveScreenshot(form, "component-variation");
+        }
+        form.StoreToComponent();
+        EXPECT_EQ(Records(*variant).toStdString(), c.After);
+    }
+
+    // The parameter form on C1's varied "Value".
+    const InterfacePtr<ISch_Component> c1 = schComponent("C1");
+    InterfacePtr<ISch_Parameter> value;
+    for (const InterfacePtr<ISch_BasicContainer>& child :
+         sch::ChildObjects(c1.Get(), sch::eParameter, sch::eIterateFirstLevel, ISch_Parameter::IID))
+        if (InterfacePtr<ISch_Parameter> p; Supports(child.Get(), p) && p->GetState_Name() == "Value")
+            value = p;
+    ASSERT_TRUE(value);
+    TParameterVariationForm form(project, value, room);
+    form.LoadFromParameter();
+    EXPECT_EQ(form.Edit_Name->text(), "Value");
+    EXPECT_TRUE(form.CheckBox_Varied->isChecked());
+    EXPECT_EQ(form.Edit_VariedValue->text(), "3k3");
+    EXPECT_TRUE(form.Edit_VariedValue->isEnabled());
+    form.resize(480, 200);
+    SaveScreenshot(form, "parameter-variation");
+    form.CheckBox_Varied->setChecked(false);
+    form.StoreToParameter();
+    EXPECT_EQ(Records(*variant), "R2:1 R1:2+Comment=2k2 C1:0") << "the variation stays, its value goes";
+
+    // Without a current variant the component form hides its variation group.
+    project.SetCurrentVariant(nullptr);
+    TComponentVariationForm plain(project, c1, room);
+    plain.LoadFromComponent();
+    EXPECT_TRUE(plain.Group_Variation->isHidden());
 }
 
 } // namespace variant_management_test
