@@ -14,6 +14,7 @@
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/variants/Form_ComponentVariation.h"
+#include "atlasdesk/variants/Form_ParameterVariation.h"
 #include "atlasdesk/variants/Manage_Variants.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"

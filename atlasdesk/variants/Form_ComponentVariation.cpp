@@ -43,10 +43,6 @@ QLineEdit* NamedEdit(QWidget* Owner, const char* Name, bool ReadOnly) {
     return edit;
 }
 
-QString ProjectFileName(TProject& Project) {
-    return QFileInfo(Project.GetFullPath()).fileName();
-}
-
 // The parameters of an editor object, each as its interface.
 std::vector<InterfacePtr<ISch_Parameter>> SchParameters(ISch_BasicContainer* Object) {
     std::vector<InterfacePtr<ISch_Parameter>> parameters;
@@ -58,8 +54,8 @@ std::vector<InterfacePtr<ISch_Parameter>> SchParameters(ISch_BasicContainer* Obj
     return parameters;
 }
 
-// With Varied set the parameter variation of that name takes Value (made when missing);
-// cleared, the variation's parameter variations of that name go.
+} // namespace
+
 void SetParameterVariation(TComponentVariation* Variation, const QString& Name, bool Varied,
                            const QString& Value) {
     if (!Variation) return;
@@ -73,7 +69,10 @@ void SetParameterVariation(TComponentVariation* Variation, const QString& Name, 
         Variation->AddParameterVariation(Name, Value);
 }
 
-} // namespace
+QString VariationGroupCaption(TProject& Project) {
+    return QStringLiteral("&Variation (will be saved in ") + QFileInfo(Project.GetFullPath()).fileName() +
+           u')';
+}
 
 TFullComponent* DesignComponentOfSchComponent(TProject& Project, ISch_Component* Component,
                                               const QString& RoomName) {
@@ -233,8 +232,7 @@ void TComponentVariationForm::LoadFromComponent() {
         resize(width(), std::max(200, this->height() - height));
         return;
     }
-    Group_Variation->setTitle(QStringLiteral("&Variation (will be saved in ") + ProjectFileName(FProject) +
-                              u')');
+    Group_Variation->setTitle(VariationGroupCaption(FProject));
     FDesignComponent = DesignComponentOfSchComponent(FProject, FComponent.Get(), FRoomName);
     if (!FDesignComponent) return;
     TComponentVariation* v = FindComponentVariationOfComponent(*FVariant, *FDesignComponent);
@@ -327,120 +325,12 @@ void TComponentVariationForm::StoreToComponent() {
     }
 }
 
-// ---- TParameterVariationForm
-
-TParameterVariationForm::TParameterVariationForm(TProject& AProject,
-                                                 const InterfacePtr<ISch_Parameter>& AParameter,
-                                                 const QString& ARoomName, QWidget* Owner)
-    : TServerDialog(Owner)
-    , FProject(AProject)
-    , FParameter(AParameter)
-    , FRoomName(ARoomName) {
-    setObjectName(QStringLiteral("ParameterVariationForm"));
-    setWindowTitle(QStringLiteral("Parameter Variation"));
-    const auto group = [this](const char* Caption, QLineEdit*& Edit, const char* EditName,
-                              QCheckBox*& Visible, const char* VisibleName, QCheckBox*& Lock,
-                              const char* LockName) {
-        auto* box = new QGroupBox(QLatin1String(Caption), this);
-        Edit = NamedEdit(box, EditName, true);
-        Visible = NamedControl<QCheckBox>(box, VisibleName, QStringLiteral("Visible"));
-        Visible->setEnabled(false);
-        Lock = NamedControl<QCheckBox>(box, LockName, QStringLiteral("Lock"));
-        Lock->setEnabled(false);
-        auto* layout = new QHBoxLayout(box);
-        layout->addWidget(Edit, 1);
-        layout->addWidget(Visible);
-        layout->addWidget(Lock);
-        return box;
-    };
-    QGroupBox* name = group("Name", Edit_Name, "Edit_Name", CheckBox_ShowName, "CheckBox_ShowName",
-                            CheckBox_ReadOnlyName, "CheckBox_ReadOnlyName");
-    QGroupBox* value = group("Value", Edit_Value, "Edit_Value", CheckBox_Show, "CheckBox_Show",
-                             CheckBox_ReadOnlyValue, "CheckBox_ReadOnlyValue");
-    Group_Variation = new QGroupBox(this);
-    Group_Variation->setObjectName(QStringLiteral("Group_Variation"));
-    CheckBox_Varied =
-        NamedControl<QCheckBox>(Group_Variation, "CheckBox_Varied", QStringLiteral("Varied Value"));
-    Edit_VariedValue = NamedEdit(Group_Variation, "Edit_VariedValue", false);
-    Edit_VariedValue->setEnabled(false);
-    auto* variation = new QHBoxLayout(Group_Variation);
-    variation->addWidget(CheckBox_Varied);
-    variation->addWidget(Edit_VariedValue, 1);
-    Button_OK = NamedControl<QPushButton>(this, "Button_OK", QStringLiteral("OK"));
-    Button_OK->setDefault(true);
-    Button_Cancel = NamedControl<QPushButton>(this, "Button_Cancel", QStringLiteral("Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button_OK);
-    buttons->addWidget(Button_Cancel);
-    auto* layout = new QVBoxLayout(this);
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(name, 1);
-    fields->addWidget(value, 1);
-    layout->addLayout(fields);
-    layout->addWidget(Group_Variation);
-    layout->addLayout(buttons);
-    connect(CheckBox_Varied, &QCheckBox::toggled, Edit_VariedValue, &QWidget::setEnabled);
-    connect(Button_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    Loaded();
-}
-
-void TParameterVariationForm::LoadFromParameter() {
-    if (!FParameter) return;
-    const QString name = FParameter->GetState_Name();
-    Edit_Name->setText(name);
-    CheckBox_ShowName->setChecked(FParameter->GetState_ShowName());
-    CheckBox_ReadOnlyName->setChecked(
-        FParameter->GetState_NameIsReadOnly() || FParameter->GetState_IsSystemParameter() ||
-        SameName(name, QStringLiteral("Comment")) || SameName(name, QStringLiteral("Designator")));
-    Edit_Value->setText(FParameter->GetState_Text());
-    Edit_VariedValue->setText(FParameter->GetState_Text());
-    CheckBox_Show->setChecked(!FParameter->GetState_IsHidden());
-    CheckBox_ReadOnlyValue->setChecked(FParameter->GetState_ValueIsReadOnly());
-    const InterfacePtr<ISch_BasicContainer> container = FParameter->GetState_SchBasicContainer();
-    InterfacePtr<ISch_Document> sheet;
-    if (container && Supports(container.Get(), sheet)) {
-        // A sheet's parameter is not drawn as a component's.
-        CheckBox_ShowName->setChecked(false);
-        CheckBox_Show->setChecked(false);
-    }
-    Group_Variation->setTitle(QStringLiteral("&Variation (will be saved in ") + ProjectFileName(FProject) +
-                              u')');
-    InterfacePtr<ISch_Component> component;
-    FVariant = FProject.CurrentVariant();
-    if (!container || !Supports(container.Get(), component) || !FVariant) return;
-    FDesignComponent = DesignComponentOfSchComponent(FProject, component.Get(), FRoomName);
-    if (!FDesignComponent) return;
-    const TComponentVariation* v = FindComponentVariationOfComponent(*FVariant, *FDesignComponent);
-    if (const TParameterVariation* pv = v ? v->FindParameterVariation(name) : nullptr) {
-        CheckBox_Varied->setChecked(true);
-        Edit_VariedValue->setText(pv->VariedValue);
-    }
-}
-
-void TParameterVariationForm::StoreToParameter() {
-    if (!FVariant || !FDesignComponent) return;
-    TComponentVariation* v = FindComponentVariationOfComponent(*FVariant, *FDesignComponent);
-    if (CheckBox_Varied->isChecked() && !v) v = FVariant->AddComponentVariationFor(*FDesignComponent);
-    SetParameterVariation(v, Edit_Name->text(), CheckBox_Varied->isChecked(), Edit_VariedValue->text());
-}
-
 bool RunComponentVariationForm(TProject& Project, const InterfacePtr<ISch_Component>& Component,
                                const QString& RoomName) {
     TComponentVariationForm form(Project, Component, RoomName);
     form.LoadFromComponent();
     if (form.ShowModal() != mrOk) return false;
     form.StoreToComponent();
-    return true;
-}
-
-bool RunParameterVariationForm(TProject& Project, const InterfacePtr<ISch_Parameter>& Parameter,
-                               const QString& RoomName) {
-    TParameterVariationForm form(Project, Parameter, RoomName);
-    form.LoadFromParameter();
-    if (form.ShowModal() != mrOk) return false;
-    form.StoreToParameter();
     return true;
 }
 

@@ -1,6 +1,6 @@
-// "Physical Component Properties" and "Parameter Variation": the variation of one placed
-// component, or of one of its parameters, in the project's current variant, edited from the
-// schematic editor's own object. The component's annotation is shown and edited beside it.
+// "Physical Component Properties": the variation of one placed component in the project's
+// current variant, edited from the schematic editor's own object, with the component's
+// annotation beside it.
 #pragma once
 
 #include "rtl/idl/SchServerInterfaces.h"
@@ -24,6 +24,14 @@ class TProjectVariant;
 // a part drawn by the editor object; nil.
 TFullComponent* DesignComponentOfSchComponent(TProject& Project, ISch_Component* Component,
                                               const QString& RoomName);
+
+// With Varied set the parameter variation of that name takes Value (made when missing);
+// cleared, the variation's parameter variations of that name go. Nothing without Variation.
+class TComponentVariation;
+void SetParameterVariation(TComponentVariation* Variation, const QString& Name, bool Varied,
+                           const QString& Value);
+// "&Variation (will be saved in " + the project file's name + ")".
+QString VariationGroupCaption(TProject& Project);
 
 class TComponentVariationForm : public TServerDialog {
 public:
@@ -62,38 +70,8 @@ private:
     TProjectVariant* FVariant = nullptr;
 };
 
-class TParameterVariationForm : public TServerDialog {
-public:
-    TParameterVariationForm(TProject& AProject, const InterfacePtr<ISch_Parameter>& AParameter,
-                            const QString& ARoomName, QWidget* Owner = nullptr);
-
-    void LoadFromParameter();
-    void StoreToParameter();
-
-    QLineEdit* Edit_Name;
-    QCheckBox* CheckBox_ShowName;
-    QCheckBox* CheckBox_ReadOnlyName;
-    QLineEdit* Edit_Value;
-    QCheckBox* CheckBox_Show;
-    QCheckBox* CheckBox_ReadOnlyValue;
-    QGroupBox* Group_Variation;
-    QCheckBox* CheckBox_Varied;
-    QLineEdit* Edit_VariedValue;
-    QPushButton* Button_OK;
-    QPushButton* Button_Cancel;
-
-private:
-    TFullComponent* FDesignComponent = nullptr;
-    TProject& FProject;
-    InterfacePtr<ISch_Parameter> FParameter;
-    QString FRoomName;
-    TProjectVariant* FVariant = nullptr;
-};
-
-// The dialogs loaded, shown, stored on OK; true on OK.
+// The dialog loaded, shown, stored on OK; true on OK.
 bool RunComponentVariationForm(TProject& Project, const InterfacePtr<ISch_Component>& Component,
-                               const QString& RoomName);
-bool RunParameterVariationForm(TProject& Project, const InterfacePtr<ISch_Parameter>& Parameter,
                                const QString& RoomName);
 
 } // namespace atlasdesk

@@ -16,6 +16,8 @@
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "platform/AtomicFile.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/widgets/XPTreeList.h"
 
@@ -84,7 +86,13 @@ TVariantReportForm::TVariantReportForm(QWidget* Owner)
     layout->addWidget(Grid_Variant, 1);
     layout->addLayout(buttons);
     connect(Button_Run, &QPushButton::clicked, this, [this] {
-        Run();
+        // A folder or file that cannot be written says so and keeps the dialog open.
+        try {
+            Run();
+        } catch (const Exception& E) {
+            ShowError(E.Message(), QStringLiteral("Variant Report"));
+            return;
+        }
         done(mrOk);
     });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });

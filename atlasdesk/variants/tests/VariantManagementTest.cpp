@@ -26,6 +26,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/variants/Form_ComponentVariation.h"
+#include "atlasdesk/variants/Form_ParameterVariation.h"
 #include "atlasdesk/variants/Manage_Variants.h"
 #include "atlasdesk/variants/Manage_Variants_Option.h"
 #include "atlasdesk/variants/Manage_Variants_Report.h"
