@@ -399,9 +399,39 @@ bool TVariantManagementForm::RunModal(const QString& Designator) {
     return ShowModal() == mrOk;
 }
 
+TVariantManagementForm::TVariationIndex&
+TVariantManagementForm::IndexOf(const TProjectVariant& Variant) const {
+    const auto found = FVariationIndex.find(&Variant);
+    if (found != FVariationIndex.end()) return found->second;
+    TVariationIndex& index = FVariationIndex[&Variant];
+    for (int32_t i = 0; i < Variant.ComponentVariationCount(); ++i)
+        index.Add(Variant.ComponentVariation(i));
+    return index;
+}
+
+void TVariantManagementForm::TVariationIndex::Add(TComponentVariation* Variation) {
+    // The first variation of a key is the one the lookup finds.
+    if (!Variation->UniqueId.isEmpty() && !ById.contains(Variation->UniqueId))
+        ById.insert(Variation->UniqueId, Variation);
+    if (!ByDesignator.contains(Variation->PhysicalDesignator))
+        ByDesignator.insert(Variation->PhysicalDesignator, Variation);
+}
+
 TComponentVariation* TVariantManagementForm::FindComponentVariation(TFullComponent& Component,
                                                                     const TProjectVariant& Variant) const {
-    return FindComponentVariationOfComponent(Variant, Component);
+    // The rule of FindComponentVariationOfComponent, through the variant's index: the grids
+    // look a variation up for every cell they fill or store.
+    const TVariationIndex& index = IndexOf(Variant);
+    if (TComponentVariation* byId = index.ById.value(Component.GetUniqueId())) return byId;
+    return index.ByDesignator.value(Component.GetPhysicalDesignator());
+}
+
+TComponentVariation* TVariantManagementForm::AddVariationFor(TProjectVariant& Variant,
+                                                             TFullComponent& Component) {
+    TComponentVariation* added = Variant.AddComponentVariationFor(Component);
+    if (const auto found = FVariationIndex.find(&Variant); found != FVariationIndex.end())
+        found->second.Add(added);
+    return added;
 }
 
 void TVariantManagementForm::BeforeShow() {
@@ -440,6 +470,7 @@ void TVariantManagementForm::BeforeShow() {
         }
         FVariants.push_back(std::move(clone));
     }
+    FVariationIndex.clear();
     BuildGrids();
     UpdateCommandStates();
 }
@@ -554,6 +585,11 @@ void TVariantManagementForm::LoadFittedState(int VariantIndex) {
 }
 
 void TVariantManagementForm::StoreFittedStates() {
+    // Rebinding changes the variations' keys: the index is made again when next asked.
+    struct TStale {
+        std::map<const TProjectVariant*, TVariationIndex>& Index;
+        ~TStale() { Index.clear(); }
+    } stale{FVariationIndex};
     for (size_t k = 0; k < FVariants.size(); ++k) {
         TProjectVariant& variant = *FVariants[k];
         const int check = cComponentFixed + 2 * int(k);
@@ -562,27 +598,37 @@ void TVariantManagementForm::StoreFittedStates() {
             TFullComponent& component = *RowComponent(row);
             TComponentVariation* v = FindComponentVariation(component, variant);
             if (Grid_Components->Values(row, check) == cFalse) {
-                if (!v) v = variant.AddComponentVariationFor(component);
+                if (!v) v = AddVariationFor(variant, component);
                 v->SetVariationKind(cVariation_NotFitted);
             } else if (v) {
                 v->PhysicalDesignator = component.GetPhysicalDesignator();
                 v->UniqueId = component.GetUniqueId();
                 v->SetVariationKind(cVariation_None);
+                IndexOf(variant).Add(v);
             }
         }
     }
 }
 
 std::vector<TFullComponent*> TVariantManagementForm::SelectedComponents() const {
+    // From the selection's ranges, in the order they were selected: listing the selected
+    // rows asks every range about every row, which grows with the square of rows that lie
+    // apart.
     std::vector<TFullComponent*> selected;
-    for (TdxTreeListNode* row : Grid_Components->SelectedNodes())
-        if (TFullComponent* component = RowComponent(row)) selected.push_back(component);
+    std::vector<bool> seen(size_t(Grid_Components->TopCount()), false);
+    for (const QItemSelectionRange& range : Grid_Components->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (!range.parent().isValid() && r >= 0 && size_t(r) < seen.size() && !seen[size_t(r)]) {
+                seen[size_t(r)] = true;
+                if (TFullComponent* component = RowComponent(Grid_Components->TopNodes(r)))
+                    selected.push_back(component);
+            }
     return selected;
 }
 
-void TVariantManagementForm::CollectParameterRows() {
+void TVariantManagementForm::CollectParameterRows(const std::vector<TFullComponent*>& Selected) {
     FParameterRows.clear();
-    for (TFullComponent* component : SelectedComponents()) {
+    for (TFullComponent* component : Selected) {
         for (int32_t p = 0; p < component->ParameterCount(); ++p) {
             const TParameter* parameter = component->Parameter(p);
             if (!parameter || !IsVariableParameter(*parameter)) continue;
@@ -632,7 +678,9 @@ void TVariantManagementForm::MakeParameterRowCaptions() {
 
 void TVariantManagementForm::RebuildParameterGrid() {
     const THourGlass hourGlass;
-    CollectParameterRows();
+    // Asked once: the selection's rows are costly to list when they lie apart.
+    const std::vector<TFullComponent*> selected = SelectedComponents();
+    CollectParameterRows(selected);
     MakeParameterRowCaptions();
     Grid_Parameters->BeginUpdate();
     struct TRelease {
@@ -640,7 +688,6 @@ void TVariantManagementForm::RebuildParameterGrid() {
         ~TRelease() { Grid->EndUpdate(); }
     } release{Grid_Parameters};
     Grid_Parameters->ClearNodes();
-    const std::vector<TFullComponent*> selected = SelectedComponents();
     if (selected.empty()) {
         Grid_Parameters->setEnabled(false);
         FParameterBands->FixedCaption = QStringLiteral("Parameter Variations");
@@ -661,15 +708,16 @@ void TVariantManagementForm::RebuildParameterGrid() {
         Grid_Parameters->SetNodeData(Grid_Parameters->AddNode(nullptr, cells), int64_t(r));
     }
     for (size_t v = 0; v < FVariants.size(); ++v)
-        FillParameterVariantColumns(int(v));
+        FillParameterVariantColumns(int(v), selected);
     if (Grid_Parameters->TopCount() > 0) Grid_Parameters->SetFocusedNode(Grid_Parameters->TopNodes(0));
 }
 
-void TVariantManagementForm::FillParameterVariantColumns(int VariantIndex) {
+void TVariantManagementForm::FillParameterVariantColumns(int VariantIndex,
+                                                         const std::vector<TFullComponent*>& Selected) {
     TProjectVariant& variant = *FVariants[size_t(VariantIndex)];
     // Every selected component gets a variation to store into; the empty ones go at OK.
-    for (TFullComponent* component : SelectedComponents())
-        if (!FindComponentVariation(*component, variant)) variant.AddComponentVariationFor(*component);
+    for (TFullComponent* component : Selected)
+        if (!FindComponentVariation(*component, variant)) AddVariationFor(variant, *component);
     const int check = cParameterFixed + 2 * VariantIndex;
     for (int i = 0; i < Grid_Parameters->TopCount(); ++i) {
         TdxTreeListNode* node = Grid_Parameters->TopNodes(i);
@@ -722,6 +770,10 @@ bool TVariantManagementForm::IsComponentVaried(TFullComponent& Component) const 
 }
 
 void TVariantManagementForm::PurgeVariations() {
+    struct TStale {
+        std::map<const TProjectVariant*, TVariationIndex>& Index;
+        ~TStale() { Index.clear(); }
+    } stale{FVariationIndex};
     QStringList designators;
     for (TFullComponent* component : FComponents)
         designators << component->GetPhysicalDesignator();
@@ -897,6 +949,7 @@ void TVariantManagementForm::RemoveVariants() {
         FParameterBands->VariantCaptions.removeAt(k);
         SetModified();
         if (FClipboardVariant && FClipboardVariant.get() == variant) FClipboardVariant.reset();
+        FVariationIndex.erase(variant);
         FVariants.erase(at);
     }
     Grid_Components->ColFirst = Grid_Components->ColLast = 0;

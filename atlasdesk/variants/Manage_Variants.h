@@ -4,9 +4,11 @@
 // project's variants; OK replaces the project's variants by them.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "atlasdesk/projects/VariantOption.h"
@@ -148,8 +150,8 @@ private:
     void BuildMenus();
     QAction* AddAction(QMenu* Menu, const QString& Caption, std::function<void()> Run);
     void AddVariantBands(TProjectVariant* Variant, int VariantIndex);
-    void FillParameterVariantColumns(int VariantIndex);
-    void CollectParameterRows();
+    void FillParameterVariantColumns(int VariantIndex, const std::vector<TFullComponent*>& Selected);
+    void CollectParameterRows(const std::vector<TFullComponent*>& Selected);
     void MakeParameterRowCaptions();
     std::vector<TFullComponent*> SelectedComponents() const;
     QStringList OtherVariantNames(const TProjectVariant* Except) const;
@@ -163,7 +165,18 @@ private:
     void SaveGridHeight();
     void SetModified();
 
+    // A variant's variations by unique id and by designator, the first of each key.
+    struct TVariationIndex {
+        QHash<QString, TComponentVariation*> ById;
+        QHash<QString, TComponentVariation*> ByDesignator;
+        void Add(TComponentVariation* Variation);
+    };
+    TVariationIndex& IndexOf(const TProjectVariant& Variant) const;
+    // A new variation of the component, known to the index at once.
+    TComponentVariation* AddVariationFor(TProjectVariant& Variant, TFullComponent& Component);
+
     std::vector<std::unique_ptr<TProjectVariant>> FVariants;
+    mutable std::map<const TProjectVariant*, TVariationIndex> FVariationIndex;
     TProject& FProject;
     bool FContextSensitive;
     bool FOnlyVariedComponents = false;
