@@ -28,12 +28,15 @@
 #include "atlasdesk/variants/Form_ComponentVariation.h"
 #include "atlasdesk/variants/Form_ParameterVariation.h"
 #include "atlasdesk/variants/Manage_Variants.h"
+#include "atlasdesk/variants/Manage_Variants_LibraryUpdate.h"
 #include "atlasdesk/variants/Manage_Variants_Option.h"
 #include "atlasdesk/variants/Manage_Variants_Report.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Registry.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "testing/DialogAnswers.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/FakeShelvaneModule.h"
 #include "testing/ModalFormHook.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -664,6 +667,64 @@ TEST_F(VariantManagement, TheComponentAndParameterVariationFormsEditTheCurrentVa
     TComponentVariationForm plain(project, c1, room);
     plain.LoadFromComponent();
     EXPECT_TRUE(plain.Group_Variation->isHidden());
+}
+
+} // namespace variant_management_test
+
+namespace variant_management_test {
+
+using namespace atlasdesk;
+
+TEST_F(VariantManagement, UpdateFromLibraryWritesTheCheckedParametersIntoThePickedVariants) {
+    testing_support::TLoadedShelvane shelvane;
+    shelvane.SetLibraryData("browse|/libs/Passives.SchLib|RC0603");
+    // The library part: a value and a comment the components have, a supplier they do not;
+    // no "Description" parameter, so its component description stands in.
+    Env.Sch->MakeComponent = [](TLibIdentifierKind, const QString&, const QString& Name) {
+        auto* part = new fake_editors::TFakeSchComponent(Name, 1);
+        part->Description = "Thick film";
+        part->Add(new fake_editors::TFakeSchParameter("Value", "4k7"));
+        part->Add(new fake_editors::TFakeSchParameter("Comment", "RC0603-4K7"));
+        part->Add(new fake_editors::TFakeSchParameter("Supplier", "Acme"));
+        return InterfacePtr<ISch_Component>(part);
+    };
+    TProject& project = Board();
+    project.AddVariant("A");
+    project.AddVariant("B");
+    TVariantManagementForm form(project, false);
+    form.BeforeShow();
+    SelectRows(form, {"R1", "R2"});
+    SelectCells(*form.Grid_Components, 4, 5);
+    QStringList rows, variants;
+    QString caption;
+    const testing_support::TModalHook hook([&](TFormWithHelp& Form) -> int32_t {
+        auto* update = dynamic_cast<TUpdateVariantFromLibraryForm*>(&Form);
+        if (!update) return mrCancel;
+        caption = update->ParameterCaption();
+        // "All On" touches only the usable rows.
+        for (QAction* action : update->Grid_Parameter->findChildren<QAction*>())
+            if (action->text() == "All On") action->trigger();
+        for (int i = 0; i < update->Grid_Parameter->TopCount(); ++i) {
+            TdxTreeListNode* row = update->Grid_Parameter->TopNodes(i);
+            rows << update->Grid_Parameter->Values(row, 1) + u'=' + update->Grid_Parameter->Values(row, 0) +
+                        (update->RowUsable(i) ? "" : " grey");
+        }
+        for (int i = 0; i < update->Grid_Variant->TopCount(); ++i)
+            variants << update->Grid_Variant->Values(update->Grid_Variant->TopNodes(i), 1) + u'=' +
+                            update->Grid_Variant->Values(update->Grid_Variant->TopNodes(i), 0);
+        EXPECT_TRUE(update->Button_OK->isEnabled());
+        return mrOk;
+    });
+    form.UpdateFromLibrary();
+    EXPECT_EQ(caption, "Parameters from Library Component RC0603 in Passives.SchLib");
+    EXPECT_EQ(rows.join(u',').toStdString(), "Value=True,Comment=True,Supplier=False grey,Description=True");
+    EXPECT_EQ(variants.join(u',').toStdString(), "A=True,B=False") << "the selected column's variant checked";
+    EXPECT_TRUE(form.Modified()) << "Cancel asks after an update";
+    form.Apply();
+    EXPECT_EQ(Records(*project.GetVariant(0)).toStdString(),
+              "R1:2+Value=4k7+Comment=RC0603-4K7+Description=Thick film "
+              "R2:2+Value=4k7+Comment=RC0603-4K7+Description=Thick film");
+    EXPECT_EQ(Records(*project.GetVariant(1)), QString()) << "B not picked";
 }
 
 } // namespace variant_management_test
