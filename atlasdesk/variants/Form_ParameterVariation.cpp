@@ -42,25 +42,13 @@ TParameterVariationForm::TParameterVariationForm(TProject& AProject,
     , FRoomName(ARoomName) {
     setObjectName(QStringLiteral("ParameterVariationForm"));
     setWindowTitle(QStringLiteral("Parameter Variation"));
-    const auto group = [this](const char* Caption, QLineEdit*& Edit, const char* EditName,
-                              QCheckBox*& Visible, const char* VisibleName, QCheckBox*& Lock,
-                              const char* LockName) {
-        auto* box = new QGroupBox(QLatin1String(Caption), this);
-        Edit = ShownEdit(box, EditName, true);
-        Visible = NamedControl<QCheckBox>(box, VisibleName, QStringLiteral("Visible"));
-        Visible->setEnabled(false);
-        Lock = NamedControl<QCheckBox>(box, LockName, QStringLiteral("Lock"));
-        Lock->setEnabled(false);
-        auto* layout = new QHBoxLayout(box);
-        layout->addWidget(Edit, 1);
-        layout->addWidget(Visible);
-        layout->addWidget(Lock);
-        return box;
-    };
-    QGroupBox* name = group("Name", Edit_Name, "Edit_Name", CheckBox_ShowName, "CheckBox_ShowName",
-                            CheckBox_ReadOnlyName, "CheckBox_ReadOnlyName");
-    QGroupBox* value = group("Value", Edit_Value, "Edit_Value", CheckBox_Show, "CheckBox_Show",
-                             CheckBox_ReadOnlyValue, "CheckBox_ReadOnlyValue");
+    QGroupBox* name = TextWithFlagsGroup(this, "Name", Edit_Name, "Edit_Name", CheckBox_ShowName,
+                                         "CheckBox_ShowName", CheckBox_ReadOnlyName, "CheckBox_ReadOnlyName");
+    QGroupBox* value = TextWithFlagsGroup(this, "Value", Edit_Value, "Edit_Value", CheckBox_Show,
+                                          "CheckBox_Show", CheckBox_ReadOnlyValue, "CheckBox_ReadOnlyValue");
+    // Display only.
+    for (QCheckBox* check : {CheckBox_ShowName, CheckBox_ReadOnlyName, CheckBox_Show, CheckBox_ReadOnlyValue})
+        check->setEnabled(false);
     Group_Variation = new QGroupBox(this);
     Group_Variation->setObjectName(QStringLiteral("Group_Variation"));
     CheckBox_Varied =
