@@ -1,6 +1,7 @@
 #include "atlasdesk/variants/Manage_Variants.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -282,6 +283,10 @@ TVariantManagementForm::TVariantManagementForm(TProject& AProject, bool AContext
         Grid_Components->viewport()->update();
         UpdateCommandStates();
     };
+    connect(Grid_Components->header(), &QHeaderView::sectionResized, this,
+            [this] { SyncColumnWidths(Grid_Components, Grid_Parameters); });
+    connect(Grid_Parameters->header(), &QHeaderView::sectionResized, this,
+            [this] { SyncColumnWidths(Grid_Parameters, Grid_Components); });
     connect(Grid_Components->horizontalScrollBar(), &QScrollBar::valueChanged,
             Grid_Parameters->horizontalScrollBar(), &QScrollBar::setValue);
     connect(Grid_Parameters->horizontalScrollBar(), &QScrollBar::valueChanged,
@@ -1279,6 +1284,42 @@ void TVariantManagementForm::CustomDraw(const TXPTreeList* Grid, const TdxTreeLi
             Colors.OwnFont = true;
         }
     }
+}
+
+void TVariantManagementForm::SyncColumnWidths(TXPTreeList* From, TXPTreeList* To) {
+    // While the grids are built their columns come one by one.
+    if (FSyncingWidths || FBuilding) return;
+    FSyncingWidths = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{FSyncingWidths};
+    const int fromFixed = From == Grid_Components ? cComponentFixed : cParameterFixed;
+    const int toFixed = To == Grid_Components ? cComponentFixed : cParameterFixed;
+    if (From->ColumnCount() < fromFixed || To->ColumnCount() < toFixed) return;
+    // The fixed columns together as wide as the other grid's, each in proportion to its
+    // width, the last one taking what is left.
+    int total = 0, current = 0;
+    for (int c = 0; c < fromFixed; ++c)
+        total += From->Columns(c)->Width();
+    for (int c = 0; c < toFixed; ++c)
+        current += To->Columns(c)->Width();
+    if (current > 0 && total != current) {
+        int left = total;
+        for (int c = 0; c < toFixed - 1; ++c) {
+            const int width = int(std::nearbyint(double(To->Columns(c)->Width()) * total / current));
+            To->Columns(c)->SetWidth(width);
+            left -= width;
+        }
+        To->Columns(toFixed - 1)->SetWidth(std::max(0, left));
+    }
+    // Each variant's two columns as wide as the same variant's in the other grid.
+    for (size_t k = 0; k < FVariants.size(); ++k)
+        for (int j = 0; j < 2; ++j) {
+            const int from = fromFixed + 2 * int(k) + j, to = toFixed + 2 * int(k) + j;
+            if (from < From->ColumnCount() && to < To->ColumnCount())
+                To->Columns(to)->SetWidth(From->Columns(from)->Width());
+        }
 }
 
 void TVariantManagementForm::LoadGridHeight() {

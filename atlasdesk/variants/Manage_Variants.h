@@ -161,6 +161,8 @@ private:
     void ComponentCellEdited(TdxTreeListNode* Node, TXPTreeListColumn* Column);
     void CustomDraw(const TXPTreeList* Grid, const TdxTreeListNode* Node, const TXPTreeListColumn* Column,
                     TXPTreeList::TCellColors& Colors) const;
+    // To's fixed columns scaled to the width of From's, its variant columns as From's.
+    void SyncColumnWidths(TXPTreeList* From, TXPTreeList* To);
     void LoadGridHeight();
     void SaveGridHeight();
     void SetModified();
@@ -193,6 +195,7 @@ private:
     bool FCutting = false;
     bool FSelectionPending = false;
     bool FBuilding = false;
+    bool FSyncingWidths = false;
     QSplitter* FSplitter;
     TVariantBandHeader* FComponentBands;
     TVariantBandHeader* FParameterBands;

@@ -429,6 +429,16 @@ TEST_F(VariantManagement, TheKeysOfTheGrids) {
         EXPECT_EQ(form.GridKey(&grid, k.Key, k.Modifiers), k.Taken);
         EXPECT_TRUE(k.Check());
     }
+
+    // The widths follow from grid to grid: the fixed columns scaled to the same total, each
+    // variant's columns alike.
+    TXPTreeList& parameters = *form.Grid_Parameters;
+    EXPECT_EQ(parameters.Columns(0)->Width() + parameters.Columns(1)->Width(), 440);
+    grid.Columns(0)->SetWidth(170); // fixed total 540
+    EXPECT_EQ(parameters.Columns(0)->Width(), 209) << "170 x 540 / 440, rounded";
+    EXPECT_EQ(parameters.Columns(1)->Width(), 331) << "the rest";
+    grid.Columns(5)->SetWidth(210);
+    EXPECT_EQ(parameters.Columns(3)->Width(), 210);
 }
 
 TEST_F(VariantManagement, TheProjectFileAfterOKHoldsTheVariationRecords) {
