@@ -104,6 +104,9 @@ class TFakeSchDesignator : public TFakeGraphicalT<ISch_DesignatorStub>, public T
 public:
     explicit TFakeSchDesignator(const QString& AText);
     ~TFakeSchDesignator() override;
+    bool GetState_IsHidden() override { return false; }
+    // A flat sheet: the board designator is the sheet's.
+    QString GetState_PhysicalDesignator() override { return GetState_Text(); }
 };
 
 class TFakeSchParameterSet : public TFakeGraphicalT<ISch_ParameterSetStub>, public TFakeSchSheetObject {

@@ -611,10 +611,45 @@ void TProjectAdapter::DM_SetNetlistSinglePinNets(bool AValue) {
     P().NetlistSinglePinNets = AValue;
 }
 
+namespace {
+
+// The model part drawn by the sheet's object at that address; nil.
+TPart* PartAtSchAddress(TProject& Project, uintptr_t Address) {
+    for (TSourceDocument* document : Project.LogicalDocumentList().Documents())
+        if (TPart* part = document ? PartOfSchObject(*document, Address) : nullptr) return part;
+    return nullptr;
+}
+
+// The part of a sheet's component; a model object stands for itself.
+TConnective* PartOfSchComponent(TProject& Project, IInterface* Object) {
+    InterfacePtr<ISch_Component> component;
+    if (Object && Supports(Object, component))
+        if (TPart* part = PartAtSchAddress(Project, component->I_ObjectAddress())) return part;
+    return ModelObjectFromInterface<TConnective>(Object);
+}
+
+// The model parameter of a sheet's parameter: its component's part's parameter drawn by
+// it; a model object stands for itself.
+TConnective* ParameterOfSchParameter(TProject& Project, IInterface* Object) {
+    InterfacePtr<ISch_Parameter> parameter;
+    if (!Object || !Supports(Object, parameter)) return ModelObjectFromInterface<TConnective>(Object);
+    const InterfacePtr<ISch_BasicContainer> owner = parameter->GetState_SchBasicContainer();
+    TPart* part = owner ? PartAtSchAddress(Project, owner->I_ObjectAddress()) : nullptr;
+    for (int32_t i = 0; part && i < part->ParameterCount(); ++i) {
+        TParameter* model = part->Parameter(i);
+        InterfacePtr<ISch_BasicContainer> drawn;
+        if (model && model->SCHObjectHandle && Supports(model->SCHObjectHandle, drawn) &&
+            drawn->I_ObjectAddress() == parameter->I_ObjectAddress())
+            return model;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool TProjectAdapter::DM_RunComponentVariationForm(const InterfacePtr<IInterface>& Component,
                                                    const QString& Text) {
-    return TProjectServices(P()).RunComponentVariationForm(
-        ModelObjectFromInterface<TConnective>(Component.Get()), Text);
+    return TProjectServices(P()).RunComponentVariationForm(PartOfSchComponent(P(), Component.Get()), Text);
 }
 
 namespace {
@@ -642,8 +677,8 @@ bool TProjectAdapter::DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterfa
 
 bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface>& Component,
                                                    const QString& Text) {
-    return TProjectServices(P()).RunParameterVariationForm(
-        ModelObjectFromInterface<TConnective>(Component.Get()), Text);
+    return TProjectServices(P()).RunParameterVariationForm(ParameterOfSchParameter(P(), Component.Get()),
+                                                           Text);
 }
 
 bool TProjectAdapter::DM_RunProjectDistributorWizard(TReleaseDistributionPartSet) {

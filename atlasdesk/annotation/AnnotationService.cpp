@@ -13,6 +13,9 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCommandsAnnotation.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
+#include "atlasdesk/variants/Form_ComponentVariation.h"
+#include "atlasdesk/variants/Form_ParameterVariation.h"
+#include "atlasdesk/variants/Manage_Variants.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -106,11 +109,19 @@ InterfacePtr<IBoardAnnotator> TAnnotationService::CreateBoardAnnotator() {
 bool TAnnotationService::RunSheetNumbering(TProject& Project) {
     return RunSheetNumberDialog(Project);
 }
-bool TAnnotationService::RunVariantManagementForm(TProject&, bool, TSourceDocument*, const QString&) {
-    return false;
+bool TAnnotationService::RunVariantManagementForm(TProject& Project, bool ContextSensitive,
+                                                  TSourceDocument* Document,
+                                                  const QString& PhysicalDesignator) {
+    return RunVariantManagement(Project, ContextSensitive, Document, PhysicalDesignator);
 }
-bool TAnnotationService::RunComponentVariationForm(TProject&, TConnective*, const QString&) {
-    return false;
+bool TAnnotationService::RunComponentVariationForm(TProject& Project, TConnective* Component,
+                                                   const QString& Text) {
+    // The part of the sheet's component: the component drawn by it.
+    auto* part =
+        Component && Component->InheritsFrom(TPart::StaticClass()) ? static_cast<TPart*>(Component) : nullptr;
+    InterfacePtr<ISch_Component> component;
+    if (!part || !part->SCHObjectHandle || !Supports(part->SCHObjectHandle, component)) return false;
+    return atlasdesk::RunComponentVariationForm(Project, component, Text);
 }
 bool TAnnotationService::RunDesignatorAnnotationForm(TProject& Project, TConnective* Component,
                                                      const QString& Text) {
@@ -122,8 +133,13 @@ bool TAnnotationService::RunDesignatorAnnotationForm(TProject& Project, TConnect
     const InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator();
     return designator && RunDesignatorAnnotationDialog(Project, designator, Text);
 }
-bool TAnnotationService::RunParameterVariationForm(TProject&, TConnective*, const QString&) {
-    return false;
+bool TAnnotationService::RunParameterVariationForm(TProject& Project, TConnective* Component,
+                                                   const QString& Text) {
+    // The model parameter of the sheet's parameter: the parameter drawn by it.
+    InterfacePtr<ISch_Parameter> parameter;
+    if (!Component || !Component->SCHObjectHandle || !Supports(Component->SCHObjectHandle, parameter))
+        return false;
+    return atlasdesk::RunParameterVariationForm(Project, parameter, Text);
 }
 
 void InstallAnnotationService() {

@@ -20,25 +20,10 @@ TDesignatorAnnotationForm::TDesignatorAnnotationForm(TProject& AProject,
     setObjectName(QStringLiteral("DesignatorAnnotationForm"));
     setWindowTitle(QStringLiteral("Designator Annotation"));
     resize(720, 330);
-    const auto group = [this](const char* Caption, QLineEdit*& Edit, const char* EditName,
-                              QCheckBox*& Visible, const char* VisibleName, QCheckBox*& Lock,
-                              const char* LockName) {
-        auto* box = new QGroupBox(QLatin1String(Caption), this);
-        Edit = new QLineEdit(box);
-        Edit->setObjectName(QLatin1String(EditName));
-        Edit->setReadOnly(true);
-        Visible = NamedControl<QCheckBox>(box, VisibleName, QStringLiteral("Visible"));
-        Lock = NamedControl<QCheckBox>(box, LockName, QStringLiteral("Lock"));
-        auto* layout = new QHBoxLayout(box);
-        layout->addWidget(Edit, 1);
-        layout->addWidget(Visible);
-        layout->addWidget(Lock);
-        return box;
-    };
-    QGroupBox* name = group("Name", Edit_Name, "Edit_Name", CheckBox_NameVisible, "CheckBox_NameVisible",
-                            CheckBox_NameLock, "CheckBox_NameLock");
-    QGroupBox* value = group("Value", Edit_Value, "Edit_Value", CheckBox_ValueVisible,
-                             "CheckBox_ValueVisible", CheckBox_ValueLock, "CheckBox_ValueLock");
+    QGroupBox* name = TextWithFlagsGroup(this, "Name", Edit_Name, "Edit_Name", CheckBox_NameVisible,
+                                         "CheckBox_NameVisible", CheckBox_NameLock, "CheckBox_NameLock");
+    QGroupBox* value = TextWithFlagsGroup(this, "Value", Edit_Value, "Edit_Value", CheckBox_ValueVisible,
+                                          "CheckBox_ValueVisible", CheckBox_ValueLock, "CheckBox_ValueLock");
     GroupBox_Annotation = new QGroupBox(this);
     GroupBox_Annotation->setObjectName(QStringLiteral("GroupBox_Annotation"));
     AnnotationFrame = new TDesignatorAnnotationFrame(GroupBox_Annotation);

@@ -14,11 +14,13 @@
 #include "atlasdesk/annotation/AnnotationManager.h"
 #include "atlasdesk/annotation/Manage_Annotation_PhysicalOption.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectVariants.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -300,6 +302,67 @@ void TDesignatorAnnotationFrame::Apply() {
     FDesignator->SetState_OverrideDisplayString(shown.GetFullPhysicalDesignatorForDisplay());
     if (const InterfacePtr<ISch_Document> document = FDesignator->GetState_OwnerSchDocument())
         document->UpdateDisplayForCurrentSheet();
+}
+
+TComponentVariation* FindComponentVariationOfComponent(const TProjectVariant& Variant,
+                                                       TFullComponent& Component) {
+    if (TComponentVariation* byId = Variant.FindComponentVariationByUniqueId(Component.GetUniqueId()))
+        return byId;
+    return Variant.FindComponentVariationByDesignator(Component.GetPhysicalDesignator());
+}
+
+bool IsVariableParameterName(const QString& Name) {
+    return !IsSpecialStringParameterName(Name) ||
+           Name.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0 ||
+           Name.compare(QLatin1String("Comment"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsVariableParameter(const TParameter& Parameter) {
+    return !Parameter.IsSystemParameter() ||
+           Parameter.Name.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0 ||
+           Parameter.Name.compare(QLatin1String("Comment"), Qt::CaseInsensitive) == 0;
+}
+
+bool VariantFitsComponent(const TProjectVariant& Variant, TFullComponent& Component) {
+    const TComponentVariation* variation = FindComponentVariationOfComponent(Variant, Component);
+    return !variation || variation->GetVariationKind() != cVariation_NotFitted;
+}
+
+QString EffectiveParameterValue(const TProjectVariant& Variant, TFullComponent& Component,
+                                const TParameter& Parameter) {
+    const TComponentVariation* variation = FindComponentVariationOfComponent(Variant, Component);
+    if (!variation) return Parameter.Value;
+    if (variation->GetVariationKind() == cVariation_NotFitted) return QString();
+    const TParameterVariation* varied = variation->FindParameterVariation(Parameter.Name);
+    return varied ? varied->VariedValue : Parameter.Value;
+}
+
+bool ParameterDiffersAcrossVariants(TFullComponent& Component, const TParameter& Parameter,
+                                    const std::vector<TProjectVariant*>& Variants) {
+    if (Variants.empty()) return false;
+    const bool firstFits = VariantFitsComponent(*Variants[0], Component);
+    const QString firstValue = EffectiveParameterValue(*Variants[0], Component, Parameter);
+    for (size_t i = 1; i < Variants.size(); ++i) {
+        const bool fits = VariantFitsComponent(*Variants[i], Component);
+        if (fits != firstFits) return true;
+        if (fits && EffectiveParameterValue(*Variants[i], Component, Parameter)
+                            .compare(firstValue, Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool ComponentDiffersAcrossVariants(TFullComponent& Component,
+                                    const std::vector<TProjectVariant*>& Variants) {
+    if (Variants.empty()) return false;
+    const bool firstFits = VariantFitsComponent(*Variants[0], Component);
+    for (size_t i = 1; i < Variants.size(); ++i)
+        if (VariantFitsComponent(*Variants[i], Component) != firstFits) return true;
+    for (int32_t p = 0; p < Component.ParameterCount(); ++p)
+        if (const TParameter* parameter = Component.Parameter(p);
+            parameter && ParameterDiffersAcrossVariants(Component, *parameter, Variants))
+            return true;
+    return false;
 }
 
 } // namespace atlasdesk

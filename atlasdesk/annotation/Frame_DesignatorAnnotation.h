@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <QString>
 
@@ -65,5 +66,27 @@ private:
     QWidget* FFieldsArea;
     std::map<QString, std::pair<QLineEdit*, QLabel*>> FFields;
 };
+
+// ---- the variant rules that the variant dialogs and the variation forms share
+class TComponentVariation;
+class TFullComponent;
+class TParameter;
+class TProjectVariant;
+
+// The variation of the component in the variant: by its full unique id, else by its
+// physical designator; nil.
+TComponentVariation* FindComponentVariationOfComponent(const TProjectVariant& Variant,
+                                                       TFullComponent& Component);
+// Not a system parameter, or "Description" or "Comment" (any case).
+bool IsVariableParameter(const TParameter& Parameter);
+bool IsVariableParameterName(const QString& Name);
+// Not fitted (kind 1): empty; else the varied value of the parameter's name, else its own.
+QString EffectiveParameterValue(const TProjectVariant& Variant, TFullComponent& Component,
+                                const TParameter& Parameter);
+// The variant fits the component unless its variation says not fitted.
+bool VariantFitsComponent(const TProjectVariant& Variant, TFullComponent& Component);
+bool ParameterDiffersAcrossVariants(TFullComponent& Component, const TParameter& Parameter,
+                                    const std::vector<TProjectVariant*>& Variants);
+bool ComponentDiffersAcrossVariants(TFullComponent& Component, const std::vector<TProjectVariant*>& Variants);
 
 } // namespace atlasdesk

@@ -1,6 +1,9 @@
 #include "atlasdesk/projects/VariantOption.h"
 
+#include <type_traits>
 #include <utility>
+
+#include "atlasdesk/model/ModelSchServer.h"
 
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Registry.h"
@@ -44,9 +47,9 @@ public:
         const auto key = [&](const char* Name) { return Prefix + QLatin1String(Name); };
         Value.Name = FStore.ReadString(Section(), key("FontName"), Value.Name);
         Value.Size = FStore.ReadInteger(Section(), key("Size"), Value.Size);
-        for (const auto& [name, flag] : {std::pair{"Italic", &Value.Italic}, std::pair{"Bold", &Value.Bold},
-                                         std::pair{"Underline", &Value.Underline},
-                                         std::pair{"StrikeOut", &Value.StrikeOut}})
+        for (const auto& [name, flag] :
+             {std::pair{"Italic", &Value.Italic}, std::pair{"Bold", &Value.Bold},
+              std::pair{"Underline", &Value.Underline}, std::pair{"StrikeOut", &Value.StrikeOut}})
             *flag = FStore.ReadInteger(Section(), key(name), *flag ? 1 : 0) != 0;
         Value.Color = TColor(FStore.ReadInteger(Section(), key("Color"), int32_t(Value.Color)));
     }
@@ -101,6 +104,139 @@ TVariantOption& VariantOption() {
     static TVariantOption* option = new TVariantOption;
     option->LoadFromPreferences();
     return *option;
+}
+
+namespace {
+
+// One field one way or the other, converted to the other side's type.
+template <class TField, class TPref> void Transfer(TField& Field, TPref& Pref, bool ToPreferences) {
+    if (ToPreferences)
+        Pref = TPref(Field);
+    else
+        Field = TField(Pref);
+}
+
+// The option's fields beside the preferences' fields of the same keys; To copies one way
+// or the other.
+template <class TFrom, class TTo> void Exchange(TFrom& Values, TTo& P, bool ToPreferences) {
+    const auto x = [ToPreferences](auto& Field, auto& Pref) { Transfer(Field, Pref, ToPreferences); };
+    x(Values.SCHUseGraphics, P.FVariantSCHUseGraphics);
+    x(Values.SCHGraphics, P.FVariantSCHGraphics);
+    x(Values.SCHUseText, P.FVariantSCHUseText);
+    x(Values.SCHText, P.FVariantSCHText);
+    x(Values.SCHTextFont.Name, P.FVariantSCHTextFontName);
+    x(Values.SCHTextFont.Size, P.FVariantSCHTextSize);
+    x(Values.SCHTextFont.Italic, P.FVariantSCHTextItalic);
+    x(Values.SCHTextFont.Bold, P.FVariantSCHTextBold);
+    x(Values.SCHTextFont.Underline, P.FVariantSCHTextUnderline);
+    x(Values.SCHTextFont.StrikeOut, P.FVariantSCHTextStrikeOut);
+    x(Values.SCHTextFont.Color, P.FVariantSCHTextColor);
+    x(Values.SCHParamModifyText, P.FVariantSCHParamModifyText);
+    x(Values.SCHParamSuffix, P.FVariantSCHParamSuffix);
+    x(Values.SCHParamFont.Name, P.FVariantSCHParamFontName);
+    x(Values.SCHParamFont.Size, P.FVariantSCHParamSize);
+    x(Values.SCHParamFont.Italic, P.FVariantSCHParamItalic);
+    x(Values.SCHParamFont.Bold, P.FVariantSCHParamBold);
+    x(Values.SCHParamFont.Underline, P.FVariantSCHParamUnderline);
+    x(Values.SCHParamFont.StrikeOut, P.FVariantSCHParamStrikeOut);
+    x(Values.SCHParamFont.Color, P.FVariantSCHParamColor);
+    x(Values.PCBShowComponent, P.FVariantPCBShowComponent);
+    x(Values.PCBStrikeThroughDesignator, P.FVariantPCBStrikeThroughDesignator);
+    x(Values.PCBUseGraphics, P.FVariantPCBUseGraphics);
+    x(Values.PCBGraphics, P.FVariantPCBGraphics);
+    x(Values.PCBGraphicsColor, P.FVariantPCBGraphicsColor);
+    x(Values.PCBUseText, P.FVariantPCBUseText);
+    x(Values.PCBText, P.FVariantPCBText);
+    x(Values.PCBTextColor, P.FVariantPCBTextColor);
+    x(Values.PCBTextHeight, P.FVariantPCBTextHeight);
+    x(Values.PCBTextUseTTFont, P.FVariantPCBTextUseTTFont);
+    x(Values.PCBTextStrokeFontName, P.FVariantPCBTextStrokeFontName);
+    x(Values.PCBTextStrokeWidth, P.FVariantPCBTextStrokeWidth);
+    x(Values.PCBTextTTFontName, P.FVariantPCBTextTTFontName);
+    x(Values.PCBTextTTBold, P.FVariantPCBTextTTBold);
+    x(Values.PCBTextTTItalic, P.FVariantPCBTextTTItalic);
+    x(Values.PCBTextTTInverted, P.FVariantPCBTextTTInverted);
+    x(Values.PCBTextTTInvertedBorder, P.FVariantPCBTextTTInvertedBorder);
+}
+
+template <class TFrom, class TTo> void ExchangeLibToSVN(TFrom& O, TTo& P, bool ToPreferences) {
+    const auto x = [ToPreferences](auto& Field, auto& Pref) { Transfer(Field, Pref, ToPreferences); };
+    x(O.SVNMethod, P.FLibToSVNMethod);
+    x(O.SVNLocation, P.FLibToSVNLocation);
+    x(O.SVNServer, P.FLibToSVNServer);
+    x(O.SVNPortDefault, P.FLibToSVNPortDefault);
+    x(O.SVNPortNumber, P.FLibToSVNPortNumber);
+    x(O.SVNBaseRepository, P.FLibToSVNBaseRepository);
+    x(O.SVNSCHFolder, P.FLibToSVNSCHFolder);
+    x(O.SVNPCBFolder, P.FLibToSVNPCBFolder);
+    x(O.OverwriteFile, P.FLibToSVNOverwriteFile);
+    x(O.RemoveParameter, P.FLibToSVNRemoveParameter);
+    x(O.RemoveModel, P.FLibToSVNRemoveModel);
+    x(O.OutputFilePath, P.FLibToSVNOutputFilePath);
+}
+
+InterfacePtr<ISch_FontManager> SchFontManager() {
+    const InterfacePtr<ISch_ServerInterface> server = SchServer();
+    return server ? server->GetState_FontManager() : nullptr;
+}
+
+int32_t FontIdOf(const TVariantFontProperties& Font) {
+    const InterfacePtr<ISch_FontManager> fonts = SchFontManager();
+    return fonts ? fonts->GetFontID(Font.Size, 0, Font.Underline, Font.Italic, Font.Bold, Font.StrikeOut,
+                                    Font.Name)
+                 : 0;
+}
+
+void FontFromId(int32_t FontID, TVariantFontProperties& Font) {
+    const InterfacePtr<ISch_FontManager> fonts = SchFontManager();
+    if (!fonts) return;
+    int32_t size = Font.Size, rotation = 0;
+    bool underline = Font.Underline, italic = Font.Italic, bold = Font.Bold, strikeOut = Font.StrikeOut;
+    QString name = Font.Name;
+    fonts->GetFontSpec(FontID, size, rotation, underline, italic, bold, strikeOut, name);
+    Font.Size = size;
+    Font.Underline = underline;
+    Font.Italic = italic;
+    Font.Bold = bold;
+    Font.StrikeOut = strikeOut;
+    Font.Name = name;
+}
+
+} // namespace
+
+void TVariantOption::SaveToPreferences() const {
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    TValues values = V;
+    Exchange(values, preferences, true);
+    preferences.Save();
+}
+
+int32_t TVariantOption::GetSCHTextFontID() const {
+    return FontIdOf(V.SCHTextFont);
+}
+int32_t TVariantOption::GetSCHParamFontID() const {
+    return FontIdOf(V.SCHParamFont);
+}
+void TVariantOption::SetSCHTextFontFromID(int32_t FontID) {
+    FontFromId(FontID, V.SCHTextFont);
+}
+void TVariantOption::SetSCHParamFontFromID(int32_t FontID) {
+    FontFromId(FontID, V.SCHParamFont);
+}
+
+void LoadLibToSVNOption(const TWorkspacePreferences& Preferences, TLibToSVNOption& Option) {
+    TWorkspacePreferences copy = Preferences;
+    ExchangeLibToSVN(Option, copy, false);
+}
+void StoreLibToSVNOption(const TLibToSVNOption& Option, TWorkspacePreferences& Preferences) {
+    TLibToSVNOption copy = Option;
+    ExchangeLibToSVN(copy, Preferences, true);
+}
+void LoadIntLibMakerOption(const TWorkspacePreferences& Preferences, TIntLibMakerOption& Option) {
+    Option.OutputDirPath = Preferences.FIntLibMakerOutputDirPath;
+}
+void StoreIntLibMakerOption(const TIntLibMakerOption& Option, TWorkspacePreferences& Preferences) {
+    Preferences.FIntLibMakerOutputDirPath = Option.OutputDirPath;
 }
 
 } // namespace atlasdesk

@@ -59,7 +59,47 @@ public:
 
     // The defaults, then each value stored over its default.
     void LoadFromPreferences();
+    // Every field, both fonts included.
+    void Assign(const TVariantOption& Source) { V = Source.V; }
+    // Into the workspace preferences' fields, then the preferences saved.
+    void SaveToPreferences() const;
+    // The schematic editor's font ids of the two fonts (its font manager), 0 without the
+    // editor; the reverse fills a font from an id (the rotation dropped, the colour kept).
+    int32_t GetSCHTextFontID() const;
+    int32_t GetSCHParamFontID() const;
+    void SetSCHTextFontFromID(int32_t FontID);
+    void SetSCHParamFontFromID(int32_t FontID);
 };
+
+// The library-to-SVN wizard's settings ("LibToSVN_..." keys).
+struct TLibToSVNOption {
+    bool SourceIsDatabaseLibraries = false; // not stored
+    QString SVNMethod = QStringLiteral("http");
+    QString SVNLocation;
+    QString SVNServer;
+    bool SVNPortDefault = true;
+    QString SVNPortNumber;
+    QString SVNBaseRepository;
+    QString SVNSCHFolder;
+    QString SVNPCBFolder;
+    uint8_t OverwriteFile = 0;
+    bool RemoveParameter = true;
+    bool RemoveModel = true;
+    QString OutputFilePath;
+};
+
+// The integrated library maker's output folder ("IntLibMaker_OutputDirPath").
+struct TIntLibMakerOption {
+    QString OutputDirPath;
+};
+
+class TWorkspacePreferences;
+// Between the records and the workspace preferences' fields (which the preferences load
+// and save with their other keys).
+void LoadLibToSVNOption(const TWorkspacePreferences& Preferences, TLibToSVNOption& Option);
+void StoreLibToSVNOption(const TLibToSVNOption& Option, TWorkspacePreferences& Preferences);
+void LoadIntLibMakerOption(const TWorkspacePreferences& Preferences, TIntLibMakerOption& Option);
+void StoreIntLibMakerOption(const TIntLibMakerOption& Option, TWorkspacePreferences& Preferences);
 
 // The preferences' variant options, read again from the store on each call.
 TVariantOption& VariantOption();

@@ -87,31 +87,15 @@ TEST(HostProjectOptionsChild, DISABLED_ALevelChangedInTheOptionsDialogIsSavedWit
     EXPECT_TRUE(saved.contains(QStringLiteral("\nType%1=3").arg(kind + 1))) << saved.toStdString();
 
     // The project menu of the Projects panel opens the dialog on the page last confirmed.
-    std::vector<TNamedMenuEntry> entries;
-    QString error;
-    ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
-                              testing_support::SystemDir() + QStringLiteral("/Menus/")))
-        << error.toStdString();
-    TNamedMenuHost menuHost;
-    menuHost.IsRegistered = [](const QString& Server) {
-        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
-    };
     QByteArray answer;
-    menuHost.Run = [&](const QString& Process, const QString& Parameters) {
-        answer = host.Send(Process.toUtf8().constData(), Parameters);
-    };
-    const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, menuHost);
+    QString error;
+    const std::unique_ptr<QMenu> menu = host_driver::ProjectNodeMenu(host, answer, error);
+    ASSERT_TRUE(menu) << error.toStdString();
     host_driver::TModalWindowUser user("ProjectPropertiesDialog", [&](QWidget& Dialog) {
         page = CurrentTab(Dialog);
         return QStringLiteral("Button_Cancel");
     });
-    bool found = false;
-    for (QAction* action : menu->actions())
-        if (action->text() == QLatin1String("Project Options...")) {
-            found = true;
-            action->trigger();
-        }
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(host_driver::TriggerEntry(*menu, QStringLiteral("Project Options...")));
     EXPECT_EQ(answer, "ObjectKind=Project|Action=Options|Result=False") << "cancelled";
     EXPECT_EQ(page, QStringLiteral("Error Reporting"));
 }

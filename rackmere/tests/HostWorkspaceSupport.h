@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
@@ -327,5 +328,32 @@ protected:
 private:
     QTimer FTimer;
 };
+// The Projects panel's project menu as the host builds it from System/Menus, its
+// entries running their processes through the host; Answer takes each process's answer.
+// Nil (Error says why) when the menu cannot be read.
+inline std::unique_ptr<QMenu> ProjectNodeMenu(TWorkspaceHost& Host, QByteArray& Answer, QString& Error) {
+    std::vector<TNamedMenuEntry> entries;
+    if (!ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, Error,
+                       testing_support::SystemDir() + QStringLiteral("/Menus/")))
+        return nullptr;
+    TNamedMenuHost menuHost;
+    menuHost.IsRegistered = [](const QString& Server) {
+        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
+    };
+    menuHost.Run = [&Host, &Answer](const QString& Process, const QString& Parameters) {
+        Answer = Host.Send(Process.toUtf8().constData(), Parameters);
+    };
+    return BuildNamedMenu(entries, menuHost);
+}
+
+// Triggers the menu's entry of that caption; false when there is none.
+inline bool TriggerEntry(QMenu& Menu, const QString& Caption) {
+    for (QAction* action : Menu.actions())
+        if (action->text() == Caption) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
 
 } // namespace host_driver

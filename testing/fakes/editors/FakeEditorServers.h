@@ -532,6 +532,11 @@ public:
     void SetState_IsHidden(bool Value) override { Hidden = Value; }
     bool GetState_IsHidden() override { return Hidden; }
     void SetState_ShowName(bool Value) override { ShowName = Value; }
+    bool GetState_ShowName() override { return ShowName; }
+    bool GetState_IsConfigurable() override { return false; }
+    bool GetState_NameIsReadOnly() override { return ReadOnlyState & 1; }
+    bool GetState_ValueIsReadOnly() override { return ReadOnlyState & 2; }
+    bool GetState_IsSystemParameter() override { return false; }
     QString GetState_Name() override { return Name; }
     void SetState_Name(const QString& Value) override { Name = Value; }
     void SetState_ReadOnlyState(int32_t Value) override { ReadOnlyState = Value; }

@@ -1,0 +1,124 @@
+// Assembly variants in the running program: Rackmere opens a copy of the demo folder's KiCad
+// workspace, whose board project holds two variants. The project menu's "Variants..."
+// ("Atlasdesk:DocumentOptions" with Action=VariantManagement) opens "Assembly Variant
+// Management" on the compiled project: R2 is set "Not Fitted" in the second variant as a
+// user does it (its cell clicked, the grid menu's "Set Selected As Not Fitted"), OK, and the
+// saved project file holds the variation beside the ones it had. Skips when the demo's
+// sheets are not in the workspace. Run in a child process, so that the host's modules are
+// loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_variant_management_test {
+
+// The row of the grid whose column holds Text.
+int RowOf(const QAbstractItemModel& Model, int Column, const QString& Text) {
+    for (int r = 0; r < Model.rowCount(); ++r)
+        if (Model.index(r, Column).data().toString() == Text) return r;
+    return -1;
+}
+
+} // namespace host_variant_management_test
+
+using namespace host_variant_management_test;
+
+TEST(HostVariantManagementChild, DISABLED_R2IsSetNotFittedInOneVariantAndSavedWithTheProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString projectFile = copy + QStringLiteral("/PicProgrammer/PicProgrammer.PrjPcb");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+
+    QStringList bands, shownBefore, shownAfter;
+    QImage shot;
+    host_driver::TModalWindowUser user("VariantManagementForm", [&](QWidget& Form) {
+        Form.resize(1000, 620);
+        QApplication::processEvents();
+        auto* grid = Form.findChild<QTreeView*>(QStringLiteral("Grid_Components"));
+        auto* menu = Form.findChild<QMenu*>(QStringLiteral("PopupMenu_Components"));
+        if (!grid || !menu) return QStringLiteral("Button_Cancel");
+        QAbstractItemModel& model = *grid->model();
+        const int r2 = RowOf(model, 2, QStringLiteral("R2"));
+        const int d11 = RowOf(model, 2, QStringLiteral("D11"));
+        if (r2 < 0 || d11 < 0) return QStringLiteral("Button_Cancel");
+        shownBefore << model.index(r2, 7).data().toString() << model.index(d11, 7).data().toString();
+        // The second variant's text column of R2, clicked as a user clicks it.
+        const QModelIndex cell = model.index(r2, 7);
+        grid->scrollTo(cell);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Set Selected As Not Fitted")) action->trigger();
+        shownAfter << model.index(r2, 6).data().toString() << model.index(r2, 7).data().toString();
+        QApplication::processEvents();
+        shot = SaveScreenshot(Form, QStringLiteral("variant-management"));
+        host_driver::PressLater(Form, "Button_OK");
+        // A name of no button: the click is on its way.
+        return QStringLiteral("-");
+    });
+
+    // The project menu of the Projects panel.
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> projectMenu = host_driver::ProjectNodeMenu(host, answer, error);
+    ASSERT_TRUE(projectMenu) << error.toStdString();
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Variants...")));
+    EXPECT_EQ(user.Shown, 1);
+    EXPECT_EQ(answer, "ObjectKind=Project|Action=VariantManagement|Result=True");
+    EXPECT_EQ(shownBefore.join(u',').toStdString(), "Fitted,Not Fitted")
+        << "R2 fitted, D11 not, in the second variant";
+    EXPECT_EQ(shownAfter.join(u',').toStdString(), "False,Not Fitted");
+    ASSERT_FALSE(shot.isNull());
+
+    // "Save Project" of the same menu.
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Save Project")));
+    EXPECT_EQ(answer, "ObjectKind=Project|Result=True");
+    // The saved file read back by an INI reader of its own: the second variant holds R2 not
+    // fitted beside its other records, the first variant nothing.
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import configparser, sys\n"
+                                 "c = configparser.ConfigParser(interpolation=None)\n"
+                                 "c.optionxform = str\n"
+                                 "c.read(sys.argv[1], encoding='utf-8')\n"
+                                 "for s in ('ProjectVariant1', 'ProjectVariant2'):\n"
+                                 "    for k, v in c[s].items(): print(s + ':' + k + '=' + v)\n"),
+                  projectFile});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QString read = QString::fromUtf8(python.readAllStandardOutput());
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("ProjectVariant2:Description=Without Indicator LEDs")))
+        << read.toStdString();
+    EXPECT_TRUE(read.contains(QRegularExpression(
+        QStringLiteral("ProjectVariant2:Variation\\d+=Designator=R2\\|UniqueId=[^|]*\\|Kind=1"))))
+        << read.toStdString();
+    EXPECT_TRUE(
+        read.contains(QRegularExpression(QStringLiteral("ProjectVariant2:Variation\\d+=Designator=D11\\|"))))
+        << read.toStdString();
+    EXPECT_TRUE(
+        read.contains(QStringLiteral("ProjectVariant2:ParamVariation1=ParameterName=Value|VariantValue=4K7")))
+        << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("ProjectVariant1:VariationCount=0"))) << read.toStdString();
+}
+
+TEST(HostVariantManagementRun, R2SetNotFittedInAVariantIsSavedWithTheProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostVariantManagementChild.DISABLED_R2IsSetNotFittedInOneVariantAndSavedWithTheProject"),
+        QString());
+}
