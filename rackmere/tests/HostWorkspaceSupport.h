@@ -328,6 +328,7 @@ protected:
 private:
     QTimer FTimer;
 };
+
 // The Projects panel's project menu as the host builds it from System/Menus, its
 // entries running their processes through the host; Answer takes each process's answer.
 // Nil (Error says why) when the menu cannot be read.
