@@ -4,6 +4,7 @@
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/outputs/SimulatorExport.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/printing/Form_Printer.h"
@@ -97,10 +98,12 @@ public:
         return found && Project.Outputs().RunPredefinedOutput(Document, found, CompileMode, DoGenerate,
                                                               DoEditProperties, Files);
     }
-    bool IsSimetrixInstalled() override { return false; }
+    bool IsSimetrixInstalled() override { return IsSimulatorInstalled(); }
     void RunPdfExportWizard() override {}
-    void ExportProjectToSimetrix(PAtlasProject) override {}
-    void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>&) override {}
+    void ExportProjectToSimetrix(PAtlasProject Project) override { ExportProjectToSimulator(Project); }
+    void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>& Document) override {
+        ExportFileToSimulator(Document);
+    }
 };
 
 TOutputManagerServices gServices;
