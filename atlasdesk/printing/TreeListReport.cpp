@@ -6,18 +6,18 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "rtl/controls/widgets/XPTreeList.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/output/RT_Report.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
-#include "rtl/controls/widgets/XPTreeList.h"
 
 namespace atlasdesk {
 
 namespace {
 
-void AddRows(const TXPTreeList& Grid, const TdxTreeListNode* Parent, int Count, const std::vector<int>& Columns,
-             bool SelectedOnly, bool IncludeParentRows, QStringList& Lines) {
+void AddRows(const TXPTreeList& Grid, const TdxTreeListNode* Parent, int Count,
+             const std::vector<int>& Columns, bool SelectedOnly, bool IncludeParentRows, QStringList& Lines) {
     for (int i = 0; i < Count; ++i) {
         const TdxTreeListNode* row = Parent ? Grid.Child(Parent, i) : Grid.TopNodes(i);
         const int children = Grid.ChildCount(row);
@@ -33,14 +33,15 @@ void AddRows(const TXPTreeList& Grid, const TdxTreeListNode* Parent, int Count, 
 
 } // namespace
 
-QString TreeListReportText(const TXPTreeList& Grid, const QString& Title, bool SelectedOnly, bool IncludeParentRows) {
+QString TreeListReportText(const TXPTreeList& Grid, const QString& Title, bool SelectedOnly,
+                           bool IncludeParentRows) {
     std::vector<int> columns;
     QStringList fields;
     for (int position = 0; position < Grid.VisibleColumnCount(); ++position) {
         const TXPTreeListColumn* column = Grid.VisibleColumns(position);
         columns.push_back(column->Index());
-        fields << QStringLiteral("Field=") + column->Caption + QStringLiteral("~String~") + column->Caption + u'~' +
-                      QString::number(column->Width());
+        fields << QStringLiteral("Field=") + column->Caption + QStringLiteral("~String~") + column->Caption +
+                      u'~' + QString::number(column->Width());
     }
     if (!Title.isEmpty()) fields << QStringLiteral("Title=") + Title;
     QStringList lines{fields.join(u'|')};
@@ -48,8 +49,9 @@ QString TreeListReportText(const TXPTreeList& Grid, const QString& Title, bool S
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName, const QString& TemplateFilePath,
-                       const QString& Title, bool SelectedOnly, bool IncludeParentRows) {
+void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName,
+                       const QString& TemplateFilePath, const QString& Title, bool SelectedOnly,
+                       bool IncludeParentRows) {
     const QString dataFile = GetTemporaryFileName();
     if (dataFile.isEmpty()) throw Exception(QStringLiteral("No temporary file for the report could be made"));
     struct TRemove {
@@ -58,8 +60,9 @@ void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName, c
     } remove{dataFile};
     RequireFileNotOwnedByOther(dataFile);
     SaveFileAtomically(dataFile, TreeListReportText(Grid, Title, SelectedOnly, IncludeParentRows).toUtf8());
-    const QString report =
-        ReportFileName.contains(u'/') ? ReportFileName : QDir(SpecialFolder_MyDocuments()).filePath(ReportFileName);
+    const QString report = ReportFileName.contains(u'/')
+                               ? ReportFileName
+                               : QDir(SpecialFolder_MyDocuments()).filePath(ReportFileName);
     RunInkhollow(report, TemplateFilePath, dataFile);
 }
 

@@ -15,12 +15,13 @@ namespace atlasdesk {
 // is one), then one line per collected row with the visible cells joined by "|"; lines end in
 // CR LF. Rows are collected depth-first: a leaf is taken, a parent only with IncludeParentRows
 // (its children follow it), and with SelectedOnly only selected rows.
-QString TreeListReportText(const TXPTreeList& Grid, const QString& Title = QString(), bool SelectedOnly = false,
-                           bool IncludeParentRows = true);
+QString TreeListReportText(const TXPTreeList& Grid, const QString& Title = QString(),
+                           bool SelectedOnly = false, bool IncludeParentRows = true);
 
 // Runs the report; a report file name without a folder goes to the user's documents folder.
 // Throws when no data file can be made (nothing is sent then).
-void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName, const QString& TemplateFilePath,
-                       const QString& Title, bool SelectedOnly = false, bool IncludeParentRows = true);
+void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName,
+                       const QString& TemplateFilePath, const QString& Title, bool SelectedOnly = false,
+                       bool IncludeParentRows = true);
 
 } // namespace atlasdesk

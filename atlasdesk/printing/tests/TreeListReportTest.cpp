@@ -27,8 +27,9 @@ TEST(TreeListReport, TheFieldLineAndTheRowsCollected) {
         {"Parts", true, true, "Field=Name~String~Name~120|Title=Parts\r\nR2\r\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(atlasdesk::TreeListReportText(grid, QLatin1String(c.Title), c.SelectedOnly, c.IncludeParentRows),
-                  QLatin1String(c.Text))
+        EXPECT_EQ(
+            atlasdesk::TreeListReportText(grid, QLatin1String(c.Title), c.SelectedOnly, c.IncludeParentRows),
+            QLatin1String(c.Text))
             << c.Title << c.SelectedOnly << c.IncludeParentRows;
     TXPTreeList empty;
     EXPECT_EQ(atlasdesk::TreeListReportText(empty, QStringLiteral("Parts")), "Title=Parts\r\n")
