@@ -1,5 +1,6 @@
 #include "atlasdesk/outputs/OutputService.h"
 
+#include "atlasdesk/outputs/BomPrint.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
@@ -117,12 +118,15 @@ void InstallOutputServices() {
     gPreviousServices = SetOutputServices(&gServices);
     gService = InterfacePtr<IOutputService>(new TWorkspaceOutputService);
     gPreviousService = SetOutputService(gService.Get());
+    // The output module "BOM" names no library: its output is the built-in "BOM Print".
+    SetBomGeneratorFactory(CreateBomPrintGenerator);
 }
 
 void UninstallOutputServices() {
     if (OutputServices() == &gServices) SetOutputServices(gPreviousServices);
     if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
     gService = nullptr;
+    SetBomGeneratorFactory(nullptr);
     FreeOutputManager();
     // The printers go with the module, before the application that their devices need.
     FreeEnhancedPrinterSet();
