@@ -56,15 +56,17 @@ TBomPageLayout LayOutBomPages(const TBomPageInputs& In) {
     L.OffsetX = In.CenterHorizontal
                     ? (L.PagesAcross * L.PageWidth - (L.PagesAcross - 1) * L.OverlapX - In.SheetWidth) / 2
                     : int32_t(std::lround(In.LeftOffset / L.HorizontalScale));
-    L.OffsetY = In.CenterVertical ? (L.PagesDown * L.PageHeight - (L.PagesDown - 1) * L.OverlapY - In.SheetHeight) / 2
-                                  : int32_t(std::lround(In.BottomOffset / L.VerticalScale));
+    L.OffsetY = In.CenterVertical
+                    ? (L.PagesDown * L.PageHeight - (L.PagesDown - 1) * L.OverlapY - In.SheetHeight) / 2
+                    : int32_t(std::lround(In.BottomOffset / L.VerticalScale));
     return L;
 }
 
 TPoint BomPageShift(const TBomPageInputs& In, const TBomPageLayout& L, int32_t X, int32_t Y) {
     const int64_t wp = std::max(1, In.PrintableWidth), hp = std::max(1, In.PrintableHeight);
     const int64_t ax = (int64_t(X) * (L.PageWidth - L.OverlapX) - L.OffsetX) * In.DeviceWidth / wp;
-    const int64_t ay = (int64_t(L.PagesDown - Y - 1) * (L.PageHeight - L.OverlapY) - L.OffsetY) * In.DeviceHeight / hp;
+    const int64_t ay =
+        (int64_t(L.PagesDown - Y - 1) * (L.PageHeight - L.OverlapY) - L.OffsetY) * In.DeviceHeight / hp;
     return TPoint{int32_t(std::lround(ax * L.HorizontalScale)), int32_t(std::lround(ay * L.VerticalScale))};
 }
 
@@ -99,7 +101,8 @@ void TBOMPrintSettings::SetState_Default() {
 QString TBOMPrintSettings::Export_ToParameters() {
     QString text = QStringLiteral("Record=BOMPrintView");
     for (const TBoolKey& k : cSettingKeys)
-        text += u'|' + QLatin1String(k.Key) + u'=' + (this->*k.Field ? QStringLiteral("True") : QStringLiteral("False"));
+        text += u'|' + QLatin1String(k.Key) + u'=' +
+                (this->*k.Field ? QStringLiteral("True") : QStringLiteral("False"));
     return text;
 }
 
@@ -144,7 +147,8 @@ void TBOMPrintPreferences::Import_FromIniFile() {
     TMemIniFile ini(IniFileName());
     const QString section = QStringLiteral("BOMOptions");
     ErrorMarkers = ini.ReadBool(section, QStringLiteral("ErrorMarkers"), ErrorMarkers);
-    IntercharacterSpacing = ini.ReadInteger(section, QStringLiteral("IntercharacterSpacing"), IntercharacterSpacing);
+    IntercharacterSpacing =
+        ini.ReadInteger(section, QStringLiteral("IntercharacterSpacing"), IntercharacterSpacing);
     CharacterWidthScale = ini.ReadFloat(section, QStringLiteral("CharacterWidthScale"), CharacterWidthScale);
     NoERCMarkers = ini.ReadBool(section, QStringLiteral("NoERCMarkers"), NoERCMarkers);
     PCBDirectives = ini.ReadBool(section, QStringLiteral("PCBDirectives"), PCBDirectives);
@@ -177,12 +181,12 @@ public:
 
     bool PreProcessJob() override {
         QString problem;
-        const QString file =
-            SheetWriter() ? SheetWriter()(Project(), DocumentPath(), problem) : QString();
+        const QString file = SheetWriter() ? SheetWriter()(Project(), DocumentPath(), problem) : QString();
         if (file.isEmpty()) {
-            ShowError(problem.isEmpty() ? QStringLiteral("BOM Print has no pages: no bill of materials was written "
-                                                         "(the bill-of-materials report is not installed)")
-                                        : problem);
+            ShowError(problem.isEmpty()
+                          ? QStringLiteral("BOM Print has no pages: no bill of materials was written "
+                                           "(the bill-of-materials report is not installed)")
+                          : problem);
             return false;
         }
         TBomSheet sheet;
@@ -193,8 +197,10 @@ public:
         const int32_t rows = std::max(1, sheet.LastRow()), columns = std::max(1, sheet.LastColumn());
         FPicture = sheet.Picture(rows, columns);
         double width = 0, height = 0;
-        for (int32_t c = 1; c <= columns; ++c) width += PointsToMils(sheet.ColumnWidthPoints(c));
-        for (int32_t r = 1; r <= rows; ++r) height += PointsToMils(sheet.RowHeightPoints(r));
+        for (int32_t c = 1; c <= columns; ++c)
+            width += PointsToMils(sheet.ColumnWidthPoints(c));
+        for (int32_t r = 1; r <= rows; ++r)
+            height += PointsToMils(sheet.RowHeightPoints(r));
         FIn.SheetWidth = int32_t(std::ceil(width));
         FIn.SheetHeight = int32_t(std::ceil(height));
         FIn.PictureWidth = FPicture.boundingRect().width();
@@ -214,7 +220,8 @@ public:
         FIn.FitDocumentOnPage = PrinterSetup.GetInt32(26) == 1;
         FIn.LeftOffset = PrinterSetup.GetInt32(34);
         FIn.BottomOffset = PrinterSetup.GetInt32(38);
-        if (FIn.PrintableWidth <= 0 || FIn.PrintableHeight <= 0 || FIn.DeviceWidth <= 0 || FIn.DeviceHeight <= 0) {
+        if (FIn.PrintableWidth <= 0 || FIn.PrintableHeight <= 0 || FIn.DeviceWidth <= 0 ||
+            FIn.DeviceHeight <= 0) {
             ShowError(QStringLiteral("BOM Print has no pages: the printer has no printable area"));
             return false;
         }
@@ -230,8 +237,8 @@ public:
     bool PostProcessDocument(int32_t) override { return true; }
     bool PostProcessJob() override { return true; }
 
-    void RenderPage(::TGeneratedPage& Page, int32_t TileX, int32_t TileY, int32_t, int32_t, int32_t PageNumber,
-                    int32_t TotalPages) override {
+    void RenderPage(::TGeneratedPage& Page, int32_t TileX, int32_t TileY, int32_t, int32_t,
+                    int32_t PageNumber, int32_t TotalPages) override {
         QPainter* canvas = Page.Canvas();
         if (!canvas) return;
         const TPoint shift = BomPageShift(FIn, FLayout, TileX, TileY);
@@ -264,21 +271,24 @@ std::unique_ptr<TOutputPreferences> NewPreferences(TOutputGenerator* Generator) 
     return preferences;
 }
 
-std::unique_ptr<TPageRenderer> NewRenderer(TOutputSettings* Settings, const QString& DocumentPath,
-                                           TPageOptionsRecord& PageOptions,
-                                           std::vector<std::unique_ptr<::TGeneratedPage>>& Pages,
-                                           TPageLayoutRecord& Layout, const TDocumentSelectionRecord& Selection,
-                                           const TPrinterSetupRecord& PrinterSetup) {
-    return std::make_unique<TBOMRenderer>(Settings, Pages, Layout, Selection, PrinterSetup, PageOptions, DocumentPath);
+std::unique_ptr<TPageRenderer>
+NewRenderer(TOutputSettings* Settings, const QString& DocumentPath, TPageOptionsRecord& PageOptions,
+            std::vector<std::unique_ptr<::TGeneratedPage>>& Pages, TPageLayoutRecord& Layout,
+            const TDocumentSelectionRecord& Selection, const TPrinterSetupRecord& PrinterSetup) {
+    return std::make_unique<TBOMRenderer>(Settings, Pages, Layout, Selection, PrinterSetup, PageOptions,
+                                          DocumentPath);
 }
 
 } // namespace
 
-TBomSheetWriter SetBomSheetWriter(TBomSheetWriter Writer) { return std::exchange(SheetWriter(), std::move(Writer)); }
+TBomSheetWriter SetBomSheetWriter(TBomSheetWriter Writer) {
+    return std::exchange(SheetWriter(), std::move(Writer));
+}
 
 InterfacePtr<IOutputGenerator> CreateBomPrintGenerator(TOutputConfiguration*) {
-    return InterfacePtr<IOutputGenerator>(new TOutputGenerator(NewSettings, NewPreferences, nullptr, nullptr, nullptr,
-                                                               nullptr, NewRenderer, QStringLiteral("BOM Print")));
+    return InterfacePtr<IOutputGenerator>(new TOutputGenerator(NewSettings, NewPreferences, nullptr, nullptr,
+                                                               nullptr, nullptr, NewRenderer,
+                                                               QStringLiteral("BOM Print")));
 }
 
 } // namespace atlasdesk

@@ -87,8 +87,8 @@ public:
 // Writes the project's bill of materials for the output into a spreadsheet file and answers
 // its name; empty when it wrote none (Problem then says why). Stands for the
 // bill-of-materials report, which writes the file.
-using TBomSheetWriter = std::function<QString(const InterfacePtr<IProject>& Project, const QString& DocumentPath,
-                                              QString& Problem)>;
+using TBomSheetWriter = std::function<QString(const InterfacePtr<IProject>& Project,
+                                              const QString& DocumentPath, QString& Problem)>;
 TBomSheetWriter SetBomSheetWriter(TBomSheetWriter Writer);
 
 InterfacePtr<IOutputGenerator> CreateBomPrintGenerator(TOutputConfiguration* Configuration);

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static int argc = 1;
     static char name[] = "fuzz_bomreader";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    static QGuiApplication* application =
+        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
     (void)application;
     if (Size == 0) return 0;
     static const char* const extensions[] = {"csv", "txt", "xml", "xls"};

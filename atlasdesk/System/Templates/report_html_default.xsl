@@ -53,6 +53,12 @@
   </xsl:template>
 
   <xsl:template match="table">
+    <!-- The numeric columns' positions, "|2||4|", found once for the whole table. -->
+    <xsl:variable name="numbers">
+      <xsl:for-each select="columns/column">
+        <xsl:if test="@data_type = 'number'">|<xsl:value-of select="position()"/>|</xsl:if>
+      </xsl:for-each>
+    </xsl:variable>
     <xsl:if test="not(@suppress_title = 'true') and string(title) != ''">
       <h2><xsl:value-of select="title"/></h2>
     </xsl:if>
@@ -70,23 +76,28 @@
         </thead>
       </xsl:if>
       <tbody>
-        <xsl:apply-templates select="row"/>
+        <xsl:apply-templates select="row">
+          <xsl:with-param name="numbers" select="$numbers"/>
+        </xsl:apply-templates>
       </tbody>
     </table>
   </xsl:template>
 
   <xsl:template match="row">
+    <xsl:param name="numbers"/>
     <tr>
       <xsl:if test="@html_style"><xsl:attribute name="style"><xsl:value-of select="@html_style"/></xsl:attribute></xsl:if>
-      <xsl:apply-templates select="cell"/>
+      <xsl:apply-templates select="cell">
+        <xsl:with-param name="numbers" select="$numbers"/>
+      </xsl:apply-templates>
     </tr>
   </xsl:template>
 
   <xsl:template match="cell">
-    <xsl:variable name="position" select="position()"/>
+    <xsl:param name="numbers"/>
     <td>
       <xsl:if test="@html_style"><xsl:attribute name="style"><xsl:value-of select="@html_style"/></xsl:attribute></xsl:if>
-      <xsl:if test="../../columns/column[$position]/@data_type = 'number'"><xsl:attribute name="class">number</xsl:attribute></xsl:if>
+      <xsl:if test="contains($numbers, concat('|', position(), '|'))"><xsl:attribute name="class">number</xsl:attribute></xsl:if>
       <xsl:apply-templates/>
     </td>
   </xsl:template>

@@ -87,7 +87,8 @@ TEST(BomPrint, SettingsTravelAsTheirParameterStringAndPreferencesInTheirFile) {
     settings.SetState_Default();
     EXPECT_EQ(settings.Export_ToParameters(),
               "Record=BOMPrintView|ShowNoERC=True|ShowParamSet=True|ShowProbe=True|ShowBlanket=True|"
-              "ExpandDesignator=True|ExpandNetLabel=False|ExpandPort=False|ExpandSheetNum=False|ExpandDocNum=False");
+              "ExpandDesignator=True|ExpandNetLabel=False|ExpandPort=False|ExpandSheetNum=False|ExpandDocNum="
+              "False");
     settings.Import_FromParameters(QStringLiteral("Record=bomprintview|ShowProbe=False|ExpandPort=true"));
     EXPECT_FALSE(settings.ShowProbe);
     EXPECT_TRUE(settings.ExpandPort);
@@ -102,7 +103,8 @@ TEST(BomPrint, SettingsTravelAsTheirParameterStringAndPreferencesInTheirFile) {
     preferences.Export_ToIniFile();
     const QString ini = QString::fromUtf8(testing_support::ReadFile(TBOMPrintPreferences::IniFileName()));
     EXPECT_TRUE(ini.contains(QStringLiteral("[BOMOptions]"))) << ini.toStdString();
-    EXPECT_LT(ini.indexOf(QStringLiteral("PCBDirectives")), ini.indexOf(QStringLiteral("IntercharacterSpacing")));
+    EXPECT_LT(ini.indexOf(QStringLiteral("PCBDirectives")),
+              ini.indexOf(QStringLiteral("IntercharacterSpacing")));
     TBOMPrintPreferences loaded(nullptr);
     loaded.Import_FromIniFile();
     EXPECT_EQ(loaded.IntercharacterSpacing, 3);
@@ -112,7 +114,8 @@ TEST(BomPrint, SettingsTravelAsTheirParameterStringAndPreferencesInTheirFile) {
 }
 
 bool WriteWideWorkbook(const QString& Path) {
-    QString interpreter = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    QString interpreter =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     if (interpreter.isEmpty()) interpreter = QStringLiteral("python3");
     const QString script = QStringLiteral(
         "import sys, xlwt\n"
@@ -161,9 +164,8 @@ TEST(BomPrint, TheGeneratorTilesTheWrittenSpreadsheetAndSaysWhyWhenThereIsNone) 
     const QString folder = testing_support::MakeTempDir();
     const QString bom = folder + QStringLiteral("/Board.xls");
     ASSERT_TRUE(WriteWideWorkbook(bom)) << "python3 xlwt";
-    const TBomSheetWriter previous = SetBomSheetWriter([&](const InterfacePtr<IProject>&, const QString&, QString&) {
-        return bom;
-    });
+    const TBomSheetWriter previous =
+        SetBomSheetWriter([&](const InterfacePtr<IProject>&, const QString&, QString&) { return bom; });
     EXPECT_EQ(Generate(*generator, true), 1) << "fitted on one page";
     const int32_t pages = Generate(*generator, false);
     EXPECT_GT(pages, 2) << "at full scale the wide sheet needs several pages";
@@ -185,8 +187,9 @@ TEST(BomPrint, TheGeneratorTilesTheWrittenSpreadsheetAndSaysWhyWhenThereIsNone) 
     }
     const auto text = [&](int Page) {
         QProcess tool;
-        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
-                                                 QString::number(Page), pdf, QStringLiteral("-")});
+        tool.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"), QString::number(Page),
+                    pdf, QStringLiteral("-")});
         tool.waitForFinished(30000);
         return QString::fromUtf8(tool.readAllStandardOutput());
     };
@@ -203,9 +206,11 @@ TEST(BomPrint, TheGeneratorTilesTheWrittenSpreadsheetAndSaysWhyWhenThereIsNone) 
         QDir().mkpath(testing_support::ScreenshotsDir());
         image.save(testing_support::ScreenshotsDir() + QStringLiteral("/bom-print-page.png"));
     }
-    EXPECT_TRUE(first.contains(QStringLiteral("Designator")) && first.contains(QStringLiteral("Resistor 1 k")))
+    EXPECT_TRUE(first.contains(QStringLiteral("Designator")) &&
+                first.contains(QStringLiteral("Resistor 1 k")))
         << first.toStdString();
-    EXPECT_FALSE(second.contains(QStringLiteral("Designator"))) << "the second page is the next part to the right";
+    EXPECT_FALSE(second.contains(QStringLiteral("Designator")))
+        << "the second page is the next part to the right";
     EXPECT_TRUE(second.contains(QStringLiteral("Supplier"))) << second.toStdString();
     SetBomSheetWriter(previous);
 }
