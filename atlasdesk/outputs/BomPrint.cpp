@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "atlasdesk/outputs/BomPrintForms.h"
 #include "atlasdesk/outputs/BomSheet.h"
 #include "platform/IniFiles.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -266,10 +267,19 @@ std::unique_ptr<TOutputSettings> NewSettings(TOutputGenerator* Generator) {
 }
 
 std::unique_ptr<TOutputPreferences> NewPreferences(TOutputGenerator* Generator) {
-    auto preferences = std::make_unique<TBOMPrintPreferences>(Generator);
-    preferences->Import_FromIniFile();
-    return preferences;
+    return std::make_unique<TBOMPrintPreferences>(Generator);
 }
+
+// The framework's generator whose machine-wide preferences come from their file.
+class TBOMPrint_OutputGenerator : public TOutputGenerator {
+public:
+    using TOutputGenerator::TOutputGenerator;
+    void Initialize(TOutputNotifyProc ANotifyProc, int32_t AUserData, const InterfacePtr<IProject>& AProject,
+                    const QString& APredefinedOutput, const QString& ADocumentPath) override {
+        TOutputGenerator::Initialize(ANotifyProc, AUserData, AProject, APredefinedOutput, ADocumentPath);
+        if (TOutputPreferences* preferences = Preferences()) preferences->Import_FromIniFile();
+    }
+};
 
 std::unique_ptr<TPageRenderer>
 NewRenderer(TOutputSettings* Settings, const QString& DocumentPath, TPageOptionsRecord& PageOptions,
@@ -286,9 +296,9 @@ TBomSheetWriter SetBomSheetWriter(TBomSheetWriter Writer) {
 }
 
 InterfacePtr<IOutputGenerator> CreateBomPrintGenerator(TOutputConfiguration*) {
-    return InterfacePtr<IOutputGenerator>(new TOutputGenerator(NewSettings, NewPreferences, nullptr, nullptr,
-                                                               nullptr, nullptr, NewRenderer,
-                                                               QStringLiteral("BOM Print")));
+    return InterfacePtr<IOutputGenerator>(new TBOMPrint_OutputGenerator(
+        NewSettings, NewPreferences, nullptr, NewBomPrintPropertiesForm, NewBomPrintPreferencesForm, nullptr,
+        NewRenderer, QStringLiteral("BOM Print")));
 }
 
 } // namespace atlasdesk

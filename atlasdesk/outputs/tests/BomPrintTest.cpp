@@ -3,7 +3,10 @@
 // drawn into a PDF that pdftotext reads back.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,8 +15,11 @@
 #include <QStandardPaths>
 
 #include "atlasdesk/outputs/BomPrint.h"
+#include "atlasdesk/outputs/BomPrintForms.h"
 #include "atlasdesk/printing/PrintOptions.h"
 #include "testing/DialogAnswers.h"
+#include "testing/ModalFormHook.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace bom_print_test {
@@ -213,6 +219,42 @@ TEST(BomPrint, TheGeneratorTilesTheWrittenSpreadsheetAndSaysWhyWhenThereIsNone) 
         << "the second page is the next part to the right";
     EXPECT_TRUE(second.contains(QStringLiteral("Supplier"))) << second.toStdString();
     SetBomSheetWriter(previous);
+}
+
+TEST(BomPrint, ThePropertiesAndPreferencesFormsShowAndStoreTheirValues) {
+    const InterfacePtr<IOutputGenerator> generator = CreateBomPrintGenerator(nullptr);
+    generator->Initialize(nullptr, 0, nullptr, QStringLiteral("BOM Print"), QString());
+    auto* settings = static_cast<TBOMPrintSettings*>(generator->GetOutputSettings());
+    ASSERT_TRUE(settings);
+    QStringList shown;
+    {
+        testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+            shown << Form.windowTitle();
+            if (auto* form = dynamic_cast<TWMBOMPrintPropertiesForm*>(&Form)) {
+                EXPECT_TRUE(form->Boxes[0]->isChecked()) << "ShowNoERC";
+                EXPECT_FALSE(form->Boxes[5]->isChecked()) << "ExpandNetLabel";
+                form->Boxes[2]->setChecked(false); // Probes
+                form->Boxes[6]->setChecked(true);  // Ports and Sheet Entries
+                Form.resize(420, 380);
+                SaveScreenshot(Form, QStringLiteral("bom-print-properties"));
+            } else if (auto* preferences = dynamic_cast<TWMBOMPrintPreferencesForm*>(&Form)) {
+                EXPECT_DOUBLE_EQ(preferences->SpinEdit_CharacterWidthScale->value(), 200.0);
+                preferences->SpinEdit_IntercharacterSpacing->setValue(4.6);
+                preferences->CheckBox_ErrorMarkers->setChecked(false);
+            }
+            return int32_t(QDialog::Accepted);
+        });
+        EXPECT_TRUE(generator->RunPropertiesForm());
+        EXPECT_TRUE(generator->RunPreferencesForm());
+    }
+    EXPECT_EQ(shown, QStringList({QStringLiteral("BOM Print Properties"),
+                                  QStringLiteral("System Preferences for RIVaravez Print")}));
+    EXPECT_FALSE(settings->ShowProbe);
+    EXPECT_TRUE(settings->ExpandPort);
+    TBOMPrintPreferences saved(nullptr);
+    saved.Import_FromIniFile();
+    EXPECT_EQ(saved.IntercharacterSpacing, 5) << "rounded, and saved at once";
+    EXPECT_FALSE(saved.ErrorMarkers);
 }
 
 } // namespace bom_print_test
