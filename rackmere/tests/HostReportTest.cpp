@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
@@ -21,6 +24,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/PrivateCupsServer.h"
 #include "testing/TestSupport.h"
 
 namespace host_report {
@@ -123,6 +127,68 @@ TEST(HostReportChild, DISABLED_TheMessagesPanelExportsItsListAsAReport) {
             both.save(testing_support::ScreenshotsDir() + QStringLiteral("/message-list-report.png")));
     }
     rackmere::FileExtensions_Free();
+}
+
+// "BOM Print" among the project's outputs: its preview says why it has no pages while no
+// bill of materials is written.
+TEST(HostReportChild, DISABLED_BomPrintIsAmongTheProjectOutputsAndSaysWhyItHasNoPages) {
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    rackmere::FileExtensions_Create(testing_support::BinDir());
+    {
+        host_driver::TDriverHost host(testing_support::SystemDir());
+        host.Client().OpenDocumentsNamed(
+            {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
+        host_driver::TShownDialogs dialogs;
+        QStringList rows;
+        QImage shot;
+        host_driver::TModalWindowUser outputsUser("ProjectOutputForm", [&](QWidget& Form) {
+            auto* grid = Form.findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+            for (QTreeWidgetItem* row :
+                 grid->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+                rows << row->text(0);
+            const QList<QTreeWidgetItem*> bom = grid->findItems(QStringLiteral("Bill of Materials Print"),
+                                                                Qt::MatchExactly | Qt::MatchRecursive);
+            if (!bom.isEmpty()) grid->setCurrentItem(bom.last());
+            Form.resize(640, 360);
+            QCoreApplication::processEvents();
+            shot = Form.grab().toImage();
+            QDir().mkpath(testing_support::ScreenshotsDir());
+            shot.save(testing_support::ScreenshotsDir() + QStringLiteral("/bom-print-outputs.png"));
+            return QStringLiteral("Button_Preview");
+        });
+        host_driver::TModalWindowUser previewUser("PrintPreviewForm",
+                                                  [&](QWidget&) { return QStringLiteral("Button_Close"); });
+        QTimer closeOutputs;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&closeOutputs, &QTimer::timeout, [&] {
+            // Closed once the message showed, or after a while without one.
+            if (outputsUser.Shown == 0 || (dialogs.Shown.isEmpty() && waited.elapsed() < 20000)) return;
+            if (QWidget* form = host_driver::VisibleWindow("ProjectOutputForm"))
+                if (form->isEnabled())
+                    if (auto* button = form->findChild<QPushButton*>(QStringLiteral("Button_Close")))
+                        button->click();
+        });
+        closeOutputs.start(100);
+        host_driver::SendProcess(host.Client(), "Atlasdesk:DocumentOptions",
+                                 "ObjectKind=Project|Action=OutputJobManagement");
+        EXPECT_EQ(outputsUser.Shown, 1);
+        EXPECT_TRUE(rows.contains(QStringLiteral("Bill of Materials Print")))
+            << rows.join(u',').toStdString();
+        EXPECT_TRUE(dialogs.Shown.join(u'\n').contains(QStringLiteral("no bill of materials was written")))
+            << dialogs.Shown.join(u'\n').toStdString();
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostReportRun, BomPrintIsAmongTheProjectOutputsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostReportChild.DISABLED_BomPrintIsAmongTheProjectOutputsAndSaysWhyItHasNoPages"),
+        QString());
 }
 
 TEST(HostReportRun, TheMessagesPanelExportsItsListAsAReportInTheRunningProgram) {
