@@ -297,8 +297,8 @@ TBomSheetWriter SetBomSheetWriter(TBomSheetWriter Writer) {
 
 InterfacePtr<IOutputGenerator> CreateBomPrintGenerator(TOutputConfiguration*) {
     return InterfacePtr<IOutputGenerator>(new TBOMPrint_OutputGenerator(
-        NewSettings, NewPreferences, nullptr, NewBomPrintPropertiesForm, NewBomPrintPreferencesForm, nullptr,
-        NewRenderer, QStringLiteral("BOM Print")));
+        NewSettings, NewPreferences, nullptr, NewBomPrintPropertiesForm, NewBomPrintPreferencesForm,
+        NewBomPrintWizard, NewRenderer, QStringLiteral("BOM Print")));
 }
 
 } // namespace atlasdesk

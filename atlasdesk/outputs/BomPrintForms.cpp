@@ -5,8 +5,11 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -148,6 +151,78 @@ void TWMBOMPrintPreferencesForm::GetState_Controls() {
     p.IntercharacterSpacing = int32_t(std::lround(SpinEdit_IntercharacterSpacing->value()));
     p.CharacterWidthScale = SpinEdit_CharacterWidthScale->value();
     p.Export_ToIniFile();
+}
+
+TWizardBOMPrint::TWizardBOMPrint(TOutputSettings* ASettings, int32_t AStartX, int32_t AStartY)
+    : TOutputWizard(ASettings, AStartX, AStartY) {
+    setObjectName(QStringLiteral("WizardBOMPrint"));
+    setWindowTitle(QStringLiteral("Output Wizard"));
+    auto* layout = new QVBoxLayout(this);
+    Notebook = new QStackedWidget(this);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    const auto page = [&](const char* Name, std::initializer_list<const char*> Texts) {
+        auto* widget = new QWidget(Notebook);
+        widget->setObjectName(QString::fromLatin1(Name));
+        auto* pageLayout = new QVBoxLayout(widget);
+        for (const char* text : Texts)
+            pageLayout->addWidget(new QLabel(QString::fromLatin1(text), widget));
+        Notebook->addWidget(widget);
+        return pageLayout;
+    };
+    QVBoxLayout* welcome = page("Page_Welcome", {"What name do you want to give to this xxxxx output?"});
+    Edit_Name = new QLineEdit(Notebook->widget(0));
+    Edit_Name->setObjectName(QStringLiteral("Edit_Name"));
+    welcome->addWidget(Edit_Name);
+    page("Page_Format", {"Question 1 ?"});
+    page("Page_Units", {"Second Question ?"});
+    page("Page_Finish", {"The Wizard now has enough information to complete the task.",
+                         "Click on the finish button to complete the task."});
+    layout->addWidget(Notebook);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const char* Name, const char* Caption) {
+        auto* b = new QPushButton(QString::fromLatin1(Caption), this);
+        b->setObjectName(QString::fromLatin1(Name));
+        buttons->addWidget(b);
+        return b;
+    };
+    buttons->addStretch();
+    Button_Back = button("Button_Back", "< Back");
+    Button_Next = button("Button_Next", "Next >");
+    Button_Cancel = button("Button_Cancel", "Cancel");
+    Button_Finish = button("Button_Finish", "Finish");
+    layout->addLayout(buttons);
+    connect(Button_Back, &QPushButton::clicked, this, [this] { BackClick(); });
+    connect(Button_Next, &QPushButton::clicked, this, [this] { NextClick(); });
+    connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // "Finish" is the OK button: it steps on where it can, and closes with OK.
+    connect(Button_Finish, &QPushButton::clicked, this, [this] {
+        NextClick();
+        accept();
+    });
+    ShowPage(0);
+}
+
+void TWizardBOMPrint::ShowPage(int Index) {
+    Notebook->setCurrentIndex(Index);
+    Button_Next->setEnabled(Index < Notebook->count() - 1);
+}
+
+void TWizardBOMPrint::BackClick() {
+    const int index = Notebook->currentIndex();
+    // The dialog's No: the caller steps back to the wizard before this one.
+    if (index == 0)
+        done(7);
+    else
+        ShowPage(index - 1);
+}
+
+void TWizardBOMPrint::NextClick() {
+    const int index = Notebook->currentIndex();
+    if (index < Notebook->count() - 1) ShowPage(index + 1);
+}
+
+std::unique_ptr<TOutputWizard> NewBomPrintWizard(TOutputSettings* Settings, int32_t X, int32_t Y) {
+    return std::make_unique<TWizardBOMPrint>(Settings, X, Y);
 }
 
 std::unique_ptr<TOutputPropertiesForm> NewBomPrintPropertiesForm(TOutputSettings* Settings) {

@@ -7,6 +7,9 @@
 #include "rtl/output/Rt_AbstractOutput.h"
 
 class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
 class QDoubleSpinBox;
 class QSpinBox;
 
@@ -44,6 +47,25 @@ private:
     TBOMPrintPreferences& BomPreferences() const;
 };
 
+// "Output Wizard": four pages (welcome with the output's name, "Format", "Units", finish).
+class TWizardBOMPrint : public TOutputWizard {
+public:
+    TWizardBOMPrint(TOutputSettings* ASettings, int32_t AStartX, int32_t AStartY);
+
+    QStackedWidget* Notebook;
+    QLineEdit* Edit_Name;
+    QPushButton* Button_Back;
+    QPushButton* Button_Next;
+    QPushButton* Button_Cancel;
+    QPushButton* Button_Finish;
+
+private:
+    void ShowPage(int Index);
+    void BackClick();
+    void NextClick();
+};
+
+std::unique_ptr<TOutputWizard> NewBomPrintWizard(TOutputSettings* Settings, int32_t X, int32_t Y);
 std::unique_ptr<TOutputPropertiesForm> NewBomPrintPropertiesForm(TOutputSettings* Settings);
 std::unique_ptr<TOutputPreferencesForm> NewBomPrintPreferencesForm(TOutputPreferences* Preferences);
 

@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 
 #include "atlasdesk/outputs/BomPrint.h"
@@ -255,6 +257,39 @@ TEST(BomPrint, ThePropertiesAndPreferencesFormsShowAndStoreTheirValues) {
     saved.Import_FromIniFile();
     EXPECT_EQ(saved.IntercharacterSpacing, 5) << "rounded, and saved at once";
     EXPECT_FALSE(saved.ErrorMarkers);
+}
+
+TEST(BomPrint, TheWizardStepsThroughItsPagesAndBacksOutFromTheFirst) {
+    const InterfacePtr<IOutputGenerator> generator = CreateBomPrintGenerator(nullptr);
+    generator->Initialize(nullptr, 0, nullptr, QStringLiteral("BOM Print"), QString());
+    QStringList steps;
+    const auto step = [&](TWizardBOMPrint& W) {
+        steps << QString::number(W.Notebook->currentIndex()) + (W.Button_Next->isEnabled() ? u'+' : u'-');
+    };
+    {
+        testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+            auto& wizard = dynamic_cast<TWizardBOMPrint&>(Form);
+            step(wizard);
+            for (int i = 0; i < 3; ++i) {
+                wizard.Button_Next->click();
+                step(wizard);
+            }
+            wizard.Button_Back->click();
+            step(wizard);
+            wizard.Button_Finish->click();
+            return int32_t(wizard.result());
+        });
+        EXPECT_EQ(generator->RunWizard(0, 0), eDialogResultOK);
+    }
+    EXPECT_EQ(steps.join(u' '), "0+ 1+ 2+ 3- 2+");
+    {
+        testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+            auto& wizard = dynamic_cast<TWizardBOMPrint&>(Form);
+            wizard.Button_Back->click();
+            return int32_t(wizard.result());
+        });
+        EXPECT_EQ(generator->RunWizard(0, 0), eDialogResultBack) << "Back on the first page answers No";
+    }
 }
 
 } // namespace bom_print_test
