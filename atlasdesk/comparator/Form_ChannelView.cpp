@@ -215,7 +215,7 @@ QString TChannelViewerForm::ReportPath() const {
 }
 
 void TChannelViewerForm::CreateReportClick() {
-    RunTreeListReport(*FGrid, ReportPath(), ReportTitle());
+    RunTreeListReport(*FGrid, ReportPath(), QString(), ReportTitle());
 }
 
 void TChannelViewerForm::Grid_Editing(TdxTreeListNode* Node) {

@@ -165,7 +165,7 @@ void TProjectPropertiesPage_ModificationLevels::FillReportGrid(TXPTreeList& Grid
 void TProjectPropertiesPage_ModificationLevels::ReportClick() {
     TXPTreeList grid;
     FillReportGrid(grid);
-    RunTreeListReport(grid, FProject.GetFullPath(), QStringLiteral("Modification Levels"));
+    RunTreeListReport(grid, FProject.GetFullPath(), QString(), QStringLiteral("Modification Levels"));
 }
 
 void TProjectPropertiesPage_ModificationLevels::SetPageDefaults() {

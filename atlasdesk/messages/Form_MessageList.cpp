@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,9 +23,11 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/output/RT_Report.h"
 #include "rtl/util/RT_Dates.h"
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -404,6 +407,8 @@ void TMessageListForm::PerformAction(const QString& Parameters) {
         Save(false);
     } else if (is("SaveSelection")) {
         Save(true);
+    } else if (is("ExportToReport")) {
+        ExportToReport();
     } else if (is("SetFocused")) {
         if (TdxTreeListNode* row = FindUserId(Parameters)) {
             FMainTree->ClearSelection();
@@ -419,7 +424,7 @@ void TMessageListForm::PerformAction(const QString& Parameters) {
         for (const char* name : {"GroupByNone", "GroupBySource", "GroupByClass", "GroupByDocument"})
             if (is(name)) SetGrouping(QString::fromLatin1(name));
     }
-    // "ExportToReport" waits for the report writer; unknown actions do nothing.
+    // Unknown actions do nothing.
 }
 
 bool TMessageListForm::GetActionState(const QString& Parameters) {
@@ -480,6 +485,50 @@ void TMessageListForm::Print() {
             .filePath(QStringLiteral("Templates/MessageList_Default.rtm")));
     parameters.SetState_AddParameterAsString(QStringLiteral("DataFilePath"), dataFile);
     SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
+}
+
+QString TMessageListForm::ExportToReport() {
+    TGeneralReport report(QStringLiteral("Message List"), QString());
+    report.WriteHeader();
+    QStringList captions;
+    std::vector<int> columns;
+    int totalWidth = 0;
+    for (int position = 0; position < FMainTree->VisibleColumnCount(); ++position) {
+        const TXPTreeListColumn* column = FMainTree->VisibleColumns(position);
+        captions << column->Caption;
+        columns.push_back(column->Index());
+        totalWidth += column->Width();
+    }
+    report.WriteTableHeaderFromArray(QStringLiteral("Message List"), captions, 0);
+    const InterfacePtr<IServerDocumentView> view = Client() ? Client()->GetCurrentView() : nullptr;
+    for (int i = 0; i < FMainTree->TopCount(); ++i) {
+        TdxTreeListNode* row = FMainTree->TopNodes(i);
+        report.StartRow();
+        for (int position = 0; position < static_cast<int>(columns.size()); ++position) {
+            const double share =
+                totalWidth > 0 ? FMainTree->VisibleColumns(position)->Width() * 100.0 / totalWidth : 0.0;
+            report.StartCell(QStringLiteral("width:") + QString::number(share, 'g', 15) + u'%');
+            report.StartCallBackText(FMainTree->Values(row, eMsgColumn_CallBackProcess),
+                                     FMainTree->Values(row, eMsgColumn_CallBackParameters), view.Get());
+            report.WriteText(FMainTree->Values(row, columns[static_cast<size_t>(position)]));
+            report.EndCallBackText();
+            report.EndCell();
+        }
+        report.EndRow();
+    }
+    report.EndTable();
+    report.EndReport();
+
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IDocument> focused = workspace ? workspace->DM_FocusedDocument() : nullptr;
+    const QString folder = focused ? QFileInfo(focused->DM_FullPath()).absolutePath() : QDir::currentPath();
+    const QString path =
+        report.GenerateTransformation(QDir(folder).filePath(QStringLiteral("MessageListReport")), nullptr);
+    if (path.isEmpty()) return path;
+    if (const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr)
+        project->DM_AddGeneratedDocument(path);
+    OpenReportDocument(path);
+    return path;
 }
 
 void TMessageListForm::Save(bool SelectionOnly) {

@@ -62,6 +62,9 @@ public:
     // The data file "Print" hands to the report writer, as written.
     QByteArray PrintDataText() const;
     QString LastPrintDataFile() const { return FLastPrintDataFile; }
+    // The top-level rows as the report "Message List" in the focused document's folder,
+    // added to the focused project and opened; returns the written file (empty: none).
+    QString ExportToReport();
 
 private:
     class THandler;

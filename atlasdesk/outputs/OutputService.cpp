@@ -1,9 +1,11 @@
 #include "atlasdesk/outputs/OutputService.h"
 
+#include "atlasdesk/outputs/BomPrint.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/outputs/SimulatorExport.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/printing/Form_Printer.h"
@@ -97,10 +99,12 @@ public:
         return found && Project.Outputs().RunPredefinedOutput(Document, found, CompileMode, DoGenerate,
                                                               DoEditProperties, Files);
     }
-    bool IsSimetrixInstalled() override { return false; }
+    bool IsSimetrixInstalled() override { return IsSimulatorInstalled(); }
     void RunPdfExportWizard() override {}
-    void ExportProjectToSimetrix(PAtlasProject) override {}
-    void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>&) override {}
+    void ExportProjectToSimetrix(PAtlasProject Project) override { ExportProjectToSimulator(Project); }
+    void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>& Document) override {
+        ExportFileToSimulator(Document);
+    }
 };
 
 TOutputManagerServices gServices;
@@ -114,12 +118,15 @@ void InstallOutputServices() {
     gPreviousServices = SetOutputServices(&gServices);
     gService = InterfacePtr<IOutputService>(new TWorkspaceOutputService);
     gPreviousService = SetOutputService(gService.Get());
+    // The output module "BOM" names no library: its output is the built-in "BOM Print".
+    SetBomGeneratorFactory(CreateBomPrintGenerator);
 }
 
 void UninstallOutputServices() {
     if (OutputServices() == &gServices) SetOutputServices(gPreviousServices);
     if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
     gService = nullptr;
+    SetBomGeneratorFactory(nullptr);
     FreeOutputManager();
     // The printers go with the module, before the application that their devices need.
     FreeEnhancedPrinterSet();

@@ -1,11 +1,13 @@
 #include "atlasdesk/panels/Form_ToDoList.h"
 
+#include "atlasdesk/printing/TreeListReport.h"
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "atlasdesk/printing/TreeListReport.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "platform/Registry.h"
@@ -100,11 +102,7 @@ TToDoListProjectFrame::TToDoListProjectFrame(QWidget* Parent, TProject& Project)
     FShowCompleted->setCheckable(true);
     connect(FShowCompleted, &QAction::triggered, this,
             [this] { ApplyFilters(FFilters ^ eToDo_ShowCompleted); });
-    FReport = FMenu->addAction(QStringLiteral("&Report..."));
-    FReport->setObjectName(QStringLiteral("MenuItem_GenerateReport"));
-    // The report writer is not part of this program yet.
-    FReport->setEnabled(false);
-    FReport->setToolTip(QStringLiteral("No report writer is installed"));
+    FReport = item("MenuItem_GenerateReport", "&Report...", &TToDoListProjectFrame::GenerateReport);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
         UpdateMenu();
@@ -292,6 +290,14 @@ void TToDoListProjectFrame::RenameDocument(const QString& OldPath) {
     if (!FProject) return;
     FProject->ToDoManager().RemoveItemsOfDocument(OldPath);
     FProject->ToDoManager().Refresh(true);
+}
+
+void TToDoListProjectFrame::GenerateReport() {
+    if (!FProject) return;
+    const QFileInfo project(FProject->GetFullPath());
+    RunTreeListReport(*FTree,
+                      project.dir().filePath(project.completeBaseName() + QStringLiteral("_ToDo.Rep")),
+                      QString(), QStringLiteral("To-Do List Report For ") + project.fileName());
 }
 
 void TToDoListProjectFrame::UpdateMenu() {

@@ -66,6 +66,8 @@ public:
     void SetDone(bool Done);
     void EditFocused();
     void DeleteFocused();
+    // The shown rows through the tree-list report, beside the project.
+    void GenerateReport();
     void GotoSource();
     void AddProjectItem();
     void UpdateMenu();

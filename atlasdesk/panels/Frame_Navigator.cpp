@@ -22,6 +22,7 @@
 #include "atlasdesk/navigation/NavigationCalculator.h"
 #include "atlasdesk/panels/Frame_ProjectTrees.h"
 #include "atlasdesk/panels/NavigatorSettings.h"
+#include "atlasdesk/printing/TreeListReport.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/ClientServer.h"
@@ -286,8 +287,6 @@ TNavigationFrame::TNavigationFrame(QWidget* Owner, TProject& Project)
     Popupmenu->addSeparator();
     CustomItem_report =
         item(Popupmenu, "CustomItem_report", QStringLiteral("Report"), [this] { CustomItem_reportClick(); });
-    // No report writer is installed to print a list.
-    CustomItem_report->setEnabled(false);
     Popupmenu->addSeparator();
     CustomItem_PortCrossReferences = Popupmenu->addMenu(QStringLiteral("Port Cross References"));
     CustomItem_PortCrossReferences->setObjectName(QStringLiteral("CustomItem_PortCrossReferences"));
@@ -879,7 +878,24 @@ void TNavigationFrame::CustomItem_ShowObjectsClick() {
 }
 
 void TNavigationFrame::CustomItem_reportClick() {
-    // Printing a list needs the report writer, which is not installed: the item is disabled.
+    if (!FActiveList) return;
+    QString title;
+    if (FActiveList == Tree_Nodes) {
+        title = QStringLiteral("Items");
+    } else if (FActiveList == Tree_Documents) {
+        title = QStringLiteral("Documents for ") + FProject.GetProjectFileName();
+    } else {
+        QString name = FProject.GetProjectFileName();
+        if (!FFlattenedSelected) {
+            TWorkspace* workspace = GetCurrentWorkspace();
+            TSourceDocument* focused = workspace ? workspace->GetFocusedDocument() : nullptr;
+            name = focused ? focused->FileName() : QString();
+        }
+        title =
+            (FActiveList == Tree_Instances ? QStringLiteral("Instances in ") : QStringLiteral("Nets in ")) +
+            name;
+    }
+    RunTreeListReport(*FActiveList, FProject.GetFullPath(), QString(), title);
 }
 
 void TNavigationFrame::CustomItem_AddCrossRef_AllClick() {

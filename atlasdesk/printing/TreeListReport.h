@@ -1,7 +1,7 @@
 // A tree-list grid printed through the report generator: the grid's visible columns with
-// their captions and widths, then every row in tree order, written to a data file that the
-// report server ("Inkhollow:RunReport") reads with the title and the report's path; the
-// data file goes once the server has answered.
+// their captions and widths and the report's title, then the rows in tree order, written to
+// a data file that the report server ("Inkhollow:RunReport") reads while it runs; the data
+// file goes once the server has answered.
 #pragma once
 
 #include <QString>
@@ -10,12 +10,18 @@ class TXPTreeList;
 
 namespace atlasdesk {
 
-// The data file's text: the field line ("Field=" caption "~String~" width for each visible
-// column in display order, joined by "|"), then one line per row, parents before their
-// children, with the visible cells joined by "|"; lines end in CR LF.
-QString TreeListReportText(const TXPTreeList& Grid);
+// The data file's text: the field line ("Field=" caption "~String~" caption "~" width for
+// each visible column in display order, joined by "|", then "Title=" and the title when there
+// is one), then one line per collected row with the visible cells joined by "|"; lines end in
+// CR LF. Rows are collected depth-first: a leaf is taken, a parent only with IncludeParentRows
+// (its children follow it), and with SelectedOnly only selected rows.
+QString TreeListReportText(const TXPTreeList& Grid, const QString& Title = QString(),
+                           bool SelectedOnly = false, bool IncludeParentRows = true);
 
-// Runs the report; throws when no data file can be made (nothing is sent then).
-void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportPath, const QString& Title);
+// Runs the report; a report file name without a folder goes to the user's documents folder.
+// Throws when no data file can be made (nothing is sent then).
+void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName,
+                       const QString& TemplateFilePath, const QString& Title, bool SelectedOnly = false,
+                       bool IncludeParentRows = true);
 
 } // namespace atlasdesk

@@ -535,8 +535,6 @@ void State_Configure(const TProcessRequest& R, TProcessState& S) {
     else if (SameText(action, "GroupByNone") || SameText(action, "GroupBySource") ||
              SameText(action, "GroupByClass") || SameText(action, "GroupByDocument"))
         S.Checked = messages && messages->Grouping().compare(action, Qt::CaseInsensitive) == 0;
-    else if (SameText(action, "ExportToReport"))
-        S.Enabled = false; // no report writer yet
 }
 
 // ---- "GenerateReport"

@@ -131,8 +131,9 @@ TEST_F(ChannelView, TheComponentReportPrintsTheGridBesideTheProject) {
     EXPECT_EQ(form.ReportTitle(), QStringLiteral("Design Channels For Design.PrjPcb"));
     EXPECT_EQ(form.ReportPath(), Folder + QStringLiteral("/channels/Design.CMP"));
     EXPECT_EQ(TreeListReportText(*form.MainGrid()).toStdString(),
-              "Field=Logical Designator~String~100|Field=Comment~String~100|Field=Channel 1~String~90|"
-              "Field=Channel 2~String~90|Field=Channel 3~String~90|Field=Channel 4~String~90\r\n"
+              "Field=Logical Designator~String~Logical Designator~100|Field=Comment~String~Comment~100|"
+              "Field=Channel 1~String~Channel 1~90|Field=Channel 2~String~Channel 2~90|"
+              "Field=Channel 3~String~Channel 3~90|Field=Channel 4~String~Channel 4~90\r\n"
               "Top.SchDoc|||||\r\n"
               "R1||R1|||\r\n"
               "Sub.SchDoc|||||\r\n"
@@ -152,7 +153,7 @@ TEST_F(ChannelView, TheComponentReportPrintsTheGridBesideTheProject) {
         return QString();
     };
     EXPECT_EQ(parameter("ProjectFilePath"), form.ReportPath());
-    EXPECT_EQ(parameter("Title"), form.ReportTitle());
+    EXPECT_TRUE(sent.contains(QLatin1String("TemplateFilePath="))) << sent.toStdString();
     EXPECT_FALSE(parameter("DataFilePath").isEmpty());
     EXPECT_FALSE(QFile::exists(parameter("DataFilePath")));
 }

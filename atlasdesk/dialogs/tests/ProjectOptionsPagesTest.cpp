@@ -522,8 +522,8 @@ TEST_F(ProjectOptionsPages, TheEcoReportListsTheRowsAsShown) {
     page.FillReportGrid(grid);
     const QStringList lines = TreeListReportText(grid).split(u"\r\n"_qs, Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith(u"Field=Description~String~"_qs)) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains(u"|Field=Mode~String~"_qs));
+    EXPECT_TRUE(lines[0].startsWith(u"Field=Description~String~Description~"_qs)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(u"|Field=Mode~String~Mode~"_qs));
     EXPECT_TRUE(lines.contains(u"Add Nets|Ignore Differences"_qs)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.count(u"Modifications Associated with Nets|"_qs), 1);
 }

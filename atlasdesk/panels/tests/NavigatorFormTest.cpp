@@ -329,7 +329,7 @@ TEST_F(NavigatorFrame, HighlightAndShowItemsWriteExactlyTheSettingsTheyShow) {
         EXPECT_TRUE(preferences.FDisplayedObjects.Contains(TWorkspaceObjectId(kind))) << kind;
     EXPECT_EQ(FClient->Codes.count(170), 6) << "each click asks the panels to refresh";
 
-    // "Jump to" is offered for an object, not for a document; "Report" has no writer here.
+    // "Jump to" is offered for an object, not for a document; "Report" prints the active list.
     Frame->GridMouseDown(Frame->Tree_Documents, Frame->Tree_Documents->TopNodes(0));
     Frame->PopupmenuPopup();
     EXPECT_FALSE(Frame->CustomItem_JumpTo->isVisible());
@@ -339,7 +339,7 @@ TEST_F(NavigatorFrame, HighlightAndShowItemsWriteExactlyTheSettingsTheyShow) {
     EXPECT_TRUE(Frame->CustomItem_JumpTo->isVisible());
     EXPECT_TRUE(Frame->CustomItem_JumpTo->text().startsWith("Jump to "));
     EXPECT_FALSE(Frame->CustomItem_Analyse->isVisible());
-    EXPECT_FALSE(Frame->CustomItem_report->isEnabled());
+    EXPECT_TRUE(Frame->CustomItem_report->isEnabled());
     FClient->Flags.clear();
     Frame->CustomItem_JumpToClick();
     EXPECT_EQ(FClient->Flags, QList<int32_t>{6});

@@ -163,6 +163,9 @@ bool NavigateToDestination(const QString& Destination) {
     }
 
     if (!location.isEmpty() && VFS_FileExists(location)) {
+        // The view the navigation system makes for a page has no document to show it in: the
+        // workspace's navigator document hosts it. Without a workspace the system's answer stands.
+        if (GetWorkspace() && NavigateToTargetOrUrl(target)) return true;
         InterfacePtr<IExternalForm> form;
         return navigation->NavigateTo(nullptr, target, form) != 0;
     }
