@@ -378,7 +378,7 @@ void TModelEditorForm::ReportClick() {
     if (!FProject) return;
     const QFileInfo file(FProject->GetFullPath());
     RunTreeListReport(*FGrid, file.path() + u'/' + file.completeBaseName() + QStringLiteral(".CMP"),
-                      QStringLiteral("Project Parameter Table ") + file.fileName());
+                      QString(), QStringLiteral("Project Parameter Table ") + file.fileName());
 }
 
 void EditModelChanges(TProject* Project, const std::vector<TPart*>& Parts, bool) {

@@ -1153,7 +1153,7 @@ void TVariantManagementForm::GridReport(TXPTreeList* Grid) {
     QString reportPath = FProject.GetFullPath();
     reportPath =
         reportPath.left(reportPath.size() - QFileInfo(reportPath).suffix().size()) + QStringLiteral("CMP");
-    RunTreeListReport(*Grid, reportPath, title);
+    RunTreeListReport(*Grid, reportPath, QString(), title);
 }
 
 void TVariantManagementForm::UpdateCommandStates() {

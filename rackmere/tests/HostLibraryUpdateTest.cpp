@@ -35,7 +35,7 @@
 namespace host_library_update_test {
 
 // R1 from "Passives.SchLib" with a footprint; C1 from a library that is no more.
-QString BoardSheet() {
+QString LibraryUpdateBoardSheet() {
     return QStringLiteral(R"j({"objects": [
         {"kind": "component", "id": "R1", "designator": "R1", "uniqueId": "R1", "at": [0, 0],
          "bounds": [-10, -5, 10, 5], "designItemId": "RES", "libraryIdentifier": "Passives.SchLib",
@@ -84,9 +84,9 @@ int RowOf(QTreeWidget& Grid, int Column, const QString& Text) {
 
 // The user in the library update's wizard, its change order, the database update and the
 // parameter editor it opens.
-class TUserSteps : public host_driver::TModalSteps {
+class TLibraryUpdateSteps : public host_driver::TModalSteps {
 public:
-    ~TUserSteps() override = default;
+    ~TLibraryUpdateSteps() override = default;
     QStringList Rows;
 
 private:
@@ -154,7 +154,7 @@ using namespace host_library_update_test;
 TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet().toUtf8());
+    testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), LibraryUpdateBoardSheet().toUtf8());
     const QString library =
         testing_support::WriteFile(copy + QStringLiteral("/Library.json"), Library().toUtf8());
     const QString database = copy + QStringLiteral("/Board/Parts.db");
@@ -192,7 +192,7 @@ TEST(HostLibraryUpdateChild, DISABLED_LibraryAndDatabaseUpdatesRunAsChangeOrders
         client.OpenDocumentsNamed(
             {copy + QStringLiteral("/Demo.DsnWrk"), copy + QStringLiteral("/Board/Board.SchDoc")});
         host_driver::TShownDialogs notices;
-        TUserSteps user;
+        TLibraryUpdateSteps user;
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions",
                                  "ObjectKind=Project|Action=LibrarySynch");
         libraryCalls = PerformedCalls(log);
