@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ public:
             o.Name = cls.value("name").toString();
             o.MemberKind = eClassMemberKind_Net;
             for (const QJsonValue& n : cls.value("nets").toArray())
-                if (B.NetNamed(n.toString())) o.Members << n.toString();
+                if (FFileNetNames.count(n.toString())) o.Members << WorkspaceNetName(n.toString());
         }
     }
 
@@ -156,8 +157,9 @@ private:
         const QString name = D.Text(D.Item(Item, 2));
         // Net 0 is "no net".
         if (n == 0 || name.isEmpty()) return;
-        if (B.NetNumbered(int32_t(n)) || B.NetNamed(name))
+        if (B.NetNumbered(int32_t(n)) || FFileNetNames.count(name))
             D.Fail(Item, QStringLiteral("net %1 \"%2\" is declared twice").arg(int32_t(n)).arg(name));
+        FFileNetNames.insert(name);
         B.AddNet(int32_t(n), name).Node = Item;
     }
 
@@ -438,7 +440,7 @@ private:
         o.Name = D.Text(D.Item(Item, 1));
         o.MemberKind = eClassMemberKind_Net;
         for (uint32_t child : D.Children(Item))
-            if (D.Head(child) == "add_net") o.Members << D.Text(D.Item(child, 1));
+            if (D.Head(child) == "add_net") o.Members << WorkspaceNetName(D.Text(D.Item(child, 1)));
     }
 
     // gr_/fp_ line, rect, arc, circle, poly and text.
@@ -511,6 +513,7 @@ private:
 
     const TSExprDocument& D;
     TPcbBoard& B;
+    std::set<QString> FFileNetNames;
     bool FEdge = false;
     int32_t FEdgeBox[4] = {0, 0, 0, 0};
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <QRegularExpression>
+
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
 
@@ -73,11 +75,14 @@ const std::vector<TPcbObject*>& TPcbBoard::OfKind(uint8_t Kind) const {
     return found == FByKind.end() ? cNoObjects : found->second;
 }
 
-TPcbObject& TPcbBoard::AddNet(int32_t ANumber, const QString& AName) {
+TPcbObject& TPcbBoard::AddNet(int32_t ANumber, const QString& AFileName) {
     TPcbObject& net = Add(eNetObject);
-    net.Name = AName;
+    net.FileName = AFileName;
+    net.Name = WorkspaceNetName(AFileName);
     net.NetNumber = ANumber;
-    FNetsByName.emplace(AName, &net);
+    // Two file names of one workspace name: the first keeps it, the later ones their own.
+    if (FNetsByName.count(net.Name)) net.Name = AFileName;
+    FNetsByName.emplace(net.Name, &net);
     FNetsByNumber[ANumber] = &net;
     return net;
 }
@@ -143,6 +148,23 @@ void TPcbBoard::Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& 
         }
     if (l > r) l = b = r = t = 0;
     Left = int32_t(l), Bottom = int32_t(b), Right = int32_t(r), Top = int32_t(t);
+}
+
+QString WorkspaceNetName(const QString& AFileName) {
+    static const QRegularExpression automatic(
+        QStringLiteral(R"re(^(?:Net|unconnected)-\((.+)-Pad([^)]+)\)$)re"));
+    if (const QRegularExpressionMatch m = automatic.match(AFileName); m.hasMatch())
+        return QStringLiteral("Net") + m.captured(1) + u'_' + m.captured(2);
+    QString name = AFileName;
+    if (name.startsWith(u'/') && !name.section(u'/', -1).isEmpty()) name = name.section(u'/', -1);
+    // The characters the file writes as words in braces.
+    static const std::pair<const char*, const char*> escapes[] = {
+        {"{slash}", "/"},     {"{backslash}", "\\"}, {"{colon}", ":"}, {"{lt}", "<"},     {"{gt}", ">"},
+        {"{dblquote}", "\""}, {"{space}", " "},      {"{tab}", "\t"},  {"{return}", "\n"}};
+    if (name.contains(u'{'))
+        for (const auto& [word, character] : escapes)
+            name.replace(QLatin1String(word), QLatin1String(character));
+    return name;
 }
 
 uint32_t KicadLayerId(const QString& AName) {

@@ -78,8 +78,9 @@ struct TPcbObject {
     // string tokens; for a pad its (net ...) node.
     uint32_t Node = cSExprNone;
     uint32_t NameToken = cSExprNone, CommentToken = cSExprNone, NetNode = cSExprNone;
-    // The net's number in the file.
+    // A net's number and name as the file has them (Name is the workspace's form of it).
     int32_t NetNumber = 0;
+    QString FileName;
 };
 
 // A copper, technical or mechanical layer of the board as the file declares it.
@@ -107,8 +108,8 @@ public:
     TPcbObject& Self() { return *FSelf; }
 
     const std::vector<TPcbObject*>& OfKind(uint8_t Kind) const;
-    // A net of the file's number and name.
-    TPcbObject& AddNet(int32_t ANumber, const QString& AName);
+    // A net of the file's number and name (the workspace's name made from it).
+    TPcbObject& AddNet(int32_t ANumber, const QString& AFileName);
     // The net of the name, or nil.
     TPcbObject* NetNamed(const QString& AName) const;
     TPcbObject* NetNumbered(int32_t ANumber) const;
@@ -144,6 +145,13 @@ private:
     std::map<int32_t, TPcbObject*> FNetsByNumber;
     TPcbObject* FSelf = nullptr;
 };
+
+// The workspace's name of a net the file names: the names the board's editor made for nets
+// no label names ("Net-(R1-Pad2)", "unconnected-(R1-Pad2)") as the workspace's compile
+// makes them ("NetR1_2"), and a label's net without the sheet path before it ("/CLK" and
+// "/sub/CLK" are "CLK"), so that a board and the design it was placed from name their
+// nets alike.
+QString WorkspaceNetName(const QString& AFileName);
 
 // The layer model's id of a KiCad layer by its canonical name (the one mapping of the
 // editor: copper layers in stack order, silk, mask, paste, mechanical); 0 for a name the

@@ -24,6 +24,10 @@ bool TPcbDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
         *obj = static_cast<IECO*>(this);
         return true;
     }
+    if (iid == IHighlightedDocument::IID) {
+        *obj = static_cast<IHighlightedDocument*>(this);
+        return true;
+    }
     return TServerDocument::GetInterface(iid, obj);
 }
 
@@ -59,22 +63,62 @@ void TPcbDocument::Redraw() {
     if (FView) FView->update();
 }
 
-void TPcbDocument::HighlightNet(const QString& ANetName) {
+TPcbObject* TPcbDocument::BoardObjectOf(const InterfacePtr<IDMObject>& AObject) const {
+    if (InterfacePtr<INet> net; Supports(AObject, net)) return ObjectOf(AObject, eNetObject);
+    if (InterfacePtr<INetItem> pin; Supports(AObject, pin)) return ObjectOf(AObject, ePadObject);
+    if (InterfacePtr<IPart> part; Supports(AObject, part)) return ObjectOf(AObject, eComponentObject);
+    if (InterfacePtr<IComponent> component; Supports(AObject, component) && component->DM_SubPartCount() > 0)
+        return ObjectOf(InterfacePtr<IDMObject>(component->DM_SubParts(0).Get()), eComponentObject);
+    return nullptr;
+}
+
+void TPcbDocument::Register(const InterfacePtr<IDMObject>& AObject) {
+    TPcbObject* found = AObject ? BoardObjectOf(AObject) : nullptr;
+    if (!found || !FView) return;
+    FView->State.Highlighted.insert(found->Handle);
+    FRegistered.push_back(AObject);
+}
+
+void TPcbDocument::HL_Begin() {
+    FMethods = 0;
+    FRegistered.clear();
+    if (FView) FView->State.Highlighted.clear();
+}
+
+void TPcbDocument::HL_UnRegister_Object(const InterfacePtr<IDMObject>& AnObject) {
+    std::erase_if(FRegistered, [&](const auto& o) { return o.Get() == AnObject.Get(); });
+    if (TPcbObject* found = AnObject ? BoardObjectOf(AnObject) : nullptr; found && FView)
+        FView->State.Highlighted.erase(found->Handle);
+    Redraw();
+}
+
+void TPcbDocument::HL_UnRegister_AllObjects() {
+    FRegistered.clear();
+    if (FView) FView->State.Highlighted.clear();
+    Redraw();
+}
+
+void TPcbDocument::HL_SetHighlightedNet(const InterfacePtr<INet>& ANet) {
+    FNet = ANet;
+    if (!FView) return;
+    FView->State.Highlighted.clear();
+    if (TPcbObject* net = ANet ? ObjectOf(InterfacePtr<IDMObject>(ANet.Get()), eNetObject) : nullptr)
+        FView->State.Highlighted.insert(net->Handle);
+    Redraw();
+}
+
+void TPcbDocument::ApplyHighlightMethods() {
     TPcbBoard* board = Board();
     if (!board || !FView) return;
-    FView->State.Highlighted.clear();
-    TPcbObject* net = ANetName.isEmpty() ? nullptr : board->NetNamed(ANetName);
-    if (!net) {
-        Redraw();
-        return;
-    }
-    FView->State.Highlighted.insert(net->Handle);
-    FView->State.DimOthers = true;
+    FView->State.DimOthers = (FMethods & (1u << eHighlight_Dim)) != 0;
+    // The copper of a net, a component's pads and a pad are zoomed to by their boxes.
+    const std::set<TPcbHandle>& marked = FView->State.Highlighted;
     QRectF box;
     for (const TPcbObject* pad : board->OfKind(ePadObject))
-        if (pad->Net == net)
+        if (marked.count(pad->Handle) || (pad->Net && marked.count(pad->Net->Handle)) ||
+            (pad->Owner && marked.count(pad->Owner->Handle)))
             box |= QRectF(pad->X - pad->SizeX / 2.0, pad->Y - pad->SizeY / 2.0, pad->SizeX, pad->SizeY);
-    if (!box.isEmpty()) FView->ZoomTo(box);
+    if ((FMethods & (1u << eHighlight_Zoom)) && !box.isEmpty()) FView->ZoomTo(box);
     Redraw();
 }
 

@@ -52,7 +52,7 @@ TPcbBoard::TEdit Replace(const TSExprDocument& D, uint32_t Node, const QByteArra
 }
 
 QByteArray NetNode(const TPcbObject& Net) {
-    return "(net " + QByteArray::number(Net.NetNumber) + ' ' + TSExprDocument::Quote(Net.Name) + ')';
+    return "(net " + QByteArray::number(Net.NetNumber) + ' ' + TSExprDocument::Quote(Net.FileName) + ')';
 }
 
 } // namespace
@@ -93,8 +93,8 @@ void WriteComponentText(TPcbBoard& Board, TPcbObject& Component, bool Designator
 void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
     if (Board.NetNamed(Name))
         throw EFileError(QStringLiteral("%1: a net is named %2 already").arg(FileName(Board), Name));
-    const QString old = Net.Name;
-    Net.Name = Name;
+    const QString old = Net.FileName;
+    Net.FileName = Name;
     std::vector<TPcbBoard::TEdit> edits;
     const TSExprDocument& d = *Board.Tree;
     if (Net.Node != cSExprNone) edits.push_back(Replace(d, Net.Node, NetNode(Net)));
@@ -108,11 +108,10 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
     try {
         Commit(Board, std::move(edits));
     } catch (...) {
-        Net.Name = old;
+        Net.FileName = old;
         throw;
     }
     // The name index follows: the net is found by its new name only.
-    Net.Name = old;
     Board.Remove(Net);
     TPcbObject& renamed = Board.AddNet(Net.NetNumber, Name);
     renamed.Node = Net.Node;
@@ -134,7 +133,7 @@ TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
             after = net->Node;
     }
     TPcbObject probe;
-    probe.Name = Name;
+    probe.FileName = Name;
     probe.NetNumber = number + 1;
     uint32_t at = 0;
     QByteArray text = NetNode(probe);

@@ -58,7 +58,7 @@ QStringList ModelReading(const TPcbBoard& Board) {
                       QStringLiteral("count vias %1").arg(Board.OfKind(eViaObject).size())};
     for (const TPcbObject* c : Board.OfKind(eComponentObject))
         for (const TPcbObject* p : c->Pads)
-            lines << QStringLiteral("pad %1-%2\t%3").arg(c->Name, p->Name, p->Net ? p->Net->Name : QString());
+            lines << QStringLiteral("pad %1-%2\t%3").arg(c->Name, p->Name, p->Net ? p->Net->FileName : QString());
     return lines;
 }
 
