@@ -5,6 +5,8 @@
 // every other byte kept, and a failed write leaving the file as it was.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QPainter>
@@ -58,7 +60,8 @@ QStringList ModelReading(const TPcbBoard& Board) {
                       QStringLiteral("count vias %1").arg(Board.OfKind(eViaObject).size())};
     for (const TPcbObject* c : Board.OfKind(eComponentObject))
         for (const TPcbObject* p : c->Pads)
-            lines << QStringLiteral("pad %1-%2\t%3").arg(c->Name, p->Name, p->Net ? p->Net->FileName : QString());
+            lines << QStringLiteral("pad %1-%2\t%3")
+                         .arg(c->Name, p->Name, p->Net ? p->Net->FileName : QString());
     return lines;
 }
 
@@ -131,6 +134,61 @@ TEST(KicadPcbReader, BadFilesGiveOneLocatedError) {
     }
 }
 
+TEST(KicadPcbReader, TheFormatsObjectsReachTheModel) {
+    const QByteArray small =
+        testing_support::ReadFile(QStringLiteral(RACKMERE_PCB_FUZZ_CORPUS "/small.kicad_pcb"));
+    const std::unique_ptr<TPcbBoard> b = ReadKicadBoard(QStringLiteral("/x/small.kicad_pcb"), small);
+    ASSERT_EQ(b->OfKind(eComponentObject).size(), 1u);
+    const TPcbObject& r1 = *b->OfKind(eComponentObject).front();
+    EXPECT_EQ(r1.Name.toStdString(), "R1");
+    EXPECT_EQ(r1.Comment.toStdString(), "10k");
+    EXPECT_EQ(r1.Pattern.toStdString(), "R_0603");
+    EXPECT_TRUE(r1.Locked);
+    EXPECT_FALSE(r1.Bottom);
+    EXPECT_EQ(r1.Rotation, 90);
+    EXPECT_EQ(r1.UniqueId.toStdString(), "\\00000000-0000-0000-0000-000000000001");
+    EXPECT_EQ(r1.X, int32_t(std::lround(10 * cUnitsPerMm)));
+    EXPECT_EQ(r1.Y, int32_t(std::lround(-10 * cUnitsPerMm))) << "Y up";
+    ASSERT_EQ(r1.Pads.size(), 2u);
+    const TPcbObject &pad1 = *r1.Pads[0], &pad2 = *r1.Pads[1];
+    // Turned by the footprint: (-0.8, 0) a quarter turn counter-clockwise is (0, 0.8) with Y
+    // down, so 0.8 mm below the footprint's place with Y up.
+    EXPECT_NEAR(pad1.X, r1.X, 2);
+    EXPECT_NEAR(pad1.Y, r1.Y - 0.8 * cUnitsPerMm, 2);
+    EXPECT_EQ(pad1.Layer, uint32_t(eV6_TopLayer));
+    EXPECT_EQ(pad1.Shape, uint8_t(eRoundedRectangular));
+    EXPECT_EQ(pad1.Net->Name.toStdString(), "GND");
+    EXPECT_EQ(pad2.Layer, uint32_t(eV6_MultiLayer));
+    EXPECT_EQ(pad2.Drill, int32_t(std::lround(0.8 * cUnitsPerMm)));
+    EXPECT_EQ(pad2.Net->Name.toStdString(), "NetR1_2") << "the board editor's name as the workspace makes it";
+    EXPECT_EQ(pad2.Net->FileName.toStdString(), "Net-(R1-Pad2)");
+    EXPECT_EQ(b->OfKind(eViaObject).size(), 1u);
+    EXPECT_EQ(b->OfKind(ePolyObject).front()->Net->Name.toStdString(), "GND");
+    EXPECT_EQ(b->OfKind(ePolyObject).front()->Layer, uint32_t(eV6_BottomLayer));
+    const TPcbObject& arc = *std::find_if(b->OfKind(eArcObject).begin(), b->OfKind(eArcObject).end(),
+                                          [](const TPcbObject* A) { return !A->Graphic; })[0];
+    EXPECT_NEAR(arc.Radius, 2 * cUnitsPerMm, 2);
+    EXPECT_EQ(arc.Net->Name.toStdString(), "GND");
+    EXPECT_TRUE(b->HasOutline);
+    EXPECT_EQ(b->Outline[2], int32_t(std::lround(50 * cUnitsPerMm)));
+    EXPECT_EQ(b->XOrigin, int32_t(std::lround(10 * cUnitsPerMm)));
+    // Older files: footprints as modules, unquoted names, a label's net without its path.
+    const std::unique_ptr<TPcbBoard> old = ReadKicadBoard(
+        QStringLiteral("/x/older.kicad_pcb"),
+        testing_support::ReadFile(QStringLiteral(RACKMERE_PCB_FUZZ_CORPUS "/older.kicad_pcb")));
+    ASSERT_TRUE(old->ComponentNamed(QStringLiteral("R9")));
+    EXPECT_EQ(old->ComponentNamed(QStringLiteral("R9"))->Pads.front()->Net->Name.toStdString(), "CLK");
+    EXPECT_EQ(old->ComponentNamed(QStringLiteral("R9"))->Pads.front()->Drill,
+              int32_t(std::lround(0.5 * cUnitsPerMm)));
+    // Names the workspace gives the file's nets.
+    for (const auto& [file, workspace] : {std::pair{"unconnected-(P3-Pad25)", "NetP3_25"},
+                                          {"/pic_sockets/VCC_PIC", "VCC_PIC"},
+                                          {"/VPP{slash}MCLR", "VPP/MCLR"},
+                                          {"/", "/"},
+                                          {"GND", "GND"}})
+        EXPECT_EQ(WorkspaceNetName(QLatin1String(file)).toStdString(), workspace);
+}
+
 // A copy of the demo board the change orders write into.
 class KicadPcbWriteBack : public ::testing::Test {
 protected:
@@ -157,6 +215,8 @@ TEST_F(KicadPcbWriteBack, OnlyTheChangedItemsChange) {
     WriteNetName(*Board, *vpp, QStringLiteral("VPP_SUPPLY"));
     WriteComponentRemoved(*Board, *c1);
     TPcbObject& fresh = WriteNewNet(*Board, QStringLiteral("NEW \"NET\""));
+    ASSERT_TRUE(r1->Pads.front()->Net);
+    const QByteArray padNet = TSExprDocument::Quote(r1->Pads.front()->Net->FileName);
     WritePadNet(*Board, *r1->Pads.front(), &fresh);
 
     const QByteArray written = testing_support::ReadFile(Path);
@@ -173,14 +233,29 @@ TEST_F(KicadPcbWriteBack, OnlyTheChangedItemsChange) {
               "NEW \"NET\"");
     EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size());
     EXPECT_EQ(again->OfKind(eTrackObject).size(), Board->OfKind(eTrackObject).size());
-    // Every byte outside the edits as it was: the file without the footprint of C1 and with
-    // the old texts put back is the original.
-    QByteArray restored = written;
-    restored.replace("\"R101\"", "\"R1\"")
-        .replace("\"4k7\"", "\"" + Board->Tree->Utf8(r1->CommentToken) + "\"");
-    restored.replace("\"VPP_SUPPLY\"", "\"VPP\"");
-    EXPECT_EQ(QString::fromUtf8(restored).count(QStringLiteral("NEW \\\"NET\\\"")), 2);
-    EXPECT_LT(std::abs(written.size() - Original.size()), Original.size() / 10);
+    // Every line outside the edits as it was: the lines only the new file has name the new
+    // values; those only the old one had are the changed items' or C1's footprint's.
+    const QByteArray c1Text =
+        QByteArray(Board->Tree->Raw(c1->Node).data(), Board->Tree->Raw(c1->Node).size());
+    std::multiset<QByteArray> added, removed;
+    for (const QByteArray& line : written.split('\n'))
+        added.insert(line);
+    for (const QByteArray& line : Original.split('\n')) {
+        const auto same = added.find(line);
+        if (same != added.end())
+            added.erase(same);
+        else
+            removed.insert(line);
+    }
+    for (const QByteArray& line : added)
+        EXPECT_TRUE(line.contains("R101") || line.contains("4k7") || line.contains("VPP_SUPPLY") ||
+                    line.contains("NEW \\\"NET\\\""))
+            << line.toStdString();
+    for (const QByteArray& line : removed)
+        EXPECT_TRUE(line.contains("\"R1\"") || line.contains("\"VPP\"") || c1Text.contains(line.trimmed()) ||
+                    line.contains(Board->Tree->Utf8(r1->CommentToken)) || line.contains(padNet))
+            << line.toStdString();
+    EXPECT_GT(removed.size(), 10u) << "C1's footprint went";
 }
 
 TEST_F(KicadPcbWriteBack, AFailedWriteLeavesTheFileAsItWas) {
