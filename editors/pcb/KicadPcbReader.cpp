@@ -1,6 +1,7 @@
 #include "editors/pcb/KicadPcbReader.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -126,10 +127,18 @@ private:
     }
     uint32_t LayerOfName(uint32_t Node) const {
         if (Node == cSExprNone) return 0;
-        const QString name = D.Text(Node);
-        const uint32_t id = KicadLayerId(name);
-        if (!id && !name.contains(u'*'))
-            D.Fail(Node, QStringLiteral("\"%1\" is no layer of the board").arg(name));
+        const uint32_t id = LayerIdOf(Node);
+        if (!id && !D.Text(Node).contains(u'*'))
+            D.Fail(Node, QStringLiteral("\"%1\" is no layer of the board").arg(D.Text(Node)));
+        return id;
+    }
+    // A board names a few layers many times: each spelling is looked up once.
+    uint32_t LayerIdOf(uint32_t Node) const {
+        const QByteArrayView raw = D.Raw(Node);
+        const auto found = FLayerIds.find(raw);
+        if (found != FLayerIds.end()) return found->second;
+        const uint32_t id = KicadLayerId(D.Text(Node));
+        FLayerIds.emplace(QByteArray(raw.data(), raw.size()), id);
         return id;
     }
 
@@ -301,14 +310,15 @@ private:
         }
         bool top = false, bottom = false, all = false;
         for (uint32_t l : D.Children(D.Find(Item, "layers"))) {
-            const QString name = D.Text(l);
-            if (name == QLatin1String("*.Cu") || name == QLatin1String("F&B.Cu"))
-                all = true;
-            else if (name == QLatin1String("F.Cu"))
-                top = true;
-            else if (name == QLatin1String("B.Cu"))
-                bottom = true;
-            if (const uint32_t id = KicadLayerId(name)) p.Layers.push_back(id);
+            const uint32_t id = LayerIdOf(l);
+            if (!id) {
+                const QByteArrayView raw = D.Raw(l);
+                all = all || raw.contains("*.Cu") || raw.contains("F&B.Cu");
+                continue;
+            }
+            top = top || id == eV6_TopLayer;
+            bottom = bottom || id == eV6_BottomLayer;
+            p.Layers.push_back(id);
         }
         p.Layer = all || (top && bottom) || p.Drill > 0 ? uint32_t(eV6_MultiLayer)
                   : bottom                              ? uint32_t(eV6_BottomLayer)
@@ -406,7 +416,7 @@ private:
         v.SizeX = v.SizeY = Size(D.Item(D.Find(Item, "size"), 1));
         v.Drill = Size(D.Item(D.Find(Item, "drill"), 1));
         for (uint32_t l : D.Children(D.Find(Item, "layers")))
-            if (const uint32_t id = KicadLayerId(D.Text(l))) v.Layers.push_back(id);
+            if (const uint32_t id = LayerIdOf(l)) v.Layers.push_back(id);
         v.Layer = eV6_MultiLayer;
         v.Net = NetOf(Item);
         Extend(v, v.X, v.Y);
@@ -429,7 +439,7 @@ private:
         z.Layer = Layer(Item);
         if (!z.Layer)
             for (uint32_t l : D.Children(D.Find(Item, "layers")))
-                if ((z.Layer = KicadLayerId(D.Text(l)))) break;
+                if ((z.Layer = LayerIdOf(l))) break;
         z.Name = D.FindText(Item, "name");
         ReadPolygonPoints(z, D.Find(D.Find(Item, "polygon"), "pts"), nullptr);
     }
@@ -514,6 +524,7 @@ private:
     const TSExprDocument& D;
     TPcbBoard& B;
     std::set<QString> FFileNetNames;
+    mutable std::map<QByteArray, uint32_t, std::less<>> FLayerIds;
     bool FEdge = false;
     int32_t FEdgeBox[4] = {0, 0, 0, 0};
 };
