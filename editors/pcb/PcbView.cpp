@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -242,6 +244,29 @@ void TPcbBoardView::SetLayerShown(uint32_t ALayerId, bool AShown) {
     else
         State.HiddenLayers.insert(ALayerId);
     update();
+}
+
+QMenu* TPcbBoardView::LayersMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Menu_Layers"));
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return menu;
+    for (const TPcbLayerInfo& layer : board->LayerInfos) {
+        QAction* action = menu->addAction(layer.UserName);
+        action->setObjectName(QStringLiteral("Layer_") + layer.Name);
+        action->setCheckable(true);
+        action->setChecked(LayerShown(layer.LayerId));
+        const uint32_t id = layer.LayerId;
+        QObject::connect(action, &QAction::toggled, this,
+                         [this, id](bool Shown) { SetLayerShown(id, Shown); });
+    }
+    return menu;
+}
+
+void TPcbBoardView::contextMenuEvent(QContextMenuEvent* AEvent) {
+    QMenu* menu = LayersMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(AEvent->globalPos());
 }
 
 TPcbObject* TPcbBoardView::ComponentAt(const QPoint& APoint) {

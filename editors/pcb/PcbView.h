@@ -2,7 +2,8 @@
 // pads, drawings and texts, each layer in its colour, bottom layers first so the top lies
 // over them), and the read-only view of a document over it, zoomed with the wheel, panned
 // by dragging; a click selects the component under it. Layers are shown or hidden one by
-// one; a navigation's highlight (a net's copper, components) is drawn over the rest.
+// one from the view's context menu; a navigation's highlight (a net's copper, components) is drawn over the
+// rest.
 #pragma once
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     // Zooms and pans so that the rectangle of the board (board units) fills half the view.
     void ZoomTo(const QRectF& ABoardRect);
     void SetLayerShown(uint32_t ALayerId, bool AShown);
+    // The menu of the board's layers, each checked while shown; a click shows or hides it.
+    class QMenu* LayersMenu();
     bool LayerShown(uint32_t ALayerId) const { return !State.HiddenLayers.count(ALayerId); }
     // The component under a point of the view, or nil.
     TPcbObject* ComponentAt(const QPoint& APoint);
@@ -64,6 +67,7 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
     QTransform Transform(const TPcbBoard& Board) const;

@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 
@@ -288,6 +289,29 @@ TEST_F(KicadPcbWriteBack, ThePainterDrawsTheBoardsLayers) {
         for (int x = 0; x < image.width(); x += 2)
             bottom += image.pixelColor(x, y) == top ? 1 : 0;
     EXPECT_GT(bottom, 200) << "the bottom layer's tracks are drawn";
+}
+
+TEST_F(KicadPcbWriteBack, ALayerHiddenFromTheViewsMenuIsNotDrawn) {
+    TPcbBoardView view([this] { return Board.get(); });
+    view.resize(900, 640);
+    const QColor bottom = TPcbPainter::LayerColor(eV6_BottomLayer);
+    const auto count = [&] {
+        const QImage image = view.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                n += image.pixelColor(x, y) == bottom ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(count(), 200);
+    std::unique_ptr<QMenu> menu(view.LayersMenu());
+    QAction* layer = menu->findChild<QAction*>(QStringLiteral("Layer_B.Cu"));
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->isChecked());
+    layer->trigger();
+    EXPECT_FALSE(view.LayerShown(eV6_BottomLayer));
+    EXPECT_EQ(count(), 0) << "the bottom layer's tracks are hidden";
+    EXPECT_EQ(layer->text().toStdString(), "bottom_layer") << "the layer's name as the user gave it";
 }
 
 } // namespace kicad_pcb_reader_test
