@@ -52,6 +52,9 @@ public:
     bool GetState_Selected() override { return O().Selected; }
     void SetState_Selected(bool Value) override { O().Selected = Value; }
     bool GetState_InComponent() override { return O().Owner != nullptr; }
+    bool GetState_InPolygon() override { return false; }
+    bool GetState_InCoordinate() override { return false; }
+    bool GetState_InDimension() override { return false; }
     bool GetState_InNet() override { return O().Net != nullptr; }
     InterfacePtr<IPCB_Net> GetState_Net() override {
         InterfacePtr<IPCB_Net> net;
@@ -142,11 +145,66 @@ public:
     }
 };
 
-class TNetIntf : public TPrimitiveT<IPCB_NetDefault> {
+// The members of a net (its pads and copper) or a component (its pads, texts and drawings),
+// walked as a group's iterator.
+class TMembersIterator : public TInterfacedObject<IPCB_AbstractIteratorDefault> {
 public:
-    using TPrimitiveT::TPrimitiveT;
-    QString GetState_Name() override { return O().Name; }
+    explicit TMembersIterator(std::vector<TPcbHandle> AMembers)
+        : FMembers(std::move(AMembers)) {}
+    void* I_ObjectAddress() override { return this; }
+    void SetState_FilterAll() override {}
+    void AddFilter_ObjectSet(TObjectSet) override {}
+    void AddFilter_AllLayers() override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FNext = 0;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
+        while (FNext < FMembers.size())
+            if (InterfacePtr<IPCB_Primitive> p = PrimitiveOf(TPcbBoard::Object(FMembers[FNext++]))) return p;
+        return nullptr;
+    }
+
+private:
+    std::vector<TPcbHandle> FMembers;
+    size_t FNext = 0;
+};
+
+std::vector<TPcbHandle> MembersOf(const TPcbObject& Group) {
+    std::vector<TPcbHandle> members;
+    if (Group.Kind == eComponentObject) {
+        for (const TPcbObject* p : Group.Pads)
+            members.push_back(p->Handle);
+        for (const TPcbObject* t : {Group.NameText, Group.CommentText})
+            if (t) members.push_back(t->Handle);
+        for (const TPcbObject* d : Group.Drawings)
+            members.push_back(d->Handle);
+    } else if (Group.Kind == eNetObject) {
+        for (uint8_t kind :
+             {uint8_t(ePadObject), uint8_t(eTrackObject), uint8_t(eArcObject), uint8_t(eViaObject)})
+            for (const TPcbObject* o : Group.Board->OfKind(kind))
+                if (o->Net == &Group) members.push_back(o->Handle);
+    }
+    return members;
+}
+
+// What nets and components answer as groups of their members.
+template <class I> class TGroupT : public TPrimitiveT<I> {
+public:
+    using TPrimitiveT<I>::TPrimitiveT;
+    bool SetState_XSizeYSize() override { return true; }
+    InterfacePtr<IInterface> GroupIterator_Create() override {
+        return InterfacePtr<IInterface>(
+            static_cast<IPCB_AbstractIterator*>(new TMembersIterator(MembersOf(this->O()))));
+    }
+    void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
     bool GetState_InNet() override { return false; }
+};
+
+class TNetIntf : public TGroupT<IPCB_NetDefault> {
+public:
+    using TGroupT::TGroupT;
+    QString GetState_Name() override { return O().Name; }
 };
 
 class TPadIntf : public TPrimitiveT<IPCB_PadDefault> {
@@ -208,9 +266,9 @@ public:
     int32_t GetState_YLocation() override { return O().Y; }
 };
 
-class TComponentIntf : public TPrimitiveT<IPCB_ComponentDefault> {
+class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
 public:
-    using TPrimitiveT::TPrimitiveT;
+    using TGroupT::TGroupT;
     int32_t GetState_XLocation() override { return O().X; }
     int32_t GetState_YLocation() override { return O().Y; }
     QString GetState_Pattern() override { return O().Pattern; }
