@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "rackmere/tests/HostCrossProbe.h"
 #include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -38,23 +39,6 @@ public:
 
 private:
     QString FDesignator;
-};
-
-// What an editor broadcasts when the user probes an object there (code 180): the other
-// kinds of documents of the project show it.
-class TCrossProbe : public TInterfacedObject<IViewNotificationStub, INavigationNotificationStub> {
-public:
-    TCrossProbe(const QString& ASourcePath, const InterfacePtr<IInterface>& AObject)
-        : FPath(ASourcePath)
-        , FObject(AObject) {}
-    int32_t GetCode() override { return 180; }
-    QString GetDescription() override { return FPath; }
-    InterfacePtr<IInterface> GetObject() override { return FObject; }
-    uint8_t GetFlags() override { return 0; }
-
-private:
-    QString FPath;
-    InterfacePtr<IInterface> FObject;
 };
 
 int Pixels(const QImage& Image, const QColor& Colour) {
@@ -199,8 +183,8 @@ end;
     // R1 probed from the board (a document of another kind): the sheet shows R1 highlighted
     // and zoomed to.
     client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IViewNotificationStub*>(
-        new TCrossProbe(copy + QStringLiteral("/PicProgrammer/pic_programmer.PcbDoc"),
-                        InterfacePtr<IInterface>(r1.Get())))));
+        new host_driver::TCrossProbe(copy + QStringLiteral("/PicProgrammer/pic_programmer.PcbDoc"),
+                                     InterfacePtr<IInterface>(r1.Get())))));
     QApplication::processEvents();
     const QImage probed = SaveScreenshot(*view, QStringLiteral("kicad-crossprobe"));
     EXPECT_GT(Pixels(probed, QColor(230, 0, 230)), 30) << "R1 is drawn highlighted";

@@ -32,9 +32,13 @@ HMODULE PcbEditorModule() {
 }
 
 void BindPcbEditorApi() {
-    // Only a module the editor's host has loaded counts: looked up, never loaded.
-    gPcbEditorModule =
-        GetModuleHandle(ProgramFolder() + QStringLiteral("/System/") + QLatin1String(cPcbEditorModuleName));
+    // Only a module the editor's host has loaded counts: looked up, never loaded. The
+    // installation's board editor stands in where the design environment's is absent.
+    gPcbEditorModule = nullptr;
+    for (const char* name : {cPcbEditorModuleName, cPcbBoardEditorModuleName})
+        if (!gPcbEditorModule)
+            gPcbEditorModule =
+                GetModuleHandle(ProgramFolder() + QStringLiteral("/System/") + QLatin1String(name));
     auto& table = Table();
 #define PCBAPI_BIND(Name, Result, Arguments, Default, Kind) BindPcbApiFunction(table.Name, #Name);
     PCB_API_FUNCTIONS(PCBAPI_BIND)

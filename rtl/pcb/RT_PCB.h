@@ -1,7 +1,7 @@
 // The PCB editor's flat functions, found in its module when that module is already loaded
-// (System/Trackwell.so beside the program; it is never loaded or freed from here), one
-// wrapper per function that answers the function's default while the module or the export
-// is absent, and the conversions between layer ids and legacy ordinals and between the
+// (System/Trackwell.so beside the program, else System/PCB.so; it is never loaded or freed
+// from here), one wrapper per function that answers the function's default while the
+// module or the export is absent, and the conversions between layer ids and legacy ordinals and between the
 // editor's units and mils or millimetres.
 //
 // While the module is absent every wrapper call binds afresh, so the functions become
@@ -9,16 +9,18 @@
 // the table (the workspace module's load, each PCB read, each output generator).
 #pragma once
 
-#include <vector>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
 #include "platform/Modules.h"
 #include "rtl/pcb/RT_PCBApiProcs.h"
 
-// The editor module's file name in the program's System/ folder.
+// The editor module's file name in the program's System/ folder, and that of the
+// installation's KiCad board editor ("PCB"), bound when the first is not loaded.
 inline constexpr const char* cPcbEditorModuleName = "Trackwell.so";
+inline constexpr const char* cPcbBoardEditorModuleName = "PCB.so";
 
 // Zero while the editor's module is not found.
 HMODULE PcbEditorModule();

@@ -1,0 +1,568 @@
+#include "editors/pcb/KicadPcbReader.h"
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "rtl/idl/PCBServerInterfaces.h"
+
+namespace pcb_editor {
+
+namespace {
+
+// Coordinates beyond this many millimetres do not fit the editor's 32-bit units.
+constexpr double cMaxMm = 5000;
+
+class TBoardReader {
+public:
+    TBoardReader(const TSExprDocument& ADocument, TPcbBoard& ABoard)
+        : D(ADocument)
+        , B(ABoard) {}
+
+    void Read() {
+        const uint32_t root = D.Root();
+        if (D.Head(root) != "kicad_pcb")
+            D.Fail(root, QStringLiteral("the file is no KiCad board (kicad_pcb)"));
+        ReadLayers(D.Find(root, "layers"));
+        if (const uint32_t axis = D.Find(D.Find(root, "setup"), "aux_axis_origin"); axis != cSExprNone) {
+            B.XOrigin = X(D.Item(axis, 1));
+            B.YOrigin = Y(D.Item(axis, 2));
+        }
+        for (uint32_t item : D.Children(root))
+            if (D.Head(item) == "net") ReadNetDeclaration(item);
+        for (uint32_t item : D.Children(root)) {
+            const QByteArrayView head = D.Head(item);
+            if (head == "footprint" || head == "module")
+                ReadFootprint(item);
+            else if (head == "segment")
+                ReadSegment(item, nullptr);
+            else if (head == "arc")
+                ReadArc(item, nullptr, false);
+            else if (head == "via")
+                ReadVia(item);
+            else if (head == "zone")
+                ReadZone(item);
+            else if (head == "net_class")
+                ReadNetClass(item);
+            else if (head.startsWith("gr_"))
+                ReadDrawing(item, head.sliced(3), nullptr);
+        }
+        if (FEdge) {
+            B.HasOutline = true;
+            for (int i = 0; i < 4; ++i)
+                B.Outline[i] = FEdgeBox[i];
+        }
+    }
+
+    // Net classes of the project file: each class's listed nets (KiCad 6 keeps them there).
+    void ReadProjectClasses(const QByteArray& Json) {
+        const QJsonObject settings = QJsonDocument::fromJson(Json).object().value("net_settings").toObject();
+        for (const QJsonValue& c : settings.value("classes").toArray()) {
+            const QJsonObject cls = c.toObject();
+            TPcbObject& o = B.Add(eClassObject);
+            o.Name = cls.value("name").toString();
+            o.MemberKind = eClassMemberKind_Net;
+            for (const QJsonValue& n : cls.value("nets").toArray())
+                if (FFileNetNames.count(n.toString())) o.Members << WorkspaceNetName(n.toString());
+        }
+    }
+
+    // Pairs of nets that differ only by a trailing "_P"/"_N" or "+"/"-".
+    void FindDifferentialPairs() {
+        for (TPcbObject* net : B.OfKind(eNetObject)) {
+            for (const auto& [p, n] : {std::pair{"_P", "_N"}, std::pair{"+", "-"}}) {
+                if (!net->Name.endsWith(QLatin1String(p)) || net->Name.size() <= qsizetype(std::strlen(p)))
+                    continue;
+                const QString stem = net->Name.chopped(qsizetype(std::strlen(p)));
+                TPcbObject* negative = B.NetNamed(stem + QLatin1String(n));
+                if (!negative) continue;
+                TPcbObject& pair = B.Add(eDifferentialPairObject);
+                // The stem as the board names it, without the hierarchy's leading "/".
+                pair.Name = stem.startsWith(u'/') ? stem.mid(1) : stem;
+                pair.Positive = net;
+                pair.Negative = negative;
+            }
+        }
+    }
+
+private:
+    double Mm(uint32_t Node) const {
+        if (Node == cSExprNone) return 0;
+        const double v = D.Number(Node);
+        if (!std::isfinite(v) || std::abs(v) > cMaxMm)
+            D.Fail(Node,
+                   QStringLiteral("%1 is out of the board's range").arg(QString::fromUtf8(D.Raw(Node))));
+        return v;
+    }
+    int32_t Units(double Mm) const { return int32_t(std::lround(Mm * cUnitsPerMm)); }
+    int32_t X(uint32_t Node) const { return Units(Mm(Node)); }
+    // The format's Y grows downwards; the board's upwards.
+    int32_t Y(uint32_t Node) const { return Units(-Mm(Node)); }
+    int32_t Size(uint32_t Node) const { return Units(std::abs(Mm(Node))); }
+
+    // An angle in degrees (0 for none), refused when it is no finite number.
+    double Angle(uint32_t Node) const {
+        if (Node == cSExprNone) return 0;
+        const double v = D.Number(Node);
+        if (!std::isfinite(v) || std::abs(v) > 1e6) D.Fail(Node, QStringLiteral("the angle is out of range"));
+        return v;
+    }
+
+    // The angle of an (at X Y [angle] [unlocked]), or none.
+    uint32_t Turn(uint32_t At) const {
+        const uint32_t turn = D.Item(At, 3);
+        return D.Raw(turn) == "unlocked" ? cSExprNone : turn;
+    }
+
+    uint32_t Layer(uint32_t Item) const {
+        const uint32_t layer = D.Find(Item, "layer");
+        return layer == cSExprNone ? 0 : LayerOfName(D.Item(layer, 1));
+    }
+    uint32_t LayerOfName(uint32_t Node) const {
+        if (Node == cSExprNone) return 0;
+        const uint32_t id = LayerIdOf(Node);
+        if (!id && !D.Text(Node).contains(u'*'))
+            D.Fail(Node, QStringLiteral("\"%1\" is no layer of the board").arg(D.Text(Node)));
+        return id;
+    }
+    // A board names a few layers many times: each spelling is looked up once.
+    uint32_t LayerIdOf(uint32_t Node) const {
+        const QByteArrayView raw = D.Raw(Node);
+        const auto found = FLayerIds.find(raw);
+        if (found != FLayerIds.end()) return found->second;
+        const uint32_t id = KicadLayerId(D.Text(Node));
+        FLayerIds.emplace(QByteArray(raw.data(), raw.size()), id);
+        return id;
+    }
+
+    void ReadLayers(uint32_t List) {
+        for (uint32_t l : D.Children(List)) {
+            if (D.Node(l).Kind != eSExprList) continue;
+            TPcbLayerInfo info;
+            info.Ordinal = int32_t(D.Number(D.Item(l, 0)));
+            info.Name = D.Text(D.Item(l, 1));
+            const QString user = D.Text(D.Item(l, 3));
+            info.UserName = user.isEmpty() ? info.Name : user;
+            info.LayerId = KicadLayerId(info.Name);
+            info.Copper = info.Name.endsWith(QLatin1String(".Cu"));
+            if (!info.LayerId)
+                D.Fail(l, QStringLiteral("\"%1\" is no layer the format defines").arg(info.Name));
+            B.LayerInfos.push_back(info);
+        }
+    }
+
+    void ReadNetDeclaration(uint32_t Item) {
+        const uint32_t number = D.Item(Item, 1);
+        const double n = D.Number(number);
+        if (n < 0 || n > 1e7 || n != std::floor(n))
+            D.Fail(number, QStringLiteral("the net number is out of range"));
+        const QString name = D.Text(D.Item(Item, 2));
+        // Net 0 is "no net".
+        if (n == 0 || name.isEmpty()) return;
+        if (B.NetNumbered(int32_t(n)) || FFileNetNames.count(name))
+            D.Fail(Item, QStringLiteral("net %1 \"%2\" is declared twice").arg(int32_t(n)).arg(name));
+        FFileNetNames.insert(name);
+        B.AddNet(int32_t(n), name).Node = Item;
+    }
+
+    // The net an object's (net N ["name"]) names; nil for no net.
+    TPcbObject* NetOf(uint32_t Item) const {
+        const uint32_t net = D.Find(Item, "net");
+        if (net == cSExprNone) return nullptr;
+        const uint32_t number = D.Item(net, 1);
+        const double n = D.Number(number);
+        if (n == 0) return nullptr;
+        TPcbObject* found = n > 0 && n <= 1e7 ? B.NetNumbered(int32_t(n)) : nullptr;
+        if (!found)
+            D.Fail(number, QStringLiteral("net %1 is not declared").arg(QString::fromUtf8(D.Raw(number))));
+        return found;
+    }
+
+    // A point of the footprint's frame on the board: turned by the footprint's rotation
+    // (counter-clockwise) and moved to its place.
+    struct TFrame {
+        double X = 0, Y = 0, Rotation = 0; // mm, the file's Y down
+        void Place(double LX, double LY, double& OX, double& OY) const {
+            const double a = Rotation * std::numbers::pi / 180;
+            OX = X + LX * std::cos(a) + LY * std::sin(a);
+            OY = Y - LX * std::sin(a) + LY * std::cos(a);
+        }
+    };
+
+    void At(uint32_t Item, const TFrame* Frame, int32_t& OX, int32_t& OY, double* Rotation = nullptr) const {
+        const uint32_t at = D.Find(Item, "at");
+        if (at == cSExprNone) D.Fail(Item, QStringLiteral("the object has no place (at)"));
+        Point(at, Frame, OX, OY);
+        if (Rotation) *Rotation = Angle(Turn(at));
+    }
+    void Point(uint32_t XY, const TFrame* Frame, int32_t& OX, int32_t& OY) const {
+        if (XY == cSExprNone) {
+            OX = OY = 0;
+            return;
+        }
+        double x = Mm(D.Item(XY, 1)), y = Mm(D.Item(XY, 2));
+        if (Frame) Frame->Place(x, y, x, y);
+        if (std::abs(x) > cMaxMm || std::abs(y) > cMaxMm)
+            D.Fail(XY, QStringLiteral("the point is out of the board's range"));
+        OX = Units(x);
+        OY = Units(-y);
+    }
+
+    void ReadFootprint(uint32_t Item) {
+        TPcbObject& c = B.Add(eComponentObject);
+        c.Node = Item;
+        c.Pattern = D.Text(D.Item(Item, 1));
+        // The footprint's name without its library.
+        if (const qsizetype colon = c.Pattern.indexOf(u':'); colon >= 0) c.Pattern = c.Pattern.mid(colon + 1);
+        TFrame frame;
+        const uint32_t at = D.Find(Item, "at");
+        if (at == cSExprNone) D.Fail(Item, QStringLiteral("the footprint has no place (at)"));
+        frame.X = Mm(D.Item(at, 1));
+        frame.Y = Mm(D.Item(at, 2));
+        frame.Rotation = Angle(Turn(at));
+        c.X = Units(frame.X);
+        c.Y = Units(-frame.Y);
+        c.Rotation = frame.Rotation;
+        c.Layer = Layer(Item);
+        c.Bottom = c.Layer == eV6_BottomLayer;
+        if (!c.Layer) c.Layer = eV6_TopLayer;
+        c.Description = D.FindText(Item, "descr");
+        // The schematic symbol's path: "/<sheet>/.../<symbol>", its ids as the workspace's
+        // unique id path.
+        c.UniqueId = D.FindText(Item, "path").replace(u'/', u'\\');
+        for (uint32_t child : D.Children(Item)) {
+            const QByteArrayView head = D.Head(child);
+            if (D.Node(child).Kind == eSExprAtom && D.Raw(child) == "locked") c.Locked = true;
+            if (head == "locked") c.Locked = true;
+            if (head == "property") {
+                const QString name = D.Text(D.Item(child, 1));
+                if (name == QLatin1String("Sheetname"))
+                    c.SheetName = D.Text(D.Item(child, 2));
+                else if (name == QLatin1String("Sheetfile"))
+                    c.SheetFile = D.Text(D.Item(child, 2));
+                else if (name == QLatin1String("Reference"))
+                    SetText(c, child, true, frame);
+                else if (name == QLatin1String("Value"))
+                    SetText(c, child, false, frame);
+            } else if (head == "fp_text") {
+                const QByteArrayView kind = D.Raw(D.Item(child, 1));
+                if (kind == "reference")
+                    SetText(c, child, true, frame);
+                else if (kind == "value")
+                    SetText(c, child, false, frame);
+            } else if (head == "pad") {
+                ReadPad(c, child, frame);
+            } else if (head.startsWith("fp_")) {
+                ReadDrawing(child, head.sliced(3), &c, &frame);
+            }
+        }
+    }
+
+    void SetText(TPcbObject& C, uint32_t Text, bool Designator, const TFrame& Frame) {
+        TPcbObject& t = B.Add(eTextObject);
+        t.Owner = &C;
+        t.Node = Text;
+        t.Name = D.Text(D.Item(Text, 2));
+        t.Layer = Layer(Text);
+        if (D.Find(Text, "at") != cSExprNone) At(Text, &Frame, t.X, t.Y, &t.Rotation);
+        const uint32_t size = D.Find(D.Find(D.Find(Text, "effects"), "font"), "size");
+        t.Width = size == cSExprNone ? Units(1) : Size(D.Item(size, 1));
+        t.Graphic = true;
+        if (Designator) {
+            C.Name = t.Name;
+            C.NameText = &t;
+            C.NameToken = D.Item(Text, 2);
+        } else {
+            C.Comment = t.Name;
+            C.CommentText = &t;
+            C.CommentToken = D.Item(Text, 2);
+        }
+    }
+
+    static uint8_t ShapeOf(QByteArrayView Shape) {
+        if (Shape == "rect" || Shape == "trapezoid" || Shape == "custom") return eRectangular;
+        if (Shape == "roundrect") return eRoundedRectangular;
+        return eRounded; // circle, oval
+    }
+
+    void ReadPad(TPcbObject& C, uint32_t Item, const TFrame& Frame) {
+        TPcbObject& p = B.Add(ePadObject);
+        p.Owner = &C;
+        p.Node = Item;
+        p.Name = D.Text(D.Item(Item, 1));
+        p.Shape = ShapeOf(D.Raw(D.Item(Item, 3)));
+        At(Item, &Frame, p.X, p.Y, &p.Rotation);
+        const uint32_t size = D.Find(Item, "size");
+        p.SizeX = Size(D.Item(size, 1));
+        p.SizeY = Size(D.Item(size, 2));
+        if (const uint32_t drill = D.Find(Item, "drill"); drill != cSExprNone) {
+            // (drill D) or (drill oval W H): the smaller size is the hole's.
+            uint32_t first = D.Item(drill, 1);
+            if (D.Raw(first) == "oval") first = D.Item(drill, 2);
+            if (first != cSExprNone && D.Node(first).Kind != eSExprList) p.Drill = Size(first);
+        }
+        bool top = false, bottom = false, all = false;
+        for (uint32_t l : D.Children(D.Find(Item, "layers"))) {
+            const uint32_t id = LayerIdOf(l);
+            if (!id) {
+                const QByteArrayView raw = D.Raw(l);
+                all = all || raw.contains("*.Cu") || raw.contains("F&B.Cu");
+                continue;
+            }
+            top = top || id == eV6_TopLayer;
+            bottom = bottom || id == eV6_BottomLayer;
+            p.Layers.push_back(id);
+        }
+        p.Layer = all || (top && bottom) || p.Drill > 0 ? uint32_t(eV6_MultiLayer)
+                  : bottom                              ? uint32_t(eV6_BottomLayer)
+                  : top                                 ? uint32_t(eV6_TopLayer)
+                  : p.Layers.empty()                    ? uint32_t(eV6_TopLayer)
+                                                        : p.Layers.front();
+        p.Net = NetOf(Item);
+        p.NetNode = D.Find(Item, "net");
+        C.Pads.push_back(&p);
+    }
+
+    void ReadSegment(uint32_t Item, TPcbObject* Owner, const TFrame* Frame = nullptr) {
+        TPcbObject& t = B.Add(eTrackObject);
+        t.Owner = Owner;
+        t.Node = Item;
+        Point(D.Find(Item, "start"), Frame, t.X, t.Y);
+        Point(D.Find(Item, "end"), Frame, t.X2, t.Y2);
+        t.Width = Width(Item);
+        t.Layer = Layer(Item);
+        t.Net = NetOf(Item);
+        t.Graphic = Owner || D.Head(Item) != "segment";
+        if (Owner) Owner->Drawings.push_back(&t);
+        Extend(t, t.X, t.Y), Extend(t, t.X2, t.Y2);
+    }
+
+    int32_t Width(uint32_t Item) const {
+        uint32_t w = D.Find(Item, "width");
+        if (w == cSExprNone) w = D.Find(D.Find(Item, "stroke"), "width");
+        return w == cSExprNone ? 0 : Size(D.Item(w, 1));
+    }
+
+    // An arc by start, mid and end (KiCad 6), or by centre, start and angle (older files).
+    void ReadArc(uint32_t Item, TPcbObject* Owner, bool Graphic, const TFrame* Frame = nullptr) {
+        TPcbObject& a = B.Add(eArcObject);
+        a.Owner = Owner;
+        a.Node = Item;
+        a.Width = Width(Item);
+        a.Layer = Layer(Item);
+        a.Net = Graphic || Owner ? nullptr : NetOf(Item);
+        a.Graphic = Graphic || Owner;
+        if (Owner) Owner->Drawings.push_back(&a);
+        Point(D.Find(Item, "start"), Frame, a.X, a.Y);
+        Point(D.Find(Item, "end"), Frame, a.X2, a.Y2);
+        if (const uint32_t mid = D.Find(Item, "mid"); mid != cSExprNone) {
+            Point(mid, Frame, a.MidX, a.MidY);
+            ArcThrough(a);
+        } else {
+            // start is the centre, end the arc's first point, angle its sweep, clockwise as
+            // the page shows it: with Y up a sweep of the other sign.
+            a.CenterX = a.X, a.CenterY = a.Y;
+            const double dx = a.X2 - a.CenterX, dy = a.Y2 - a.CenterY;
+            a.Radius = int32_t(std::lround(std::hypot(dx, dy)));
+            a.StartAngle = std::atan2(dy, dx) * 180 / std::numbers::pi;
+            const double sweep = -Angle(D.Item(D.Find(Item, "angle"), 1));
+            a.EndAngle = a.StartAngle + sweep;
+            if (sweep < 0) std::swap(a.StartAngle, a.EndAngle);
+        }
+        Extend(a, a.CenterX - a.Radius, a.CenterY - a.Radius),
+            Extend(a, a.CenterX + a.Radius, a.CenterY + a.Radius);
+    }
+
+    // The circle through the arc's three points and the angles from start to end through mid.
+    static void ArcThrough(TPcbObject& A) {
+        const double ax = A.X, ay = A.Y, bx = A.MidX, by = A.MidY, cx = A.X2, cy = A.Y2;
+        const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+        if (std::abs(d) < 1e-6) {
+            // Three points on a line: a straight arc of no curve.
+            A.CenterX = int32_t((ax + cx) / 2), A.CenterY = int32_t((ay + cy) / 2);
+            A.Radius = int32_t(std::hypot(cx - ax, cy - ay) / 2);
+            A.StartAngle = std::atan2(ay - cy, ax - cx) * 180 / std::numbers::pi;
+            A.EndAngle = A.StartAngle + 180;
+            return;
+        }
+        const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+        const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+        const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+        A.CenterX = int32_t(std::lround(ux)), A.CenterY = int32_t(std::lround(uy));
+        A.Radius = int32_t(std::lround(std::hypot(ax - ux, ay - uy)));
+        const auto angle = [&](double x, double y) {
+            double t = std::atan2(y - uy, x - ux) * 180 / std::numbers::pi;
+            return t < 0 ? t + 360 : t;
+        };
+        double s = angle(ax, ay), m = angle(bx, by), e = angle(cx, cy);
+        // Counter-clockwise from s: mid must lie between s and e, else the arc runs the other way.
+        const auto ccw = [](double From, double To) { return std::fmod(To - From + 720, 360); };
+        if (ccw(s, m) > ccw(s, e)) std::swap(s, e);
+        A.StartAngle = s;
+        A.EndAngle = s + ccw(s, e);
+    }
+
+    void ReadVia(uint32_t Item) {
+        TPcbObject& v = B.Add(eViaObject);
+        v.Node = Item;
+        At(Item, nullptr, v.X, v.Y);
+        v.SizeX = v.SizeY = Size(D.Item(D.Find(Item, "size"), 1));
+        v.Drill = Size(D.Item(D.Find(Item, "drill"), 1));
+        for (uint32_t l : D.Children(D.Find(Item, "layers")))
+            if (const uint32_t id = LayerIdOf(l)) v.Layers.push_back(id);
+        v.Layer = eV6_MultiLayer;
+        v.Net = NetOf(Item);
+        Extend(v, v.X, v.Y);
+    }
+
+    void ReadPolygonPoints(TPcbObject& O, uint32_t Pts, const TFrame* Frame) {
+        for (uint32_t xy : D.Children(Pts)) {
+            if (D.Head(xy) != "xy") continue;
+            int32_t x = 0, y = 0;
+            Point(xy, Frame, x, y);
+            O.Outline.emplace_back(x, y);
+            Extend(O, x, y);
+        }
+    }
+
+    void ReadZone(uint32_t Item) {
+        TPcbObject& z = B.Add(ePolyObject);
+        z.Node = Item;
+        z.Net = NetOf(Item);
+        z.Layer = Layer(Item);
+        if (!z.Layer)
+            for (uint32_t l : D.Children(D.Find(Item, "layers")))
+                if ((z.Layer = LayerIdOf(l))) break;
+        z.Name = D.FindText(Item, "name");
+        ReadPolygonPoints(z, D.Find(D.Find(Item, "polygon"), "pts"), nullptr);
+    }
+
+    void ReadNetClass(uint32_t Item) {
+        TPcbObject& o = B.Add(eClassObject);
+        o.Node = Item;
+        o.Name = D.Text(D.Item(Item, 1));
+        o.MemberKind = eClassMemberKind_Net;
+        for (uint32_t child : D.Children(Item))
+            if (D.Head(child) == "add_net") o.Members << WorkspaceNetName(D.Text(D.Item(child, 1)));
+    }
+
+    // gr_/fp_ line, rect, arc, circle, poly and text.
+    void ReadDrawing(uint32_t Item, QByteArrayView Kind, TPcbObject* Owner, const TFrame* Frame = nullptr) {
+        if (Kind == "line") {
+            ReadSegment(Item, Owner, Frame);
+        } else if (Kind == "arc") {
+            ReadArc(Item, Owner, true, Frame);
+        } else if (Kind == "circle") {
+            TPcbObject& a = B.Add(eArcObject);
+            a.Owner = Owner;
+            a.Node = Item;
+            a.Graphic = true;
+            a.Width = Width(Item);
+            a.Layer = Layer(Item);
+            int32_t ex = 0, ey = 0;
+            Point(D.Find(Item, "center"), Frame, a.CenterX, a.CenterY);
+            Point(D.Find(Item, "end"), Frame, ex, ey);
+            a.X = a.X2 = ex, a.Y = a.Y2 = ey;
+            a.Radius = int32_t(std::lround(std::hypot(double(ex) - a.CenterX, double(ey) - a.CenterY)));
+            a.EndAngle = 360;
+            if (Owner) Owner->Drawings.push_back(&a);
+            Extend(a, a.CenterX - a.Radius, a.CenterY - a.Radius),
+                Extend(a, a.CenterX + a.Radius, a.CenterY + a.Radius);
+        } else if (Kind == "rect" || Kind == "poly") {
+            TPcbObject& p = B.Add(ePolyObject);
+            p.Owner = Owner;
+            p.Node = Item;
+            p.Graphic = true;
+            p.Width = Width(Item);
+            p.Layer = Layer(Item);
+            const uint32_t fill = D.Find(Item, "fill");
+            p.Filled =
+                fill != cSExprNone && D.Raw(D.Item(fill, 1)) != "none" && D.Raw(D.Item(fill, 1)) != "no";
+            if (Kind == "rect") {
+                int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                Point(D.Find(Item, "start"), Frame, x1, y1);
+                Point(D.Find(Item, "end"), Frame, x2, y2);
+                for (const auto& [x, y] : {std::pair{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}) {
+                    p.Outline.emplace_back(x, y);
+                    Extend(p, x, y);
+                }
+            } else {
+                ReadPolygonPoints(p, D.Find(Item, "pts"), Frame);
+            }
+            if (Owner) Owner->Drawings.push_back(&p);
+        } else if (Kind == "text" && !Owner) {
+            TPcbObject& t = B.Add(eTextObject);
+            t.Node = Item;
+            t.Graphic = true;
+            t.Name = D.Text(D.Item(Item, 1));
+            t.Layer = Layer(Item);
+            At(Item, nullptr, t.X, t.Y, &t.Rotation);
+            const uint32_t size = D.Find(D.Find(D.Find(Item, "effects"), "font"), "size");
+            t.Width = size == cSExprNone ? Units(1) : Size(D.Item(size, 1));
+        }
+    }
+
+    // The edge layer's drawings make the board outline's box.
+    void Extend(const TPcbObject& O, int32_t PX, int32_t PY) {
+        if (O.Layer != eV6_Mechanical1 || O.Owner) return;
+        if (!FEdge) {
+            FEdgeBox[0] = FEdgeBox[2] = PX, FEdgeBox[1] = FEdgeBox[3] = PY;
+            FEdge = true;
+            return;
+        }
+        FEdgeBox[0] = std::min(FEdgeBox[0], PX), FEdgeBox[1] = std::min(FEdgeBox[1], PY);
+        FEdgeBox[2] = std::max(FEdgeBox[2], PX), FEdgeBox[3] = std::max(FEdgeBox[3], PY);
+    }
+
+    const TSExprDocument& D;
+    TPcbBoard& B;
+    std::set<QString> FFileNetNames;
+    mutable std::map<QByteArray, uint32_t, std::less<>> FLayerIds;
+    bool FEdge = false;
+    int32_t FEdgeBox[4] = {0, 0, 0, 0};
+};
+
+} // namespace
+
+std::unique_ptr<TPcbBoard> ReadKicadBoard(const QString& Path, const QByteArray& Bytes,
+                                          const QByteArray& ProjectJson) {
+    auto board = std::make_unique<TPcbBoard>(Path);
+    try {
+        board->Tree = std::make_unique<TSExprDocument>(Bytes);
+        TBoardReader reader(*board->Tree, *board);
+        reader.Read();
+        if (!ProjectJson.isEmpty()) reader.ReadProjectClasses(ProjectJson);
+        reader.FindDifferentialPairs();
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Path).fileName(), e.Message()));
+    }
+    board->Bytes = Bytes;
+    return board;
+}
+
+std::unique_ptr<TPcbBoard> ReadKicadBoardFile(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(
+            QStringLiteral("%1: cannot be read (%2)").arg(QFileInfo(Path).fileName(), file.errorString()));
+    if (file.size() > cMaxBoardFileSize)
+        throw EFileError(QStringLiteral("%1: the file is larger than %2 MB")
+                             .arg(QFileInfo(Path).fileName())
+                             .arg(cMaxBoardFileSize >> 20));
+    const QByteArray bytes = file.readAll();
+    QByteArray project;
+    const QFileInfo info(Path);
+    QFile projectFile(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".kicad_pro"));
+    if (projectFile.size() < (qint64(16) << 20) && projectFile.open(QIODevice::ReadOnly))
+        project = projectFile.readAll();
+    return ReadKicadBoard(Path, bytes, project);
+}
+
+} // namespace pcb_editor

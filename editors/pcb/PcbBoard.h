@@ -1,0 +1,163 @@
+// The PCB editor's board model: one board read from a KiCad board file, its objects kept as
+// plain records of one kind-tagged type, each with the 32-bit handle the editor's flat
+// functions and interfaces hand out (TObjectId kinds: nets, components, pads, tracks, arcs,
+// vias, texts, polygons, classes, differential pairs).
+//
+// Coordinates are the editor's units (1/10000 mil) with Y up, as the workspace reads them;
+// layers are layer ids of the runtime's layer model (TV7_Layer). Each object keeps the node
+// of the file it was read from, so that a change order rewrites just that node's bytes.
+//
+// Handles are unique in the module for its life (a closed board's handles answer nothing
+// again); Object(handle) answers nil for a handle that is no live object's.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include "rtl/pcb/RT_PCBApiProcs.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace pcb_editor {
+
+class TPcbBoard;
+
+// 1 mm in the editor's units.
+inline constexpr double cUnitsPerMm = 10000.0 * 1000.0 / 25.4;
+
+struct TPcbObject {
+    uint8_t Kind = 0; // TObjectId
+    TPcbHandle Handle = 0;
+    TPcbBoard* Board = nullptr;
+    TPcbObject* Owner = nullptr; // a pad's or text's component
+    uint32_t Layer = 0;          // TV7_Layer id; 0 for objects on no layer
+    // Tracks and arcs: start (X, Y) and end (X2, Y2); arcs also Mid. Pads, vias, texts and
+    // components: location (X, Y).
+    int32_t X = 0, Y = 0, X2 = 0, Y2 = 0;
+    int32_t MidX = 0, MidY = 0;
+    int32_t Width = 0;            // tracks, arcs, lines; text height
+    int32_t SizeX = 0, SizeY = 0; // pads, vias (SizeX the diameter)
+    int32_t Drill = 0;            // pads, vias
+    double Rotation = 0;          // degrees counter-clockwise
+    // Arcs: the centre and Radius; the arc runs counter-clockwise from StartAngle to
+    // EndAngle (degrees), a circle from 0 to 360.
+    int32_t CenterX = 0, CenterY = 0, Radius = 0;
+    double StartAngle = 0, EndAngle = 0;
+    // A drawing (board graphics, a component's lines) rather than copper of a net.
+    bool Graphic = false;
+    uint8_t Shape = 0;            // TShape of a pad
+    QString Name;                 // net, pad number, designator, text, class, pair
+    TPcbObject* Net = nullptr;    // pads, tracks, arcs, vias, zones
+    std::vector<uint32_t> Layers; // the copper layers a pad or via is on
+    // Components.
+    QString Pattern, Comment, UniqueId, SheetName, SheetFile, Description;
+    bool Bottom = false, Locked = false;
+    TPcbObject* NameText = nullptr;
+    TPcbObject* CommentText = nullptr;
+    std::vector<TPcbObject*> Pads;
+    std::vector<TPcbObject*> Drawings; // the component's own lines, arcs, circles and polygons
+    // Polygons (zones, board graphics, a component's polygons), in order.
+    std::vector<QPointF> Outline;
+    bool Filled = false;
+    // Classes: their member kind (TClassMemberKind) and members by name; pairs: their nets.
+    uint8_t MemberKind = 0;
+    QStringList Members;
+    TPcbObject* Positive = nullptr;
+    TPcbObject* Negative = nullptr;
+    bool Selected = false;
+    // Where the object stands in the file (cSExprNone for what the file does not hold as a
+    // node of its own): the object's node, and for a component its designator's and value's
+    // string tokens; for a pad its (net ...) node.
+    uint32_t Node = cSExprNone;
+    uint32_t NameToken = cSExprNone, CommentToken = cSExprNone, NetNode = cSExprNone;
+    // A net's number and name as the file has them (Name is the workspace's form of it).
+    int32_t NetNumber = 0;
+    QString FileName;
+};
+
+// A copper, technical or mechanical layer of the board as the file declares it.
+struct TPcbLayerInfo {
+    int32_t Ordinal = 0; // the file's number
+    QString Name;        // the file's canonical name ("F.Cu")
+    QString UserName;    // the name the user gave it, or the canonical one
+    uint32_t LayerId = 0;
+    bool Copper = false;
+};
+
+class TPcbBoard {
+public:
+    explicit TPcbBoard(QString APath);
+    ~TPcbBoard();
+    TPcbBoard(const TPcbBoard&) = delete;
+    TPcbBoard& operator=(const TPcbBoard&) = delete;
+
+    // A new object of the kind, owned by the board, with its handle.
+    TPcbObject& Add(uint8_t Kind);
+    // The live object of a handle, or nil.
+    static TPcbObject* Object(TPcbHandle Handle);
+    // The board's handle (an object of kind eBoardObject).
+    TPcbHandle Handle() const { return FSelf->Handle; }
+    TPcbObject& Self() { return *FSelf; }
+
+    const std::vector<TPcbObject*>& OfKind(uint8_t Kind) const;
+    // A net of the file's number and name (the workspace's name made from it).
+    TPcbObject& AddNet(int32_t ANumber, const QString& AFileName);
+    // The net of the name, or nil.
+    TPcbObject* NetNamed(const QString& AName) const;
+    TPcbObject* NetNumbered(int32_t ANumber) const;
+    TPcbObject* ComponentNamed(const QString& ADesignator) const;
+    // Takes the object off the board with what it owns (a component's pads, texts and
+    // drawings): their handles answer nothing again.
+    void Remove(TPcbObject& AObject);
+    // Bounds of everything drawn (board units, left, bottom, right, top).
+    void Bounds(int32_t& Left, int32_t& Bottom, int32_t& Right, int32_t& Top) const;
+
+    QString Path;
+    // The file's bytes as read and the tree over them: write-back rewrites nodes of these.
+    QByteArray Bytes;
+    std::unique_ptr<TSExprDocument> Tree;
+    std::vector<TPcbLayerInfo> LayerInfos;
+    // The board outline's box (board units), when the file draws one on its edge layer.
+    bool HasOutline = false;
+    int32_t Outline[4] = {0, 0, 0, 0};
+    // Changes made to the file since it was read: byte ranges of Bytes and what stands
+    // there now, in the order made (an insertion has Begin == End).
+    struct TEdit {
+        uint32_t Begin = 0, End = 0;
+        QByteArray Text;
+    };
+    std::vector<TEdit> Edits;
+    // The file's placement origin (its auxiliary axis, or 0).
+    int32_t XOrigin = 0, YOrigin = 0;
+
+private:
+    std::deque<TPcbObject> FObjects;
+    std::map<uint8_t, std::vector<TPcbObject*>> FByKind;
+    std::map<QString, TPcbObject*> FNetsByName;
+    std::map<int32_t, TPcbObject*> FNetsByNumber;
+    TPcbObject* FSelf = nullptr;
+};
+
+// The workspace's name of a net the file names: the names the board's editor made for nets
+// no label names ("Net-(R1-Pad2)", "unconnected-(R1-Pad2)") as the workspace's compile
+// makes them ("NetR1_2"), and a label's net without the sheet path before it ("/CLK" and
+// "/sub/CLK" are "CLK"), so that a board and the design it was placed from name their
+// nets alike.
+QString WorkspaceNetName(const QString& AFileName);
+
+// The layer model's id of a KiCad layer by its canonical name (the one mapping of the
+// editor: copper layers in stack order, silk, mask, paste, mechanical); 0 for a name the
+// format does not define.
+uint32_t KicadLayerId(const QString& AName);
+// The canonical name back (the first that maps to the id), or empty.
+QString KicadLayerName(uint32_t ALayerId);
+
+} // namespace pcb_editor

@@ -1,0 +1,226 @@
+#include "editors/pcb/PcbDocument.h"
+
+#include <QFileInfo>
+
+#include "editors/pcb/PcbView.h"
+#include "editors/pcb/PcbWriteBack.h"
+#include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace pcb_editor {
+
+TPcbDocument::TPcbDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
+                           const QString& AFileName, TPcbServer& AServer)
+    : TServerDocument(AModule, AKind, AFileName)
+    , FServer(&AServer) {}
+
+TPcbDocument::~TPcbDocument() {
+    FServer->Close(FFileName);
+}
+
+bool TPcbDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
+    if (iid == IECO::IID) {
+        *obj = static_cast<IECO*>(this);
+        return true;
+    }
+    if (iid == IHighlightedDocument::IID) {
+        *obj = static_cast<IHighlightedDocument*>(this);
+        return true;
+    }
+    return TServerDocument::GetInterface(iid, obj);
+}
+
+namespace {
+
+// The document's one view: the board, read-only.
+class TPcbEditorView : public TServerDocumentEditorView {
+public:
+    TPcbEditorView(IServerDocument* ADocument, TPcbBoardView* AForm)
+        : TServerDocumentEditorView(QStringLiteral("PCBEditor"), ADocument, AForm) {}
+    ~TPcbEditorView() override { delete Form(); }
+};
+
+} // namespace
+
+TPcbBoard* TPcbDocument::Board() const {
+    return FServer->Board(FFileName);
+}
+
+void TPcbDocument::CreateViews() {
+    FView = new TPcbBoardView([this] { return Board(); });
+    FView->resize(1100, 780);
+    FView->setWindowTitle(QFileInfo(FFileName).fileName());
+    TServerDocument::AddView(InterfacePtr<IServerDocumentView>(
+        new TPcbEditorView(static_cast<IServerDocumentImpl*>(this), FView)));
+}
+
+LongBool TPcbDocument::LoadFromFile() {
+    return Board() ? -1 : 0;
+}
+
+void TPcbDocument::Redraw() {
+    if (FView) FView->update();
+}
+
+TPcbObject* TPcbDocument::BoardObjectOf(const InterfacePtr<IDMObject>& AObject) const {
+    if (InterfacePtr<INet> net; Supports(AObject, net)) return ObjectOf(AObject, eNetObject);
+    if (InterfacePtr<INetItem> pin; Supports(AObject, pin)) return ObjectOf(AObject, ePadObject);
+    if (InterfacePtr<IPart> part; Supports(AObject, part)) return ObjectOf(AObject, eComponentObject);
+    if (InterfacePtr<IComponent> component; Supports(AObject, component) && component->DM_SubPartCount() > 0)
+        return ObjectOf(InterfacePtr<IDMObject>(component->DM_SubParts(0).Get()), eComponentObject);
+    return nullptr;
+}
+
+void TPcbDocument::Register(const InterfacePtr<IDMObject>& AObject) {
+    TPcbObject* found = AObject ? BoardObjectOf(AObject) : nullptr;
+    if (!found || !FView) return;
+    FView->State.Highlighted.insert(found->Handle);
+    FRegistered.push_back(AObject);
+}
+
+void TPcbDocument::HL_Begin() {
+    FMethods = 0;
+    FRegistered.clear();
+    if (FView) FView->State.Highlighted.clear();
+}
+
+void TPcbDocument::HL_UnRegister_Object(const InterfacePtr<IDMObject>& AnObject) {
+    std::erase_if(FRegistered, [&](const auto& o) { return o.Get() == AnObject.Get(); });
+    if (TPcbObject* found = AnObject ? BoardObjectOf(AnObject) : nullptr; found && FView)
+        FView->State.Highlighted.erase(found->Handle);
+    Redraw();
+}
+
+void TPcbDocument::HL_UnRegister_AllObjects() {
+    FRegistered.clear();
+    if (FView) FView->State.Highlighted.clear();
+    Redraw();
+}
+
+void TPcbDocument::HL_SetHighlightedNet(const InterfacePtr<INet>& ANet) {
+    FNet = ANet;
+    if (!FView) return;
+    FView->State.Highlighted.clear();
+    if (TPcbObject* net = ANet ? ObjectOf(InterfacePtr<IDMObject>(ANet.Get()), eNetObject) : nullptr)
+        FView->State.Highlighted.insert(net->Handle);
+    Redraw();
+}
+
+void TPcbDocument::ApplyHighlightMethods() {
+    TPcbBoard* board = Board();
+    if (!board || !FView) return;
+    FView->State.DimOthers = (FMethods & (1u << eHighlight_Dim)) != 0;
+    // The copper of a net, a component's pads and a pad are zoomed to by their boxes.
+    const std::set<TPcbHandle>& marked = FView->State.Highlighted;
+    QRectF box;
+    for (const TPcbObject* pad : board->OfKind(ePadObject))
+        if (marked.count(pad->Handle) || (pad->Net && marked.count(pad->Net->Handle)) ||
+            (pad->Owner && marked.count(pad->Owner->Handle)))
+            box |= QRectF(pad->X - pad->SizeX / 2.0, pad->Y - pad->SizeY / 2.0, pad->SizeX, pad->SizeY);
+    if ((FMethods & (1u << eHighlight_Zoom)) && !box.isEmpty()) FView->ZoomTo(box);
+    Redraw();
+}
+
+TPcbObject* TPcbDocument::ObjectOf(const InterfacePtr<IDMObject>& AObject, uint8_t AKind) const {
+    TPcbBoard* board = Board();
+    if (!AObject || !board) return nullptr;
+    TPcbObject* o = TPcbBoard::Object(TPcbHandle(uint32_t(AObject->DM_PCBObjectHandle())));
+    if (o && o->Board == board && o->Kind == AKind) return o;
+    // Objects the workspace read before a change moved their handles: by name.
+    if (AKind == eComponentObject) {
+        InterfacePtr<IPart> part;
+        if (Supports(AObject, part)) return board->ComponentNamed(part->DM_PhysicalDesignator());
+    } else if (AKind == eNetObject) {
+        InterfacePtr<INet> net;
+        if (Supports(AObject, net)) return board->NetNamed(net->DM_NetName());
+    } else if (AKind == ePadObject) {
+        InterfacePtr<INetItem> pin;
+        if (Supports(AObject, pin) && pin->DM_Part())
+            if (TPcbObject* c = board->ComponentNamed(pin->DM_Part()->DM_PhysicalDesignator()))
+                for (TPcbObject* pad : c->Pads)
+                    if (pad->Name == pin->DM_PinNumber()) return pad;
+    }
+    return nullptr;
+}
+
+bool TPcbDocument::Write(const std::function<void()>& AWrite) {
+    try {
+        AWrite();
+        Redraw();
+        return true;
+    } catch (const Exception& e) {
+        FServer->Errors << e.Message();
+        ReportError(e.Message());
+        return false;
+    }
+}
+
+void TPcbDocument::DM_End() {
+    Redraw();
+}
+
+bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ReferenceObject) {
+    // Nets only: components need footprints from libraries this editor does not hold.
+    InterfacePtr<INet> net;
+    TPcbBoard* board = Board();
+    if (!board || !Supports(ReferenceObject, net) || net->DM_NetName().isEmpty()) return false;
+    if (Mode != eECO_PerformAction) return true;
+    return Write([&] { WriteNewNet(*board, net->DM_NetName()); });
+}
+
+bool TPcbDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ObjectToRemove) {
+    TPcbObject* component = ObjectOf(ObjectToRemove, eComponentObject);
+    if (!component) return false;
+    if (Mode != eECO_PerformAction) return true;
+    return Write([&] { WriteComponentRemoved(*component->Board, *component); });
+}
+
+bool TPcbDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ReferenceMember,
+                                        const InterfacePtr<IDMObject>& ReferenceParent,
+                                        const InterfacePtr<IDMObject>& TargetParent) {
+    TPcbObject* pad = ObjectOf(ReferenceMember, ePadObject);
+    TPcbObject* net = ObjectOf(TargetParent, eNetObject);
+    if (!net) net = ObjectOf(ReferenceParent, eNetObject);
+    if (!pad || !net) return false;
+    if (Mode != eECO_PerformAction) return true;
+    return Write([&] { WritePadNet(*pad->Board, *pad, net); });
+}
+
+bool TPcbDocument::DM_RemoveMemberFromObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& MemberObject,
+                                             const InterfacePtr<IDMObject>& ParentObject) {
+    TPcbObject* pad = ObjectOf(MemberObject, ePadObject);
+    TPcbObject* net = ObjectOf(ParentObject, eNetObject);
+    if (!pad || (net && pad->Net != net)) return false;
+    if (Mode != eECO_PerformAction) return true;
+    return Write([&] { WritePadNet(*pad->Board, *pad, nullptr); });
+}
+
+bool TPcbDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
+                                   const InterfacePtr<IDMObject>& ObjectToChange,
+                                   const InterfacePtr<IDMObject>& ReferenceObject) {
+    switch (Kind) {
+    case eModification_ChangeComponentDesignator:
+    case eModification_ChangeComponentComment: {
+        TPcbObject* component = ObjectOf(ObjectToChange, eComponentObject);
+        InterfacePtr<IPart> reference;
+        if (!component || !Supports(ReferenceObject, reference)) return false;
+        const bool designator = Kind == eModification_ChangeComponentDesignator;
+        if ((designator ? component->NameToken : component->CommentToken) == cSExprNone) return false;
+        if (Mode != eECO_PerformAction) return true;
+        const QString value = designator ? reference->DM_PhysicalDesignator() : reference->DM_Comment();
+        return Write([&] { WriteComponentText(*component->Board, *component, designator, value); });
+    }
+    case eModification_ChangeNetName: {
+        TPcbObject* net = ObjectOf(ObjectToChange, eNetObject);
+        InterfacePtr<INet> reference;
+        if (!net || !Supports(ReferenceObject, reference) || reference->DM_NetName().isEmpty()) return false;
+        if (Mode != eECO_PerformAction) return true;
+        return Write([&] { WriteNetName(*net->Board, *net, reference->DM_NetName()); });
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace pcb_editor

@@ -1,0 +1,41 @@
+// The PCB editor's module ("PCB"): loaded by name when a board document opens. It answers
+// the PCB server interface beside the module's own, and exports the editor's flat
+// functions (PcbFlatApi.cpp) over the boards its documents hold.
+#include "editors/pcb/PcbDocument.h"
+#include "rtl/plugin/server/RT_ServerImplementation.h"
+
+namespace pcb_editor {
+
+namespace {
+
+class TPcbModule : public TServerModule {
+public:
+    explicit TPcbModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("PCB")) {}
+
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == IPCB_ServerInterface::IID) return FServer->QueryInterface(iid, obj);
+        return TServerModule::QueryInterface(iid, obj);
+    }
+
+protected:
+    // Only KiCad boards: the PCB kind's other formats have no reader here.
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        if (!FileName.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive)) return nullptr;
+        return TServerDocument::Make<TPcbDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
+                                                   *FServer);
+    }
+
+private:
+    InterfacePtr<TPcbServer> FServer{new TPcbServer};
+};
+
+} // namespace
+
+} // namespace pcb_editor
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+    if (!AServerModule) return E_POINTER;
+    *AServerModule = nullptr;
+    return ServerFactoryInvoke<pcb_editor::TPcbModule>(AClient, AServerModule);
+}

@@ -1,0 +1,528 @@
+#include "editors/pcb/PcbServer.h"
+
+#include <QFileInfo>
+
+#include "editors/pcb/KicadPcbReader.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/pcb/RT_PCBLayer.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace pcb_editor {
+
+namespace {
+
+// The open boards by absolute path (the flat functions answer over the same ones).
+std::map<QString, std::unique_ptr<TPcbBoard>>& Boards() {
+    static std::map<QString, std::unique_ptr<TPcbBoard>> boards;
+    return boards;
+}
+
+QString Key(const QString& APath) {
+    return QFileInfo(APath).absoluteFilePath();
+}
+
+TPcbCoordRect Rect(int64_t L, int64_t B, int64_t R, int64_t T) {
+    TPcbCoordRect r;
+    r.left = int32_t(L), r.bottom = int32_t(B), r.right = int32_t(R), r.top = int32_t(T);
+    return r;
+}
+
+// ---------------------------------------------------------------- the editor's objects
+
+// What every object answers; the object behind the handle may go with its board, so each
+// call looks it up again.
+template <class I> class TPrimitiveT : public TInterfacedObject<I> {
+public:
+    explicit TPrimitiveT(TPcbHandle AHandle)
+        : Handle(AHandle) {}
+    TPcbObject& O() const {
+        TPcbObject* o = TPcbBoard::Object(Handle);
+        if (!o) throw Exception(QStringLiteral("the PCB object %1 is no longer on its board").arg(Handle));
+        return *o;
+    }
+    TObjectId GetState_ObjectID() override { return TObjectId(O().Kind); }
+    TV6_Layer GetState_Layer() override {
+        const uint32_t l = O().Layer;
+        return l <= 0xFF ? TV6_Layer(l) : eV6_NoLayer;
+    }
+    uint32_t GetState_V7Layer() override { return O().Layer; }
+    void* I_ObjectAddress() override { return reinterpret_cast<void*>(uintptr_t(Handle)); }
+    InterfacePtr<IPCB_Board> GetState_Board() override { return BoardInterface(O().Board); }
+    bool GetState_Selected() override { return O().Selected; }
+    void SetState_Selected(bool Value) override { O().Selected = Value; }
+    bool GetState_InComponent() override { return O().Owner != nullptr; }
+    bool GetState_InPolygon() override { return false; }
+    bool GetState_InCoordinate() override { return false; }
+    bool GetState_InDimension() override { return false; }
+    bool GetState_InNet() override { return O().Net != nullptr; }
+    InterfacePtr<IPCB_Net> GetState_Net() override {
+        InterfacePtr<IPCB_Net> net;
+        Supports(PrimitiveOf(O().Net), net);
+        return net;
+    }
+    InterfacePtr<IPCB_Component> GetState_Component() override {
+        InterfacePtr<IPCB_Component> component;
+        Supports(PrimitiveOf(O().Owner), component);
+        return component;
+    }
+    QString GetState_Identifier() override { return Descriptor(); }
+    QString GetState_DescriptorString() override { return Descriptor(); }
+    TPcbCoordRect BoundingRectangle() override { return Box(O()); }
+    TPcbCoordRect BoundingRectangleForSelection() override { return Box(O()); }
+    TPcbCoordRect BoundingRectangleForPainting() override { return Box(O()); }
+    bool GetState_Enabled() override { return true; }
+    void BeginModify() override {}
+    void EndModify() override {}
+    void CancelModify() override {}
+    TPcbHandle Handle;
+
+    QString Descriptor() {
+        const TPcbObject& o = O();
+        const QString layer = KicadLayerName(o.Layer);
+        switch (o.Kind) {
+        case ePadObject:
+            return QStringLiteral("Pad %1-%2(%3)").arg(o.Owner ? o.Owner->Name : QString(), o.Name, layer);
+        case eTrackObject:
+            return QStringLiteral("Track (%1) on %2")
+                .arg(o.Net ? o.Net->Name : QStringLiteral("No Net"), layer);
+        case eArcObject:
+            return QStringLiteral("Arc (%1) on %2")
+                .arg(o.Net ? o.Net->Name : QStringLiteral("No Net"), layer);
+        case eViaObject:
+            return QStringLiteral("Via (%1)").arg(o.Net ? o.Net->Name : QStringLiteral("No Net"));
+        case ePolyObject:
+            return QStringLiteral("Polygon (%1) on %2")
+                .arg(o.Net ? o.Net->Name : QStringLiteral("No Net"), layer);
+        default:
+            return o.Name;
+        }
+    }
+
+    static TPcbCoordRect Box(const TPcbObject& o) {
+        switch (o.Kind) {
+        case eTrackObject: {
+            const int64_t w = o.Width / 2;
+            return Rect(std::min(o.X, o.X2) - w, std::min(o.Y, o.Y2) - w, std::max(o.X, o.X2) + w,
+                        std::max(o.Y, o.Y2) + w);
+        }
+        case eArcObject: {
+            const int64_t r = int64_t(o.Radius) + o.Width / 2;
+            return Rect(o.CenterX - r, o.CenterY - r, o.CenterX + r, o.CenterY + r);
+        }
+        case ePadObject:
+        case eViaObject: {
+            const int64_t s = std::max(o.SizeX, o.SizeY) / 2;
+            return Rect(o.X - s, o.Y - s, o.X + s, o.Y + s);
+        }
+        case ePolyObject: {
+            if (o.Outline.empty()) return Rect(0, 0, 0, 0);
+            double l = o.Outline[0].x(), b = o.Outline[0].y(), r = l, t = b;
+            for (const QPointF& p : o.Outline)
+                l = std::min(l, p.x()), b = std::min(b, p.y()), r = std::max(r, p.x()),
+                t = std::max(t, p.y());
+            return Rect(int64_t(l), int64_t(b), int64_t(r), int64_t(t));
+        }
+        case eComponentObject: {
+            bool any = false;
+            TPcbCoordRect box = Rect(o.X, o.Y, o.X, o.Y);
+            for (const TPcbObject* p : o.Pads) {
+                const TPcbCoordRect b = Box(*p);
+                if (!any) box = b;
+                box.left = std::min(box.left, b.left), box.bottom = std::min(box.bottom, b.bottom);
+                box.right = std::max(box.right, b.right), box.top = std::max(box.top, b.top);
+                any = true;
+            }
+            return box;
+        }
+        case eTextObject: {
+            const int64_t h = o.Width, w = int64_t(o.Width) * o.Name.size() * 3 / 4;
+            return Rect(o.X - w / 2, o.Y - h / 2, o.X + w / 2, o.Y + h / 2);
+        }
+        default:
+            return Rect(o.X, o.Y, o.X, o.Y);
+        }
+    }
+};
+
+// The members of a net (its pads and copper) or a component (its pads, texts and drawings),
+// walked as a group's iterator.
+class TMembersIterator : public TInterfacedObject<IPCB_AbstractIteratorDefault> {
+public:
+    explicit TMembersIterator(std::vector<TPcbHandle> AMembers)
+        : FMembers(std::move(AMembers)) {}
+    void* I_ObjectAddress() override { return this; }
+    void SetState_FilterAll() override {}
+    void AddFilter_ObjectSet(TObjectSet) override {}
+    void AddFilter_AllLayers() override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FNext = 0;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
+        while (FNext < FMembers.size())
+            if (InterfacePtr<IPCB_Primitive> p = PrimitiveOf(TPcbBoard::Object(FMembers[FNext++]))) return p;
+        return nullptr;
+    }
+
+private:
+    std::vector<TPcbHandle> FMembers;
+    size_t FNext = 0;
+};
+
+std::vector<TPcbHandle> MembersOf(const TPcbObject& Group) {
+    std::vector<TPcbHandle> members;
+    if (Group.Kind == eComponentObject) {
+        for (const TPcbObject* p : Group.Pads)
+            members.push_back(p->Handle);
+        for (const TPcbObject* t : {Group.NameText, Group.CommentText})
+            if (t) members.push_back(t->Handle);
+        for (const TPcbObject* d : Group.Drawings)
+            members.push_back(d->Handle);
+    } else if (Group.Kind == eNetObject) {
+        for (uint8_t kind :
+             {uint8_t(ePadObject), uint8_t(eTrackObject), uint8_t(eArcObject), uint8_t(eViaObject)})
+            for (const TPcbObject* o : Group.Board->OfKind(kind))
+                if (o->Net == &Group) members.push_back(o->Handle);
+    }
+    return members;
+}
+
+// What nets and components answer as groups of their members.
+template <class I> class TGroupT : public TPrimitiveT<I> {
+public:
+    using TPrimitiveT<I>::TPrimitiveT;
+    bool SetState_XSizeYSize() override { return true; }
+    InterfacePtr<IInterface> GroupIterator_Create() override {
+        return InterfacePtr<IInterface>(
+            static_cast<IPCB_AbstractIterator*>(new TMembersIterator(MembersOf(this->O()))));
+    }
+    void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
+    bool GetState_InNet() override { return false; }
+};
+
+class TNetIntf : public TGroupT<IPCB_NetDefault> {
+public:
+    using TGroupT::TGroupT;
+    QString GetState_Name() override { return O().Name; }
+};
+
+class TPadIntf : public TPrimitiveT<IPCB_PadDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_Name() override { return O().Name; }
+    QString GetState_SwapID_Pad() override { return QString(); }
+    QString GetState_SwapID_Part() override { return QString(); }
+    int32_t GetState_XLocation() override { return O().X; }
+    int32_t GetState_YLocation() override { return O().Y; }
+    int32_t GetState_TopXSize() override { return O().SizeX; }
+    int32_t GetState_TopYSize() override { return O().SizeY; }
+    TShape GetState_TopShape() override { return TShape(O().Shape); }
+    int32_t GetState_BotXSize() override { return O().SizeX; }
+    int32_t GetState_BotYSize() override { return O().SizeY; }
+    TShape GetState_BotShape() override { return TShape(O().Shape); }
+    int32_t GetState_MidXSize() override { return O().SizeX; }
+    int32_t GetState_MidYSize() override { return O().SizeY; }
+    TShape GetState_MidShape() override { return TShape(O().Shape); }
+    int32_t GetState_HoleSize() override { return O().Drill; }
+    double GetState_Rotation() override { return O().Rotation; }
+};
+
+class TViaIntf : public TPrimitiveT<IPCB_ViaDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    int32_t GetState_XLocation() override { return O().X; }
+    int32_t GetState_YLocation() override { return O().Y; }
+    int32_t GetState_Size() override { return O().SizeX; }
+    int32_t GetState_HoleSize() override { return O().Drill; }
+};
+
+class TTrackIntf : public TPrimitiveT<IPCB_TrackDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    int32_t GetState_X1() override { return O().X; }
+    int32_t GetState_Y1() override { return O().Y; }
+    int32_t GetState_X2() override { return O().X2; }
+    int32_t GetState_Y2() override { return O().Y2; }
+    int32_t GetState_Width() override { return O().Width; }
+};
+
+class TArcIntf : public TPrimitiveT<IPCB_ArcDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    int32_t GetState_CenterX() override { return O().CenterX; }
+    int32_t GetState_CenterY() override { return O().CenterY; }
+    int32_t GetState_Radius() override { return O().Radius; }
+    double GetState_StartAngle() override { return O().StartAngle; }
+    double GetState_EndAngle() override { return O().EndAngle; }
+    int32_t GetState_LineWidth() override { return O().Width; }
+};
+
+class TTextIntf : public TPrimitiveT<IPCB_TextDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_Text() override { return O().Name; }
+    int32_t GetState_XLocation() override { return O().X; }
+    int32_t GetState_YLocation() override { return O().Y; }
+};
+
+class TComponentIntf : public TGroupT<IPCB_ComponentDefault> {
+public:
+    using TGroupT::TGroupT;
+    int32_t GetState_XLocation() override { return O().X; }
+    int32_t GetState_YLocation() override { return O().Y; }
+    QString GetState_Pattern() override { return O().Pattern; }
+    double GetState_Rotation() override { return O().Rotation; }
+    bool GetState_PrimitiveLock() override { return O().Locked; }
+    QString GetState_SourceDesignator() override { return O().Name; }
+    QString GetState_SourceUniqueId() override { return O().UniqueId; }
+    int32_t GetPrimitiveCount(TObjectSet Kinds) override {
+        int32_t n = Kinds.Contains(ePadObject) ? int32_t(O().Pads.size()) : 0;
+        for (const TPcbObject* d : O().Drawings)
+            n += Kinds.Contains(TObjectId(d->Kind)) ? 1 : 0;
+        return n;
+    }
+};
+
+class TPairIntf : public TPrimitiveT<IPCB_DifferentialPairDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_Name() override { return O().Name; }
+    InterfacePtr<IPCB_Net> GetState_PositiveNet() override { return Net(O().Positive); }
+    InterfacePtr<IPCB_Net> GetState_NegativeNet() override { return Net(O().Negative); }
+
+private:
+    static InterfacePtr<IPCB_Net> Net(TPcbObject* N) {
+        InterfacePtr<IPCB_Net> net;
+        Supports(PrimitiveOf(N), net);
+        return net;
+    }
+};
+
+class TPolygonIntf : public TPrimitiveT<IPCB_PolygonDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    int32_t GetState_PointCount() override { return int32_t(O().Outline.size()); }
+};
+
+class TPrimitiveIntf : public TPrimitiveT<IPCB_PrimitiveDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+};
+
+class TOutlineIntf : public TPrimitiveT<IPCB_BoardOutlineDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    TObjectId GetState_ObjectID() override { return eBoardOutlineObject; }
+    TPcbCoordRect BoundingRectangle() override {
+        const TPcbBoard& b = *O().Board;
+        return Rect(b.Outline[0], b.Outline[1], b.Outline[2], b.Outline[3]);
+    }
+};
+
+// Walks the board's objects of the filter's kinds and layers, in kind order and in the
+// file's order within a kind.
+class TBoardIterator : public TInterfacedObject<IPCB_BoardIteratorDefault> {
+public:
+    explicit TBoardIterator(TPcbHandle ABoard)
+        : FBoard(ABoard) {
+        SetState_FilterAll();
+    }
+    void* I_ObjectAddress() override { return this; }
+    void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
+    void AddFilter_IPCB_LayerSet(const InterfacePtr<IPCB_LayerSet>& S) override { FLayers = S; }
+    void AddFilter_LayerSet(TV6_LayerSet S) override {
+        FV6Layers = S;
+        FByV6Set = true;
+    }
+    void AddFilter_AllLayers() override {
+        FByV6Set = false;
+        FLayers = nullptr;
+    }
+    void AddFilter_Area(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetState_FilterAll() override {
+        FKinds = TObjectSet();
+        for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind)
+            FKinds.Include(TObjectId(kind));
+        AddFilter_AllLayers();
+    }
+    void AddFilter_Method(int32_t) override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FItems.clear();
+        FNext = 0;
+        const TPcbObject* board = TPcbBoard::Object(FBoard);
+        if (!board) return nullptr;
+        for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind) {
+            if (kind == eBoardObject || !FKinds.Contains(TObjectId(kind))) continue;
+            for (TPcbObject* o : board->Board->OfKind(uint8_t(kind)))
+                if (OnLayer(*o)) FItems.push_back(o->Handle);
+        }
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
+        while (FNext < FItems.size())
+            if (InterfacePtr<IPCB_Primitive> p = PrimitiveOf(TPcbBoard::Object(FItems[FNext++]))) return p;
+        return nullptr;
+    }
+
+private:
+    // Objects on no layer (nets, classes, pairs, components' groups) pass every filter.
+    bool OnLayer(const TPcbObject& O) const {
+        if (O.Layer == 0) return true;
+        if (FByV6Set && (O.Layer > 0xFF || !FV6Layers.Contains(TV6_Layer(O.Layer)))) return false;
+        return !FLayers || FLayers->Contains(O.Layer);
+    }
+    TPcbHandle FBoard;
+    TObjectSet FKinds;
+    bool FByV6Set = false;
+    TV6_LayerSet FV6Layers;
+    InterfacePtr<IPCB_LayerSet> FLayers;
+    std::vector<TPcbHandle> FItems;
+    size_t FNext = 0;
+};
+
+class TBoardIntf : public TPrimitiveT<IPCB_BoardDefault> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_FileName() override { return O().Board->Path; }
+    int32_t GetState_XOrigin() override { return O().Board->XOrigin; }
+    int32_t GetState_YOrigin() override { return O().Board->YOrigin; }
+    InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
+        return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
+    }
+    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override {}
+    InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
+        return O().Board->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
+    }
+    int32_t GetPrimitiveCount(TObjectSet Kinds, TV6_LayerSet, int32_t) override {
+        int32_t n = 0;
+        for (int kind = eNoObject; kind <= eBoardOutlineObject; ++kind)
+            if (kind != eBoardObject && Kinds.Contains(TObjectId(kind)))
+                n += int32_t(O().Board->OfKind(uint8_t(kind)).size());
+        return n;
+    }
+    bool GetState_LayerIsDisplayed(uint32_t) override { return true; }
+};
+
+} // namespace
+
+void ReportError(const QString& AText) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (messages)
+        messages->AddMessage(QStringLiteral("[Error]"), AText, QStringLiteral("PCB"), QString(), QString(),
+                             QString(), 0, false);
+}
+
+InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject) {
+    if (!AObject) return nullptr;
+    const TPcbHandle h = AObject->Handle;
+    switch (AObject->Kind) {
+    case ePadObject:
+        return InterfacePtr<IPCB_Primitive>(new TPadIntf(h));
+    case eViaObject:
+        return InterfacePtr<IPCB_Primitive>(new TViaIntf(h));
+    case eTrackObject:
+        return InterfacePtr<IPCB_Primitive>(new TTrackIntf(h));
+    case eArcObject:
+        return InterfacePtr<IPCB_Primitive>(new TArcIntf(h));
+    case eTextObject:
+        return InterfacePtr<IPCB_Primitive>(new TTextIntf(h));
+    case eNetObject:
+        return InterfacePtr<IPCB_Primitive>(new TNetIntf(h));
+    case eComponentObject:
+        return InterfacePtr<IPCB_Primitive>(new TComponentIntf(h));
+    case eDifferentialPairObject:
+        return InterfacePtr<IPCB_Primitive>(new TPairIntf(h));
+    case ePolyObject:
+        return InterfacePtr<IPCB_Primitive>(new TPolygonIntf(h));
+    case eBoardObject:
+        return InterfacePtr<IPCB_Primitive>(new TBoardIntf(h));
+    default:
+        return InterfacePtr<IPCB_Primitive>(new TPrimitiveIntf(h));
+    }
+}
+
+InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
+    if (!ABoard) return nullptr;
+    return InterfacePtr<IPCB_Board>(new TBoardIntf(ABoard->Handle()));
+}
+
+// ---------------------------------------------------------------- the server
+
+TPcbServer::TPcbServer() = default;
+TPcbServer::~TPcbServer() = default;
+
+TPcbBoard* TPcbServer::OpenBoard(const QString& APath) {
+    const auto found = Boards().find(Key(APath));
+    return found == Boards().end() ? nullptr : found->second.get();
+}
+
+TPcbBoard* TPcbServer::Board(const QString& APath) {
+    if (APath.isEmpty()) return nullptr;
+    if (TPcbBoard* open = OpenBoard(APath)) return open;
+    if (!APath.endsWith(QLatin1String(".kicad_pcb"), Qt::CaseInsensitive) || !QFileInfo::exists(APath))
+        return nullptr;
+    try {
+        std::unique_ptr<TPcbBoard> board = ReadKicadBoardFile(APath);
+        board->Path = Key(APath);
+        TPcbBoard* read = board.get();
+        Boards()[Key(APath)] = std::move(board);
+        return read;
+    } catch (const Exception& e) {
+        Errors << e.Message();
+        ReportError(e.Message());
+        return nullptr;
+    }
+}
+
+TPcbBoard* TPcbServer::Reload(const QString& APath) {
+    auto& boards = Boards();
+    std::unique_ptr<TPcbBoard> old = std::move(boards[Key(APath)]);
+    boards.erase(Key(APath));
+    if (TPcbBoard* board = Board(APath)) return board;
+    TPcbBoard* kept = old.get();
+    if (old) boards[Key(APath)] = std::move(old);
+    return kept;
+}
+
+void TPcbServer::Close(const QString& APath) {
+    Boards().erase(Key(APath));
+}
+
+void TPcbServer::Adopt(const QString& APath, std::unique_ptr<TPcbBoard> ABoard) {
+    ABoard->Path = Key(APath);
+    Boards()[Key(APath)] = std::move(ABoard);
+}
+
+InterfacePtr<IPCB_Board> TPcbServer::GetPCBBoardByPath(const QString& ADocumentPath) {
+    return BoardInterface(Board(ADocumentPath));
+}
+
+InterfacePtr<IPCB_Board> TPcbServer::GetCurrentPCBBoard() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocumentView> view = client ? client->GetCurrentView() : nullptr;
+    const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
+    if (document)
+        if (TPcbBoard* board = OpenBoard(document->GetFileName())) return BoardInterface(board);
+    return BoardInterface(OpenBoard(CurrentPath));
+}
+
+InterfacePtr<IInterface> TPcbServer::ObjectSupports(void* AObject, const TGUID& IID) {
+    const InterfacePtr<IPCB_Primitive> object =
+        PrimitiveOf(TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(AObject))));
+    if (!object) return nullptr;
+    void* found = nullptr;
+    if (object->QueryInterface(IID, &found) != 0 || !found) return nullptr;
+    InterfacePtr<IInterface> result(static_cast<IInterface*>(found));
+    static_cast<IInterface*>(found)->_Release();
+    return result;
+}
+
+bool TPcbServer::GetObjectInterface(uintptr_t AHandle, const TGUID& IID,
+                                    InterfacePtr<IInterface>& AInterface) {
+    AInterface = ObjectSupports(reinterpret_cast<void*>(AHandle), IID);
+    return static_cast<bool>(AInterface);
+}
+
+} // namespace pcb_editor

@@ -1,0 +1,57 @@
+// The PCB editor's server as the workspace, the comparators and scripts reach it ("PCB"):
+// the boards it holds open by path (read from their files when first asked for), and the
+// editor interfaces over their objects (IPCB_Board and its iterator, nets, components,
+// pads, tracks, arcs, vias, texts, polygons, classes, differential pairs). The editor's
+// flat functions (PcbFlatApi.cpp) answer over the same boards.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QStringList>
+
+#include "editors/pcb/PcbBoard.h"
+#include "rtl/idl/PCBServerInterfacesDefaults.h"
+
+namespace pcb_editor {
+
+class TPcbServer : public TInterfacedObject<IPCB_ServerInterfaceDefault> {
+public:
+    TPcbServer();
+    ~TPcbServer() override;
+
+    InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& ADocumentPath) override;
+    InterfacePtr<IPCB_Board> GetCurrentPCBBoard() override;
+    InterfacePtr<IInterface> ObjectSupports(void* AObject, const TGUID& IID) override;
+    bool GetObjectInterface(uintptr_t AHandle, const TGUID& IID,
+                            InterfacePtr<IInterface>& AInterface) override;
+    void PreProcess() override {}
+    void PostProcess() override {}
+    void RefreshDocumentView(const QString&) override {}
+
+    // The open board of the path, or nil; no file is read.
+    static TPcbBoard* OpenBoard(const QString& APath);
+    // The board of the path, read from its file the first time (nil when it cannot be read:
+    // the reason is in Errors and the workspace's message list).
+    TPcbBoard* Board(const QString& APath);
+    // Reads the path's file again (after it was written), keeping the board when it fails.
+    TPcbBoard* Reload(const QString& APath);
+    // Lets go of the board (its document closed).
+    void Close(const QString& APath);
+    // Holds a board read elsewhere as the path's.
+    void Adopt(const QString& APath, std::unique_ptr<TPcbBoard> ABoard);
+
+    // The board scripts see as current while no view of this editor is the client's.
+    QString CurrentPath;
+    // What went wrong reading files, one located message each, in order.
+    QStringList Errors;
+};
+
+// Adds the error to the workspace's message list (when a workspace runs).
+void ReportError(const QString& AText);
+
+// The editor's interface of an object (nil for a handle that is no live object's).
+InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbObject* AObject);
+InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard);
+
+} // namespace pcb_editor

@@ -1,0 +1,328 @@
+#include "editors/pcb/PcbView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include "rtl/idl/PCBServerInterfaces.h"
+
+namespace pcb_editor {
+
+namespace {
+
+const QColor cBackground(0x10, 0x10, 0x18);
+const QColor cHighlight(0xFF, 0xFF, 0xFF);
+const QColor cSelection(0xFF, 0xE0, 0x40);
+const QColor cHole(0x20, 0x20, 0x20);
+
+// Bottom first: what lies on top of the board is drawn last.
+int PaintRank(uint32_t Layer) {
+    if (Layer == eV6_BottomOverlay || Layer == eV6_BottomSolder || Layer == eV6_BottomPaste) return 0;
+    if (Layer == eV6_BottomLayer) return 1;
+    if (Layer >= eV6_MidLayer1 && Layer <= eV6_MidLayer30) return 2 + int(eV6_MidLayer30 - Layer);
+    if (Layer == eV6_TopLayer) return 40;
+    if (Layer == eV6_MultiLayer) return 41;
+    if (Layer == eV6_TopSolder || Layer == eV6_TopPaste) return 42;
+    if (Layer == eV6_TopOverlay) return 43;
+    return 44; // mechanical layers: the outline over everything
+}
+
+QPainterPath PadPath(const TPcbObject& P) {
+    QPainterPath path;
+    const QRectF r(-P.SizeX / 2.0, -P.SizeY / 2.0, P.SizeX, P.SizeY);
+    if (P.Kind == eViaObject || P.Shape == eRounded || P.Shape == eCircleShape) {
+        const double radius = std::min(P.SizeX, P.SizeY) / 2.0;
+        path.addRoundedRect(r, radius, radius);
+    } else if (P.Shape == eRoundedRectangular) {
+        const double radius = std::min(P.SizeX, P.SizeY) / 4.0;
+        path.addRoundedRect(r, radius, radius);
+    } else {
+        path.addRect(r);
+    }
+    QTransform place;
+    place.translate(P.X, P.Y);
+    place.rotate(-P.Rotation); // counter-clockwise with Y up
+    return place.map(path);
+}
+
+QColor Faded(QColor C, bool Dim) {
+    if (Dim) C.setAlpha(60);
+    return C;
+}
+
+} // namespace
+
+QColor TPcbPainter::LayerColor(uint32_t ALayerId) {
+    switch (ALayerId) {
+    case eV6_TopLayer:
+        return QColor(0xC8, 0x34, 0x34);
+    case eV6_BottomLayer:
+        return QColor(0x4D, 0x7F, 0xC4);
+    case eV6_MultiLayer:
+        return QColor(0xC2, 0xC2, 0x00);
+    case eV6_TopOverlay:
+        return QColor(0xF2, 0xED, 0xA1);
+    case eV6_BottomOverlay:
+        return QColor(0xE8, 0xB2, 0xA7);
+    case eV6_TopSolder:
+    case eV6_BottomSolder:
+        return QColor(0x84, 0x00, 0x84);
+    case eV6_TopPaste:
+    case eV6_BottomPaste:
+        return QColor(0x80, 0x80, 0x80);
+    case eV6_Mechanical1:
+        return QColor(0xD0, 0xD2, 0xCD);
+    default:
+        break;
+    }
+    if (ALayerId >= eV6_MidLayer1 && ALayerId <= eV6_MidLayer30) {
+        static const QColor inner[] = {QColor(0x7F, 0xC8, 0x7F), QColor(0xCE, 0x7D, 0x2C),
+                                       QColor(0x4F, 0xCB, 0xCB), QColor(0xDB, 0x62, 0xB4)};
+        return inner[(ALayerId - eV6_MidLayer1) % 4];
+    }
+    return QColor(0x70, 0x70, 0x90);
+}
+
+QTransform TPcbPainter::FitBoard(const TPcbBoard& Board, const QRectF& Target) {
+    int32_t l = 0, b = 0, r = 0, t = 0;
+    Board.Bounds(l, b, r, t);
+    // A margin of a twentieth about the board.
+    const double w = std::max(1.0, double(r) - l) * 1.1, h = std::max(1.0, double(t) - b) * 1.1;
+    const double scale = std::min(Target.width() / w, Target.height() / h);
+    const double cx = (double(l) + r) / 2, cy = (double(b) + t) / 2;
+    // Board Y runs up; the painter's down.
+    return QTransform(scale, 0, 0, -scale, Target.center().x() - cx * scale,
+                      Target.center().y() + cy * scale);
+}
+
+void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransform& Transform,
+                        const TPcbPaintState& State) {
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setTransform(Transform, true);
+    const bool dimming = State.Marks && State.DimOthers && !State.Highlighted.empty();
+    const auto marked = [&](const TPcbObject& O) {
+        return State.Marks &&
+               (State.Highlighted.count(O.Handle) || (O.Net && State.Highlighted.count(O.Net->Handle)) ||
+                (O.Owner && State.Highlighted.count(O.Owner->Handle)));
+    };
+    const auto colour = [&](const TPcbObject& O) {
+        if (marked(O)) return cHighlight;
+        if (State.Marks && O.Owner && O.Owner->Selected && O.Kind != ePadObject) return cSelection;
+        return Faded(TPcbPainter::LayerColor(O.Layer), dimming);
+    };
+
+    // Every drawn object, bottom layers first, in the file's order within a layer.
+    std::vector<const TPcbObject*> objects;
+    for (uint8_t kind : {uint8_t(ePolyObject), uint8_t(eTrackObject), uint8_t(eArcObject),
+                         uint8_t(ePadObject), uint8_t(eViaObject), uint8_t(eTextObject)})
+        for (const TPcbObject* o : Board.OfKind(kind))
+            if (!State.HiddenLayers.count(o->Layer)) objects.push_back(o);
+    std::stable_sort(objects.begin(), objects.end(), [](const TPcbObject* A, const TPcbObject* B) {
+        return PaintRank(A->Layer) < PaintRank(B->Layer);
+    });
+
+    for (const TPcbObject* p : objects) {
+        const TPcbObject& o = *p;
+        const QColor c = colour(o);
+        switch (o.Kind) {
+        case ePolyObject: {
+            QPolygonF polygon(QList<QPointF>(o.Outline.begin(), o.Outline.end()));
+            if (o.Graphic && !o.Filled) {
+                polygon << polygon.value(0);
+                Painter.setPen(QPen(c, std::max(o.Width, 1), Qt::SolidLine, Qt::RoundCap));
+                Painter.setBrush(Qt::NoBrush);
+                Painter.drawPolyline(polygon);
+            } else {
+                QColor fill = c;
+                if (!o.Graphic) fill.setAlpha(std::min(fill.alpha(), 110)); // a zone shows what lies in it
+                Painter.setPen(Qt::NoPen);
+                Painter.setBrush(fill);
+                Painter.drawPolygon(polygon);
+            }
+            break;
+        }
+        case eTrackObject:
+            Painter.setPen(QPen(c, std::max(o.Width, 1), Qt::SolidLine, Qt::RoundCap));
+            Painter.drawLine(QPointF(o.X, o.Y), QPointF(o.X2, o.Y2));
+            break;
+        case eArcObject: {
+            Painter.setPen(QPen(c, std::max(o.Width, 1), Qt::SolidLine, Qt::RoundCap));
+            Painter.setBrush(Qt::NoBrush);
+            const QRectF box(o.CenterX - o.Radius, o.CenterY - o.Radius, 2.0 * o.Radius, 2.0 * o.Radius);
+            // Y is flipped by the transform: angles counter-clockwise in board space are
+            // clockwise in the painter's, whose arcs run counter-clockwise on the page.
+            QPainterPath path;
+            path.arcMoveTo(box, -o.StartAngle);
+            path.arcTo(box, -o.StartAngle, -(o.EndAngle - o.StartAngle));
+            Painter.drawPath(path);
+            break;
+        }
+        case ePadObject:
+        case eViaObject:
+            Painter.setPen(Qt::NoPen);
+            Painter.setBrush(c);
+            Painter.drawPath(PadPath(o));
+            if (o.Drill > 0) {
+                Painter.setBrush(cHole);
+                Painter.drawEllipse(QPointF(o.X, o.Y), o.Drill / 2.0, o.Drill / 2.0);
+            }
+            break;
+        case eTextObject: {
+            if (o.Name.isEmpty() || o.Width <= 0) break;
+            Painter.save();
+            Painter.translate(o.X, o.Y);
+            Painter.rotate(-o.Rotation);
+            // Texts stand upright: undo the flip about their own place.
+            Painter.scale(1, -1);
+            QFont font(QStringLiteral("Sans"));
+            font.setPixelSize(std::max(1, o.Width));
+            Painter.setFont(font);
+            Painter.setPen(c);
+            const QRectF box(-o.Width * 40.0, -o.Width, o.Width * 80.0, o.Width * 2.0);
+            Painter.drawText(box, Qt::AlignCenter,
+                             o.Name == QLatin1String("${REFERENCE}") && o.Owner ? o.Owner->Name : o.Name);
+            Painter.restore();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    Painter.restore();
+}
+
+TPcbBoardView::TPcbBoardView(std::function<TPcbBoard*()> ASource, QWidget* AParent)
+    : QWidget(AParent)
+    , FSource(std::move(ASource)) {
+    setObjectName(QStringLiteral("PcbBoardView"));
+    setAutoFillBackground(false);
+    setMouseTracking(false);
+}
+
+TPcbBoardView::~TPcbBoardView() = default;
+
+QTransform TPcbBoardView::Transform(const TPcbBoard& Board) const {
+    const QTransform fit = TPcbPainter::FitBoard(Board, QRectF(rect()));
+    const QPointF c = QRectF(rect()).center();
+    QTransform zoom;
+    zoom.translate(c.x() + FPan.x(), c.y() + FPan.y());
+    zoom.scale(FZoom, FZoom);
+    zoom.translate(-c.x(), -c.y());
+    return fit * zoom;
+}
+
+void TPcbBoardView::SetZoom(double AZoom, const QPointF& AAround) {
+    const double zoom = std::clamp(AZoom, 0.25, 256.0);
+    const QPointF offset = AAround - QRectF(rect()).center() - FPan;
+    FPan -= offset * (zoom / FZoom - 1);
+    FZoom = zoom;
+    setProperty("Zoom", FZoom);
+    update();
+}
+
+void TPcbBoardView::ZoomTo(const QRectF& ABoardRect) {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board || rect().isEmpty()) return;
+    const QRectF target = TPcbPainter::FitBoard(*board, QRectF(rect())).mapRect(ABoardRect.normalized());
+    const double w = std::max(target.width(), 8.0), h = std::max(target.height(), 8.0);
+    FZoom = std::clamp(std::min(0.5 * width() / w, 0.5 * height() / h), 1.0, 32.0);
+    FPan = -(target.center() - QRectF(rect()).center()) * FZoom;
+    setProperty("Zoom", FZoom);
+    update();
+}
+
+void TPcbBoardView::SetLayerShown(uint32_t ALayerId, bool AShown) {
+    if (AShown)
+        State.HiddenLayers.erase(ALayerId);
+    else
+        State.HiddenLayers.insert(ALayerId);
+    update();
+}
+
+QMenu* TPcbBoardView::LayersMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Menu_Layers"));
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return menu;
+    for (const TPcbLayerInfo& layer : board->LayerInfos) {
+        QAction* action = menu->addAction(layer.UserName);
+        action->setObjectName(QStringLiteral("Layer_") + layer.Name);
+        action->setCheckable(true);
+        action->setChecked(LayerShown(layer.LayerId));
+        const uint32_t id = layer.LayerId;
+        QObject::connect(action, &QAction::toggled, this,
+                         [this, id](bool Shown) { SetLayerShown(id, Shown); });
+    }
+    return menu;
+}
+
+void TPcbBoardView::contextMenuEvent(QContextMenuEvent* AEvent) {
+    QMenu* menu = LayersMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(AEvent->globalPos());
+}
+
+TPcbObject* TPcbBoardView::ComponentAt(const QPoint& APoint) {
+    TPcbBoard* board = FSource ? FSource() : nullptr;
+    if (!board) return nullptr;
+    bool invertible = false;
+    const QPointF at = Transform(*board).inverted(&invertible).map(QPointF(APoint));
+    if (!invertible) return nullptr;
+    // The component whose pad lies nearest, within a pad's size.
+    TPcbObject* best = nullptr;
+    double nearest = 0;
+    for (TPcbObject* pad : board->OfKind(ePadObject)) {
+        if (!pad->Owner || State.HiddenLayers.count(pad->Layer)) continue;
+        const double d = std::hypot(at.x() - pad->X, at.y() - pad->Y);
+        if (d <= std::max(pad->SizeX, pad->SizeY) && (!best || d < nearest)) best = pad->Owner, nearest = d;
+    }
+    return best;
+}
+
+void TPcbBoardView::Select(TPcbObject* AComponent) {
+    if (TPcbBoard* board = FSource ? FSource() : nullptr)
+        for (TPcbObject* c : board->OfKind(eComponentObject))
+            c->Selected = c == AComponent;
+    update();
+}
+
+void TPcbBoardView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), cBackground);
+    if (TPcbBoard* board = FSource ? FSource() : nullptr)
+        TPcbPainter::Paint(painter, *board, Transform(*board), State);
+}
+
+void TPcbBoardView::wheelEvent(QWheelEvent* AEvent) {
+    const double steps = AEvent->angleDelta().y() / 120.0;
+    SetZoom(FZoom * std::pow(1.25, steps), AEvent->position());
+    AEvent->accept();
+}
+
+void TPcbBoardView::mousePressEvent(QMouseEvent* AEvent) {
+    FPressed = FLast = AEvent->pos();
+    FDragged = false;
+}
+
+void TPcbBoardView::mouseMoveEvent(QMouseEvent* AEvent) {
+    if (!(AEvent->buttons() & Qt::LeftButton)) return;
+    if ((AEvent->pos() - FPressed).manhattanLength() > 4) FDragged = true;
+    if (FDragged) {
+        FPan += AEvent->pos() - FLast;
+        update();
+    }
+    FLast = AEvent->pos();
+}
+
+void TPcbBoardView::mouseReleaseEvent(QMouseEvent* AEvent) {
+    if (!FDragged && AEvent->button() == Qt::LeftButton) Select(ComponentAt(AEvent->pos()));
+}
+
+} // namespace pcb_editor

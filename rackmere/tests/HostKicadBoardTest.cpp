@@ -1,0 +1,266 @@
+// KiCad boards in the running program: Rackmere opens a copy of the demo folder's KiCad workspace
+// (KicadDemo.DsnWrk) with its board project's sheet and board, which the installed PCB editor module
+// ("PCB") reads and shows; a net clicked in the Navigator and probed from the sheet is highlighted on the
+// board and zoomed to; with a part renamed on the sheet before the program starts, "Compare" from the
+// board (which takes the sheet's side) makes a change order that, executed, writes the new designator into
+// the board's file (and the one net the sheets' compile names otherwise) and changes no other line;
+// compared again, no difference a change order could resolve is left. Skips when the demo's sheets and
+// board are not in the workspace (scripts/setup copies them from kicad-demos). Run in child processes, so
+// that the host's modules are loaded by each run alone.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "rackmere/tests/HostCrossProbe.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_kicad_board_test {
+
+QWidget* BoardView() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("PcbBoardView")) return widget;
+    return nullptr;
+}
+
+// Pixels near the colour, every second one counted.
+int Pixels(const QImage& Image, const QColor& Colour) {
+    int n = 0;
+    for (int y = 0; y < Image.height(); y += 2)
+        for (int x = 0; x < Image.width(); x += 2) {
+            const QColor c = Image.pixelColor(x, y);
+            n += std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
+                     std::abs(c.blue() - Colour.blue()) <
+                 40;
+        }
+    return n;
+}
+
+InterfacePtr<IProject> DemoProject() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    for (int i = 0; workspace && i < workspace->DM_ProjectCount(); ++i)
+        if (workspace->DM_Projects(i)->DM_ProjectFileName() == QLatin1String("PicProgrammer.PrjPcb"))
+            return workspace->DM_Projects(i);
+    return nullptr;
+}
+
+// The rows below Parent and theirs: the action and affected object of each that has one.
+QStringList RowTexts(const QAbstractItemModel& Model, const QModelIndex& Parent) {
+    QStringList rows;
+    for (int r = 0; r < Model.rowCount(Parent); ++r) {
+        const QModelIndex row = Model.index(r, 0, Parent);
+        const QString action = Model.index(r, 2, Parent).data().toString().trimmed();
+        const QString object = Model.index(r, 3, Parent).data().toString().trimmed();
+        if (!action.isEmpty()) rows << action + u' ' + object;
+        rows << RowTexts(Model, row);
+    }
+    return rows;
+}
+
+// Answers Yes to the comparison's questions and executes the change order in its dialog,
+// as a user would; remembers what was shown and grabs the dialog once it executed.
+class TUser {
+public:
+    TUser() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(50);
+    }
+    QStringList Shown;
+    // The change order's rows as executed: action and affected object.
+    QStringList Rows;
+    QImage Executed;
+
+private:
+    void Step() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                Shown << box->text().simplified();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->done(QMessageBox::Ok);
+                return;
+            }
+        if (QWidget* differences = host_driver::VisibleWindow("DifferenceManagementForm");
+            differences && !differences->property("userServed").toBool()) {
+            differences->setProperty("userServed", true);
+            Shown << QStringLiteral("Differences form");
+            host_driver::PressLater(*differences, "Button_CreateECO");
+            return;
+        }
+        QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm");
+        if (!eco) {
+            // Any other window the comparison shows is named and closed.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() &&
+                    dialog->objectName() != QLatin1String("InstallConfirmForm")) {
+                    Shown << dialog->objectName() + QStringLiteral(": ") + dialog->windowTitle();
+                    SaveScreenshot(*dialog, QStringLiteral("kicad-compare-other"));
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                    return;
+                }
+            return;
+        }
+        const int stage = eco->property("userStage").toInt();
+        eco->setProperty("userStage", stage + 1);
+        if (stage == 0) {
+            Shown << QStringLiteral("ECO dialog");
+            host_driver::PressLater(*eco, "Button_Execute");
+        } else if (stage == 1) {
+            if (auto* grid = eco->findChild<QAbstractItemView*>(QStringLiteral("Grid")))
+                Rows = RowTexts(*grid->model(), QModelIndex());
+            eco->resize(900, 500);
+            QApplication::processEvents();
+            Executed = SaveScreenshot(*eco, QStringLiteral("kicad-compare"));
+            host_driver::PressLater(*eco, "Button_Close");
+        }
+    }
+    QTimer FTimer;
+};
+
+} // namespace host_kicad_board_test
+
+using namespace host_kicad_board_test;
+
+TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromItsSheet) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString board = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_pcb");
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(board) || !QFileInfo::exists(sheet))
+        GTEST_SKIP() << "the demo's KiCad sheets and board are not in the workspace";
+    // R1 becomes R101 on the sheet before the program starts.
+    QByteArray sheetBytes = testing_support::ReadFile(sheet);
+    const QByteArray r1 = "(property \"Reference\" \"R1\"";
+    ASSERT_EQ(sheetBytes.count(r1), 1);
+    sheetBytes.replace(r1, "(property \"Reference\" \"R101\"");
+    testing_support::WriteFile(sheet, sheetBytes);
+    const QByteArray before = testing_support::ReadFile(board);
+
+    // The parallel-port driver's install question the devices view may ask meanwhile: No.
+    host_driver::TModalWindowUser installer("InstallConfirmForm",
+                                            [](QWidget&) { return QStringLiteral("Button_No"); });
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet, board});
+    const InterfacePtr<IClient> client = Client();
+    ASSERT_TRUE(client);
+    const InterfacePtr<IServerDocument> document = client->GetDocumentByPath(board);
+    ASSERT_TRUE(document) << "the board is open";
+    ASSERT_TRUE(document->GetServerModule());
+    EXPECT_EQ(document->GetServerModule()->GetModuleName().toStdString(), "PCB");
+
+    // The board shown by the editor's view: the top copper red, the bottom copper blue.
+    QWidget* view = BoardView();
+    ASSERT_NE(view, nullptr);
+    view->resize(1100, 780);
+    QApplication::processEvents();
+    const QImage picture = SaveScreenshot(*view, QStringLiteral("kicad-board"));
+    EXPECT_GT(Pixels(picture, QColor(0x4D, 0x7F, 0xC4)), 300) << "the bottom layer's tracks are drawn";
+    EXPECT_GT(Pixels(picture, QColor(0xC2, 0xC2, 0x00)), 100) << "the through-hole pads are drawn";
+
+    // The project compiled; the net of the sheet's R101 clicked in the Navigator (which lists
+    // the sheets), then probed from the sheet (as the sheet's editor broadcasts it): the board
+    // highlights the net and zooms to it.
+    const InterfacePtr<IProject> project = DemoProject();
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->DM_Compile());
+    InterfacePtr<INet> vpp;
+    for (int i = 0; i < project->DM_LogicalDocumentCount() && !vpp; ++i) {
+        const InterfacePtr<IDocument> document = project->DM_LogicalDocuments(i);
+        for (int n = 0; n < document->DM_NetCount() && !vpp; ++n)
+            if (document->DM_Nets(n)->DM_NetName() == QLatin1String("VPP")) vpp = document->DM_Nets(n);
+    }
+    ASSERT_TRUE(vpp);
+    rackmere::TServerViewPanelForm* navigator = host_panels::ShowFromRackMenu(QStringLiteral("Navigator"));
+    ASSERT_TRUE(navigator);
+    navigator->resize(360, 640);
+    QTreeView* documents = host_panels::List(navigator, "Tree_Documents");
+    QTreeView* nets = host_panels::List(navigator, "Tree_Nets");
+    ASSERT_TRUE(documents && nets);
+    EXPECT_EQ(Pixels(view->grab().toImage(), Qt::white), 0);
+    ASSERT_TRUE(host_panels::ClickRow(documents, QStringLiteral("pic_programmer.kicad_sch")))
+        << host_panels::Rows(documents).join(u'|').toStdString();
+    ASSERT_TRUE(host_panels::ClickRow(nets, QStringLiteral("VPP")))
+        << host_panels::Rows(nets).join(u'|').toStdString();
+    QApplication::processEvents();
+    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IViewNotificationStub*>(
+        new host_driver::TCrossProbe(sheet, InterfacePtr<IInterface>(vpp.Get())))));
+    QApplication::processEvents();
+    view = BoardView();
+    ASSERT_NE(view, nullptr);
+    const QImage highlighted = SaveScreenshot(*view, QStringLiteral("kicad-board-navigator"));
+    EXPECT_GT(Pixels(highlighted, Qt::white), 30) << "the net VPP is drawn highlighted on the board";
+    EXPECT_GT(view->property("Zoom").toDouble(), 1.0) << "the board is zoomed to the net";
+
+    // Compared from the board, which takes the sheet's side: the change order renames R1
+    // on the board.
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Shown.join(u'\n').toStdString();
+        EXPECT_FALSE(user.Executed.isNull()) << user.Shown.join(u'\n').toStdString();
+        // R1's new designator; besides it the sheets' compile names the pic_sockets sheet's
+        // VCC_PIC net after a pin, where the board keeps the label's name.
+        EXPECT_TRUE(user.Rows.contains(QStringLiteral("Modify R1 -> R101")))
+            << user.Rows.join(u'\n').toStdString();
+        for (const QString& row : user.Rows)
+            EXPECT_TRUE(!row.startsWith(QLatin1String("Modify")) ||
+                        row == QLatin1String("Modify R1 -> R101") ||
+                        row == QLatin1String("Modify VCC_PIC -> NetJP1_2"))
+                << row.toStdString();
+    }
+    // As diff tells it: R1's reference changed, and the lines naming the renamed net.
+    QProcess diff;
+    diff.start(QStringLiteral("diff"),
+               {testing_support::WriteFile(
+                    testing_support::MakeTempDir() + QStringLiteral("/before.kicad_pcb"), before),
+                board});
+    ASSERT_TRUE(diff.waitForFinished(30000));
+    QStringList changed;
+    for (const QString& line : QString::fromUtf8(diff.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(u'<') || line.startsWith(u'>')) changed << line.simplified();
+    ASSERT_FALSE(changed.isEmpty()) << "the board was written";
+    EXPECT_TRUE(
+        changed.contains(QStringLiteral("< (fp_text reference \"R1\" (at 0 -2.54 90) (layer \"F.SilkS\")")) ||
+        changed.filter(QStringLiteral("(fp_text reference \"R101\"")).size() == 1)
+        << changed.join(u'\n').toStdString();
+    for (const QString& line : changed)
+        EXPECT_TRUE(line.contains(QLatin1String("reference \"R1")) ||
+                    line.contains(QLatin1String("VCC_PIC")) || line.contains(QLatin1String("NetJP1_2")))
+            << line.toStdString();
+
+    // Compared again: nothing a change order could change is left. What remains are kinds
+    // the board's file does not hold (the sheets' component classes and rooms, the symbols'
+    // library references), which the comparison reports and no change order resolves.
+    {
+        TUser user;
+        host.Send("Atlasdesk:Compare", QStringLiteral("Action=UpdateOther"));
+        EXPECT_FALSE(user.Shown.contains(QStringLiteral("ECO dialog")))
+            << user.Rows.join(u'\n').toStdString();
+        ASSERT_FALSE(user.Shown.isEmpty());
+        EXPECT_TRUE(user.Shown.front().contains(QLatin1String("differences detected can be resolved")) &&
+                    user.Shown.front().contains(QLatin1String("None of the")))
+            << user.Shown.join(u'\n').toStdString();
+    }
+}
+
+TEST(HostKicadBoardRun, TheDemoBoardIsShownHighlightedAndUpdatedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostKicadBoardChild.DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromItsSheet"),
+        QString());
+}
