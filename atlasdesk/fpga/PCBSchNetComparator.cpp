@@ -112,8 +112,9 @@ int32_t TPCBSchNetComparator::ComparePCBPads() {
         if (!moved) continue;
         QString oldNet, newNet;
         // The pin's old net is named only when its partner in the swap is connected.
+        const QString& pinNumber = boardPin->PinNumber;
         const auto partner = std::find_if(swapPins.begin(), swapPins.end(), [&](const auto& Entry) {
-            return SameText(Entry.first, boardPin->PinNumber) && PinNetOf(Entry.second);
+            return SameText(Entry.first, pinNumber) && PinNetOf(Entry.second);
         });
         if (partner != swapPins.end()) oldNet = FullNetName(moved);
         TNetItem* source = PinNumbered(schPins, swapText);
