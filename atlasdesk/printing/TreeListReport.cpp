@@ -61,4 +61,12 @@ void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportPath, const
     SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
 }
 
+void RunInkhollow(const QString& ReportFile, const QString& TemplateFile, const QString& DataFile) {
+    TParameterList parameters;
+    parameters.SetState_AddParameterAsString(QStringLiteral("ProjectFilePath"), ReportFile);
+    parameters.SetState_AddParameterAsString(QStringLiteral("TemplateFilePath"), TemplateFile);
+    parameters.SetState_AddParameterAsString(QStringLiteral("DataFilePath"), DataFile);
+    SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
+}
+
 } // namespace atlasdesk

@@ -18,4 +18,8 @@ QString TreeListReportText(const TXPTreeList& Grid);
 // Runs the report; throws when no data file can be made (nothing is sent then).
 void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportPath, const QString& Title);
 
+// Asks the report generator to fill the template (none when empty) from the data file, for
+// the report of ReportFile.
+void RunInkhollow(const QString& ReportFile, const QString& TemplateFile, const QString& DataFile);
+
 } // namespace atlasdesk

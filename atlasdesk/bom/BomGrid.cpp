@@ -1,0 +1,402 @@
+#include "atlasdesk/bom/BomGrid.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStandardItemModel>
+
+#include "atlasdesk/bom/BomPricing.h"
+#include "platform/AtomicFile.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr char cFilterHeader[] = "BOMGRIDFILTER 1\n";
+
+QString HtmlEscaped(const QString& Text) {
+    return Text.toHtmlEscaped();
+}
+
+QString XmlName(const QString& Caption) {
+    QString name;
+    for (const QChar c : Caption)
+        name += c.isLetterOrNumber() || c == u'_' ? c : QChar(u'_');
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_')) name.prepend(u'_');
+    return name;
+}
+
+} // namespace
+
+// ---- the filter
+
+QByteArray TBomGridFilter::SaveToStream() const {
+    if (Conditions.empty()) return QByteArray();
+    QByteArray stream(cFilterHeader);
+    for (const TCondition& c : Conditions)
+        stream += (QString(c.Column).replace(u'\t', u' ') + u'\t' + c.Operator + u'\t' +
+                   QString(c.Value).replace(u'\n', u' ') + u'\n')
+                      .toUtf8();
+    return stream;
+}
+
+TBomGridFilter TBomGridFilter::LoadFromStream(const QByteArray& Stream) {
+    TBomGridFilter filter;
+    if (!Stream.startsWith(cFilterHeader)) return filter;
+    for (const QString& line :
+         QString::fromUtf8(Stream.mid(int(sizeof(cFilterHeader)) - 1)).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() != 3) return TBomGridFilter();
+        if (parts[1] != QLatin1String("=") && parts[1] != QLatin1String("<>") &&
+            parts[1] != QLatin1String("contains"))
+            return TBomGridFilter();
+        filter.Conditions.push_back({parts[0], parts[1], parts[2]});
+    }
+    return filter;
+}
+
+bool TBomGridFilter::Accepts(const std::function<QString(const QString&)>& TextOf) const {
+    for (const TCondition& c : Conditions) {
+        const QString text = TextOf(c.Column);
+        const bool equal = text.compare(c.Value, Qt::CaseInsensitive) == 0;
+        if (c.Operator == QLatin1String("=") && !equal) return false;
+        if (c.Operator == QLatin1String("<>") && equal) return false;
+        if (c.Operator == QLatin1String("contains") && !text.contains(c.Value, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QString TBomGridColumn::TypeName() const {
+    return Kind == 2   ? QStringLiteral("Integer")
+           : Kind == 3 ? QStringLiteral("Float")
+                       : QStringLiteral("String");
+}
+
+// ---- the grid
+
+TBomGrid::TBomGrid(QWidget* Parent)
+    : QTreeView(Parent)
+    , FModel(new QStandardItemModel(this)) {
+    setModel(FModel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setUniformRowHeights(true);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int Section) {
+        const auto visible = VisibleColumns();
+        if (Section < 0 || Section >= int(visible.size())) return;
+        const TBomGridColumn* column = visible[size_t(Section)];
+        SetSort(column->Caption, column->Sort == 1 ? 2 : 1,
+                (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+        Refresh();
+    });
+    connect(header(), &QHeaderView::sectionResized, this, [this](int Section, int, int Size) {
+        if (FRefreshing) return;
+        const auto visible = VisibleColumns();
+        if (Section >= 0 && Section < int(visible.size()))
+            const_cast<TBomGridColumn*>(visible[size_t(Section)])->Width = Size;
+    });
+}
+
+TBomGridColumn* TBomGrid::FindColumn(const QString& Caption) {
+    for (TBomGridColumn& column : Columns)
+        if (SameAscii(column.Caption, Caption.trimmed())) return &column;
+    return nullptr;
+}
+
+void TBomGrid::SetSort(const QString& Caption, int32_t Direction, bool Add) {
+    TBomGridColumn* column = FindColumn(Caption);
+    if (!column) return;
+    if (!Add) ClearSorting();
+    SortOrder.erase(std::remove(SortOrder.begin(), SortOrder.end(), column->Caption), SortOrder.end());
+    column->Sort = Direction;
+    if (Direction) SortOrder.push_back(column->Caption);
+}
+
+void TBomGrid::ClearSorting() {
+    SortOrder.clear();
+    for (TBomGridColumn& column : Columns)
+        column.Sort = 0;
+}
+
+std::vector<const TBomGridColumn*> TBomGrid::VisibleColumns() const {
+    std::vector<const TBomGridColumn*> visible;
+    for (const TBomGridColumn& column : Columns)
+        if (column.Visible) visible.push_back(&column);
+    return visible;
+}
+
+QVariant TBomGrid::Value(int32_t Record, const TBomGridColumn& Column) const {
+    if (!Table || !Table->Active()) return QVariant();
+    return Table->data(Table->index(Record, Column.FieldNo - 1), Qt::EditRole);
+}
+
+QString TBomGrid::DisplayText(int32_t Record, const TBomGridColumn& Column) const {
+    const QVariant value = Value(Record, Column);
+    if (!value.isValid() || value.isNull()) return QString();
+    if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+std::vector<int32_t> TBomGrid::SortedFilteredRecords() const {
+    std::vector<int32_t> records;
+    const int32_t count = Table && Table->Active() ? Table->RecordCount() : 0;
+    for (int32_t r = 0; r < count; ++r) {
+        const auto textOf = [&](const QString& Caption) {
+            for (const TBomGridColumn& column : Columns)
+                if (SameAscii(column.Caption, Caption)) return DisplayText(r, column);
+            return QString();
+        };
+        if (Filter.Accepts(textOf)) records.push_back(r);
+    }
+    // The group columns sort first (ascending unless sorted down), then the sort order.
+    std::vector<std::pair<const TBomGridColumn*, int32_t>> keys;
+    for (const QString& caption : GroupColumns)
+        for (const TBomGridColumn& column : Columns)
+            if (SameAscii(column.Caption, caption)) keys.emplace_back(&column, column.Sort == 2 ? 2 : 1);
+    for (const QString& caption : SortOrder)
+        for (const TBomGridColumn& column : Columns)
+            if (column.Caption == caption && column.Sort) keys.emplace_back(&column, column.Sort);
+    const auto less = [&](int32_t A, int32_t B) {
+        for (const auto& [column, direction] : keys) {
+            const QVariant a = Value(A, *column), b = Value(B, *column);
+            int c = 0;
+            if (column->Kind == 2 || column->Kind == 3) {
+                const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+                c = an || bn ? int(bn) - int(an)
+                             : (a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble());
+                if (an != bn) c = an ? -1 : 1;
+            } else {
+                c = QString::localeAwareCompare(a.toString(), b.toString());
+            }
+            if (c != 0) return direction == 2 ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    std::stable_sort(records.begin(), records.end(), less);
+    return records;
+}
+
+std::vector<int32_t> TBomGrid::LeafRecords() const {
+    return SortedFilteredRecords();
+}
+
+int32_t TBomGrid::TopLevelCount() const {
+    return FModel->rowCount();
+}
+
+void TBomGrid::Refresh() {
+    FRefreshing = true;
+    FModel->clear();
+    const auto visible = VisibleColumns();
+    QStringList captions;
+    for (const TBomGridColumn* column : visible)
+        captions << column->Caption;
+    FModel->setHorizontalHeaderLabels(captions);
+    std::vector<const TBomGridColumn*> groups;
+    for (const QString& caption : GroupColumns)
+        for (const TBomGridColumn& column : Columns)
+            if (SameAscii(column.Caption, caption)) groups.push_back(&column);
+    // One node per distinct text at each group level, in the sorted order of the rows.
+    std::vector<std::pair<QString, QStandardItem*>> open;
+    for (const int32_t record : SortedFilteredRecords()) {
+        QStandardItem* parent = FModel->invisibleRootItem();
+        for (size_t level = 0; level < groups.size(); ++level) {
+            const QString text = DisplayText(record, *groups[level]);
+            if (open.size() > level && open[level].first == text) {
+                parent = open[level].second;
+                continue;
+            }
+            open.resize(level);
+            auto* node = new QStandardItem(groups[level]->Caption + QStringLiteral(" : ") + text);
+            QFont bold = font();
+            bold.setBold(true);
+            node->setFont(bold);
+            QList<QStandardItem*> row{node};
+            for (size_t i = 1; i < visible.size(); ++i)
+                row << new QStandardItem();
+            parent->appendRow(row);
+            open.emplace_back(text, node);
+            parent = node;
+        }
+        QList<QStandardItem*> row;
+        for (const TBomGridColumn* column : visible) {
+            auto* item = new QStandardItem(DisplayText(record, *column));
+            if (column->Kind == 2 || column->Kind == 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row << item;
+        }
+        if (row.isEmpty()) row << new QStandardItem();
+        parent->appendRow(row);
+    }
+    header()->setSectionResizeMode(AutoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    for (size_t i = 0; i < visible.size(); ++i) {
+        if (!AutoWidth) setColumnWidth(int(i), visible[i]->Width);
+        const int order = visible[i]->Sort;
+        if (order && !SortOrder.empty() && visible[i]->Caption == SortOrder.front()) {
+            header()->setSortIndicatorShown(true);
+            header()->setSortIndicator(int(i), order == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        }
+    }
+    expandAll();
+    FRefreshing = false;
+}
+
+void TBomGrid::BestFit() {
+    const auto visible = VisibleColumns();
+    for (size_t i = 0; i < visible.size(); ++i) {
+        resizeColumnToContents(int(i));
+        const_cast<TBomGridColumn*>(visible[i])->Width = columnWidth(int(i));
+    }
+}
+
+TGridExportSource TBomGrid::ExportSource() const {
+    TGridExportSource source;
+    const auto visible = VisibleColumns();
+    for (const TBomGridColumn* column : visible)
+        source.Columns.push_back(
+            {column->Caption, column->TypeName(), column->Width, column->Kind == 2 || column->Kind == 3});
+    for (const int32_t record : LeafRecords()) {
+        std::vector<QVariant> values;
+        for (const TBomGridColumn* column : visible)
+            values.push_back(Value(record, *column));
+        source.Rows.push_back(std::move(values));
+    }
+    source.TopLevelRowCount = int32_t(source.Rows.size());
+    source.HeadingFont = header()->font();
+    source.HeadingFont.setBold(true);
+    source.Font = font();
+    if (QScreen* screen = this->screen()) source.PixelsPerInch = screen->logicalDotsPerInchX();
+    return source;
+}
+
+void TBomGrid::ExportText(const QString& FileName, QChar Separator) const {
+    const auto visible = VisibleColumns();
+    const auto field = [Separator](const QString& Text) {
+        if (!Text.contains(Separator) && !Text.contains(u'"') && !Text.contains(u'\n') &&
+            !Text.contains(u'\r'))
+            return Text;
+        return u'"' + QString(Text).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+    };
+    QString text;
+    QStringList cells;
+    for (const TBomGridColumn* column : visible)
+        cells << field(column->Caption);
+    text += cells.join(Separator) + QStringLiteral("\r\n");
+    for (const int32_t record : LeafRecords()) {
+        cells.clear();
+        for (const TBomGridColumn* column : visible)
+            cells << field(DisplayText(record, *column));
+        text += cells.join(Separator) + QStringLiteral("\r\n");
+    }
+    SaveFileAtomically(FileName, text.toUtf8());
+}
+
+void TBomGrid::ExportHtml(const QString& FileName, const QString& Title) const {
+    const auto visible = VisibleColumns();
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + HtmlEscaped(Title) +
+        QStringLiteral(
+            "</title></head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
+    for (const TBomGridColumn* column : visible)
+        html += QStringLiteral("<th style=\"width:%1px\">").arg(column->Width) +
+                HtmlEscaped(column->Caption) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const int32_t record : LeafRecords()) {
+        html += QStringLiteral("<tr>");
+        for (const TBomGridColumn* column : visible)
+            html += ((column->Kind == 2 || column->Kind == 3) ? QStringLiteral("<td align=\"right\">")
+                                                              : QStringLiteral("<td>")) +
+                    HtmlEscaped(DisplayText(record, *column)) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body></html>\n");
+    SaveFileAtomically(FileName, html.toUtf8());
+}
+
+void TBomGrid::ExportXml(const QString& FileName, const QString& StyleSheetPath,
+                         const QString& StyleSheetHref) const {
+    const auto visible = VisibleColumns();
+    const auto escaped = [](const QString& Text) { return Text.toHtmlEscaped(); };
+    QString xml =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"") +
+        escaped(StyleSheetHref) + QStringLiteral("\"?>\n<GRID>\n<COLUMNS>\n");
+    for (const TBomGridColumn* column : visible)
+        xml += QStringLiteral("<COLUMN NAME=\"%1\" CAPTION=\"%2\" TYPE=\"%3\" WIDTH=\"%4\"/>\n")
+                   .arg(XmlName(column->Caption), escaped(column->Caption), column->TypeName())
+                   .arg(column->Width);
+    xml += QStringLiteral("</COLUMNS>\n<ROWS>\n");
+    for (const int32_t record : LeafRecords()) {
+        xml += QStringLiteral("<ROW>");
+        for (const TBomGridColumn* column : visible)
+            xml += QStringLiteral("<%1>").arg(XmlName(column->Caption)) +
+                   escaped(DisplayText(record, *column)) +
+                   QStringLiteral("</%1>").arg(XmlName(column->Caption));
+        xml += QStringLiteral("</ROW>\n");
+    }
+    xml += QStringLiteral("</ROWS>\n</GRID>\n");
+    SaveFileAtomically(FileName, xml.toUtf8());
+    const QString xsl =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                       "<xsl:output method=\"html\" encoding=\"UTF-8\"/>\n"
+                       "<xsl:template match=\"/GRID\">\n"
+                       "<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n"
+                       "<tr><xsl:for-each select=\"COLUMNS/COLUMN\"><th><xsl:value-of "
+                       "select=\"@CAPTION\"/></th></xsl:for-each></tr>\n"
+                       "<xsl:for-each select=\"ROWS/ROW\"><tr><xsl:for-each select=\"*\"><td><xsl:value-of "
+                       "select=\".\"/></td>"
+                       "</xsl:for-each></tr></xsl:for-each>\n"
+                       "</table></body></html>\n"
+                       "</xsl:template>\n"
+                       "</xsl:stylesheet>\n");
+    SaveFileAtomically(StyleSheetPath, xsl.toUtf8());
+}
+
+// ---- the column lists
+
+TBomColumnList::TBomColumnList(QWidget* Parent)
+    : QTreeWidget(Parent) {
+    setColumnCount(3);
+    setHeaderLabels({QString(), QStringLiteral("Column"), QStringLiteral("Show")});
+    setRootIsDecorated(false);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TBomColumnList::startDrag(Qt::DropActions Actions) {
+    QTreeWidget::startDrag(Actions);
+}
+
+void TBomColumnList::dragMoveEvent(QDragMoveEvent* Event) {
+    auto* source = dynamic_cast<TBomColumnList*>(Event->source());
+    if (!source) {
+        Event->ignore();
+        return;
+    }
+    QTreeWidget::dragMoveEvent(Event);
+    Event->setDropAction(Qt::MoveAction);
+    Event->accept();
+}
+
+void TBomColumnList::dropEvent(QDropEvent* Event) {
+    auto* source = dynamic_cast<TBomColumnList*>(Event->source());
+    QTreeWidgetItem* node = source ? source->currentItem() : nullptr;
+    // The lists change themselves; the drag's own move is not wanted.
+    Event->setDropAction(Qt::IgnoreAction);
+    Event->accept();
+    if (node && OnDropNode) OnDropNode(source, node, itemAt(Event->position().toPoint()));
+}
+
+} // namespace atlasdesk
