@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QScreen>
 #include <QStandardItemModel>
 
@@ -17,6 +19,37 @@ namespace atlasdesk {
 namespace {
 
 constexpr char cFilterHeader[] = "BOMGRIDFILTER 1\n";
+
+// Texts in natural order, runs of digits by their value and letters without case: R2
+// before R10.
+int NaturalCompare(const QString& A, const QString& B) {
+    int i = 0, j = 0;
+    while (i < A.size() && j < B.size()) {
+        if (A[i].isDigit() && B[j].isDigit()) {
+            int ei = i, ej = j;
+            while (ei < A.size() && A[ei].isDigit())
+                ++ei;
+            while (ej < B.size() && B[ej].isDigit())
+                ++ej;
+            // Leading zeros do not count; then the longer run is the larger number.
+            QStringView da = QStringView(A).mid(i, ei - i), db = QStringView(B).mid(j, ej - j);
+            while (da.size() > 1 && da[0] == u'0')
+                da = da.mid(1);
+            while (db.size() > 1 && db[0] == u'0')
+                db = db.mid(1);
+            if (da.size() != db.size()) return da.size() < db.size() ? -1 : 1;
+            if (const int c = da.compare(db); c != 0) return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar a = A[i].toCaseFolded(), b = B[j].toCaseFolded();
+        if (a != b) return a < b ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (A.size() - i) - (B.size() - j) < 0 ? -1 : (A.size() - i) == (B.size() - j) ? A.compare(B) : 1;
+}
 
 QString HtmlEscaped(const QString& Text) {
     return Text.toHtmlEscaped();
@@ -86,6 +119,7 @@ TBomGrid::TBomGrid(QWidget* Parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setUniformRowHeights(true);
+    setRootIsDecorated(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int Section) {
@@ -155,11 +189,7 @@ std::vector<int32_t> TBomGrid::SortedFilteredRecords() const {
         };
         if (Filter.Accepts(textOf)) records.push_back(r);
     }
-    // The group columns sort first (ascending unless sorted down), then the sort order.
     std::vector<std::pair<const TBomGridColumn*, int32_t>> keys;
-    for (const QString& caption : GroupColumns)
-        for (const TBomGridColumn& column : Columns)
-            if (SameAscii(column.Caption, caption)) keys.emplace_back(&column, column.Sort == 2 ? 2 : 1);
     for (const QString& caption : SortOrder)
         for (const TBomGridColumn& column : Columns)
             if (column.Caption == caption && column.Sort) keys.emplace_back(&column, column.Sort);
@@ -173,7 +203,7 @@ std::vector<int32_t> TBomGrid::SortedFilteredRecords() const {
                              : (a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble());
                 if (an != bn) c = an ? -1 : 1;
             } else {
-                c = QString::localeAwareCompare(a.toString(), b.toString());
+                c = NaturalCompare(a.toString(), b.toString());
             }
             if (c != 0) return direction == 2 ? c > 0 : c < 0;
         }
@@ -199,32 +229,7 @@ void TBomGrid::Refresh() {
     for (const TBomGridColumn* column : visible)
         captions << column->Caption;
     FModel->setHorizontalHeaderLabels(captions);
-    std::vector<const TBomGridColumn*> groups;
-    for (const QString& caption : GroupColumns)
-        for (const TBomGridColumn& column : Columns)
-            if (SameAscii(column.Caption, caption)) groups.push_back(&column);
-    // One node per distinct text at each group level, in the sorted order of the rows.
-    std::vector<std::pair<QString, QStandardItem*>> open;
     for (const int32_t record : SortedFilteredRecords()) {
-        QStandardItem* parent = FModel->invisibleRootItem();
-        for (size_t level = 0; level < groups.size(); ++level) {
-            const QString text = DisplayText(record, *groups[level]);
-            if (open.size() > level && open[level].first == text) {
-                parent = open[level].second;
-                continue;
-            }
-            open.resize(level);
-            auto* node = new QStandardItem(groups[level]->Caption + QStringLiteral(" : ") + text);
-            QFont bold = font();
-            bold.setBold(true);
-            node->setFont(bold);
-            QList<QStandardItem*> row{node};
-            for (size_t i = 1; i < visible.size(); ++i)
-                row << new QStandardItem();
-            parent->appendRow(row);
-            open.emplace_back(text, node);
-            parent = node;
-        }
         QList<QStandardItem*> row;
         for (const TBomGridColumn* column : visible) {
             auto* item = new QStandardItem(DisplayText(record, *column));
@@ -233,7 +238,7 @@ void TBomGrid::Refresh() {
             row << item;
         }
         if (row.isEmpty()) row << new QStandardItem();
-        parent->appendRow(row);
+        FModel->appendRow(row);
     }
     header()->setSectionResizeMode(AutoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
     for (size_t i = 0; i < visible.size(); ++i) {
@@ -244,7 +249,6 @@ void TBomGrid::Refresh() {
             header()->setSortIndicator(int(i), order == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
         }
     }
-    expandAll();
     FRefreshing = false;
 }
 
@@ -375,28 +379,46 @@ TBomColumnList::TBomColumnList(QWidget* Parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void TBomColumnList::startDrag(Qt::DropActions Actions) {
-    QTreeWidget::startDrag(Actions);
+QStringList TBomColumnList::mimeTypes() const {
+    return {QLatin1String(cBomColumnMimeType)};
+}
+
+QMimeData* TBomColumnList::mimeData(const QList<QTreeWidgetItem*>& Items) const {
+    if (Items.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(cBomColumnMimeType),
+                  (objectName() + u'\n' + Items.first()->text(1)).toUtf8());
+    return data;
+}
+
+void TBomColumnList::dragEnterEvent(QDragEnterEvent* Event) {
+    if (Event->mimeData()->hasFormat(QLatin1String(cBomColumnMimeType)))
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
 }
 
 void TBomColumnList::dragMoveEvent(QDragMoveEvent* Event) {
-    auto* source = dynamic_cast<TBomColumnList*>(Event->source());
-    if (!source) {
+    if (Event->mimeData()->hasFormat(QLatin1String(cBomColumnMimeType)))
+        Event->acceptProposedAction();
+    else
         Event->ignore();
-        return;
-    }
-    QTreeWidget::dragMoveEvent(Event);
-    Event->setDropAction(Qt::MoveAction);
-    Event->accept();
 }
 
 void TBomColumnList::dropEvent(QDropEvent* Event) {
-    auto* source = dynamic_cast<TBomColumnList*>(Event->source());
-    QTreeWidgetItem* node = source ? source->currentItem() : nullptr;
-    // The lists change themselves; the drag's own move is not wanted.
+    const QStringList parts =
+        QString::fromUtf8(Event->mimeData()->data(QLatin1String(cBomColumnMimeType))).split(u'\n');
+    // The lists change themselves: the drag's own move is not wanted.
     Event->setDropAction(Qt::IgnoreAction);
     Event->accept();
-    if (node && OnDropNode) OnDropNode(source, node, itemAt(Event->position().toPoint()));
+    if (parts.size() != 2 || !OnDropNode) return;
+    TBomColumnList* source = objectName() == parts[0] ? this : window()->findChild<TBomColumnList*>(parts[0]);
+    if (!source) return;
+    for (int i = 0; i < source->topLevelItemCount(); ++i)
+        if (source->topLevelItem(i)->text(1) == parts[1]) {
+            OnDropNode(source, source->topLevelItem(i), itemAt(Event->position().toPoint()));
+            return;
+        }
 }
 
 } // namespace atlasdesk

@@ -45,7 +45,8 @@ struct TBomGridColumn {
 };
 
 // The grid over the in-memory table: its columns in display order, the sort in priority
-// order, grouping by the grouped columns' texts and the filter.
+// order and the filter. The grouped columns are those the lines are folded by (one row per
+// line, the line's designators joined).
 class TBomGrid : public QTreeView {
 public:
     explicit TBomGrid(QWidget* Parent = nullptr);
@@ -84,16 +85,21 @@ private:
     bool FRefreshing = false;
 };
 
-// Lists of columns that accept nodes dragged from each other; the form decides.
+// Lists of columns that accept nodes dragged from each other; the form decides. A drag
+// carries the list's name and the column's caption, so a drop names its source itself.
+inline constexpr char cBomColumnMimeType[] = "application/x-rackmere-bom-column";
+
 class TBomColumnList : public QTreeWidget {
 public:
     explicit TBomColumnList(QWidget* Parent = nullptr);
     std::function<bool(TBomColumnList* Source, QTreeWidgetItem* Node, QTreeWidgetItem* Target)> OnDropNode;
 
 protected:
-    void dropEvent(QDropEvent* Event) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& Items) const override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
-    void startDrag(Qt::DropActions Actions) override;
+    void dropEvent(QDropEvent* Event) override;
 };
 
 } // namespace atlasdesk

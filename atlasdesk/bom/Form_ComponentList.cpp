@@ -797,7 +797,16 @@ void TReportComponentsSetup_Form::ShowNodeChecked(QTreeWidgetItem* Node, bool Sh
     TBomGridColumn* column = FGrid->FindColumn(Node->text(1));
     if (!column) return;
     column->Visible = Shown;
-    FillLists();
+    // Both lists show the new state; their nodes stay, as the check came from one of them.
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    for (TBomColumnList* list : {FGrouped, FAll})
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* node = list->topLevelItem(i); node->text(1) == column->Caption) {
+                node->setText(2, TrueFalse(Shown));
+                node->setCheckState(2, Shown ? Qt::Checked : Qt::Unchecked);
+            }
+    FLoading = wasLoading;
     FGrid->Refresh();
 }
 

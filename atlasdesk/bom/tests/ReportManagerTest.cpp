@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QJsonArray>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -167,7 +169,7 @@ TEST_F(ReportManager, TheLayoutSurvivesRebuildsAndNotFittedComesFirst) {
     form->findChild<QCheckBox*>("CheckBox_Database")->setChecked(false);
     form->DatabaseClick();
     EXPECT_EQ(layout(), first);
-    // Grouped by footprint: one group row per footprint, the lines under them.
+    // Grouped by footprint: one line per footprint.
     EXPECT_EQ(form->Grid()->TopLevelCount(), 3);
     ASSERT_EQ(form->AllList()->topLevelItemCount(), int(form->Grid()->Columns.size()));
     EXPECT_EQ(form->AllList()->topLevelItem(0)->text(1), "Designator");
@@ -335,6 +337,25 @@ wb.template = True; wb.save(sys.argv[1])
         EXPECT_EQ(bom_peers::Cell(book, 0, "A6")["v"].toString(), "U1");
         EXPECT_TRUE(QFileInfo::exists(Folder + "/board/Board.Dat")) << "the data file beside the project";
     }
+}
+
+} // namespace report_manager_test
+
+namespace report_manager_test {
+
+TEST_F(ReportManager, AColumnDroppedOnTheGroupedListFoldsTheLines) {
+    auto form = Form();
+    EXPECT_EQ(form->Grid()->TopLevelCount(), 4);
+    // A drag of "Comment" from "All Columns", as a user's drag delivers it.
+    QMimeData mime;
+    mime.setData(cBomColumnMimeType, "TLAvail\nComment");
+    QDragEnterEvent enter(QPoint(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->GroupedList()->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->GroupedList()->viewport(), &drop);
+    EXPECT_EQ(form->Grid()->GroupColumns.join(','), "Comment");
+    EXPECT_EQ(form->Grid()->TopLevelCount(), 3) << "R1 and R2 share their line";
 }
 
 } // namespace report_manager_test
