@@ -166,9 +166,31 @@ std::vector<const TBomGridColumn*> TBomGrid::VisibleColumns() const {
     return visible;
 }
 
+void TBomGrid::Reload() const {
+    FRecords.clear();
+    if (!Table || !Table->Active()) return;
+    // One walk of the table: it finds a record by number from its first one.
+    const int32_t fields = int32_t(Table->FieldDefs.size());
+    const int32_t count = Table->RecordCount();
+    FRecords.reserve(size_t(count));
+    if (count > 0) Table->SetRecNo(1);
+    for (int32_t r = 0; r < count; ++r) {
+        if (r > 0) Table->Next();
+        std::vector<QVariant>& record = FRecords.emplace_back();
+        record.reserve(size_t(fields));
+        for (int32_t f = 1; f <= fields; ++f)
+            record.push_back(Table->FieldValue(f));
+    }
+}
+
 QVariant TBomGrid::Value(int32_t Record, const TBomGridColumn& Column) const {
     if (!Table || !Table->Active()) return QVariant();
-    return Table->data(Table->index(Record, Column.FieldNo - 1), Qt::EditRole);
+    if (int32_t(FRecords.size()) != Table->RecordCount()) Reload();
+    if (Record < 0 || Record >= int32_t(FRecords.size())) return QVariant();
+    const std::vector<QVariant>& record = FRecords[size_t(Record)];
+    return Column.FieldNo >= 1 && Column.FieldNo <= int32_t(record.size())
+               ? record[size_t(Column.FieldNo - 1)]
+               : QVariant();
 }
 
 QString TBomGrid::DisplayText(int32_t Record, const TBomGridColumn& Column) const {
@@ -222,6 +244,7 @@ int32_t TBomGrid::TopLevelCount() const {
 }
 
 void TBomGrid::Refresh() {
+    Reload();
     FRefreshing = true;
     FModel->clear();
     const auto visible = VisibleColumns();

@@ -62,6 +62,8 @@ public:
     void ClearSorting();
     // The grid shown anew from the table.
     void Refresh();
+    // The table's values taken again (Refresh does it; a change of the record count too).
+    void Reload() const;
     // The visible columns, and every leaf row in display order (sorted, filtered, grouped)
     // as the table's values of those columns.
     std::vector<const TBomGridColumn*> VisibleColumns() const;
@@ -82,6 +84,7 @@ public:
 private:
     std::vector<int32_t> SortedFilteredRecords() const;
     QStandardItemModel* FModel;
+    mutable std::vector<std::vector<QVariant>> FRecords;
     bool FRefreshing = false;
 };
 

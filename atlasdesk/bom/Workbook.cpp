@@ -92,9 +92,12 @@ TWorkbookColor ReadColor(xmlNode* Node) {
     return color;
 }
 
-class TPackageReader {
+} // namespace
+
+// The parts of a package, from its zip archive or given by name.
+class TWorkbookPackageReader {
 public:
-    TPackageReader(const QByteArray& Data, const QString& Name)
+    TWorkbookPackageReader(const QByteArray& Data, const QString& Name)
         : FName(Name) {
         zip_error_t error;
         zip_error_init(&error);
@@ -108,16 +111,26 @@ public:
         }
         zip_error_fini(&error);
     }
-    ~TPackageReader() {
+    // The parts given by name, as a package would hold them.
+    TWorkbookPackageReader(const QHash<QString, QByteArray>& Parts, const QString& Name)
+        : FName(Name)
+        , FParts(&Parts) {}
+    ~TWorkbookPackageReader() {
         if (FArchive) zip_discard(FArchive);
     }
-    TPackageReader(const TPackageReader&) = delete;
-    TPackageReader& operator=(const TPackageReader&) = delete;
+    TWorkbookPackageReader(const TWorkbookPackageReader&) = delete;
+    TWorkbookPackageReader& operator=(const TWorkbookPackageReader&) = delete;
 
     bool Has(const QString& Entry) const {
         return zip_name_locate(FArchive, Entry.toUtf8().constData(), 0) >= 0;
     }
     QByteArray Read(const QString& Entry) const {
+        if (FParts) {
+            const auto part = FParts->constFind(Entry);
+            if (part == FParts->constEnd())
+                throw EWorkbookError(QStringLiteral("\"%1\" has no part \"%2\"").arg(FName, Entry));
+            return *part;
+        }
         zip_stat_t stat;
         if (zip_stat(FArchive, Entry.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             throw EWorkbookError(QStringLiteral("\"%1\" has no part \"%2\"").arg(FName, Entry));
@@ -146,7 +159,10 @@ public:
 private:
     QString FName;
     zip_t* FArchive = nullptr;
+    const QHash<QString, QByteArray>* FParts = nullptr;
 };
+
+namespace {
 
 TWorkbookBorderEdge ReadEdge(xmlNode* Border, const char* Name) {
     TWorkbookBorderEdge edge;
@@ -461,7 +477,15 @@ std::unique_ptr<TWorkbook> TWorkbook::Load(const QString& FileName) {
 }
 
 std::unique_ptr<TWorkbook> TWorkbook::LoadFromData(const QByteArray& Data, const QString& Name) {
-    const TPackageReader package(Data, Name);
+    return Read(TWorkbookPackageReader(Data, Name), Name);
+}
+
+std::unique_ptr<TWorkbook> TWorkbook::LoadFromParts(const QHash<QString, QByteArray>& Parts,
+                                                    const QString& Name) {
+    return Read(TWorkbookPackageReader(Parts, Name), Name);
+}
+
+std::unique_ptr<TWorkbook> TWorkbook::Read(const TWorkbookPackageReader& package, const QString& Name) {
     auto book = std::make_unique<TWorkbook>();
     book->FStyles.clear();
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include "platform/Exception.h"
@@ -80,6 +81,7 @@ struct TWorkbookCell {
 };
 
 class TWorkbook;
+class TWorkbookPackageReader;
 
 class TWorkbookSheet {
 public:
@@ -116,6 +118,9 @@ public:
     // Raises EWorkbookError naming the file and what is wrong with it.
     static std::unique_ptr<TWorkbook> Load(const QString& FileName);
     static std::unique_ptr<TWorkbook> LoadFromData(const QByteArray& Data, const QString& Name);
+    // The same from the package's parts by name ("xl/workbook.xml", ...).
+    static std::unique_ptr<TWorkbook> LoadFromParts(const QHash<QString, QByteArray>& Parts,
+                                                    const QString& Name);
     // A template (.xltx) or a workbook by the extension.
     void Save(const QString& FileName) const;
     QByteArray SaveToData(bool AsTemplate) const;
@@ -137,6 +142,7 @@ public:
     bool Paint(QPagedPaintDevice& Device) const;
 
 private:
+    static std::unique_ptr<TWorkbook> Read(const TWorkbookPackageReader& Package, const QString& Name);
     std::vector<TWorkbookStyle> FStyles;
 };
 
