@@ -42,7 +42,6 @@
 #include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/idl/OutputInterfacesDefaults.h"
 #include "rtl/plugin/server/RT_FileOwnership.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
@@ -67,6 +66,14 @@ const TBomExportFormat cFormats[] = {
 const char* const cDefaultVisible[] = {"Comment",     "Fitted",    "Designator", "LibRef",
                                        "Description", "Footprint", "Quantity"};
 const char* const cShownAtBuild[] = {"LibRef", "Description", "Footprint", "Index"};
+
+TReportComponentsSetup_Form::TSaveDialog& OpenDialogSeam() {
+    static TReportComponentsSetup_Form::TSaveDialog dialog = [](const QString& Title, const QString& Start,
+                                                                const QString& Filter) {
+        return QFileDialog::getOpenFileName(nullptr, Title, Start, Filter);
+    };
+    return dialog;
+}
 
 TReportComponentsSetup_Form::TSaveDialog& SaveDialogSeam() {
     static TReportComponentsSetup_Form::TSaveDialog dialog = [](const QString& Title, const QString& Proposed,
@@ -179,7 +186,9 @@ TReportComponentsSetup_Form::TReportComponentsSetup_Form(TProject* Project, bool
     for (const QString& name :
          templates.entryList({QStringLiteral("*.xltx"), QStringLiteral("*.xlt")}, QDir::Files))
         if (!names.contains(name, Qt::CaseInsensitive)) names << name;
-    FTemplate->setProperty("History", names);
+    FTemplate->addItems(names);
+    FTemplate->setCurrentIndex(-1);
+    FTemplate->setEditText(QString());
     CollectComponents();
 }
 
@@ -189,6 +198,41 @@ TReportComponentsSetup_Form::~TReportComponentsSetup_Form() {
 
 TReportComponentsSetup_Form::TSaveDialog TReportComponentsSetup_Form::SetSaveDialog(TSaveDialog Dialog) {
     return std::exchange(SaveDialogSeam(), std::move(Dialog));
+}
+
+TReportComponentsSetup_Form::TSaveDialog TReportComponentsSetup_Form::SetOpenDialog(TSaveDialog Dialog) {
+    return std::exchange(OpenDialogSeam(), std::move(Dialog));
+}
+
+QString TReportComponentsSetup_Form::RelativeToProject(const QString& Path) const {
+    return FProject ? QDir(QFileInfo(FProject->GetFullPath()).absolutePath()).relativeFilePath(Path) : Path;
+}
+
+QString TReportComponentsSetup_Form::AbsoluteFromProject(const QString& Path) const {
+    return FProject ? QDir::cleanPath(QFileInfo(FProject->GetFullPath())
+                                          .absoluteDir()
+                                          .absoluteFilePath(QString(Path).replace(u'\\', u'/')))
+                    : Path;
+}
+
+void TReportComponentsSetup_Form::ChooseTemplateClick() {
+    const QString resolved = TemplateFileName();
+    const QString start = resolved.isEmpty() ? QFileInfo(FTitlePath).path() : QFileInfo(resolved).path();
+    QString chosen =
+        OpenDialogSeam()(QStringLiteral("Choose Template Filename For [") + FTitlePath + u']', start,
+                         QStringLiteral("Microsoft Excel Workbooks and Templates (*.xlsx *.xltx);;All "
+                                        "Files (*)"));
+    if (chosen.isEmpty()) return;
+    // A template of the program's folders or of the project's own is kept by its name alone.
+    const QString folder = QDir::cleanPath(QFileInfo(chosen).absolutePath());
+    const QStringList bare{QDir::cleanPath(ProgramFolder() + QStringLiteral("/Templates")),
+                           QDir::cleanPath(ProgramFolder() + QStringLiteral("/System/Templates")),
+                           QDir::cleanPath(QFileInfo(FTitlePath).absolutePath())};
+    if (bare.contains(folder))
+        chosen = QFileInfo(chosen).fileName();
+    else if (FRelativeTemplate->isChecked() && FProject)
+        chosen = RelativeToProject(chosen);
+    FTemplate->setEditText(chosen);
 }
 
 void TReportComponentsSetup_Form::BuildForm() {
@@ -248,12 +292,19 @@ void TReportComponentsSetup_Form::BuildForm() {
     auto* excelBox = new QGroupBox(QStringLiteral("Excel Options"), this);
     excelBox->setObjectName(QStringLiteral("GroupBox_Excel"));
     auto* excelLayout = new QVBoxLayout(excelBox);
-    FTemplate = new QLineEdit(excelBox);
+    FTemplate = new QComboBox(excelBox);
+    FTemplate->setEditable(true);
+    FTemplate->setInsertPolicy(QComboBox::NoInsert);
     FTemplate->setObjectName(QStringLiteral("Edit_Template"));
     FTemplate->setToolTip(QStringLiteral("Template examples can be found in Template folder."));
     auto* templateRow = new QHBoxLayout;
     templateRow->addWidget(new QLabel(QStringLiteral("&Template"), excelBox));
     templateRow->addWidget(FTemplate, 1);
+    auto* chooseTemplate = new QPushButton(QStringLiteral("..."), excelBox);
+    chooseTemplate->setObjectName(QStringLiteral("Button_ChooseTemplate"));
+    chooseTemplate->setFixedWidth(28);
+    templateRow->addWidget(chooseTemplate);
+    connect(chooseTemplate, &QPushButton::clicked, this, [this] { ChooseTemplateClick(); });
     excelLayout->addLayout(templateRow);
     FRelativeTemplate = new QCheckBox(QStringLiteral("R&elative Path to Template File"), excelBox);
     FRelativeTemplate->setObjectName(QStringLiteral("CheckBox_RelativePath"));
@@ -349,11 +400,11 @@ void TReportComponentsSetup_Form::BuildForm() {
     connect(FFormat, &QComboBox::currentIndexChanged, this, [this] { UpdateExportControls(); });
     connect(FRelativeTemplate, &QCheckBox::clicked, this, [this] {
         if (FLoading || !FProject) return;
-        const QString text = FTemplate->text();
+        const QString text = FTemplate->currentText();
         if (FRelativeTemplate->isChecked() && !IsRelativeTemplatePath(text))
-            FTemplate->setText(VFS_ExtractRelativePath(FProject->GetFullPath(), text));
+            FTemplate->setEditText(RelativeToProject(text));
         else if (!FRelativeTemplate->isChecked() && IsRelativeTemplatePath(text))
-            FTemplate->setText(VFS_ExpandRelativePath(FProject->GetFullPath(), text));
+            FTemplate->setEditText(AbsoluteFromProject(text));
     });
     const auto regroup = [this] {
         if (!FLoading) Regroup();
@@ -471,7 +522,7 @@ void TReportComponentsSetup_Form::LoadSettings() {
         FDatabase->setChecked(flag("Database") && FDatabase->isEnabled());
         FPcb->setChecked(flag("IncludePCBData"));
         FOpenExportedState = FOpenExported->isChecked();
-        FTemplate->setText(value("TemplateFilename"));
+        FTemplate->setEditText(value("TemplateFilename"));
         bool ok = false;
         const int32_t mode = value("BatchMode").toInt(&ok);
         SelectFormat(ok ? mode : 5);
@@ -503,7 +554,8 @@ void TReportComponentsSetup_Form::LoadSettings() {
         }
     }
     UpdateImageColumns();
-    FRelativeTemplate->setChecked(!FTemplate->text().isEmpty() && IsRelativeTemplatePath(FTemplate->text()));
+    FRelativeTemplate->setChecked(!FTemplate->currentText().isEmpty() &&
+                                  IsRelativeTemplatePath(FTemplate->currentText()));
     FGrid->AutoWidth = FForceFit->isChecked();
     ExcelProviderIndex = DetectExcelAutomationProvider();
     UpdateExportControls();
@@ -930,14 +982,13 @@ QString TReportComponentsSetup_Form::ExportDataText() {
 // ---- exports
 
 QString TReportComponentsSetup_Form::TemplateFileName() const {
-    const QString text = FTemplate->text().trimmed();
+    const QString text = FTemplate->currentText().trimmed();
     if (text.isEmpty()) return QString();
     if (!text.contains(u'/') && !text.contains(u'\\')) {
         const QString own = ProgramFolder() + QStringLiteral("/Templates/") + text;
         if (QFileInfo::exists(own)) return own;
     }
-    if (IsRelativeTemplatePath(text) && FProject)
-        return VFS_ExpandRelativePath(FProject->GetFullPath(), text);
+    if (IsRelativeTemplatePath(text) && FProject) return AbsoluteFromProject(text);
     return text;
 }
 
@@ -1152,7 +1203,7 @@ void TReportComponentsSetup_Form::SaveSettings() {
         QStringLiteral("Database=") + TrueFalse(FDatabase->isChecked()),
         QStringLiteral("IncludePCBData=") + TrueFalse(FPcb->isChecked()),
         QStringLiteral("ShowExportOptions=True"),
-        QStringLiteral("TemplateFilename=") + FTemplate->text(),
+        QStringLiteral("TemplateFilename=") + FTemplate->currentText(),
         QStringLiteral("BatchMode=") + QString::number(SelectedFormat()),
         QStringLiteral("FormWidth=") + QString::number(width()),
         QStringLiteral("FormHeight=") + QString::number(height()),

@@ -72,6 +72,9 @@ public:
     void SelectFormat(int32_t Index);
     QString SilentFileName();
     QString TemplateFileName() const;
+    // Template paths against the project's folder (stored texts may use "\\").
+    QString RelativeToProject(const QString& Path) const;
+    QString AbsoluteFromProject(const QString& Path) const;
     TBomModel& Model() { return *FModel; }
     TBomGrid* Grid() const { return FGrid; }
     TUsedRowsColumnsList UsedRanges;
@@ -93,6 +96,9 @@ public:
     using TSaveDialog =
         std::function<QString(const QString& Title, const QString& Proposed, const QString& Filter)>;
     static TSaveDialog SetSaveDialog(TSaveDialog Dialog);
+    // The template's open dialog, of the same form.
+    static TSaveDialog SetOpenDialog(TSaveDialog Dialog);
+    void ChooseTemplateClick();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -144,7 +150,7 @@ private:
     QComboBox* FFormat;
     QCheckBox* FAddToProject;
     QCheckBox* FOpenExported;
-    QLineEdit* FTemplate;
+    QComboBox* FTemplate;
     QCheckBox* FRelativeTemplate;
     QSpinBox* FProductionQuantity;
     QCheckBox* FRoundUp;

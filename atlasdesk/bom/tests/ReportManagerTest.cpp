@@ -19,6 +19,7 @@
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "platform/SettingsRoot.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ProjectCompileDesign.h"
@@ -356,6 +357,74 @@ TEST_F(ReportManager, AColumnDroppedOnTheGroupedListFoldsTheLines) {
     QCoreApplication::sendEvent(form->GroupedList()->viewport(), &drop);
     EXPECT_EQ(form->Grid()->GroupColumns.join(','), "Comment");
     EXPECT_EQ(form->Grid()->TopLevelCount(), 3) << "R1 and R2 share their line";
+}
+
+} // namespace report_manager_test
+
+namespace report_manager_test {
+
+TEST_F(ReportManager, ReportAsksTheReportGeneratorWithTheDataFile) {
+    auto form = Form();
+    form->ReportClick();
+    ASSERT_EQ(Env.Client->Processes.size(), 1);
+    const QString sent = Env.Client->Processes[0];
+    EXPECT_TRUE(sent.startsWith(QLatin1String("Inkhollow:RunReport "))) << sent.toStdString();
+    QString project, templateFile, data;
+    const QString parameters = sent.section(u' ', 1);
+    GetState_ParameterFromString(parameters, "ProjectFilePath", project);
+    GetState_ParameterFromString(parameters, "DataFilePath", data);
+    EXPECT_FALSE(GetState_ParameterFromString(parameters, "TemplateFilePath", templateFile) &&
+                 !templateFile.isEmpty());
+    EXPECT_EQ(project, Project->GetFullPath());
+    EXPECT_EQ(data, Folder + "/board/Board.txt");
+    EXPECT_TRUE(testing_support::ReadFile(data).startsWith("Field=Comment~String~Comment~100|"));
+}
+
+} // namespace report_manager_test
+
+namespace report_manager_test {
+
+TEST_F(ReportManager, TheProgramsTemplateIsChosenByNameAndFilled) {
+    if (!bom_peers::HasOpenpyxl()) GTEST_SKIP() << "python3 openpyxl is not installed";
+    const QString programTemplate = ProgramFolder() + "/Templates/BOM Default Template.xltx";
+    ASSERT_TRUE(QFileInfo::exists(programTemplate));
+    auto form = Form();
+    auto* templateBox = form->findChild<QComboBox*>("Edit_Template");
+    ASSERT_TRUE(templateBox);
+    EXPECT_GE(templateBox->findText("BOM Default Template.xltx"), 0) << "the program's templates are offered";
+
+    QString title;
+    QString answer = programTemplate;
+    const auto previous =
+        TReportComponentsSetup_Form::SetOpenDialog([&](const QString& Title, const QString&, const QString&) {
+            title = Title;
+            return answer;
+        });
+    form->ChooseTemplateClick();
+    EXPECT_EQ(title, "Choose Template Filename For [" + Project->GetFullPath() + "]");
+    EXPECT_EQ(templateBox->currentText(), "BOM Default Template.xltx")
+        << "a template of the program's folder by name";
+    answer = Folder + "/elsewhere/Mine.xltx";
+    form->findChild<QCheckBox*>("CheckBox_RelativePath")->setChecked(true);
+    form->ChooseTemplateClick();
+    EXPECT_FALSE(templateBox->currentText().startsWith('/')) << templateBox->currentText().toStdString();
+    EXPECT_TRUE(templateBox->currentText().endsWith("elsewhere/Mine.xltx"))
+        << templateBox->currentText().toStdString();
+    TReportComponentsSetup_Form::SetOpenDialog(previous);
+
+    templateBox->setEditText("BOM Default Template.xltx");
+    EXPECT_EQ(form->TemplateFileName(), programTemplate);
+    testing_support::DialogAnswers answers(mrOk);
+    ASSERT_TRUE(form->ExportToFile(Folder + "/default.xlsx", 5, false));
+    EXPECT_TRUE(answers.Asked.empty());
+    const QJsonObject book = bom_peers::ReadWorkbook(Folder + "/default.xlsx");
+    EXPECT_EQ(bom_peers::Cell(book, 0, "B2")["v"].toString(), "Board.PrjPcb");
+    EXPECT_EQ(bom_peers::Cell(book, 0, "C5")["v"].toString(), "Designator");
+    QStringList designators;
+    for (const char* ref : {"C6", "C7", "C8", "C9"})
+        designators << bom_peers::Cell(book, 0, ref)["v"].toString();
+    EXPECT_EQ(designators.join(','), "C1,R1,R2,U1");
+    EXPECT_EQ(bom_peers::Cell(book, 0, "B11")["v"].toString(), "4") << "the total below the rows";
 }
 
 } // namespace report_manager_test
