@@ -331,7 +331,8 @@ void ExportGridToExcel(const TGridExportSource& Grid, const QString& FileName, c
                        TUsedRowsColumnsList& UsedRanges, int32_t ProviderIndex) {
     UsedRanges.assign(1, TUsedRowsColumns());
     TExcelExporter_Simple(Grid, FileName, SheetName, ProviderIndex).Execute();
-    UsedRanges[0] = {1, Grid.TopLevelRowCount, 1, int32_t(Grid.Columns.size()), true};
+    // The heading row and every row under it, so that fitting reaches the last one.
+    UsedRanges[0] = {1, Grid.TopLevelRowCount + 1, 1, int32_t(Grid.Columns.size()), true};
 }
 
 } // namespace atlasdesk

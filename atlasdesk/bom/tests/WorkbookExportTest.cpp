@@ -222,7 +222,7 @@ TEST_F(WorkbookExport, TheGridExportDiffersByProviderOnlyWhereTheProvidersDo) {
         TUsedRowsColumnsList used;
         ExportGridToExcel(grid, out, sheet, used, c.Provider);
         ASSERT_EQ(used.size(), 1u);
-        EXPECT_TRUE(used[0].HasData);
+        EXPECT_EQ(used[0], (TUsedRowsColumns{1, 4, 1, 3, true})) << "the heading and the three rows";
         const QJsonObject book = bom_peers::ReadWorkbook(out);
         ASSERT_FALSE(book.contains("error")) << book["error"].toString().toStdString();
         const QJsonObject first = book["sheets"].toArray().at(0).toObject();
