@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/bom/Form_ComponentList.h"
 #include "atlasdesk/comparator/Form_UnmatchedObjects.h"
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/DatabaseLinkProcesses.h"
@@ -155,6 +156,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallFpgaPcbService();
     // "RunWizard" runs the project wizards.
     InstallProjectToolsService();
+    // The output module "BOM" generates through the Report Manager.
+    InstallBomOutputGenerator();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -164,6 +167,7 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     RemoveImportService();
     RemoveFpgaPcbService();
     RemoveProjectToolsService();
+    RemoveBomOutputGenerator();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

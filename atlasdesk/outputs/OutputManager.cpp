@@ -47,6 +47,11 @@ TBomGeneratorFactory& BomFactory() {
     return factory;
 }
 
+TBomGeneratorFactory& BomPrintFactory() {
+    static TBomGeneratorFactory factory;
+    return factory;
+}
+
 std::unique_ptr<TOutputManager>& OwnManager() {
     static std::unique_ptr<TOutputManager> manager;
     return manager;
@@ -104,6 +109,10 @@ bool TPredefinedOutput::IsSchematicPrint() const {
 
 TBomGeneratorFactory SetBomGeneratorFactory(TBomGeneratorFactory Factory) {
     return std::exchange(BomFactory(), std::move(Factory));
+}
+
+TBomGeneratorFactory SetBomPrintGeneratorFactory(TBomGeneratorFactory Factory) {
+    return std::exchange(BomPrintFactory(), std::move(Factory));
 }
 
 // ---- modules
@@ -184,8 +193,11 @@ void TOutputModule::LoadFromFile(const TCustomIniFile& Ini, const QString& Folde
 InterfacePtr<IOutputGenerator> TOutputModule::GetOutputGenerator(TOutputConfiguration* Configuration) {
     const THourGlass busy;
     if (ModulePath.isEmpty()) {
-        if (!FModuleRefused && SameText(Name, "BOM") && BomFactory()) return BomFactory()(Configuration);
-        return nullptr;
+        if (FModuleRefused || !SameText(Name, "BOM")) return nullptr;
+        const bool print = Configuration && Configuration->PredefinedOutput &&
+                           SameText(Configuration->PredefinedOutput->Name, "BOM Print");
+        const TBomGeneratorFactory& factory = print ? BomPrintFactory() : BomFactory();
+        return factory ? factory(Configuration) : nullptr;
     }
     if (!FLibrary) FLibrary = LoadLibrary(ModulePath);
     if (!FLibrary) return nullptr;

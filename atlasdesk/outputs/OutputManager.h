@@ -87,10 +87,12 @@ struct TPredefinedOutput {
     bool IsSchematicPrint() const;
 };
 
-// Makes the built-in generator of the module "BOM" (the bill-of-materials print) for a
-// configuration; none until that print is installed.
+// Make the built-in generators of the module "BOM" for a configuration: its output "BOM
+// Print" (the bill of materials' print) and its other outputs (the Report Manager's bill
+// of materials); none until each is installed.
 using TBomGeneratorFactory = std::function<InterfacePtr<IOutputGenerator>(TOutputConfiguration*)>;
 TBomGeneratorFactory SetBomGeneratorFactory(TBomGeneratorFactory Factory);
+TBomGeneratorFactory SetBomPrintGeneratorFactory(TBomGeneratorFactory Factory);
 
 class TOutputModule {
 public:

@@ -118,15 +118,15 @@ void InstallOutputServices() {
     gPreviousServices = SetOutputServices(&gServices);
     gService = InterfacePtr<IOutputService>(new TWorkspaceOutputService);
     gPreviousService = SetOutputService(gService.Get());
-    // The output module "BOM" names no library: its output is the built-in "BOM Print".
-    SetBomGeneratorFactory(CreateBomPrintGenerator);
+    // The output module "BOM" names no library: its "BOM Print" is built in.
+    SetBomPrintGeneratorFactory(CreateBomPrintGenerator);
 }
 
 void UninstallOutputServices() {
     if (OutputServices() == &gServices) SetOutputServices(gPreviousServices);
     if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
     gService = nullptr;
-    SetBomGeneratorFactory(nullptr);
+    SetBomPrintGeneratorFactory(nullptr);
     FreeOutputManager();
     // The printers go with the module, before the application that their devices need.
     FreeEnhancedPrinterSet();

@@ -329,10 +329,6 @@ void TReleaseManager::FinishRun(const QString& Failure) {
     FMedium = FOutput = nullptr;
 }
 
-bool ShowBomReportManager(TProject*, TOutputConfiguration*, bool) {
-    return false;
-}
-
 bool PackageOutput(TProject*, TOutputConfiguration*) {
     return false;
 }

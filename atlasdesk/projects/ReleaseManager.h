@@ -129,8 +129,9 @@ private:
 // The host's version text ("Version " and its build), "Unknown" without a client record.
 QString GetHostVersion();
 
-// The bill-of-materials Report Manager and the packaging of designs: no report and no
-// package (false) until the release subsystem provides them.
+// The bill-of-materials Report Manager for a project's output (atlasdesk/bom); false
+// without a project. The packaging of designs: no package (false) until the release
+// subsystem provides it.
 bool ShowBomReportManager(TProject* Project, TOutputConfiguration* Output, bool Silent);
 bool PackageOutput(TProject* Project, TOutputConfiguration* Output);
 

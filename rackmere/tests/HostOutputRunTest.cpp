@@ -1,7 +1,7 @@
 // A generation run in the running program: Rackmere opens a copy of the demo workspace
 // with the recording output generator beside the workspace's library in its System folder
 // (testing/fakes/FakeOutputGen), and "Atlasdesk:GenerateReport" with
-// "ObjectKind=Report|Index=1" runs the board project's first Report output: the report and
+// "ObjectKind=Report|Kind=Report" runs the board project's Report output: the report and
 // "Status Report.Txt" land in the project's output folder, and the Messages panel shows
 // each step. Run in a child process, so that the host's modules are loaded by this run
 // alone.
@@ -46,7 +46,7 @@ TEST(HostOutputRunChild, DISABLED_GenerateReportRunsTheRecordingGeneratorIntoThe
             client.GetDocumentByPath(copy + QStringLiteral("/Board/Board.SchDoc"));
         ASSERT_TRUE(sheet);
         client.SetCurrentView(InterfacePtr<IServerDocumentView>(new host_driver::TDocumentView(sheet)));
-        host_driver::SendProcess(client, "Atlasdesk:GenerateReport", "ObjectKind=Report|Index=1");
+        host_driver::SendProcess(client, "Atlasdesk:GenerateReport", "ObjectKind=Report|Kind=Report");
 
         EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("Report.txt")))
             << QDir(out).entryList().join(' ').toStdString();
