@@ -35,6 +35,7 @@
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/printing/TreeListReport.h"
+#include "rtl/output/RT_Report.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ReleaseManager.h"
@@ -1112,7 +1113,7 @@ void TReportComponentsSetup_Form::ReportClick() {
         ShowExportFailure(dataFile);
         return;
     }
-    RunInkhollow(FTitlePath, QString(), dataFile);
+    ::RunInkhollow(FTitlePath, QString(), dataFile);
 }
 
 QString TReportComponentsSetup_Form::SilentFileName() {

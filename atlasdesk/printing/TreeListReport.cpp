@@ -63,15 +63,7 @@ void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName,
     const QString report = ReportFileName.contains(u'/')
                                ? ReportFileName
                                : QDir(SpecialFolder_MyDocuments()).filePath(ReportFileName);
-    RunInkhollow(report, TemplateFilePath, dataFile);
-}
-
-void RunInkhollow(const QString& ReportFile, const QString& TemplateFile, const QString& DataFile) {
-    TParameterList parameters;
-    parameters.SetState_AddParameterAsString(QStringLiteral("ProjectFilePath"), ReportFile);
-    parameters.SetState_AddParameterAsString(QStringLiteral("TemplateFilePath"), TemplateFile);
-    parameters.SetState_AddParameterAsString(QStringLiteral("DataFilePath"), DataFile);
-    SendProcessMessageToCurrentView(QStringLiteral("Inkhollow:RunReport"), parameters.GetState_ToString());
+    ::RunInkhollow(report, TemplateFilePath, dataFile);
 }
 
 } // namespace atlasdesk

@@ -24,8 +24,4 @@ void RunTreeListReport(const TXPTreeList& Grid, const QString& ReportFileName,
                        const QString& TemplateFilePath, const QString& Title, bool SelectedOnly = false,
                        bool IncludeParentRows = true);
 
-// Asks the report generator to fill the template (none when empty) from the data file, for
-// the report of ReportFile.
-void RunInkhollow(const QString& ReportFile, const QString& TemplateFile, const QString& DataFile);
-
 } // namespace atlasdesk
