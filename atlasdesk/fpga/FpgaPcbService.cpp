@@ -4,6 +4,7 @@
 #include "atlasdesk/fpga/FPGASignalManager.h"
 #include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
 #include "atlasdesk/fpga/PCBSchNetComparator.h"
+#include "atlasdesk/fpga/PCBProjectGenerator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/services/WorkspaceServices.h"
@@ -28,6 +29,10 @@ void TFpgaPcbService::UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const Q
 
 void TFpgaPcbService::ShowWorkspaceMap() {
     ShowFPGAWorkspaceMap();
+}
+
+void TFpgaPcbService::GeneratePcbProject(PAtlasProject Project) {
+    GeneratePCBProject(Project);
 }
 
 namespace {

@@ -13,7 +13,7 @@ public:
                           const QString& Configuration) override;
     void RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Document, const QString& UniqueId,
                          bool Compile) override;
-    void GeneratePcbProject(PAtlasProject) override {}
+    void GeneratePcbProject(PAtlasProject Project) override;
     void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
     void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
     void GenerateTestFpgaProject(const QString&) override {}

@@ -1,0 +1,280 @@
+// The board project generator's pieces on a small FPGA project: the wizard's defaults,
+// saved answers and file-name following; the unused-pin words and port names; the port
+// columns and sheet size of the layout; the KiCad sheet it writes, and a hand-drawn sheet
+// kept unless the user agrees to replace it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "atlasdesk/fpga/Form_FPGAToPCBWizard.h"
+#include "atlasdesk/fpga/PCBProjectGenerator.h"
+#include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
+#include "rtl/controls/edits/XPButtonEdits.h"
+#include "testing/DesignBuilder.h"
+#include "testing/DialogAnswers.h"
+#include "testing/ModelTestEnvironment.h"
+#include "testing/TestSupport.h"
+
+using namespace atlasdesk;
+
+namespace pcb_project_generator_test {
+
+struct TWizardProject {
+    testing_support::TModelTestEnvironment Env;
+    testing_support::TDesignBuilder Fpga{eIdProjectFPGA};
+    TWizardProject() { Fpga.Project().FullPath = QStringLiteral("/boards/fpga/Blinky.PrjFpg"); }
+    void Save(std::initializer_list<std::pair<const char*, const char*>> Values) {
+        TProject_OptionStorage& storage = Fpga.Project().OptionStorage();
+        for (const auto& [name, value] : Values)
+            storage.AddExternalParameter(cFPGAToPCBWizardSection, QLatin1String(name), QLatin1String(value));
+    }
+};
+
+} // namespace pcb_project_generator_test
+
+using pcb_project_generator_test::TWizardProject;
+
+TEST(FPGAToPCBWizard, OnlyTheDefaultConfigurationAloneForcesANewConfiguration) {
+    for (const bool alone : {true, false}) {
+        TWizardProject p;
+        p.Fpga.Project().AddConfiguration(cDefaultAllConstraints);
+        if (!alone) p.Fpga.Project().AddConfiguration(QStringLiteral("Board"));
+        TFPGAToPCBWizardForm wizard(nullptr, &p.Fpga.Project());
+        wizard.LoadSettings();
+        EXPECT_EQ(wizard.radioNewConfig->isChecked(), alone) << alone;
+        EXPECT_EQ(wizard.radioExistingConfig->isEnabled(), !alone) << alone;
+        EXPECT_EQ(wizard.editPCBFileName->text(), QStringLiteral("/boards/fpga/PCB Project1.PrjPCB"));
+        EXPECT_EQ(wizard.editConstraintFileName->text(),
+                  QStringLiteral("/boards/fpga/PCB Constraints.Constraint"));
+        EXPECT_EQ(wizard.editDesignator->text(), QStringLiteral("U1"));
+        EXPECT_EQ(wizard.UniqueId.size(), 8);
+    }
+}
+
+TEST(FPGAToPCBWizard, TheDesignatorRenamesOnlyTheGeneratedFileNames) {
+    TWizardProject p;
+    TFPGAToPCBWizardForm wizard(nullptr, &p.Fpga.Project());
+    wizard.LoadSettings();
+    wizard.editPCBFileName->setText(QStringLiteral("/boards/pcb/Board.PrjPcb"));
+    // Entering the sheet page from the project page fills the empty names.
+    wizard.WizardMainPageChanged(2, 3);
+    EXPECT_EQ(wizard.editSheetFileName->text(), QStringLiteral("/boards/pcb/FPGA_U1_Auto.SchDoc"));
+    EXPECT_EQ(wizard.editSymbolFileName->text(), QStringLiteral("/boards/pcb/FPGA_U1_Manual.SchDoc"));
+    wizard.editSymbolFileName->setText(QStringLiteral("/boards/pcb/Mine.SchDoc"));
+    wizard.editDesignator->setText(QStringLiteral("U2"));
+    EXPECT_EQ(wizard.editSheetFileName->text(), QStringLiteral("/boards/pcb/FPGA_U2_Auto.SchDoc"));
+    EXPECT_EQ(wizard.editSymbolFileName->text(), QStringLiteral("/boards/pcb/Mine.SchDoc"));
+    wizard.editDesignator->setText(QStringLiteral("U3"));
+    EXPECT_EQ(wizard.editSheetFileName->text(), QStringLiteral("/boards/pcb/FPGA_U3_Auto.SchDoc"));
+}
+
+TEST(FPGAToPCBWizard, SavedAnswersReadBackAndAChoiceOfAnotherBoxIsIgnore) {
+    TWizardProject p;
+    p.Fpga.Project().AddConfiguration(QStringLiteral("Board"))->Devices = {QStringLiteral("TPX200-FT64")};
+    p.Save({{"ProjectFileName", "/boards/pcb/Board.PrjPcb"},
+            {"SheetFileName", "/boards/pcb/FPGA_U7_Auto.SchDoc"},
+            {"Designator", "U7"},
+            {"UnusedVREF", "tie to ports by io bank"},
+            {"UnusedIO", "Tie to ports by IO bank"},
+            {"UseMetric", "0"},
+            {"AssignPorts", "-1"},
+            {"CreateSymbol", "0"},
+            {"UniqueID", "ABCDEFGH"},
+            {"Configuration", "board"}});
+    TFPGAToPCBWizardForm wizard(nullptr, &p.Fpga.Project());
+    wizard.LoadSettings();
+    EXPECT_EQ(wizard.editPCBFileName->text(), QStringLiteral("/boards/pcb/Board.PrjPcb"));
+    EXPECT_EQ(wizard.editDesignator->text(), QStringLiteral("U7"));
+    EXPECT_EQ(wizard.comboUnusedVREF->currentText(), QStringLiteral("Tie to ports by IO bank"));
+    EXPECT_TRUE(wizard.Check_VREFPower->isEnabled());
+    // The other boxes lack the choice: nothing shown, read back as Ignore.
+    EXPECT_EQ(wizard.comboUnusedIO->currentIndex(), -1);
+    EXPECT_TRUE(wizard.radioImperial->isChecked());
+    EXPECT_FALSE(wizard.checkCreateSymbol->isChecked());
+    EXPECT_EQ(wizard.UniqueId, QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(wizard.labelDeviceName->text(), QStringLiteral("TPX200-FT64"));
+    wizard.OfferPreviousSettings(QStringLiteral("fpga_u7_auto.schdoc"));
+    EXPECT_FALSE(wizard.btnRunPrevious->isHidden());
+
+    wizard.ReadAnswers();
+    EXPECT_EQ(wizard.UnusedIO, 4);
+    EXPECT_EQ(wizard.UnusedVREF, 2);
+    TProject_OptionStorage& storage = p.Fpga.Project().OptionStorage();
+    const auto saved = [&storage](const char* Name) {
+        return storage.GetExternalParameterValue(cFPGAToPCBWizardSection, QLatin1String(Name),
+                                                 QStringLiteral("?"));
+    };
+    EXPECT_EQ(saved("UseMetric"), QStringLiteral("0"));
+    EXPECT_EQ(saved("UsePowerPorts"), QStringLiteral("-1"));
+    EXPECT_EQ(saved("UnusedIO"), QStringLiteral("Ignore"));
+    EXPECT_EQ(saved("Configuration"), QStringLiteral("Board"));
+    EXPECT_EQ(saved("SymbolFileName"), QString());
+    EXPECT_EQ(saved("DeviceName"), QStringLiteral("?"));
+}
+
+TEST(FPGAToPCBWizard, AnswersOfAConfigurationThatWentAreDroppedAndTextsMapToChoices) {
+    TWizardProject p;
+    p.Fpga.Project().AddConfiguration(QStringLiteral("Board"));
+    p.Save({{"Designator", "U9"}, {"Configuration", "Gone"}});
+    TFPGAToPCBWizardForm wizard(nullptr, &p.Fpga.Project());
+    wizard.LoadSettings();
+    EXPECT_EQ(wizard.editDesignator->text(), QStringLiteral("U1"));
+    const std::pair<const char*, int> texts[] = {{"TIE TO SINGLE PORT", 0},
+                                                 {"Tie to individual ports", 1},
+                                                 {"Tie to ports by IO bank", 2},
+                                                 {"Add No ERC directive", 3},
+                                                 {"Ignore", 4},
+                                                 {"anything", 4}};
+    for (const auto& [text, option] : texts)
+        EXPECT_EQ(UnusedPinOptionFromText(QLatin1String(text)), option) << text;
+}
+
+TEST(PCBProjectGenerator, UnusedPinWordsAndPortNames) {
+    const std::pair<uint8_t, const char*> words[] = {
+        {0, "RouteSingle"}, {1, "RouteSeparate"}, {2, "Ignore"}, {3, "NoERC"}, {4, "Ignore"}};
+    for (const auto& [option, word] : words)
+        EXPECT_EQ(UnusedPinOptionWord(option), QLatin1String(word));
+    QStringList taken;
+    const auto isTaken = [&taken](const QString& Name) { return taken.contains(Name); };
+    for (const char* name : {"IO_L1P", "IO_L1P", "IO:3"})
+        taken << MakePortName(QLatin1String(name), true, isTaken);
+    EXPECT_EQ(taken.join(u','), QStringLiteral("IO_L1P,IO_L1P0,IO_3"));
+    EXPECT_EQ(MakePortName(QStringLiteral("A!\"#$%&'*,.:@^`~B"), false, isTaken),
+              QStringLiteral("A_______________B"));
+    EXPECT_EQ(SpecialPinPortName(QStringLiteral("IO_L2N_0 (VREF_0)")), QStringLiteral("FPGA_VREF_0"));
+    EXPECT_EQ(SpecialPinPortName(QStringLiteral("CCLK/DIN")), QStringLiteral("FPGA_DIN"));
+    EXPECT_EQ(SpecialPinPortName(QStringLiteral("DONE")), QStringLiteral("DONE"));
+}
+
+namespace pcb_project_generator_test {
+
+struct TLayout {
+    TWizardProject P;
+    TPCBProjectGenerator Generator{&P.Fpga.Project()};
+    void AddPorts(int Count, uint8_t Group = 0) {
+        for (int i = 0; i < Count; ++i)
+            Generator.AddPort(QStringLiteral("P%1_%2").arg(Group).arg(i, 3, 10, QLatin1Char('0')), false,
+                              Group, 1);
+    }
+    std::vector<const TGeneratedSheet::TObject*> Of(TGeneratedSheet::TKind Kind) const {
+        std::vector<const TGeneratedSheet::TObject*> found;
+        for (const auto& object : Generator.Drawn.Objects)
+            if (object.Kind == Kind) found.push_back(&object);
+        return found;
+    }
+};
+
+} // namespace pcb_project_generator_test
+
+TEST(PCBProjectGenerator, PortColumnsHoldTheirRowsAndGroupsAreSeparated) {
+    {
+        pcb_project_generator_test::TLayout l;
+        l.Generator.ComputeSheetLayout();
+        EXPECT_EQ(l.Generator.PortColumns, 0);
+        EXPECT_EQ(l.Generator.Drawn.SheetStyle, sch::eSheetA4);
+        l.Generator.PlacePorts();
+        EXPECT_TRUE(l.Generator.Drawn.Objects.empty());
+    }
+    pcb_project_generator_test::TLayout l;
+    l.AddPorts(30, 0);
+    l.AddPorts(30, 5);
+    l.Generator.SheetHeight = l.Generator.Drawn.Height();
+    l.Generator.PortRowsPerColumn = 25;
+    l.Generator.PortColumns = 3;
+    l.Generator.PlacePorts();
+    const auto ports = l.Of(TGeneratedSheet::ePort);
+    ASSERT_EQ(ports.size(), 60u);
+    std::map<int32_t, int> perColumn;
+    for (const auto* port : ports)
+        ++perColumn[port->X];
+    ASSERT_EQ(perColumn.size(), 3u);
+    for (const auto& [x, count] : perColumn)
+        EXPECT_LE(count, 25) << x;
+    // Group 0 ends in the second column at row 5: the next group starts one gap lower.
+    const int32_t pitch = GeneratorDimensions::PortPitch.Imperial,
+                  gap = GeneratorDimensions::PortGroupGap.Imperial;
+    EXPECT_EQ(ports[29]->Y - ports[30]->Y, pitch + gap);
+    EXPECT_EQ(ports[0]->Y, ports[25]->Y);
+    EXPECT_EQ(l.Of(TGeneratedSheet::eNetLabel).size(), 60u);
+    EXPECT_EQ(l.Of(TGeneratedSheet::eWire).size(), 60u);
+}
+
+TEST(PCBProjectGenerator, TheSheetSizeComesFromTheStylesOfTheUnitChoiceOrIsCustom) {
+    struct TCase {
+        bool Metric;
+        int Ports;
+        int32_t PartWidth;
+        bool Custom;
+        int32_t Style;
+    };
+    const TCase cases[] = {
+        {true, 10, 0, false, sch::eSheetA4},
+        {false, 10, 0, false, sch::eSheetA},
+        {true, 400, 0, false, sch::eSheetA2},
+        // Wider than A0 by far: no style fits the parts.
+        {true, 10, 2000000000, true, 0},
+    };
+    for (const TCase& c : cases) {
+        pcb_project_generator_test::TLayout l;
+        l.Generator.UseMetric = c.Metric;
+        l.AddPorts(c.Ports);
+        if (c.PartWidth) l.Generator.PartBoundsList.push_back(TPartBounds{0, 0, c.PartWidth / 2, 900000000});
+        l.Generator.ComputeSheetLayout();
+        EXPECT_EQ(l.Generator.Drawn.UseCustomSheet, c.Custom) << c.Ports;
+        if (!c.Custom) EXPECT_EQ(l.Generator.Drawn.SheetStyle, c.Style) << c.Ports;
+        EXPECT_GE(l.Generator.PortRowsPerColumn, 1);
+    }
+    // Parts so small that no port row fits a column: still one row per column.
+    pcb_project_generator_test::TLayout tiny;
+    tiny.AddPorts(3);
+    tiny.Generator.UseStandardSheetSize = false;
+    tiny.Generator.PartBoundsList.push_back(TPartBounds{0, 0, 1000, 1000});
+    tiny.Generator.ComputeSheetLayout();
+    EXPECT_EQ(tiny.Generator.PortRowsPerColumn, 1);
+    EXPECT_EQ(tiny.Generator.PortColumns, 3);
+    tiny.Generator.PlacePorts();
+    EXPECT_EQ(tiny.Of(TGeneratedSheet::ePort).size(), 3u);
+}
+
+TEST(PCBProjectGenerator, TheSheetFileIsKicadAndAHandDrawnSheetIsKeptUnlessTheUserAgrees) {
+    pcb_project_generator_test::TLayout l;
+    l.Generator.SheetFileName = testing_support::MakeTempDir() + QStringLiteral("/FPGA_U1_Auto.SchDoc");
+    l.Generator.UnusedIO = 0;
+    l.Generator.WriteSheetParameters();
+    l.Generator.AddPort(QStringLiteral("CLK"), false, 0, eElectricInput);
+    l.Generator.AddPort(QStringLiteral("VCCINT"), false, 1, eElectricPower);
+    l.Generator.ComputeSheetLayout();
+    l.Generator.PlacePorts();
+    l.Generator.AddHeaderLabel();
+    const QByteArray handDrawn = "(kicad_sch (version 20211123) (generator eeschema))\n";
+    testing_support::WriteFile(l.Generator.SheetFileName, handDrawn);
+    {
+        testing_support::DialogAnswers no(mrNo);
+        EXPECT_FALSE(l.Generator.WriteSheet());
+        ASSERT_EQ(no.Asked.size(), 1u);
+        EXPECT_TRUE(no.Asked[0].Msg.contains(QStringLiteral("FPGA_U1_Auto.SchDoc")))
+            << no.Asked[0].Msg.toStdString();
+        EXPECT_EQ(testing_support::ReadFile(l.Generator.SheetFileName), handDrawn);
+    }
+    {
+        testing_support::DialogAnswers yes(mrYes);
+        EXPECT_TRUE(l.Generator.WriteSheet());
+    }
+    const QString file = QString::fromUtf8(testing_support::ReadFile(l.Generator.SheetFileName));
+    EXPECT_TRUE(file.startsWith(QStringLiteral("(kicad_sch (version 20211123)")));
+    for (const char* part :
+         {"(paper \"A4\")", "(comment 1 \"Generated From FPGA Project=Blinky.PrjFpg\")",
+          "(comment 3 \"UNUSED_IO=RouteSingle\")", "(hierarchical_label \"CLK\" (shape input)",
+          "(label \"CLK\"", "(global_label \"VCCINT\" (shape passive)",
+          "(text \"WARNING : THIS IS AN AUTOGENERATED FILE\""})
+        EXPECT_TRUE(file.contains(QLatin1String(part))) << part << "\n" << file.toStdString();
+    // A generated sheet is redrawn without a question.
+    testing_support::DialogAnswers none(mrNo);
+    EXPECT_TRUE(l.Generator.WriteSheet());
+    EXPECT_TRUE(none.Asked.empty());
+}

@@ -1,0 +1,145 @@
+// Generating a board project from an FPGA project in the running program: Rackmere opens a
+// copy of the demo workspace, "Atlasdesk:FPGAPins" with Action=GenerateFromFPGA on the
+// demo's FPGA project shows the FPGA To PCB Project Wizard, which the user answers (a new
+// configuration for a device of the fake device manager, a board project of its own); the
+// new board project lists the generated sheet in the Projects panel, the installed
+// schematic editor opens that KiCad sheet, and the constraint file names the board. Run in
+// a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostFakeDevices.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_fpga_generate_test {
+
+// The demo's FPGA project gets a KiCad top sheet whose hierarchical labels are the design's
+// ports CLK and LED (the compile takes a schematic as the top document).
+void AddTopSheet(const QString& Folder) {
+    testing_support::WriteFile(Folder + QStringLiteral("/Top.kicad_sch"),
+                               "(kicad_sch (version 20211123) (generator eeschema)\n"
+                               "  (paper \"A4\")\n"
+                               "  (hierarchical_label \"CLK\" (shape input) (at 50.8 50.8 180)\n"
+                               "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                               "  (hierarchical_label \"LED\" (shape output) (at 50.8 60.96 180)\n"
+                               "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                               ")\n");
+    const QString project = Folder + QStringLiteral("/Blinky.PrjFpg");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
+}
+
+} // namespace host_fpga_generate_test
+
+TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGeneratedSheet) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_fpga_generate_test::AddTopSheet(copy + QStringLiteral("/Blinky"));
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    const QString board = copy + QStringLiteral("/BlinkyBoard/BlinkyBoard.PrjPcb");
+    const QString sheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Auto.SchDoc");
+    rackmere::FileExtensions_Create(program);
+    QStringList asked, pages, projectRows;
+    bool forcedNew = false, sheetOpen = false;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk")});
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const InterfacePtr<IProject> fpga =
+            workspace->DM_GetProjectFromPath(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"));
+        ASSERT_TRUE(fpga);
+        fpga->DM_SetAsCurrentProject();
+        const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+            asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        host_driver::TModalWindowUser user("FPGAToPCBWizardForm", [&](QWidget& Wizard) {
+            pages << host_driver::WizardPageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            // The demo's only configuration is the default one: a new one is made.
+            if (auto* radio = Wizard.findChild<QRadioButton*>(QStringLiteral("radioNewConfig")))
+                forcedNew = radio->isChecked();
+            if (auto* device = Wizard.findChild<QLineEdit*>(QStringLiteral("editNewDevice")))
+                device->setText(QStringLiteral("TPX200-FT64"));
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* project = Wizard.findChild<QLineEdit*>(QStringLiteral("editPCBFileName")))
+                project->setText(board);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            Wizard.resize(620, 560);
+            SaveScreenshot(Wizard, QStringLiteral("fpga-to-pcb-wizard"));
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* symbol = Wizard.findChild<QWidget*>(QStringLiteral("checkCreateSymbol")))
+                symbol->setProperty("checked", false);
+            return QStringLiteral("Finish");
+        });
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
+        SetDialogHook(previous);
+        EXPECT_EQ(user.Shown, 1);
+        sheetOpen = static_cast<bool>(client.ClientInterface()->GetDocumentByPath(sheet));
+        rackmere::TServerViewPanelForm* window = nullptr;
+        if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
+            tree->expandAll();
+            QApplication::processEvents();
+            projectRows = host_panels::Captions(tree);
+            host_panels::Save(window->grab().toImage(), QStringLiteral("generated-pcb-project"));
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(pages.join(u'|').toStdString(),
+              "FPGA To PCB Project Wizard|Select the FPGA Configuration|Configure the PCB Project|"
+              "Configure the Main Sheet|Configure the Sheet Symbol Sheet");
+    EXPECT_TRUE(forcedNew);
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(sheetOpen) << "the schematic editor opened the generated sheet";
+    const QString rows = projectRows.join(u'|');
+    EXPECT_TRUE(
+        rows.contains(QStringLiteral("BlinkyBoard.PrjPcb|  Source Documents|    FPGA_U1_Auto.SchDoc")))
+        << rows.toStdString();
+    const QString project = QString::fromUtf8(testing_support::ReadFile(board));
+    EXPECT_TRUE(project.contains(QStringLiteral("DocumentPath=FPGA_U1_Auto.SchDoc")))
+        << project.toStdString();
+    const QString file = QString::fromUtf8(testing_support::ReadFile(sheet));
+    for (const char* part :
+         {"(kicad_sch (version 20211123)", "(comment 1 \"Generated From FPGA Project=Blinky.PrjFpg\")",
+          "(hierarchical_label \"CLK\" (shape input)", "(hierarchical_label \"LED\" (shape output)",
+          "(label \"CLK\"", "(label \"LED\"", "WARNING : THIS IS AN AUTOGENERATED FILE"})
+        EXPECT_TRUE(file.contains(QLatin1String(part))) << part << "\n" << file.toStdString();
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(copy + QStringLiteral("/Blinky/PCB Constraints.Constraint")));
+    EXPECT_TRUE(constraints.contains(QStringLiteral("TargetKind=Part | TargetId=TPX200-FT64")))
+        << constraints.toStdString();
+    EXPECT_TRUE(constraints.contains(QStringLiteral("TargetId=BlinkyBoard.PrjPcb")))
+        << constraints.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheWizardMakesABoardProjectWithTheGeneratedSheetInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheWizardMakesABoardProjectWithTheGeneratedSheet"),
+        QString());
+}
