@@ -5,6 +5,7 @@
 #include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
 #include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/fpga/PCBProjectGenerator.h"
+#include "atlasdesk/fpga/TestProjectGenerator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/services/WorkspaceServices.h"
@@ -33,6 +34,10 @@ void TFpgaPcbService::ShowWorkspaceMap() {
 
 void TFpgaPcbService::GeneratePcbProject(PAtlasProject Project) {
     GeneratePCBProject(Project);
+}
+
+void TFpgaPcbService::GenerateTestFpgaProject(const QString& Parameters) {
+    GenerateTestProject(Parameters);
 }
 
 namespace {

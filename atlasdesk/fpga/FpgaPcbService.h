@@ -1,6 +1,6 @@
 // The FPGA and board integration the "FPGAPins" process reaches: the signal manager, the
 // pin swap setup, the board's pin swaps brought back to the schematic and the FPGA
-// workspace map. The generators and the synchronizers are not offered yet.
+// workspace map, and the project generators. The synchronizers are not offered yet.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"
@@ -16,7 +16,7 @@ public:
     void GeneratePcbProject(PAtlasProject Project) override;
     void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
     void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
-    void GenerateTestFpgaProject(const QString&) override {}
+    void GenerateTestFpgaProject(const QString& Parameters) override;
     void ShowWorkspaceMap() override;
     void RunFpgaProjectImporter() override {}
 };

@@ -162,9 +162,14 @@ QByteArray TGeneratedSheet::ToKicad() const {
     for (const TObject& o : Objects) {
         switch (o.Kind) {
         case ePort:
-            // The label's point is where its wire starts: the port's right end.
-            out += "  (hierarchical_label " + Quoted(o.Text) + " (shape " + ShapeOf(o.IOType) + ") (at " +
-                   at(o.X + o.X2, o.Y) + " 180) " + font + " (justify right))" + Uuid() + ")\n";
+            // The label's point is where its wire meets it: the port's right end, or its left
+            // end for a port turned round.
+            if (o.Orientation == 2)
+                out += "  (hierarchical_label " + Quoted(o.Text) + " (shape " + ShapeOf(o.IOType) + ") (at " +
+                       at(o.X, o.Y) + " 0) " + font + " (justify left))" + Uuid() + ")\n";
+            else
+                out += "  (hierarchical_label " + Quoted(o.Text) + " (shape " + ShapeOf(o.IOType) + ") (at " +
+                       at(o.X + o.X2, o.Y) + " 180) " + font + " (justify right))" + Uuid() + ")\n";
             break;
         case eWire:
         case eBus:

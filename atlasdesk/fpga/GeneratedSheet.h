@@ -39,7 +39,8 @@ public:
         // A wire's other end; a port's width.
         int32_t X2 = 0, Y2 = 0;
         sch::TPortIO IOType = sch::ePortUnspecified;
-        // Quarter turns counter-clockwise (labels, ports, power ports).
+        // Quarter turns counter-clockwise (labels, power ports); a port of 2 meets its wire
+        // at its left end.
         int32_t Orientation = 0;
         // A text's font size in points and colour ($BBGGRR).
         int32_t FontSize = 10;

@@ -143,3 +143,66 @@ TEST(HostFPGAGenerateRun, TheWizardMakesABoardProjectWithTheGeneratedSheetInTheR
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheWizardMakesABoardProjectWithTheGeneratedSheet"),
         QString());
 }
+
+TEST(HostFPGAGenerateChild, DISABLED_TheTestProjectOfADeviceOpensInTheProjectsPanel) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    const QString examples = copy + QStringLiteral("/Examples/");
+    const QString folder = examples + QStringLiteral("Device_TPX200_FT64/");
+    rackmere::FileExtensions_Create(program);
+    QStringList asked, projectRows;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk")});
+        const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+            asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        const QByteArray parameters = (QStringLiteral("Action=GenerateTestFPGA|Directory=") + examples +
+                                       QStringLiteral("|DeviceName=TPX200-FT64"))
+                                          .toUtf8();
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", parameters.constData());
+        SetDialogHook(previous);
+        rackmere::TServerViewPanelForm* window = nullptr;
+        if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
+            tree->expandAll();
+            QApplication::processEvents();
+            projectRows = host_panels::Captions(tree);
+            host_panels::Save(window->grab().toImage(), QStringLiteral("test-fpga-project"));
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    const QString rows = projectRows.join(u'|');
+    EXPECT_TRUE(rows.contains(
+        QStringLiteral("Device_TPX200_FT64.PrjFpg|  Source Documents|    Device_TPX200_FT64.SchDoc")))
+        << rows.toStdString();
+    // The I/O pins A1, B1, C3 and C4 get ports (F1 is none); C4 is the clock.
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(folder + QStringLiteral("Device_TPX200_FT64.Constraint")));
+    for (const char* record : {"TargetKind=Part | TargetId=TPX200-FT64", "TargetId=Port_A1 | FPGA_PINNUM=A1",
+                               "TargetId=Port_C4 | FPGA_PINNUM=C4 | FPGA_CLOCK_PIN=True"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    EXPECT_FALSE(constraints.contains(QStringLiteral("Port_F1")));
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("Device_TPX200_FT64.SchDoc")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("(paper \"A2\")")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("(hierarchical_label \"Port_C4\" (shape input)")))
+        << sheet.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheTestProjectOfADeviceOpensInTheProjectsPanelInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheTestProjectOfADeviceOpensInTheProjectsPanel"),
+        QString());
+}
