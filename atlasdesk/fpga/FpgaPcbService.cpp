@@ -1,6 +1,7 @@
 #include "atlasdesk/fpga/FpgaPcbService.h"
 
 #include "atlasdesk/fpga/FPGAPinSwap.h"
+#include "atlasdesk/fpga/FPGAProjectGenerator.h"
 #include "atlasdesk/fpga/FPGASignalManager.h"
 #include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
 #include "atlasdesk/fpga/PCBSchNetComparator.h"
@@ -34,6 +35,10 @@ void TFpgaPcbService::ShowWorkspaceMap() {
 
 void TFpgaPcbService::GeneratePcbProject(PAtlasProject Project) {
     GeneratePCBProject(Project);
+}
+
+void TFpgaPcbService::GenerateFpgaProject(PAtlasProject Project, PAtlasDocument) {
+    GenerateFPGAProject(Project);
 }
 
 void TFpgaPcbService::GenerateTestFpgaProject(const QString& Parameters) {

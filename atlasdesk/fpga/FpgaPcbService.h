@@ -14,7 +14,7 @@ public:
     void RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Document, const QString& UniqueId,
                          bool Compile) override;
     void GeneratePcbProject(PAtlasProject Project) override;
-    void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
+    void GenerateFpgaProject(PAtlasProject Project, PAtlasDocument Document) override;
     void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
     void GenerateTestFpgaProject(const QString& Parameters) override;
     void ShowWorkspaceMap() override;

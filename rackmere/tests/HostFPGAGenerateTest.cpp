@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeView>
@@ -205,4 +206,118 @@ TEST(HostFPGAGenerateRun, TheTestProjectOfADeviceOpensInTheProjectsPanelInTheRun
     host_driver::RunChildScenario(
         QStringLiteral("HostFPGAGenerateChild.DISABLED_TheTestProjectOfADeviceOpensInTheProjectsPanel"),
         QString());
+}
+
+namespace host_fpga_generate_test {
+
+// A board project whose KiCad sheet holds the FPGA U1 (a device of the fake device
+// manager) with the net labels CLK on pin C4 and LED on pin C3, placed on the pins' ends.
+QString WriteFpgaBoard(const QString& Workspace) {
+    const auto write = [&Workspace](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(Workspace + u'/' + QLatin1String(Name), Text);
+    };
+    write("FpgaBoard/FpgaBoard.PrjPcb",
+          "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=FpgaBoard.kicad_sch\r\n");
+    write("FpgaBoard.DsnWrk",
+          "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
+    QByteArray labels;
+    // C3 and C4 are the third and fourth pins down from the anchor.
+    for (const auto& [net, y] :
+         {std::pair<const char*, double>{"LED", 100 - 2 * 2.54}, {"CLK", 100 - 3 * 2.54}})
+        labels += QStringLiteral("  (label \"%1\" (at 100 %2 0) (effects (font (size 1.27 1.27))))\n")
+                      .arg(QLatin1String(net))
+                      .arg(y)
+                      .toUtf8();
+    return write("FpgaBoard/FpgaBoard.kicad_sch", host_driver::FpgaBoardSheet(QByteArray(), labels));
+}
+
+} // namespace host_fpga_generate_test
+
+TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString boardSheet = host_fpga_generate_test::WriteFpgaBoard(copy);
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    const QString fpga = copy + QStringLiteral("/NewFpga/NewFpga.PrjFpg");
+    rackmere::FileExtensions_Create(program);
+    QStringList asked, pages, projectRows;
+    QString component;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaBoard.DsnWrk")});
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const InterfacePtr<IProject> board =
+            workspace->DM_GetProjectFromPath(copy + QStringLiteral("/FpgaBoard/FpgaBoard.PrjPcb"));
+        ASSERT_TRUE(board);
+        board->DM_SetAsCurrentProject();
+        const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+            asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        host_driver::TModalWindowUser user("PCBToFPGAWizardForm", [&](QWidget& Wizard) {
+            pages << host_driver::WizardPageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* combo = Wizard.findChild<QComboBox*>(QStringLiteral("comboDevice")))
+                component = combo->currentText();
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* name = Wizard.findChild<QLineEdit*>(QStringLiteral("editFPGAFileName")))
+                name->setText(fpga);
+            if (auto* link = Wizard.findChild<QWidget*>(QStringLiteral("checkLink")))
+                link->setProperty("checked", true);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            Wizard.resize(560, 400);
+            SaveScreenshot(Wizard, QStringLiteral("pcb-to-fpga-wizard"));
+            return QStringLiteral("Finish");
+        });
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromPCB");
+        SetDialogHook(previous);
+        EXPECT_EQ(user.Shown, 1);
+        rackmere::TServerViewPanelForm* window = nullptr;
+        if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
+            tree->expandAll();
+            QApplication::processEvents();
+            projectRows = host_panels::Captions(tree);
+            host_panels::Save(window->grab().toImage(), QStringLiteral("generated-fpga-project"));
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(pages.join(u'|').toStdString(),
+              "PCB To FPGA Project Wizard|FPGA Component|FPGA Project|Configuration");
+    EXPECT_EQ(component.toStdString(), "U1 - TPX200-FT64 (FpgaBoard.kicad_sch)");
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    const QString rows = projectRows.join(u'|');
+    EXPECT_TRUE(rows.contains(QStringLiteral("NewFpga.PrjFpg|  Source Documents|    NewFpga.SchDoc")))
+        << rows.toStdString();
+    const QString project = QString::fromUtf8(testing_support::ReadFile(fpga));
+    EXPECT_TRUE(project.contains(QStringLiteral("Name=Configuration1"))) << project.toStdString();
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/NewFpga/NewFpga.SchDoc")));
+    for (const char* port : {"(hierarchical_label \"CLK\"", "(hierarchical_label \"LED\""})
+        EXPECT_TRUE(sheet.contains(QLatin1String(port))) << port << "\n" << sheet.toStdString();
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(copy + QStringLiteral("/NewFpga/Constraint1.Constraint")));
+    for (const char* record : {"TargetKind=Part | TargetId=TPX200-FT64", "TargetId=CLK | FPGA_PINNUM=C4",
+                               "TargetId=LED | FPGA_PINNUM=C3"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    // The component links the new project through the installed schematic editor.
+    const QString board = QString::fromUtf8(testing_support::ReadFile(boardSheet));
+    EXPECT_TRUE(board.contains(QStringLiteral("../NewFpga/NewFpga.PrjFpg"))) << board.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheBoardsFPGAComponentGetsAnFPGAProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject"), QString());
 }

@@ -163,29 +163,13 @@ QString WriteLinkedBoard(const QString& Workspace) {
     // The FPGA project is not in the workspace: the link's relative path opens it.
     write("FpgaPins.DsnWrk",
           "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
-    QByteArray pins;
-    int y = 0;
-    for (const char* number : {"A1", "B1", "C3", "C4", "F1"})
-        pins += QStringLiteral("    (pin bidirectional line (at 0 %1 180) (length 2.54) (name \"IO_%2\") "
-                               "(number \"%2\"))\n")
-                    .arg(y++ * 2.54)
-                    .arg(QLatin1String(number))
-                    .toUtf8();
     return write("FpgaBoard/FpgaBoard.kicad_sch",
-                 "(kicad_sch (version 20211123) (generator eeschema)\n"
-                 "  (paper \"A4\")\n"
-                 "  (lib_symbols (symbol \"fpga:TPX200-FT64\" (symbol \"TPX200-FT64_1_1\"\n" +
-                     pins +
-                     "    )))\n"
-                     "  (symbol (lib_id \"fpga:TPX200-FT64\") (at 100 100 0) (unit 1)\n"
-                     "    (uuid 5c1d7e3a-0000-4000-8000-000000000001)\n"
-                     "    (property \"Reference\" \"U1\" (id 0) (at 100 95 0))\n"
-                     "    (property \"Value\" \"TPX200-FT64\" (id 1) (at 100 97 0))\n"
-                     "    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 4) (at 100 99 0)\n"
+                 host_driver::FpgaBoardSheet(
+                     "\n    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 4) (at 100 99 0)\n"
                      "      (effects (font (size 1.27 1.27)) hide))\n"
                      "    (property \"SubProjectConfiguration\" \"Board\" (id 5) (at 100 101 0)\n"
-                     "      (effects (font (size 1.27 1.27)) hide)))\n"
-                     ")\n");
+                     "      (effects (font (size 1.27 1.27)) hide))",
+                     QByteArray()));
 }
 
 // The user of the pin swap setup: groups the pins by their properties through the grid's

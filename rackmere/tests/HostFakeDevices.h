@@ -27,4 +27,28 @@ inline QString ProgramWithFakeDevices(const QStringList& FakeEditors) {
     return ProgramFolderWithFakeDevices(FakeEditors, cFakeFPGADevices);
 }
 
+// A KiCad sheet holding the FPGA U1 of the fake device: its pins A1, B1, C3, C4 and F1 run
+// down from the symbol's anchor at (100, 100), each pin's end on its point; Fields follow
+// the symbol's Reference and Value, Objects the symbol.
+inline QByteArray FpgaBoardSheet(const QByteArray& Fields, const QByteArray& Objects) {
+    QByteArray pins;
+    int y = 0;
+    for (const char* number : {"A1", "B1", "C3", "C4", "F1"})
+        pins += QStringLiteral("    (pin bidirectional line (at 0 %1 180) (length 2.54) (name \"IO_%2\") "
+                               "(number \"%2\"))\n")
+                    .arg(y++ * 2.54)
+                    .arg(QLatin1String(number))
+                    .toUtf8();
+    return "(kicad_sch (version 20211123) (generator eeschema)\n"
+           "  (paper \"A4\")\n"
+           "  (lib_symbols (symbol \"fpga:TPX200-FT64\" (symbol \"TPX200-FT64_1_1\"\n" +
+           pins +
+           "    )))\n"
+           "  (symbol (lib_id \"fpga:TPX200-FT64\") (at 100 100 0) (unit 1)\n"
+           "    (uuid 5c1d7e3a-0000-4000-8000-000000000001)\n"
+           "    (property \"Reference\" \"U1\" (id 0) (at 100 95 0))\n"
+           "    (property \"Value\" \"TPX200-FT64\" (id 1) (at 100 97 0))" +
+           Fields + ")\n" + Objects + ")\n";
+}
+
 } // namespace host_driver
