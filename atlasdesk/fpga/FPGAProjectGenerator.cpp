@@ -348,7 +348,7 @@ void TFPGAProjectGenerator::LinkComponentToProject() {
     }
 }
 
-void GenerateFPGAProject(TProject* PCBProject) {
+void GenerateFPGAProject(TProject* PCBProject, TSourceDocument*) {
     if (!PCBProject || PCBProject->ObjectId != eIdProjectBoardLevel) return;
     TFPGAProjectGenerator generator(PCBProject);
     generator.Execute();

@@ -17,6 +17,7 @@ namespace atlasdesk {
 class TFullComponent;
 class TNetItem;
 class TPCBToFPGAWizardForm;
+class TSourceDocument;
 
 class TFPGAProjectGenerator : public TProjectGenerator {
 public:
@@ -71,7 +72,8 @@ private:
     std::vector<InterfacePtr<IDevicePin>> FDevicePinRefs;
 };
 
-// The run started from the "FPGAPins" process on a board project.
-void GenerateFPGAProject(TProject* PCBProject);
+// The run started from the "FPGAPins" process on a board project; the component is chosen
+// in the wizard, the document is not used.
+void GenerateFPGAProject(TProject* PCBProject, TSourceDocument* Document = nullptr);
 
 } // namespace atlasdesk

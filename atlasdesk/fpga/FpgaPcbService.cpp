@@ -37,8 +37,8 @@ void TFpgaPcbService::GeneratePcbProject(PAtlasProject Project) {
     GeneratePCBProject(Project);
 }
 
-void TFpgaPcbService::GenerateFpgaProject(PAtlasProject Project, PAtlasDocument) {
-    GenerateFPGAProject(Project);
+void TFpgaPcbService::GenerateFpgaProject(PAtlasProject Project, PAtlasDocument Document) {
+    GenerateFPGAProject(Project, Document);
 }
 
 void TFpgaPcbService::GenerateTestFpgaProject(const QString& Parameters) {

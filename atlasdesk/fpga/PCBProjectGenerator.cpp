@@ -6,8 +6,10 @@
 #include <QFileInfo>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/fpga/ComponentLinks.h"
 #include "atlasdesk/fpga/Form_FPGAToPCBWizard.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -85,6 +87,13 @@ TPCBProjectGenerator::TPCBProjectGenerator(TProject* AFPGAProject)
     UseMetric = true;
 }
 
+TPCBProjectGenerator::TPCBProjectGenerator(TProject* AFPGAProject, TFullComponent* AComponent,
+                                           TConfiguration* AConfiguration)
+    : TPCBProjectGenerator(AFPGAProject) {
+    Component = AComponent;
+    Configuration = AConfiguration;
+}
+
 TPCBProjectGenerator::~TPCBProjectGenerator() = default;
 
 TCreatePort* TPCBProjectGenerator::FindPort(const QString& Name) const {
@@ -156,6 +165,9 @@ void TPCBProjectGenerator::Execute() {
 bool TPCBProjectGenerator::RunWizard() {
     auto wizard = std::make_unique<TFPGAToPCBWizardForm>(nullptr, FPGAProject);
     wizard->LoadSettings();
+    if (Component)
+        if (TSourceDocument* owner = GetComponentOwnerDocument(Component))
+            wizard->OfferPreviousSettings(owner->FileName());
     const bool ok = ShowWizard ? ShowWizard(*wizard) : wizard->ShowModal() == mrOk;
     if (!ok) return false;
     wizard->ReadAnswers();
@@ -444,6 +456,12 @@ bool TPCBProjectGenerator::WriteSheet() {
 
 void GeneratePCBProject(TProject* FPGAProject) {
     TPCBProjectGenerator generator(FPGAProject);
+    generator.Execute();
+}
+
+void RegenerateComponentSheet(TProject* FPGAProject, TConfiguration* Configuration,
+                              TFullComponent* Component) {
+    TPCBProjectGenerator generator(FPGAProject, Component, Configuration);
     generator.Execute();
 }
 

@@ -16,6 +16,7 @@
 namespace atlasdesk {
 
 class TFPGAToPCBWizardForm;
+class TFullComponent;
 
 // One port to draw: Kind is a pin electrical type (0 input, 1 input-output, 2 output,
 // 7 power); Group 0 a port of the FPGA design, 1 another pin of the device, 2 VREF,
@@ -52,6 +53,9 @@ QString SpecialPinPortName(const QString& Name);
 class TPCBProjectGenerator : public TProjectGenerator {
 public:
     explicit TPCBProjectGenerator(TProject* AFPGAProject);
+    // For recreating the sheet of the board's existing FPGA component: the wizard offers to
+    // run again with the settings of the component's sheet.
+    TPCBProjectGenerator(TProject* AFPGAProject, TFullComponent* AComponent, TConfiguration* AConfiguration);
     ~TPCBProjectGenerator();
 
     void Execute();
@@ -69,6 +73,7 @@ public:
     QString UniqueId;
 
     TProject* PCBProject = nullptr;
+    TFullComponent* Component = nullptr;
     // The ports by name (text order, not case-sensitive), owned.
     TStringList Ports;
     std::vector<std::unique_ptr<TCreatePort>> PortObjects;
@@ -118,5 +123,8 @@ private:
 // The run started from the "FPGAPins" process: generates a board project from the FPGA
 // project (nothing for another project).
 void GeneratePCBProject(TProject* FPGAProject);
+// Recreates the generated sheet of the board's FPGA component.
+void RegenerateComponentSheet(TProject* FPGAProject, TConfiguration* Configuration,
+                              TFullComponent* Component);
 
 } // namespace atlasdesk

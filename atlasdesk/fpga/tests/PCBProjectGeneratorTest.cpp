@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -16,6 +17,7 @@
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "rtl/controls/edits/XPButtonEdits.h"
 #include "testing/DesignBuilder.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
@@ -277,4 +279,34 @@ TEST(PCBProjectGenerator, TheSheetFileIsKicadAndAHandDrawnSheetIsKeptUnlessTheUs
     testing_support::DialogAnswers none(mrNo);
     EXPECT_TRUE(l.Generator.WriteSheet());
     EXPECT_TRUE(none.Asked.empty());
+}
+
+TEST(PCBProjectGenerator, AnUnknownDeviceStopsTheRunBeforeAnythingIsMade) {
+    device_testing::SetChainwardenScript(
+        R"({"devices": [{"name": "TPX200-FT64", "family": "Tessa2", "supports": ["FPGA"], "pins": []}]})");
+    TWizardProject p;
+    const QString folder = testing_support::MakeTempDir();
+    p.Fpga.Project().FullPath = folder + QStringLiteral("/Blinky.PrjFpg");
+    TPCBProjectGenerator generator(&p.Fpga.Project());
+    int shown = 0;
+    generator.ShowWizard = [&](TFPGAToPCBWizardForm& Wizard) {
+        ++shown;
+        Wizard.radioNewConfig->setChecked(true);
+        Wizard.editNewDevice->setText(QStringLiteral("NOPE"));
+        Wizard.editPCBFileName->setText(folder + QStringLiteral("/Board/Board.PrjPcb"));
+        Wizard.editSheetFileName->setText(folder + QStringLiteral("/Board/FPGA_U1_Auto.SchDoc"));
+        return true;
+    };
+    testing_support::DialogAnswers ok(mrOk);
+    generator.Execute();
+    device_testing::SetChainwardenScript("");
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(ok.Asked.size(), 1u);
+    EXPECT_EQ(ok.Asked[0].Msg, QStringLiteral("Invalid device selected."));
+    EXPECT_EQ(ok.Asked[0].Caption, QStringLiteral("Error"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Board")));
+    // The answers were kept for the next run all the same.
+    EXPECT_EQ(p.Fpga.Project().OptionStorage().GetExternalParameterValue(
+                  cFPGAToPCBWizardSection, QStringLiteral("Configuration"), QString()),
+              QStringLiteral("PCB Configuration"));
 }
