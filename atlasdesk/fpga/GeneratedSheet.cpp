@@ -36,27 +36,6 @@ const TSheetStyleSize cStyles[] = {
     {sch::eSheetOrcadE, "", UnitsOf(1087.12), UnitsOf(833.12)},
 };
 
-QByteArray Millimetres(int32_t Units) {
-    QByteArray text = QByteArray::number(Units / cUnitsPerMillimetre, 'f', 4);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
-}
-
-QByteArray Quoted(const QString& Text) {
-    QByteArray out = "\"";
-    for (const char c : Text.toUtf8()) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c == '\n' ? QByteArray("\\n") : QByteArray(1, c);
-    }
-    return out + '"';
-}
-
-QByteArray Uuid() {
-    return " (uuid " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + ")";
-}
-
 const char* ShapeOf(sch::TPortIO IOType) {
     switch (IOType) {
     case sch::ePortInput:
@@ -71,6 +50,31 @@ const char* ShapeOf(sch::TPortIO IOType) {
 }
 
 } // namespace
+
+int32_t UnitsOfMillimetres(double Millimetres) {
+    return int32_t(std::lround(Millimetres * cUnitsPerMillimetre));
+}
+
+QByteArray KicadMillimetres(int32_t Units) {
+    QByteArray text = QByteArray::number(Units / cUnitsPerMillimetre, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+QByteArray KicadQuoted(const QString& Text) {
+    QByteArray out = "\"";
+    for (const char c : Text.toUtf8()) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c == '\n' ? QByteArray("\\n") : QByteArray(1, c);
+    }
+    return out + '"';
+}
+
+QByteArray KicadUuid() {
+    return " (uuid " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + ")";
+}
 
 std::vector<TSheetStyleSize> StandardSheetStyles(bool Metric) {
     std::vector<TSheetStyleSize> styles;
@@ -144,19 +148,22 @@ QString TGeneratedSheet::Parameter(const QString& Name) const {
 
 QByteArray TGeneratedSheet::ToKicad() const {
     const int32_t height = Height();
-    const auto at = [height](int32_t X, int32_t Y) { return Millimetres(X) + ' ' + Millimetres(height - Y); };
+    const auto at = [height](int32_t X, int32_t Y) {
+        return KicadMillimetres(X) + ' ' + KicadMillimetres(height - Y);
+    };
     QByteArray out = "(kicad_sch (version 20211123) (generator rackmere)\n\n ";
-    out += Uuid() + "\n\n";
+    out += KicadUuid() + "\n\n";
     const TSheetStyleSize style = SheetStyleSize(SheetStyle);
     if (UseCustomSheet || !*style.PaperName)
-        out += "  (paper \"User\" " + Millimetres(Width()) + ' ' + Millimetres(height) + ")\n";
+        out += "  (paper \"User\" " + KicadMillimetres(Width()) + ' ' + KicadMillimetres(height) + ")\n";
     else
         out += QByteArray("  (paper \"") + style.PaperName + "\")\n";
     // The sheet's parameters travel as the title block's comments, one "Name=Value" each.
     out += "  (title_block\n";
     int comment = 1;
     for (const auto& [name, value] : Parameters)
-        out += "    (comment " + QByteArray::number(comment++) + ' ' + Quoted(name + u'=' + value) + ")\n";
+        out +=
+            "    (comment " + QByteArray::number(comment++) + ' ' + KicadQuoted(name + u'=' + value) + ")\n";
     out += "  )\n\n  (lib_symbols)\n\n";
     const QByteArray font = "(effects (font (size 1.27 1.27))";
     for (const TObject& o : Objects) {
@@ -165,38 +172,40 @@ QByteArray TGeneratedSheet::ToKicad() const {
             // The label's point is where its wire meets it: the port's right end, or its left
             // end for a port turned round.
             if (o.Orientation == 2)
-                out += "  (hierarchical_label " + Quoted(o.Text) + " (shape " + ShapeOf(o.IOType) + ") (at " +
-                       at(o.X, o.Y) + " 0) " + font + " (justify left))" + Uuid() + ")\n";
+                out += "  (hierarchical_label " + KicadQuoted(o.Text) + " (shape " + ShapeOf(o.IOType) +
+                       ") (at " + at(o.X, o.Y) + " 0) " + font + " (justify left))" + KicadUuid() + ")\n";
             else
-                out += "  (hierarchical_label " + Quoted(o.Text) + " (shape " + ShapeOf(o.IOType) + ") (at " +
-                       at(o.X + o.X2, o.Y) + " 180) " + font + " (justify right))" + Uuid() + ")\n";
+                out += "  (hierarchical_label " + KicadQuoted(o.Text) + " (shape " + ShapeOf(o.IOType) +
+                       ") (at " + at(o.X + o.X2, o.Y) + " 180) " + font + " (justify right))" + KicadUuid() +
+                       ")\n";
             break;
         case eWire:
         case eBus:
             out += QByteArray("  (") + (o.Kind == eBus ? "bus" : "wire") + " (pts (xy " + at(o.X, o.Y) +
                    ") (xy " + at(o.X2, o.Y2) + ")) (stroke (width 0) (type default) (color 0 0 0 0))" +
-                   Uuid() + ")\n";
+                   KicadUuid() + ")\n";
             break;
         case eNetLabel:
-            out += "  (label " + Quoted(o.Text) + " (at " + at(o.X, o.Y) + ' ' +
-                   QByteArray::number(o.Orientation * 90) + ") " + font + " (justify left bottom))" + Uuid() +
-                   ")\n";
+            out += "  (label " + KicadQuoted(o.Text) + " (at " + at(o.X, o.Y) + ' ' +
+                   QByteArray::number(o.Orientation * 90) + ") " + font + " (justify left bottom))" +
+                   KicadUuid() + ")\n";
             break;
         case ePowerPort:
-            out += "  (global_label " + Quoted(o.Text) + " (shape passive) (at " + at(o.X, o.Y) + ' ' +
-                   QByteArray::number(o.Orientation * 90) + ") " + font + " (justify right))" + Uuid() +
+            out += "  (global_label " + KicadQuoted(o.Text) + " (shape passive) (at " + at(o.X, o.Y) + ' ' +
+                   QByteArray::number(o.Orientation * 90) + ") " + font + " (justify right))" + KicadUuid() +
                    ")\n";
             break;
         case eNoERC:
-            out += "  (no_connect (at " + at(o.X, o.Y) + ")" + Uuid() + ")\n";
+            out += "  (no_connect (at " + at(o.X, o.Y) + ")" + KicadUuid() + ")\n";
             break;
         case eText: {
-            const QByteArray size = Millimetres(int32_t(o.FontSize * 10000 * 1000 / 72.0 / 2));
+            const QByteArray size = KicadMillimetres(int32_t(o.FontSize * 10000 * 1000 / 72.0 / 2));
             const QByteArray color = QByteArray::number(o.Color & 0xFF) + ' ' +
                                      QByteArray::number((o.Color >> 8) & 0xFF) + ' ' +
                                      QByteArray::number((o.Color >> 16) & 0xFF) + " 1";
-            out += "  (text " + Quoted(o.Text) + " (at " + at(o.X, o.Y) + " 0) (effects (font (size " + size +
-                   ' ' + size + ") (color " + color + ")) (justify left bottom))" + Uuid() + ")\n";
+            out += "  (text " + KicadQuoted(o.Text) + " (at " + at(o.X, o.Y) + " 0) (effects (font (size " +
+                   size + ' ' + size + ") (color " + color + ")) (justify left bottom))" + KicadUuid() +
+                   ")\n";
             break;
         }
         }

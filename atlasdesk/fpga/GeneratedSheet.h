@@ -73,6 +73,13 @@ public:
     QByteArray ToKicad() const;
 };
 
+// The file's texts: millimetres of schematic units (at most four decimals), schematic units
+// of millimetres, a quoted string, a new " (uuid ...)".
+int32_t UnitsOfMillimetres(double Millimetres);
+QByteArray KicadMillimetres(int32_t Units);
+QByteArray KicadQuoted(const QString& Text);
+QByteArray KicadUuid();
+
 // Whether the file names a generated sheet: it carries "Generated From FPGA Project".
 bool IsGeneratedSheetFile(const QByteArray& Content);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -151,6 +152,7 @@ void TPCBProjectGenerator::Execute() {
     AddHeaderLabel();
     if (!WriteSheet()) return;
     if (!PCBProject->FindDocumentByPath(SheetFileName)) PCBProject->AddSourceDocument(SheetFileName);
+    UpdateSheetSymbol();
     PCBProject->SaveToFile(PCBProject->GetFullPath());
     if (const InterfacePtr<IClient> client = Client()) {
         // An open sheet is read again from the file just written.
@@ -452,6 +454,141 @@ bool TPCBProjectGenerator::WriteSheet() {
     QDir().mkpath(QFileInfo(SheetFileName).path());
     SaveFileAtomically(SheetFileName, Drawn.ToKicad());
     return true;
+}
+
+namespace {
+
+int32_t EntryCode(int32_t Kind) {
+    if (Kind == eElectricInput || Kind == eElectricPower) return 2;
+    return Kind == eElectricOutput ? 1 : 3;
+}
+
+// The symbol sheet's grid: the editor's default of 100 mil.
+constexpr int32_t cSymbolSheetGrid = 1000000;
+
+} // namespace
+
+void TPCBProjectGenerator::CreateSheetSymbol(TGeneratedSheetSymbol& Symbol, TKicadPaper& Paper) const {
+    const int32_t grid = cSymbolSheetGrid, margin = Drawn.Margin;
+    const int32_t pitch = CeilToGrid(Dimension(D::EntryPitch), grid);
+    Symbol.Entries.clear();
+    int32_t counters[2] = {1, 1};
+    for (uint8_t group = 0; group < 6; ++group) {
+        const int32_t side = group % 2;
+        bool placed = false;
+        for (int i = 0; i < Ports.Count(); ++i) {
+            const auto* port = static_cast<const TCreatePort*>(Ports.Objects(i));
+            if (port->Group != group || IsPowerPortEntry(*port)) continue;
+            Symbol.Entries.push_back(
+                TSymbolEntry{port->Name, EntryCode(port->Kind), side, counters[side]++ * pitch});
+            placed = true;
+        }
+        if (placed) ++counters[side];
+    }
+    Symbol.XSize = CeilToGrid(Dimension(D::SymbolWidth), grid);
+    Symbol.YSize = CeilToGrid((std::max(counters[0], counters[1]) + 1) * pitch, grid);
+    const int32_t required = 4 * (margin + pitch) + Symbol.YSize;
+    if (Paper.Height < required) {
+        bool styled = false;
+        if (UseStandardSheetSize)
+            for (const TSheetStyleSize& style : StandardSheetStyles(UseMetric))
+                if (style.Height >= required) {
+                    Paper.Width = style.Width, Paper.Height = style.Height, Paper.Custom = false;
+                    styled = true;
+                    break;
+                }
+        // The width stays; only the height grows.
+        if (!styled) Paper.Height = CeilToGrid(required, grid), Paper.Custom = true;
+    }
+    Symbol.X = Dimension(D::SymbolX) / grid * grid;
+    const int32_t y = Paper.Height - (margin + ((Paper.Height - 2 * margin) / 2 - Symbol.YSize / 2));
+    Symbol.Y = y / grid * grid;
+}
+
+void TPCBProjectGenerator::RefreshSheetSymbol(TGeneratedSheetSymbol& Symbol) const {
+    for (auto& object : PortObjects)
+        object->Placed = false;
+    int32_t deepest = 0;
+    std::vector<TSymbolEntry> kept;
+    for (TSymbolEntry entry : Symbol.Entries) {
+        TCreatePort* port = FindPort(entry.Name);
+        if (!port || IsPowerPortEntry(*port)) continue;
+        port->Placed = true;
+        entry.Code = EntryCode(port->Kind);
+        deepest = std::max(deepest, entry.Distance);
+        kept.push_back(entry);
+    }
+    int32_t added = 0, row = deepest + 1000000;
+    for (int i = 0; i < Ports.Count(); ++i) {
+        const auto* port = static_cast<const TCreatePort*>(Ports.Objects(i));
+        if (port->Placed || IsPowerPortEntry(*port)) continue;
+        // Left at a new row, then right on the same row.
+        if (added % 2 == 0) row = added == 0 ? deepest + 2000000 : row + 1000000;
+        kept.push_back(TSymbolEntry{port->Name, EntryCode(port->Kind), added % 2, row});
+        ++added;
+    }
+    Symbol.Entries = kept;
+    if (added > 0 || Symbol.YSize < row) Symbol.YSize = row + (added + 1) * 500000;
+    // One entry pitch more per new row, so that the last new entries lie inside the symbol.
+    Symbol.YSize += Dimension(D::EntryPitch) * (added / 2 + 1);
+}
+
+void TPCBProjectGenerator::UpdateSheetSymbol() {
+    if (SymbolFileName.isEmpty()) return;
+    QByteArray file;
+    if (QFileInfo::exists(SymbolFileName)) {
+        QFile existing(SymbolFileName);
+        if (!existing.open(QIODevice::ReadOnly)) {
+            ShowError(
+                QStringLiteral("Cannot read the sheet %1.").arg(QDir::toNativeSeparators(SymbolFileName)),
+                QStringLiteral("Error"));
+            return;
+        }
+        file = existing.readAll();
+    } else {
+        file = TGeneratedSheet().ToKicad();
+    }
+    TKicadPaper paper = FindKicadPaper(file);
+    const QString sheetFile = QFileInfo(SheetFileName).fileName();
+    TGeneratedSheetSymbol symbol;
+    qsizetype begin = -1, end = -1;
+    const int32_t height = paper.Height;
+    if (FindKicadSheetSymbol(file, sheetFile, height, symbol, begin, end)) {
+        RefreshSheetSymbol(symbol);
+        file.replace(begin, end - begin, symbol.ToKicad(height).trimmed());
+    } else {
+        symbol.FileName = sheetFile;
+        symbol.SheetName = QStringLiteral("U_") + QFileInfo(SheetFileName).completeBaseName();
+        CreateSheetSymbol(symbol, paper);
+        if (paper.Height != height) {
+            // The sheet grew: everything else keeps its distance from the top, as the file counts.
+            const TSheetStyleSize style = [&] {
+                for (int32_t s = 0; s <= 17; ++s)
+                    if (SheetStyleSize(s).Width == paper.Width && SheetStyleSize(s).Height == paper.Height)
+                        return SheetStyleSize(s);
+                return TSheetStyleSize{-1, "", 0, 0};
+            }();
+            const QByteArray node = !paper.Custom && *style.PaperName
+                                        ? QByteArray("(paper \"") + style.PaperName + "\")"
+                                        : "(paper \"User\" " + KicadMillimetres(paper.Width) + ' ' +
+                                              KicadMillimetres(paper.Height) + ")";
+            if (paper.Begin >= 0) file.replace(paper.Begin, paper.End - paper.Begin, node);
+        }
+        const qsizetype at = KicadRootEnd(file);
+        if (at < 0) return;
+        file.insert(at, symbol.ToKicad(paper.Height));
+    }
+    QDir().mkpath(QFileInfo(SymbolFileName).path());
+    SaveFileAtomically(SymbolFileName, file);
+    if (PCBProject && !PCBProject->FindDocumentByPath(SymbolFileName))
+        PCBProject->AddSourceDocument(SymbolFileName);
+    if (const InterfacePtr<IClient> client = Client())
+        if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(SymbolFileName)) {
+            client->CloseDocument(open);
+            if (InterfacePtr<IServerDocument> again =
+                    client->OpenDocument(QStringLiteral("SCH"), SymbolFileName))
+                client->ShowDocument(again);
+        }
 }
 
 void GeneratePCBProject(TProject* FPGAProject) {

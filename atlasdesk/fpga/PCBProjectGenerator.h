@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "atlasdesk/fpga/GeneratedSheet.h"
+#include "atlasdesk/fpga/GeneratedSheetSymbol.h"
 #include "atlasdesk/fpga/ProjectGenerator.h"
 #include "platform/StringList.h"
 
@@ -100,6 +101,16 @@ public:
     // Writes the sheet's file: only a new file, or one carrying "Generated From FPGA
     // Project", is replaced without asking; for another the user is asked and No leaves it.
     bool WriteSheet();
+
+    // Creates or refreshes the generated sheet's symbol on the symbol sheet, which is
+    // created when missing and otherwise keeps everything else it holds. Nothing without a
+    // symbol file name.
+    void UpdateSheetSymbol();
+    // A new symbol for Ports; the sheet's height grows when the symbol needs it.
+    void CreateSheetSymbol(TGeneratedSheetSymbol& Symbol, TKicadPaper& Paper) const;
+    // Entries of ports that remain keep their places, new ports are added below them,
+    // entries of vanished ports and of power ports go.
+    void RefreshSheetSymbol(TGeneratedSheetSymbol& Symbol) const;
 
     // Whether the parts and Ports fit a sheet of the size; the port rows and columns.
     bool FitsSheetSize(int32_t Width, int32_t Height, int32_t& Rows, int32_t& Columns) const;

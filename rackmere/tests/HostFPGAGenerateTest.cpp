@@ -55,7 +55,8 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
     const QString sheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Auto.SchDoc");
     rackmere::FileExtensions_Create(program);
     QStringList asked, pages, projectRows;
-    bool forcedNew = false, sheetOpen = false;
+    bool forcedNew = false, sheetOpen = false, symbolOpen = false;
+    const QString symbolSheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Manual.SchDoc");
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
         SetClient(client.ClientInterface().Get());
@@ -91,14 +92,15 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
             SaveScreenshot(Wizard, QStringLiteral("fpga-to-pcb-wizard"));
             host_driver::ClickWizardButton(Wizard, "Next");
             pages << host_driver::WizardPageCaption(Wizard);
-            if (auto* symbol = Wizard.findChild<QWidget*>(QStringLiteral("checkCreateSymbol")))
-                symbol->setProperty("checked", false);
             return QStringLiteral("Finish");
         });
         host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
         SetDialogHook(previous);
         EXPECT_EQ(user.Shown, 1);
         sheetOpen = static_cast<bool>(client.ClientInterface()->GetDocumentByPath(sheet));
+        // The schematic editor reads the sheet that carries the symbol too.
+        symbolOpen =
+            static_cast<bool>(client.ClientInterface()->OpenDocument(QStringLiteral("SCH"), symbolSheet));
         rackmere::TServerViewPanelForm* window = nullptr;
         if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
             tree->expandAll();

@@ -310,3 +310,89 @@ TEST(PCBProjectGenerator, AnUnknownDeviceStopsTheRunBeforeAnythingIsMade) {
                   cFPGAToPCBWizardSection, QStringLiteral("Configuration"), QString()),
               QStringLiteral("PCB Configuration"));
 }
+
+namespace pcb_project_generator_test {
+
+QStringList EntriesOf(const TGeneratedSheetSymbol& Symbol) {
+    QStringList entries;
+    for (const TSymbolEntry& entry : Symbol.Entries)
+        entries << QStringLiteral("%1 %2 %3 %4")
+                       .arg(entry.Name)
+                       .arg(entry.Side ? QStringLiteral("R") : QStringLiteral("L"))
+                       .arg(entry.Distance / 1000000)
+                       .arg(entry.Code);
+    return entries;
+}
+
+} // namespace pcb_project_generator_test
+
+TEST(PCBProjectGenerator, TheSheetSymbolAlternatesGroupsAndARefreshKeepsAddsAndRemovesEntries) {
+    pcb_project_generator_test::TLayout l;
+    l.Generator.AddPort(QStringLiteral("CLK"), false, 0, eElectricInput);
+    l.Generator.AddPort(QStringLiteral("LED"), false, 0, eElectricOutput);
+    l.Generator.AddPort(QStringLiteral("DONE"), false, 1, eElectricIO);
+    l.Generator.AddPort(QStringLiteral("VCCINT"), false, 1, eElectricPower);
+    l.Generator.AddPort(QStringLiteral("UNUSED_IO"), false, 5, eElectricIO);
+    const QString folder = testing_support::MakeTempDir();
+    l.Generator.SheetFileName = folder + QStringLiteral("/FPGA_U1_Auto.SchDoc");
+    l.Generator.SymbolFileName = folder + QStringLiteral("/FPGA_U1_Manual.SchDoc");
+    // A sheet drawn by hand keeps what it holds.
+    const QByteArray text = "  (text \"mine\" (at 10 10 0) (effects (font (size 1.27 1.27))))\n";
+    testing_support::WriteFile(l.Generator.SymbolFileName,
+                               "(kicad_sch (version 20211123) (generator eeschema)\n  (paper \"A4\")\n" +
+                                   text + ")\n");
+    l.Generator.UpdateSheetSymbol();
+    QByteArray file = testing_support::ReadFile(l.Generator.SymbolFileName);
+    TGeneratedSheetSymbol symbol;
+    qsizetype begin = 0, end = 0;
+    const int32_t height = FindKicadPaper(file).Height;
+    ASSERT_TRUE(FindKicadSheetSymbol(file, QStringLiteral("fpga_u1_auto.schdoc"), height, symbol, begin, end))
+        << file.toStdString();
+    EXPECT_TRUE(file.contains(text));
+    EXPECT_EQ(symbol.SheetName, QStringLiteral("U_FPGA_U1_Auto"));
+    // Even groups left, odd ones right, a blank row after each; the power port has none.
+    EXPECT_EQ(pcb_project_generator_test::EntriesOf(symbol).join(u'|'),
+              QStringLiteral("CLK L 1 2|LED L 2 1|DONE R 1 3|UNUSED_IO R 3 3"));
+    // The larger counter (5) and one more row.
+    EXPECT_EQ(symbol.YSize, 6 * 1000000);
+    EXPECT_EQ(symbol.XSize, GeneratorDimensions::SymbolWidth.Imperial);
+
+    // Next run: LED went, NEW1 and NEW2 came, DONE is now drawn as a power port.
+    pcb_project_generator_test::TLayout next;
+    next.Generator.SheetFileName = l.Generator.SheetFileName;
+    next.Generator.SymbolFileName = l.Generator.SymbolFileName;
+    next.Generator.AddPort(QStringLiteral("CLK"), false, 0, eElectricIO);
+    next.Generator.AddPort(QStringLiteral("DONE"), false, 1, eElectricPower);
+    next.Generator.AddPort(QStringLiteral("NEW1"), false, 0, eElectricInput);
+    next.Generator.AddPort(QStringLiteral("NEW2"), false, 0, eElectricOutput);
+    next.Generator.AddPort(QStringLiteral("UNUSED_IO"), false, 5, eElectricIO);
+    next.Generator.UpdateSheetSymbol();
+    file = testing_support::ReadFile(next.Generator.SymbolFileName);
+    ASSERT_TRUE(
+        FindKicadSheetSymbol(file, QStringLiteral("FPGA_U1_Auto.SchDoc"), height, symbol, begin, end));
+    EXPECT_EQ(file.count("(sheet "), 1);
+    EXPECT_TRUE(file.contains(text));
+    EXPECT_EQ(pcb_project_generator_test::EntriesOf(symbol).join(u'|'),
+              QStringLiteral("CLK L 1 3|UNUSED_IO R 3 3|NEW1 L 5 2|NEW2 R 5 1"));
+    // The new row lies inside the symbol, a pitch above its bottom at least.
+    EXPECT_GE(symbol.YSize, 6 * 1000000);
+}
+
+TEST(PCBProjectGenerator, ASymbolSheetTooLowForTheSymbolBecomesALargerStyle) {
+    for (const bool standard : {true, false}) {
+        pcb_project_generator_test::TLayout l;
+        l.Generator.UseStandardSheetSize = standard;
+        l.Generator.UseMetric = false;
+        l.AddPorts(100);
+        TKicadPaper paper;
+        paper.Width = SheetStyleSize(sch::eSheetA).Width;
+        paper.Height = SheetStyleSize(sch::eSheetA).Height;
+        TGeneratedSheetSymbol symbol;
+        l.Generator.CreateSheetSymbol(symbol, paper);
+        const int32_t required = 4 * (l.Generator.Drawn.Margin + 1000000) + symbol.YSize;
+        EXPECT_GE(paper.Height, required) << standard;
+        EXPECT_EQ(paper.Custom, !standard);
+        if (!standard) EXPECT_EQ(paper.Width, SheetStyleSize(sch::eSheetA).Width);
+        EXPECT_GE(symbol.Y - symbol.YSize, l.Generator.Drawn.Margin) << "inside the sheet";
+    }
+}
