@@ -121,9 +121,6 @@ void TPCBProjectGenerator::Execute() {
     if (!RunWizard()) return;
     // The device is checked before anything is made, so that a wrong one leaves no files.
     if (!LoadDeviceInformation()) return;
-    // The ports are taken while the compile's results stand: a constraint file added to the
-    // project below clears them.
-    CollectDesignPorts();
     if (!OpenOrCreatePCBProject()) return;
     Drawn.DeleteAll();
     WriteSheetParameters();
@@ -147,7 +144,17 @@ void TPCBProjectGenerator::Execute() {
             Configuration->Devices = QStringList{DeviceName};
         WriteConfigurationHeader(true);
     }
+    // A constraint file added to the project clears the compile's results: the design is
+    // compiled again for its ports and the configuration's constraints.
+    if (!FPGAProject->TopLevelLogicalDocument) {
+        FPGAProject->CompileAndReport();
+        FPGAProject->RefreshChangedConstraints();
+    }
+    CollectDesignPorts();
     ComputeSheetLayout();
+    DrawPinStubs();
+    AssignPins();
+    WriteAssignedPins();
     PlacePorts();
     AddHeaderLabel();
     if (!WriteSheet()) return;
@@ -241,6 +248,15 @@ bool TPCBProjectGenerator::LoadDeviceInformation() {
         ShowError(QStringLiteral("Invalid device selected."), QStringLiteral("Error"));
         return false;
     }
+    DevicePins.Clear();
+    DevicePins.SetSorted(true);
+    DevicePins.SetCaseSensitive(false);
+    FDevicePinRefs.clear();
+    for (int32_t i = 0, n = Device->GetDevicePinCount(); i < n; ++i)
+        if (InterfacePtr<IDevicePin> pin = Device->GetDevicePin(i)) {
+            FDevicePinRefs.push_back(pin);
+            DevicePins.AddObject(pin->GetPinNumber(), pin.Get());
+        }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace atlasdesk {
 
 class TFPGAToPCBWizardForm;
 class TFullComponent;
+class TNetItem;
 
 // One port to draw: Kind is a pin electrical type (0 input, 1 input-output, 2 output,
 // 7 power); Group 0 a port of the FPGA design, 1 another pin of the device, 2 VREF,
@@ -41,6 +43,18 @@ struct TPartBounds {
     int32_t Left = 0, Bottom = 0, Right = 0, Top = 0;
     int32_t Width() const { return Right - Left; }
     int32_t Height() const { return Top - Bottom; }
+};
+
+// A pin of a placed part as the sheet shows it: designator, name, electrical type, its
+// place (the inner end), length and direction in quarter turns; the hidden parameters the
+// generator adds to it.
+struct TSheetPin {
+    QString Designator, Name;
+    int32_t Electrical = eElectricIO;
+    int32_t X = 0, Y = 0, Length = 0;
+    int32_t Orientation = 0;
+    bool Hidden = false;
+    std::vector<std::pair<QString, QString>> Parameters;
 };
 
 // The word an unused-pin choice is stored as on the sheet.
@@ -102,6 +116,42 @@ public:
     // Project", is replaced without asking; for another the user is asked and No leaves it.
     bool WriteSheet();
 
+    // ---- the pin work: every pin of the placed parts ends on a named net
+    // The pins of the placed parts, in load order.
+    std::vector<TSheetPin> PlacedPins;
+    // FPGA pin number to the placed pin (text order, duplicates allowed).
+    TStringList SheetPins;
+    // The device's pins by pin number.
+    TStringList DevicePins;
+    // Ports given a free pin, by name: the design's port and the pin.
+    std::map<QString, std::pair<TNetItem*, TSheetPin*>> PinMappings;
+    // The pins carrying the "DP" mark of a differential pair.
+    QStringList DifferentialMarks;
+    // The warning of the automatic assignment, when it stopped.
+    QString AssignmentWarning;
+
+    void DrawPinStubs();
+    void AssignPins();
+    void WriteAssignedPins();
+    void ApplyPinConstraints(std::vector<TSheetPin*>& Used);
+    void AssignUnconstrainedPorts(std::vector<TSheetPin*>& Used);
+    void TieUnusedPins(const std::vector<TSheetPin*>& Used);
+    TSheetPin* FindFreeIOPin(const std::vector<TSheetPin*>& Used) const;
+    bool FindFreeDifferentialPair(const std::vector<TSheetPin*>& Used, TSheetPin*& P, TSheetPin*& N) const;
+    IDevicePin* FindDifferentialPartner(IDevicePin* Pin) const;
+    IDevicePin* DevicePinOf(const TSheetPin& Pin) const;
+    TSheetPin* SheetPinOf(const QString& FPGAPinNumber) const;
+    void AddUnusedPinPort(TSheetPin& Pin, const QString& Name, int32_t Kind, bool Individual, uint8_t Group);
+    void PlaceNetLabelAtPin(const QString& Name, const TSheetPin& Pin);
+    // Names and labels the negative pin of the port's pair and adds its port.
+    void AddNegativeSide(TNetItem& Port, const QString& TargetId, TSheetPin& Negative);
+    void PlaceNoERCAtPin(const TSheetPin& Pin);
+    TNetItem* FindDesignPort(const QString& Name) const;
+    TNetItem* FindParentBusPort(TNetItem* Member) const;
+    bool IsDifferentialPort(TNetItem* Port) const;
+    bool IsDifferentialBus(TNetItem* BusPort) const;
+    QString DifferentialPortName(TNetItem* Port) const;
+
     // Creates or refreshes the generated sheet's symbol on the symbol sheet, which is
     // created when missing and otherwise keeps everything else it holds. Nothing without a
     // symbol file name.
@@ -126,6 +176,7 @@ public:
     std::function<bool(TFPGAToPCBWizardForm&)> ShowWizard;
 
 private:
+    std::vector<InterfacePtr<IDevicePin>> FDevicePinRefs;
     // The rows (of the parts, at most Limit wide) and their summed height, as the layout lays them.
     int32_t RowsHeight(int32_t Limit, bool& Fits, int32_t UsableHeight) const;
     int32_t PortAreaWidth(int32_t Columns) const;
