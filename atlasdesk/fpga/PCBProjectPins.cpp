@@ -251,7 +251,8 @@ void TPCBProjectGenerator::ApplyPinConstraints(std::vector<TSheetPin*>& Used) {
 
 void TPCBProjectGenerator::AssignUnconstrainedPorts(std::vector<TSheetPin*>& Used) {
     TSourceDocument* top = FPGAProject ? FPGAProject->TopLevelLogicalDocument : nullptr;
-    if (!AssignPorts || !top) return;
+    // Without a placed part there is no pin to give: nothing is assigned, nothing is said.
+    if (!AssignPorts || !top || SheetPins.Count() == 0) return;
     for (int32_t i = 0; i < top->Ports.GetCount(); ++i) {
         auto* port = static_cast<TNetItem*>(top->Ports.GetItem(i));
         if (!port || port->GetIsBusSection()) continue;

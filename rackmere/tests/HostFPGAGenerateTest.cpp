@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include "rackmere/client/CommandLineClient.h"
@@ -45,6 +47,33 @@ void AddTopSheet(const QString& Folder) {
 
 } // namespace host_fpga_generate_test
 
+namespace host_fpga_generate_test {
+
+// Answers every message box the module shows itself (its own copy of the dialog routines
+// is not hooked here) with Yes or OK, and keeps its text.
+class TMessageBoxUser {
+public:
+    TMessageBoxUser() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Shown << box->text();
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                }
+        });
+        FTimer.start(50);
+    }
+    QStringList Shown;
+
+private:
+    QTimer FTimer;
+};
+
+} // namespace host_fpga_generate_test
+
 TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGeneratedSheet) {
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
@@ -73,6 +102,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
             asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
             return int32_t(mrYes);
         });
+        host_fpga_generate_test::TMessageBoxUser boxes;
         host_driver::TModalWindowUser user("FPGAToPCBWizardForm", [&](QWidget& Wizard) {
             pages << host_driver::WizardPageCaption(Wizard);
             host_driver::ClickWizardButton(Wizard, "Next");
@@ -96,6 +126,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
         });
         host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
         SetDialogHook(previous);
+        asked << boxes.Shown;
         EXPECT_EQ(user.Shown, 1);
         sheetOpen = static_cast<bool>(client.ClientInterface()->GetDocumentByPath(sheet));
         // The schematic editor reads the sheet that carries the symbol too.
@@ -166,11 +197,13 @@ TEST(HostFPGAGenerateChild, DISABLED_TheTestProjectOfADeviceOpensInTheProjectsPa
             asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
             return int32_t(mrYes);
         });
+        host_fpga_generate_test::TMessageBoxUser boxes;
         const QByteArray parameters = (QStringLiteral("Action=GenerateTestFPGA|Directory=") + examples +
                                        QStringLiteral("|DeviceName=TPX200-FT64"))
                                           .toUtf8();
         host_driver::SendProcess(client, "Atlasdesk:FPGAPins", parameters.constData());
         SetDialogHook(previous);
+        asked << boxes.Shown;
         rackmere::TServerViewPanelForm* window = nullptr;
         if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
             tree->expandAll();
@@ -261,6 +294,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
             asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
             return int32_t(mrYes);
         });
+        host_fpga_generate_test::TMessageBoxUser boxes;
         host_driver::TModalWindowUser user("PCBToFPGAWizardForm", [&](QWidget& Wizard) {
             pages << host_driver::WizardPageCaption(Wizard);
             host_driver::ClickWizardButton(Wizard, "Next");
@@ -281,6 +315,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
         });
         host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromPCB");
         SetDialogHook(previous);
+        asked << boxes.Shown;
         EXPECT_EQ(user.Shown, 1);
         rackmere::TServerViewPanelForm* window = nullptr;
         if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
