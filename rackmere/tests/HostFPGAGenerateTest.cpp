@@ -83,7 +83,7 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
     const QString board = copy + QStringLiteral("/BlinkyBoard/BlinkyBoard.PrjPcb");
     const QString sheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Auto.SchDoc");
     rackmere::FileExtensions_Create(program);
-    QStringList asked, pages, projectRows;
+    QStringList asked, pages, firstPages, projectRows;
     bool forcedNew = false, sheetOpen = false, symbolOpen = false;
     const QString symbolSheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Manual.SchDoc");
     {
@@ -108,7 +108,8 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
             host_driver::ClickWizardButton(Wizard, "Next");
             pages << host_driver::WizardPageCaption(Wizard);
             // The demo's only configuration is the default one: a new one is made.
-            if (auto* radio = Wizard.findChild<QRadioButton*>(QStringLiteral("radioNewConfig")))
+            if (auto* radio = Wizard.findChild<QRadioButton*>(QStringLiteral("radioNewConfig"));
+                radio && pages.size() < 5)
                 forcedNew = radio->isChecked();
             if (auto* device = Wizard.findChild<QLineEdit*>(QStringLiteral("editNewDevice")))
                 device->setText(QStringLiteral("TPX200-FT64"));
@@ -125,9 +126,15 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
             return QStringLiteral("Finish");
         });
         host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
+        firstPages = pages;
+        // A second run with the answers kept: the generated sheet is redrawn without a
+        // question, the symbol refreshed in place. The new board project took the focus: the
+        // FPGA project is made current again, as the user does.
+        fpga->DM_SetAsCurrentProject();
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
         SetDialogHook(previous);
         asked << boxes.Shown;
-        EXPECT_EQ(user.Shown, 1);
+        EXPECT_EQ(user.Shown, 2);
         sheetOpen = static_cast<bool>(client.ClientInterface()->GetDocumentByPath(sheet));
         // The schematic editor reads the sheet that carries the symbol too.
         symbolOpen =
@@ -144,12 +151,13 @@ TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGenerated
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
 
-    EXPECT_EQ(pages.join(u'|').toStdString(),
+    EXPECT_EQ(firstPages.join(u'|').toStdString(),
               "FPGA To PCB Project Wizard|Select the FPGA Configuration|Configure the PCB Project|"
               "Configure the Main Sheet|Configure the Sheet Symbol Sheet");
-    EXPECT_TRUE(forcedNew);
+    EXPECT_EQ(pages.size(), 10) << pages.join(u'|').toStdString();
     asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
     EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(forcedNew);
     EXPECT_TRUE(sheetOpen) << "the schematic editor opened the generated sheet";
     const QString rows = projectRows.join(u'|');
     EXPECT_TRUE(
