@@ -1,9 +1,12 @@
 #include "atlasdesk/fpga/FpgaPcbService.h"
 
 #include "atlasdesk/fpga/FPGAPinSwap.h"
+#include "atlasdesk/fpga/FPGAProjectGenerator.h"
 #include "atlasdesk/fpga/FPGASignalManager.h"
 #include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
 #include "atlasdesk/fpga/PCBSchNetComparator.h"
+#include "atlasdesk/fpga/PCBProjectGenerator.h"
+#include "atlasdesk/fpga/TestProjectGenerator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
 #include "atlasdesk/services/WorkspaceServices.h"
@@ -28,6 +31,18 @@ void TFpgaPcbService::UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const Q
 
 void TFpgaPcbService::ShowWorkspaceMap() {
     ShowFPGAWorkspaceMap();
+}
+
+void TFpgaPcbService::GeneratePcbProject(PAtlasProject Project) {
+    GeneratePCBProject(Project);
+}
+
+void TFpgaPcbService::GenerateFpgaProject(PAtlasProject Project, PAtlasDocument Document) {
+    GenerateFPGAProject(Project, Document);
+}
+
+void TFpgaPcbService::GenerateTestFpgaProject(const QString& Parameters) {
+    GenerateTestProject(Parameters);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The FPGA and board integration the "FPGAPins" process reaches: the signal manager, the
 // pin swap setup, the board's pin swaps brought back to the schematic and the FPGA
-// workspace map. The generators and the synchronizers are not offered yet.
+// workspace map, and the project generators. The synchronizers are not offered yet.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"
@@ -13,10 +13,10 @@ public:
                           const QString& Configuration) override;
     void RunPinSwapSetup(PAtlasProject Project, PAtlasDocument Document, const QString& UniqueId,
                          bool Compile) override;
-    void GeneratePcbProject(PAtlasProject) override {}
-    void GenerateFpgaProject(PAtlasProject, PAtlasDocument) override {}
+    void GeneratePcbProject(PAtlasProject Project) override;
+    void GenerateFpgaProject(PAtlasProject Project, PAtlasDocument Document) override;
     void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
-    void GenerateTestFpgaProject(const QString&) override {}
+    void GenerateTestFpgaProject(const QString& Parameters) override;
     void ShowWorkspaceMap() override;
     void RunFpgaProjectImporter() override {}
 };

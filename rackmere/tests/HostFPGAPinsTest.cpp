@@ -25,6 +25,7 @@
 #include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostFakeDevices.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -32,16 +33,6 @@
 #include "testing/TestSupport.h"
 
 namespace host_fpga_pins_test {
-
-// One device with a pair and single pins, as the fake device manager reads it.
-const char* const cDevices = R"j({"devices": [{"name": "TPX200-FT64", "vendor": "Xilinx", "family": "Tessa2",
-    "package": "FT64", "supports": ["FPGA"], "pinGroup": "TPX-FT64",
-    "standards": [{"name": "LVCMOS33", "display": "LVCMOS 3.3V", "slews": ["SLOW", "FAST"], "drives": ["4", "8"]},
-                  {"name": "LVTTL33", "display": "LVTTL 3.3V", "slews": ["SLOW"], "drives": ["4"]}],
-    "pins": [{"number": "A1", "bank": "0", "diffId": "L01", "polarity": "P"},
-             {"number": "B1", "bank": "0", "diffId": "L01", "polarity": "N"},
-             {"number": "C3", "bank": "0"}, {"number": "C4", "bank": "0", "clock": true},
-             {"number": "F1", "io": false}]}]})j";
 
 void WriteFPGAProject(const QString& Folder) {
     const auto write = [&Folder](const char* Name, const QByteArray& Text) {
@@ -100,12 +91,6 @@ private:
     QTimer FTimer;
 };
 
-// The program folder of a case, with the fake device manager reading the made-up devices;
-// the editors named are the recording fake. Empty when it could not be made.
-QString ProgramWithFakeDevices(const QStringList& FakeEditors) {
-    return host_driver::ProgramFolderWithFakeDevices(FakeEditors, cDevices);
-}
-
 } // namespace host_fpga_pins_test
 
 TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWritesTheConstraintFile) {
@@ -113,7 +98,7 @@ TEST(HostFPGAPinsChild, DISABLED_TheSignalManagerAssignsPinsAndItsChangeOrderWri
     ASSERT_FALSE(copy.isEmpty());
     host_fpga_pins_test::WriteFPGAProject(copy + QStringLiteral("/Blinky"));
     qputenv("RACKMERE_FAKE_ECO_SHEETS", "1");
-    const QString program = host_fpga_pins_test::ProgramWithFakeDevices({QStringLiteral("SCH")});
+    const QString program = host_driver::ProgramWithFakeDevices({QStringLiteral("SCH")});
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     rackmere::FileExtensions_Create(program);
     QStringList done, shown;
@@ -178,29 +163,13 @@ QString WriteLinkedBoard(const QString& Workspace) {
     // The FPGA project is not in the workspace: the link's relative path opens it.
     write("FpgaPins.DsnWrk",
           "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
-    QByteArray pins;
-    int y = 0;
-    for (const char* number : {"A1", "B1", "C3", "C4", "F1"})
-        pins += QStringLiteral("    (pin bidirectional line (at 0 %1 180) (length 2.54) (name \"IO_%2\") "
-                               "(number \"%2\"))\n")
-                    .arg(y++ * 2.54)
-                    .arg(QLatin1String(number))
-                    .toUtf8();
     return write("FpgaBoard/FpgaBoard.kicad_sch",
-                 "(kicad_sch (version 20211123) (generator eeschema)\n"
-                 "  (paper \"A4\")\n"
-                 "  (lib_symbols (symbol \"fpga:TPX200-FT64\" (symbol \"TPX200-FT64_1_1\"\n" +
-                     pins +
-                     "    )))\n"
-                     "  (symbol (lib_id \"fpga:TPX200-FT64\") (at 100 100 0) (unit 1)\n"
-                     "    (uuid 5c1d7e3a-0000-4000-8000-000000000001)\n"
-                     "    (property \"Reference\" \"U1\" (id 0) (at 100 95 0))\n"
-                     "    (property \"Value\" \"TPX200-FT64\" (id 1) (at 100 97 0))\n"
-                     "    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 4) (at 100 99 0)\n"
+                 host_driver::FpgaBoardSheet(
+                     "\n    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 4) (at 100 99 0)\n"
                      "      (effects (font (size 1.27 1.27)) hide))\n"
                      "    (property \"SubProjectConfiguration\" \"Board\" (id 5) (at 100 101 0)\n"
-                     "      (effects (font (size 1.27 1.27)) hide)))\n"
-                     ")\n");
+                     "      (effects (font (size 1.27 1.27)) hide))",
+                     QByteArray()));
 }
 
 // The user of the pin swap setup: groups the pins by their properties through the grid's
@@ -260,7 +229,7 @@ TEST(HostFPGAPinsChild, DISABLED_ThePinSwapSetupWritesTheSwapIdsIntoTheKicadShee
     const QString sheet = host_fpga_pins_test::WriteLinkedBoard(copy);
     const QByteArray before = testing_support::ReadFile(sheet);
     // The installed schematic editor reads the KiCad sheet.
-    const QString program = host_fpga_pins_test::ProgramWithFakeDevices({});
+    const QString program = host_driver::ProgramWithFakeDevices({});
     ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
     rackmere::FileExtensions_Create(program);
     QStringList done, shown;

@@ -130,6 +130,9 @@ public:
     bool GetIsClkDiffN_Pin() override { return false; }
     bool GetIsHDiffP_Pin() override { return false; }
     bool GetIsHDiffN_Pin() override { return false; }
+    bool GetIsDCIP_Pin() override { return false; }
+    bool GetIsDCIN_Pin() override { return false; }
+    QString GetClkDifferentialId() override { return QString(); }
     QString GetIOBank() override { return FKinds.Bank; }
     bool GetIsIOPin() override { return FKinds.IO; }
     bool GetIsCLKPin() override { return FKinds.Clock; }

@@ -1,0 +1,368 @@
+// Generating a board project from an FPGA project in the running program: Rackmere opens a
+// copy of the demo workspace, "Atlasdesk:FPGAPins" with Action=GenerateFromFPGA on the
+// demo's FPGA project shows the FPGA To PCB Project Wizard, which the user answers (a new
+// configuration for a device of the fake device manager, a board project of its own); the
+// new board project lists the generated sheet in the Projects panel, the installed
+// schematic editor opens that KiCad sheet, and the constraint file names the board. Run in
+// a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostFakeDevices.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_fpga_generate_test {
+
+// The demo's FPGA project gets a KiCad top sheet whose hierarchical labels are the design's
+// ports CLK and LED (the compile takes a schematic as the top document).
+void AddTopSheet(const QString& Folder) {
+    testing_support::WriteFile(Folder + QStringLiteral("/Top.kicad_sch"),
+                               "(kicad_sch (version 20211123) (generator eeschema)\n"
+                               "  (paper \"A4\")\n"
+                               "  (hierarchical_label \"CLK\" (shape input) (at 50.8 50.8 180)\n"
+                               "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                               "  (hierarchical_label \"LED\" (shape output) (at 50.8 60.96 180)\n"
+                               "    (effects (font (size 1.27 1.27)) (justify right)))\n"
+                               ")\n");
+    const QString project = Folder + QStringLiteral("/Blinky.PrjFpg");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document4]\r\nDocumentPath=Top.kicad_sch\r\n");
+}
+
+} // namespace host_fpga_generate_test
+
+namespace host_fpga_generate_test {
+
+// Answers every message box the module shows itself (its own copy of the dialog routines
+// is not hooked here) with Yes or OK, and keeps its text.
+class TMessageBoxUser {
+public:
+    TMessageBoxUser() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Shown << box->text();
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->done(QMessageBox::Ok);
+                }
+        });
+        FTimer.start(50);
+    }
+    QStringList Shown;
+
+private:
+    QTimer FTimer;
+};
+
+} // namespace host_fpga_generate_test
+
+TEST(HostFPGAGenerateChild, DISABLED_TheWizardMakesABoardProjectWithTheGeneratedSheet) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    host_fpga_generate_test::AddTopSheet(copy + QStringLiteral("/Blinky"));
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    const QString board = copy + QStringLiteral("/BlinkyBoard/BlinkyBoard.PrjPcb");
+    const QString sheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Auto.SchDoc");
+    rackmere::FileExtensions_Create(program);
+    QStringList asked, pages, firstPages, projectRows;
+    bool forcedNew = false, sheetOpen = false, symbolOpen = false;
+    const QString symbolSheet = copy + QStringLiteral("/BlinkyBoard/FPGA_U1_Manual.SchDoc");
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk")});
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const InterfacePtr<IProject> fpga =
+            workspace->DM_GetProjectFromPath(copy + QStringLiteral("/Blinky/Blinky.PrjFpg"));
+        ASSERT_TRUE(fpga);
+        fpga->DM_SetAsCurrentProject();
+        const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+            asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        host_fpga_generate_test::TMessageBoxUser boxes;
+        host_driver::TModalWindowUser user("FPGAToPCBWizardForm", [&](QWidget& Wizard) {
+            pages << host_driver::WizardPageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            // The demo's only configuration is the default one: a new one is made.
+            if (auto* radio = Wizard.findChild<QRadioButton*>(QStringLiteral("radioNewConfig"));
+                radio && pages.size() < 5)
+                forcedNew = radio->isChecked();
+            if (auto* device = Wizard.findChild<QLineEdit*>(QStringLiteral("editNewDevice")))
+                device->setText(QStringLiteral("TPX200-FT64"));
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* project = Wizard.findChild<QLineEdit*>(QStringLiteral("editPCBFileName")))
+                project->setText(board);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            Wizard.resize(620, 560);
+            SaveScreenshot(Wizard, QStringLiteral("fpga-to-pcb-wizard"));
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            return QStringLiteral("Finish");
+        });
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
+        firstPages = pages;
+        // A second run with the answers kept: the generated sheet is redrawn without a
+        // question, the symbol refreshed in place. The new board project took the focus: the
+        // FPGA project is made current again, as the user does.
+        fpga->DM_SetAsCurrentProject();
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromFPGA");
+        SetDialogHook(previous);
+        asked << boxes.Shown;
+        EXPECT_EQ(user.Shown, 2);
+        sheetOpen = static_cast<bool>(client.ClientInterface()->GetDocumentByPath(sheet));
+        // The schematic editor reads the sheet that carries the symbol too.
+        symbolOpen =
+            static_cast<bool>(client.ClientInterface()->OpenDocument(QStringLiteral("SCH"), symbolSheet));
+        rackmere::TServerViewPanelForm* window = nullptr;
+        if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
+            tree->expandAll();
+            QApplication::processEvents();
+            projectRows = host_panels::Captions(tree);
+            host_panels::Save(window->grab().toImage(), QStringLiteral("generated-pcb-project"));
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(firstPages.join(u'|').toStdString(),
+              "FPGA To PCB Project Wizard|Select the FPGA Configuration|Configure the PCB Project|"
+              "Configure the Main Sheet|Configure the Sheet Symbol Sheet");
+    EXPECT_EQ(pages.size(), 10) << pages.join(u'|').toStdString();
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(forcedNew);
+    EXPECT_TRUE(sheetOpen) << "the schematic editor opened the generated sheet";
+    const QString rows = projectRows.join(u'|');
+    EXPECT_TRUE(
+        rows.contains(QStringLiteral("BlinkyBoard.PrjPcb|  Source Documents|    FPGA_U1_Auto.SchDoc")))
+        << rows.toStdString();
+    const QString project = QString::fromUtf8(testing_support::ReadFile(board));
+    EXPECT_TRUE(project.contains(QStringLiteral("DocumentPath=FPGA_U1_Auto.SchDoc")))
+        << project.toStdString();
+    const QString file = QString::fromUtf8(testing_support::ReadFile(sheet));
+    for (const char* part :
+         {"(kicad_sch (version 20211123)", "(comment 1 \"Generated From FPGA Project=Blinky.PrjFpg\")",
+          "(hierarchical_label \"CLK\" (shape input)", "(hierarchical_label \"LED\" (shape output)",
+          "(label \"CLK\"", "(label \"LED\"", "WARNING : THIS IS AN AUTOGENERATED FILE"})
+        EXPECT_TRUE(file.contains(QLatin1String(part))) << part << "\n" << file.toStdString();
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(copy + QStringLiteral("/Blinky/PCB Constraints.Constraint")));
+    EXPECT_TRUE(constraints.contains(QStringLiteral("TargetKind=Part | TargetId=TPX200-FT64")))
+        << constraints.toStdString();
+    EXPECT_TRUE(constraints.contains(QStringLiteral("TargetId=BlinkyBoard.PrjPcb")))
+        << constraints.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheWizardMakesABoardProjectWithTheGeneratedSheetInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheWizardMakesABoardProjectWithTheGeneratedSheet"),
+        QString());
+}
+
+TEST(HostFPGAGenerateChild, DISABLED_TheTestProjectOfADeviceOpensInTheProjectsPanel) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    const QString examples = copy + QStringLiteral("/Examples/");
+    const QString folder = examples + QStringLiteral("Device_TPX200_FT64/");
+    rackmere::FileExtensions_Create(program);
+    QStringList asked, projectRows;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk")});
+        const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+            asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        host_fpga_generate_test::TMessageBoxUser boxes;
+        const QByteArray parameters = (QStringLiteral("Action=GenerateTestFPGA|Directory=") + examples +
+                                       QStringLiteral("|DeviceName=TPX200-FT64"))
+                                          .toUtf8();
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", parameters.constData());
+        SetDialogHook(previous);
+        asked << boxes.Shown;
+        rackmere::TServerViewPanelForm* window = nullptr;
+        if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
+            tree->expandAll();
+            QApplication::processEvents();
+            projectRows = host_panels::Captions(tree);
+            host_panels::Save(window->grab().toImage(), QStringLiteral("test-fpga-project"));
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    const QString rows = projectRows.join(u'|');
+    EXPECT_TRUE(rows.contains(
+        QStringLiteral("Device_TPX200_FT64.PrjFpg|  Source Documents|    Device_TPX200_FT64.SchDoc")))
+        << rows.toStdString();
+    // The I/O pins A1, B1, C3 and C4 get ports (F1 is none); C4 is the clock.
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(folder + QStringLiteral("Device_TPX200_FT64.Constraint")));
+    for (const char* record : {"TargetKind=Part | TargetId=TPX200-FT64", "TargetId=Port_A1 | FPGA_PINNUM=A1",
+                               "TargetId=Port_C4 | FPGA_PINNUM=C4 | FPGA_CLOCK_PIN=True"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    EXPECT_FALSE(constraints.contains(QStringLiteral("Port_F1")));
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("Device_TPX200_FT64.SchDoc")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("(paper \"A2\")")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("(hierarchical_label \"Port_C4\" (shape input)")))
+        << sheet.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheTestProjectOfADeviceOpensInTheProjectsPanelInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheTestProjectOfADeviceOpensInTheProjectsPanel"),
+        QString());
+}
+
+namespace host_fpga_generate_test {
+
+// A board project whose KiCad sheet holds the FPGA U1 (a device of the fake device
+// manager) with the net labels CLK on pin C4 and LED on pin C3, placed on the pins' ends.
+QString WriteFpgaBoard(const QString& Workspace) {
+    const auto write = [&Workspace](const char* Name, const QByteArray& Text) {
+        return testing_support::WriteFile(Workspace + u'/' + QLatin1String(Name), Text);
+    };
+    write("FpgaBoard/FpgaBoard.PrjPcb",
+          "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=FpgaBoard.kicad_sch\r\n");
+    write("FpgaBoard.DsnWrk",
+          "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=FpgaBoard/FpgaBoard.PrjPcb\r\n");
+    QByteArray labels;
+    // C3 and C4 are the third and fourth pins down from the anchor.
+    for (const auto& [net, y] :
+         {std::pair<const char*, double>{"LED", 100 - 2 * 2.54}, {"CLK", 100 - 3 * 2.54}})
+        labels += QStringLiteral("  (label \"%1\" (at 100 %2 0) (effects (font (size 1.27 1.27))))\n")
+                      .arg(QLatin1String(net))
+                      .arg(y)
+                      .toUtf8();
+    return write("FpgaBoard/FpgaBoard.kicad_sch", host_driver::FpgaBoardSheet(QByteArray(), labels));
+}
+
+} // namespace host_fpga_generate_test
+
+TEST(HostFPGAGenerateChild, DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString boardSheet = host_fpga_generate_test::WriteFpgaBoard(copy);
+    const QString program = host_driver::ProgramWithFakeDevices({});
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    const QString fpga = copy + QStringLiteral("/NewFpga/NewFpga.PrjFpg");
+    rackmere::FileExtensions_Create(program);
+    QStringList asked, pages, projectRows;
+    QString component;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        client.OpenDocumentsNamed({copy + QStringLiteral("/FpgaBoard.DsnWrk")});
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        const InterfacePtr<IProject> board =
+            workspace->DM_GetProjectFromPath(copy + QStringLiteral("/FpgaBoard/FpgaBoard.PrjPcb"));
+        ASSERT_TRUE(board);
+        board->DM_SetAsCurrentProject();
+        const TDialogHook previous = SetDialogHook([&asked](TDialogRequest& Request) {
+            asked << Request.Caption + QStringLiteral(": ") + Request.Msg;
+            return int32_t(mrYes);
+        });
+        host_fpga_generate_test::TMessageBoxUser boxes;
+        host_driver::TModalWindowUser user("PCBToFPGAWizardForm", [&](QWidget& Wizard) {
+            pages << host_driver::WizardPageCaption(Wizard);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* combo = Wizard.findChild<QComboBox*>(QStringLiteral("comboDevice")))
+                component = combo->currentText();
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            if (auto* name = Wizard.findChild<QLineEdit*>(QStringLiteral("editFPGAFileName")))
+                name->setText(fpga);
+            if (auto* link = Wizard.findChild<QWidget*>(QStringLiteral("checkLink")))
+                link->setProperty("checked", true);
+            host_driver::ClickWizardButton(Wizard, "Next");
+            pages << host_driver::WizardPageCaption(Wizard);
+            Wizard.resize(560, 400);
+            SaveScreenshot(Wizard, QStringLiteral("pcb-to-fpga-wizard"));
+            return QStringLiteral("Finish");
+        });
+        host_driver::SendProcess(client, "Atlasdesk:FPGAPins", "Action=GenerateFromPCB");
+        SetDialogHook(previous);
+        asked << boxes.Shown;
+        EXPECT_EQ(user.Shown, 1);
+        rackmere::TServerViewPanelForm* window = nullptr;
+        if (QTreeView* tree = host_panels::ShowProjectsTree(&window)) {
+            tree->expandAll();
+            QApplication::processEvents();
+            projectRows = host_panels::Captions(tree);
+            host_panels::Save(window->grab().toImage(), QStringLiteral("generated-fpga-project"));
+        }
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_EQ(pages.join(u'|').toStdString(),
+              "PCB To FPGA Project Wizard|FPGA Component|FPGA Project|Configuration");
+    EXPECT_EQ(component.toStdString(), "U1 - TPX200-FT64 (FpgaBoard.kicad_sch)");
+    asked.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(asked.join(u'\n').toStdString(), "");
+    const QString rows = projectRows.join(u'|');
+    EXPECT_TRUE(rows.contains(QStringLiteral("NewFpga.PrjFpg|  Source Documents|    NewFpga.SchDoc")))
+        << rows.toStdString();
+    const QString project = QString::fromUtf8(testing_support::ReadFile(fpga));
+    EXPECT_TRUE(project.contains(QStringLiteral("Name=Configuration1"))) << project.toStdString();
+    const QString sheet =
+        QString::fromUtf8(testing_support::ReadFile(copy + QStringLiteral("/NewFpga/NewFpga.SchDoc")));
+    for (const char* port : {"(hierarchical_label \"CLK\"", "(hierarchical_label \"LED\""})
+        EXPECT_TRUE(sheet.contains(QLatin1String(port))) << port << "\n" << sheet.toStdString();
+    const QString constraints = QString::fromUtf8(
+        testing_support::ReadFile(copy + QStringLiteral("/NewFpga/Constraint1.Constraint")));
+    for (const char* record : {"TargetKind=Part | TargetId=TPX200-FT64", "TargetId=CLK | FPGA_PINNUM=C4",
+                               "TargetId=LED | FPGA_PINNUM=C3"})
+        EXPECT_TRUE(constraints.contains(QLatin1String(record))) << record << "\n"
+                                                                 << constraints.toStdString();
+    // The component links the new project through the installed schematic editor.
+    const QString board = QString::fromUtf8(testing_support::ReadFile(boardSheet));
+    EXPECT_TRUE(board.contains(QStringLiteral("../NewFpga/NewFpga.PrjFpg"))) << board.toStdString();
+}
+
+TEST(HostFPGAGenerateRun, TheBoardsFPGAComponentGetsAnFPGAProjectInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostFPGAGenerateChild.DISABLED_TheBoardsFPGAComponentGetsAnFPGAProject"), QString());
+}
