@@ -131,9 +131,10 @@ TEST(HostProjectWizardChild, DISABLED_TheFpgaProjectWizardCreatesItsProjects) {
           std::tuple{"Atlasdesk:ShowHarnessDefinitionResolver", QString(),
                      "HarnessDefinitionResolverForm"}}) {
         QString title;
+        const bool constraints = window == std::string_view("ConstraintsForm");
         host_driver::TModalWindowUser user(window, [&](QWidget& Form) {
             title = Form.windowTitle();
-            return window == std::string_view("ConstraintsForm") ? u"Button_Cancel"_qs : u"Button_Close"_qs;
+            return constraints ? u"Button_Cancel"_qs : u"Button_Close"_qs;
         });
         host.Send(process, parameters);
         EXPECT_EQ(user.Shown, 1) << process;
