@@ -207,6 +207,13 @@ private:
             QApplication::sendEvent(lines, &move);
             if (auto* hint = map->findChild<QLabel*>(QStringLiteral("HintWindow")); hint && hint->isVisible())
                 HintAfter = hint->text();
+            // The map rebuilds its lists once the action's change order is done; until then
+            // the line still tells of the board's swaps (looked at again for up to 3 s).
+            if (HintAfter.startsWith(QLatin1String("Swap data")) && ++FLooks < 50) {
+                map->setProperty("mapStage", stage);
+                Status.removeLast();
+                return;
+            }
             SaveScreenshot(*map, QStringLiteral("fpga-workspace-map-running"));
             if (auto* close = map->findChild<QPushButton*>(QStringLiteral("btnClose")))
                 QTimer::singleShot(0, close, &QPushButton::click);
@@ -214,6 +221,7 @@ private:
     }
     QTimer FTimer;
     QPoint FMiddle;
+    int FLooks = 0;
 };
 
 } // namespace host_board_pin_swaps_test
