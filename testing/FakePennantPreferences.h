@@ -4,11 +4,14 @@
 // keeps the module loaded).
 #pragma once
 
+#include <cstdio>
 #include <set>
 #include <string>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/Modules.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -16,14 +19,30 @@
 
 namespace testing_support {
 
+// Installs the fake module under Installed in the program's System folder and loads it.
+// Test processes side by side install and remove the same file: the copy is made under a
+// name of this process and renamed over it, so no process ever loads a half-written file,
+// and a load that finds the file gone (another process's removal) installs again.
+inline HMODULE InstallAndLoadFakeModule(const QString& Name, const QString& Installed) {
+    QDir().mkpath(QFileInfo(Installed).absolutePath());
+    const QString copy = Installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QFile::remove(copy);
+        if (!QFile::copy(FakeModule(Name), copy)) return nullptr;
+        if (::rename(copy.toLocal8Bit().constData(), Installed.toLocal8Bit().constData()) != 0) {
+            QFile::remove(copy);
+            return nullptr;
+        }
+        if (HMODULE module = LoadLibrary(Installed)) return module;
+    }
+    return nullptr;
+}
+
 class TFakePennantPreferences {
 public:
     TFakePennantPreferences() {
         const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("Pennant.DLL");
-        QDir().mkpath(SpecialFolder_VarnoxSystem());
-        QFile::remove(installed);
-        QFile::copy(FakeModule(QStringLiteral("Pennant")), installed);
-        FModule = LoadLibrary(installed);
+        FModule = InstallAndLoadFakeModule(QStringLiteral("Pennant"), installed);
         if (FModule)
             FSet = reinterpret_cast<void (*)(const char*, const char*)>(
                 GetProcAddress(FModule, "FakePennant_SetPreference"));

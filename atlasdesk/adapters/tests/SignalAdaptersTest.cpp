@@ -15,6 +15,7 @@
 #include "platform/Modules.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/DesignBuilder.h"
+#include "testing/FakePennantPreferences.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -264,17 +265,13 @@ TEST_F(SignalInterfaces, TheHDLNetlistGoesToTheWriterThePreferenceChooses) {
     // With the HDL editor's preference.
     // The editor's module is looked for in the program's System folder; the copy goes once
     // it is loaded (the process keeps it).
-    ASSERT_TRUE(QDir().mkpath(SpecialFolder_VarnoxSystem()));
-    QFile::remove(PreferenceFolderModule());
-    ASSERT_TRUE(
-        QFile::copy(testing_support::FakeModule(QStringLiteral("Pennant")), PreferenceFolderModule()));
+    HMODULE pennant = testing_support::InstallAndLoadFakeModule(QStringLiteral("Pennant"), PreferenceFolderModule());
     struct TRemoveCopy {
         ~TRemoveCopy() {
             QFile::remove(PreferenceFolderModule());
             QDir().rmdir(SpecialFolder_VarnoxSystem());
         }
     } removeCopy;
-    HMODULE pennant = LoadLibrary(PreferenceFolderModule());
     ASSERT_TRUE(pennant) << LastModuleError().toStdString();
     auto setPreference = reinterpret_cast<void (*)(const char*, const char*)>(
         GetProcAddress(pennant, "FakePennant_SetPreference"));
