@@ -193,24 +193,7 @@ bool TFPGAProjectGenerator::LoadDevice() {
 }
 
 bool TFPGAProjectGenerator::OpenOrCreateFPGAProject() {
-    const QString path = FPGAProjectFileName;
-    TWorkspace* workspace = GetCurrentWorkspace();
-    const InterfacePtr<IWorkspace> face = GetWorkspace();
-    if (path.isEmpty() || !workspace || !face) return false;
-    FPGAProject = workspace->FindProjectByPath(path);
-    if (!FPGAProject) {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(QFileInfo(path).path());
-            SaveFileAtomically(path, QByteArrayLiteral("[Design]\r\nVersion=1.0\r\n"));
-        }
-        face->DM_OpenProject(path, true);
-        FPGAProject = workspace->FindProjectByPath(path);
-    }
-    if (FPGAProject && FPGAProject->ObjectId != eIdProjectFPGA) {
-        ShowError(QStringLiteral("\"%1\" is not an FPGA project.").arg(QFileInfo(path).fileName()),
-                  QStringLiteral("Error"));
-        FPGAProject = nullptr;
-    }
+    FPGAProject = OpenOrCreateProjectOfKind(FPGAProjectFileName, eIdProjectFPGA, QStringLiteral("an FPGA project"));
     return FPGAProject != nullptr;
 }
 

@@ -202,24 +202,7 @@ bool TPCBProjectGenerator::RunWizard() {
 }
 
 bool TPCBProjectGenerator::OpenOrCreatePCBProject() {
-    const QString path = PCBProjectFileName;
-    TWorkspace* workspace = GetCurrentWorkspace();
-    const InterfacePtr<IWorkspace> face = GetWorkspace();
-    if (path.isEmpty() || !workspace || !face) return false;
-    PCBProject = workspace->FindProjectByPath(path);
-    if (!PCBProject) {
-        if (!QFileInfo::exists(path)) {
-            QDir().mkpath(QFileInfo(path).path());
-            SaveFileAtomically(path, QByteArrayLiteral("[Design]\r\nVersion=1.0\r\n"));
-        }
-        face->DM_OpenProject(path, true);
-        PCBProject = workspace->FindProjectByPath(path);
-    }
-    if (PCBProject && PCBProject->ObjectId != eIdProjectBoardLevel) {
-        ShowError(QStringLiteral("\"%1\" is not a PCB project.").arg(QFileInfo(path).fileName()),
-                  QStringLiteral("Error"));
-        PCBProject = nullptr;
-    }
+    PCBProject = OpenOrCreateProjectOfKind(PCBProjectFileName, eIdProjectBoardLevel, QStringLiteral("a PCB project"));
     return PCBProject != nullptr;
 }
 

@@ -10,8 +10,10 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/Constraints.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
@@ -182,6 +184,27 @@ bool IsGeneratedSheet(TSourceDocument* Document) {
         if (logical && StringsEqual(logical->FullPath(), Document->FullPath()))
             return logical->FindParameter(cGeneratedFromFPGAProject) != nullptr;
     return false;
+}
+
+TProject* OpenOrCreateProjectOfKind(const QString& Path, int32_t ObjectId, const QString& KindText) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    const InterfacePtr<IWorkspace> face = GetWorkspace();
+    if (Path.isEmpty() || !workspace || !face) return nullptr;
+    TProject* project = workspace->FindProjectByPath(Path);
+    if (!project) {
+        if (!QFileInfo::exists(Path)) {
+            QDir().mkpath(QFileInfo(Path).path());
+            SaveFileAtomically(Path, QByteArrayLiteral("[Design]\r\nVersion=1.0\r\n"));
+        }
+        face->DM_OpenProject(Path, true);
+        project = workspace->FindProjectByPath(Path);
+    }
+    if (project && project->ObjectId != ObjectId) {
+        ShowError(QStringLiteral("\"%1\" is not %2.").arg(QFileInfo(Path).fileName(), KindText),
+                  QStringLiteral("Error"));
+        return nullptr;
+    }
+    return project;
 }
 
 } // namespace atlasdesk

@@ -125,6 +125,10 @@ InterfacePtr<IServerDocument> OpenOrCreateGeneratedDocument(TProject* Project, c
                                                             const QString& Kind);
 // Opens the document in its editor and shows it; nothing for nil.
 void OpenConstraintDocument(TSourceDocument* Document);
+// The workspace's project of Path, opened (and first made, with an empty design section,
+// when the file does not exist); nil with an error box naming KindText when it is of
+// another kind than ObjectId, and nil without a workspace.
+TProject* OpenOrCreateProjectOfKind(const QString& Path, int32_t ObjectId, const QString& KindText);
 // True when the document, found by path among its project's logical documents, carries the
 // parameter of a generated board sheet.
 bool IsGeneratedSheet(TSourceDocument* Document);
