@@ -19,14 +19,20 @@ class TLoadedLedgerkeep {
 public:
     TLoadedLedgerkeep() {
         QDir().mkpath(SpecialFolder_VarnoxSystem());
-        const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("/Ledgerkeep.dll");
-        // Copied under a name of this process, then renamed over what an earlier build left
-        // there (a copy never overwrites, and another test may be loading the installed one).
-        const QString copy = installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-        QFile::remove(copy);
-        if (QFile::copy(FakeModule(QStringLiteral("Ledgerkeep")), copy) &&
-            ::rename(copy.toLocal8Bit().constData(), installed.toLocal8Bit().constData()) != 0)
+        // Spelled as the runtime spells the installed module's path: the loader finds a loaded
+        // module by that name, and otherwise by the file's identity, which another process's
+        // reinstall changes.
+        const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("Ledgerkeep.dll");
+        const QString built = FakeModule(QStringLiteral("Ledgerkeep"));
+        if (!SameContents(built, installed)) {
+            // Copied under a name of this process, then renamed over what an earlier build left
+            // there (a copy never overwrites, and another test may be loading the installed one).
+            const QString copy = installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
             QFile::remove(copy);
+            if (QFile::copy(built, copy) &&
+                ::rename(copy.toLocal8Bit().constData(), installed.toLocal8Bit().constData()) != 0)
+                QFile::remove(copy);
+        }
         FModule = LoadLibrary(installed);
         if (FModule)
             FSetItems =
@@ -45,6 +51,12 @@ public:
     }
 
 private:
+    static bool SameContents(const QString& A, const QString& B) {
+        QFile a(A), b(B);
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size()) return false;
+        return a.readAll() == b.readAll();
+    }
+
     HMODULE FModule = nullptr;
     void (*FSetItems)(const char*) = nullptr;
 };
