@@ -1,11 +1,13 @@
 #include "atlasdesk/variants/Manage_Variants_Report.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "atlasdesk/annotation/Frame_DesignatorAnnotation.h"
@@ -15,11 +17,10 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectVariants.h"
-#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/widgets/XPTreeList.h"
+#include "rtl/output/RT_Report.h"
 
 namespace atlasdesk {
 
@@ -29,10 +30,6 @@ const QString cComponentStyle =
     QStringLiteral("background-color : #808080; color : #FFFFFF; font-weight : bolder;");
 const QString cNameStyle = QStringLiteral("background-color : #FFFFFF");
 const QString cValueStyle = QStringLiteral("background-color : #F3F3E3");
-
-QString Cell(const QString& Text, const QString& Style) {
-    return QStringLiteral("<td style=\"%1\">%2</td>").arg(Style, Text.toHtmlEscaped());
-}
 
 } // namespace
 
@@ -87,13 +84,15 @@ TVariantReportForm::TVariantReportForm(QWidget* Owner)
     layout->addLayout(buttons);
     connect(Button_Run, &QPushButton::clicked, this, [this] {
         // A folder or file that cannot be written says so and keeps the dialog open.
+        QString written;
         try {
-            Run();
+            written = Run();
         } catch (const Exception& E) {
             ShowError(E.Message(), QStringLiteral("Variant Report"));
             return;
         }
-        done(mrOk);
+        // An empty path: the report writer refused the file and has said why.
+        if (!written.isEmpty()) done(mrOk);
     });
     connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     Loaded();
@@ -141,53 +140,61 @@ std::vector<TProjectVariant*> TVariantReportForm::PickedVariants() const {
     return picked;
 }
 
-QString TVariantReportForm::ReportText() const {
+QString TVariantReportForm::WriteReport(const QString& BaseFileName) const {
     const std::vector<TProjectVariant*> picked = PickedVariants();
     const bool onlyDifferent = Check_OnlyDifferent->isChecked();
     QStringList headers{QStringLiteral("Physical"), QStringLiteral("Document"),
                         QStringLiteral("Parameter Name")};
     for (const TProjectVariant* variant : picked)
         headers << variant->Description;
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Variant Report</title></head>\n"
-        "<body><h1>Variant Report</h1>\n<h2>Variations</h2>\n<table id=\"Variations\" border=\"1\">\n<tr>");
-    for (const QString& header : headers)
-        html += QStringLiteral("<th>") + header.toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>\n");
+    TGeneralReport report(QStringLiteral("Variant Report"), QString());
+    report.WriteHeader();
+    report.StartSection(QStringLiteral("Variations"));
+    report.WriteTableHeaderFromArray(QStringLiteral("Variations"), headers, cReportTable_SuppressTitle);
     for (TFullComponent* component : FComponents) {
         if (onlyDifferent && !ComponentDiffersAcrossVariants(*component, picked)) continue;
         QString physical = component->GetPhysicalDesignator();
         if (physical.isEmpty()) physical = component->LogicalDesignator;
-        html += QStringLiteral("<tr class=\"component\">") + Cell(physical, cComponentStyle) +
-                Cell(QFileInfo(component->GetOwnerDocumentName()).fileName(), cComponentStyle) +
-                Cell(QString(), cComponentStyle);
+        report.StartRow();
+        report.WriteCell(physical, cComponentStyle);
+        report.WriteCell(QFileInfo(component->GetOwnerDocumentName()).fileName(), cComponentStyle);
+        report.WriteCell(QString(), cComponentStyle);
         for (const TProjectVariant* variant : picked)
-            html += Cell(VariantFitsComponent(*variant, *component) ? QStringLiteral("Fitted")
-                                                                    : QStringLiteral("Not Fitted"),
-                         cComponentStyle);
-        html += QStringLiteral("</tr>\n");
+            report.WriteCell(VariantFitsComponent(*variant, *component) ? QStringLiteral("Fitted")
+                                                                        : QStringLiteral("Not Fitted"),
+                             cComponentStyle);
+        report.EndRow();
         for (int32_t p = 0; p < component->ParameterCount(); ++p) {
             const TParameter* parameter = component->Parameter(p);
             if (!parameter || !IsVariableParameter(*parameter)) continue;
             if (onlyDifferent && !ParameterDiffersAcrossVariants(*component, *parameter, picked)) continue;
-            html += QStringLiteral("<tr class=\"parameter\">") + Cell(QString(), cNameStyle) +
-                    Cell(QString(), cNameStyle) + Cell(parameter->Name, cValueStyle);
+            report.StartRow();
+            report.WriteCell(QString(), cNameStyle);
+            report.WriteCell(QString(), cNameStyle);
+            report.WriteCell(parameter->Name, cValueStyle);
             for (const TProjectVariant* variant : picked)
-                html += Cell(EffectiveParameterValue(*variant, *component, *parameter), cValueStyle);
-            html += QStringLiteral("</tr>\n");
+                report.WriteCell(EffectiveParameterValue(*variant, *component, *parameter), cValueStyle);
+            report.EndRow();
         }
     }
-    html += QStringLiteral("</table>\n</body></html>\n");
-    return html;
+    report.EndTable();
+    report.EndSection();
+    report.EndReport();
+    return report.TransformToFile(BaseFileName, DefaultReportXSLFileName());
+}
+
+QString TVariantReportForm::ReportText() const {
+    const QTemporaryDir folder;
+    const QString path = WriteReport(folder.filePath(QStringLiteral("VariantReport")));
+    QFile file(path);
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString TVariantReportForm::Run() {
     if (!FProject) return QString();
     const QString folder = FProject->Outputs().PrepareOutputFolder(QStringLiteral("Variant"));
-    const QString path = folder + QStringLiteral("VariantReport.html");
-    SaveFileAtomically(path, ReportText().toUtf8());
-    SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:OpenObject"),
-                                    QStringLiteral("Filename=") + path);
+    const QString path = WriteReport(folder + QStringLiteral("VariantReport"));
+    if (!path.isEmpty()) OpenReportDocument(path);
     return path;
 }
 

@@ -1,7 +1,7 @@
 // "Variant Report": the picked variants side by side with the base design, a row per
 // component with its fitted state and a row per variable parameter with its value in each
-// picked variant, written as an HTML table into the project's output folder and opened in
-// the workspace.
+// picked variant, written by the report writer as HTML into the project's output folder and
+// opened in the workspace.
 #pragma once
 
 #include <memory>
@@ -41,6 +41,10 @@ public:
     QPushButton* Button_Cancel;
 
 private:
+    // Writes the report through the default report stylesheet; the written file's path, empty
+    // when it could not be written (the report writer has said why).
+    QString WriteReport(const QString& BaseFileName) const;
+
     std::unique_ptr<TProjectVariant> FBaseVariant;
     TProject* FProject = nullptr;
     std::vector<TFullComponent*> FComponents;

@@ -572,6 +572,8 @@ TEST_F(VariantManagement, TheReportTablesEveryComponentInThePickedVariants) {
     };
     const QStringList table = rows(html);
     ASSERT_FALSE(table.isEmpty());
+    EXPECT_TRUE(html.contains("background-color : #808080; color : #FFFFFF; font-weight : bolder;"))
+        << "the component rows keep their style through the stylesheet";
     EXPECT_EQ(table[0], "Physical|Document|Parameter Name|Original Value|A");
     EXPECT_TRUE(table.contains("R2|Board.SchDoc||Fitted|Not Fitted")) << table.join('\n').toStdString();
     EXPECT_TRUE(table.contains("||Value|2k|")) << "not fitted: empty cell";
