@@ -30,6 +30,7 @@
 #include "atlasdesk/bom/ExportToExcel.h"
 #include "atlasdesk/bom/Form_ComponentList_Options.h"
 #include "atlasdesk/bom/Form_Spread.h"
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/outputs/OutputManager.h"
@@ -1065,9 +1066,13 @@ bool TReportComponentsSetup_Form::ExportToFile(const QString& FileName, int32_t 
             QString Path;
             ~TRemove() { QFile::remove(Path); }
         } remove{writing};
-        if (WithBackups && QFileInfo::exists(FileName))
-            QFile::copy(FileName, FileName + QStringLiteral(".bak"));
+        // The replaced files go into the workspace's document backups; the XML export writes its
+        // stylesheet beside the target while it runs, the target itself only once it is complete.
+        const QFileInfo target(FileName);
+        if (WithBackups && Format == 4)
+            BackupFileBeforeOverwrite(target.path() + u'/' + target.completeBaseName() + QStringLiteral(".xsl"));
         if (!ExportFormatInto(writing, FileName, Format)) return false;
+        if (WithBackups) BackupFileBeforeOverwrite(FileName);
         if (!CopyFileWithOwnershipCheck(writing, FileName)) return ShowExportFailure(writing);
     } catch (const Exception&) {
         return ShowExportFailure(writing.isEmpty() ? FileName : writing);

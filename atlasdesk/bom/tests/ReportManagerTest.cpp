@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMimeData>
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "atlasdesk/documents/DocumentSave.h"
 #include "atlasdesk/bom/Form_ComponentList.h"
 #include "atlasdesk/bom/tests/BomPeerSupport.h"
 #include "atlasdesk/model/Violations.h"
@@ -289,6 +291,13 @@ print("\n".join("\u00a6".join(r) for r in p.rows))
     }
     EXPECT_TRUE(answers.Asked.empty()) << answers.Asked.front().Msg.toStdString();
 
+    // Exported again as a user does: the replaced file goes into the document backups.
+    const QByteArray replaced = testing_support::ReadFile(out + "Bom.csv");
+    ASSERT_TRUE(form->ExportToFile(out + "Bom.csv", 0, true));
+    const TBackupSettings backups = BackupSettingsFor(out + "Bom.csv");
+    EXPECT_EQ(testing_support::ReadFile(BackupFileName(out + "Bom.csv", 1, backups.Folder)), replaced);
+    EXPECT_EQ(bom_peers::RunPython(rowsPython, {out + "Bom.csv", ","}).Out, expectedRows);
+
     // The data file: the field line, the report fields, one line per row, "|" as "[]".
     const QString data = form->ExportDataText();
     const QStringList lines = data.split("\r\n");
@@ -383,6 +392,40 @@ TEST_F(ReportManager, ReportAsksTheReportGeneratorWithTheDataFile) {
 } // namespace report_manager_test
 
 namespace report_manager_test {
+
+TEST_F(ReportManager, PublishingGetsAWorkbookWithoutATemplateOrFilledFromOne) {
+    if (!bom_peers::HasOpenpyxl()) GTEST_SKIP() << "python3 openpyxl is not installed";
+    Set("VisibleOrder", "Designator=80|Comment=90|Quantity=60");
+    Set("SortOrder", "Designator=Up");
+    struct TCase {
+        const char* Name;
+        QString Template;
+        const char* Sheet;
+    };
+    for (const TCase& c : {TCase{"no template: the grid in a sheet of its own", "", "BOM Sheet"},
+                           TCase{"the program's template, filled", "BOM Default Template.xltx", nullptr}}) {
+        SCOPED_TRACE(c.Name);
+        Set("General", "BatchMode=5|TemplateFilename=" + c.Template);
+        QString file;
+        testing_support::DialogAnswers answers(mrOk);
+        ASSERT_TRUE(GenerateBomWorkbook(Project.get(), Output, nullptr, file, false));
+        EXPECT_TRUE(answers.Asked.empty()) << "generated silently";
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        const QJsonObject book = bom_peers::ReadWorkbook(file);
+        QFile::remove(file);
+        ASSERT_FALSE(book.contains("error")) << book["error"].toString().toStdString();
+        if (c.Sheet) {
+            EXPECT_EQ(book["sheets"].toArray().at(0).toObject()["name"].toString(), c.Sheet);
+            EXPECT_EQ(bom_peers::Cell(book, 0, "A1")["v"].toString(), "Designator");
+            EXPECT_EQ(bom_peers::Cell(book, 0, "A2")["v"].toString(), "C1");
+        } else {
+            // Somewhere in the filled template every designator of the board appears.
+            const QString text = QString::fromUtf8(QJsonDocument(book).toJson());
+            for (const char* designator : {"C1", "R1", "R2", "U1"})
+                EXPECT_TRUE(text.contains(QLatin1String(designator))) << designator;
+        }
+    }
+}
 
 TEST_F(ReportManager, TheProgramsTemplateIsChosenByNameAndFilled) {
     if (!bom_peers::HasOpenpyxl()) GTEST_SKIP() << "python3 openpyxl is not installed";
