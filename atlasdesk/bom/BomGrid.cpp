@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 
@@ -102,6 +107,103 @@ bool TBomGridFilter::Accepts(const std::function<QString(const QString&)>& TextO
             return false;
     }
     return true;
+}
+
+// ---- the filter's control
+
+namespace {
+
+// A column box that lists the grid's visible columns whenever it opens.
+class TColumnCombo : public QComboBox {
+public:
+    TColumnCombo(TBomGrid& Grid, QWidget* Parent)
+        : QComboBox(Parent)
+        , FGrid(Grid) {
+        Fill();
+    }
+    void Fill() {
+        const QString current = currentText();
+        clear();
+        for (const TBomGridColumn* column : FGrid.VisibleColumns())
+            addItem(column->Caption);
+        const int found = findText(current);
+        if (found >= 0) setCurrentIndex(found);
+    }
+    void showPopup() override {
+        Fill();
+        QComboBox::showPopup();
+    }
+
+private:
+    TBomGrid& FGrid;
+};
+
+} // namespace
+
+TBomGridFilterBar::TBomGridFilterBar(TBomGrid& Grid, QWidget* Parent)
+    : QWidget(Parent)
+    , FGrid(Grid) {
+    setObjectName(QStringLiteral("Panel_Filter"));
+    Combo_Column = new TColumnCombo(Grid, this);
+    Combo_Column->setObjectName(QStringLiteral("ComboBox_FilterColumn"));
+    Combo_Column->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo_Column->setMinimumContentsLength(12);
+    Combo_Operator = new QComboBox(this);
+    Combo_Operator->setObjectName(QStringLiteral("ComboBox_FilterOperator"));
+    Combo_Operator->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("contains")});
+    Edit_Value = new QLineEdit(this);
+    Edit_Value->setObjectName(QStringLiteral("Edit_FilterValue"));
+    Button_Add = new QPushButton(QStringLiteral("Add Filter"), this);
+    Button_Add->setObjectName(QStringLiteral("Button_AddFilter"));
+    Button_Clear = new QPushButton(QStringLiteral("Clear Filter"), this);
+    Button_Clear->setObjectName(QStringLiteral("Button_ClearFilter"));
+    Label_Filter = new QLabel(this);
+    Label_Filter->setObjectName(QStringLiteral("Label_Filter"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    layout->addWidget(Combo_Column);
+    layout->addWidget(Combo_Operator);
+    layout->addWidget(Edit_Value, 1);
+    layout->addWidget(Button_Add);
+    layout->addWidget(Button_Clear);
+    layout->addWidget(Label_Filter, 2);
+    connect(Button_Add, &QPushButton::clicked, this, [this] { AddCondition(); });
+    connect(Edit_Value, &QLineEdit::returnPressed, this, [this] { AddCondition(); });
+    connect(Button_Clear, &QPushButton::clicked, this, [this] { ClearFilter(); });
+    ShowFilter();
+}
+
+QString TBomGridFilterBar::Description() const {
+    if (FGrid.Filter.IsEmpty()) return QStringLiteral("No filter");
+    QStringList parts;
+    for (const TBomGridFilter::TCondition& c : FGrid.Filter.Conditions)
+        parts << c.Column + u' ' + c.Operator + QStringLiteral(" \"") + c.Value + u'"';
+    return parts.join(QStringLiteral(" and "));
+}
+
+void TBomGridFilterBar::ShowFilter() {
+    static_cast<TColumnCombo*>(Combo_Column)->Fill();
+    Label_Filter->setText(Description());
+    Button_Clear->setEnabled(!FGrid.Filter.IsEmpty());
+}
+
+void TBomGridFilterBar::AddCondition() {
+    const QString column = Combo_Column->currentText();
+    if (column.isEmpty()) return;
+    FGrid.Filter.Conditions.push_back({column, Combo_Operator->currentText(), Edit_Value->text()});
+    Edit_Value->clear();
+    FGrid.Refresh();
+    ShowFilter();
+    if (OnChanged) OnChanged();
+}
+
+void TBomGridFilterBar::ClearFilter() {
+    if (FGrid.Filter.IsEmpty()) return;
+    FGrid.Filter = TBomGridFilter();
+    FGrid.Refresh();
+    ShowFilter();
+    if (OnChanged) OnChanged();
 }
 
 QString TBomGridColumn::TypeName() const {

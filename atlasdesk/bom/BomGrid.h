@@ -15,6 +15,10 @@
 #include "atlasdesk/bom/ExcelAutomation.h"
 #include "atlasdesk/bom/MemTable.h"
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QStandardItemModel;
 
 namespace atlasdesk {
@@ -86,6 +90,32 @@ private:
     QStandardItemModel* FModel;
     mutable std::vector<std::vector<QVariant>> FRecords;
     bool FRefreshing = false;
+};
+
+// The control that edits a grid's filter: a column, an operator and a value make a condition
+// added to the filter; "Clear Filter" removes them all. The column list is taken from the
+// grid each time it opens, so it follows columns shown or rebuilt meanwhile.
+class TBomGridFilterBar : public QWidget {
+public:
+    TBomGridFilterBar(TBomGrid& Grid, QWidget* Parent = nullptr);
+    // Runs after the grid's filter changed (the grid has been refreshed).
+    std::function<void()> OnChanged;
+    // The conditions as a user reads them, "No filter" without any.
+    QString Description() const;
+    // Shows the grid's filter as it stands (after settings were loaded).
+    void ShowFilter();
+
+    QComboBox* Combo_Column;
+    QComboBox* Combo_Operator;
+    QLineEdit* Edit_Value;
+    QPushButton* Button_Add;
+    QPushButton* Button_Clear;
+    QLabel* Label_Filter;
+
+private:
+    void AddCondition();
+    void ClearFilter();
+    TBomGrid& FGrid;
 };
 
 // Lists of columns that accept nodes dragged from each other; the form decides. A drag

@@ -255,11 +255,17 @@ void TReportComponentsSetup_Form::BuildForm() {
     FAll = new TBomColumnList(columns);
     FAll->setObjectName(QStringLiteral("TLAvail"));
     columnsLayout->addWidget(FAll, 3);
-    FGrid = new TBomGrid(splitter);
+    auto* gridPanel = new QWidget(splitter);
+    auto* gridLayout = new QVBoxLayout(gridPanel);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    FGrid = new TBomGrid(gridPanel);
     FGrid->setObjectName(QStringLiteral("MainGrid"));
     FGrid->Table = FTable.get();
+    FFilterBar = new TBomGridFilterBar(*FGrid, gridPanel);
+    gridLayout->addWidget(FGrid, 1);
+    gridLayout->addWidget(FFilterBar);
     splitter->addWidget(columns);
-    splitter->addWidget(FGrid);
+    splitter->addWidget(gridPanel);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({260, 720});
     layout->addWidget(splitter, 1);
@@ -710,6 +716,7 @@ void TReportComponentsSetup_Form::DeriveAndApplyOrders(const QString& Sort, cons
     FGrid->Filter = FilterHex.isEmpty()
                         ? TBomGridFilter()
                         : TBomGridFilter::LoadFromStream(QByteArray::fromHex(FilterHex.toLatin1()));
+    FFilterBar->ShowFilter();
     FillLists();
     FLoading = wasLoading;
     Regroup();

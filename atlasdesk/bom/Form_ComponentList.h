@@ -77,6 +77,7 @@ public:
     QString AbsoluteFromProject(const QString& Path) const;
     TBomModel& Model() { return *FModel; }
     TBomGrid* Grid() const { return FGrid; }
+    TBomGridFilterBar* FilterBar() const { return FFilterBar; }
     TUsedRowsColumnsList UsedRanges;
     int32_t ExcelProviderIndex = 0;
 
@@ -145,6 +146,7 @@ private:
     QString FLastOutputFolder;
 
     TBomGrid* FGrid;
+    TBomGridFilterBar* FFilterBar;
     TBomColumnList* FGrouped;
     TBomColumnList* FAll;
     QComboBox* FFormat;

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -24,6 +26,7 @@
 #include "platform/SettingsRoot.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/FakeSchEditor.h"
+#include "testing/Screenshot.h"
 #include "testing/ProjectCompileDesign.h"
 
 namespace report_manager_test {
@@ -154,6 +157,44 @@ TEST_F(ReportManager, StoredSettingsAndTheirDefaultsOpenAsTheyShould) {
         if (c.Conditions) EXPECT_EQ(form->Grid()->LeafRecords().size(), 2u) << "the two lines of 10K";
     }
     EXPECT_EQ(QLatin1String(BomExportFormat(2).Text), "Microsoft Excel Worksheet (*.xlsx)");
+}
+
+TEST_F(ReportManager, TheFilterBarNarrowsTheGridAndIsSavedWithTheSettings) {
+    Set("VisibleOrder", "Designator=80|Comment=90|Description=150|Quantity=60");
+    QString saved;
+    {
+        auto form = Form();
+        TBomGridFilterBar* bar = form->FilterBar();
+        ASSERT_TRUE(bar);
+        const size_t all = form->Grid()->LeafRecords().size();
+        EXPECT_EQ(bar->Description(), "No filter");
+        EXPECT_FALSE(bar->Button_Clear->isEnabled());
+        EXPECT_GE(bar->Combo_Column->findText("Comment"), 0) << "the visible columns are offered";
+        EXPECT_LT(bar->Combo_Column->findText("Footprint"), 0) << "a hidden column is not";
+
+        bar->Combo_Column->setCurrentText("Comment");
+        bar->Combo_Operator->setCurrentText("<>");
+        bar->Edit_Value->setText("10k");
+        bar->Button_Add->click();
+        EXPECT_EQ(form->Grid()->LeafRecords().size(), all - 2) << "both 10K lines go, whatever the case";
+        bar->Combo_Column->setCurrentText("Description");
+        bar->Combo_Operator->setCurrentText("contains");
+        bar->Edit_Value->setText("x7r");
+        bar->Button_Add->click();
+        EXPECT_EQ(form->Grid()->LeafRecords().size(), 1u) << "conditions are all met";
+        EXPECT_EQ(bar->Description(), "Comment <> \"10k\" and Description contains \"x7r\"");
+        SaveScreenshot(*form, "report-manager-filter");
+        form->SaveSettings();
+        saved = Get("Filter");
+    }
+    EXPECT_FALSE(saved.isEmpty());
+    auto again = Form();
+    EXPECT_EQ(again->Grid()->LeafRecords().size(), 1u) << "read back from its hexadecimal text";
+    EXPECT_EQ(again->FilterBar()->Description(), "Comment <> \"10k\" and Description contains \"x7r\"");
+    again->FilterBar()->Button_Clear->click();
+    EXPECT_TRUE(again->Grid()->Filter.IsEmpty());
+    again->SaveSettings();
+    EXPECT_EQ(Get("Filter"), "") << "a cleared filter keeps no text";
 }
 
 TEST_F(ReportManager, TheLayoutSurvivesRebuildsAndNotFittedComesFirst) {
