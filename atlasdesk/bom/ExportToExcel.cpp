@@ -14,6 +14,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/forms/RT_Forms.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Library.h"
 
@@ -261,9 +262,15 @@ bool TExcelExporter_Template::Execute(const QString& TemplateFile, const QString
     UsedRanges.clear();
     if (!FProvider) return false;
     const THourGlass busy;
+    // The status bar's progress run closes on every path, also when a step raises.
+    StatusBarBeginUpdate();
     struct TFree {
         TExcelExporter_Template& E;
-        ~TFree() { E.FParams.reset(); }
+        ~TFree() {
+            E.FParams.reset();
+            if (ProgressRunning()) ProgressFinish();
+            StatusBarEndUpdate();
+        }
     } freeParams{*this};
     FParams = std::make_unique<TParams>(DataFile);
     try {
@@ -305,13 +312,15 @@ bool TExcelExporter_Template::Execute(const QString& TemplateFile, const QString
     }
 }
 
-void TExcelExporter_Template::FillSheet(const QString&, TUsedRowsColumns& Used) {
+void TExcelExporter_Template::FillSheet(const QString& SheetName, TUsedRowsColumns& Used) {
     TAbstractExcelAutomationProvider& p = *FProvider;
     const int32_t lastColumn = p.GetLastColumn();
     int32_t columnRow = 0, lastRowCell = 0, lastColumnCell = 0;
     bool columnRowError = false;
     // Pass 1: report fields, and the one row of column fields.
+    ProgressInit(QStringLiteral("Updating fields for Sheet: ") + SheetName, lastColumn);
     for (int32_t c = 1; c <= lastColumn; ++c) {
+        ProgressStep();
         const int32_t lastRow = p.GetLastRow();
         for (int32_t r = 1; r <= lastRow; ++r) {
             const QString text = p.GetCellText(r, c);
@@ -337,20 +346,29 @@ void TExcelExporter_Template::FillSheet(const QString&, TUsedRowsColumns& Used) 
             lastColumnCell = c;
         }
     }
+    ProgressFinish();
     if (columnRow == 0 || columnRowError) return;
 
     // Pass 2: rows, alternating the first two template rows' formats down the data area.
     const int32_t n = FParams->RowCount();
-    for (int32_t i = 0; i < n - 3; ++i)
+    ProgressInit(QStringLiteral("Inserting new rows for Sheet: ") + SheetName, std::max(0, 2 * (n - 3)));
+    for (int32_t i = 0; i < n - 3; ++i) {
         p.InsertRow(columnRow + 3);
-    for (int32_t j = 0; j <= n - 3; ++j)
+        ProgressStep();
+    }
+    for (int32_t j = 0; j <= n - 3; ++j) {
         p.CopyRow(j % 2 == 0 ? columnRow + 1 : columnRow + 2, columnRow + 3 + j);
+        ProgressStep();
+    }
+    ProgressFinish();
 
     // Pass 3: columns.
     Used.FirstRow = columnRow + 1;
     Used.LastColumn = 1;
     int32_t first = 0, last = 0;
+    ProgressInit(QStringLiteral("Populating data for Sheet: ") + SheetName, lastColumn);
     for (int32_t c = 1; c <= lastColumn; ++c) {
+        ProgressStep();
         QString name;
         if (!IsColumnFieldCell(p.GetCellText(columnRow, c), name)) continue;
         if (first == 0) first = c;
@@ -378,6 +396,7 @@ void TExcelExporter_Template::FillSheet(const QString&, TUsedRowsColumns& Used) 
             return;
         }
     }
+    ProgressFinish();
     Used.FirstColumn = first ? first : 1;
     Used.LastColumn = first ? last : lastColumn;
 }

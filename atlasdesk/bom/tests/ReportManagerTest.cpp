@@ -24,6 +24,8 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/SettingsRoot.h"
+#include "rtl/plugin/forms/RT_Forms.h"
+#include "rtl/plugin/tests/StatusBarRecorder.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/Screenshot.h"
@@ -378,8 +380,26 @@ wb.template = True; wb.save(sys.argv[1])
         if (!withProvider) form->ExcelProviderIndex = 0;
         const QString out = Folder + QStringLiteral("/filled%1.xlsx").arg(withProvider);
         testing_support::DialogAnswers answers(mrOk);
+        const InterfacePtr<TStatusBarRecorder> statusBar(new TStatusBarRecorder);
+        Env.Client->GUIManager = statusBar.Get();
         ASSERT_TRUE(form->ExportToFile(out, 5, false));
+        Env.Client->GUIManager = nullptr;
         EXPECT_TRUE(answers.Asked.empty());
+        if (withProvider) {
+            // One progress run in the status bar, a bar for each pass over the sheet.
+            const QStringList& codes = statusBar->Codes;
+            ASSERT_FALSE(codes.isEmpty());
+            EXPECT_EQ(codes.front(), QString::number(cStatusBar_BeginUpdate));
+            EXPECT_EQ(codes.back(), QString::number(cStatusBar_EndUpdate));
+            QStringList bars;
+            for (const QString& code : codes)
+                if (code.startsWith(QString::number(cStatusBar_ProgressStart) + u':')) bars << code.section(u':', 1);
+            ASSERT_EQ(bars.size(), 3) << codes.join(' ').toStdString();
+            EXPECT_TRUE(bars[0].startsWith("Updating fields for Sheet: ")) << bars[0].toStdString();
+            EXPECT_TRUE(bars[1].startsWith("Inserting new rows for Sheet: "));
+            EXPECT_TRUE(bars[2].startsWith("Populating data for Sheet: "));
+            EXPECT_EQ(statusBar->CountOf(cStatusBar_ProgressEnd), 3);
+        }
         const QJsonObject book = bom_peers::ReadWorkbook(out);
         EXPECT_EQ(bom_peers::Cell(book, 0, "A1")["v"].toString(), "Board.PrjPcb");
         EXPECT_EQ(bom_peers::Cell(book, 0, "A3")["v"].toString(), "C1");
