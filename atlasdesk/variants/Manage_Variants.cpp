@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -12,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -115,36 +118,62 @@ public:
     }
     QString FixedCaption;
     QStringList VariantCaptions;
+    // Set where the bands may be dragged: a variant band dropped on another variant band's
+    // place, as variant indexes.
+    std::function<void(int From, int To)> OnBandMoved;
+
+    // The band under X (0 the fixed band, k the k-th variant), -1 outside every band.
+    int BandAt(int X) const {
+        for (int k = 0; k <= VariantCaptions.size(); ++k)
+            if (BandRect(k).contains(X, height() / 2)) return k;
+        return -1;
+    }
+    QRect BandRect(int Band) const {
+        const int first = Band == 0 ? 0 : FFixed + 2 * (Band - 1);
+        const int last = Band == 0 ? FFixed - 1 : first + 1;
+        if (first >= FGrid->ColumnCount()) return QRect();
+        const QHeaderView* header = FGrid->header();
+        // The grid is a sibling: its viewport's left edge in this widget's coordinates.
+        const int offset = FGrid->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
+        int left = INT_MAX, right = INT_MIN;
+        for (int c = first; c <= std::min(last, FGrid->ColumnCount() - 1); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            left = std::min(left, header->sectionViewportPosition(c));
+            right = std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
+        }
+        return left > right ? QRect() : QRect(offset + left, 0, right - left, height() - 1);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QHeaderView* header = FGrid->header();
-        // The grid is a sibling: its viewport's left edge in this widget's coordinates.
-        const int offset = FGrid->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
-        const auto band = [&](int First, int Last, const QString& Caption) {
-            if (First >= FGrid->ColumnCount()) return;
-            Last = std::min(Last, FGrid->ColumnCount() - 1);
-            int left = INT_MAX, right = INT_MIN;
-            for (int c = First; c <= Last; ++c) {
-                if (header->isSectionHidden(c)) continue;
-                left = std::min(left, header->sectionViewportPosition(c));
-                right = std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
-            }
-            if (left > right) return;
-            const QRect r(offset + left, 0, right - left, height() - 1);
-            painter.fillRect(r, QColor(232, 232, 232));
+        for (int k = 0; k <= VariantCaptions.size(); ++k) {
+            const QRect r = BandRect(k);
+            if (r.isNull()) continue;
+            painter.fillRect(r, k == FDragged ? QColor(210, 220, 240) : QColor(232, 232, 232));
             painter.setPen(QColor(160, 160, 160));
             painter.drawRect(r.adjusted(0, 0, -1, 0));
             painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, Caption);
-        };
-        band(0, FFixed - 1, FixedCaption);
-        for (int k = 0; k < VariantCaptions.size(); ++k)
-            band(FFixed + 2 * k, FFixed + 2 * k + 1, VariantCaptions[k]);
+            painter.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             k == 0 ? FixedCaption : VariantCaptions[k - 1]);
+        }
+    }
+    // The fixed band stays where it is, and nothing is dropped on it.
+    void mousePressEvent(QMouseEvent* Event) override {
+        const int band = BandAt(int(Event->position().x()));
+        FDragged = OnBandMoved && band > 0 ? band : -1;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* Event) override {
+        const int from = FDragged;
+        FDragged = -1;
+        update();
+        const int to = BandAt(int(Event->position().x()));
+        if (from > 0 && to > 0 && to != from && OnBandMoved) OnBandMoved(from - 1, to - 1);
     }
 
 private:
+    int FDragged = -1;
     TXPTreeList* FGrid;
     int FFixed;
 };
@@ -194,6 +223,9 @@ TVariantManagementForm::TVariantManagementForm(TProject& AProject, bool AContext
     FComponentBands = new TVariantBandHeader(Grid_Components, cComponentFixed, nullptr);
     FParameterBands = new TVariantBandHeader(Grid_Parameters, cParameterFixed, nullptr);
     FComponentBands->FixedCaption = QStringLiteral("Project Components");
+    FComponentBands->OnBandMoved = [this](int From, int To) { MoveVariant(From, To); };
+    FComponentBands->setObjectName(QStringLiteral("Bands_Components"));
+    FParameterBands->setObjectName(QStringLiteral("Bands_Parameters"));
     FParameterBands->FixedCaption = QStringLiteral("Parameter Variations");
     FSplitter->addWidget(GridWithBands(FSplitter, Grid_Components, FComponentBands));
     FSplitter->addWidget(GridWithBands(FSplitter, Grid_Parameters, FParameterBands));
@@ -279,6 +311,7 @@ TVariantManagementForm::TVariantManagementForm(TProject& AProject, bool AContext
         });
     });
     Grid_Components->OnMouseDown = [this](TXPTreeList*, QMouseEvent*) { UpdateCommandStates(); };
+    connect(Grid_Components, &QAbstractItemView::doubleClicked, this, [this] { CrossProbe(); });
     Grid_Parameters->OnMouseUp = [this](TXPTreeList*, QMouseEvent*) {
         Grid_Components->viewport()->update();
         UpdateCommandStates();
@@ -375,6 +408,7 @@ void TVariantManagementForm::BuildMenus() {
             if (components) RebuildParameterGrid();
             UpdateCommandStates();
         });
+        AddAction(menu, QStringLiteral("Cr&oss Probe"), [this] { CrossProbe(); });
     }
     QMenu* o = PopupMenu_Options;
     AddAction(o, QStringLiteral("Copy Variant"), [this] { CopyVariant(); });
@@ -562,6 +596,24 @@ void TVariantManagementForm::FillComponentRows() {
         TdxTreeListNode* row = Grid_Components->AddNode(nullptr, cells);
         Grid_Components->SetNodeData(row, int64_t(c));
     }
+}
+
+void TVariantManagementForm::MoveVariant(int From, int To) {
+    const int count = int(FVariants.size());
+    if (From < 0 || To < 0 || From >= count || To >= count || From == To) return;
+    StoreParameterVariations();
+    StoreFittedStates();
+    auto moved = std::move(FVariants[size_t(From)]);
+    FVariants.erase(FVariants.begin() + From);
+    FVariants.insert(FVariants.begin() + To, std::move(moved));
+    BuildGrids();
+    // A reordering is a change that Cancel has to ask about.
+    SetModified();
+    UpdateCommandStates();
+}
+
+void TVariantManagementForm::CrossProbe() {
+    if (TFullComponent* component = RowComponent(Grid_Components->FocusedNode())) component->NavigateTo();
 }
 
 TFullComponent* TVariantManagementForm::RowComponent(const TdxTreeListNode* Row) const {

@@ -95,6 +95,11 @@ public:
     void RemoveVariants();
     void EditVariant();
     void CopyVariant();
+    // The variant at From moved to To (indexes among the working variants), as dragging its
+    // band does.
+    void MoveVariant(int From, int To);
+    // Navigates to the component of the component grid's focused row.
+    void CrossProbe();
     void PasteVariant();
     void SetSelectedFitted(bool Fitted);
     void SetSelectedVaried(bool Varied);

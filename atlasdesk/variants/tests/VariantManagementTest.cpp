@@ -13,8 +13,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -439,6 +441,78 @@ TEST_F(VariantManagement, TheKeysOfTheGrids) {
     EXPECT_EQ(parameters.Columns(1)->Width(), 331) << "the rest";
     grid.Columns(5)->SetWidth(210);
     EXPECT_EQ(parameters.Columns(3)->Width(), 210);
+
+    // "Cross Probe" from either grid's menu, and a double click, go to the focused component.
+    const auto probed = [&] {
+        if (Env.Client->Navigations.empty()) return QString();
+        InterfacePtr<INavigationNotification> navigation;
+        Supports(Env.Client->Navigations.back().Get(), navigation);
+        const InterfacePtr<IPart> part =
+            navigation ? QueryInterfacePtr<IPart>(navigation->GetObject().Get()) : nullptr;
+        return part ? part->DM_PhysicalDesignator() : QString();
+    };
+    for (QMenu* menu : {form.PopupMenu_Components, form.PopupMenu_Parameters}) {
+        Env.Client->Navigations.clear();
+        grid.SetFocusedNode(form.ComponentRow("C1"));
+        for (QAction* action : menu->actions())
+            if (action->text() == "Cr&oss Probe") action->trigger();
+        EXPECT_EQ(probed(), "C1") << menu->objectName().toStdString();
+    }
+    Env.Client->Navigations.clear();
+    grid.SetFocusedNode(form.ComponentRow("U1"));
+    emit grid.doubleClicked(grid.currentIndex());
+    EXPECT_EQ(probed(), "U1");
+}
+
+TEST_F(VariantManagement, AVariantBandDraggedOntoAnotherMovesTheVariantInBothGrids) {
+    TProject& project = Board();
+    Variation(*project.AddVariant("A"), "Designator=R2|UniqueId=|Kind=1");
+    project.AddVariant("B");
+    project.AddVariant("C");
+    TVariantManagementForm form(project, false);
+    form.BeforeShow();
+    form.resize(1400, 600);
+    form.show();
+    QApplication::processEvents();
+    const auto order = [&] {
+        QStringList names;
+        for (const auto& variant : form.WorkingVariants())
+            names << variant->Description;
+        return names.join(u',');
+    };
+    ASSERT_EQ(order(), "A,B,C");
+    const QString fittedA = Fitted(form, 0);
+    EXPECT_TRUE(fittedA.contains("R2=Not Fitted"));
+
+    // The press and the release, at the middle of a band's first column.
+    auto* bands = form.findChild<QWidget*>("Bands_Components");
+    ASSERT_TRUE(bands);
+    TXPTreeList& grid = *form.Grid_Components;
+    const auto at = [&](int Column) {
+        const int x = grid.header()->sectionViewportPosition(Column) + grid.header()->sectionSize(Column) / 2;
+        return QPointF(grid.viewport()->mapTo(&form, QPoint(x, 0)).x() - bands->mapTo(&form, QPoint(0, 0)).x(),
+                       bands->height() / 2);
+    };
+    const auto drag = [&](int FromColumn, int ToColumn) {
+        QMouseEvent press(QEvent::MouseButtonPress, at(FromColumn), bands->mapToGlobal(at(FromColumn)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bands, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at(ToColumn), bands->mapToGlobal(at(ToColumn)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bands, &release);
+    };
+    const int fixed = TVariantManagementForm::cComponentFixed;
+    drag(1, fixed + 2 * 2); // the fixed band does not move
+    drag(fixed + 2, 0);     // nor does a variant go onto it
+    EXPECT_EQ(order(), "A,B,C");
+    EXPECT_FALSE(form.Modified());
+
+    drag(fixed, fixed + 2 * 2 + 1); // A onto C's place
+    EXPECT_EQ(order(), "B,C,A");
+    EXPECT_EQ(Fitted(form, 2), fittedA) << "the fitted states go with the variant";
+    EXPECT_EQ(grid.ColumnCount(), fixed + 6);
+    EXPECT_EQ(form.Grid_Parameters->ColumnCount(), TVariantManagementForm::cParameterFixed + 6);
+    EXPECT_TRUE(form.Modified()) << "Cancel asks after a band was dragged";
 }
 
 TEST_F(VariantManagement, TheProjectFileAfterOKHoldsTheVariationRecords) {
