@@ -1,11 +1,14 @@
 #include "atlasdesk/projects/ProjectDocument.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include "rtl/files/Rt_SpecialFolders.h"
 
 #include "atlasdesk/dialogs/ConfigurationManager.h"
+#include "atlasdesk/dialogs/Form_ProjectHome.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace atlasdesk {
 
@@ -41,9 +44,19 @@ TProjectDocument::TProjectDocument(const InterfacePtr<IServerModule>& AModule, c
 }
 
 TProjectDocument::~TProjectDocument() {
+    // The form shows the project: it goes first.
+    delete FForm.data();
     CloseProjectInWorkspace(FProject.get());
     FProject->ServerDocument = nullptr;
     FProject.reset();
+}
+
+void TProjectDocument::CreateViews() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    auto* form = new TProjectForm(*FProject);
+    FForm = form;
+    auto* view = new TServerDocumentEditorView(GetKind(), static_cast<IServerDocumentImpl*>(this), form);
+    AddView(InterfacePtr<IServerDocumentView>(static_cast<IServerDocumentViewImpl*>(view)));
 }
 
 QString TProjectDocument::SetFileName(const QString& AFileName) {

@@ -6,11 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
+
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
 namespace atlasdesk {
 
 class TProject;
+class TProjectForm;
 
 // Writes a project in a foreign format (kinds holding "OrCAD" or "Ulko") from the project
 // file Source to Target. Installed by the module that knows the format; without one, the
@@ -34,12 +37,15 @@ public:
     bool ShownInPanel = true;
 
 protected:
-    void CreateViews() override {}
+    // The project's home view, when the program has windows.
+    void CreateViews() override;
     LongBool LoadFromFile() override;
     LongBool SaveToFile(const QString& AFormat) override;
 
 private:
     std::unique_ptr<TProject> FProject;
+    // The view's form; the host's window may have destroyed it already.
+    QPointer<TProjectForm> FForm;
 };
 
 } // namespace atlasdesk

@@ -10,12 +10,14 @@
 #include <QTreeWidget>
 
 #include "atlasdesk/dialogs/Form_ChooseDocuments.h"
+#include "atlasdesk/dialogs/Form_ProjectHome.h"
 #include "atlasdesk/dialogs/Form_SearchPath.h"
 #include "atlasdesk/dialogs/Form_SymbolGenerator.h"
 #include "atlasdesk/dialogs/Frame_SymbolGenerator.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Registry.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "testing/Screenshot.h"
@@ -318,4 +320,44 @@ TEST_F(ProjectDialogs, SymbolOptionsPersistWholeAndFractionalParts) {
     EXPECT_TRUE(form.Page->Spin_Height->isEnabled());
     EXPECT_EQ(ReadCoordinate(stored, section, u"Missing"_qs, -1234567), -1234567)
         << "negative defaults split too";
+}
+
+TEST_F(ProjectDialogs, TheProjectHomeViewListsTheSourceDocumentsAndOpensOneOnADoubleClick) {
+    Env.Client->WindowKinds[u"SCH"_qs]->Description = u"Schematic"_qs;
+    const QString top = File(u"Top.SchDoc"_qs), sub = File(u"sheets/Power.SchDoc"_qs);
+    Project->AddSourceDocument(top);
+    Project->AddSourceDocument(sub);
+    Project->AddSourceDocument(Folder + u"/Gone.SchDoc"_qs);
+    auto owned = std::make_unique<TProjectForm>(*Project);
+    TProjectForm& form = *owned;
+    form.resize(700, 300);
+    EXPECT_TRUE(Env.Client->Handlers.empty()) << "not listening before it is shown";
+    form.show();
+    EXPECT_EQ(Env.Client->Handlers.size(), 1u);
+    const QTreeWidget& grid = *form.Grid_SourceDocuments;
+    QStringList rows;
+    for (int i = 0; i < grid.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = grid.topLevelItem(i);
+        rows << row->text(0) + u'|' + row->text(1) + u'|' + row->text(2).mid(Folder.size());
+    }
+    EXPECT_EQ(rows, QStringList({u"Gone.SchDoc|Schematic|"_qs, u"Power.SchDoc|Schematic|/sheets"_qs,
+                                 u"Top.SchDoc|Schematic|"_qs}))
+        << "by name, with the kind's description and the folder";
+    SaveScreenshot(form, u"project-home"_qs);
+
+    Env.Client->Processes.clear();
+    EXPECT_TRUE(form.OpenRow(grid.topLevelItem(1)));
+    EXPECT_EQ(Env.Client->Processes, QStringList{u"Atlasdesk:OpenObject FileName="_qs + sub});
+    Env.Client->Processes.clear();
+    EXPECT_FALSE(form.OpenRow(grid.topLevelItem(0))) << "a file that is not there is not opened";
+    EXPECT_TRUE(Env.Client->Processes.isEmpty());
+
+    // A document opened or closed by the host refills the list; other codes do not.
+    Project->AddSourceDocument(File(u"Late.SchDoc"_qs));
+    form.HandleNotification(InterfacePtr<INotification>(new TDocumentNotification(cDocumentSaved, nullptr)));
+    EXPECT_EQ(grid.topLevelItemCount(), 3);
+    form.HandleNotification(InterfacePtr<INotification>(new TDocumentNotification(cDocumentOpening, nullptr)));
+    EXPECT_EQ(grid.topLevelItemCount(), 4);
+    owned.reset();
+    EXPECT_TRUE(Env.Client->Handlers.empty()) << "the view stops listening when it goes";
 }

@@ -1374,6 +1374,14 @@ public:
     std::vector<int32_t> DocumentNotificationCodes;
     QStringList Broadcasts;
     std::function<void(const InterfacePtr<INotification>&)> OnBroadcast;
+    // The handlers registered and not yet unregistered; nothing is dispatched to them.
+    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& AHandler) override {
+        Handlers.push_back(AHandler);
+    }
+    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>& AHandler) override {
+        std::erase_if(Handlers, [&](const auto& h) { return h.Get() == AHandler.Get(); });
+    }
+    std::vector<InterfacePtr<INotificationHandler>> Handlers;
     void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
         Shown << ADocument->GetFileName();
     }
