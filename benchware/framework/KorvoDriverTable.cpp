@@ -27,30 +27,29 @@ namespace benchware {
 
 namespace {
 
-// Only drivers that exist are listed; each later driver group adds its line here, in
-// its place of the table.
+// The groups in the table's order, which fixes every driver's global index (0 to 47). The
+// two groups of the board's own parts come after them, so that no driver of the table moves.
 constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"generic devices", &GenericDevices_GetDriverCount, &GenericDevices_GetDriver},
     {"custom instrument", &CustomInstrumentDriverCount, &CreateCustomInstrumentDriver},
     {"crosspoint switch", &CrosspointSwitchDriverCount, &CreateCrosspointSwitchDriver},
+    {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
+    {"digital I/O application", &DigitalIOApplicationDriverCount, &CreateDigitalIOApplicationDriver},
     {"frequency counter", &FrequencyCounterDriverCount, &CreateFrequencyCounterDriver},
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
-    {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
-    {"digital I/O application", &DigitalIOApplicationDriverCount, &CreateDigitalIOApplicationDriver},
+    {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
     // Before the board controllers, whose IDCODEs it shares but for the version field.
     {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
-    {"MRW3000", &MRW3000_GetDriverCount, &MRW3000_GetDriver},
-    {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
-    {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
     {"Nios II", &Nios2_GetDriverCount, &Nios2_GetDriver},
     {"PowerPC 405", &PPC405_GetDriverCount, &PPC405_GetDriver},
-    // The 8-bit soft cores.
     {"MRW165", &MRW165_GetDriverCount, &MRW165_GetDriver},
+    {"MRW3000", &MRW3000_GetDriverCount, &MRW3000_GetDriver},
     {"MRW80", &MRW80_GetDriverCount, &MRW80_GetDriver},
     {"MRW51", &MRW51_GetDriverCount, &MRW51_GetDriver},
-    // Last, so that every other driver keeps its index.
+    {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
+    // The simulated board's processor and FPGA, identified by the JTAG library like any device.
     {"board processors", &BoardProcessors_GetDriverCount, &BoardProcessors_GetDriver},
     {"board FPGA", &BoardFPGA_GetDriverCount, &BoardFPGA_GetDriver},
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+#include <vector>
 
 #include "benchware/ARM7/Device_ActelMP7_Driver.h"
 #include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
@@ -32,92 +33,69 @@
 
 using namespace benchware;
 
-TEST(DriverTable, IndexToClass) {
-    // One line per driver present, in global index order.
-    const std::type_info* const controller = &typeid(TTessacommController);
-    const std::type_info* const bank = &typeid(TKorvo_DigitalIO);
-    const std::type_info* const cExpected[] = {&typeid(TDeviceObject),
-                                               &typeid(TGenericARM7),
-                                               &typeid(TGenericARM7),
-                                               &typeid(TARM_Generic_920T),
-                                               &typeid(TARM_Generic_920T),
-                                               &typeid(TKorvo_CustomInstrument),
-                                               &typeid(TKorvo_CrosspointSwitch),
-                                               &typeid(TKorvo_FrequencyCounter),
-                                               &typeid(TKorvo_FrequencyGenerator),
-                                               &typeid(TKorvo_FrequencyGenerator),
-                                               &typeid(TKorvo_Terminal),
-                                               &typeid(TKorvo_DigitalIOConfigurable),
-                                               bank,
-                                               bank,
-                                               bank,
-                                               bank,
-                                               bank,
-                                               bank,
-                                               &typeid(TKorvo_Digital_IO_Application),
-                                               &typeid(TKorvo_Microblaze_Driver),
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               controller,
-                                               &typeid(TKorvo_MRW3000A),
-                                               &typeid(TKorvo_MemoryInstrument),
-                                               &typeid(TKorvo_MemoryInstrument),
-                                               &typeid(TActelM7),
-                                               &typeid(TKorvo_Nios2_Driver),
-                                               &typeid(TKorvo_Nios2_Driver),
-                                               &typeid(TKorvo_Nios2_Driver),
-                                               &typeid(TPowerPC405A),
-                                               &typeid(TKorvo_MRW165A),
-                                               &typeid(TKorvo_MRW165B),
-                                               &typeid(TKorvo_MRW165C),
-                                               &typeid(TKorvo_MRW80A_D),
-                                               &typeid(TKorvo_MRW51),
-                                               &typeid(TKorvo_MRW52),
-                                               &typeid(TKorvo_MRW52_Wishbone),
-                                               &typeid(TGenericARM7),
-                                               &typeid(TTessaplexFPGA_Driver)};
-    constexpr int32_t cFirstController = 20;
-    constexpr int32_t cFirstMemory = 34;
-    ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
+TEST(DriverTable, EveryGlobalIndexMakesItsClassWithItsNameAndIdCode) {
+    // The table as the module publishes it: class, and where the row fixes them the device
+    // name and the IDCODE (an empty name or an IDCODE of -1: not fixed by the row).
+    struct TRow {
+        const std::type_info* Class;
+        const char* Name = "";
+        int64_t IdCode = -1;
+    };
+    const auto row = [](const std::type_info& Class, const char* Name = "", int64_t IdCode = -1) {
+        return TRow{&Class, Name, IdCode};
+    };
+    std::vector<TRow> table = {
+        row(typeid(TDeviceObject), "GenericDevice"),
+        row(typeid(TGenericARM7), "", 0),
+        row(typeid(TGenericARM7), "", 0x0F1F0F0F),
+        row(typeid(TARM_Generic_920T), "", 0),
+        row(typeid(TARM_Generic_920T), "", 0x0F1F0F0F),
+        row(typeid(TKorvo_CustomInstrument)),
+        row(typeid(TKorvo_CrosspointSwitch)),
+        row(typeid(TKorvo_DigitalIOConfigurable)),
+        row(typeid(TKorvo_DigitalIO), "IOB_1x16"),
+        row(typeid(TKorvo_DigitalIO), "IOB_2x16"),
+        row(typeid(TKorvo_DigitalIO), "IOB_4x16"),
+        row(typeid(TKorvo_DigitalIO), "IOB_1x8"),
+        row(typeid(TKorvo_DigitalIO), "IOB_2x8"),
+        row(typeid(TKorvo_DigitalIO), "IOB_4x8"),
+        row(typeid(TKorvo_Digital_IO_Application)),
+        row(typeid(TKorvo_FrequencyCounter), "FRQCNT2"),
+        row(typeid(TKorvo_FrequencyGenerator), "CLKGEN"),
+        row(typeid(TKorvo_FrequencyGenerator), "CLKGEN"),
+        row(typeid(TKorvo_Terminal)),
+        row(typeid(TActelM7), "", 0x0F1F005F),
+        row(typeid(TKorvo_Microblaze_Driver)),
+    };
+    constexpr int32_t cFirstController = 21;
+    for (int kind = 0; kind < 13; ++kind)
+        table.push_back(row(typeid(TTessacommController)));
+    for (const char* core : {"NiosIIe", "NiosIIf", "NiosIIs"})
+        table.push_back(row(typeid(TKorvo_Nios2_Driver), core));
+    for (const TRow& r : {row(typeid(TPowerPC405A)), row(typeid(TKorvo_MRW165A)), row(typeid(TKorvo_MRW165B)),
+                          row(typeid(TKorvo_MRW165C)), row(typeid(TKorvo_MRW3000A)), row(typeid(TKorvo_MRW80A_D)),
+                          row(typeid(TKorvo_MRW51)), row(typeid(TKorvo_MRW52)), row(typeid(TKorvo_MRW52_Wishbone)),
+                          row(typeid(TKorvo_MemoryInstrument), "MEMORY_INSTRUMENT"),
+                          row(typeid(TKorvo_MemoryInstrument), "WB_PROBE")})
+        table.push_back(r);
+    ASSERT_EQ(table.size(), 48u);
+    // The simulated board's own processor and FPGA follow, so that no index above moves.
+    table.push_back(row(typeid(TGenericARM7), "GenericARM7Device", cBoardARM7IdCode));
+    table.push_back(row(typeid(TTessaplexFPGA_Driver), "TESSAPLEX_FPGA", cBoardFPGAIdCode));
+
+    ASSERT_EQ(KorvoDriverCount(), int32_t(table.size()));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
+        const TRow& expected = table[size_t(index)];
         IKorvoDriver* driver = KorvoDriverAt(index);
         ASSERT_TRUE(driver);
         auto* object = static_cast<TKorvoDriverObject*>(driver->GetObject());
-        EXPECT_EQ(typeid(*object), *cExpected[index]);
+        EXPECT_EQ(typeid(*object), *expected.Class);
+        if (*expected.Name) EXPECT_EQ(driver->GetDeviceName(), QLatin1String(expected.Name));
+        if (expected.IdCode >= 0) EXPECT_EQ(driver->GetIdCode(), uint32_t(expected.IdCode));
         // The board controllers follow the board kinds in order.
-        if (auto* board = dynamic_cast<TTessacommController*>(object)) {
+        if (auto* board = dynamic_cast<TTessacommController*>(object))
             EXPECT_EQ(board->Kind(), TTessaplexKind(index - cFirstController));
-        }
-        // The memory group makes the memory instrument, then the bus probe.
-        if (index == cFirstMemory || index == cFirstMemory + 1) {
-            EXPECT_EQ(driver->GetDeviceName(), index == cFirstMemory ? QStringLiteral("MEMORY_INSTRUMENT")
-                                                                     : QStringLiteral("WB_PROBE"));
-        }
-        // The two generic ARM7 entries and the two generic ARM920T ones differ in their
-        // IDCODE only.
-        if (index >= 1 && index <= 4) {
-            EXPECT_EQ(driver->GetIdCode(), index % 2 == 1 ? 0u : 0x0F1F0F0Fu);
-        }
-        // The board's ARM7 part and its FPGA, after every other driver.
-        if (index == KorvoDriverCount() - 2) {
-            EXPECT_EQ(driver->GetIdCode(), cBoardARM7IdCode);
-            EXPECT_EQ(driver->GetDeviceName(), QStringLiteral("GenericARM7Device"));
-        }
-        if (index == KorvoDriverCount() - 1) {
-            EXPECT_EQ(driver->GetIdCode(), cBoardFPGAIdCode);
-            EXPECT_EQ(driver->GetDeviceName(), QStringLiteral("TESSAPLEX_FPGA"));
-        }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());
         DestroyKorvoDriver(again);
