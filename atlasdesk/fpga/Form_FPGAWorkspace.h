@@ -5,10 +5,12 @@
 // every action, since an action rebuilds the document's lists and their indexes.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QFrame>
 #include <QPointer>
+#include <QTimer>
 
 #include "rtl/idl/FPGAWorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
@@ -37,6 +39,8 @@ public:
     int32_t Index;
     QLabel* Caption;
     QToolButton* Button;
+    // A double click on the button navigates to the panel's item.
+    std::function<void()> OnDoubleClick;
     QLabel* Second = nullptr;
     bool Highlighted = false;
 };
@@ -138,8 +142,15 @@ private:
     void PCBPanelClick(int32_t Index);
     QPoint ButtonPoint(const TSelectPanel* Panel, bool Right, int Inset) const;
     QPolygon ArrowOf(const TLine& Line, IWorkspaceLink& Current) const;
+    // A click acts once the double-click time has passed without a second click, so that
+    // a double click navigates instead of opening the click's menu or dialog. The timer is
+    // the form's: the click's action makes the panels again.
+    void PanelButtonClicked(std::function<void()> Action);
+    void PanelButtonDoubleClicked(TSelectPanel* Panel);
     std::vector<int> FPCBGroupOf;
     std::vector<int> FSchGroupOf;
+    QTimer FClickTimer;
+    std::function<void()> FPendingClick;
 };
 
 } // namespace atlasdesk
