@@ -345,6 +345,29 @@ TEST(FPGAProjectsSynchronizerWizard, RemovedSignalsLoseTheirGroupAndKeptOnesWrit
                                            "Port LED line 4: FPGA_PINNUM=C3"}));
 }
 
+TEST(FPGAProjectsSynchronizerWizard, WithoutTheReferencesDeviceTheFirstRowNeedingAFreePinIsReported) {
+    TImportChanges t;
+    auto w = t.Wizard();
+    t.ToSignals(*w);
+    // The reference's part record names a device the device manager does not know.
+    for (int32_t i = 0; i < t.RefConfig->GetConstraintGroupCount(); ++i)
+        if (TConstraintGroup* group = t.RefConfig->GetConstraintGroup(i); group->GetTargetKindString() == "Part")
+            group->TargetId = QStringLiteral("NOSUCH-DEVICE");
+    for (const char* name : {"LEDS", "NEW"})
+        TImport::Select(w->TreeListUnmatchedReference, QLatin1String(name));
+    w->BtnAdd->click();
+    TImport::Next(*w);
+    ASSERT_EQ(TImport::Page(*w), 4);
+    w->BtnPinAllocationUpdate->click();
+    EXPECT_EQ(t.Answers.Messages, QStringList{QStringLiteral("No free I/O pins to assign to signal NEW.")});
+    // CLK took the reference's pin before; NEW has none and holds the page (LED and OLD,
+    // left to be removed, have no pins to agree on).
+    EXPECT_EQ(TImport::Texts(w->PinAllocationTreeList),
+              QStringList({"CLK|A2|A2", "LEDS|C3|C3", "NEW||"}))
+        << TImport::Texts(w->PinAllocationTreeList).join(u' ').toStdString();
+    EXPECT_TRUE(w->BtnPinAllocationUpdate->isEnabled());
+}
+
 TEST(FPGAProjectsSynchronizerWizard, TopSheetChangesRenameAddInColumnsAndRemove) {
     TImportChanges t;
     for (int i = 0; i < 3; ++i)
