@@ -50,7 +50,15 @@ namespace {
 constexpr int cImportRowRole = Qt::UserRole + 1;
 constexpr int cImportDifferingColour = 8421631;
 
-enum TImportPage { ePageWelcome, ePageProject, ePageConfigurations, ePageSignals, ePagePins, ePageElectrical, ePagePerform };
+enum TImportPage {
+    ePageWelcome,
+    ePageProject,
+    ePageConfigurations,
+    ePageSignals,
+    ePagePins,
+    ePageElectrical,
+    ePagePerform
+};
 
 template <class T> T* ImportNamed(T* Widget, const char* Name) {
     Widget->setObjectName(QLatin1String(Name));
@@ -104,9 +112,11 @@ bool ImportSameWidth(const QString& A, const QString& B) {
 class TImportMatchedRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         QStyledItemDelegate::paint(Painter, Option, Index);
-        const auto* row = static_cast<const TMatchedConstraintGroup*>(Index.data(cImportRowRole).value<void*>());
+        const auto* row =
+            static_cast<const TMatchedConstraintGroup*>(Index.data(cImportRowRole).value<void*>());
         if (!row) return;
         Painter->save();
         Painter->setRenderHint(QPainter::Antialiasing);
@@ -175,7 +185,8 @@ TImportPinRow ImportPinRowOf(const TMatchedConstraintGroup& Row) {
         if (marker) return r;
         r.Shown = true;
         r.Differs = Row.PinNum.isEmpty();
-        const QString own = GetConstraintGroupValue(Row.RefPort ? Row.RefGroup : Row.TargetGroup, cFPGA_PINNUM);
+        const QString own =
+            GetConstraintGroupValue(Row.RefPort ? Row.RefGroup : Row.TargetGroup, cFPGA_PINNUM);
         r.Reference = r.Differs && Row.RefPort ? own : Row.PinNum;
         r.Target = r.Differs && !Row.RefPort ? own : Row.PinNum;
     }
@@ -191,7 +202,8 @@ struct TImportElectricalField {
 const TImportElectricalField cImportElectricalFields[] = {
     {&TMatchedConstraintGroup::IOStandard, &TMatchedConstraintGroup::IOStandardState, &cUnmatchedIOStandard,
      &cFPGA_IOSTANDARD},
-    {&TMatchedConstraintGroup::SlewRate, &TMatchedConstraintGroup::SlewRateState, &cUnmatchedSlewRate, &cFPGA_SLEW},
+    {&TMatchedConstraintGroup::SlewRate, &TMatchedConstraintGroup::SlewRateState, &cUnmatchedSlewRate,
+     &cFPGA_SLEW},
     {&TMatchedConstraintGroup::DrivingStrength, &TMatchedConstraintGroup::DrivingStrengthState,
      &cUnmatchedDrivingStrength, &cFPGA_DRIVE}};
 
@@ -199,7 +211,8 @@ bool ImportShownOnElectricalPage(const TMatchedConstraintGroup& Row) {
     if (IsBusName(Row.Id)) return false;
     if (Row.RefPort && Row.TargetPort) return true;
     if (!Row.IsDecided()) return false;
-    return (Row.MatchState == eMatch_Add && Row.RefGroup) || (Row.MatchState == eMatch_Keep && Row.TargetGroup);
+    return (Row.MatchState == eMatch_Add && Row.RefGroup) ||
+           (Row.MatchState == eMatch_Keep && Row.TargetGroup);
 }
 
 bool ImportDiffersElectrically(const TMatchedConstraintGroup& Row) {
@@ -212,7 +225,8 @@ std::vector<TMatchedConstraintGroup*> ImportSelectedRows(const QTreeWidget* List
     // In list order, whatever order the user picked them in.
     for (int i = 0; i < List->topLevelItemCount(); ++i)
         if (QTreeWidgetItem* item = List->topLevelItem(i); item->isSelected())
-            if (TMatchedConstraintGroup* row = TFPGAProjectsSynchronizerForm::RowOf(item)) rows.push_back(row);
+            if (TMatchedConstraintGroup* row = TFPGAProjectsSynchronizerForm::RowOf(item))
+                rows.push_back(row);
     return rows;
 }
 
@@ -224,7 +238,8 @@ void ImportDeleteSelected(QTreeWidget* List) {
 } // namespace
 
 TMatchedConstraintGroup* TFPGAProjectsSynchronizerForm::RowOf(const QTreeWidgetItem* Item) {
-    return Item ? static_cast<TMatchedConstraintGroup*>(Item->data(0, cImportRowRole).value<void*>()) : nullptr;
+    return Item ? static_cast<TMatchedConstraintGroup*>(Item->data(0, cImportRowRole).value<void*>())
+                : nullptr;
 }
 
 TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
@@ -251,10 +266,11 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
         font.setPointSize(font.pointSize() + 4);
         title->setFont(font);
         box->addWidget(title);
-        LabelWelcome = ImportNamed(new QLabel(QStringLiteral("This wizard will guide you through the steps of selectively \n"
-                                                       "importing changes from a FPGA project into "),
-                                        pages[0]),
-                             "LabelWelcome");
+        LabelWelcome = ImportNamed(
+            new QLabel(QStringLiteral("This wizard will guide you through the steps of selectively \n"
+                                      "importing changes from a FPGA project into "),
+                       pages[0]),
+            "LabelWelcome");
         box->addWidget(LabelWelcome);
         box->addStretch();
     }
@@ -271,7 +287,8 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
         auto* grid = new QGridLayout(pages[2]);
         LabelChooseConfigReference = ImportNamed(new QLabel(pages[2]), "LabelChooseConfigReference");
         LabelChooseConfigTarget = ImportNamed(new QLabel(pages[2]), "LabelChooseConfigTarget");
-        ListBoxConfigurationsReference = ImportNamed(new QListWidget(pages[2]), "ListBoxConfigurationsReference");
+        ListBoxConfigurationsReference =
+            ImportNamed(new QListWidget(pages[2]), "ListBoxConfigurationsReference");
         ListBoxConfigurationsTarget = ImportNamed(new QListWidget(pages[2]), "ListBoxConfigurationsTarget");
         grid->addWidget(LabelChooseConfigReference, 0, 0);
         grid->addWidget(LabelChooseConfigTarget, 0, 1);
@@ -286,14 +303,19 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
         LabelMatchedNamesHelp = ImportNamed(new QLabel(pages[3]), "LabelMatchedNamesHelp");
         TreeListUnmatchedReference =
             ImportSignalList(pages[3], "TreeListUnmatchedReference", QStringLiteral("Nets not to be added"));
-        TreeListUnmatchedTarget = ImportSignalList(pages[3], "TreeListUnmatchedTarget", QStringLiteral("Nets to be removed"));
-        TreeListMatchedTarget = ImportSignalList(pages[3], "TreeListMatchedTarget", QStringLiteral("Matched Nets"));
+        TreeListUnmatchedTarget =
+            ImportSignalList(pages[3], "TreeListUnmatchedTarget", QStringLiteral("Nets to be removed"));
+        TreeListMatchedTarget =
+            ImportSignalList(pages[3], "TreeListMatchedTarget", QStringLiteral("Matched Nets"));
         TreeListMatchedTarget->setItemDelegate(new TImportMatchedRowDelegate(TreeListMatchedTarget));
-        BtnMatchNet_Reference = ImportNamed(new QPushButton(QStringLiteral("<-"), pages[3]), "BtnMatchNet_Reference");
-        BtnMatchNet_Target = ImportNamed(new QPushButton(QStringLiteral("->"), pages[3]), "BtnMatchNet_Target");
+        BtnMatchNet_Reference =
+            ImportNamed(new QPushButton(QStringLiteral("<-"), pages[3]), "BtnMatchNet_Reference");
+        BtnMatchNet_Target =
+            ImportNamed(new QPushButton(QStringLiteral("->"), pages[3]), "BtnMatchNet_Target");
         BtnAdd = ImportNamed(new QPushButton(QStringLiteral("Add"), pages[3]), "BtnAdd");
         BtnKeep = ImportNamed(new QPushButton(QStringLiteral("Keep"), pages[3]), "BtnKeep");
-        BtnRemoveNetMatch = ImportNamed(new QPushButton(QStringLiteral("Remove"), pages[3]), "BtnRemoveNetMatch");
+        BtnRemoveNetMatch =
+            ImportNamed(new QPushButton(QStringLiteral("Remove"), pages[3]), "BtnRemoveNetMatch");
         grid->addWidget(LabelReferenceNamesHelp, 0, 0);
         grid->addWidget(LabelTargetNamesHelp, 0, 2);
         grid->addWidget(LabelMatchedNamesHelp, 0, 4);
@@ -313,7 +335,8 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
         right->addStretch();
         grid->addLayout(right, 1, 3);
         grid->addWidget(TreeListMatchedTarget, 1, 4);
-        for (QPushButton* button : {BtnMatchNet_Reference, BtnMatchNet_Target, BtnAdd, BtnKeep, BtnRemoveNetMatch})
+        for (QPushButton* button :
+             {BtnMatchNet_Reference, BtnMatchNet_Target, BtnAdd, BtnKeep, BtnRemoveNetMatch})
             button->setEnabled(false);
     }
     // 4: pin allocations
@@ -323,16 +346,18 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
         PinAllocationTreeList->setHeaderLabels({QStringLiteral("Net Name"), QString(), QString()});
         PinAllocationTreeList->setRootIsDecorated(false);
         box->addWidget(PinAllocationTreeList);
-        BtnPinAllocationUpdate = ImportNamed(new QPushButton(QStringLiteral("Update"), pages[4]), "BtnPinAllocationUpdate");
+        BtnPinAllocationUpdate =
+            ImportNamed(new QPushButton(QStringLiteral("Update"), pages[4]), "BtnPinAllocationUpdate");
         BtnPinAllocationUpdate->setEnabled(false);
         box->addWidget(BtnPinAllocationUpdate, 0, Qt::AlignRight);
     }
     // 5: electrical constraints
     {
         auto* box = new QVBoxLayout(pages[5]);
-        ElectricalConstraintsTreeList = ImportNamed(new QTreeWidget(pages[5]), "ElectricalConstraintsTreeList");
-        ElectricalConstraintsTreeList->setHeaderLabels({QStringLiteral("Name"), QString(), QString(), QString(),
-                                                        QString(), QString(), QString()});
+        ElectricalConstraintsTreeList =
+            ImportNamed(new QTreeWidget(pages[5]), "ElectricalConstraintsTreeList");
+        ElectricalConstraintsTreeList->setHeaderLabels(
+            {QStringLiteral("Name"), QString(), QString(), QString(), QString(), QString(), QString()});
         ElectricalConstraintsTreeList->setRootIsDecorated(false);
         ElectricalConstraintsTreeList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         box->addWidget(ElectricalConstraintsTreeList);
@@ -344,9 +369,11 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
     {
         auto* box = new QVBoxLayout(pages[6]);
         box->addWidget(
-            new QLabel(QStringLiteral("ECOs will be generated to update the constraint and schematic files."), pages[6]));
+            new QLabel(QStringLiteral("ECOs will be generated to update the constraint and schematic files."),
+                       pages[6]));
         box->addWidget(new QLabel(QStringLiteral("Click Finish to proceed."), pages[6]));
-        checkQuiet = ImportNamed(new QCheckBox(QStringLiteral("Execute ECOs Quietly"), pages[6]), "checkQuiet");
+        checkQuiet =
+            ImportNamed(new QCheckBox(QStringLiteral("Execute ECOs Quietly"), pages[6]), "checkQuiet");
         box->addWidget(checkQuiet);
         box->addStretch();
     }
@@ -368,7 +395,9 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
                         "genrated to update the Constraint files.")});
     WizardMain->SetCaptionImages(nullptr);
     WizardMain->SetPageControl(PageControl_Main);
-    WizardMain->OnPageChanging = [this](int OldPage, int& NewPage) { WizardMainPageChanging(OldPage, NewPage); };
+    WizardMain->OnPageChanging = [this](int OldPage, int& NewPage) {
+        WizardMainPageChanging(OldPage, NewPage);
+    };
     WizardMain->OnPageChanged = [this](int OldPage, int NewPage) { WizardMainPageChanged(OldPage, NewPage); };
     WizardMain->OnFinshClick = [this] { WizardMainFinshClick(); };
     WizardMain->OnCancelClick = [this] { WizardMainCancelClick(); };
@@ -377,7 +406,8 @@ TFPGAProjectsSynchronizerForm::TFPGAProjectsSynchronizerForm(QWidget* Owner)
 
     Edit_FPGAProjectReference->OnButtonClick = [this](QObject*) { Edit_FPGAProjectReferenceButtonClick(); };
     for (QTreeWidget* list : {TreeListUnmatchedReference, TreeListUnmatchedTarget})
-        connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { TreeListUnmatchedReferenceSelectionChanged(); });
+        connect(list, &QTreeWidget::itemSelectionChanged, this,
+                [this] { TreeListUnmatchedReferenceSelectionChanged(); });
     connect(TreeListMatchedTarget, &QTreeWidget::itemSelectionChanged, this,
             [this] { TreeListMatchedTargetSelectionChanged(); });
     connect(BtnMatchNet_Reference, &QPushButton::clicked, this, [this] { BtnMatchNet_ReferenceClick(); });
@@ -432,7 +462,8 @@ bool TFPGAProjectsSynchronizerForm::BothSingleConfiguration() const {
 namespace {
 
 // Every compatible pair of the two projects' configurations, reference first.
-std::vector<std::pair<TConfiguration*, TConfiguration*>> ImportCompatiblePairs(TProject* Reference, TProject* Target) {
+std::vector<std::pair<TConfiguration*, TConfiguration*>> ImportCompatiblePairs(TProject* Reference,
+                                                                               TProject* Target) {
     std::vector<std::pair<TConfiguration*, TConfiguration*>> pairs;
     if (!Reference || !Target) return pairs;
     const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
@@ -440,8 +471,8 @@ std::vector<std::pair<TConfiguration*, TConfiguration*>> ImportCompatiblePairs(T
         for (int32_t t = 0; t < Target->GetConfigurationCount(); ++t) {
             TConfiguration* reference = Reference->GetConfiguration(r);
             TConfiguration* target = Target->GetConfiguration(t);
-            if (!manager ||
-                manager->AreDevicesPinCompatible(reference->GetTargetDeviceName(), target->GetTargetDeviceName()))
+            if (!manager || manager->AreDevicesPinCompatible(reference->GetTargetDeviceName(),
+                                                             target->GetTargetDeviceName()))
                 pairs.emplace_back(reference, target);
         }
     return pairs;
@@ -506,11 +537,12 @@ void TFPGAProjectsSynchronizerForm::WizardMainPageChanging(int OldPage, int& New
         if (BothSingleConfiguration()) {
             NewPage = ePageSignals;
         } else {
-            SetInstruction(ePageConfigurations,
-                           QStringLiteral("Several compatible configurations have been found in  ") + TargetName() +
-                               QStringLiteral(" and ") + ReferenceName() +
-                               QStringLiteral(". Please select the configurations to be used during the importing "
-                                              "process"));
+            SetInstruction(
+                ePageConfigurations,
+                QStringLiteral("Several compatible configurations have been found in  ") + TargetName() +
+                    QStringLiteral(" and ") + ReferenceName() +
+                    QStringLiteral(". Please select the configurations to be used during the importing "
+                                   "process"));
         }
         return;
     }
@@ -529,17 +561,18 @@ void TFPGAProjectsSynchronizerForm::WizardMainPageChanged(int OldPage, int NewPa
         SetCaption(NewPage, FReferenceResourceCaption[NewPage] + u' ' + TargetName());
     switch (NewPage) {
     case ePageProject:
-        SetInstruction(ePageProject, QStringLiteral("Design changes will be imported in ") + TargetName() +
-                                         QStringLiteral(". Please use this page to choose the FPGA project you "
-                                                        "wish to import these changes from."));
+        SetInstruction(ePageProject,
+                       QStringLiteral("Design changes will be imported in ") + TargetName() +
+                           QStringLiteral(". Please use this page to choose the FPGA project you "
+                                          "wish to import these changes from."));
         break;
     case ePageConfigurations:
         if (OldPage == ePageProject) FillConfigurationLists();
         break;
     case ePageSignals:
         if (OldPage == ePageProject || OldPage == ePageConfigurations) {
-            SetInstruction(ePageSignals, QStringLiteral("Please match the signals names between ") + ReferenceName() +
-                                             QStringLiteral(" and ") + TargetName());
+            SetInstruction(ePageSignals, QStringLiteral("Please match the signals names between ") +
+                                             ReferenceName() + QStringLiteral(" and ") + TargetName());
             MatchSignals(OldPage == ePageConfigurations);
         }
         break;
@@ -550,24 +583,27 @@ void TFPGAProjectsSynchronizerForm::WizardMainPageChanged(int OldPage, int NewPa
                     row->MatchState = eMatch_Remove;
             Matcher->ComparePinAllocations();
             FillPinPage();
-            const bool differs = std::any_of(Matcher->Groups.begin(), Matcher->Groups.end(), [](const auto& Row) {
-                return Row->RefGroup && Row->TargetGroup && !IsBusName(Row->Id) &&
-                       IsMarker(Row->PinNum, cUnmatchedPinNum);
-            });
-            SetInstruction(ePagePins,
-                           QStringLiteral("Pins allocations for ") + ReferenceName() + QStringLiteral(" and ") +
-                               TargetName() +
-                               (differs ? QStringLiteral(" differ for some signals. Please use the Update button to "
-                                                         "update them.")
-                                        : QStringLiteral(" match. Please verify they are correct and click Next to "
-                                                         "continue. ")));
+            const bool differs =
+                std::any_of(Matcher->Groups.begin(), Matcher->Groups.end(), [](const auto& Row) {
+                    return Row->RefGroup && Row->TargetGroup && !IsBusName(Row->Id) &&
+                           IsMarker(Row->PinNum, cUnmatchedPinNum);
+                });
+            SetInstruction(
+                ePagePins,
+                QStringLiteral("Pins allocations for ") + ReferenceName() + QStringLiteral(" and ") +
+                    TargetName() +
+                    (differs ? QStringLiteral(" differ for some signals. Please use the Update button to "
+                                              "update them.")
+                             : QStringLiteral(" match. Please verify they are correct and click Next to "
+                                              "continue. ")));
         }
         break;
     case ePageElectrical:
         if (OldPage == ePagePins) {
-            SetInstruction(ePageElectrical,
-                           QStringLiteral("Update signals electrical constraints in ") + TargetName() +
-                               QStringLiteral(" by selecting the appropriate signal(s) and using the Update button"));
+            SetInstruction(
+                ePageElectrical,
+                QStringLiteral("Update signals electrical constraints in ") + TargetName() +
+                    QStringLiteral(" by selecting the appropriate signal(s) and using the Update button"));
             Matcher->CompareElectricalConstraints();
             FillElectricalPage();
         }
@@ -609,12 +645,14 @@ void TFPGAProjectsSynchronizerForm::MatchSignals(bool FromConfigurationPage) {
         const auto selected = [](QListWidget* List) {
             return List->currentItem() ? List->currentItem()->text() : QString();
         };
-        ReferenceConfiguration = ReferenceProject->FindConfigurationByName(selected(ListBoxConfigurationsReference));
+        ReferenceConfiguration =
+            ReferenceProject->FindConfigurationByName(selected(ListBoxConfigurationsReference));
         TargetConfiguration = TargetProject->FindConfigurationByName(selected(ListBoxConfigurationsTarget));
     } else {
-        ReferenceConfiguration = ReferenceProject->GetConfigurationCount() > 0 ? ReferenceProject->GetConfiguration(0)
-                                                                               : nullptr;
-        TargetConfiguration = TargetProject->GetConfigurationCount() > 0 ? TargetProject->GetConfiguration(0) : nullptr;
+        ReferenceConfiguration =
+            ReferenceProject->GetConfigurationCount() > 0 ? ReferenceProject->GetConfiguration(0) : nullptr;
+        TargetConfiguration =
+            TargetProject->GetConfigurationCount() > 0 ? TargetProject->GetConfiguration(0) : nullptr;
     }
     // The lists hold the old rows until they are refilled.
     TreeListUnmatchedReference->clear();
@@ -752,7 +790,8 @@ void TFPGAProjectsSynchronizerForm::BtnRemoveNetMatchClick() {
         Matcher->UnmatchBusMembers(*row);
         // The list row goes before the row it holds.
         for (int i = 0; i < TreeListMatchedTarget->topLevelItemCount(); ++i)
-            if (RowOf(TreeListMatchedTarget->topLevelItem(i)) == row) delete TreeListMatchedTarget->takeTopLevelItem(i);
+            if (RowOf(TreeListMatchedTarget->topLevelItem(i)) == row)
+                delete TreeListMatchedTarget->takeTopLevelItem(i);
         Matcher->Remove(row);
     }
     UpdateButtons();
@@ -767,10 +806,11 @@ void TFPGAProjectsSynchronizerForm::FillPinPage() {
     for (const auto& row : Matcher->Groups) {
         const TImportPinRow pin = ImportPinRowOf(*row);
         if (!pin.Shown) continue;
-        QTreeWidgetItem* item = ImportAddRow(PinAllocationTreeList,
-                                       {row->IsDecided() ? row->Id : ImportPortName(row->RefPort ? row->RefPort : row->TargetPort),
-                                        pin.Reference, pin.Target},
-                                       row.get());
+        QTreeWidgetItem* item = ImportAddRow(
+            PinAllocationTreeList,
+            {row->IsDecided() ? row->Id : ImportPortName(row->RefPort ? row->RefPort : row->TargetPort),
+             pin.Reference, pin.Target},
+            row.get());
         if (IsMarker(row->PinNum, cUnmatchedPinNum)) ImportPaintCells(item, 1, 2);
         if (!pin.Differs) continue;
         if (!firstDiffering) firstDiffering = item;
@@ -832,7 +872,8 @@ void TFPGAProjectsSynchronizerForm::BtnPinAllocationUpdateClick() {
         QString pin = GetConstraintGroupValue(row->RefGroup, cFPGA_PINNUM);
         if (pin.isEmpty()) pin = FreePin(used);
         if (pin.isEmpty()) {
-            ShowError(QStringLiteral("No free I/O pins to assign to signal ") + ImportPortName(row->RefPort) + u'.');
+            ShowError(QStringLiteral("No free I/O pins to assign to signal ") + ImportPortName(row->RefPort) +
+                      u'.');
             break;
         }
         row->PinNum = pin;
@@ -872,7 +913,8 @@ void TFPGAProjectsSynchronizerForm::FillElectricalPage() {
     }
     BtnConstraintsUpdate->setText(QString());
     BtnConstraintsUpdate->setEnabled(false);
-    if (firstDiffering) ElectricalConstraintsTreeList->setCurrentItem(firstDiffering, 0, QItemSelectionModel::NoUpdate);
+    if (firstDiffering)
+        ElectricalConstraintsTreeList->setCurrentItem(firstDiffering, 0, QItemSelectionModel::NoUpdate);
 }
 
 void TFPGAProjectsSynchronizerForm::ElectricalConstraintsTreeListSelectionChanged() {
@@ -882,8 +924,8 @@ void TFPGAProjectsSynchronizerForm::ElectricalConstraintsTreeListSelectionChange
     const QString configuration = TargetConfiguration ? TargetConfiguration->Name : QString();
     BtnConstraintsUpdate->setEnabled(!differing.empty());
     if (differing.size() == 1)
-        BtnConstraintsUpdate->setText(QStringLiteral("Update ") + differing[0]->Id + QStringLiteral(" constraints in ") +
-                                      configuration);
+        BtnConstraintsUpdate->setText(QStringLiteral("Update ") + differing[0]->Id +
+                                      QStringLiteral(" constraints in ") + configuration);
     else if (differing.size() > 1)
         BtnConstraintsUpdate->setText(QStringLiteral("Update <..> constraints in ") + configuration);
 }
@@ -898,11 +940,13 @@ void TFPGAProjectsSynchronizerForm::BtnConstraintsUpdateClick() {
     FillElectricalPage();
 }
 
-void AddTopSheetChanges(const TConstraintGroupsMatcher& Matcher, TChangeManager& Manager, TSourceDocument* TopDocument,
-                        int32_t SheetHeight, std::vector<std::unique_ptr<TConnective>>& Created) {
+void AddTopSheetChanges(const TConstraintGroupsMatcher& Matcher, TChangeManager& Manager,
+                        TSourceDocument* TopDocument, int32_t SheetHeight,
+                        std::vector<std::unique_ptr<TConnective>>& Created) {
     int32_t x = 20, y = 20;
     for (const auto& row : Matcher.Groups) {
-        if (row->MatchState == eMatch_ByUser && ImportUsable(row->TargetPort) && !SameText(row->TargetPort->Id, row->Id)) {
+        if (row->MatchState == eMatch_ByUser && ImportUsable(row->TargetPort) &&
+            !SameText(row->TargetPort->Id, row->Id)) {
             std::unique_ptr<TNetItem> renamed = row->TargetPort->Clone(row->TargetPort->OwnerDocument);
             renamed->Id = row->Id;
             Manager.ChangeObjectModification(row->TargetPort->OwnerDocument, eModification_ChangePortName,

@@ -118,7 +118,8 @@ int32_t TPCBSchNetComparator::CompareUlkoPins(const InterfacePtr<IUlkoPcbBoard>&
         if (!pin) break;
         const InterfacePtr<IUlkoPcbPinSwap> swap = QueryInterfacePtr<IUlkoPcbPinSwap>(item.Get());
         const InterfacePtr<IUlkoPcbPinNet> net = QueryInterfacePtr<IUlkoPcbPinNet>(item.Get());
-        pins.push_back({pin->GetPinDesignator(), swap ? swap->GetSwapText() : QString(), net && net->GetNetIndex() > 0});
+        pins.push_back(
+            {pin->GetPinDesignator(), swap ? swap->GetSwapText() : QString(), net && net->GetNetIndex() > 0});
     }
     return CompareSwaps(pins);
 }
@@ -227,8 +228,10 @@ std::vector<TPart*> TPCBSchNetComparator::CollectPinSwapComponents(TProject* Pro
 }
 
 void TPCBSchNetComparator::UpdateFromPCB(TSourceDocument* Document, const QString& Parameters) {
-    const bool pcb = Document && Document->ObjectId == eIdDocumentPCB && dynamic_cast<TDocumentPCB*>(Document);
-    const bool ulko = Document && Document->ObjectId == eIdDocumentUlkoPcb && dynamic_cast<TDocumentULKO*>(Document);
+    const bool pcb =
+        Document && Document->ObjectId == eIdDocumentPCB && dynamic_cast<TDocumentPCB*>(Document);
+    const bool ulko =
+        Document && Document->ObjectId == eIdDocumentUlkoPcb && dynamic_cast<TDocumentULKO*>(Document);
     if ((!pcb && !ulko) || !Document->Project()) return;
     TProject* project = Document->Project();
     project->CompileAndReport();

@@ -57,8 +57,8 @@ public:
     // CollectPinSwapComponents also takes every component that is no JTAG device.
     static std::vector<TPart*> CollectFPGAComponents(TProject* Project);
     static std::vector<TPart*> CollectPinSwapComponents(TProject* Project);
-    // "FPGAPins" with Action=UpdateFromPCB on a board document (or an Ulko board): compiles its project, reads
-    // the board again and brings its swaps back to the schematic.
+    // "FPGAPins" with Action=UpdateFromPCB on a board document (or an Ulko board): compiles its project,
+    // reads the board again and brings its swaps back to the schematic.
     static void UpdateFromPCB(TSourceDocument* Document, const QString& Parameters);
     // The board's components paired with the candidates by unique id, their swaps executed
     // as one change order, then their swap texts cleared; "No changes required." unless

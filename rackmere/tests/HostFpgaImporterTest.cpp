@@ -3,8 +3,8 @@
 // Blinky2 beside it whose top sheet adds BTN and whose configuration puts CLK on another
 // pin. "Atlasdesk:RunWizard" with Kind=FpgaProjectImporter on the focused Blinky shows the
 // wizard; the user names Blinky2, adds BTN, takes over the pins and finishes quietly: the
-// constraint file of Blinky holds the reference's pins and the sheet's editor adds BTN. Run in a child process, so that the
-// host's modules are loaded by this run alone.
+// constraint file of Blinky holds the reference's pins and the sheet's editor adds BTN. Run in a child
+// process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -171,6 +171,7 @@ TEST(HostFpgaImporterChild, DISABLED_TheWizardImportsTheReferencesPinsIntoTheFoc
 
 TEST(HostFpgaImporterRun, TheWizardImportsTheReferencesPinsInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostFpgaImporterChild.DISABLED_TheWizardImportsTheReferencesPinsIntoTheFocusedProject"),
+        QStringLiteral(
+            "HostFpgaImporterChild.DISABLED_TheWizardImportsTheReferencesPinsIntoTheFocusedProject"),
         QString());
 }

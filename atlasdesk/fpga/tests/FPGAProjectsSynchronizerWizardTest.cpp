@@ -77,7 +77,8 @@ struct TImportSide {
                     "|TargetId=" + parts.value(1).toUtf8() +
                     (parts.size() > 2 ? "|" + parts.value(2).toUtf8() : QByteArray()) + "\r\n";
         }
-        const QString path = testing_support::WriteFile(Folder + u'/' + Name + QStringLiteral(".Constraint"), text);
+        const QString path =
+            testing_support::WriteFile(Folder + u'/' + Name + QStringLiteral(".Constraint"), text);
         Files.push_back(std::make_unique<TDocumentConstraints>(&Design.Project(), path));
         Design.Project().AddLogicalDocument(Files.back().get());
         Files.back()->Refresh();
@@ -159,11 +160,30 @@ TEST(FPGAProjectsSynchronizerWizard, PageFlow) {
         int BackFromSignals;    // -1: not tried
         const char* Message;
     } cases[] = {
-        {"a target that is no FPGA project closes the wizard", false, 1, 1, "TPX200-FT64", {0}, -1,
+        {"a target that is no FPGA project closes the wizard",
+         false,
+         1,
+         1,
+         "TPX200-FT64",
+         {0},
+         -1,
          "The focused project is not an FPGA project"},
-        {"one configuration each skips the configuration page both ways", true, 1, 1, "TPX200-FT64", {1, 3}, 1, ""},
+        {"one configuration each skips the configuration page both ways",
+         true,
+         1,
+         1,
+         "TPX200-FT64",
+         {1, 3},
+         1,
+         ""},
         {"two configurations show the configuration page", true, 2, 1, "TPX200-FT64", {1, 2, 3}, 2, ""},
-        {"devices that are not pin compatible keep the project page", true, 1, 1, "NOSUCH-DEVICE", {1, 1}, -1,
+        {"devices that are not pin compatible keep the project page",
+         true,
+         1,
+         1,
+         "NOSUCH-DEVICE",
+         {1, 1},
+         -1,
          "Please select FPGA projects containing compatible configurations."},
     };
     for (const TCase& c : cases) {
@@ -212,8 +232,11 @@ TEST(FPGAProjectsSynchronizerWizard, PairingByHandNeedsEqualWidths) {
         const char* Reference;
         const char* Target;
         bool Paired;
-    } cases[] = {{"A", "B", true},           {"A", "B[1..0]", false},        {"D[7..0]", "E[0..7]", false},
-                 {"D[7..0]", "E[7..0]", true}, {"D[3..0]", "E[7..0]", false}};
+    } cases[] = {{"A", "B", true},
+                 {"A", "B[1..0]", false},
+                 {"D[7..0]", "E[0..7]", false},
+                 {"D[7..0]", "E[7..0]", true},
+                 {"D[3..0]", "E[7..0]", false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Reference) + " with " + c.Target);
         TImport t;
@@ -315,16 +338,18 @@ TEST(FPGAProjectsSynchronizerWizard, RemovedThenKeptAndTakenOverValuesReachTheCo
     TImport::Select(w->ElectricalConstraintsTreeList, QStringLiteral("CLK"));
     EXPECT_EQ(w->BtnConstraintsUpdate->text(), QStringLiteral("Update CLK constraints in Board"));
     w->BtnConstraintsUpdate->click();
-    EXPECT_EQ(TImport::Texts(w->ElectricalConstraintsTreeList).first(), QStringLiteral("CLK|LVTTL33|LVTTL33||||"));
+    EXPECT_EQ(TImport::Texts(w->ElectricalConstraintsTreeList).first(),
+              QStringLiteral("CLK|LVTTL33|LVTTL33||||"));
     TImport::Next(*w);
     ASSERT_EQ(TImport::Page(*w), 6);
     w->checkQuiet->setChecked(true);
     w->Perform();
     // LED's group goes (it is LEDS now), OLD's kept group is left as it was.
-    EXPECT_EQ(t.FileGroups(), QStringList({"Part TPX200-FT64 line 2:",
-                                           "Port CLK line 3: FPGA_IOSTANDARD=LVTTL33 FPGA_PINNUM=A2",
-                                           "Port LEDS line 5: FPGA_PINNUM=C3", "Port NEW line 6: FPGA_PINNUM=A1",
-                                           "Port OLD line 4: FPGA_PINNUM=D1"}));
+    EXPECT_EQ(
+        t.FileGroups(),
+        QStringList({"Part TPX200-FT64 line 2:", "Port CLK line 3: FPGA_IOSTANDARD=LVTTL33 FPGA_PINNUM=A2",
+                     "Port LEDS line 5: FPGA_PINNUM=C3", "Port NEW line 6: FPGA_PINNUM=A1",
+                     "Port OLD line 4: FPGA_PINNUM=D1"}));
 }
 
 TEST(FPGAProjectsSynchronizerWizard, RemovedSignalsLoseTheirGroupAndKeptOnesWriteNothing) {
@@ -340,9 +365,10 @@ TEST(FPGAProjectsSynchronizerWizard, RemovedSignalsLoseTheirGroupAndKeptOnesWrit
     ASSERT_EQ(TImport::Page(*w), 6);
     w->checkQuiet->setChecked(true);
     w->Perform();
-    EXPECT_EQ(t.FileGroups(), QStringList({"Part TPX200-FT64 line 2:",
-                                           "Port CLK line 3: FPGA_IOSTANDARD=LVCMOS33 FPGA_PINNUM=A2",
-                                           "Port LED line 4: FPGA_PINNUM=C3"}));
+    EXPECT_EQ(
+        t.FileGroups(),
+        QStringList({"Part TPX200-FT64 line 2:", "Port CLK line 3: FPGA_IOSTANDARD=LVCMOS33 FPGA_PINNUM=A2",
+                     "Port LED line 4: FPGA_PINNUM=C3"}));
 }
 
 TEST(FPGAProjectsSynchronizerWizard, WithoutTheReferencesDeviceTheFirstRowNeedingAFreePinIsReported) {
@@ -351,7 +377,8 @@ TEST(FPGAProjectsSynchronizerWizard, WithoutTheReferencesDeviceTheFirstRowNeedin
     t.ToSignals(*w);
     // The reference's part record names a device the device manager does not know.
     for (int32_t i = 0; i < t.RefConfig->GetConstraintGroupCount(); ++i)
-        if (TConstraintGroup* group = t.RefConfig->GetConstraintGroup(i); group->GetTargetKindString() == "Part")
+        if (TConstraintGroup* group = t.RefConfig->GetConstraintGroup(i);
+            group->GetTargetKindString() == "Part")
             group->TargetId = QStringLiteral("NOSUCH-DEVICE");
     for (const char* name : {"LEDS", "NEW"})
         TImport::Select(w->TreeListUnmatchedReference, QLatin1String(name));
@@ -362,8 +389,7 @@ TEST(FPGAProjectsSynchronizerWizard, WithoutTheReferencesDeviceTheFirstRowNeedin
     EXPECT_EQ(t.Answers.Messages, QStringList{QStringLiteral("No free I/O pins to assign to signal NEW.")});
     // CLK took the reference's pin before; NEW has none and holds the page (LED and OLD,
     // left to be removed, have no pins to agree on).
-    EXPECT_EQ(TImport::Texts(w->PinAllocationTreeList),
-              QStringList({"CLK|A2|A2", "LEDS|C3|C3", "NEW||"}))
+    EXPECT_EQ(TImport::Texts(w->PinAllocationTreeList), QStringList({"CLK|A2|A2", "LEDS|C3|C3", "NEW||"}))
         << TImport::Texts(w->PinAllocationTreeList).join(u' ').toStdString();
     EXPECT_TRUE(w->BtnPinAllocationUpdate->isEnabled());
 }

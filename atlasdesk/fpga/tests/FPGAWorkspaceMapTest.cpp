@@ -328,9 +328,7 @@ TEST(FPGAWorkspaceDocument, ADoubleClickOnAPanelNavigatesAndAClickActsOnlyAfterT
     form.show();
     ASSERT_EQ(form.SchPanels.size(), 1u);
     ASSERT_EQ(form.FPGAPanels.size(), 1u);
-    const auto waitPastDoubleClick = [] {
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-    };
+    const auto waitPastDoubleClick = [] { QTest::qWait(QApplication::doubleClickInterval() + 100); };
     QTest::mouseDClick(form.SchPanels[0]->Button, Qt::LeftButton);
     QTest::mouseDClick(form.FPGAPanels[0]->Button, Qt::LeftButton);
     waitPastDoubleClick();

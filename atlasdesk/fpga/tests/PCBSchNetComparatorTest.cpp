@@ -191,9 +191,9 @@ TEST(PCBSchNetComparator, UlkoPinSwapsMoveTheSchematicPinsAndAreClearedInTheDesi
         project_testing::StartSystemModule(QStringLiteral("ULKOPCB.so"), b.Env.Client.Get());
     ASSERT_NE(server, nullptr);
     b.Env.Client->ServeWhenStarted(QStringLiteral("ULKOPCB"), server.Get());
-    const QString path = testing_support::WriteFile(
-        testing_support::MakeTempDir() + QStringLiteral("/Board.pcb"),
-        R"({"board": {"nets": ["NET_A", "NET_B", "NET_C"],
+    const QString path =
+        testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/Board.pcb"),
+                                   R"({"board": {"nets": ["NET_A", "NET_B", "NET_C"],
             "components": [{"refdes": "U1", "type": "FPGA", "pattern": "BGA", "uniqueIdPath": "\\U1ID",
               "pins": [{"number": 1, "designator": "A1", "net": 2, "swap": "B1"},
                        {"number": 2, "designator": "B1", "net": 1, "swap": "A1"},
