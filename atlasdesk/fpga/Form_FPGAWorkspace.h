@@ -2,8 +2,8 @@
 // components, schematic components, FPGA projects, soft processors) joined by lines, green
 // where the two ends agree and red where they do not. Hovering a line tells what is wrong,
 // clicking it (or a panel) runs the synchronizing action, double-clicking a panel goes to
-// its item. The panels are made again after
-// every action, since an action rebuilds the document's lists and their indexes.
+// its item. The panels are made again after every action, since an action rebuilds the
+// document's lists and their indexes.
 #pragma once
 
 #include <functional>
