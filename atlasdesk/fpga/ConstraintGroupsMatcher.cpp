@@ -312,19 +312,24 @@ void TConstraintGroupsMatcher::MergeBusMembers(const TMatchedConstraintGroup& Ro
         if (refRow.empty() || targetRow.empty()) continue;
         TMatchedConstraintGroup* keep = ToReference ? refRow[0] : targetRow[0];
         TMatchedConstraintGroup* absorbed = ToReference ? targetRow[0] : refRow[0];
-        if (ToReference) {
-            keep->TargetGroup = absorbed->TargetGroup;
-            keep->TargetPort = absorbed->TargetPort;
-            keep->Id = keep->RefPort->Id;
-        } else {
-            keep->RefGroup = absorbed->RefGroup;
-            keep->RefPort = absorbed->RefPort;
-            keep->Id = keep->TargetPort->Id;
-        }
-        keep->Kind = cPortKind;
-        keep->MatchState = eMatch_ByUser;
+        Absorb(*keep, *absorbed, ToReference);
         Remove(absorbed);
     }
+}
+
+void TConstraintGroupsMatcher::Absorb(TMatchedConstraintGroup& Keep, const TMatchedConstraintGroup& Absorbed,
+                                      bool ToReference) {
+    if (ToReference) {
+        Keep.TargetGroup = Absorbed.TargetGroup;
+        Keep.TargetPort = Absorbed.TargetPort;
+        Keep.Id = Keep.RefPort->Id;
+    } else {
+        Keep.RefGroup = Absorbed.RefGroup;
+        Keep.RefPort = Absorbed.RefPort;
+        Keep.Id = Keep.TargetPort->Id;
+    }
+    Keep.Kind = cPortKind;
+    Keep.MatchState = eMatch_ByUser;
 }
 
 void TConstraintGroupsMatcher::MatchBusMembersToReference(const TMatchedConstraintGroup& Row) {

@@ -101,6 +101,11 @@ public:
     void MatchBusMembersToTarget(const TMatchedConstraintGroup& Row);
     void UnmatchBusMembers(const TMatchedConstraintGroup& Row);
 
+    // The user's pairing of two one-sided rows: Keep takes the other side of Absorbed and
+    // the name of its own side (the reference's when ToReference). Absorbed stays a row.
+    static void Absorb(TMatchedConstraintGroup& Keep, const TMatchedConstraintGroup& Absorbed,
+                       bool ToReference);
+
     // Every row, in order, records its values in the target configuration's map.
     void ApplyToMappings(TPortPinMappings& Mappings) const;
 

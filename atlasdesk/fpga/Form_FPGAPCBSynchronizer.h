@@ -81,6 +81,8 @@ public:
     // Writes the planned actions as to-do items and the leftovers as messages; Priority
     // and Owner stand for the properties dialog's answer when Asked is false.
     void btnExportClick();
+    // Makes the component's generated sheet again, after the user agrees, and closes.
+    void btnCreateClick();
     void ExportToDoItems(uint8_t Priority, const QString& Owner);
 
     bool Updated = false;

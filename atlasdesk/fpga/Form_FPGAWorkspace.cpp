@@ -237,6 +237,12 @@ TFPGAWorkspaceForm::TFPGAWorkspaceForm(QWidget* Owner, const InterfacePtr<IFPGAW
     setObjectName(QStringLiteral("FPGAWorkspaceForm"));
     setWindowTitle(QStringLiteral("FPGA Workspace Map"));
     resize(900, 560);
+    FClickTimer.setSingleShot(true);
+    connect(&FClickTimer, &QTimer::timeout, this, [this] {
+        const std::function<void()> action = std::move(FPendingClick);
+        FPendingClick = nullptr;
+        if (action) action();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -343,15 +349,22 @@ void TFPGAWorkspaceForm::Build() {
         panel->Second = new QLabel(
             configuration ? configuration->Name : QStringLiteral("No linked configuration"), panel);
         panel->Second->setAlignment(Qt::AlignCenter);
-        connect(panel->Button, &QToolButton::clicked, this, [this, k] { FPGAPanelClick(k); });
+        connect(panel->Button, &QToolButton::clicked, this,
+                [this, k] { PanelButtonClicked([this, k] { FPGAPanelClick(k); }); });
+        panel->OnDoubleClick = [this, k] { Document->NavigateToFPGAProject(k); };
         FPGAPanels.push_back(panel);
     }
     for (int32_t s = 0; s < d.GetSoftDeviceCount(); ++s) {
         TPart* device = d.GetSoftDevice(s);
-        DevicePanels.push_back(new TSelectPanel(Panel_Devices, s,
-                                                device->GetPhysicalDesignator() + QStringLiteral(" - ") +
-                                                    device->SymbolReference,
-                                                Picture(98, 98, true, QString())));
+        auto* panel = new TSelectPanel(Panel_Devices, s,
+                                       device->GetPhysicalDesignator() + QStringLiteral(" - ") +
+                                           device->SymbolReference,
+                                       Picture(98, 98, true, QString()));
+        connect(panel->Button, &QToolButton::clicked, this, [this] {
+            PanelButtonClicked([] { ShowInfo(QStringLiteral("Component is synchronized.")); });
+        });
+        panel->OnDoubleClick = [this, s] { Document->NavigateToSoftDevice(s); };
+        DevicePanels.push_back(panel);
     }
     // Consecutive panels of one document share a group.
     const auto groupOf = [](QFrame* Column, std::vector<QFrame*>& Groups, std::vector<int>& GroupOf,
@@ -376,7 +389,9 @@ void TFPGAWorkspaceForm::Build() {
                                        component->LogicalDesignator + QStringLiteral(" - ") +
                                            (document ? document->FileName() : QString()),
                                        Picture(118, 98, true, component->SymbolReference));
-        connect(panel->Button, &QToolButton::clicked, this, [this, j] { SchPanelClick(j); });
+        connect(panel->Button, &QToolButton::clicked, this,
+                [this, j] { PanelButtonClicked([this, j] { SchPanelClick(j); }); });
+        panel->OnDoubleClick = [this, j] { Document->NavigateToSchComponent(j); };
         SchPanels.push_back(panel);
     }
     last.clear();
@@ -391,13 +406,17 @@ void TFPGAWorkspaceForm::Build() {
                                        component->GetPhysicalDesignator() + QStringLiteral(" - ") +
                                            (document ? document->FileName() : QString()),
                                        Picture(118, 98, true, component->GetKorvoDeviceId()));
-        connect(panel->Button, &QToolButton::clicked, this, [this, i] { PCBPanelClick(i); });
+        connect(panel->Button, &QToolButton::clicked, this,
+                [this, i] { PanelButtonClicked([this, i] { PCBPanelClick(i); }); });
+        panel->OnDoubleClick = [this, i] { Document->NavigateToPCBComponent(i); };
         PCBPanels.push_back(panel);
     }
     Label_PCBTitle->setText(PCBGroups.size() == 1 ? pcbProject : QStringLiteral("PCB Projects"));
     for (auto* list : {&FPGAPanels, &SchPanels, &PCBPanels, &DevicePanels})
-        for (TSelectPanel* panel : *list)
+        for (TSelectPanel* panel : *list) {
+            panel->Button->installEventFilter(this);
             panel->show();
+        }
     for (auto* list : {&PCBGroups, &SchGroups})
         for (QFrame* group : *list)
             group->show();
@@ -405,8 +424,24 @@ void TFPGAWorkspaceForm::Build() {
     SetStatus();
 }
 
+void TFPGAWorkspaceForm::PanelButtonClicked(std::function<void()> Action) {
+    FPendingClick = std::move(Action);
+    FClickTimer.start(QApplication::doubleClickInterval());
+}
+
+void TFPGAWorkspaceForm::PanelButtonDoubleClicked(TSelectPanel* Panel) {
+    FClickTimer.stop();
+    FPendingClick = nullptr;
+    if (Panel->OnDoubleClick) Panel->OnDoubleClick();
+}
+
 bool TFPGAWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == Panel_Bottom && Event->type() == QEvent::Resize) FormResize();
+    if (Event->type() == QEvent::MouseButtonDblClick)
+        if (auto* panel = dynamic_cast<TSelectPanel*>(Watched->parent()); panel && Watched == panel->Button) {
+            PanelButtonDoubleClicked(panel);
+            return true;
+        }
     return TServerDialog::eventFilter(Watched, Event);
 }
 

@@ -1,14 +1,17 @@
 // "FPGA Workspace Map": the FPGA workspace's four lists as columns of panels (board
 // components, schematic components, FPGA projects, soft processors) joined by lines, green
 // where the two ends agree and red where they do not. Hovering a line tells what is wrong,
-// clicking it (or a panel) runs the synchronizing action. The panels are made again after
-// every action, since an action rebuilds the document's lists and their indexes.
+// clicking it (or a panel) runs the synchronizing action, double-clicking a panel goes to
+// its item. The panels are made again after every action, since an action rebuilds the
+// document's lists and their indexes.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QFrame>
 #include <QPointer>
+#include <QTimer>
 
 #include "rtl/idl/FPGAWorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
@@ -37,6 +40,8 @@ public:
     int32_t Index;
     QLabel* Caption;
     QToolButton* Button;
+    // A double click on the button navigates to the panel's item.
+    std::function<void()> OnDoubleClick;
     QLabel* Second = nullptr;
     bool Highlighted = false;
 };
@@ -138,8 +143,15 @@ private:
     void PCBPanelClick(int32_t Index);
     QPoint ButtonPoint(const TSelectPanel* Panel, bool Right, int Inset) const;
     QPolygon ArrowOf(const TLine& Line, IWorkspaceLink& Current) const;
+    // A click acts once the double-click time has passed without a second click, so that
+    // a double click navigates instead of opening the click's menu or dialog. The timer is
+    // the form's: the click's action makes the panels again.
+    void PanelButtonClicked(std::function<void()> Action);
+    void PanelButtonDoubleClicked(TSelectPanel* Panel);
     std::vector<int> FPCBGroupOf;
     std::vector<int> FSchGroupOf;
+    QTimer FClickTimer;
+    std::function<void()> FPendingClick;
 };
 
 } // namespace atlasdesk

@@ -1,11 +1,12 @@
 #include "atlasdesk/fpga/FpgaPcbService.h"
 
+#include "atlasdesk/fpga/Form_FPGAProjectsSynchronizerWizard.h"
 #include "atlasdesk/fpga/FPGAPinSwap.h"
 #include "atlasdesk/fpga/FPGAProjectGenerator.h"
 #include "atlasdesk/fpga/FPGASignalManager.h"
 #include "atlasdesk/fpga/FPGAWorkspaceDocument.h"
-#include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/fpga/PCBProjectGenerator.h"
+#include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/fpga/TestProjectGenerator.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectCompileServices.h"
@@ -31,6 +32,10 @@ void TFpgaPcbService::UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const Q
 
 void TFpgaPcbService::ShowWorkspaceMap() {
     ShowFPGAWorkspaceMap();
+}
+
+void TFpgaPcbService::RunFpgaProjectImporter() {
+    ShowFPGAProjectsSynchronizer();
 }
 
 void TFpgaPcbService::GeneratePcbProject(PAtlasProject Project) {

@@ -1,6 +1,7 @@
 // The FPGA and board integration the "FPGAPins" process reaches: the signal manager, the
-// pin swap setup, the board's pin swaps brought back to the schematic and the FPGA
-// workspace map, and the project generators. The synchronizers are not offered yet.
+// pin swap setup, the board's pin swaps brought back to the schematic, the FPGA
+// workspace map, the project generators and the import of one FPGA project's changes
+// into another.
 #pragma once
 
 #include "rtl/idl/AtlasdeskServiceInterfaces.h"
@@ -18,7 +19,7 @@ public:
     void UpdateFpgaProjectsFromPcb(PAtlasDocument Document, const QString& Parameters) override;
     void GenerateTestFpgaProject(const QString& Parameters) override;
     void ShowWorkspaceMap() override;
-    void RunFpgaProjectImporter() override {}
+    void RunFpgaProjectImporter() override;
 };
 
 // Installs the service for the module's life; the remove puts back what was there.

@@ -6,6 +6,7 @@
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/documents/DocumentULKO.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/fpga/PortPinMappings.h"
@@ -18,6 +19,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/UlkoBoardInterfaces.h"
 #include "rtl/pcb/RT_PCBObjects.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -96,29 +98,56 @@ void TPCBSchNetComparator::SetParts(TPart* ABoardPart, TPart* ASchPart) {
 }
 
 int32_t TPCBSchNetComparator::ComparePCBPads() {
-    const int32_t before = ChangeManager->ModificationCount();
     if (!PCBPart || !SchPart) return 0;
+    std::vector<TBoardPinSwap> pins;
+    for (TNetItem* pin : PinsOf(PCBPart))
+        pins.push_back({pin->PinNumber, SwapTextOf(pin), PinNetOf(pin) != nullptr});
+    return CompareSwaps(pins);
+}
+
+int32_t TPCBSchNetComparator::CompareUlkoPins(const InterfacePtr<IUlkoPcbBoard>& Design) {
+    if (!PCBPart || !SchPart) return 0;
+    const InterfacePtr<IUlkoPcbPinSwaps> swaps = QueryInterfacePtr<IUlkoPcbPinSwaps>(Design.Get());
+    const InterfacePtr<IUlkoPcbComponent> component =
+        swaps ? swaps->FindComponentByDesignator(PCBPart->GetFullPhysicalDesignator()) : nullptr;
+    const InterfacePtr<IUlkoPcbCollection> collection = component ? component->GetPins() : nullptr;
+    if (!collection) return 0;
+    std::vector<TBoardPinSwap> pins;
+    for (InterfacePtr<IInterface> item = collection->First(); item; item = collection->Next()) {
+        const InterfacePtr<IUlkoPcbPin> pin = QueryInterfacePtr<IUlkoPcbPin>(item.Get());
+        if (!pin) break;
+        const InterfacePtr<IUlkoPcbPinSwap> swap = QueryInterfacePtr<IUlkoPcbPinSwap>(item.Get());
+        const InterfacePtr<IUlkoPcbPinNet> net = QueryInterfacePtr<IUlkoPcbPinNet>(item.Get());
+        pins.push_back(
+            {pin->GetPinDesignator(), swap ? swap->GetSwapText() : QString(), net && net->GetNetIndex() > 0});
+    }
+    return CompareSwaps(pins);
+}
+
+int32_t TPCBSchNetComparator::CompareSwaps(const std::vector<TBoardPinSwap>& BoardPins) {
+    const int32_t before = ChangeManager->ModificationCount();
     auto* component = dynamic_cast<TFullComponent*>(SchPart);
     // The board pins by swap text, in text order (ignoring case), equal texts as they came.
-    std::vector<std::pair<QString, TNetItem*>> swapPins;
-    for (TNetItem* pin : PinsOf(PCBPart))
-        if (const QString text = SwapTextOf(pin); !text.isEmpty()) swapPins.emplace_back(text, pin);
-    std::stable_sort(swapPins.begin(), swapPins.end(), [](const auto& A, const auto& B) {
-        return A.first.compare(B.first, Qt::CaseInsensitive) < 0;
+    std::vector<const TBoardPinSwap*> swapPins;
+    for (const TBoardPinSwap& pin : BoardPins)
+        if (!pin.SwapText.isEmpty()) swapPins.push_back(&pin);
+    std::stable_sort(swapPins.begin(), swapPins.end(), [](const TBoardPinSwap* A, const TBoardPinSwap* B) {
+        return A->SwapText.compare(B->SwapText, Qt::CaseInsensitive) < 0;
     });
     const std::vector<TNetItem*> schPins = PinsOf(SchPart);
-    for (const auto& [swapText, boardPin] : swapPins) {
+    for (const TBoardPinSwap* boardPin : swapPins) {
+        const QString& swapText = boardPin->SwapText;
         TNetItem* moved = PinNumbered(schPins, boardPin->PinNumber);
         if (!moved) continue;
         QString oldNet, newNet;
         // The pin's old net is named only when its partner in the swap is connected.
         const QString& pinNumber = boardPin->PinNumber;
-        const auto partner = std::find_if(swapPins.begin(), swapPins.end(), [&](const auto& Entry) {
-            return SameText(Entry.first, pinNumber) && PinNetOf(Entry.second);
+        const auto partner = std::find_if(swapPins.begin(), swapPins.end(), [&](const TBoardPinSwap* Entry) {
+            return SameText(Entry->SwapText, pinNumber) && Entry->Connected;
         });
         if (partner != swapPins.end()) oldNet = FullNetName(moved);
         TNetItem* source = PinNumbered(schPins, swapText);
-        if (PinNetOf(boardPin)) {
+        if (boardPin->Connected) {
             if (!source) continue;
             newNet = FullNetName(source);
         }
@@ -199,27 +228,36 @@ std::vector<TPart*> TPCBSchNetComparator::CollectPinSwapComponents(TProject* Pro
 }
 
 void TPCBSchNetComparator::UpdateFromPCB(TSourceDocument* Document, const QString& Parameters) {
-    auto* board = dynamic_cast<TDocumentPCB*>(Document);
-    if (!board || board->ObjectId != eIdDocumentPCB || !board->Project()) return;
-    TProject* project = board->Project();
+    const bool pcb =
+        Document && Document->ObjectId == eIdDocumentPCB && dynamic_cast<TDocumentPCB*>(Document);
+    const bool ulko =
+        Document && Document->ObjectId == eIdDocumentUlkoPcb && dynamic_cast<TDocumentULKO*>(Document);
+    if ((!pcb && !ulko) || !Document->Project()) return;
+    TProject* project = Document->Project();
     project->CompileAndReport();
     {
         THourGlass busy;
-        board->ClearModel();
-        board->ReadModel();
-        board->BuildConnectivity();
+        Document->ClearModel();
+        Document->ReadModel();
+        if (pcb)
+            static_cast<TDocumentPCB*>(Document)->BuildConnectivity();
+        else
+            Document->CompileModel();
     }
     TParameterList parameters;
     parameters.SetState_FromString(Parameters);
     QString quietText;
     const bool quiet = parameters.GetState_ParameterAsString(QStringLiteral("Quiet"), quietText) &&
                        SameText(quietText.trimmed(), QStringLiteral("True"));
-    UpdateBoardSwaps(*board, CollectPinSwapComponents(project), quiet);
+    UpdateBoardSwaps(*Document, CollectPinSwapComponents(project), quiet);
 }
 
 bool TPCBSchNetComparator::UpdateBoardSwaps(TSourceDocument& Board, const std::vector<TPart*>& Candidates,
                                             bool Quiet) {
     TPCBSchNetComparator comparator(Board.Project());
+    // An Ulko board answers through its editor's design; any other through its pads.
+    auto* ulkoBoard = Board.ObjectId == eIdDocumentUlkoPcb ? dynamic_cast<TDocumentULKO*>(&Board) : nullptr;
+    const InterfacePtr<IUlkoPcbBoard> design = ulkoBoard ? ulkoBoard->GetUlkoDesign() : nullptr;
     std::vector<TPart*> compared;
     int32_t total = 0;
     for (int32_t i = 0; i < Board.Components.GetCount(); ++i) {
@@ -231,15 +269,20 @@ bool TPCBSchNetComparator::UpdateBoardSwaps(TSourceDocument& Board, const std::v
         if (schematic == Candidates.end()) continue;
         compared.push_back(component);
         comparator.SetParts(component, *schematic);
-        total += comparator.ComparePCBPads();
+        total += ulkoBoard ? comparator.CompareUlkoPins(design) : comparator.ComparePCBPads();
     }
     if (total < 1) {
         if (!Quiet) ShowInfo(cNoChangesRequired);
         return false;
     }
     if (!comparator.ExecuteChanges(Quiet)) return false;
-    for (TPart* component : compared)
-        ClearPadSwapTexts(component);
+    const InterfacePtr<IUlkoPcbPinSwaps> swaps = QueryInterfacePtr<IUlkoPcbPinSwaps>(design.Get());
+    for (TPart* component : compared) {
+        if (!ulkoBoard)
+            ClearPadSwapTexts(component);
+        else if (swaps)
+            swaps->ClearComponentPinSwaps(component->GetFullPhysicalDesignator());
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include "rtl/idl/UlkoBoardInterfaces.h"
+
 namespace atlasdesk {
 
 class TChangeManager;
@@ -37,6 +39,9 @@ public:
     void SetParts(TPart* ABoardPart, TPart* ASchPart);
     // The pin-swap change orders of the board part's swap texts; the number added.
     int32_t ComparePCBPads();
+    // The same over an Ulko board design: the board part is found there by its designator
+    // and its pins' swap records compared.
+    int32_t CompareUlkoPins(const InterfacePtr<IUlkoPcbBoard>& Design);
     // Without Execute: whether swaps exist. With Execute: runs them (Quiet: silently) and
     // clears the board's swap texts when they succeeded; "No changes required." when none.
     bool CheckPCBPinSwaps(bool Quiet, bool Execute);
@@ -52,8 +57,8 @@ public:
     // CollectPinSwapComponents also takes every component that is no JTAG device.
     static std::vector<TPart*> CollectFPGAComponents(TProject* Project);
     static std::vector<TPart*> CollectPinSwapComponents(TProject* Project);
-    // "FPGAPins" with Action=UpdateFromPCB on a board document: compiles its project, reads
-    // the board again and brings its swaps back to the schematic.
+    // "FPGAPins" with Action=UpdateFromPCB on a board document (or an Ulko board): compiles its project,
+    // reads the board again and brings its swaps back to the schematic.
     static void UpdateFromPCB(TSourceDocument* Document, const QString& Parameters);
     // The board's components paired with the candidates by unique id, their swaps executed
     // as one change order, then their swap texts cleared; "No changes required." unless
@@ -67,6 +72,16 @@ public:
     std::unique_ptr<TChangeManager> ChangeManager;
     TProject* Project;
     bool GeneratedNetNameSwapped = false;
+
+private:
+    // A board pin as the comparison reads it: its number, its swap text and whether its
+    // pad is connected.
+    struct TBoardPinSwap {
+        QString PinNumber;
+        QString SwapText;
+        bool Connected;
+    };
+    int32_t CompareSwaps(const std::vector<TBoardPinSwap>& BoardPins);
 };
 
 } // namespace atlasdesk

@@ -441,7 +441,9 @@ void State_FPGAPins(const TProcessRequest& R, TProcessState& S) {
     } else if (SameText(action, "GenerateFromPCB")) {
         S.Visible = IsBoard(project);
     } else if (SameText(action, "UpdateFromPCB")) {
-        S.Visible = R.Document && R.Document->ObjectId == eIdDocumentPCB && IsBoard(project);
+        S.Visible = R.Document &&
+                    (R.Document->ObjectId == eIdDocumentPCB || R.Document->ObjectId == eIdDocumentUlkoPcb) &&
+                    IsBoard(project);
     }
 }
 

@@ -4,7 +4,7 @@
 //      "nets": ["GND", "VCC"],                        (net index i + 1 is nets[i])
 //      "components": [{"refdes": "U1", "type": "LM358", "value": "1k", "pattern": "SO8",
 //                      "at": [100, 200], "rotation": 900, "uniqueIdPath": "\\A\\B",
-//                      "pins": [{"number": 1, "designator": "1", "net": 1}],
+//                      "pins": [{"number": 1, "designator": "1", "net": 1, "swap": "2"}],
 //                      "attributes": [["Comment", "Dual op-amp"]]}],
 //      "rooms": [{"name": "R1", "outline": [[0, 0], [10, 0], [10, 5], [0, 5]]}],
 //      "classes": [{"name": "POWER", "members": ["GND", "NOSUCH"]}],
@@ -113,7 +113,7 @@ private:
     QString FName;
 };
 
-class TPin : public TInterfacedObject<IUlkoPcbPinImpl, IUlkoPcbPinNetImpl> {
+class TPin : public TInterfacedObject<IUlkoPcbPinImpl, IUlkoPcbPinNetImpl, IUlkoPcbPinSwapImpl> {
 public:
     using TImpl = IUlkoPcbPinImpl;
     TPin(const QJsonValue& Item, const TFailure&)
@@ -121,6 +121,7 @@ public:
     int32_t GetPinNumber() override { return F.value("number").toInt(); }
     QString GetPinDesignator() override { return F.value("designator").toString(); }
     int32_t GetNetIndex() override { return F.value("net").toInt(); }
+    QString GetSwapText() override { return F.value("swap").toString(); }
 
 private:
     QJsonObject F;
@@ -223,11 +224,41 @@ private:
     TFailure FFailure;
 };
 
-class TBoard : public TInterfacedObject<IUlkoPcbBoardImpl> {
+class TBoard : public TInterfacedObject<IUlkoPcbBoardImpl, IUlkoPcbPinSwapsImpl> {
 public:
-    TBoard(QJsonObject ABoard, const TFailure& AFailure)
+    TBoard(QJsonObject ABoard, const TFailure& AFailure, QString APath)
         : F(std::move(ABoard))
-        , FFailure(AFailure) {}
+        , FFailure(AFailure)
+        , FPath(std::move(APath)) {}
+    InterfacePtr<IUlkoPcbComponent> FindComponentByDesignator(const QString& Designator) override {
+        for (const QJsonValue& component : F.value("components").toArray())
+            if (component.toObject().value("refdes").toString() == Designator)
+                return InterfacePtr<IUlkoPcbComponent>(new TComponent(component, FFailure));
+        return nullptr;
+    }
+    // Written back to the file, as the editor saves its design.
+    void ClearComponentPinSwaps(const QString& Designator) override {
+        QJsonArray components = F.value("components").toArray();
+        for (qsizetype c = 0; c < components.size(); ++c) {
+            QJsonObject component = components.at(c).toObject();
+            if (component.value("refdes").toString() != Designator) continue;
+            QJsonArray pins = component.value("pins").toArray();
+            for (qsizetype p = 0; p < pins.size(); ++p) {
+                QJsonObject pin = pins.at(p).toObject();
+                pin.remove("swap");
+                pins[p] = pin;
+            }
+            component["pins"] = pins;
+            components[c] = component;
+        }
+        F["components"] = components;
+        QFile file(FPath);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        QJsonObject design = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        design["board"] = F;
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(QJsonDocument(design).toJson());
+    }
     InterfacePtr<IUlkoPcbCollection> GetComponents() override {
         FFailure.Check("Components");
         return Collection(F.value("components"), Maker<TComponent>(FFailure));
@@ -257,6 +288,7 @@ public:
 private:
     QJsonObject F;
     TFailure FFailure;
+    QString FPath;
 };
 
 class TLibrary : public TInterfacedObject<IUlkoPcbLibraryImpl> {
@@ -286,7 +318,7 @@ public:
         const TFailure failure(design.value("fail").toString());
         if (design.contains("board"))
             return InterfacePtr<IInterface>(
-                static_cast<IUlkoPcbBoard*>(new TBoard(design.value("board").toObject(), failure)));
+                static_cast<IUlkoPcbBoard*>(new TBoard(design.value("board").toObject(), failure, FullPath)));
         if (design.contains("library"))
             return InterfacePtr<IInterface>(
                 static_cast<IUlkoPcbLibrary*>(new TLibrary(design.value("library").toObject(), failure)));

@@ -265,6 +265,9 @@ TEST_F(UlkoBoard, AFailingServerOperationEndsTheReadWithAnErrorAndNothingRead) {
 TEST(UlkoBoardInterfaces, OperationsSitAtTheirPositions) {
     testing_support::ExpectOperationsAtTheirSlots({
         testing_support::SlotOf<IUlkoPcbServer>(2, "OpenDesign"),
+        testing_support::SlotOf<IUlkoPcbPinSwap>(1, "GetSwapText"),
+        testing_support::SlotOf<IUlkoPcbPinSwaps>(1, "FindComponentByDesignator"),
+        testing_support::SlotOf<IUlkoPcbPinSwaps>(2, "ClearComponentPinSwaps"),
         testing_support::SlotOf<IUlkoPcbCollection>(1, "First"),
         testing_support::SlotOf<IUlkoPcbCollection>(2, "Next"),
         testing_support::SlotOf<IUlkoPcbBoard>(35, "GetComponents"),

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "atlasdesk/fpga/Form_FPGAWorkspace.h"
@@ -89,8 +90,24 @@ struct TFpgaWorkspace {
             Workspace.AddProject(project);
             project->BeginUpdate();
         }
-        return InterfacePtr<IFPGAWorkspaceDocument>(new TFPGAWorkspaceDocument);
+        return InterfacePtr<IFPGAWorkspaceDocument>(Navigating ? new TNavigatingDocument(Navigated)
+                                                               : new TFPGAWorkspaceDocument);
     }
+    // Records where a double click navigates instead of going there.
+    class TNavigatingDocument : public TFPGAWorkspaceDocument {
+    public:
+        explicit TNavigatingDocument(QStringList& ALines)
+            : FLines(ALines) {}
+        void NavigateToPCBComponent(int32_t Index) override { FLines << QStringLiteral("PCB %1").arg(Index); }
+        void NavigateToSchComponent(int32_t Index) override { FLines << QStringLiteral("Sch %1").arg(Index); }
+        void NavigateToFPGAProject(int32_t Index) override { FLines << QStringLiteral("FPGA %1").arg(Index); }
+        void NavigateToSoftDevice(int32_t Index) override { FLines << QStringLiteral("Soft %1").arg(Index); }
+
+    private:
+        QStringList& FLines;
+    };
+    bool Navigating = false;
+    QStringList Navigated;
     std::vector<TProject*> Projects() {
         std::vector<TProject*> projects{&Board.Project()};
         for (const auto& fpga : Fpgas)
@@ -297,6 +314,31 @@ TEST(FPGAWorkspaceDocument, UpdatingTheBoardFromTheSchematicIsFalseWhileDifferen
     InterfacePtr<IWorkspaceLink> current;
     document->GetCurrentLink(current);
     EXPECT_FALSE(current) << "no action runs any more";
+}
+
+TEST(FPGAWorkspaceDocument, ADoubleClickOnAPanelNavigatesAndAClickActsOnlyAfterTheDoubleClickTime) {
+    TFpgaWorkspace w;
+    w.Navigating = true;
+    w.Fpga(QStringLiteral("Spare.PrjFpg"), {QStringLiteral("Board")});
+    // No link of either kind: a click on its panel only says so.
+    w.Component(QStringLiteral("U1"), nullptr, QString());
+    InterfacePtr<IFPGAWorkspaceDocument> document = w.Open();
+    TFPGAWorkspaceForm form(nullptr, document);
+    form.Build();
+    form.show();
+    ASSERT_EQ(form.SchPanels.size(), 1u);
+    ASSERT_EQ(form.FPGAPanels.size(), 1u);
+    const auto waitPastDoubleClick = [] { QTest::qWait(QApplication::doubleClickInterval() + 100); };
+    QTest::mouseDClick(form.SchPanels[0]->Button, Qt::LeftButton);
+    QTest::mouseDClick(form.FPGAPanels[0]->Button, Qt::LeftButton);
+    waitPastDoubleClick();
+    EXPECT_EQ(w.Navigated, QStringList({"Sch 0", "FPGA 0"}));
+    EXPECT_TRUE(w.Messages.isEmpty()) << "the double click's first click does not act";
+    QTest::mouseClick(form.SchPanels[0]->Button, Qt::LeftButton);
+    EXPECT_TRUE(w.Messages.isEmpty()) << "not before the double-click time";
+    waitPastDoubleClick();
+    EXPECT_EQ(w.Messages, QStringList{QStringLiteral("Component is synchronized.")});
+    EXPECT_EQ(w.Navigated.size(), 2);
 }
 
 } // namespace

@@ -5,15 +5,18 @@
 // cleared on the board; a failed execution leaves them.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 
 #include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/documents/DocumentULKO.h"
 #include "atlasdesk/eco/ChangeManager.h"
 #include "atlasdesk/fpga/PCBSchNetComparator.h"
 #include "atlasdesk/fpga/PortPinMappings.h"
 #include "atlasdesk/messages/MessagesManager.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/DesignBuilder.h"
 #include "testing/EcoEditors.h"
@@ -178,6 +181,48 @@ TEST(PCBSchNetComparator, UpdateFromPcbTellsNoChangesUnlessQuietAndLeavesOtherDo
     EXPECT_EQ(b.Shown, QStringList());
     EXPECT_EQ(b.Design.Project().FlattenedDocument(), nullptr);
     EXPECT_EQ(b.Sch.Lines, QStringList());
+}
+
+// The same board as an Ulko design of the Ulko board editor's stand-in (tests/System): its
+// pins' swap records move the sheet's pins, and once executed the editor clears them.
+TEST(PCBSchNetComparator, UlkoPinSwapsMoveTheSchematicPinsAndAreClearedInTheDesign) {
+    TSwappedBoard b;
+    const InterfacePtr<IServerModule> server =
+        project_testing::StartSystemModule(QStringLiteral("ULKOPCB.so"), b.Env.Client.Get());
+    ASSERT_NE(server, nullptr);
+    b.Env.Client->ServeWhenStarted(QStringLiteral("ULKOPCB"), server.Get());
+    const QString path =
+        testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/Board.pcb"),
+                                   R"({"board": {"nets": ["NET_A", "NET_B", "NET_C"],
+            "components": [{"refdes": "U1", "type": "FPGA", "pattern": "BGA", "uniqueIdPath": "\\U1ID",
+              "pins": [{"number": 1, "designator": "A1", "net": 2, "swap": "B1"},
+                       {"number": 2, "designator": "B1", "net": 1, "swap": "A1"},
+                       {"number": 3, "designator": "C3", "net": 3}], "attributes": []}]}})");
+    TDocumentULKO board(&b.Design.Project(), path);
+    board.ReadModel();
+    board.CompileModel();
+    ASSERT_EQ(board.Components.GetCount(), 1);
+    TPCBSchNetComparator comparator(&b.Design.Project());
+    comparator.SetParts(static_cast<TPart*>(board.Components.GetItem(0)), &b.U1);
+    EXPECT_EQ(comparator.CompareUlkoPins(board.GetUlkoDesign()), 2);
+    QStringList described;
+    for (TModification* modification : comparator.ChangeManager->Modifications())
+        described << modification->DescriptionLine().section(u'|', 4, 4);
+    EXPECT_EQ(described, QStringList({"U1-A1 NET_A -> NET_B", "U1-B1 NET_B -> NET_A"}));
+    comparator.ChangeManager->ClearChanges();
+    // A designator the design does not hold compares nothing.
+    TPart& other = b.Design.Part(b.Sheet, QStringLiteral("U9"));
+    comparator.SetParts(&other, &b.U1);
+    EXPECT_EQ(comparator.CompareUlkoPins(board.GetUlkoDesign()), 0);
+
+    EXPECT_TRUE(TPCBSchNetComparator::UpdateBoardSwaps(board, {&b.U1}, true));
+    EXPECT_EQ(b.Performed().size(), 2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("swap")) << "the editor holds no swaps any more";
+    EXPECT_FALSE(TPCBSchNetComparator::UpdateBoardSwaps(board, {&b.U1}, false));
+    EXPECT_EQ(b.Shown, QStringList({cNoChangesRequired}));
+    board.ClearModel();
 }
 
 } // namespace
