@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "editors/sch/SchAddedObjects.h"
 #include "editors/sch/SchLinks.h"
+#include "editors/sch/SchNets.h"
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
@@ -228,12 +230,46 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     }
     case eModification_ChangePinSwapId_Pin:
         return ChangePinSwapId(Mode, Reference);
+    case eModification_SwapPin:
+        return SwapPin(Mode, Object, Reference);
     default:
         return false;
     }
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
     if (FView) FView->update();
+    return true;
+}
+
+LongBool TSchDocument::SaveToFile(const QString&) {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    if (!sheet) return 0;
+    // Every change order is in the file already; only objects joined since wait for it.
+    if (!sheet->Added.empty()) {
+        WriteAddedObjects(*sheet);
+        FServer->Reload(FFileName);
+        Redraw();
+    }
+    return -1;
+}
+
+bool TSchDocument::SwapPin(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin,
+                           const InterfacePtr<IDMObject>& Net) {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    const InterfacePtr<ISch_Pin> pin = EditorObject<ISch_Pin>(*FServer, Pin);
+    InterfacePtr<INet> net;
+    if (!sheet || !pin || !Supports(Net, net)) return false;
+    const QString name = net->DM_NetName();
+    if (name.isEmpty()) return false;
+    // The labels that name the pin's net and nothing else; none when another pin shares them.
+    const std::vector<TSchMark*> labels = PinOwnLabels(*sheet, *static_cast<TSchPin*>(pin.Get()));
+    if (labels.empty()) return false;
+    if (Mode != eECO_PerformAction) return true;
+    std::vector<TFieldEdit> edits;
+    for (TSchMark* label : labels)
+        if (label->Text != name) edits.push_back(TFieldEdit{&label->TextToken, name, &label->Text});
+    if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
+    Redraw();
     return true;
 }
 

@@ -125,6 +125,8 @@ protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;
     void CreateViews() override;
     LongBool LoadFromFile() override;
+    // Writes the objects joined to the sheet since it was read (SchAddedObjects.h).
+    LongBool SaveToFile(const QString& AFormat) override;
 
 private:
     // Marks the editor's object behind a design object of this sheet; false when it is not
@@ -137,6 +139,9 @@ private:
     void ApplyHighlightMethods();
     // The pin takes the swap id its design object carries.
     bool ChangePinSwapId(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin);
+    // The pin moves to the net: the net labels that connect it alone are renamed to the
+    // net's name. False when the pin has no label of its own (its net reaches other pins).
+    bool SwapPin(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin, const InterfacePtr<IDMObject>& Net);
     void Redraw();
     // The registered objects found on this sheet.
     std::vector<InterfacePtr<IDMObject>> FRegistered;

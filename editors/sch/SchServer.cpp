@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -69,7 +70,10 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
 TSchSheet* TSchServer::Read(const QString& APath) {
     try {
         const TSymbolUnits units = RootSheetUnits(APath);
+        const QFileInfo info(APath);
         InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
+        sheet->FileModified = info.lastModified();
+        sheet->FileSize = info.size();
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
@@ -83,6 +87,13 @@ TSchSheet* TSchServer::Read(const QString& APath) {
 InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APath) {
     if (APath.isEmpty()) return nullptr;
     TSchSheet* sheet = OpenSheet(APath);
+    // A sheet written since it was read (by another program, or a generator that writes
+    // whole files) is read again, unless objects wait to be written into it.
+    if (sheet && sheet->Added.empty()) {
+        const QFileInfo info(APath);
+        if (info.exists() && (info.size() != sheet->FileSize || info.lastModified() != sheet->FileModified))
+            sheet = Reload(APath);
+    }
     if (!sheet && IsSheetFile(APath) && QFileInfo::exists(APath)) sheet = Read(APath);
     return sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(sheet)) : nullptr;
 }
@@ -112,9 +123,56 @@ void TSchServer::Adopt(const QString& APath, const InterfacePtr<TSchSheet>& AShe
 }
 
 InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId, int32_t) {
-    // Parameters only: a compile adds them to ports; a change order never draws objects here.
-    if (AObjectId != sch::eParameter) return nullptr;
-    return InterfacePtr<ISch_BasicContainer>(new TSchParameter(QString(), QString()));
+    // What a sheet's save can write (SchAddedObjects.h), and parameters, which a compile adds
+    // to ports. Components come from their libraries (LoadComponent).
+    ISch_BasicContainer* made = nullptr;
+    switch (AObjectId) {
+    case sch::eParameter:
+        made = new TSchParameter(QString(), QString());
+        break;
+    case sch::eWire:
+    case sch::eBus:
+        made = new TSchWire(AObjectId);
+        break;
+    case sch::eNetLabel:
+    case sch::ePowerObject:
+    case sch::eNoERC:
+    case sch::eJunction:
+    case sch::eLabel:
+        made = new TSchMark(AObjectId, QString());
+        break;
+    case sch::ePort:
+        made = new TSchPort(QString());
+        break;
+    default:
+        return nullptr;
+    }
+    return InterfacePtr<ISch_BasicContainer>(made);
+}
+
+InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const QString& ALibraryIdentifier,
+                                                       const QString& ADesignItemID) {
+    // Every kind names the library by its file here: a path, or a file beside the current
+    // sheet. Nil (the reason in Errors and the messages) when it cannot be loaded.
+    QString path = ALibraryIdentifier;
+    if (QFileInfo(path).isRelative())
+        if (const InterfacePtr<ISch_Document> current = Current)
+            path = QFileInfo(static_cast<TSchSheet*>(current.Get())->Path).dir().filePath(path);
+    if (!path.endsWith(QLatin1String(".kicad_sym"), Qt::CaseInsensitive) && !QFileInfo::exists(path) &&
+        QFileInfo::exists(path + QStringLiteral(".kicad_sym")))
+        path += QStringLiteral(".kicad_sym");
+    try {
+        return InterfacePtr<ISch_Component>(LoadLibraryComponent(path, ADesignItemID).Get());
+    } catch (const Exception& e) {
+        Errors << e.Message();
+        Report(e.Message());
+        return nullptr;
+    }
+}
+
+InterfacePtr<ISch_Component> TSchServer::LoadComponentFromLibrary(const QString& ALibReference,
+                                                                  const QString& ALibraryName) {
+    return LoadComponent(eLibIdentifierKind_FullPath, ALibraryName, ALibReference);
 }
 
 void TSchServer::DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) {
