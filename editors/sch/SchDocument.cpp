@@ -7,6 +7,7 @@
 #include "editors/sch/SchNets.h"
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
+#include "platform/AtomicFile.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace sch_editor {
@@ -14,10 +15,11 @@ namespace sch_editor {
 TSchDocument::TSchDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TSchServer& AServer)
     : TServerDocument(AModule, AKind, AFileName)
-    , FServer(&AServer) {}
+    , FServer(&AServer)
+    , FSheetPath(AFileName) {}
 
 TSchDocument::~TSchDocument() {
-    FServer->Close(FFileName);
+    FServer->Close(FSheetPath);
 }
 
 bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
@@ -46,9 +48,8 @@ public:
 
 void TSchDocument::CreateViews() {
     FView = new TSchSheetView([this] {
-        TSchSheet* sheet = FServer->OpenSheet(FFileName);
-        if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FFileName).Get());
-        return sheet;
+        // Read again when its file changed (after the workspace's save renamed a copy over it).
+        return static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FSheetPath).Get());
     });
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
@@ -242,14 +243,24 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
 }
 
 LongBool TSchDocument::SaveToFile(const QString&) {
-    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
     if (!sheet) return 0;
     // Every change order is in the file already; only objects joined since wait for it.
-    if (!sheet->Added.empty()) {
+    if (sheet->Added.empty()) return -1;
+    if (QFileInfo(FFileName) == QFileInfo(FSheetPath)) {
         WriteAddedObjects(*sheet);
-        FServer->Reload(FFileName);
-        Redraw();
+        FServer->Reload(FSheetPath);
+    } else {
+        // The workspace's save writes beside the file and renames the copy over it: the
+        // copy gets the objects, and the sheet is read again from its file once that changed.
+        CheckSheetUnchanged(*sheet);
+        const QByteArray bytes = BytesWithAddedObjects(*sheet);
+        SaveFileAtomically(FFileName, bytes);
+        sheet->Bytes = bytes;
+        sheet->FileSize = -1;
+        sheet->Added.clear();
     }
+    Redraw();
     return -1;
 }
 

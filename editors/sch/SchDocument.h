@@ -151,6 +151,8 @@ private:
     // Held: the module lets go of its server before its documents.
     InterfacePtr<TSchServer> FServer;
     class TSchSheetView* FView = nullptr; // the view's form, owned by the view
+    // The sheet's file: the document's name changes while the workspace saves it.
+    QString FSheetPath;
 };
 
 } // namespace sch_editor
