@@ -4,12 +4,28 @@
 // its vendor library (a KiCad symbol library the fake device manager names), the wizard is
 // answered, and the generated sheet holds both parts with a wire on every visible pin and the
 // design's ports on net labels at pins; a second run redraws it with the same id for the
-// last part. Run in a child process, so that the host's modules are loaded by this run alone.
+// last part.
+//
+// Pin swaps on the board brought back to a KiCad sheet: the demo board project's sheet holds
+// the FPGA U1 (linked to the demo FPGA project's configuration "Board") with A1, B1 and C3
+// wired to the labels NET_A, NET_B and NET_C; on the fake PCB editor's board A1 and B1 were
+// swapped. The workspace map's red line, clicked, runs the change order, which the installed
+// schematic editor carries out by renaming the two pins' labels: the line turns green.
+//
+// Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <optional>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
@@ -19,6 +35,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeTrackwell.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -111,6 +128,94 @@ QWidget* SheetView(const QString& FileName) {
             return widget;
     return nullptr;
 }
+
+// U1's pins A1, B1 and C3, each with a wire to the right and a label on it.
+QByteArray BoardSheet() {
+    QByteArray objects;
+    int row = 0;
+    for (const char* net : {"NET_A", "NET_B", "NET_C"}) {
+        const QByteArray y = QByteArray::number(100 - 2.54 * row++);
+        objects += "  (wire (pts (xy 100 " + y + ") (xy 110.16 " + y + ")))\n  (label \"" + net + "\" (at 105.08 " + y +
+                   " 0))\n";
+    }
+    return host_driver::FpgaBoardSheet("\n    (property \"SubProject\" \"../Blinky/Blinky.PrjFpg\" (id 2) (at 100 90 0))"
+                                       "\n    (property \"SubProjectConfiguration\" \"Board\" (id 3) (at 100 88 0))",
+                                       objects);
+}
+
+// A1 and B1 swapped on the board: each pad carries the other's net and name.
+const char* const cSwappedBoard = R"j({"nets": ["NET_A", "NET_B", "NET_C"], "components": [
+    {"designator": "U1", "comment": "FPGA", "pattern": "BGA", "uniqueId": "\\5c1d7e3a-0000-4000-8000-000000000001",
+     "sourceDesignator": "U1",
+     "pads": [{"name": "A1", "net": "NET_B", "swapText": "B1"}, {"name": "B1", "net": "NET_A", "swapText": "A1"},
+              {"name": "C3", "net": "NET_C"}]}]})j";
+
+// The map's user: notes the lines, clicks the first red one, executes the change order the
+// click opens and closes its dialog, notes the lines once every panel is active again (the
+// map rebuilt itself), saves the picture and closes the map.
+class TMapClicker {
+public:
+    TMapClicker() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Step(); });
+        FTimer.start(60);
+    }
+    QStringList Before, After;
+    QStringList Boxes;
+    bool Executed = false;
+
+private:
+    void Step() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                Boxes << box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
+        if (QWidget* eco = host_driver::VisibleWindow("ChangeManagementForm")) {
+            const char* button = Executed ? "Button_Close" : "Button_Execute";
+            Executed = true;
+            if (auto* push = eco->findChild<QPushButton*>(QLatin1String(button)))
+                QTimer::singleShot(0, push, &QPushButton::click);
+            return;
+        }
+        QWidget* map = host_driver::VisibleWindow("FPGAWorkspaceForm");
+        QWidget* lines = map ? map->findChild<QWidget*>(QStringLiteral("LinePanel")) : nullptr;
+        if (!lines) return;
+        const QStringList drawn = lines->property("lines").toStringList();
+        if (Before.isEmpty()) {
+            Before = drawn;
+            qsizetype red = drawn.size() - 1;
+            while (red >= 0 && !drawn[red].startsWith(QLatin1String("0 red ")))
+                --red;
+            if (red < 0) return Close(*map);
+            const QStringList parts = drawn[red].split(u' ');
+            const auto point = [](const QString& Text) {
+                return QPoint(Text.section(u',', 0, 0).toInt(), Text.section(u',', 1).toInt());
+            };
+            const QPointF middle = (point(parts[2]) + point(parts[3])) / 2;
+            QTimer::singleShot(0, lines, [lines, middle] {
+                QMouseEvent press(QEvent::MouseButtonPress, middle, lines->mapToGlobal(middle), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(lines, &press);
+            });
+            return;
+        }
+        if (!Executed) return;
+        for (QToolButton* button : map->findChildren<QToolButton*>(QStringLiteral("Button")))
+            if (!button->isEnabled()) return;
+        // The map rebuilds its lists once the action's change order is done.
+        if (drawn.filter(QStringLiteral("red")).size() && ++FLooks < 50) return;
+        After = drawn;
+        SaveScreenshot(*map, QStringLiteral("fpga-workspace-map-sheet-rewired"));
+        Close(*map);
+    }
+    void Close(QWidget& Map) {
+        if (auto* close = Map.findChild<QPushButton*>(QStringLiteral("btnClose")))
+            QTimer::singleShot(0, close, &QPushButton::click);
+    }
+    QTimer FTimer;
+    int FLooks = 0;
+};
 
 } // namespace host_sch_placement_test
 
@@ -208,4 +313,64 @@ TEST(HostSchPlacementRun, TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNetsI
     host_driver::RunChildScenario(
         QStringLiteral("HostSchPlacementChild.DISABLED_TheGeneratedSheetHoldsTheDevicesPartsWiredToTheirNets"),
         QString());
+}
+
+TEST(HostSchPlacementChild, DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewired) {
+    using namespace host_sch_placement_test;
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = testing_support::WriteFile(copy + QStringLiteral("/Board/Board.SchDoc"), BoardSheet());
+    const QString boardPath = testing_support::WriteFile(copy + QStringLiteral("/Board/Board.PcbDoc"), cSwappedBoard);
+    const QString project = copy + QStringLiteral("/Board/Board.PrjPcb");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document2]\r\nDocumentPath=Board.PcbDoc\r\n");
+    const QString fpga = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
+    testing_support::WriteFile(fpga, testing_support::ReadFile(fpga) +
+                                         "\r\n[Configuration1]\r\nName=Board\r\nConstraintFileCount=1\r\n"
+                                         "ConstraintFilePath1=Blinky.Constraint\r\n");
+    qputenv("RACKMERE_FAKE_ECO_BOARDS", "1");
+    qputenv("RACKMERE_FAKE_LOG", (testing_support::MakeTempDir() + QStringLiteral("/modules.log")).toUtf8());
+    const QString program = host_driver::ProgramFolderWithFakeDevices(
+        {QStringLiteral("PCB")}, R"j({"devices": [{"name": "TPX200-FT64", "vendor": "Xilinx", "family": "Tessa2",
+        "package": "FT64", "supports": ["FPGA"], "pins": [{"number": "A1"}, {"number": "B1"}, {"number": "C3"}]}]})j");
+    ASSERT_FALSE(program.isEmpty()) << LastModuleError().toStdString();
+    QFile::link(testing_support::TrackwellModulePath(), program + QStringLiteral("/System/Trackwell.so"));
+    rackmere::FileExtensions_Create(program);
+    TMapClicker map;
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        ASSERT_TRUE(client.StartServer(QStringLiteral("SCH")));
+        ASSERT_TRUE(client.StartServer(QStringLiteral("PCB")));
+        std::optional<testing_support::TFakeTrackwell> boards;
+        boards.emplace();
+        ASSERT_TRUE(boards->Loaded());
+        ASSERT_NE(boards->Open(boardPath.toUtf8().constData()), 0u);
+        client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), sheet, boardPath});
+        host_driver::SendProcess(client, "Atlasdesk:FPGAWorkspace", "");
+        boards.reset();
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+
+    EXPECT_TRUE(map.Executed);
+    map.Boxes.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+    EXPECT_EQ(map.Boxes.join(u'\n').toStdString(), "");
+    ASSERT_FALSE(map.Before.isEmpty());
+    EXPECT_TRUE(map.Before[0].startsWith(QLatin1String("0 red "))) << map.Before.join(u'\n').toStdString();
+    // Only the two labels changed in the file: A1's wire now carries NET_B, B1's NET_A.
+    QByteArray expected = BoardSheet();
+    expected.replace("(label \"NET_A\"", "(label \"@\"").replace("(label \"NET_B\"", "(label \"NET_A\"");
+    expected.replace("(label \"@\"", "(label \"NET_B\"");
+    EXPECT_EQ(testing_support::ReadFile(sheet).toStdString(), expected.toStdString());
+    ASSERT_FALSE(map.After.isEmpty()) << "the map was looked at after the action";
+    EXPECT_TRUE(map.After.filter(QStringLiteral("red")).isEmpty()) << map.After.join(u'\n').toStdString();
+    EXPECT_TRUE(map.After[0].startsWith(QLatin1String("0 green "))) << map.After.join(u'\n').toStdString();
+}
+
+TEST(HostSchPlacementRun, TheMapsRedLineTurnsGreenOnceTheSheetIsRewiredInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostSchPlacementChild.DISABLED_TheMapsRedLineTurnsGreenOnceTheSheetIsRewired"), QString());
 }
