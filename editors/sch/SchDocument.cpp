@@ -225,6 +225,13 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                         p && p->Name.compare(parameter->DM_Name(), Qt::CaseInsensitive) == 0)
                         own = p;
         }
+        // The comment is the value field's copy in the model: the value field is written.
+        if (auto* component = own ? dynamic_cast<TSchComponent*>(own->Owner) : nullptr;
+            component && static_cast<ISch_Parameter*>(own) == component->Comment)
+            for (const auto& child : component->Children)
+                if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+                    field && field->Name == QLatin1String("Value"))
+                    own = field;
         if (!own || own->Token.Begin == own->Token.End) return false;
         edits.push_back(EditOf(own, parameter->DM_NewValue()));
         break;

@@ -20,9 +20,11 @@ QByteArray HolderSheet(const TSExprDocument& D, uint32_t Symbol, const QByteArra
                      "\n(lib_symbols " + D.Raw(Symbol).toByteArray() + ")\n(symbol (lib_id " +
                      TSExprDocument::Quote(QString::fromUtf8(LibId)) + ") (at 0 0 0) (unit " +
                      QByteArray::number(Part) + ") (uuid 00000000-0000-0000-0000-000000000000)\n";
-    // The library's fields become the placed symbol's, as a placement copies them.
+    // The library's fields become the placed symbol's, as a placement copies them; the
+    // library's own keys ("ki_keywords", "ki_fp_filters", ...) stay in the library.
     for (uint32_t c : D.Children(Symbol))
-        if (D.Head(c) == "property") out += "  " + D.Raw(c).toByteArray() + '\n';
+        if (D.Head(c) == "property" && !D.Text(D.Item(c, 1)).startsWith(QLatin1String("ki_")))
+            out += "  " + D.Raw(c).toByteArray() + '\n';
     return out + "))\n";
 }
 

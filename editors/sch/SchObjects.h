@@ -299,8 +299,10 @@ public:
     int32_t GetState_CurrentPartID() override { return CurrentPartId; }
     uint8_t GetState_DisplayMode() override { return uint8_t(CurrentDisplayMode); }
     QString GetState_UniqueId() override { return UniqueId; }
-    bool GetState_UseLibraryName() override { return true; }
-    bool GetState_UseDBTableName() override { return true; }
+    bool GetState_UseLibraryName() override { return UseLibraryName; }
+    bool GetState_UseDBTableName() override { return UseDBTableName; }
+    void SetState_UseLibraryName(bool Value) override { UseLibraryName = Value; }
+    void SetState_UseDBTableName(bool Value) override { UseDBTableName = Value; }
     TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_Any; }
     QString GetState_LibraryIdentifier() override { return LibraryIdentifier; }
     QString GetState_DesignItemId() override { return Text; }
@@ -339,6 +341,7 @@ public:
     TFileToken FieldsEnd, LastFieldStart;
     // The body drawn in the symbol's own frame is in Children, placed already.
     bool DesignatorLocked = false, PartIdLocked = false;
+    bool UseLibraryName = true, UseDBTableName = true;
     // A symbol loaded from a library (SchLibrary.h): the library's symbol as the sheet's
     // lib_symbols hold it, named "<library>:<name>"; empty for one read from a sheet.
     QByteArray LibrarySymbol;

@@ -7,6 +7,7 @@
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/util/Rt_SExpression.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -37,6 +38,25 @@ void Report(const QString& AText) {
     if (messages)
         messages->AddMessage(QStringLiteral("[Error]"), AText, QStringLiteral("Schematic"), QString(),
                              QString(), QString(), 0, false);
+}
+
+// The file of the library the folder's symbol library table ("sym-lib-table") lists under
+// the name, its project folder put in; empty when the table does not list it.
+QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
+    QFile file(QDir(Folder).filePath(QStringLiteral("sym-lib-table")));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(1) << 20)) return QString();
+    try {
+        const TSExprDocument d(file.readAll());
+        for (uint32_t lib : d.Children(d.Root()))
+            if (d.Head(lib) == "lib" && d.Text(d.Item(d.Find(lib, "name"), 1)) == Name) {
+                QString uri = d.Text(d.Item(d.Find(lib, "uri"), 1));
+                uri.replace(QLatin1String("${KIPRJMOD}"), Folder);
+                return QDir(Folder).filePath(uri);
+            }
+    } catch (const ESExprError&) {
+        // A table that does not scan lists nothing.
+    }
+    return QString();
 }
 
 } // namespace
@@ -156,12 +176,22 @@ InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId
 
 InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const QString& ALibraryIdentifier,
                                                        const QString& ADesignItemID) {
-    // Every kind names the library by its file here: a path, or a file beside the current
-    // sheet. Nil (the reason in Errors and the messages) when it cannot be loaded.
+    // Every kind names the library by its file here: a path, a library of the symbol
+    // library table beside an open sheet, or a file beside the current sheet. Nil (the
+    // reason in Errors and the messages) when it cannot be loaded.
     QString path = ALibraryIdentifier;
-    if (QFileInfo(path).isRelative())
+    if (QFileInfo(path).isRelative()) {
+        QStringList folders;
         if (const InterfacePtr<ISch_Document> current = Current)
-            path = QFileInfo(static_cast<TSchSheet*>(current.Get())->Path).dir().filePath(path);
+            folders << QFileInfo(static_cast<TSchSheet*>(current.Get())->Path).absolutePath();
+        for (const auto& [open, sheet] : FSheets)
+            folders << QFileInfo(open).absolutePath();
+        folders.removeDuplicates();
+        QString listed;
+        for (const QString& folder : folders)
+            if (!(listed = SymbolLibraryOfTable(folder, ALibraryIdentifier)).isEmpty()) break;
+        path = !listed.isEmpty() ? listed : folders.isEmpty() ? path : QDir(folders.first()).filePath(path);
+    }
     if (!path.endsWith(QLatin1String(".kicad_sym"), Qt::CaseInsensitive) && !QFileInfo::exists(path) &&
         QFileInfo::exists(path + QStringLiteral(".kicad_sym")))
         path += QStringLiteral(".kicad_sym");

@@ -103,6 +103,13 @@ TEST_F(SchPlacement, ALibrarySymbolLoadsWithThePartsBodyAndPinsAtTheOrigin) {
     EXPECT_EQ(component->GetState_SchDesignator()->GetState_Text(), QStringLiteral("U1"));
     EXPECT_THROW(component->SetState_CurrentPartID(3), Exception);
 
+    // A library by its name in the symbol library table beside an open sheet.
+    testing_support::WriteFile(Folder + QStringLiteral("/sym-lib-table"),
+                               "(sym_lib_table\n  (lib (name \"fpga_lib\")(type \"KiCad\")"
+                               "(uri \"${KIPRJMOD}/fpga.kicad_sym\")(options \"\")(descr \"\"))\n)\n");
+    EXPECT_TRUE(Server->LoadComponent(eLibIdentifierKind_Any, QStringLiteral("fpga_lib"), QStringLiteral("TPX200-FT64")))
+        << Server->Errors.join(u'\n').toStdString();
+
     // Failures name the library and give nil.
     for (const auto& [library, name, message] :
          std::vector<std::tuple<QString, QString, QString>>{
