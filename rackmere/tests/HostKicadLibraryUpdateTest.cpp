@@ -85,13 +85,13 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
     ASSERT_FALSE(copy.isEmpty());
     const QString folder = copy + QStringLiteral("/PicProgrammer");
     const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
-    // The demo design as the set-up copies it beside the workspace's project.
-    if (!QFileInfo::exists(sheet)) {
-        if (!QFileInfo::exists(cDemo + QStringLiteral("/pic_programmer.kicad_sch")))
-            GTEST_SKIP() << "the KiCad demo designs are not installed";
-        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), cDemo + QStringLiteral("/."), folder}),
-                  0);
-    }
+    // The demo design beside the workspace's project (the set-up copies its sheets), with
+    // its symbol library and library table.
+    if (!QFileInfo::exists(cDemo + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the KiCad demo designs are not installed";
+    // Files already there are kept (cp tells of those by its status on some versions).
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-rn"), cDemo + QStringLiteral("/."), folder});
+    ASSERT_TRUE(QFileInfo::exists(sheet));
     const QString library = folder + QStringLiteral("/libs/pic_programmer_schlib.kicad_sym");
     ASSERT_TRUE(QFileInfo::exists(library));
     const QByteArray before = testing_support::ReadFile(sheet);
