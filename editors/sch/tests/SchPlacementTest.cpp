@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "editors/sch/SchAddedObjects.h"
 #include "editors/sch/SchDocument.h"
@@ -208,6 +209,29 @@ TEST_F(SchPlacement, PlacedObjectsAreWrittenByTheSaveAndReadBack) {
     // The document's sheet was read again: its written objects are the file's now.
     EXPECT_NE(Placed(QStringLiteral("U1")), nullptr);
     EXPECT_TRUE(Server->OpenSheet(Path)->Added.empty());
+}
+
+TEST_F(SchPlacement, TheWorkspacesSaveWritesTheCopyItRenamesOverTheFile) {
+    ASSERT_NE(Sheet, nullptr);
+    const InterfacePtr<ISch_Component> component = Load();
+    ASSERT_TRUE(component);
+    component->GetState_SchDesignator()->SetState_Text(QStringLiteral("U9"));
+    Sheet->RegisterSchObjectInContainer(InterfacePtr<ISch_BasicContainer>(component.Get()));
+    // As the workspace saves: the document writes into a copy beside its file under another
+    // name, which is then renamed over the file.
+    const QString copy = Folder + QStringLiteral("/.FPGA_U1_Auto.kicad_sch.1.saving");
+    QFile::copy(Path, copy);
+    Document->SetFileName(copy);
+    ASSERT_NE(Document->DoFileSave(QStringLiteral("SCH")), 0);
+    Document->SetFileName(Path);
+    EXPECT_EQ(testing_support::ReadFile(Path), cSheet) << "the file itself waits for the rename";
+    ASSERT_TRUE(QFile::remove(Path) && QFile::rename(copy, Path));
+    // The sheet is read again from the renamed file: the symbol is the file's now.
+    EXPECT_TRUE(testing_support::ReadFile(Path).contains("(symbol (lib_id \"fpga:TPX200-FT64\")"));
+    ASSERT_TRUE(Server->GetSchDocumentByPath(Path));
+    EXPECT_NE(Placed(QStringLiteral("U9")), nullptr);
+    EXPECT_TRUE(Server->OpenSheet(Path)->Added.empty());
+    EXPECT_NE(Server->OpenSheet(Path)->Bytes.indexOf("U9"), -1);
 }
 
 TEST_F(SchPlacement, AFailedSaveWritesNothing) {
