@@ -201,7 +201,8 @@ void TPCBProjectGenerator::PlaceDeviceParts() {
     PlacedParts.clear();
     PartBoundsList.clear();
     const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
-    if (!server || !Device) return;
+    // A device whose vendor library is unnamed has no component to place.
+    if (!server || !Device || Device->GetLibraryName().isEmpty()) return;
     const QString library = DeviceLibraryPath();
     if (const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager()) libraries->InstallLibrary(library);
     const auto load = [&] { return server->LoadComponent(eLibIdentifierKind_FullPath, library, DeviceName); };
