@@ -249,6 +249,23 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
     return true;
 }
 
+bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
+                                        const InterfacePtr<IDMObject>&,
+                                        const InterfacePtr<IDMObject>& TargetContainer) {
+    InterfacePtr<IParameter> parameter;
+    const InterfacePtr<ISch_Component> target = EditorObject<ISch_Component>(*FServer, TargetContainer);
+    if (!Supports(Member, parameter) || !target) return false;
+    auto* component = static_cast<TSchComponent*>(target.Get());
+    const QString name = parameter->DM_Name();
+    if (name.isEmpty() || component->FieldsEnd.Begin == 0) return false;
+    for (const auto& child : component->Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == name) return false;
+    if (Mode != eECO_PerformAction) return true;
+    SetComponentFieldValue(*component, name, parameter->DM_Value());
+    Redraw();
+    return true;
+}
+
 LongBool TSchDocument::SaveToFile(const QString&) {
     TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
     if (!sheet) return 0;

@@ -1,8 +1,9 @@
 // A schematic document of the editor: the host opens and closes it; it highlights what a
 // navigation of the design hands it (IHighlightedDocument: the net's pins, labels and
 // ports, parts, objects), and takes the change orders the workspace sends (IECO). Designators, comments,
-// parameter values and pins' swap ids are written back into the sheet's file; any other change answers that
-// this editor cannot make it.
+// parameter values, added parameters, pins' swap ids and pin swaps (the pin's own net labels renamed) are
+// written back into the sheet's file; any other change answers that this editor cannot make it. Its save
+// writes the objects joined to the sheet since it was read.
 #pragma once
 
 #include "editors/sch/SchServer.h"
@@ -110,10 +111,11 @@ public:
     void DM_End() override {}
     bool DM_AddObject(TECO_Mode, const InterfacePtr<IDMObject>&) override { return false; }
     bool DM_RemoveObject(TECO_Mode, const InterfacePtr<IDMObject>&) override { return false; }
-    bool DM_AddMemberToObject(TECO_Mode, const InterfacePtr<IDMObject>&, const InterfacePtr<IDMObject>&,
-                              const InterfacePtr<IDMObject>&) override {
-        return false;
-    }
+    // A parameter added to a part: a hidden field after the symbol's last one. False for any
+    // other member, or a field the symbol has already.
+    bool DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
+                              const InterfacePtr<IDMObject>& SourceContainer,
+                              const InterfacePtr<IDMObject>& TargetContainer) override;
     bool DM_RemoveMemberFromObject(TECO_Mode, const InterfacePtr<IDMObject>&,
                                    const InterfacePtr<IDMObject>&) override {
         return false;
