@@ -5,6 +5,9 @@
 // the symbols and updates the parameters, the synchronisation page lists the resistors with
 // their library and every other part "<Not Found>", "&Finish" shows the change order, whose
 // execution writes the library's values into the sheet's value tokens and nothing else.
+// Then Action=DatabaseUpdate compares the parts with the project's database link over an
+// SQLite table keyed by the value: the parameter editor's change order gives the resistors
+// the table's footprint and adds its tolerance as a field of each.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -58,12 +61,23 @@ private:
                 SaveScreenshot(w, QStringLiteral("kicad-library-update-synch"));
                 Click(w, "Button_Finish");
             });
-        At("ChangeManagementForm", 0, nullptr, [](QWidget& w) {
+        At("ChangeManagementForm", 0, nullptr, [this](QWidget& w) {
             w.findChild<QPushButton*>(QStringLiteral("Button_Execute"))->click();
-            SaveScreenshot(w, QStringLiteral("kicad-library-update-eco"));
+            SaveScreenshot(w, FOrders++ ? QStringLiteral("kicad-database-update-eco")
+                                        : QStringLiteral("kicad-library-update-eco"));
             Click(w, "Button_Close");
         });
+        At("DatabaseUpdateForm", 0, nullptr, [](QWidget& w) {
+            SaveScreenshot(w, QStringLiteral("kicad-database-update"));
+            Click(w, "Button_OK");
+        });
+        At("ParameterEditorForm", 0, nullptr, [](QWidget& w) {
+            w.resize(1000, 600);
+            SaveScreenshot(w, QStringLiteral("kicad-database-update-parameters"));
+            Click(w, "Button_CreateECO");
+        });
     }
+    int FOrders = 0;
 };
 
 // The lines of After that Before does not have, in order.
@@ -102,9 +116,32 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
                                        "revisions|pic_programmer_schlib|R|R\n"
                                        "revisions|%1|R|R\n")
                             .arg(library));
+    // The parts database: the resistors' row by the value the library's update gives them.
+    const QString database = folder + QStringLiteral("/Parts.db");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {database, QStringLiteral("CREATE TABLE Parts (Value TEXT PRIMARY KEY, Footprint TEXT, "
+                                                          "Tolerance TEXT);"
+                                                          "INSERT INTO Parts VALUES ('R', 'Resistor_SMD:R_0805', '5%');")}),
+              0);
+    testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLink"),
+        QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n"
+                       "[DatabaseLinks]\nConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                       "Persist Security Info=False\nLeftQuote=[\nRightQuote=]\nDatabasePathRelative=0\n"
+                       "[Table1]\nSchemaName=\nTableName=Parts\nEnabled=True\nUserWhere=0\nUserWhereText=\n"
+                       "[FieldMap1]\nOptions=FieldName=Parts.Value|FieldType=0|ParameterName=Value\n"
+                       "[FieldMap2]\nOptions=FieldName=Parts.Footprint|ParameterName=Footprint|UpdateMode=2\n"
+                       "[FieldMap3]\nOptions=FieldName=Parts.Tolerance|ParameterName=Tolerance|UpdateMode=2|"
+                       "AddMode=0\n")
+            .arg(database)
+            .toUtf8());
+    const QString project = folder + QStringLiteral("/PicProgrammer.PrjPcb");
+    testing_support::WriteFile(project, testing_support::ReadFile(project) +
+                                            "\r\n[Document4]\r\nDocumentPath=Parts.DBLink\r\n");
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     rackmere::FileExtensions_Create(program);
     TKicadLibraryUpdateSteps user;
+    QByteArray afterLibrary;
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
         SetClient(client.ClientInterface().Get());
@@ -113,15 +150,19 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
         client.OpenDocumentsNamed({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
         host_driver::TShownDialogs notices;
         host_driver::SendProcess(client, "Atlasdesk:DocumentOptions", "ObjectKind=Project|Action=LibrarySynch");
+        afterLibrary = testing_support::ReadFile(sheet);
+        host_driver::SendProcess(client, "Atlasdesk:DocumentOptions", "ObjectKind=Project|Action=DatabaseUpdate");
         notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        // Every part but the 21 resistors lacks a row.
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "Information: Failed to find 42 parts in the database");
         rackmere::FreeMainForm();
     }
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
 
     EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-    EXPECT_EQ(user.Done.join(u'|').toStdString(), "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0");
+    EXPECT_EQ(user.Done.join(u'|').toStdString(), "LibraryUpdateForm 0|LibraryUpdateForm 1|ChangeManagementForm 0|"
+                                                  "DatabaseUpdateForm 0|ParameterEditorForm 0|ChangeManagementForm 0");
     QStringList rows;
     for (const char* designator : {"R1", "R2", "C1", "U1"})
         rows << QLatin1String(designator) + u' ' + user.Rows[QLatin1String(designator)];
@@ -130,7 +171,7 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
               "C1 False <Not Found> <Not Found>\nU1 False <Not Found> <Not Found>");
     // Each of the sheet's 21 resistors takes the library's value "R" and its empty
     // footprint; only those tokens of the file change.
-    const QStringList changed = ChangedLines(before, testing_support::ReadFile(sheet));
+    const QStringList changed = ChangedLines(before, afterLibrary);
     EXPECT_EQ(changed.size(), 42) << changed.join(u'\n').toStdString();
     for (const QString& line : changed) {
         const QString was = line.section(QStringLiteral(" -> "), 0, 0), now = line.section(QStringLiteral(" -> "), 1);
@@ -142,6 +183,10 @@ TEST(HostKicadLibraryUpdateChild, DISABLED_TheResistorsTakeTheirLibrarysValues) 
         // Past the value token, every byte of the line is as it was.
         EXPECT_EQ(was.section(u'"', 4), now.section(u'"', 4)) << line.toStdString();
     }
+    // Then the database's footprint on each resistor, and its tolerance as a new field.
+    const QByteArray final = testing_support::ReadFile(sheet);
+    EXPECT_EQ(final.count("(property \"Footprint\" \"Resistor_SMD:R_0805\""), 21) << final.toStdString();
+    EXPECT_EQ(final.count("(property \"Tolerance\" \"5%\""), 21);
 }
 
 TEST(HostKicadLibraryUpdateRun, TheResistorsTakeTheirLibrarysValuesInTheRunningProgram) {
