@@ -20,6 +20,10 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_FileUtil.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/schematic/Rt_Schematic.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/util/RT_Strings.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -29,6 +33,9 @@ namespace atlasdesk {
 namespace D = GeneratorDimensions;
 
 namespace {
+
+// The generator's units to the mil; the schematic editor counts mils.
+constexpr int32_t cUnitsPerMil = 10000;
 
 // Port columns never grow taller than 15,000 mil.
 constexpr int32_t cMaxPortColumnHeight = 150000000;
@@ -151,24 +158,172 @@ void TPCBProjectGenerator::Execute() {
         FPGAProject->RefreshChangedConstraints();
     }
     CollectDesignPorts();
+    PlaceDeviceParts();
     ComputeSheetLayout();
+    PlaceParts();
     DrawPinStubs();
     AssignPins();
     WriteAssignedPins();
     PlacePorts();
     AddHeaderLabel();
+    AlignToFileMils();
     if (!WriteSheet()) return;
     if (!PCBProject->FindDocumentByPath(SheetFileName)) PCBProject->AddSourceDocument(SheetFileName);
-    UpdateSheetSymbol();
-    PCBProject->SaveToFile(PCBProject->GetFullPath());
-    if (const InterfacePtr<IClient> client = Client()) {
+    const InterfacePtr<IClient> client = Client();
+    if (client) {
         // An open sheet is read again from the file just written.
         if (InterfacePtr<IServerDocument> open = client->GetDocumentByPath(SheetFileName))
             client->CloseDocument(open);
-        if (InterfacePtr<IServerDocument> sheet = client->OpenDocument(QStringLiteral("SCH"), SheetFileName))
-            client->ShowDocument(sheet);
+        SheetServerDocument = client->OpenDocument(QStringLiteral("SCH"), SheetFileName);
+        if (SheetServerDocument) client->ShowDocument(SheetServerDocument);
     }
+    AddPartsToSheet(SheetServerDocument);
     ZoomSheet();
+    UpdateSheetSymbol();
+    // The project through the workspace's save process when the client holds it as a
+    // document, else written directly.
+    const InterfacePtr<IServerDocument> project =
+        client ? client->GetDocumentByPath(PCBProject->GetFullPath()) : nullptr;
+    if (project)
+        SaveGeneratedProject(project);
+    else
+        PCBProject->SaveToFile(PCBProject->GetFullPath());
+    if (client && SheetServerDocument) client->ShowDocument(SheetServerDocument);
+}
+
+QString TPCBProjectGenerator::DeviceLibraryPath() const {
+    if (!Device) return QString();
+    // A library name that is a path stands for itself.
+    return QDir(SpecialFolder_VarnoxLibrary() + Device->GetVendorName()).filePath(Device->GetLibraryName());
+}
+
+void TPCBProjectGenerator::PlaceDeviceParts() {
+    PlacedParts.clear();
+    PartBoundsList.clear();
+    const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+    // A device whose vendor library is unnamed has no component to place.
+    if (!server || !Device || Device->GetLibraryName().isEmpty()) return;
+    const QString library = DeviceLibraryPath();
+    if (const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager()) libraries->InstallLibrary(library);
+    const auto load = [&] { return server->LoadComponent(eLibIdentifierKind_FullPath, library, DeviceName); };
+    const InterfacePtr<ISch_Component> first = load();
+    if (!first) return;
+    const int32_t count = std::max(1, first->GetState_PartCountNoPart0());
+    const QString project =
+        QDir(QFileInfo(SheetFileName).path()).relativeFilePath(FPGAProject->GetFullPath());
+    const QString configuration = Configuration ? Configuration->Name : ConfigurationName;
+    for (int32_t i = 1; i <= count; ++i) {
+        const InterfacePtr<ISch_Component> part = i == 1 ? first : load();
+        if (!part) break;
+        // The link to the FPGA project and its configuration.
+        part->SetState_SheetPartFileName(project);
+        part->SetState_TargetFileName(configuration);
+        if (const InterfacePtr<ISch_Designator> designator = part->GetState_SchDesignator())
+            designator->SetState_Text(Designator);
+        part->SetState_DesignatorLocked(true);
+        part->SetState_PartIdLocked(true);
+        // The last part keeps the id the board's component is known by from run to run.
+        part->SetState_UniqueId(i == count && !UniqueId.isEmpty() ? UniqueId : GenerateUniqueId());
+        part->SetState_CurrentPartID(i);
+        TPlacedPart placed{part, 0, 0, {}};
+        const sch::TLocation anchor = part->GetState_Location();
+        const InterfacePtr<ISch_Iterator> iterator = part->SchIterator_Create();
+        iterator->AddFilter_CurrentPartPrimitives();
+        for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
+             object = iterator->NextSchObject()) {
+            InterfacePtr<ISch_Pin> pin;
+            if (!Supports(object, pin)) continue;
+            const sch::TLocation at = pin->GetState_Location();
+            TSheetPin sheetPin;
+            sheetPin.Designator = pin->GetState_Designator();
+            sheetPin.Name = pin->GetState_Name();
+            sheetPin.Electrical = pin->GetState_Electrical();
+            sheetPin.X = (at.X - anchor.X) * cUnitsPerMil;
+            sheetPin.Y = (at.Y - anchor.Y) * cUnitsPerMil;
+            sheetPin.Length = pin->GetState_PinLength() * cUnitsPerMil;
+            sheetPin.Orientation = int32_t(pin->GetState_Orientation());
+            sheetPin.Hidden = pin->GetState_IsHidden();
+            placed.Pins.push_back(sheetPin);
+        }
+        const sch::TCoordRect box = part->BoundingRectangle();
+        PartBoundsList.push_back(TPartBounds{(box.Left - anchor.X) * cUnitsPerMil, (box.Bottom - anchor.Y) * cUnitsPerMil,
+                                             (box.Right - anchor.X) * cUnitsPerMil, (box.Top - anchor.Y) * cUnitsPerMil});
+        PlacedParts.push_back(std::move(placed));
+    }
+}
+
+void TPCBProjectGenerator::CenterPartRow(const std::vector<size_t>& Row, int32_t Tallest) {
+    for (size_t i : Row)
+        // Whole mils, so that the pins stay on the file's grid of mils.
+        PlacedParts[i].Y += (Tallest - PartBoundsList[i].Height()) / 2 / cUnitsPerMil * cUnitsPerMil;
+}
+
+void TPCBProjectGenerator::PlaceParts() {
+    if (PlacedParts.empty()) return;
+    SheetWidth = Drawn.Width(), SheetHeight = Drawn.Height();
+    const int32_t left = Drawn.Margin + Dimension(D::BorderX), bottom = Drawn.Margin + Dimension(D::BorderY);
+    const int32_t startX = Dimension(D::PortColumnWidth) * PortColumns + left;
+    int32_t x = startX, y = bottom, tallest = 0;
+    std::vector<size_t> row;
+    for (size_t i = 0; i < PlacedParts.size(); ++i) {
+        const TPartBounds& bounds = PartBoundsList[i];
+        if (SheetWidth < x + bounds.Width() + left && !row.empty()) {
+            CenterPartRow(row, tallest);
+            row.clear();
+            x = startX;
+            y += tallest + Dimension(D::PartGapY);
+            tallest = 0;
+        }
+        int32_t px = x, py = y;
+        SnapToGrid(px, py);
+        PlacedParts[i].X = (px - bounds.Left) / cUnitsPerMil * cUnitsPerMil;
+        PlacedParts[i].Y = (py - bounds.Bottom) / cUnitsPerMil * cUnitsPerMil;
+        tallest = std::max(tallest, bounds.Height());
+        x += bounds.Width() + Dimension(D::PartGapX);
+        row.push_back(i);
+    }
+    CenterPartRow(row, tallest);
+    // The pin work reads the pins where the parts now stand.
+    PlacedPins.clear();
+    for (const TPlacedPart& part : PlacedParts)
+        for (TSheetPin pin : part.Pins) {
+            pin.X += part.X, pin.Y += part.Y;
+            PlacedPins.push_back(pin);
+        }
+}
+
+void TPCBProjectGenerator::AlignToFileMils() {
+    const int32_t by = ((Drawn.Height() % cUnitsPerMil) + cUnitsPerMil) % cUnitsPerMil;
+    if (by == 0) return;
+    for (TGeneratedSheet::TObject& object : Drawn.Objects) {
+        object.Y += by;
+        if (object.Kind == TGeneratedSheet::eWire || object.Kind == TGeneratedSheet::eBus) object.Y2 += by;
+    }
+    for (TPlacedPart& part : PlacedParts)
+        part.Y += by;
+    for (TSheetPin& pin : PlacedPins)
+        pin.Y += by;
+}
+
+bool TPCBProjectGenerator::AddPartsToSheet(const InterfacePtr<IServerDocument>& SheetDocument) {
+    if (PlacedParts.empty() || !SheetDocument) return false;
+    const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+    Sheet = server ? server->GetSchDocumentByPath(SheetFileName) : nullptr;
+    if (!Sheet) return false;
+    // The editor counts mils up from the bottom of its sheet, whose height it rounded to
+    // mils: the parts keep their distance from the top, which the file counts.
+    const int32_t height = Sheet->GetState_CustomY();
+    for (TPlacedPart& part : PlacedParts) {
+        const sch::TLocation now = part.Part->GetState_Location();
+        const int32_t x = part.X / cUnitsPerMil;
+        const int32_t y = height - (Drawn.Height() - part.Y) / cUnitsPerMil;
+        part.Part->MoveByXY(x - now.X, y - now.Y);
+        Sheet->RegisterSchObjectInContainer(InterfacePtr<ISch_BasicContainer>(part.Part.Get()));
+    }
+    SaveGeneratedDocument(SheetDocument);
+    // The layout's lengths stay those of the generator's own units.
+    Sheet = nullptr;
+    return true;
 }
 
 bool TPCBProjectGenerator::RunWizard() {
@@ -376,6 +531,13 @@ void TPCBProjectGenerator::MakeRoomForPorts() {
         right = std::max({right, object.X, object.X2});
         top = std::max({top, object.Y, object.Y2});
     }
+    for (size_t i = 0; i < PlacedParts.size(); ++i) {
+        PlacedParts[i].X += shift;
+        right = std::max(right, PlacedParts[i].X + PartBoundsList[i].Right);
+        top = std::max(top, PlacedParts[i].Y + PartBoundsList[i].Top);
+    }
+    for (TSheetPin& pin : PlacedPins)
+        pin.X += shift;
     GrowSheet(right, top);
 }
 

@@ -57,6 +57,15 @@ struct TSheetPin {
     std::vector<std::pair<QString, QString>> Parameters;
 };
 
+// A part of the device's component as the generator places it: the schematic editor's
+// component, its anchor on the sheet (schematic units; the editor loads it at 0,0) and its
+// pins relative to the anchor.
+struct TPlacedPart {
+    InterfacePtr<ISch_Component> Part;
+    int32_t X = 0, Y = 0;
+    std::vector<TSheetPin> Pins;
+};
+
 // The word an unused-pin choice is stored as on the sheet.
 QString UnusedPinOptionWord(uint8_t Option);
 // The name with the characters a net name cannot hold made underscores; when Unique, the
@@ -92,7 +101,8 @@ public:
     // The ports by name (text order, not case-sensitive), owned.
     TStringList Ports;
     std::vector<std::unique_ptr<TCreatePort>> PortObjects;
-    // The bounds of the placed parts in load order.
+    // Every part of the device's component, in load order, and their bounds as loaded.
+    std::vector<TPlacedPart> PlacedParts;
     std::vector<TPartBounds> PartBoundsList;
     // The sheet as drawn.
     TGeneratedSheet Drawn;
@@ -110,6 +120,21 @@ public:
     bool LoadDeviceInformation();
     void CollectDesignPorts();
     void ComputeSheetLayout();
+    // The device's component from its vendor library, every part of it, through the
+    // schematic editor (nothing without the editor or the library's component).
+    void PlaceDeviceParts();
+    // The library file of the device: "<program>/Library/<vendor>/<library>".
+    QString DeviceLibraryPath() const;
+    // The parts in rows from the bottom border, right of the planned port columns; then the
+    // pins the pin work reads.
+    void PlaceParts();
+    void CenterPartRow(const std::vector<size_t>& Row, int32_t Tallest);
+    // Moves everything drawn by less than a mil so that every point stands a whole number of
+    // mils below the sheet's top, as the file counts: the parts' pins meet their wires there.
+    void AlignToFileMils();
+    // Joins the placed parts to the written sheet in the schematic editor and saves it
+    // through the workspace's save process; false when the editor does not hold the sheet.
+    bool AddPartsToSheet(const InterfacePtr<IServerDocument>& SheetDocument);
     void PlacePorts();
     void AddHeaderLabel();
     // Writes the sheet's file: only a new file, or one carrying "Generated From FPGA

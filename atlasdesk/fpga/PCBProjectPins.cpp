@@ -185,7 +185,8 @@ void TPCBProjectGenerator::PlaceNetLabelAtPin(const QString& Name, const TSheetP
     const bool vertical = Pin.Orientation % 2 == 1;
     int32_t x = 0, y = 0;
     PinEnd(Pin, Dimension(vertical ? D::LabelOffsetY : D::LabelOffsetX), x, y);
-    Drawn.AddNetLabel(Name, x, y, vertical ? 1 : 0);
+    // Turned with the pin: at 180 and 270 degrees the text runs away from the pin too.
+    Drawn.AddNetLabel(Name, x, y, Pin.Orientation & 3);
 }
 
 void TPCBProjectGenerator::PlaceNoERCAtPin(const TSheetPin& Pin) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -216,6 +217,14 @@ TModelEditorForm::TModelEditorForm(TProject* Project, std::vector<TPart*> Parts,
     FMenu->addSeparator();
     item(QStringLiteral("Select &All"), [this] { FGrid->SelectAll(); });
     item(QStringLiteral("Select Column"), [this] { FGrid->ResetColumnSelection(); });
+    // The grid's clipboard: the selected cells are copied. The cells show decisions, which
+    // change only through Update and Reject: clearing and pasting have nothing to change.
+    FGrid->OnKeyDown = [](TXPTreeList* Sender, QKeyEvent* Event) {
+        if (Event->matches(QKeySequence::Copy)) {
+            Sender->CopyToClipboard();
+            Event->ignore();
+        }
+    };
     FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
         RefreshCommands();

@@ -85,9 +85,9 @@ public:
             else if (head == "bus_entry")
                 ReadBusEntry(item);
             else if (head == "label")
-                Mark(item, sch::eNetLabel, D.Text(D.Item(item, 1)));
+                NamedMark(item, sch::eNetLabel);
             else if (head == "global_label")
-                Mark(item, sch::ePowerObject, D.Text(D.Item(item, 1)));
+                NamedMark(item, sch::ePowerObject);
             else if (head == "hierarchical_label")
                 ReadPort(item);
             else if (head == "text")
@@ -200,6 +200,16 @@ private:
         mark->SetBounds(mark->Location.X - 20, mark->Location.Y - 20, mark->Location.X + 20,
                         mark->Location.Y + 20);
         return mark;
+    }
+
+    // A label naming its net, whose quoted text a pin swap may rewrite.
+    void NamedMark(uint32_t Item, int32_t Kind) {
+        const uint32_t text = D.Item(Item, 1);
+        TSchMark* mark = Mark(Item, Kind, D.Text(text));
+        if (text != cSExprNone && D.Node(text).Kind == eSExprString) {
+            mark->TextToken = {D.Node(text).Begin, D.Node(text).End};
+            FSheet->Tokens.push_back(&mark->TextToken);
+        }
     }
 
     void ReadBusEntry(uint32_t Item) {

@@ -2,9 +2,12 @@
 
 #include <QFileInfo>
 
+#include "editors/sch/SchAddedObjects.h"
 #include "editors/sch/SchLinks.h"
+#include "editors/sch/SchNets.h"
 #include "editors/sch/SchView.h"
 #include "editors/sch/SchWriteBack.h"
+#include "platform/AtomicFile.h"
 #include "rtl/plugin/server/RT_ExternalForm.h"
 
 namespace sch_editor {
@@ -12,10 +15,11 @@ namespace sch_editor {
 TSchDocument::TSchDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind,
                            const QString& AFileName, TSchServer& AServer)
     : TServerDocument(AModule, AKind, AFileName)
-    , FServer(&AServer) {}
+    , FServer(&AServer)
+    , FSheetPath(AFileName) {}
 
 TSchDocument::~TSchDocument() {
-    FServer->Close(FFileName);
+    FServer->Close(FSheetPath);
 }
 
 bool TSchDocument::GetInterface(const TGUID& iid, void** obj) noexcept {
@@ -44,9 +48,8 @@ public:
 
 void TSchDocument::CreateViews() {
     FView = new TSchSheetView([this] {
-        TSchSheet* sheet = FServer->OpenSheet(FFileName);
-        if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FFileName).Get());
-        return sheet;
+        // Read again when its file changed (after the workspace's save renamed a copy over it).
+        return static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(FSheetPath).Get());
     });
     FView->resize(1100, 780);
     FView->setWindowTitle(QFileInfo(FFileName).fileName());
@@ -222,18 +225,86 @@ bool TSchDocument::DM_ChangeObject(TECO_Mode Mode, TModificationKind Kind,
                         p && p->Name.compare(parameter->DM_Name(), Qt::CaseInsensitive) == 0)
                         own = p;
         }
+        // The comment is the value field's copy in the model: the value field is written.
+        if (auto* component = own ? dynamic_cast<TSchComponent*>(own->Owner) : nullptr;
+            component && static_cast<ISch_Parameter*>(own) == component->Comment)
+            for (const auto& child : component->Children)
+                if (auto* field = dynamic_cast<TSchParameter*>(child.Get());
+                    field && field->Name == QLatin1String("Value"))
+                    own = field;
         if (!own || own->Token.Begin == own->Token.End) return false;
         edits.push_back(EditOf(own, parameter->DM_NewValue()));
         break;
     }
     case eModification_ChangePinSwapId_Pin:
         return ChangePinSwapId(Mode, Reference);
+    case eModification_SwapPin:
+        return SwapPin(Mode, Object, Reference);
     default:
         return false;
     }
     if (Mode != eECO_PerformAction) return true;
     WriteFieldEdits(*sheet, std::move(edits));
     if (FView) FView->update();
+    return true;
+}
+
+bool TSchDocument::DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
+                                        const InterfacePtr<IDMObject>&,
+                                        const InterfacePtr<IDMObject>& TargetContainer) {
+    InterfacePtr<IParameter> parameter;
+    const InterfacePtr<ISch_Component> target = EditorObject<ISch_Component>(*FServer, TargetContainer);
+    if (!Supports(Member, parameter) || !target) return false;
+    auto* component = static_cast<TSchComponent*>(target.Get());
+    const QString name = parameter->DM_Name();
+    if (name.isEmpty() || component->FieldsEnd.Begin == 0) return false;
+    for (const auto& child : component->Children)
+        if (auto* field = dynamic_cast<TSchParameter*>(child.Get()); field && field->Name == name) return false;
+    if (Mode != eECO_PerformAction) return true;
+    SetComponentFieldValue(*component, name, parameter->DM_Value());
+    Redraw();
+    return true;
+}
+
+LongBool TSchDocument::SaveToFile(const QString&) {
+    TSchSheet* sheet = FServer->OpenSheet(FSheetPath);
+    if (!sheet) return 0;
+    // Every change order is in the file already; only objects joined since wait for it.
+    if (sheet->Added.empty()) return -1;
+    if (QFileInfo(FFileName) == QFileInfo(FSheetPath)) {
+        WriteAddedObjects(*sheet);
+        FServer->Reload(FSheetPath);
+    } else {
+        // The workspace's save writes beside the file and renames the copy over it: the
+        // copy gets the objects, and the sheet is read again from its file once that changed.
+        CheckSheetUnchanged(*sheet);
+        const QByteArray bytes = BytesWithAddedObjects(*sheet);
+        SaveFileAtomically(FFileName, bytes);
+        sheet->Bytes = bytes;
+        sheet->FileSize = -1;
+        sheet->Added.clear();
+    }
+    Redraw();
+    return -1;
+}
+
+bool TSchDocument::SwapPin(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin,
+                           const InterfacePtr<IDMObject>& Net) {
+    TSchSheet* sheet = FServer->OpenSheet(FFileName);
+    const InterfacePtr<ISch_Pin> pin = EditorObject<ISch_Pin>(*FServer, Pin);
+    InterfacePtr<INet> net;
+    if (!sheet || !pin || !Supports(Net, net)) return false;
+    const QString name = net->DM_NetName();
+    if (name.isEmpty()) return false;
+    // The labels that name the pin's net and nothing else; none when another pin shares them.
+    const std::vector<TSchMark*> labels = PinOwnLabels(*sheet, *static_cast<TSchPin*>(pin.Get()));
+    if (labels.empty()) return false;
+    if (Mode != eECO_PerformAction) return true;
+    std::vector<TFieldEdit> edits;
+    for (TSchMark* label : labels)
+        if (label->Text != name) edits.push_back(TFieldEdit{&label->TextToken, name, &label->Text});
+    if (!edits.empty()) WriteFieldEdits(*sheet, std::move(edits));
+    Redraw();
     return true;
 }
 

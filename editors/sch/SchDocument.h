@@ -1,8 +1,9 @@
 // A schematic document of the editor: the host opens and closes it; it highlights what a
 // navigation of the design hands it (IHighlightedDocument: the net's pins, labels and
 // ports, parts, objects), and takes the change orders the workspace sends (IECO). Designators, comments,
-// parameter values and pins' swap ids are written back into the sheet's file; any other change answers that
-// this editor cannot make it.
+// parameter values, added parameters, pins' swap ids and pin swaps (the pin's own net labels renamed) are
+// written back into the sheet's file; any other change answers that this editor cannot make it. Its save
+// writes the objects joined to the sheet since it was read.
 #pragma once
 
 #include "editors/sch/SchServer.h"
@@ -110,10 +111,11 @@ public:
     void DM_End() override {}
     bool DM_AddObject(TECO_Mode, const InterfacePtr<IDMObject>&) override { return false; }
     bool DM_RemoveObject(TECO_Mode, const InterfacePtr<IDMObject>&) override { return false; }
-    bool DM_AddMemberToObject(TECO_Mode, const InterfacePtr<IDMObject>&, const InterfacePtr<IDMObject>&,
-                              const InterfacePtr<IDMObject>&) override {
-        return false;
-    }
+    // A parameter added to a part: a hidden field after the symbol's last one. False for any
+    // other member, or a field the symbol has already.
+    bool DM_AddMemberToObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& Member,
+                              const InterfacePtr<IDMObject>& SourceContainer,
+                              const InterfacePtr<IDMObject>& TargetContainer) override;
     bool DM_RemoveMemberFromObject(TECO_Mode, const InterfacePtr<IDMObject>&,
                                    const InterfacePtr<IDMObject>&) override {
         return false;
@@ -125,6 +127,8 @@ protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;
     void CreateViews() override;
     LongBool LoadFromFile() override;
+    // Writes the objects joined to the sheet since it was read (SchAddedObjects.h).
+    LongBool SaveToFile(const QString& AFormat) override;
 
 private:
     // Marks the editor's object behind a design object of this sheet; false when it is not
@@ -137,6 +141,9 @@ private:
     void ApplyHighlightMethods();
     // The pin takes the swap id its design object carries.
     bool ChangePinSwapId(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin);
+    // The pin moves to the net: the net labels that connect it alone are renamed to the
+    // net's name. False when the pin has no label of its own (its net reaches other pins).
+    bool SwapPin(TECO_Mode Mode, const InterfacePtr<IDMObject>& Pin, const InterfacePtr<IDMObject>& Net);
     void Redraw();
     // The registered objects found on this sheet.
     std::vector<InterfacePtr<IDMObject>> FRegistered;
@@ -146,6 +153,8 @@ private:
     // Held: the module lets go of its server before its documents.
     InterfacePtr<TSchServer> FServer;
     class TSchSheetView* FView = nullptr; // the view's form, owned by the view
+    // The sheet's file: the document's name changes while the workspace saves it.
+    QString FSheetPath;
 };
 
 } // namespace sch_editor

@@ -45,6 +45,7 @@ void InsertField(TSchComponent& Component, const QString& Name, const QString& V
             token->End += uint32_t(inserted.size());
         }
     sheet.Bytes = bytes;
+    NoteSheetWritten(sheet);
     Component.LastFieldStart.Begin = Component.LastFieldStart.End = at + 1 + uint32_t(indent.size());
     auto* field = sheet.Add(&Component, new TSchParameter(Name, Value));
     field->Hidden = true;
@@ -70,9 +71,23 @@ QString ComponentFieldValue(const TSchComponent& Component, const QString& Name)
 }
 
 void SetComponentFieldValue(TSchComponent& Component, const QString& Name, const QString& Value) {
+    TSchParameter* field = FieldOf(Component, Name);
+    // A symbol not yet in the file takes the field in the model; the sheet's save writes it.
+    if (Component.Pending) {
+        if (!field) {
+            field = new TSchParameter(Name, Value);
+            field->Owner = &Component;
+            field->Sheet = Component.Sheet;
+            field->Hidden = true;
+            field->Location = Component.Location;
+            Component.Children.push_back(InterfacePtr<ISch_BasicContainer>(static_cast<ISch_BasicContainer*>(field)));
+            if (Component.Sheet) Component.Sheet->Live.insert(static_cast<IInterface*>(Component.Children.back().Get()));
+        }
+        field->Text = Value;
+        return;
+    }
     if (!Component.Sheet)
         throw EFileError(QStringLiteral("the symbol %1 is on no sheet").arg(Component.Text));
-    TSchParameter* field = FieldOf(Component, Name);
     if (field && field->Text == Value) return;
     if (!field) {
         if (!Value.isEmpty()) InsertField(Component, Name, Value);

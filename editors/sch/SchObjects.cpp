@@ -1,5 +1,7 @@
 #include "editors/sch/SchObjects.h"
 
+#include "platform/Exception.h"
+
 namespace sch_editor {
 
 TSchWire::TSchWire(int32_t AKind)
@@ -82,6 +84,59 @@ TSchSheet::~TSchSheet() = default;
 
 void TSchSheet::GraphicallyInvalidate() {
     if (Changed) Changed();
+}
+
+void TSchWire::SetState_Vertex(int32_t I, const sch::TLocation& ALocation) {
+    if (I < 1 || I > int32_t(Vertices.size()) + 1)
+        throw Exception(QStringLiteral("a wire has no vertex %1 (it has %2)").arg(I).arg(Vertices.size()));
+    if (I == int32_t(Vertices.size()) + 1)
+        Vertices.push_back(ALocation);
+    else
+        Vertices[size_t(I - 1)] = ALocation;
+    if (I == 1) Location = ALocation;
+    SetBounds(Vertices.front().X, Vertices.front().Y, Vertices.front().X, Vertices.front().Y);
+    for (const sch::TLocation& v : Vertices)
+        SetBounds(std::min(Bounds[0], v.X), std::min(Bounds[1], v.Y), std::max(Bounds[2], v.X),
+                  std::max(Bounds[3], v.Y));
+}
+
+void SetSheetOf(ISch_BasicContainer* AObject, TSchSheet* ASheet) {
+    VisitSchObject(AObject, [ASheet](auto& Object) {
+        Object.Sheet = ASheet;
+        for (const auto& child : Object.Children) {
+            if (ASheet) ASheet->Live.insert(static_cast<IInterface*>(child.Get()));
+            SetSheetOf(child.Get(), ASheet);
+        }
+    });
+}
+
+void TSchSheet::RegisterSchObjectInContainer(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    if (!AObject) return;
+    const bool known = VisitSchObject(AObject.Get(), [this](auto& Object) {
+        if (Object.Sheet && Object.Sheet != this)
+            throw Exception(QStringLiteral("the object is on another sheet already"));
+        Object.Owner = this;
+    });
+    if (!known) throw Exception(QStringLiteral("the sheet takes only objects of this editor"));
+    if (std::find_if(Added.begin(), Added.end(), [&](const auto& a) { return a.Get() == AObject.Get(); }) !=
+        Added.end())
+        return;
+    Children.push_back(AObject);
+    Added.push_back(AObject);
+    Live.insert(static_cast<IInterface*>(AObject.Get()));
+    SetSheetOf(AObject.Get(), this);
+    GraphicallyInvalidate();
+}
+
+void TSchSheet::UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) {
+    // Only what was added since the file was read: the rest is the file's.
+    const auto added = std::find_if(Added.begin(), Added.end(), [&](const auto& a) { return a.Get() == AObject.Get(); });
+    if (added == Added.end()) return;
+    Added.erase(added);
+    std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+    Live.erase(static_cast<IInterface*>(AObject.Get()));
+    SetSheetOf(AObject.Get(), nullptr);
+    GraphicallyInvalidate();
 }
 
 TSchIterator::TSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t APart,

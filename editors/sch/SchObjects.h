@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QDateTime>
 #include <QString>
 
 #include "rtl/idl/SchServerInterfacesDefaults.h"
@@ -104,6 +105,16 @@ public:
         return r;
     }
     sch::TCoordRect BoundingRectangle_Full() override { return BoundingRectangle(); }
+    // Moves the object, its box and everything it holds (a symbol's body, pins and fields).
+    void MoveByXY(int32_t X, int32_t Y) override {
+        Location.X += X, Location.Y += Y;
+        Bounds[0] += X, Bounds[1] += Y, Bounds[2] += X, Bounds[3] += Y;
+        for (const auto& child : this->Children) {
+            InterfacePtr<ISch_GraphicalObject> drawn;
+            if (Supports(child, drawn)) drawn->MoveByXY(X, Y);
+        }
+    }
+    void MoveToXY(int32_t X, int32_t Y) override { MoveByXY(X - Location.X, Y - Location.Y); }
     int32_t GetState_OwnerPartId() override { return OwnerPartId; }
     void SetState_OwnerPartId(int32_t Value) override { OwnerPartId = Value; }
     uint8_t GetState_OwnerPartDisplayMode() override { return uint8_t(DisplayMode); }
@@ -149,6 +160,14 @@ public:
         MaskedSegments[AIndex] = AValue;
     }
     bool GetState_CompilationMaskedSegment(int32_t AIndex) override { return MaskedSegments[AIndex]; }
+    void SetState_VerticesCount(int32_t ACount) override { Vertices.resize(size_t(std::max(0, ACount))); }
+    // Vertices are numbered from 1; setting the one past the last adds it.
+    void SetState_Vertex(int32_t I, const sch::TLocation& ALocation) override;
+    void MoveByXY(int32_t X, int32_t Y) override {
+        TSchGraphicalT::MoveByXY(X, Y);
+        for (sch::TLocation& v : Vertices)
+            v.X += X, v.Y += Y;
+    }
     std::vector<sch::TLocation> Vertices;
     std::map<int32_t, bool> MaskedSegments;
 };
@@ -166,8 +185,14 @@ public:
     bool GetState_IsHarnessObject() override { return false; }
     void SetState_IsHarnessObject(bool) override {}
     QString HarnessType;
+    void MoveByXY(int32_t X, int32_t Y) override {
+        TSchGraphicalT::MoveByXY(X, Y);
+        End.X += X, End.Y += Y;
+    }
     // A label the file does not draw (a hierarchical label's local name).
     bool Implied = false;
+    // Where a net label's text stands in the file, for renaming its net.
+    TFileToken TextToken;
     // A label's text direction in quarter turns; a bus entry's other end.
     int32_t Orientation = 0;
     sch::TLocation End;
@@ -181,6 +206,11 @@ public:
     ~TSchDrawing() override;
     sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    void MoveByXY(int32_t X, int32_t Y) override {
+        TSchGraphicalT::MoveByXY(X, Y);
+        for (sch::TLocation& v : Vertices)
+            v.X += X, v.Y += Y;
+    }
     std::vector<sch::TLocation> Vertices;
     bool Filled = false;
     // A circle: its centre and a point on it.
@@ -269,8 +299,10 @@ public:
     int32_t GetState_CurrentPartID() override { return CurrentPartId; }
     uint8_t GetState_DisplayMode() override { return uint8_t(CurrentDisplayMode); }
     QString GetState_UniqueId() override { return UniqueId; }
-    bool GetState_UseLibraryName() override { return true; }
-    bool GetState_UseDBTableName() override { return true; }
+    bool GetState_UseLibraryName() override { return UseLibraryName; }
+    bool GetState_UseDBTableName() override { return UseDBTableName; }
+    void SetState_UseLibraryName(bool Value) override { UseLibraryName = Value; }
+    void SetState_UseDBTableName(bool Value) override { UseDBTableName = Value; }
     TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_Any; }
     QString GetState_LibraryIdentifier() override { return LibraryIdentifier; }
     QString GetState_DesignItemId() override { return Text; }
@@ -279,8 +311,18 @@ public:
     QString GetState_ConfiguratorName() override { return QString(); }
     QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
     QString GetState_ComponentDescription() override { return Description; }
-    bool GetState_DesignatorLocked() override { return false; }
-    bool GetState_PartIdLocked() override { return false; }
+    bool GetState_DesignatorLocked() override { return DesignatorLocked; }
+    bool GetState_PartIdLocked() override { return PartIdLocked; }
+    void SetState_DesignatorLocked(bool Value) override { DesignatorLocked = Value; }
+    void SetState_PartIdLocked(bool Value) override { PartIdLocked = Value; }
+    void SetState_UniqueId(const QString& Value) override { UniqueId = Value; }
+    // Moving a symbol moves its body, pins and fields.
+    void SetState_Location(const sch::TLocation& ALocation) override {
+        MoveByXY(ALocation.X - Location.X, ALocation.Y - Location.Y);
+    }
+    // A symbol loaded from its library shows the part's body and pins (SchLibrary.h); one
+    // read from a sheet keeps the part the sheet placed.
+    void SetState_CurrentPartID(int32_t Value) override;
     // The linked sub-project and its configuration, written into the file when set (SchLinks.h).
     QString GetState_SheetPartFileName() override;
     QString GetState_TargetFileName() override;
@@ -298,6 +340,14 @@ public:
     // where that field starts (whose line's indent the new one takes).
     TFileToken FieldsEnd, LastFieldStart;
     // The body drawn in the symbol's own frame is in Children, placed already.
+    bool DesignatorLocked = false, PartIdLocked = false;
+    bool UseLibraryName = true, UseDBTableName = true;
+    // A symbol loaded from a library (SchLibrary.h): the library's symbol as the sheet's
+    // lib_symbols hold it, named "<library>:<name>"; empty for one read from a sheet.
+    QByteArray LibrarySymbol;
+    // Not yet in the sheet's file: its fields change in the model only, and the sheet's
+    // save writes it whole (SchAddedObjects.h).
+    bool Pending = false;
 };
 
 class TSchSheetNameText : public TSchGraphicalT<ISch_SheetNameDefault> {
@@ -357,6 +407,10 @@ public:
     sch::TPortArrowStyle GetState_Style() override { return Style; }
     sch::TPortIO GetState_IOType() override { return IOType; }
     int32_t GetState_Width() override { return 0; }
+    void SetState_Name(const QString& Value) override { Text = Value; }
+    void SetState_Style(sch::TPortArrowStyle Value) override { Style = Value; }
+    void SetState_IOType(sch::TPortIO Value) override { IOType = Value; }
+    void SetState_Width(int32_t) override {}
     void SetState_ConnectedEnd(sch::TPortConnectedEnd Value) override { ConnectedEnd = Value; }
     sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
     QString GetState_CrossRef() override { return CrossRef; }
@@ -451,6 +505,16 @@ public:
     void Reset_HarnessDefinitionsChanged() override {}
     void Raise_HarnessDefinitionsChanged() override {}
     void GraphicallyInvalidate() override;
+    // An object made by the server's factory or loaded from a library joins the sheet; the
+    // sheet's save writes it into the file (SchAddedObjects.h).
+    void RegisterSchObjectInContainer(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        RegisterSchObjectInContainer(AObject);
+    }
+    void UnRegisterSchObjectFromContainer(const InterfacePtr<ISch_BasicContainer>& AObject) override;
+    void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        UnRegisterSchObjectFromContainer(AObject);
+    }
     // Adds AObject as a child of AOwner on this sheet.
     template <class Owner, class T> T* Add(Owner* AOwner, T* AObject) {
         AObject->Owner = AOwner;
@@ -488,6 +552,12 @@ public:
     // The tokens of the fields' values, which a change rewrites, and the empty places where a
     // symbol takes a new field; all shift when one before them changes length.
     std::vector<TFileToken*> Tokens;
+    // The objects joined since the file was read, in order, not yet written.
+    std::vector<InterfacePtr<ISch_BasicContainer>> Added;
+    // The file's time of change and size when it was read (a sheet changed on disk since,
+    // with nothing added, is read again).
+    QDateTime FileModified;
+    qint64 FileSize = -1;
 };
 
 // Walks children at the depth asked: the first level only (0), below the objects that pass
@@ -528,6 +598,25 @@ private:
     std::array<int32_t, 4> FArea{};
     size_t FIndex = 0;
 };
+
+// Calls F with the editor's object behind the interface, as its own class; false for an
+// object of no class of this editor.
+template <class F> bool VisitSchObject(ISch_BasicContainer* AObject, F&& Visit) {
+    if (!AObject) return false;
+    const auto as = [&](auto* Typed) {
+        if (!Typed) return false;
+        Visit(*Typed);
+        return true;
+    };
+    return as(dynamic_cast<TSchComponent*>(AObject)) || as(dynamic_cast<TSchPin*>(AObject)) ||
+           as(dynamic_cast<TSchDesignator*>(AObject)) || as(dynamic_cast<TSchParameter*>(AObject)) ||
+           as(dynamic_cast<TSchDrawing*>(AObject)) || as(dynamic_cast<TSchWire*>(AObject)) ||
+           as(dynamic_cast<TSchMark*>(AObject)) || as(dynamic_cast<TSchPort*>(AObject)) ||
+           as(dynamic_cast<TSchSheetEntry*>(AObject)) || as(dynamic_cast<TSchSheetSymbol*>(AObject));
+}
+
+// Sets the sheet of the object and of everything it holds (nil: on no sheet).
+void SetSheetOf(ISch_BasicContainer* AObject, TSchSheet* ASheet);
 
 template <class Base, class... More>
 InterfacePtr<ISch_Iterator> TSchObjectT<Base, More...>::SchIterator_Create() {

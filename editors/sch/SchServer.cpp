@@ -5,7 +5,9 @@
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/util/Rt_SExpression.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -22,8 +24,12 @@ TSchServer::~TSchServer() = default;
 
 namespace {
 
+// A KiCad sheet by its extension, or a file of another name whose text starts as one (the
+// generated sheets keep the names their projects give them).
 bool IsSheetFile(const QString& APath) {
-    return APath.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive);
+    if (APath.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return true;
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) && file.read(64).trimmed().startsWith("(kicad_sch");
 }
 
 void Report(const QString& AText) {
@@ -32,6 +38,25 @@ void Report(const QString& AText) {
     if (messages)
         messages->AddMessage(QStringLiteral("[Error]"), AText, QStringLiteral("Schematic"), QString(),
                              QString(), QString(), 0, false);
+}
+
+// The file of the library the folder's symbol library table ("sym-lib-table") lists under
+// the name, its project folder put in; empty when the table does not list it.
+QString SymbolLibraryOfTable(const QString& Folder, const QString& Name) {
+    QFile file(QDir(Folder).filePath(QStringLiteral("sym-lib-table")));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(1) << 20)) return QString();
+    try {
+        const TSExprDocument d(file.readAll());
+        for (uint32_t lib : d.Children(d.Root()))
+            if (d.Head(lib) == "lib" && d.Text(d.Item(d.Find(lib, "name"), 1)) == Name) {
+                QString uri = d.Text(d.Item(d.Find(lib, "uri"), 1));
+                uri.replace(QLatin1String("${KIPRJMOD}"), Folder);
+                return QDir(Folder).filePath(uri);
+            }
+    } catch (const ESExprError&) {
+        // A table that does not scan lists nothing.
+    }
+    return QString();
 }
 
 } // namespace
@@ -69,7 +94,10 @@ TSymbolUnits TSchServer::RootSheetUnits(const QString& APath) {
 TSchSheet* TSchServer::Read(const QString& APath) {
     try {
         const TSymbolUnits units = RootSheetUnits(APath);
+        const QFileInfo info(APath);
         InterfacePtr<TSchSheet> sheet = ReadKicadSheetFile(APath, &units);
+        sheet->FileModified = info.lastModified();
+        sheet->FileSize = info.size();
         TSchSheet* read = sheet.Get();
         FSheets[QFileInfo(APath).absoluteFilePath()] = std::move(sheet);
         return read;
@@ -83,6 +111,13 @@ TSchSheet* TSchServer::Read(const QString& APath) {
 InterfacePtr<ISch_Document> TSchServer::GetSchDocumentByPath(const QString& APath) {
     if (APath.isEmpty()) return nullptr;
     TSchSheet* sheet = OpenSheet(APath);
+    // A sheet written since it was read (by another program, or a generator that writes
+    // whole files) is read again, unless objects wait to be written into it.
+    if (sheet && sheet->Added.empty()) {
+        const QFileInfo info(APath);
+        if (info.exists() && (info.size() != sheet->FileSize || info.lastModified() != sheet->FileModified))
+            sheet = Reload(APath);
+    }
     if (!sheet && IsSheetFile(APath) && QFileInfo::exists(APath)) sheet = Read(APath);
     return sheet ? InterfacePtr<ISch_Document>(static_cast<ISch_Document*>(sheet)) : nullptr;
 }
@@ -112,9 +147,66 @@ void TSchServer::Adopt(const QString& APath, const InterfacePtr<TSchSheet>& AShe
 }
 
 InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId, int32_t) {
-    // Parameters only: a compile adds them to ports; a change order never draws objects here.
-    if (AObjectId != sch::eParameter) return nullptr;
-    return InterfacePtr<ISch_BasicContainer>(new TSchParameter(QString(), QString()));
+    // What a sheet's save can write (SchAddedObjects.h), and parameters, which a compile adds
+    // to ports. Components come from their libraries (LoadComponent).
+    ISch_BasicContainer* made = nullptr;
+    switch (AObjectId) {
+    case sch::eParameter:
+        made = new TSchParameter(QString(), QString());
+        break;
+    case sch::eWire:
+    case sch::eBus:
+        made = new TSchWire(AObjectId);
+        break;
+    case sch::eNetLabel:
+    case sch::ePowerObject:
+    case sch::eNoERC:
+    case sch::eJunction:
+    case sch::eLabel:
+        made = new TSchMark(AObjectId, QString());
+        break;
+    case sch::ePort:
+        made = new TSchPort(QString());
+        break;
+    default:
+        return nullptr;
+    }
+    return InterfacePtr<ISch_BasicContainer>(made);
+}
+
+InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const QString& ALibraryIdentifier,
+                                                       const QString& ADesignItemID) {
+    // Every kind names the library by its file here: a path, a library of the symbol
+    // library table beside an open sheet, or a file beside the current sheet. Nil (the
+    // reason in Errors and the messages) when it cannot be loaded.
+    QString path = ALibraryIdentifier;
+    if (QFileInfo(path).isRelative()) {
+        QStringList folders;
+        if (const InterfacePtr<ISch_Document> current = Current)
+            folders << QFileInfo(static_cast<TSchSheet*>(current.Get())->Path).absolutePath();
+        for (const auto& [open, sheet] : FSheets)
+            folders << QFileInfo(open).absolutePath();
+        folders.removeDuplicates();
+        QString listed;
+        for (const QString& folder : folders)
+            if (!(listed = SymbolLibraryOfTable(folder, ALibraryIdentifier)).isEmpty()) break;
+        path = !listed.isEmpty() ? listed : folders.isEmpty() ? path : QDir(folders.first()).filePath(path);
+    }
+    if (!path.endsWith(QLatin1String(".kicad_sym"), Qt::CaseInsensitive) && !QFileInfo::exists(path) &&
+        QFileInfo::exists(path + QStringLiteral(".kicad_sym")))
+        path += QStringLiteral(".kicad_sym");
+    try {
+        return InterfacePtr<ISch_Component>(LoadLibraryComponent(path, ADesignItemID).Get());
+    } catch (const Exception& e) {
+        Errors << e.Message();
+        Report(e.Message());
+        return nullptr;
+    }
+}
+
+InterfacePtr<ISch_Component> TSchServer::LoadComponentFromLibrary(const QString& ALibReference,
+                                                                  const QString& ALibraryName) {
+    return LoadComponent(eLibIdentifierKind_FullPath, ALibraryName, ALibReference);
 }
 
 void TSchServer::DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) {

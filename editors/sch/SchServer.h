@@ -64,7 +64,15 @@ public:
     InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override;
     // The sheet of the client's current view when it is one of this editor's, else Current.
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override;
+    // Wires, buses, net labels, power objects, No ERC marks, junctions, texts, ports and
+    // parameters, on no sheet until one registers them; nil for another kind.
     InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t ACreationMode) override;
+    // The library's symbol as a component to place (SchLibrary.h): the library is a
+    // ".kicad_sym" file, its path given, or its name beside the current sheet.
+    InterfacePtr<ISch_Component> LoadComponent(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                               const QString& ADesignItemID) override;
+    InterfacePtr<ISch_Component> LoadComponentFromLibrary(const QString& ALibReference,
+                                                          const QString& ALibraryName) override;
     void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
 

@@ -17,6 +17,12 @@ void CheckSheetUnchanged(const TSchSheet& Sheet) {
                              .arg(QFileInfo(Sheet.Path).fileName()));
 }
 
+void NoteSheetWritten(TSchSheet& Sheet) {
+    const QFileInfo info(Sheet.Path);
+    Sheet.FileModified = info.lastModified();
+    Sheet.FileSize = info.size();
+}
+
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     const QString name = QFileInfo(Sheet.Path).fileName();
     std::sort(Edits.begin(), Edits.end(),
@@ -59,6 +65,7 @@ void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits) {
     for (const TFieldEdit& edit : Edits)
         if (edit.Text) *edit.Text = edit.Value;
     Sheet.Bytes = bytes;
+    NoteSheetWritten(Sheet);
 }
 
 } // namespace sch_editor

@@ -21,6 +21,10 @@ struct TFieldEdit {
 // Raises EFileError when the file on disk is no longer the one the sheet was read from.
 void CheckSheetUnchanged(const TSchSheet& Sheet);
 
+// Notes the file's time and size after this editor wrote it, so that the sheet is not taken
+// for one changed on disk.
+void NoteSheetWritten(TSchSheet& Sheet);
+
 // Raises EFileError (the file as it was) or EAtomicSaveError.
 void WriteFieldEdits(TSchSheet& Sheet, std::vector<TFieldEdit> Edits);
 

@@ -43,7 +43,7 @@ HRESULT FFailure = S_OK;
 int32_t FTicks = 0;
 
 struct TDeviceRecord {
-    QString Name, Vendor, Family, Package, UniqueId, PinGroup;
+    QString Name, Vendor, Family, Package, UniqueId, PinGroup, Library;
     uint32_t IdCode = 0;
     QStringList Supports;
     bool HasDriver = false;
@@ -60,6 +60,7 @@ public:
     QString GetDeviceDescription() override { return FRecord.Name; }
     QString GetFamilyName() override { return FRecord.Family; }
     QString GetVendorName() override { return FRecord.Vendor; }
+    QString GetLibraryName() override { return FRecord.Library; }
     QString GetPackageName() override { return FRecord.Package; }
     QString GetPackageDescription() override { return FRecord.Package; }
     QString GetSpeedGradeDescription() override { return QString(); }
@@ -309,7 +310,7 @@ uint32_t HexValue(const TParameterList& AList, const char* AName) {
 }
 
 // A device description in JSON: {"families": [{"name", "strings": {key: value}}], "devices": [{"name",
-// "vendor", "family", "package", "supports": [...], "pinGroup", "defaultStandard", "standards": [{"name",
+// "vendor", "library", "family", "package", "supports": [...], "pinGroup", "defaultStandard", "standards": [{"name",
 // "slews": [...], "drives": [...]}], "pins": [{"number", "bank", "io", "clock", "vref", "special", "diffId",
 // "polarity"}]}]}. The default standard comes first among the device's standards.
 void LoadJsonDevices(const QByteArray& AText, TScript& AScript) {
@@ -335,6 +336,7 @@ void LoadJsonDevices(const QByteArray& AText, TScript& AScript) {
         TDeviceRecord record;
         record.Name = object.value(u"name"_qs).toString();
         record.Vendor = object.value(u"vendor"_qs).toString();
+        record.Library = object.value(u"library"_qs).toString();
         record.Family = object.value(u"family"_qs).toString();
         record.Package = object.value(u"package"_qs).toString();
         record.PinGroup = object.value(u"pinGroup"_qs).toString();

@@ -243,6 +243,61 @@ TEST(PCBProjectGenerator, TheSheetSizeComesFromTheStylesOfTheUnitChoiceOrIsCusto
     EXPECT_EQ(tiny.Of(TGeneratedSheet::ePort).size(), 3u);
 }
 
+TEST(PCBProjectGenerator, PartsStandInRowsRightOfThePortsAndEveryPointOnTheFilesMils) {
+    // Four parts, two of them tall, one pin each on its left: rows from the bottom border,
+    // a row closed when the sheet is too narrow, the shorter parts centred in their row.
+    pcb_project_generator_test::TLayout l;
+    l.Generator.UseMetric = true;
+    l.AddPorts(4);
+    const int32_t mil = 10000;
+    for (int i = 0; i < 4; ++i) {
+        TPlacedPart part;
+        TSheetPin pin;
+        pin.Designator = QStringLiteral("P%1").arg(i);
+        pin.X = -100 * mil, pin.Length = 100 * mil;
+        part.Pins.push_back(pin);
+        l.Generator.PlacedParts.push_back(part);
+        l.Generator.PartBoundsList.push_back(TPartBounds{-100 * mil, -(i % 2 ? 3000 : 1000) * mil, 4000 * mil, 0});
+    }
+    l.Generator.ComputeSheetLayout();
+    l.Generator.PlaceParts();
+    const auto& parts = l.Generator.PlacedParts;
+    ASSERT_EQ(l.Generator.PlacedPins.size(), 4u);
+    const int32_t width = l.Generator.Drawn.Width();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].X % mil, 0) << i;
+        EXPECT_EQ(parts[i].Y % mil, 0) << i;
+        EXPECT_LE(parts[i].X + 4000 * mil, width) << "part " << i << " inside the sheet";
+        EXPECT_EQ(l.Generator.PlacedPins[i].X, parts[i].X - 100 * mil) << "the pin moved with its part";
+    }
+    // The first row starts right of the planned port columns, at the bottom border.
+    const int32_t margin = l.Generator.Drawn.Margin;
+    EXPECT_EQ(parts[0].X + -100 * mil,
+              margin + GeneratorDimensions::BorderX.Imperial +
+                  GeneratorDimensions::PortColumnWidth.Imperial * l.Generator.PortColumns);
+    // In a row the shorter part is centred on the taller one; rows grow upwards.
+    ASSERT_EQ(parts[1].X > parts[0].X, true) << "the second part beside the first";
+    EXPECT_EQ(parts[0].Y + l.Generator.PartBoundsList[0].Bottom - (parts[1].Y + l.Generator.PartBoundsList[1].Bottom),
+              1000 * mil);
+    EXPECT_GT(parts[3].Y, parts[1].Y);
+
+    // A sheet whose height is no whole number of mils (A4's 210 mm): everything moves by
+    // the same fraction of a mil so that it stands whole mils below the top.
+    l.Generator.Drawn.AddLine(false, 0, 1000 * mil, 100 * mil, 1000 * mil);
+    const int32_t height = l.Generator.Drawn.Height();
+    ASSERT_NE(height % mil, 0) << "the metric sheet's height";
+    const int32_t partBefore = parts[0].Y, pinBefore = l.Generator.PlacedPins[0].Y;
+    l.Generator.AlignToFileMils();
+    const int32_t by = parts[0].Y - partBefore;
+    EXPECT_GT(by, 0);
+    EXPECT_LT(by, mil);
+    EXPECT_EQ(l.Generator.PlacedPins[0].Y - pinBefore, by);
+    EXPECT_EQ((height - parts[0].Y) % mil, 0);
+    const TGeneratedSheet::TObject& wire = l.Generator.Drawn.Objects.back();
+    EXPECT_EQ((height - wire.Y) % mil, 0);
+    EXPECT_EQ(wire.Y, wire.Y2);
+}
+
 TEST(PCBProjectGenerator, TheSheetFileIsKicadAndAHandDrawnSheetIsKeptUnlessTheUserAgrees) {
     pcb_project_generator_test::TLayout l;
     l.Generator.SheetFileName = testing_support::MakeTempDir() + QStringLiteral("/FPGA_U1_Auto.SchDoc");

@@ -203,3 +203,23 @@ TEST(PCBProjectPins, AutomaticAssignmentTakesTheLastFreePairAndTheFirstFreePin) 
     EXPECT_EQ(ok.Asked[0].Msg,
               QStringLiteral("Not enough I/O pins on device to assign all unconstrained ports."));
 }
+
+TEST(PCBProjectPins, ALabelStandsBeyondThePinsEndAndTurnsWithThePin) {
+    TPins p(R"({"number": "A1", "bank": "0"}, {"number": "A2", "bank": "0"}, {"number": "A3", "bank": "0"},
+               {"number": "A4", "bank": "0"})");
+    for (const char* pin : {"A1", "A2", "A3", "A4"})
+        p.Pin(pin, pin);
+    for (int i = 0; i < 4; ++i)
+        p.Generator.PlacedPins[size_t(i)].Orientation = i;
+    p.Generator.UnusedIO = 1;
+    p.Run();
+    // (x, y, turns) of each pin's label: one LabelOffset beyond the pin's 30 mil, at the
+    // pin's own turn (180 and 270 degrees run away from the pin too).
+    const int32_t reach = 300000 + 1000000;
+    const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected{
+        {reach, 0, 0}, {0, reach, 1}, {-reach, 0, 2}, {0, -reach, 3}};
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> labels;
+    for (const auto& object : p.Generator.Drawn.Objects)
+        if (object.Kind == TGeneratedSheet::eNetLabel) labels.emplace_back(object.X, object.Y, object.Orientation);
+    EXPECT_EQ(labels, expected) << p.Labels().toStdString();
+}

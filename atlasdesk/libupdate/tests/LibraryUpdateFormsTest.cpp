@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "atlasdesk/eco/ChangeManager.h"
@@ -308,6 +310,10 @@ TEST_F(LibraryUpdateForms, ModelChangesEditorColumnsCellsAndCommands) {
     form.RefreshCommands();
     EXPECT_FALSE(form.findChild<QPushButton*>(QStringLiteral("Button_AcceptChanges"))->isEnabled());
     EXPECT_FALSE(form.findChild<QPushButton*>(QStringLiteral("Button_RejectChanges"))->isEnabled());
+    // The selected cell copied with the keyboard.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form.Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("Same"));
     form.AcceptAll(true);
     EXPECT_FALSE(form.CellHatched(rowR1, newModel));
     EXPECT_EQ(form.CellText(rowR1, newModel), QStringLiteral("Library"));

@@ -54,6 +54,7 @@ public:
     void* DM_SCHObjectHandle() override { return nullptr; }
     QString DM_Name() override { return Name; }
     QString DM_NewValue() override { return Value; }
+    QString DM_Value() override { return Value; }
     QString Name, Value;
 };
 
@@ -122,6 +123,24 @@ TEST_F(SchWriteBack, OnlyTheChangedTokensAreWritten) {
     // What was written reads back as written.
     TSchServer fresh;
     EXPECT_NE(fresh.GetSchDocumentByPath(Path), nullptr) << fresh.Errors.join(u'\n').toStdString();
+}
+
+TEST_F(SchWriteBack, AnAddedParameterBecomesAHiddenFieldAfterTheSymbolsLastOne) {
+    ASSERT_TRUE(Eco);
+    const InterfacePtr<IDMObject> tolerance(static_cast<IParameterStub*>(new TParameter("Tolerance", "1%")));
+    // R7 has the field already; a part is no parameter: refused, nothing written.
+    EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R7"), Part("R7")));
+    EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, Part("R8"), Part("R7"), Part("R7")));
+    EXPECT_TRUE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R8"), Part("R8")));
+    EXPECT_EQ(File(), cSheet);
+    ASSERT_TRUE(Eco->DM_AddMemberToObject(eECO_PerformAction, tolerance, Part("R8"), Part("R8")));
+    QByteArray expected = cSheet;
+    expected.replace("(property \"Value\" \"1k\" (id 1) (at 82 52 0))",
+                     "(property \"Value\" \"1k\" (id 1) (at 82 52 0))\n    (property \"Tolerance\" \"1%\" (at 0 0 0) "
+                     "(effects (font (size 1.27 1.27)) hide))");
+    EXPECT_EQ(File(), expected);
+    EXPECT_FALSE(Eco->DM_AddMemberToObject(eECO_CheckSupportForAction, tolerance, Part("R8"), Part("R8")))
+        << "R8 has it now";
 }
 
 TEST_F(SchWriteBack, OtherChangesAndFailedWritesLeaveTheFileAsItWas) {

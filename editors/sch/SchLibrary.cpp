@@ -1,0 +1,126 @@
+#include "editors/sch/SchLibrary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchUnits.h"
+#include "platform/Exception.h"
+#include "rtl/util/Rt_SExpression.h"
+
+namespace sch_editor {
+
+namespace {
+
+// A sheet of this size holds the symbol at its top left corner; the body is moved to 0,0.
+constexpr char cHolderPaper[] = "(paper \"User\" 1000 1000)";
+
+QByteArray HolderSheet(const TSExprDocument& D, uint32_t Symbol, const QByteArray& LibId, int32_t Part) {
+    QByteArray out = QByteArray("(kicad_sch (version 20211123) (generator rackmere) ") + cHolderPaper +
+                     "\n(lib_symbols " + D.Raw(Symbol).toByteArray() + ")\n(symbol (lib_id " +
+                     TSExprDocument::Quote(QString::fromUtf8(LibId)) + ") (at 0 0 0) (unit " +
+                     QByteArray::number(Part) + ") (uuid 00000000-0000-0000-0000-000000000000)\n";
+    // The library's fields become the placed symbol's, as a placement copies them; the
+    // library's own keys ("ki_keywords", "ki_fp_filters", ...) stay in the library.
+    for (uint32_t c : D.Children(Symbol))
+        if (D.Head(c) == "property" && !D.Text(D.Item(c, 1)).startsWith(QLatin1String("ki_")))
+            out += "  " + D.Raw(c).toByteArray() + '\n';
+    return out + "))\n";
+}
+
+} // namespace
+
+InterfacePtr<TSchComponent> ComponentOfLibrarySymbol(const QByteArray& Symbol, int32_t Part) {
+    const TSExprDocument d(Symbol);
+    const QByteArray libId = d.Utf8(d.Item(d.Root(), 1));
+    InterfacePtr<TSchSheet> holder =
+        ReadKicadSheet(QStringLiteral("library symbol"), HolderSheet(d, d.Root(), libId, Part));
+    TSchComponent* component = nullptr;
+    for (const auto& child : holder->Children)
+        if ((component = dynamic_cast<TSchComponent*>(child.Get()))) break;
+    if (!component)
+        throw EFileError(QStringLiteral("the symbol %1 is no component").arg(QString::fromUtf8(libId)));
+    InterfacePtr<TSchComponent> result(component);
+    holder->Children.clear();
+    SetSheetOf(component, nullptr);
+    component->Owner = nullptr;
+    component->MoveByXY(-component->Location.X, -component->Location.Y);
+    // The file's tokens were the holder's: a component of no file has none.
+    component->FieldsEnd = component->LastFieldStart = TFileToken{};
+    VisitSchObject(component, [](auto& Object) {
+        for (const auto& child : Object.Children) {
+            if (auto* field = dynamic_cast<TSchParameter*>(child.Get())) field->Token = TFileToken{};
+            if (auto* field = dynamic_cast<TSchDesignator*>(child.Get())) field->Token = TFileToken{};
+        }
+    });
+    component->LibrarySymbol = Symbol;
+    component->Pending = true;
+    return result;
+}
+
+InterfacePtr<TSchComponent> LoadLibraryComponent(const QString& Path, const QString& Name, int32_t Part) {
+    const QString file = QFileInfo(Path).fileName();
+    QFile library(Path);
+    if (!library.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("%1: the library cannot be read (%2)").arg(file, library.errorString()));
+    if (library.size() > cMaxSheetFileSize)
+        throw EFileError(QStringLiteral("%1: the library is too large").arg(file));
+    QByteArray bytes = library.readAll();
+    try {
+        const TSExprDocument d(bytes);
+        if (d.Head(d.Root()) != "kicad_symbol_lib")
+            throw EFileError(QStringLiteral("%1: the file is no KiCad symbol library").arg(file));
+        for (uint32_t symbol : d.Children(d.Root())) {
+            if (d.Head(symbol) != "symbol") continue;
+            const uint32_t name = d.Item(symbol, 1);
+            if (d.Text(name) != Name) continue;
+            if (d.Find(symbol, "extends") != cSExprNone)
+                throw EFileError(QStringLiteral("%1: the symbol %2 extends another; only whole symbols are "
+                                                "placed")
+                                     .arg(file, Name));
+            // The sheet names it with the library's nickname; its units keep their names.
+            const TSExprNode& node = d.Node(symbol);
+            const TSExprNode& token = d.Node(name);
+            QByteArray text = bytes.mid(node.Begin, node.End - node.Begin);
+            text.replace(qsizetype(token.Begin - node.Begin), qsizetype(token.End - token.Begin),
+                         TSExprDocument::Quote(QFileInfo(Path).completeBaseName() + u':' + Name));
+            InterfacePtr<TSchComponent> component = ComponentOfLibrarySymbol(text, std::max(1, Part));
+            return component;
+        }
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1:%2:%3: %4").arg(file).arg(e.Line()).arg(e.Column()).arg(e.What()));
+    }
+    throw EFileError(QStringLiteral("%1: the library has no symbol %2").arg(file, Name));
+}
+
+void TSchComponent::SetState_CurrentPartID(int32_t Value) {
+    if (LibrarySymbol.isEmpty() || !Pending || Value == CurrentPartId) {
+        CurrentPartId = Value;
+        return;
+    }
+    if (Value < 1 || Value > Parts)
+        throw Exception(QStringLiteral("%1 has no part %2 (it has %3)").arg(Text).arg(Value).arg(Parts));
+    // The part's body and pins take the place of the last part's; the fields stay.
+    InterfacePtr<TSchComponent> part = ComponentOfLibrarySymbol(LibrarySymbol, Value);
+    part->MoveByXY(Location.X, Location.Y);
+    std::vector<InterfacePtr<ISch_BasicContainer>> kept;
+    for (const auto& child : Children)
+        if (dynamic_cast<TSchParameter*>(child.Get()) || dynamic_cast<TSchDesignator*>(child.Get()))
+            kept.push_back(child);
+        else if (Sheet)
+            Sheet->Live.erase(static_cast<IInterface*>(child.Get()));
+    for (const auto& child : part->Children)
+        if (!dynamic_cast<TSchParameter*>(child.Get()) && !dynamic_cast<TSchDesignator*>(child.Get())) {
+            VisitSchObject(child.Get(), [this](auto& Object) { Object.Owner = this; });
+            kept.push_back(child);
+            if (Sheet) Sheet->Live.insert(static_cast<IInterface*>(child.Get()));
+        }
+    part->Children.clear();
+    Children = std::move(kept);
+    SetSheetOf(this, Sheet);
+    std::copy(std::begin(part->Bounds), std::end(part->Bounds), std::begin(Bounds));
+    CurrentPartId = Value;
+    GraphicallyInvalidate();
+}
+
+} // namespace sch_editor
