@@ -490,8 +490,16 @@ void TFPGAProjectsSynchronizerForm::Edit_FPGAProjectReferenceButtonClick() {
     SetState_Parameter(p, cSize, QStringLiteral("FileType2"), QStringLiteral("All files (*.*)"));
     SendProcessMessage(QStringLiteral("Client:RunCommonDialog"), p, cSize, nullptr);
     QString result, path;
-    if (GetState_ParameterValue(p, QStringLiteral("Result"), result) &&
-        result.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 &&
+    if (!GetState_ParameterValue(p, QStringLiteral("Result"), result)) {
+        // A host without the design database browser answers nothing: the desktop's file
+        // dialog chooses the project file instead.
+        Edit_FPGAProjectReference->setText(RunOpenFileDialog(
+            QStringLiteral("Choose FPGA Project"),
+            QStringLiteral("FPGA Projects (*.PrjFpg)|*.PrjFpg|All files (*.*)|*.*"), 1,
+            QFileInfo(Edit_FPGAProjectReference->text()).path()));
+        return;
+    }
+    if (result.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 &&
         GetState_ParameterValue(p, QStringLiteral("Path"), path))
         Edit_FPGAProjectReference->setText(path);
     else

@@ -227,6 +227,34 @@ TEST(FPGAProjectsSynchronizerWizard, PageFlow) {
     }
 }
 
+TEST(FPGAProjectsSynchronizerWizard, BrowsingWithoutTheHostsBrowserChoosesTheProjectFileOnTheDesktop) {
+    TImport t;
+    t.Reference.Configuration(QStringLiteral("R"));
+    t.Target.Configuration(QStringLiteral("T"));
+    auto w = t.Wizard();
+    struct TCase {
+        const char* Name;
+        int32_t Answer;
+        const char* Expected;
+    };
+    for (const TCase& c : {TCase{"a chosen file", mrOk, "/design/Other.PrjFpg"}, TCase{"cancelled", mrCancel, ""}}) {
+        SCOPED_TRACE(c.Name);
+        w->Edit_FPGAProjectReference->setText(QStringLiteral("/design/Before.PrjFpg"));
+        QString caption, filter;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& R) {
+            caption = R.Caption;
+            filter = R.Msg;
+            R.Msg = QStringLiteral("/design/Other.PrjFpg");
+            return c.Answer;
+        });
+        w->Edit_FPGAProjectReferenceButtonClick();
+        SetDialogHook(previous);
+        EXPECT_EQ(caption, QStringLiteral("Choose FPGA Project"));
+        EXPECT_TRUE(filter.contains(QLatin1String("*.PrjFpg"))) << filter.toStdString();
+        EXPECT_EQ(w->Edit_FPGAProjectReference->text(), QLatin1String(c.Expected));
+    }
+}
+
 TEST(FPGAProjectsSynchronizerWizard, PairingByHandNeedsEqualWidths) {
     struct TCase {
         const char* Reference;
