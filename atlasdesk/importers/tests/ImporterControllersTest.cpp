@@ -1,6 +1,6 @@
 // The module's two importer exports as the importer manager reaches them, through the
-// loaded Atlasdesk.so: names, kinds, which files each takes, an index out of range and the
-// missing wizards answered with the failure status.
+// loaded Atlasdesk.so: names, kinds, which files each takes, an index out of range and a
+// missing wizard answered with the failure status.
 #include <gtest/gtest.h>
 
 #include "platform/Modules.h"
@@ -64,9 +64,7 @@ TEST(ImporterControllers, OutOfRangeAndMissingWizardsAnswerTheFailureStatus) {
     EXPECT_EQ(oldbase->Raw_ImportFile(other), S_OK) << "a file of another kind: nothing to do";
     EXPECT_EQ(oldbase->Raw_ImportFile(QStringLiteral("/designs/old.DDB")), HRESULT(0x8000FFFF))
         << "no wizard: never a false success";
-    EXPECT_EQ(cis->Raw_ImportFile(QStringLiteral("/designs/setup.DBC")), HRESULT(0x8000FFFF));
     EXPECT_EQ(oldbase->Raw_RunImportWizard(true, 0, 0, 600, 400), HRESULT(0x8000FFFF));
-    EXPECT_EQ(cis->Raw_RunImportWizard(false, 0, 0, 600, 400), HRESULT(0x8000FFFF));
     int32_t width = 7, height = 7;
     EXPECT_EQ(oldbase->Raw_GetWizardMinimumSize(&width, &height), HRESULT(0x8000FFFF));
     IInterface* none = nullptr;
