@@ -18,7 +18,7 @@
 #include "atlasdesk/importers/ImporterControllers.h"
 #include "atlasdesk/importers/OrcadCisDBC.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
-#include "atlasdesk/importers/tests/DbcWriter.h"
+#include "testing/DbcWriter.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/PluginUnitInterfacesStubs.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "atlasdesk/importers/OrcadCisDBC.h"
-#include "atlasdesk/importers/tests/DbcWriter.h"
+#include "testing/DbcWriter.h"
 
 using namespace atlasdesk;
 using namespace dbc_testing;
