@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+#include "atlasdesk/importers/ImportDDBForm.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
@@ -76,7 +77,7 @@ public:
         TDatabaseLinkDocument* link = TDatabaseLinkDocument::FromDocument(Document.Get());
         return link ? InterfacePtr<IDocumentProcesses>(&link->Processes()) : nullptr;
     }
-    void RunDesignDatabaseImportWizard(QStringList) override {}
+    void RunDesignDatabaseImportWizard(QStringList Files) override { RunDDBImportWizard(Files, true); }
     void RunOrcadImportWizard() override { ShowOrcadCISImportWizard(QString(), true); }
     void RunThirdPartyIPWizard() override {}
     void RunSplitLibraries() override {}

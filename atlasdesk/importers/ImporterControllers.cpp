@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "atlasdesk/importers/ImportDDBForm.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
 #include "platform/Exception.h"
 
@@ -60,7 +61,9 @@ InterfacePtr<IImporterController> OldbaseImporterController() {
     static const InterfacePtr<IImporterController> controller(new TImporterController(
         QStringLiteral("Oldbase"), QStringLiteral("Oldbase DDB Files"),
         {QStringLiteral("DDB"), QStringLiteral("Oldbase DDB (*.DDB)")}, QStringLiteral(".DDB"),
-        {QStringLiteral("design database import wizard"), nullptr, nullptr}));
+        {QStringLiteral("design database import wizard"),
+         [](const QString& Path) { RunDDBImportWizard({Path}, false); },
+         [](bool ShowStartPage) { RunDDBImportWizard({}, ShowStartPage); }, 680, 520}));
     return controller;
 }
 

@@ -99,6 +99,17 @@ QString DDBMappingText(uint8_t Mapping) {
 
 // ---- settings
 
+namespace {
+
+// The host's options manager, so that its writes and ours go to one store.
+InterfacePtr<IOptionsManager> ImportOptionsManager() {
+    if (const InterfacePtr<IClient> client = Client())
+        if (InterfacePtr<IOptionsManager> manager = client->GetOptionsManager()) return manager;
+    return InterfacePtr<IOptionsManager>(new TOptionsManager());
+}
+
+} // namespace
+
 void TDDBDesignOutputSettings::Load() {
     const InterfacePtr<IOptionsReader> reader =
         InterfacePtr<IOptionsManager>(new TOptionsManager)
@@ -117,7 +128,7 @@ void TDDBDesignOutputSettings::Load() {
 
 void TDDBDesignOutputSettings::Save() const {
     const InterfacePtr<IOptionsWriter> writer =
-        InterfacePtr<IOptionsManager>(new TOptionsManager)->GetOptionsWriter(QStringLiteral("Atlasdesk"));
+        ImportOptionsManager()->GetOptionsWriter(QStringLiteral("Atlasdesk"));
     if (!writer) return;
     const QString section = QLatin1String(cDDBImportSection);
     writer->WriteString(section, QStringLiteral("Output Base Folder"), OutputBaseFolder);

@@ -1,16 +1,24 @@
 // The importers in the running program: Rackmere runs "Import_OrcadCIS" and the user goes
 // through the wizard's pages with a CIS configuration and an SQLite part database; the
-// database library it makes is open in the program afterwards.
+// database library it makes is open in the program afterwards. "Import_Oldbase_DDB" takes a
+// design database of the folder kind through the analysis, the mapping and the import, and
+// the Messages panel lists what the import said.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeView>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostPanelSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -66,6 +74,74 @@ private:
     }
 };
 
+// The user in the design database wizard: the file listed, the output folder, the defaults
+// of the other pages, and the workspace page left as it is.
+class TDDBSteps : public host_driver::TModalSteps {
+public:
+    QString File, Output;
+    QStringList Pages;
+
+private:
+    static int Page(QWidget& W) {
+        return W.findChild<QStackedWidget*>(QStringLiteral("Wizard_Pages"))->currentIndex();
+    }
+    void Next(QWidget& W) {
+        Pages << QString::number(Page(W));
+        Click(W, "Button_Next");
+    }
+    void Step() override {
+        const auto on = [](int Wanted) { return [Wanted](QWidget& w) { return Page(w) == Wanted; }; };
+        At("ImportDDBForm", 0, on(0), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 1, on(1), [this](QWidget& w) {
+            auto* files = w.findChild<QListWidget*>(QStringLiteral("List_Files"));
+            files->addItem(File);
+            files->item(0)->setSelected(true);
+            Next(w);
+        });
+        At("ImportDDBForm", 2, on(2), [this](QWidget& w) {
+            w.findChild<QLineEdit*>(QStringLiteral("Edit_OutputFolder"))->setText(Output);
+            Next(w);
+        });
+        At("ImportDDBForm", 3, on(3), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 4, on(4), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 5, on(6), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 6, on(7), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 7, on(8), [this](QWidget& w) {
+            SaveScreenshot(w, QStringLiteral("ddb-import-summary"));
+            Next(w);
+        });
+        At("ImportDDBForm", 8, on(10), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 9, on(11), [this](QWidget& w) {
+            Pages << QString::number(Page(w));
+            Click(w, "Button_Finish");
+        });
+    }
+};
+
+// Runs the process in a program with the workspace module, the user's steps answering its
+// windows; no box may show but the devices view's notice of a missing JTAG library. Check
+// looks at the program before it closes.
+void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
+                      const std::function<void(rackmere::TCommandLineClient&)>& Check) {
+    const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        host_driver::TShownDialogs notices;
+        host_driver::SendProcess(client, Process, "");
+        EXPECT_EQ(User.Problems.join(u'|').toStdString(), "");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        Check(client);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+}
+
 } // namespace host_importers_test
 
 using namespace host_importers_test;
@@ -89,28 +165,54 @@ TEST(HostImportersChild, DISABLED_TheOrcadCISWizardMakesADatabaseLibrary) {
     user.Config =
         testing_support::WriteFile(folder + QStringLiteral("/Setup.DBC"), dbc_testing::WriteDbc(config));
     user.Library = folder + QStringLiteral("/Parts.DBLib");
-    const QString program = host_driver::ProgramFolderWithEcoEditors({});
-    rackmere::FileExtensions_Create(program);
-    {
-        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
-        SetClient(client.ClientInterface().Get());
-        rackmere::CreateMainForm();
-        host_driver::TShownDialogs notices;
-        host_driver::SendProcess(client, "Atlasdesk:Import_OrcadCIS", "");
-        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+    RunImportProcess("Atlasdesk:Import_OrcadCIS", user, [&](rackmere::TCommandLineClient& Client) {
         EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 5");
-        notices.Shown.removeIf(
-            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
-        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
         const InterfacePtr<IServerDocument> library =
-            client.ClientInterface()->GetDocumentByPath(user.Library);
+            Client.ClientInterface()->GetDocumentByPath(user.Library);
         ASSERT_TRUE(library) << "the new library is open in the program";
         EXPECT_EQ(library->GetKind().toUpper(), "DATABASELIB");
         EXPECT_NE(library->GetModified(), 0) << "and not saved";
-        rackmere::FreeMainForm();
-    }
-    SetClient(nullptr);
-    rackmere::FileExtensions_Free();
+    });
+}
+
+TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardExtractsAndReports) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("ddb"));
+    TDDBSteps user;
+    user.File = testing_support::WriteFile(folder + QStringLiteral("/src/Notes.DDB"),
+                                           "[Directory]\r\nReadme.txt=Document\r\nDocs=Folder\r\n"
+                                           "[Readme.txt]\r\nEditor Kind=TEXT\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Readme.txt"), "BDOC12345678read me");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Docs/Notes.DDB"),
+                               "[Directory]\r\nPlan.txt=Document\r\n[Plan.txt]\r\nEditor Kind=TEXT\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Docs/Plan.txt"), "plan");
+    user.Output = folder + QStringLiteral("/out");
+    RunImportProcess("Atlasdesk:Import_Oldbase_DDB", user, [&](rackmere::TCommandLineClient&) {
+        EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
+        EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Readme.txt"), "read me");
+        EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Docs/Plan.txt"), "plan");
+        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages) << "the import shows the Messages panel";
+        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
+        ASSERT_TRUE(tree);
+        QElapsedTimer waited;
+        waited.start();
+        while (tree->model()->rowCount() < 1 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        QStringList rows;
+        for (int r = 0; r < tree->model()->rowCount(); ++r)
+            rows << tree->model()->index(r, 0).data().toString() + u' ' +
+                        tree->model()->index(r, 3).data().toString();
+        EXPECT_TRUE(rows.contains("[Information] Contents of Design Database " + user.File +
+                                  " was extracted into " + user.Output + "/Notes folder"))
+            << rows.join(u'\n').toStdString();
+        messages->resize(820, 200);
+        SaveScreenshot(*messages, QStringLiteral("ddb-import-messages"));
+    });
+}
+
+TEST(HostImportersRun, TheDesignDatabaseWizardRunsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheDesignDatabaseWizardExtractsAndReports"), QString());
 }
 
 TEST(HostImportersRun, TheOrcadCISWizardRunsInTheRunningProgram) {

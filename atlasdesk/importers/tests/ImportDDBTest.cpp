@@ -8,15 +8,26 @@
 
 #include <ostream>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 
+#include "atlasdesk/importers/Frame_JunctionConvertingSettings.h"
+#include "atlasdesk/importers/ImportDDBForm.h"
 #include "atlasdesk/importers/Manage_ImportDDB.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FakeWorkspace.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -312,4 +323,139 @@ TEST_F(ImportDDB, SettingsAreKeptInThePreferences) {
     EXPECT_EQ(read.OutputBaseFolder, "/out/");
     EXPECT_TRUE(read.TranslateSchematics && read.IncludeAllDocumentKinds);
     EXPECT_EQ(read.ProjectMapping, eDDBProjectMapping_PerDDB);
+}
+
+namespace {
+
+QString OutputOf(const TImportDDBForm& Form, const QString& File) {
+    for (const auto& design : Form.Designs())
+        if (design->FileName == File) return design->Settings.OutputBaseFolder;
+    return QStringLiteral("not found");
+}
+
+// The wizard through its pages to the analysis: the folders or files given, the output folder.
+void ToAnalysis(TImportDDBForm& Form, const QString& Output) {
+    Form.GoNext();
+    ASSERT_EQ(Form.Page(), TImportDDBForm::eSheet1);
+    EXPECT_TRUE(Form.Button_Back->isEnabled());
+    Form.GoNext();
+    ASSERT_EQ(Form.Page(), TImportDDBForm::eSheet2);
+    EXPECT_FALSE(Form.Button_Next->isEnabled()) << "no output folder yet";
+    Form.Edit_OutputFolder->setText(Output);
+    Form.GoNext();
+    ASSERT_EQ(Form.Page(), TImportDDBForm::eSheet25);
+    Form.GoNext();
+    ASSERT_EQ(Form.Page(), TImportDDBForm::eSheet3);
+    Form.GoNext();
+    ASSERT_EQ(Form.Page(), TImportDDBForm::eSheet4);
+    Form.RunAnalysis();
+}
+
+} // namespace
+
+// One folder: the design databases below it get output folders by their path below it;
+// two folders: by their path below each folder's parent. Back from the designs shows the
+// mapping options, and Next analyses again.
+TEST_F(ImportDDB, TheWizardAnalysesFoldersAndFiles) {
+    Write("more/Other.DDB", "[Directory]\r\nA.txt=Document\r\n");
+    Write("more/A.txt", "a");
+    const QString out = FFolder + QStringLiteral("/out");
+    {
+        TImportDDBForm form(true);
+        EXPECT_FALSE(form.Button_Back->isEnabled());
+        form.AddFolder(FFolder + QStringLiteral("/src/"));
+        ToAnalysis(form, out);
+        ASSERT_EQ(form.Page(), TImportDDBForm::eSheet5);
+        EXPECT_EQ(OutputOf(form, FDDB), out + "/Design/");
+        EXPECT_EQ(OutputOf(form, FFolder + "/src/more/Other.DDB"), out + "/more/Other/");
+        form.GoBack();
+        EXPECT_EQ(form.Page(), TImportDDBForm::eSheet3) << "back skips the analysis";
+        form.GoNext();
+        EXPECT_EQ(form.Page(), TImportDDBForm::eSheet4);
+        form.RunAnalysis();
+        EXPECT_EQ(form.Page(), TImportDDBForm::eSheet5);
+        form.Button_ImportNone->click();
+        EXPECT_FALSE(form.Button_Next->isEnabled()) << "no design to import";
+        form.Button_ImportAll->click();
+        EXPECT_TRUE(form.Button_Next->isEnabled());
+    }
+    TImportDDBForm two(false);
+    EXPECT_EQ(two.Page(), TImportDDBForm::eSheet1);
+    EXPECT_FALSE(two.Button_Back->isEnabled()) << "no way back to the start page";
+    two.AddFolder(FFolder + QStringLiteral("/src/more/"));
+    two.AddFile(FDDB);
+    two.AddFile(FDDB);
+    EXPECT_EQ(two.List_Files->count(), 1);
+    two.GoNext();
+    two.Edit_OutputFolder->setText(out);
+    two.GoNext();
+    two.GoNext();
+    two.GoNext();
+    two.RunAnalysis();
+    ASSERT_EQ(two.Designs().size(), 2u);
+    EXPECT_EQ(OutputOf(two, FFolder + "/src/more/Other.DDB"), out + "/more/Other/");
+    EXPECT_EQ(OutputOf(two, FDDB), out + "/Design/") << "a file listed by itself: below its own folder";
+}
+
+// The miter field is checked only while schematics are converted; its number goes to the
+// editor's settings only when above 0.
+TEST_F(ImportDDB, TheMiterSizeIsCheckedWhenSchematicsAreConverted) {
+    TImportDDBForm form(true);
+    form.AddFile(FDDB);
+    form.GoNext();
+    form.GoNext();
+    form.Edit_OutputFolder->setText(FFolder + QStringLiteral("/out"));
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TImportDDBForm::eSheet25);
+    form.Frame_Junctions->Edit_MiterSize->setText(QStringLiteral("wide"));
+    EXPECT_TRUE(form.Button_Next->isEnabled()) << "the field is ignored without conversion";
+    form.Check_ConvertSchematics->setChecked(true);
+    EXPECT_FALSE(form.Button_Next->isEnabled());
+    EXPECT_FALSE(form.Frame_Junctions->Edit_MiterSize->isEnabled()) << "only for converted crossings";
+    form.Frame_Junctions->Radio_ConvertX->setChecked(true);
+    EXPECT_TRUE(form.Frame_Junctions->Edit_MiterSize->isEnabled());
+    form.Frame_Junctions->Edit_MiterSize->setText(QStringLiteral("-2.5"));
+    EXPECT_TRUE(form.Button_Next->isEnabled()) << "a number, if not one to keep";
+}
+
+// The mapping page lists each design with its folders; a mapping changed there builds the
+// projects; the import makes them and offers the workspace.
+TEST_F(ImportDDB, TheWizardMapsAndImports) {
+    TImportDDBForm form(true);
+    form.AddFile(FDDB);
+    ToAnalysis(form, FFolder + QStringLiteral("/out"));
+    ASSERT_EQ(form.Page(), TImportDDBForm::eSheet5);
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TImportDDBForm::eSheet6);
+    QTreeWidgetItem* top = form.Grid_Mapping->topLevelItem(0);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->text(0), "Design.DDB");
+    ASSERT_EQ(top->childCount(), 3);
+    EXPECT_EQ(top->child(0)->text(0), "Board");
+    EXPECT_EQ(top->child(0)->text(1), "Design files");
+    auto* docs = qobject_cast<QComboBox*>(form.Grid_Mapping->itemWidget(top->child(2), 2));
+    ASSERT_TRUE(docs);
+    EXPECT_EQ(docs->currentText(), "Do not create project");
+    docs->setCurrentText(QStringLiteral("Add files to all projects in DDB"));
+    form.resize(760, 460);
+    SaveScreenshot(form, QStringLiteral("ddb-import-mapping"));
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TImportDDBForm::eSheet7);
+    EXPECT_EQ(form.Designs()[0]->RootFolder->SubFolders[2]->Mapping, eDDBMapping_AddToAll);
+    EXPECT_TRUE(form.Label_Summary->text().contains("1 PCB Projects"))
+        << form.Label_Summary->text().toStdString();
+    EXPECT_TRUE(form.Label_Summary->text().contains("1 Integrated Library Packages"));
+    form.GoNext();
+    ASSERT_EQ(form.Page(), TImportDDBForm::eSheet8);
+    form.RunImport();
+    ASSERT_EQ(form.Page(), TImportDDBForm::eSheet9);
+    EXPECT_TRUE(
+        FClient->Processes.contains("Client:CustomizeResources ObjectKind=Panel|Action=Show|Id=Messages"));
+    EXPECT_TRUE(FClient->Processes.contains("Atlasdesk:CloseObject ObjectKind=All"));
+    ASSERT_EQ(form.List_Workspaces->count(), 1);
+    EXPECT_TRUE(form.Radio_OpenSelected->isChecked());
+    form.GoNext();
+    EXPECT_EQ(form.Page(), TImportDDBForm::eSheet10);
+    EXPECT_EQ(form.WorkspaceToOpen(), FFolder + "/out/Design/Design.DsnWrk");
+    EXPECT_TRUE(form.Button_Finish->isEnabled());
 }
