@@ -5,6 +5,7 @@
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
 #include "atlasdesk/importers/ImportDDBForm.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
+#include "atlasdesk/importers/ThirdPartyIP.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 
@@ -79,7 +80,7 @@ public:
     }
     void RunDesignDatabaseImportWizard(QStringList Files) override { RunDDBImportWizard(Files, true); }
     void RunOrcadImportWizard() override { ShowOrcadCISImportWizard(QString(), true); }
-    void RunThirdPartyIPWizard() override {}
+    void RunThirdPartyIPWizard() override { RunThirdPartyCoreImport(); }
     void RunSplitLibraries() override {}
     void RunLibraryToSVN(const QString&) override {}
     void RunIntLibMaker(const QString&) override {}

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/importers/Frame_JunctionConvertingSettings.h"
+#include "atlasdesk/importers/WizardChrome.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -146,16 +147,15 @@ TImportDDBForm::TImportDDBForm(bool ShowStartPage, QWidget* Owner)
     setObjectName(QStringLiteral("ImportDDBForm"));
     setWindowTitle(QStringLiteral("Oldbase Import Wizard"));
     resize(680, 520);
-    auto* layout = new QVBoxLayout(this);
-    Label_Caption = Named(new QLabel(this), "Label_Caption");
-    QFont bold = Label_Caption->font();
-    bold.setBold(true);
-    Label_Caption->setFont(bold);
-    Label_Instruction = Named(new QLabel(this), "Label_Instruction");
-    layout->addWidget(Label_Caption);
-    layout->addWidget(Label_Instruction);
-    Wizard_Pages = Named(new QStackedWidget(this), "Wizard_Pages");
-    layout->addWidget(Wizard_Pages, 1);
+    const TWizardChrome chrome =
+        BuildWizardChrome(*this, "Label_Caption", "Label_Instruction", "Wizard_Pages");
+    Label_Caption = chrome.Caption;
+    Label_Instruction = chrome.Instruction;
+    Wizard_Pages = chrome.Pages;
+    Button_Back = chrome.Back;
+    Button_Next = chrome.Next;
+    Button_Cancel = chrome.Cancel;
+    Button_Finish = chrome.Finish;
     std::vector<QWidget*> pages;
     std::vector<QVBoxLayout*> layouts;
     for (const TPageText& page : cPages) {
@@ -329,15 +329,6 @@ TImportDDBForm::TImportDDBForm(bool ShowStartPage, QWidget* Owner)
     for (QVBoxLayout* l : layouts)
         l->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Button_Back = Named(new QPushButton(QStringLiteral("< &Back"), this), "Button_Back");
-    Button_Next = Named(new QPushButton(QStringLiteral("&Next >"), this), "Button_Next");
-    Button_Cancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "Button_Cancel");
-    Button_Finish = Named(new QPushButton(QStringLiteral("&Finish"), this), "Button_Finish");
-    for (QPushButton* b : {Button_Back, Button_Next, Button_Cancel, Button_Finish})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
     connect(Button_Back, &QPushButton::clicked, this, [this] { Guarded([this] { GoBack(); }); });
     connect(Button_Next, &QPushButton::clicked, this, [this] { Guarded([this] { GoNext(); }); });
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);

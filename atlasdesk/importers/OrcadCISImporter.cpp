@@ -21,6 +21,7 @@
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/importers/OrcadCisDBC.h"
+#include "atlasdesk/importers/WizardChrome.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "platform/IniFiles.h"
 #include "platform/Streams.h"
@@ -97,14 +98,13 @@ TOrcadCISImporterForm::TOrcadCISImporterForm(const QString& ConfigFileName, bool
     setObjectName(QStringLiteral("OrcadCISImporterForm"));
     setWindowTitle(QStringLiteral("Orcad CIS Import Wizard"));
     resize(640, 460);
-    auto* layout = new QVBoxLayout(this);
-    Label_PageCaption = Named(new QLabel(this), "Label_PageCaption");
-    QFont captionFont = Label_PageCaption->font();
-    captionFont.setBold(true);
-    Label_PageCaption->setFont(captionFont);
-    layout->addWidget(Label_PageCaption);
-    Wizard_Importer = Named(new QStackedWidget(this), "Wizard_Importer");
-    layout->addWidget(Wizard_Importer, 1);
+    const TWizardChrome chrome = BuildWizardChrome(*this, "Label_PageCaption", nullptr, "Wizard_Importer");
+    Label_PageCaption = chrome.Caption;
+    Wizard_Importer = chrome.Pages;
+    Button_Back = chrome.Back;
+    Button_Next = chrome.Next;
+    Button_Cancel = chrome.Cancel;
+    Button_Finish = chrome.Finish;
 
     auto* start = Named(new QWidget, "Sheet_Start");
     auto* startLayout = new QVBoxLayout(start);
@@ -255,16 +255,6 @@ TOrcadCISImporterForm::TOrcadCISImporterForm(const QString& ConfigFileName, bool
     for (QWidget* w : {static_cast<QWidget*>(Edit_CaptureIni), static_cast<QWidget*>(Group_DataSource),
                        static_cast<QWidget*>(options)})
         hiddenLayout->addWidget(w);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Button_Back = Named(new QPushButton(QStringLiteral("< &Back"), this), "Button_Back");
-    Button_Next = Named(new QPushButton(QStringLiteral("&Next >"), this), "Button_Next");
-    Button_Cancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "Button_Cancel");
-    Button_Finish = Named(new QPushButton(QStringLiteral("&Finish"), this), "Button_Finish");
-    for (QPushButton* button : {Button_Back, Button_Next, Button_Cancel, Button_Finish})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
 
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button_Finish, &QPushButton::clicked, this, [this] { FinishClick(); });
