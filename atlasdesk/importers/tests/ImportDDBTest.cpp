@@ -25,6 +25,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DialogAnswers.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/Screenshot.h"
@@ -458,4 +459,24 @@ TEST_F(ImportDDB, TheWizardMapsAndImports) {
     EXPECT_EQ(form.Page(), TImportDDBForm::eSheet10);
     EXPECT_EQ(form.WorkspaceToOpen(), FFolder + "/out/Design/Design.DsnWrk");
     EXPECT_TRUE(form.Button_Finish->isEnabled());
+}
+
+// What is open is closed first: No leaves the wizard unshown, Yes closes all, and what
+// stays open stops the import with a warning.
+TEST_F(ImportDDB, WhatIsOpenIsClosedBeforeTheWizard) {
+    FWorkspace->AddProject(QStringLiteral("/ws/A.PrjPcb"));
+    FWorkspace->AddProject(QStringLiteral("/ws/B.PrjPcb"));
+    {
+        testing_support::DialogAnswers no(mrNo);
+        EXPECT_FALSE(RunDDBImportWizard({}, true));
+        ASSERT_EQ(no.Asked.size(), 1u);
+        EXPECT_EQ(no.Asked[0].Msg, "Current documents and projects must be closed before importing DDB(s).\r"
+                                   "Do you want to close them now?");
+    }
+    EXPECT_TRUE(FClient->Processes.isEmpty());
+    testing_support::DialogAnswers yes(mrYes);
+    EXPECT_FALSE(RunDDBImportWizard({}, true));
+    EXPECT_EQ(FClient->Processes, QStringList({"Atlasdesk:CloseObject ObjectKind=All"}));
+    ASSERT_EQ(yes.Asked.size(), 2u);
+    EXPECT_EQ(yes.Asked[1].Msg, "Could not close all documents. Import aborted.");
 }
