@@ -184,6 +184,7 @@ TEST_F(ThirdPartyIP, ACopyReplacingADifferentFileAsksFirst) {
 // The core placed in the document the user started from: a sheet symbol on a schematic, a
 // declaration in an HDL document, after the core's document is opened and shown.
 TEST_F(ThirdPartyIP, TheCoreIsPlacedInTheDocumentStartedFrom) {
+    EXPECT_FALSE(RunThirdPartyCoreImport()) << "without a current view nothing is imported, and it says so";
     const QString top = Core("top.vhd", "entity top is end;\n");
     const struct {
         const char* Kind;
