@@ -415,8 +415,9 @@ void TDDBDesignInfo::ExtractFiles(TDDBProjectInfo& Project, const std::vector<TD
         if (!base.isEmpty() && colon > 0 && !SameText(source.left(colon), base.section(u':', 0, 0)))
             source = base.section(u':', 0, 0) + source.mid(colon);
         QString relative;
+        // A file on the mapped drive is named "<drive>:\<folders>\<name>".
         if (colon > 0 && !base.isEmpty())
-            relative = source.mid(colon + 1);
+            relative = source.mid(colon + 1).replace(u'\\', u'/');
         else
             relative = QDir(designFolder).relativeFilePath(source);
         while (relative.startsWith(u'/'))
@@ -432,7 +433,7 @@ void TDDBDesignInfo::ExtractFiles(TDDBProjectInfo& Project, const std::vector<TD
             continue;
         }
         QDir().mkpath(targetFolder);
-        QString name = QFileInfo(source).fileName();
+        QString name = QFileInfo(relative).fileName();
         if (KindIn(file.Kind, {"SCH", "SCHLIB", "PCB", "PCBLIB"}))
             name = QFileInfo(sch::ConvertFileName_OldbaseToJKW2004(name, file.Kind)).fileName();
         else if (SameText(file.Kind, QStringLiteral("SPREAD")))
@@ -597,7 +598,7 @@ void TAccessDDBDesignInfo::ScanDrive(TDDBFolderInfo* Parent, const QString& Rela
     TDDBFolderInfo& info = AddFolder(Parent, Relative);
     const QString folder = FDrive + QStringLiteral(":\\") + QString(Relative).replace(u'/', u'\\');
     TVFS_SearchRec search;
-    for (int32_t found = VFS_FindFirst(folder + QStringLiteral("\\*.*"), cAnyFile, search); found == 0;
+    for (int32_t found = VFS_FindFirst(folder + QStringLiteral("\\*"), cAnyFile, search); found == 0;
          found = VFS_FindNext(search)) {
         if (Aborted()) break;
         const QString name = search.Name;

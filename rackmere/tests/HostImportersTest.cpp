@@ -8,7 +8,9 @@
 
 #include <functional>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -118,12 +120,30 @@ private:
     }
 };
 
+// The rows of the Messages panel: class and text.
+QStringList MessageRows() {
+    QStringList rows;
+    rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+    auto* tree = messages ? messages->findChild<QTreeView*>(QStringLiteral("MainTree")) : nullptr;
+    if (!tree) return rows;
+    QElapsedTimer waited;
+    waited.start();
+    while (tree->model()->rowCount() < 1 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    for (int r = 0; r < tree->model()->rowCount(); ++r)
+        rows << tree->model()->index(r, 0).data().toString() + u' ' +
+                    tree->model()->index(r, 3).data().toString();
+    return rows;
+}
+
 // Runs the process in a program with the workspace module, the user's steps answering its
 // windows; no box may show but the devices view's notice of a missing JTAG library. Check
 // looks at the program before it closes.
 void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
-                      const std::function<void(rackmere::TCommandLineClient&)>& Check) {
+                      const std::function<void(rackmere::TCommandLineClient&)>& Check,
+                      const std::function<void(const QString& Program)>& Prepare = nullptr) {
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    if (Prepare) Prepare(program);
     rackmere::FileExtensions_Create(program);
     {
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
@@ -192,22 +212,49 @@ TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardExtractsAndReports) {
         EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Docs/Plan.txt"), "plan");
         rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
         ASSERT_TRUE(messages) << "the import shows the Messages panel";
-        auto* tree = messages->findChild<QTreeView*>(QStringLiteral("MainTree"));
-        ASSERT_TRUE(tree);
-        QElapsedTimer waited;
-        waited.start();
-        while (tree->model()->rowCount() < 1 && waited.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        QStringList rows;
-        for (int r = 0; r < tree->model()->rowCount(); ++r)
-            rows << tree->model()->index(r, 0).data().toString() + u' ' +
-                        tree->model()->index(r, 3).data().toString();
+        const QStringList rows = MessageRows();
         EXPECT_TRUE(rows.contains("[Information] Contents of Design Database " + user.File +
                                   " was extracted into " + user.Output + "/Notes folder"))
             << rows.join(u'\n').toStdString();
         messages->resize(820, 200);
         SaveScreenshot(*messages, QStringLiteral("ddb-import-messages"));
     });
+}
+
+// The database kind, read through the file-system provider for "DDBFS>" (the test provider
+// stands in for it): its folders' files are extracted below the output folder, the storage
+// header cut, and the Messages panel says so.
+TEST(HostImportersChild, DISABLED_ADesignDatabaseOfTheDatabaseKindIsReadThroughItsProvider) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("ddbfs"));
+    TDDBSteps user;
+    user.File = testing_support::WriteFile(folder + QStringLiteral("/src/Old.DDB"),
+                                           QByteArray("\x00\x01\x02 database", 12));
+    testing_support::WriteFile(folder + QStringLiteral("/src/Old.DDB.files/Docs/Plan.txt"),
+                               "BDOC12345678plan");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Old.DDB.files/Notes.txt"), "notes");
+    user.Output = folder + QStringLiteral("/out");
+    RunImportProcess(
+        "Atlasdesk:Import_Oldbase_DDB", user,
+        [&](rackmere::TCommandLineClient&) {
+            EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
+            EXPECT_EQ(testing_support::ReadFile(user.Output + "/Old/Notes.txt"), "notes");
+            EXPECT_EQ(testing_support::ReadFile(user.Output + "/Old/Docs/Plan.txt"), "plan");
+            const QStringList rows = MessageRows();
+            EXPECT_TRUE(rows.contains("[Information] Contents of Design Database " + user.File +
+                                      " was extracted into " + user.Output + "/Old folder"))
+                << rows.join(u'\n').toStdString();
+        },
+        [](const QString& Program) {
+            QFile::copy(testing_support::FakeModule(QStringLiteral("VfsProvider")),
+                        Program + QStringLiteral("/System/FileSystem_Fake.so"));
+        });
+}
+
+TEST(HostImportersRun, ADesignDatabaseOfTheDatabaseKindIsImportedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostImportersChild.DISABLED_ADesignDatabaseOfTheDatabaseKindIsReadThroughItsProvider"),
+        QString());
 }
 
 TEST(HostImportersRun, TheDesignDatabaseWizardRunsInTheRunningProgram) {
