@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+#include "atlasdesk/importers/ImportDDBForm.h"
+#include "atlasdesk/importers/OrcadCISImporter.h"
+#include "atlasdesk/importers/ThirdPartyIP.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 
@@ -75,9 +78,9 @@ public:
         TDatabaseLinkDocument* link = TDatabaseLinkDocument::FromDocument(Document.Get());
         return link ? InterfacePtr<IDocumentProcesses>(&link->Processes()) : nullptr;
     }
-    void RunDesignDatabaseImportWizard(QStringList) override {}
-    void RunOrcadImportWizard() override {}
-    void RunThirdPartyIPWizard() override {}
+    void RunDesignDatabaseImportWizard(QStringList Files) override { RunDDBImportWizard(Files, true); }
+    void RunOrcadImportWizard() override { ShowOrcadCISImportWizard(QString(), true); }
+    void RunThirdPartyIPWizard() override { RunThirdPartyCoreImport(); }
     void RunSplitLibraries() override {}
     void RunLibraryToSVN(const QString&) override {}
     void RunIntLibMaker(const QString&) override {}

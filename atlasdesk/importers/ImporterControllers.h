@@ -1,8 +1,10 @@
 // The workspace's two importers for the importer manager: older design databases (".DDB")
-// and OrCAD CIS configurations (".DBC"). Their import wizards are not part of this program
-// yet: importing a file they take, and running their wizards, fail with a clear message
-// and a failure status, never a false success.
+// and OrCAD CIS configurations (".DBC"). Each runs its import wizard, on a file it takes or
+// from its start; an importer whose wizard is not part of this program fails with a clear
+// message and a failure status, never a false success.
 #pragma once
+
+#include <functional>
 
 #include <QString>
 
@@ -15,10 +17,18 @@ struct TDocKindData {
     QString Description;
 };
 
+// An importer's wizard: run on a file it takes, and run from the caller's choice of start.
+struct TImportWizard {
+    QString Name;
+    std::function<void(const QString& Path)> ImportFile;
+    std::function<void(bool ShowStartPage)> Run;
+    int32_t MinimumWidth = 0, MinimumHeight = 0;
+};
+
 class TImporterController : public TInterfacedObject<IImporterControllerImpl> {
 public:
     TImporterController(QString Name, QString Description, TDocKindData Kind, QString Extension,
-                        QString Wizard);
+                        TImportWizard Wizard);
 
     QString GetName() override { return FName; }
     QString GetDescription() override { return FDescription; }
@@ -40,7 +50,7 @@ private:
     QString FName, FDescription;
     TDocKindData FKind;
     QString FExtension;
-    QString FWizard;
+    TImportWizard FWizard;
 };
 
 // The module's two controllers, made on first use and kept until the module unloads.

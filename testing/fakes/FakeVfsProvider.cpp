@@ -4,14 +4,21 @@
 // process, so a drive mapped again finds what was written before. Every call is counted
 // by operation name (FakeVfsProvider_CallCount), so tests can see which provider served
 // a path.
+//
+// It also stands for the provider of design databases of the database kind: a connection
+// string "DDBFS><path>.DDB" is served from the folder "<path>.DDB.files" beside the file,
+// read once, each file's document kind named by its extension.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <map>
 
-#include "rtl/binding/VFS_FileSystemInterface.h"
 #include "platform/ComStream.h"
 #include "platform/Modules.h"
+#include "rtl/binding/VFS_FileSystemInterface.h"
 
 namespace {
 
@@ -76,11 +83,44 @@ protected:
     ~IFakeSearch() = default;
 };
 
+constexpr char cDesignDatabasePrefix[] = "DDBFS>";
+
+// The document kinds of a design database's files, by extension.
+QString DesignDatabaseKind(const QString& Name) {
+    static const QHash<QString, QString> kinds = {
+        {"sch", "SCH"}, {"pcb", "PCB"}, {"lib", "SCHLIB"}, {"txt", "TEXT"}, {"doc", "Word.Document"}};
+    return kinds.value(Name.section(u'.', -1).toLower());
+}
+
+void FillFromFolder(TContainer& Container, const QDir& Folder, const QString& Inner) {
+    for (const QFileInfo& entry : Folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+        TNode node;
+        node.Name = entry.fileName();
+        node.Folder = entry.isDir();
+        node.Modified = TDateTime::FromQDateTime(entry.lastModified());
+        const QString inner = Inner.isEmpty() ? node.Name : Inner + u'\\' + node.Name;
+        if (node.Folder) {
+            FillFromFolder(Container, QDir(entry.absoluteFilePath()), inner);
+        } else {
+            QFile file(entry.absoluteFilePath());
+            if (file.open(QIODevice::ReadOnly)) node.Data = file.readAll();
+            node.EditorName = DesignDatabaseKind(node.Name);
+        }
+        Container.Nodes[Key(inner)] = node;
+    }
+}
+
 class TFakeFileSystem : public TInterfacedObject<IVirtualFileSystem, IVirtualFileSystemAttributesNew> {
 public:
     explicit TFakeFileSystem(const QString& AConnectionString)
         : FConnectionString(AConnectionString)
-        , FContainer(Containers()[AConnectionString.toLower()]) {}
+        , FContainer(Containers()[AConnectionString.toLower()]) {
+        if (FContainer.Nodes.empty() && AConnectionString.startsWith(QLatin1String(cDesignDatabasePrefix)))
+            FillFromFolder(
+                FContainer,
+                QDir(AConnectionString.mid(int(qstrlen(cDesignDatabasePrefix))) + QStringLiteral(".files")),
+                QString());
+    }
 
     TNode* Find(const char* APath) {
         auto it = FContainer.Nodes.find(Key(Inner(APath)));
@@ -276,8 +316,11 @@ int32_t TFakeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_SearchRe
 }
 
 bool Serves(const char* AConnectionString) {
-    return AConnectionString &&
-           QString::fromUtf8(AConnectionString).endsWith(QStringLiteral(".fakevfs"), Qt::CaseInsensitive);
+    if (!AConnectionString) return false;
+    const QString text = QString::fromUtf8(AConnectionString);
+    return text.endsWith(QStringLiteral(".fakevfs"), Qt::CaseInsensitive) ||
+           (text.startsWith(QLatin1String(cDesignDatabasePrefix)) &&
+            QFileInfo(text.mid(int(qstrlen(cDesignDatabasePrefix))) + QStringLiteral(".files")).isDir());
 }
 
 } // namespace

@@ -1,0 +1,268 @@
+// The importers in the running program: Rackmere runs "Import_OrcadCIS" and the user goes
+// through the wizard's pages with a CIS configuration and an SQLite part database; the
+// database library it makes is open in the program afterwards. "Import_Oldbase_DDB" takes a
+// design database of the folder kind through the analysis, the mapping and the import, and
+// the Messages panel lists what the import said.
+// Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeView>
+
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/tests/HostPanelSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "testing/DbcWriter.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_importers_test {
+
+// The user in the OrCAD CIS wizard: past the start page, the database, the configuration
+// and the library, no libraries to convert, and Finish.
+class TOrcadSteps : public host_driver::TModalSteps {
+public:
+    QString Database, Config, Library;
+    QStringList Pages;
+
+private:
+    static int Page(QWidget& W) {
+        return W.findChild<QStackedWidget*>(QStringLiteral("Wizard_Importer"))->currentIndex();
+    }
+    void Next(QWidget& W) {
+        Pages << QString::number(Page(W));
+        Click(W, "Button_Next");
+    }
+    void Step() override {
+        At(
+            "OrcadCISImporterForm", 0, [](QWidget& w) { return Page(w) == 0; },
+            [this](QWidget& w) { Next(w); });
+        At(
+            "OrcadCISImporterForm", 1, [](QWidget& w) { return Page(w) == 1; },
+            [this](QWidget& w) {
+                w.findChild<QLineEdit*>(QStringLiteral("Edit_Database"))->setText(Database);
+                Next(w);
+            });
+        At(
+            "OrcadCISImporterForm", 2, [](QWidget& w) { return Page(w) == 2; },
+            [this](QWidget& w) {
+                w.findChild<QLineEdit*>(QStringLiteral("Edit_ConfigFile"))->setText(Config);
+                w.findChild<QLineEdit*>(QStringLiteral("Edit_DatabaseLibrary"))->setText(Library);
+                SaveScreenshot(w, QStringLiteral("orcad-cis-import"));
+                Next(w);
+            });
+        At(
+            "OrcadCISImporterForm", 3, [](QWidget& w) { return Page(w) == 3; },
+            [this](QWidget& w) { Next(w); });
+        At(
+            "OrcadCISImporterForm", 4, [](QWidget& w) { return Page(w) == 5; },
+            [this](QWidget& w) {
+                Pages << QString::number(Page(w));
+                SaveScreenshot(w, QStringLiteral("orcad-cis-import-done"));
+                Click(w, "Button_Finish");
+            });
+    }
+};
+
+// The user in the design database wizard: the file listed, the output folder, the defaults
+// of the other pages, and the workspace page left as it is.
+class TDDBSteps : public host_driver::TModalSteps {
+public:
+    QString File, Output;
+    QStringList Pages;
+
+private:
+    static int Page(QWidget& W) {
+        return W.findChild<QStackedWidget*>(QStringLiteral("Wizard_Pages"))->currentIndex();
+    }
+    void Next(QWidget& W) {
+        Pages << QString::number(Page(W));
+        Click(W, "Button_Next");
+    }
+    void Step() override {
+        const auto on = [](int Wanted) { return [Wanted](QWidget& w) { return Page(w) == Wanted; }; };
+        At("ImportDDBForm", 0, on(0), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 1, on(1), [this](QWidget& w) {
+            auto* files = w.findChild<QListWidget*>(QStringLiteral("List_Files"));
+            files->addItem(File);
+            files->item(0)->setSelected(true);
+            Next(w);
+        });
+        At("ImportDDBForm", 2, on(2), [this](QWidget& w) {
+            w.findChild<QLineEdit*>(QStringLiteral("Edit_OutputFolder"))->setText(Output);
+            Next(w);
+        });
+        At("ImportDDBForm", 3, on(3), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 4, on(4), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 5, on(6), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 6, on(7), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 7, on(8), [this](QWidget& w) {
+            SaveScreenshot(w, QStringLiteral("ddb-import-summary"));
+            Next(w);
+        });
+        At("ImportDDBForm", 8, on(10), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 9, on(11), [this](QWidget& w) {
+            Pages << QString::number(Page(w));
+            Click(w, "Button_Finish");
+        });
+    }
+};
+
+// The rows of the Messages panel: class and text.
+QStringList MessageRows() {
+    QStringList rows;
+    rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+    auto* tree = messages ? messages->findChild<QTreeView*>(QStringLiteral("MainTree")) : nullptr;
+    if (!tree) return rows;
+    QElapsedTimer waited;
+    waited.start();
+    while (tree->model()->rowCount() < 1 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    for (int r = 0; r < tree->model()->rowCount(); ++r)
+        rows << tree->model()->index(r, 0).data().toString() + u' ' +
+                    tree->model()->index(r, 3).data().toString();
+    return rows;
+}
+
+// Runs the process in a program with the workspace module, the user's steps answering its
+// windows; no box may show but the devices view's notice of a missing JTAG library. Check
+// looks at the program before it closes.
+void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
+                      const std::function<void(rackmere::TCommandLineClient&)>& Check,
+                      const std::function<void(const QString& Program)>& Prepare = nullptr) {
+    const QString program = host_driver::ProgramFolderWithEcoEditors({});
+    if (Prepare) Prepare(program);
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        host_driver::TShownDialogs notices;
+        host_driver::SendProcess(client, Process, "");
+        EXPECT_EQ(User.Problems.join(u'|').toStdString(), "");
+        notices.Shown.removeIf(
+            [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        Check(client);
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+}
+
+} // namespace host_importers_test
+
+using namespace host_importers_test;
+
+TEST(HostImportersChild, DISABLED_TheOrcadCISWizardMakesADatabaseLibrary) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("cis"));
+    const QString database = folder + QStringLiteral("/Parts.mdb");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {database, QStringLiteral("CREATE TABLE Resistors (PartNo TEXT, Value TEXT);"
+                                                          "INSERT INTO Resistors VALUES ('R1K', '1k');")}),
+              0);
+    dbc_testing::TConfig config;
+    config.Tables = {{QStringLiteral("Resistors"),
+                      {{QStringLiteral("Part Number"), QStringLiteral("PartNo"), QString(), true, 0},
+                       {QStringLiteral("Value"), QStringLiteral("Value"), QString(), false, 0}},
+                      false,
+                      QString(),
+                      QString()}};
+    TOrcadSteps user;
+    user.Database = database;
+    user.Config =
+        testing_support::WriteFile(folder + QStringLiteral("/Setup.DBC"), dbc_testing::WriteDbc(config));
+    user.Library = folder + QStringLiteral("/Parts.DBLib");
+    RunImportProcess("Atlasdesk:Import_OrcadCIS", user, [&](rackmere::TCommandLineClient& Client) {
+        EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 5");
+        const InterfacePtr<IServerDocument> library =
+            Client.ClientInterface()->GetDocumentByPath(user.Library);
+        ASSERT_TRUE(library) << "the new library is open in the program";
+        EXPECT_EQ(library->GetKind().toUpper(), "DATABASELIB");
+        EXPECT_NE(library->GetModified(), 0) << "and not saved";
+    });
+}
+
+TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardExtractsAndReports) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("ddb"));
+    TDDBSteps user;
+    user.File = testing_support::WriteFile(folder + QStringLiteral("/src/Notes.DDB"),
+                                           "[Directory]\r\nReadme.txt=Document\r\nDocs=Folder\r\n"
+                                           "[Readme.txt]\r\nEditor Kind=TEXT\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Readme.txt"), "BDOC12345678read me");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Docs/Notes.DDB"),
+                               "[Directory]\r\nPlan.txt=Document\r\n[Plan.txt]\r\nEditor Kind=TEXT\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Docs/Plan.txt"), "plan");
+    user.Output = folder + QStringLiteral("/out");
+    RunImportProcess("Atlasdesk:Import_Oldbase_DDB", user, [&](rackmere::TCommandLineClient&) {
+        EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
+        EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Readme.txt"), "read me");
+        EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Docs/Plan.txt"), "plan");
+        rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
+        ASSERT_TRUE(messages) << "the import shows the Messages panel";
+        const QStringList rows = MessageRows();
+        EXPECT_TRUE(rows.contains("[Information] Contents of Design Database " + user.File +
+                                  " was extracted into " + user.Output + "/Notes folder"))
+            << rows.join(u'\n').toStdString();
+        messages->resize(820, 200);
+        SaveScreenshot(*messages, QStringLiteral("ddb-import-messages"));
+    });
+}
+
+// The database kind, read through the file-system provider for "DDBFS>" (the test provider
+// stands in for it): its folders' files are extracted below the output folder, the storage
+// header cut, and the Messages panel says so.
+TEST(HostImportersChild, DISABLED_ADesignDatabaseOfTheDatabaseKindIsReadThroughItsProvider) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("ddbfs"));
+    TDDBSteps user;
+    user.File = testing_support::WriteFile(folder + QStringLiteral("/src/Old.DDB"),
+                                           QByteArray("\x00\x01\x02 database", 12));
+    testing_support::WriteFile(folder + QStringLiteral("/src/Old.DDB.files/Docs/Plan.txt"),
+                               "BDOC12345678plan");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Old.DDB.files/Notes.txt"), "notes");
+    user.Output = folder + QStringLiteral("/out");
+    RunImportProcess(
+        "Atlasdesk:Import_Oldbase_DDB", user,
+        [&](rackmere::TCommandLineClient&) {
+            EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
+            EXPECT_EQ(testing_support::ReadFile(user.Output + "/Old/Notes.txt"), "notes");
+            EXPECT_EQ(testing_support::ReadFile(user.Output + "/Old/Docs/Plan.txt"), "plan");
+            const QStringList rows = MessageRows();
+            EXPECT_TRUE(rows.contains("[Information] Contents of Design Database " + user.File +
+                                      " was extracted into " + user.Output + "/Old folder"))
+                << rows.join(u'\n').toStdString();
+        },
+        [](const QString& Program) {
+            QFile::copy(testing_support::FakeModule(QStringLiteral("VfsProvider")),
+                        Program + QStringLiteral("/System/FileSystem_Fake.so"));
+        });
+}
+
+TEST(HostImportersRun, ADesignDatabaseOfTheDatabaseKindIsImportedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostImportersChild.DISABLED_ADesignDatabaseOfTheDatabaseKindIsReadThroughItsProvider"),
+        QString());
+}
+
+TEST(HostImportersRun, TheDesignDatabaseWizardRunsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheDesignDatabaseWizardExtractsAndReports"), QString());
+}
+
+TEST(HostImportersRun, TheOrcadCISWizardRunsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheOrcadCISWizardMakesADatabaseLibrary"), QString());
+}
