@@ -230,14 +230,16 @@ void TPCBLibUpdateForm::Fill(bool SelectedOnly) {
             row->setToolTip(eCol_DataFoundFootprintPath, path);
         }
         if (!item.FoundPath().isEmpty() && hasBoard) {
-            row->setText(eCol_DataMatch, Identical(item) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            // The value beside its image, which is all the cell shows.
+            row->setData(eCol_DataMatch, Qt::UserRole,
+                         Identical(item) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             row->setIcon(eCol_DataMatch, Identical(item) ? matchIcon : differIcon);
         }
         // Only an item that can become a change order takes a choice.
-        if (!Identical(item) && !item.FoundPath().isEmpty()) {
-            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        if (!Identical(item) && !item.FoundPath().isEmpty())
             row->setCheckState(eCol_DataUpdate, item.Update ? Qt::Checked : Qt::Unchecked);
-        }
+        else
+            row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
         row->setData(eCol_DataUpdate, Qt::UserRole, TrueFalse(item.Update));
         if (!item.FoundPath().isEmpty() && !Identical(item)) ++different;
         if (item.FoundPath().isEmpty()) ++notFound;

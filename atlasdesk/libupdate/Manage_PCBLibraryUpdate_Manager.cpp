@@ -618,8 +618,9 @@ TFootprintComparisonData* TFootprintComparisonManager::AddItem(TPart* ABoardPart
         footprint->ModelType = QStringLiteral("PCBLIB");
         footprint->IsCurrent = true;
         footprint->IsComparisonCopy = true;
-        footprint->DatafileLinks.emplace_back(footprint->ModelName, QStringLiteral("PCBLib"),
-                                              item->BoardComponent->GetState_SourceFootprintLibrary());
+        footprint->DatafileLinks.push_back({footprint->ModelName,
+                                            item->BoardComponent->GetState_SourceFootprintLibrary(),
+                                            QStringLiteral("PCBLib")});
         item->Footprint = std::move(footprint);
     }
     if (item->BoardComponent) LoadLibraryFootprint(*item);
@@ -714,6 +715,24 @@ void TFootprintComparisonManager::PrepareItem(TFootprintComparisonData& Item) {
     if (!Item.BoardComponent || !Item.LibraryComponent || !Item.LibraryFootprintLoaded) return;
     IPCB_Component& board = *Item.BoardComponent;
     IPCB_Component& library = *Item.LibraryComponent;
+    // Pads export what their caches hold: both sides' caches are made anew first.
+    for (IPCB_Component* component : {&board, &library}) {
+        InterfacePtr<IInterface> group = component->GroupIterator_Create();
+        InterfacePtr<IPCB_AbstractIterator> iterator;
+        if (Supports(group, iterator)) {
+            TObjectSet pads;
+            pads.Include(ePadObject);
+            iterator->AddFilter_ObjectSet(pads);
+            for (InterfacePtr<IPCB_Primitive> object = iterator->FirstPCBObject(); object;
+                 object = iterator->NextPCBObject()) {
+                InterfacePtr<IPCB_Pad> pad;
+                if (!Supports(object, pad)) continue;
+                pad->InvalidateCache();
+                pad->UpdateCache();
+            }
+        }
+        if (group) component->GroupIterator_Destroy(group);
+    }
     if (library.GetState_Layer() != board.GetState_Layer()) {
         library.FlipComponent();
         library.RotateAroundXY(0, 0, library.GetState_Rotation() + 180);
