@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include <QHash>
+
 #include "atlasdesk/comparator/DifferenceManager.h"
 #include "atlasdesk/comparator/DocumentComparators.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -58,6 +60,18 @@ double UnitNumber(QString Text, bool Imperial) {
     else
         StripMetricSuffix(Text, false);
     return Text.toDouble();
+}
+
+// The attribute names of one kind of primitive are a few dozen, repeated in every object:
+// each is kept once and shared, so that a holder's names cost no allocation to make or free.
+// Names beyond the table's size (an editor's unusual output) are kept as they come.
+QString SharedName(const QString& Name) {
+    static QHash<QString, QString> names;
+    constexpr qsizetype cMostNames = 4096;
+    const auto found = names.constFind(Name);
+    if (found != names.constEnd()) return found.value();
+    if (names.size() < cMostNames) names.insert(Name, Name);
+    return Name;
 }
 
 int CompareKeys(const TPCBObjectHolder& A, const TPCBObjectHolder& B) {
@@ -158,8 +172,10 @@ std::unique_ptr<TPCBObjectHolder> TPCBObjectHolder::Create(TObjectId Kind, const
     list.SetState_FromString(AttributeText);
     std::vector<::TParameter> entries;
     entries.reserve(size_t(list.Count()));
-    for (int i = 0; i < list.Count(); ++i)
+    for (int i = 0; i < list.Count(); ++i) {
         entries.push_back(list.GetState_ParameterByIndex(i));
+        entries.back().Name = SharedName(entries.back().Name);
+    }
     RemoveNamed(entries, {"Selection", "UnionIndex"});
     switch (Kind) {
     case ePadObject: {
@@ -220,21 +236,25 @@ const ::TParameter& TPCBObjectHolder::Attribute(int32_t Index) const {
 }
 
 void TPCBObjectHolder::RebuildIndex() {
-    FAttributeIndex.clear();
-    FAttributeIndex.reserve(Attributes.size());
+    FAttributeIndex.resize(Attributes.size());
     for (size_t i = 0; i < Attributes.size(); ++i)
-        FAttributeIndex.emplace_back(BaseOf(Attributes[i]).Name.toUpper(), int32_t(i));
+        FAttributeIndex[i] = int32_t(i);
     // Equal names keep their order, so the first entry of a name comes first.
-    std::stable_sort(FAttributeIndex.begin(), FAttributeIndex.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::stable_sort(FAttributeIndex.begin(), FAttributeIndex.end(), [this](int32_t A, int32_t B) {
+        return BaseOf(Attributes[size_t(A)])
+                   .Name.compare(BaseOf(Attributes[size_t(B)]).Name, Qt::CaseInsensitive) < 0;
+    });
 }
 
 const TAttributeEntry* TPCBObjectHolder::FindAttribute(const QString& Name) const {
-    const QString upper = Name.toUpper();
-    const auto found = std::lower_bound(FAttributeIndex.begin(), FAttributeIndex.end(), upper,
-                                        [](const auto& E, const QString& N) { return E.first < N; });
-    if (found == FAttributeIndex.end() || found->first != upper) return nullptr;
-    return &Attributes[size_t(found->second)];
+    const auto found = std::lower_bound(
+        FAttributeIndex.begin(), FAttributeIndex.end(), Name, [this](int32_t E, const QString& N) {
+            return BaseOf(Attributes[size_t(E)]).Name.compare(N, Qt::CaseInsensitive) < 0;
+        });
+    if (found == FAttributeIndex.end() ||
+        BaseOf(Attributes[size_t(*found)]).Name.compare(Name, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return &Attributes[size_t(*found)];
 }
 
 void TPCBObjectHolder::RemoveAttributes(const std::vector<int32_t>& Indexes) {
@@ -310,9 +330,9 @@ bool TFootprintComparator::MatchExactly() {
             all = false;
             continue;
         }
+        // The attributes of an exact pair are never shown; they stay until the item goes,
+        // which spares the pass freeing them one by one (most of its time otherwise).
         holder->MatchState = (*partner)->MatchState = TPCBObjectHolder::eMatched;
-        holder->ClearAttributes();
-        (*partner)->ClearAttributes();
         Pairs.push_back({100.0, holder.get(), partner->get()});
     }
     return all;

@@ -113,8 +113,8 @@ public:
 
 private:
     void RebuildIndex();
-    // Upper-cased names to the first entry of each, sorted.
-    std::vector<std::pair<QString, int32_t>> FAttributeIndex;
+    // The entries by name (letter case ignored), equal names in entry order.
+    std::vector<int32_t> FAttributeIndex;
 };
 
 using THolderList = std::vector<std::unique_ptr<TPCBObjectHolder>>;
