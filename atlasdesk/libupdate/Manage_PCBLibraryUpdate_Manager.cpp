@@ -659,6 +659,8 @@ void TFootprintComparisonManager::LoadLibraryFootprint(TFootprintComparisonData&
     InterfacePtr<IPCB_Component> component;
     Supports(server->PCBObjectFactory(eComponentObject, eNoDimension, eCreate_Default), component);
     if (!component) return;
+    if (const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager())
+        libraries->UpdateCachedFileIfNecessary(foundIn);
     component->SetState_Board(Item.BoardComponent->GetState_Board());
     const QByteArray parameters = (QStringLiteral("Footprint=") + Item.Footprint->ModelName +
                                    QStringLiteral("|FileName=") + libraryPath)

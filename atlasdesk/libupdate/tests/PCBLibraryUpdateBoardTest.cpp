@@ -24,6 +24,7 @@
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Parts.h"
 #include "rtl/pcb/RT_PCB.h"
+#include "testing/DesignBuilder.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeTrackwell.h"
 #include "testing/LibraryModules.h"
@@ -258,6 +259,52 @@ TEST_F(PCBLibraryUpdateBoard, TheLibraryCopyIsLaidOverThePlacedFootprintAndCompa
     Manager->Items.clear();
     EXPECT_EQ(Fake.Journal(QStringLiteral("DestroyPCBObject")).size(), 2);
     EXPECT_EQ(Fake.OpenIterators(), 0);
+}
+
+TEST_F(PCBLibraryUpdateBoard, SelectedComponentsAndTheDesignsFootprints) {
+    Open();
+    // With the context's selection only the selected R1.
+    Manager->Run(true);
+    ASSERT_EQ(Manager->ItemCount(), 1);
+    EXPECT_EQ(Manager->Item(0)->Designator(), QStringLiteral("R1"));
+
+    // The design names another footprint for R1: not compared, its footprint changed.
+    testing_support::TDesignBuilder design;
+    TPart& schematic = design.Part(design.Sheet(QStringLiteral("Main.SchDoc")), QStringLiteral("R1"));
+    design.Model(schematic, QStringLiteral("SOIC14:PCBLIB"))
+        .DatafileLinks.push_back(
+            {QStringLiteral("SOIC14"), QStringLiteral("Passives.PcbLib"), QStringLiteral("PCBLIB")});
+    TFootprintComparisonData* item = Manager->AddItem(Manager->Item(0)->BoardPart, &schematic);
+    Manager->PrepareItem(*item);
+    Manager->CompareItem(*item);
+    EXPECT_FALSE(item->NamesAgree());
+    EXPECT_EQ(item->Result, TFootprintComparisonData::eNotCompared);
+    Manager->Item(0)->Update = false;
+    TChangeManager changes(nullptr, nullptr);
+    EXPECT_EQ(Manager->AddModifications(changes), 1);
+    ASSERT_EQ(changes.ModificationCount(), 1);
+    EXPECT_EQ(changes.Modification(0)->Kind(), eModification_ChangeComponentFootPrint);
+}
+
+TEST_F(PCBLibraryUpdateBoard, TheCommandAnswersWhetherItRan) {
+    Open();
+    int windows = 0;
+    const auto previousOptions = PCBLibraryUpdateOptionsRunner;
+    const auto previousWindow = PCBLibUpdateFormRunner;
+    PCBLibUpdateFormRunner = [&windows](TPCBLibUpdateForm&) { return ++windows, int(QDialog::Rejected); };
+    PCBLibraryUpdateOptionsRunner = [](TPCBLibraryUpdateOptionsForm&) { return int(QDialog::Rejected); };
+    // Cancelled by the user: it ran, and shows no window.
+    EXPECT_TRUE(RunPCBLibraryUpdate(nullptr, Board.get(), false));
+    EXPECT_EQ(windows, 0);
+    PCBLibraryUpdateOptionsRunner = [](TPCBLibraryUpdateOptionsForm&) { return int(QDialog::Accepted); };
+    EXPECT_TRUE(RunPCBLibraryUpdate(nullptr, Board.get(), false));
+    EXPECT_EQ(windows, 1);
+    // Nothing to compare: no board document, or no PCB editor.
+    EXPECT_FALSE(RunPCBLibraryUpdate(nullptr, nullptr, false));
+    Env.Client->Serve(QStringLiteral("PCB"), nullptr);
+    EXPECT_FALSE(RunPCBLibraryUpdate(nullptr, Board.get(), false));
+    PCBLibraryUpdateOptionsRunner = previousOptions;
+    PCBLibUpdateFormRunner = previousWindow;
 }
 
 TEST_F(PCBLibraryUpdateBoard, OptionsDialog) {
