@@ -146,8 +146,7 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
 namespace {
 
 struct TLibraryData {
-    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems,
-        Edits;
+    std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems, Edits;
     QStringList Available;
     QStringList Browsed;
     QStringList Installed;
