@@ -832,7 +832,9 @@ void TFootprintComparisonManager::Run(bool SelectedOnly) {
     }
     ProgressFinish();
     ProgressInit(QStringLiteral("Comparing Footprints"), int32_t(Items.size()));
+    // The progress's start and end (-3, -4) frame the loop; each component shows its name.
     for (const auto& item : Items) {
+        SetStatusBarState(3, item->Designator());
         CompareItem(*item);
         ProgressUpdate(1);
     }
