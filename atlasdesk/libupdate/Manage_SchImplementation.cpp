@@ -1,4 +1,5 @@
 #include "atlasdesk/libupdate/Manage_SchImplementation.h"
+#include "atlasdesk/libupdate/Manage_PCBLibraryUpdate.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -877,7 +878,9 @@ public:
     bool RunLibraryUpdate(TProject& Project, TSourceDocument* Document) override {
         return atlasdesk::RunLibraryUpdate(&Project, Document);
     }
-    bool RunPcbLibraryUpdate(TProject&, TSourceDocument*, bool) override { return false; }
+    bool RunPcbLibraryUpdate(TProject& Project, TSourceDocument* Document, bool ContextSensitive) override {
+        return RunPCBLibraryUpdate(&Project, Document, ContextSensitive);
+    }
     bool RunDatabaseUpdateOfProject(TProject& Project, TSourceDocument* Document) override {
         return RunDatabaseUpdate(&Project, Document);
     }

@@ -365,6 +365,12 @@ void TBaseReport::AddElement(const QString& Name) {
     xmlNewChild(FDocument->Current, nullptr, X(Name.toUtf8().constData()), nullptr);
 }
 
+void TBaseReport::AddElement(const QString& Name, const QString& Attribute, const QString& Value) {
+    assert(FDocument->Current && "RT_Report: no current element");
+    xmlNodePtr node = xmlNewChild(FDocument->Current, nullptr, X(Name.toUtf8().constData()), nullptr);
+    xmlSetProp(node, X(Attribute.toUtf8().constData()), X(Value.toUtf8().constData()));
+}
+
 QByteArray TBaseReport::XmlText() const {
     assert(FDocument->Doc && "RT_Report: no document");
     xmlChar* bytes = nullptr;

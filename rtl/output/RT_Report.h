@@ -77,6 +77,8 @@ public:
                            IServerDocumentView* View = nullptr);
     void EndCallBackText();
     void AddElement(const QString& Name);
+    // An empty element with one attribute.
+    void AddElement(const QString& Name, const QString& Attribute, const QString& Value);
 
     // FileName with the extension ".xml", written atomically; returns that path.
     QString SaveXML();

@@ -200,6 +200,30 @@ double MMsToRealCoord(double M) {
     return M * cUnitsPerMil / cMMPerMil;
 }
 
+int32_t MMsToCoordPCB(double M) {
+    return MMsToCoord(M);
+}
+
+QString CoordToDistanceText(int32_t C, bool Imperial) {
+    // Mils always at three decimals, whatever the imperial precision of the module.
+    return Imperial ? LengthText(RoundToDigits(C / cUnitsPerMil, 1000.0), 3, eImperial)
+                    : LengthText(CoordToMMs(C), Precision().MetricDigits, eMetric);
+}
+
+void DistanceTextToCoord(const QString& S, int32_t& C, bool& Imperial) {
+    TUnit unit = Imperial ? eImperial : eMetric;
+    StringToCoordUnit(S, C, unit);
+    Imperial = unit == eImperial;
+}
+
+bool StripMetricSuffix(QString& S, bool DefaultImperial) {
+    return MetricString(S, DefaultImperial ? eImperial : eMetric);
+}
+
+bool StripImperialSuffix(QString& S, bool DefaultImperial) {
+    return ImperialString(S, DefaultImperial ? eImperial : eMetric);
+}
+
 static bool UnitString(QString& S, const QString& First, const QString& Second, bool FallBack) {
     S = S.toUpper();
     int at = S.indexOf(First);

@@ -49,6 +49,20 @@ int32_t MMsToCoord(double M);
 double MilsToRealCoord(double M);
 double MMsToRealCoord(double M);
 
+// Distances as the library tools write and read them. MMsToCoordPCB: mm x 10000 / 0.0254,
+// rounded as MMsToCoord. CoordToDistanceText: mils with 3 decimals or millimetres with the
+// metric precision, trailing zeros and point dropped, then "mil" or "mm".
+int32_t MMsToCoordPCB(double M);
+QString CoordToDistanceText(int32_t C, bool Imperial);
+// Blanks are ignored; a text naming "mm" is millimetres (Imperial := false), one naming
+// "mil" mils (Imperial := true), one naming neither is read in the unit Imperial gives. A
+// text that starts with a letter gives 0 and leaves Imperial as it was.
+void DistanceTextToCoord(const QString& S, int32_t& C, bool& Imperial);
+// MetricString and ImperialString with a Boolean default: whether the text was metric (resp.
+// imperial), S upper-cased and cut before its suffix.
+bool StripMetricSuffix(QString& S, bool DefaultImperial);
+bool StripImperialSuffix(QString& S, bool DefaultImperial);
+
 // Cut S before its unit (dropping what follows) and tell whether it is metric.
 bool MetricString(QString& S, TUnit DefaultUnits);
 bool ImperialString(QString& S, TUnit DefaultUnits);

@@ -31,10 +31,10 @@
 // selection a test makes (FakeShelvane_SelectFootprintPins) to its registered listener. Its
 // preview form is a widget that paints the outline of a footprint with the name and library
 // last drawn into it (its property "drawn": "<name> <library>"); installed libraries are
-// kept, and each install and uninstall is recorded (FakeShelvane_InstallCalls). A library's
-// components are its component records in order; FindComponentSymbol finds a component only
-// in an installed library, its symbol being its record's "FoundIn" file (else the library)
-// and its LibReference.
+// kept, and each install, uninstall and cache update is recorded
+// (FakeShelvane_InstallCalls). A library's components are its component records in order;
+// FindComponentSymbol finds a component only in an installed library, its symbol being its
+// record's "FoundIn" file (else the library) and its LibReference.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -396,6 +396,9 @@ public:
     void UninstallLibrary(const QString& APath) override {
         gData.InstallCalls << QStringLiteral("Uninstall ") + APath;
         gData.Installed.removeAll(APath);
+    }
+    void UpdateCachedFileIfNecessary(const QString& APath) override {
+        gData.InstallCalls << QStringLiteral("UpdateCachedFileIfNecessary ") + APath;
     }
     int32_t GetComponentCount(const QString& ALibraryPath) override {
         return int32_t(std::count_if(gData.Components.begin(), gData.Components.end(),

@@ -22,6 +22,17 @@
 //    "pairs": [{"name": "USB", "positive": "USB_P", "negative": "USB_N", "noInterface": false}],
 //    "objects": [{"kind": 23}, ...] (objects of other kinds, nothing but their kind),
 //    "tracks": [{"layer": 1, "x1": 0, "y1": 0, "x2": 0, "y2": 0, "width": 0, "net": "GND"}]}
+// For the footprint comparison a board may give "displayUnit" (0 metric, 1 imperial, the
+// default) and "footprintLibraries": {"<path>": [{"pattern": "SOIC8", "description": "",
+// "height": 0, "pads": [PAD...], "primitives": [PRIMITIVE...]}]}, footprints about (0, 0)
+// that LoadFromLibrary puts into a free component of PCBObjectFactory; a component and a
+// pad may give "attributes" ("Name=Value|...", written after their geometry when exported)
+// and a component "primitives": [{"kind": 4, "layer": 1, "x": 0, "y": 0, "x2": 0, "y2": 0,
+// "rotation": 0, "descriptor": "", "attributes": ""}]. A component flips (layers to the
+// other side, x mirrored about its location, rotations r to 360 - r), rotates about a
+// point or its location and moves with all its members; a primitive exports its kind's
+// geometry in mils ("X=1.2500mil"), its layer, rotation, selection and union, then its
+// attributes.
 // A rule may also give "comment", "enabled" (default true), "uniqueId", and by its kind
 // "gap" (clearance, kind 0) or "minWidth", "maxWidth", "favoredWidth" (width, kind 2). A
 // layer may give "copper" (thickness), "net" (an internal plane's) and "dielectric":
@@ -33,9 +44,11 @@
 // time spent inside the flat functions, FakeTrackwell_TimedCalls how many were timed.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -73,6 +86,11 @@ struct TObj {
     uint8_t NameAutoPos = 0, CommentAutoPos = 0;
     QStringList SourceLinks; // 8
     std::vector<TPcbHandle> Pads;
+    // A component's members other than pads; a component whose library footprint was loaded.
+    std::vector<TPcbHandle> Primitives;
+    bool Free = false;
+    uint8_t DisplayUnit = 1;
+    int32_t PadCacheUpdates = 0;
     // pads
     TPcbHandle Net = 0;
     QString SwapPad, SwapPart, SwapText;
@@ -198,6 +216,32 @@ TPcbHandle FindNet(TPcbHandle, const QString& Name) {
 // What the flat functions never ask of tracks and rules, by object: their JSON entry.
 std::map<TPcbHandle, QJsonObject> gDetails;
 
+// The footprint libraries the boards name, by path.
+std::map<QString, QJsonArray> gFootprintLibraries;
+
+void ReadMember(TObj& o, const QJsonObject& J) {
+    o.LayerId = uint32_t(J.value("layer").toInt(1));
+    o.X = J.value("x").toInt();
+    o.Y = J.value("y").toInt();
+    o.X2 = J.value("x2").toInt();
+    o.Y2 = J.value("y2").toInt();
+    o.Rotation = J.value("rotation").toDouble();
+    o.Name = J.value("descriptor").toString(o.Name);
+    o.Parameters = J.value("attributes").toString();
+}
+
+// The component's primitives other than pads, as members on the board (none for a free one).
+void ReadComponentPrimitives(TPcbHandle Board, TPcbHandle Component, const QJsonArray& Primitives) {
+    for (const auto& pv : Primitives) {
+        const QJsonObject p = pv.toObject();
+        const TPcbHandle h = Add(Board, uint8_t(p.value("kind").toInt(4)));
+        TObj& member = *Obj(h);
+        member.Owner = Component;
+        ReadMember(member, p);
+        Obj(Component)->Primitives.push_back(h);
+    }
+}
+
 TV6_Layer V6LayerOf(const QJsonValue& Layer, int Default) {
     return TV6_Layer(Layer.toInt(Default));
 }
@@ -251,6 +295,10 @@ TPcbHandle OpenBoard(const QString& Path) {
         o.X2 = k.toArray().at(2).toInt();
         o.Y2 = k.toArray().at(3).toInt();
     }
+    b.DisplayUnit = uint8_t(j.value("displayUnit").toInt(1));
+    const QJsonObject libraries = j.value("footprintLibraries").toObject();
+    for (auto it = libraries.begin(); it != libraries.end(); ++it)
+        gFootprintLibraries[it.key()] = it.value().toArray();
     gNetsByName.clear();
     for (const auto& n : j.value("nets").toArray()) {
         const TPcbHandle net = Add(board, 8);
@@ -311,8 +359,12 @@ TPcbHandle OpenBoard(const QString& Path) {
             pad.SwapText = p.value("swapText").toString();
             pad.NoInterface = p.value("noInterface").toBool();
             pad.Net = FindNet(board, p.value("net").toString());
+            pad.Parameters = p.value("attributes").toString();
+            pad.Rotation = p.value("rotation").toDouble();
             Obj(h)->Pads.push_back(ph);
         }
+        Obj(h)->Parameters = c.value("attributes").toString();
+        ReadComponentPrimitives(board, h, c.value("primitives").toArray());
     }
     for (const auto& cv : j.value("classes").toArray()) {
         const QJsonObject c = cv.toObject();
@@ -357,11 +409,160 @@ TPcbHandle OpenBoard(const QString& Path) {
 
 // ---------------------------------------------------------------- the server's objects
 
+// ---------------------------------------------------------------- footprint geometry
+
+QString Mils(int32_t C) {
+    return QString::number(C / 10000.0, 'f', 4) + QStringLiteral("mil");
+}
+
+QString Degrees(double R) {
+    return QString::number(R, 'f', 3);
+}
+
+// What a primitive exports: its kind's geometry, then its own attributes.
+QString ExportText(const TObj& o) {
+    QStringList p;
+    if (o.Kind == 2)
+        p << QStringLiteral("Name=") + o.Name << QStringLiteral("Layer=%1").arg(o.LayerId)
+          << QStringLiteral("X=") + Mils(o.X) << QStringLiteral("Y=") + Mils(o.Y)
+          << QStringLiteral("XSize=") + Mils(o.X2) << QStringLiteral("YSize=") + Mils(o.Y2)
+          << QStringLiteral("Shape=%1").arg(o.Shape);
+    else
+        p << QStringLiteral("Layer=%1").arg(o.LayerId) << QStringLiteral("X1=") + Mils(o.X)
+          << QStringLiteral("Y1=") + Mils(o.Y) << QStringLiteral("X2=") + Mils(o.X2)
+          << QStringLiteral("Y2=") + Mils(o.Y2);
+    p << QStringLiteral("Rotation=") + Degrees(o.Rotation)
+      << QStringLiteral("Selection=%1")
+             .arg((o.StateWord & (1u << 4)) ? QStringLiteral("True") : QStringLiteral("False"))
+      << QStringLiteral("UnionIndex=0");
+    if (!o.Parameters.isEmpty()) p << o.Parameters;
+    return p.join(u'|');
+}
+
+double Turned(double R, double A) {
+    double r = std::fmod(R + A, 360.0);
+    if (r < 0) r += 360.0;
+    return r;
+}
+
+// About (CX, CY) counter-clockwise; exact for quarter turns.
+void TurnPoint(int32_t& X, int32_t& Y, int32_t CX, int32_t CY, double A) {
+    const int64_t dx = int64_t(X) - CX, dy = int64_t(Y) - CY;
+    int64_t rx = dx, ry = dy;
+    const double a = Turned(0, A);
+    if (a == 90)
+        rx = -dy, ry = dx;
+    else if (a == 180)
+        rx = -dx, ry = -dy;
+    else if (a == 270)
+        rx = dy, ry = -dx;
+    else if (a != 0) {
+        const double rad = a * 3.14159265358979323846 / 180.0;
+        rx = std::llround(dx * std::cos(rad) - dy * std::sin(rad));
+        ry = std::llround(dx * std::sin(rad) + dy * std::cos(rad));
+    }
+    X = int32_t(rx + CX);
+    Y = int32_t(ry + CY);
+}
+
+uint32_t OtherSideLayer(uint32_t L) {
+    static const std::pair<uint32_t, uint32_t> sides[] = {{1, 32}, {33, 34}, {35, 36}, {37, 38}};
+    for (const auto& [top, bottom] : sides) {
+        if (L == top) return bottom;
+        if (L == bottom) return top;
+    }
+    return L;
+}
+
+std::vector<TPcbHandle> MembersOf(const TObj& Component) {
+    std::vector<TPcbHandle> members = Component.Pads;
+    members.insert(members.end(), Component.Primitives.begin(), Component.Primitives.end());
+    return members;
+}
+
+void MoveComponent(TPcbHandle H, int32_t DX, int32_t DY) {
+    TObj& c = *Obj(H);
+    c.X += DX, c.Y += DY;
+    for (TPcbHandle m : MembersOf(c)) {
+        TObj& o = *Obj(m);
+        o.X += DX, o.Y += DY;
+        if (o.Kind != 2) o.X2 += DX, o.Y2 += DY;
+    }
+}
+
+void TurnComponent(TPcbHandle H, int32_t CX, int32_t CY, double A) {
+    TObj& c = *Obj(H);
+    TurnPoint(c.X, c.Y, CX, CY, A);
+    c.Rotation = Turned(c.Rotation, A);
+    for (TPcbHandle m : MembersOf(c)) {
+        TObj& o = *Obj(m);
+        TurnPoint(o.X, o.Y, CX, CY, A);
+        if (o.Kind != 2) TurnPoint(o.X2, o.Y2, CX, CY, A);
+        o.Rotation = Turned(o.Rotation, A);
+    }
+}
+
+void FlipComponentAt(TPcbHandle H) {
+    TObj& c = *Obj(H);
+    c.LayerId = OtherSideLayer(c.LayerId);
+    for (TPcbHandle m : MembersOf(c)) {
+        TObj& o = *Obj(m);
+        o.LayerId = OtherSideLayer(o.LayerId);
+        o.X = 2 * c.X - o.X;
+        if (o.Kind != 2) o.X2 = 2 * c.X - o.X2;
+        o.Rotation = Turned(360.0 - o.Rotation, 0);
+    }
+}
+
+// Fills the free component with the library's footprint; false when there is none.
+bool LoadFootprint(TPcbHandle H, const QString& Parameters) {
+    QString pattern, file;
+    for (const QString& entry : Parameters.split(u'|')) {
+        const QString name = entry.section(u'=', 0, 0), value = entry.section(u'=', 1);
+        if (name.compare(QLatin1String("Footprint"), Qt::CaseInsensitive) == 0) pattern = value;
+        if (name.compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0) file = value;
+    }
+    Record(QStringLiteral("LoadFromLibrary %1 %2").arg(pattern, file));
+    for (const auto& [path, footprints] : gFootprintLibraries) {
+        if (path.compare(file, Qt::CaseInsensitive) != 0) continue;
+        for (const auto& fv : footprints) {
+            const QJsonObject f = fv.toObject();
+            if (f.value("pattern").toString().compare(pattern, Qt::CaseInsensitive) != 0) continue;
+            TObj& c = *Obj(H);
+            c.Pattern = f.value("pattern").toString();
+            c.Height = f.value("height").toInt();
+            c.SourceLinks[7] = f.value("description").toString();
+            for (const auto& pv : f.value("pads").toArray()) {
+                const QJsonObject p = pv.toObject();
+                const TPcbHandle ph = Add(0, 2);
+                TObj& pad = *Obj(ph);
+                pad.Owner = H;
+                pad.Name = p.value("name").toString();
+                pad.X = p.value("x").toInt();
+                pad.Y = p.value("y").toInt();
+                pad.X2 = p.value("size").toArray().at(0).toInt(600000);
+                pad.Y2 = p.value("size").toArray().at(1).toInt(600000);
+                pad.Shape = uint8_t(p.value("shape").toInt(1));
+                pad.LayerId = uint32_t(p.value("layer").toInt(74));
+                pad.Rotation = p.value("rotation").toDouble();
+                pad.Parameters = p.value("attributes").toString();
+                Obj(H)->Pads.push_back(ph);
+            }
+            ReadComponentPrimitives(0, H, f.value("primitives").toArray());
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class I> class TPrimitiveT : public TInterfacedObject<I> {
 public:
     explicit TPrimitiveT(TPcbHandle AHandle)
         : Handle(AHandle) {}
     TObjectId GetState_ObjectID() override { return TObjectId(Obj(Handle)->Kind); }
+    TV6_Layer GetState_Layer() override { return TV6_Layer(Obj(Handle)->LayerId); }
+    bool GetState_Selected() override { return (Obj(Handle)->StateWord & (1u << 4)) != 0; }
+    int32_t RequiredParamterSpace() override { return int32_t(ExportText(*Obj(Handle)).size()); }
     QString GetState_DescriptorString() override { return Obj(Handle)->Name; }
     void* I_ObjectAddress() override {
         TTimed timed;
@@ -384,6 +585,8 @@ public:
 class TPadIntf : public TPrimitiveT<IPCB_PadStub> {
 public:
     using TPrimitiveT::TPrimitiveT;
+    void InvalidateCache() override {}
+    void UpdateCache() override { ++Obj(Handle)->PadCacheUpdates; }
     QString GetState_Name() override {
         TTimed timed;
         return Obj(Handle)->Name;
@@ -431,9 +634,79 @@ private:
     }
 };
 
+// The members of a component, of the kinds of the filter.
+class TGroupIterator : public TInterfacedObject<IPCB_BoardIteratorStub> {
+public:
+    explicit TGroupIterator(std::vector<TPcbHandle> AItems)
+        : FAll(std::move(AItems)) {}
+    void SetState_FilterAll() override { FKinds.reset(); }
+    void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
+    void AddFilter_LayerSet(TV6_LayerSet) override {}
+    void AddFilter_AllLayers() override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FNext = 0;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override;
+
+private:
+    std::vector<TPcbHandle> FAll;
+    std::optional<TObjectSet> FKinds;
+    size_t FNext = 0;
+};
+
 class TComponentIntf : public TPrimitiveT<IPCB_ComponentStub> {
 public:
     using TPrimitiveT::TPrimitiveT;
+    QString GetState_Pattern() override { return Obj(Handle)->Pattern; }
+    QString GetState_SourceFootprintLibrary() override { return Link(3); }
+    QString GetState_FootprintDescription() override { return Link(7); }
+    int32_t GetState_Height() override { return Obj(Handle)->Height; }
+    double GetState_Rotation() override { return Obj(Handle)->Rotation; }
+    int32_t GetState_XLocation() override { return Obj(Handle)->X; }
+    int32_t GetState_YLocation() override { return Obj(Handle)->Y; }
+    InterfacePtr<IPCB_Board> GetState_Board() override;
+    void SetState_Board(const InterfacePtr<IPCB_Board>&) override {}
+    bool LoadFromLibrary(char* AParams) override { return LoadFootprint(Handle, QString::fromUtf8(AParams)); }
+    void FlipComponent() override {
+        Record(QStringLiteral("FlipComponent ") + Obj(Handle)->Pattern);
+        FlipComponentAt(Handle);
+    }
+    void RotateAroundXY(int32_t AX, int32_t AY, double Angle) override {
+        Record(QStringLiteral("RotateAroundXY %1 %2 %3 %4")
+                   .arg(Obj(Handle)->Pattern)
+                   .arg(AX)
+                   .arg(AY)
+                   .arg(Angle));
+        TurnComponent(Handle, AX, AY, Angle);
+    }
+    void RotateBy(double Angle) override {
+        Record(QStringLiteral("RotateBy %1 %2").arg(Obj(Handle)->Pattern).arg(Angle));
+        TurnComponent(Handle, Obj(Handle)->X, Obj(Handle)->Y, Angle);
+    }
+    void MoveByXY(int32_t DX, int32_t DY) override {
+        Record(QStringLiteral("MoveByXY %1 %2 %3").arg(Obj(Handle)->Pattern).arg(DX).arg(DY));
+        MoveComponent(Handle, DX, DY);
+    }
+    bool SetState_XSizeYSize() override { return true; }
+    void FreePrimitives() override {
+        Record(QStringLiteral("FreePrimitives ") + Obj(Handle)->Pattern);
+        Obj(Handle)->Pads.clear();
+        Obj(Handle)->Primitives.clear();
+    }
+    InterfacePtr<IInterface> GroupIterator_Create() override {
+        ++Iterators;
+        return InterfacePtr<IInterface>(
+            static_cast<IPCB_BoardIterator*>(new TGroupIterator(MembersOf(*Obj(Handle)))));
+    }
+    void GroupIterator_Destroy(InterfacePtr<IInterface>& AIterator) override {
+        --Iterators;
+        AIterator = nullptr;
+    }
+    static inline int Iterators = 0;
+
+private:
+    QString Link(int I) const { return Obj(Handle)->SourceLinks.value(I); }
 };
 
 class TRuleIntf : public TPrimitiveT<IPCB_RuleStub> {
@@ -717,6 +990,18 @@ InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbHandle H) {
     }
 }
 
+InterfacePtr<IPCB_Primitive> TGroupIterator::NextPCBObject() {
+    while (FNext < FAll.size()) {
+        const TPcbHandle h = FAll[FNext++];
+        if (!FKinds || FKinds->Contains(TObjectId(Obj(h)->Kind))) return PrimitiveOf(h);
+    }
+    return nullptr;
+}
+
+InterfacePtr<IPCB_Board> TComponentIntf::GetState_Board() {
+    return Obj(Handle)->Board ? BoardOf(Obj(Handle)->Board) : nullptr;
+}
+
 class TBoardIterator : public TInterfacedObject<IPCB_BoardIteratorStub> {
 public:
     explicit TBoardIterator(TPcbHandle ABoard)
@@ -792,12 +1077,47 @@ public:
             if (Kinds.Contains(TObjectId(kind))) n += int32_t(handles.size());
         return n;
     }
+    TUnit GetState_DisplayUnit() override { return TUnit(Obj(Handle)->DisplayUnit); }
+    int32_t GetState_SelectecObjectCount() override { return int32_t(Selected().size()); }
+    InterfacePtr<IPCB_Primitive> GetState_SelectecObject(int32_t I) override {
+        const std::vector<TPcbHandle> selected = Selected();
+        return I >= 0 && size_t(I) < selected.size() ? PrimitiveOf(selected[size_t(I)]) : nullptr;
+    }
+    InterfacePtr<IPCB_Primitive> GetLastClickedObject(TObjectSet, TEditingAction) override { return nullptr; }
     static inline int Iterators = 0;
+
+private:
+    // The selected components.
+    std::vector<TPcbHandle> Selected() {
+        std::vector<TPcbHandle> selected;
+        for (TPcbHandle h : Obj(Handle)->ByKind[9])
+            if (Obj(h)->StateWord & (1u << 4)) selected.push_back(h);
+        return selected;
+    }
 };
 
 InterfacePtr<IPCB_Board> BoardOf(TPcbHandle Board) {
     return InterfacePtr<IPCB_Board>(new TBoardIntf(Board));
 }
+
+// The layers' colours: the signal layers and overlays of either side apart.
+class TSystemOptionsIntf : public TInterfacedObject<IPCB_SystemOptionsStub> {
+public:
+    TColor GetState_LayerColors(TV6_Layer L) override {
+        switch (int(L)) {
+        case 1:
+            return 0x0000FF;
+        case 32:
+            return 0xFF0000;
+        case 33:
+            return 0x00FFFF;
+        case 34:
+            return 0x008080;
+        default:
+            return 0x808080;
+        }
+    }
+};
 
 class TPcbServer : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterfaceStub> {
 public:
@@ -824,6 +1144,38 @@ public:
             last = std::max(last, board);
         return last ? InterfacePtr<IPCB_Board>(new TBoardIntf(last)) : nullptr;
     }
+    // A free component, on no board, for a footprint to be loaded into.
+    InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind,
+                                                  TObjectCreationMode) override {
+        if (AObjectId != eComponentObject) return nullptr;
+        const TPcbHandle h = Add(0, 9);
+        TObj& o = *Obj(h);
+        o.Free = true;
+        o.LayerId = 1;
+        o.X2 = o.Y2 = 0;
+        for (int i = 0; i < 8; ++i)
+            o.SourceLinks << QString();
+        return PrimitiveOf(h);
+    }
+    void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override {
+        if (APCBObject)
+            Record(QStringLiteral("DestroyPCBObject ") +
+                   NameOf(TPcbHandle(reinterpret_cast<uintptr_t>(APCBObject->I_ObjectAddress()))));
+        APCBObject = nullptr;
+    }
+    void EnableFastParams() override { ++FastParams; }
+    void DisableFastParams() override { --FastParams; }
+    void Export_PrimitiveParameters(const InterfacePtr<IPCB_Primitive>& APrimitive,
+                                    const InterfacePtr<IPCB_ParameterBuffer>& ABuffer) override {
+        const TObj* o = APrimitive
+                            ? Obj(TPcbHandle(reinterpret_cast<uintptr_t>(APrimitive->I_ObjectAddress())))
+                            : nullptr;
+        if (o && ABuffer) ABuffer->SetState_Text(ExportText(*o));
+    }
+    InterfacePtr<IPCB_SystemOptions> GetState_SystemOptions() override {
+        return InterfacePtr<IPCB_SystemOptions>(new TSystemOptionsIntf);
+    }
+    static inline int FastParams = 0;
     InterfacePtr<IInterface> ObjectSupports(void* AObject, const TGUID& IID) override {
         TTimed timed;
         const auto h = TPcbHandle(reinterpret_cast<uintptr_t>(AObject));
@@ -861,6 +1213,11 @@ RACKMERE_EXPORT void FakeTrackwell_CloseBoards() {
     gIterators.clear();
     gJournal.clear();
     gDetails.clear();
+    gFootprintLibraries.clear();
+}
+// How often the fast parameter mode is on (0 once every export has ended).
+RACKMERE_EXPORT int32_t FakeTrackwell_FastParams() {
+    return TPcbServer::FastParams;
 }
 RACKMERE_EXPORT const char* FakeTrackwell_Journal() {
     gJournalText = gJournal.join(u'\n').toUtf8();
@@ -876,7 +1233,7 @@ RACKMERE_EXPORT int64_t FakeTrackwell_TimedCalls() {
     return gTimedCalls;
 }
 RACKMERE_EXPORT int32_t FakeTrackwell_OpenIterators() {
-    return int32_t(gIterators.size()) + TBoardIntf::Iterators;
+    return int32_t(gIterators.size()) + TBoardIntf::Iterators + TComponentIntf::Iterators;
 }
 RACKMERE_EXPORT IServerModule* FakeTrackwell_Server() {
     return Server().Get();

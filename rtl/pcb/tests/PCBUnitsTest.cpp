@@ -225,3 +225,45 @@ TEST_F(PCBUnits, PrecisionsFromTheOptionsFile) {
     EXPECT_EQ(CoordUnitToString(100001, eMetric), QStringLiteral("0.254mm"));
     EXPECT_TRUE(GetIniFileName().endsWith(QStringLiteral("/TRACKWELL.INI")));
 }
+
+TEST_F(PCBUnits, DistanceTextsOfTheLibraryTools) {
+    EXPECT_EQ(MMsToCoordPCB(0.001), 394);
+    EXPECT_EQ(MMsToCoordPCB(1.0), 393701);
+    // Mils at three decimals even when the module's imperial precision is four.
+    SetUnitPrecision(eImperial, 4);
+    const struct {
+        int32_t Coord;
+        bool Imperial;
+        const char* Text;
+    } texts[] = {{10, true, "0.001mil"},    {4, true, "0mil"},       {1000000, true, "100mil"},
+                 {1000004, true, "100mil"}, {394, true, "0.039mil"}, {394, false, "0.001mm"},
+                 {-15000, true, "-1.5mil"}, {393701, false, "1mm"},  {10, false, "0.00003mm"}};
+    for (const auto& t : texts)
+        EXPECT_EQ(CoordToDistanceText(t.Coord, t.Imperial).toStdString(), t.Text) << t.Coord;
+    SetUnitPrecision(eMetric, 3);
+    EXPECT_EQ(CoordToDistanceText(393701 + 1000, false).toStdString(), "1.003mm");
+
+    const struct {
+        const char* Text;
+        bool ImperialIn;
+        int32_t Coord;
+        bool ImperialOut;
+    } reads[] = {{"100mil", false, 1000000, true}, {" 1 mm", true, 393701, false}, {"2.5", true, 25000, true},
+                 {"2.5", false, 984252, false},    {"0.001MM", true, 394, false},  {"mil5", false, 0, false}};
+    for (const auto& r : reads) {
+        int32_t coord = -1;
+        bool imperial = r.ImperialIn;
+        DistanceTextToCoord(QString::fromLatin1(r.Text), coord, imperial);
+        EXPECT_EQ(coord, r.Coord) << r.Text;
+        EXPECT_EQ(imperial, r.ImperialOut) << r.Text;
+    }
+
+    QString metric = QStringLiteral("0.001mm"), imperial = QStringLiteral("0.039Mil");
+    EXPECT_TRUE(StripMetricSuffix(metric, true));
+    EXPECT_EQ(metric, QStringLiteral("0.001"));
+    EXPECT_TRUE(StripImperialSuffix(imperial, false));
+    EXPECT_EQ(imperial, QStringLiteral("0.039"));
+    QString bare = QStringLiteral("5");
+    EXPECT_FALSE(StripMetricSuffix(bare, true));
+    EXPECT_TRUE(StripImperialSuffix(bare, true));
+}
