@@ -44,9 +44,29 @@ int32_t PredefinedCategory(const TOutputConfiguration& Configuration) {
 bool SchRect(const InterfacePtr<IInterface>& Handle, TRect& Rect) {
     InterfacePtr<ISch_GraphicalObject> object;
     if (!Handle || !Supports<ISch_GraphicalObject>(Handle.Get(), object)) return false;
-    const sch::TCoordRect r = object->BoundingRectangle();
+    sch::TCoordRect r{};
+    // An editor object that cannot tell its rectangle is located nowhere.
+    if (Failed(object->Raw_BoundingRectangle(&r))) return false;
     Rect = EditorRect(r.Left, r.Bottom, r.Right, r.Top);
     return true;
+}
+
+// The editor's designator of a part; nil when it has none or cannot give it.
+InterfacePtr<ISch_Designator> DesignatorOf(TPart& Part) {
+    InterfacePtr<ISch_Component> component;
+    if (!Part.SCHObjectHandle || !Supports<ISch_Component>(Part.SCHObjectHandle.Get(), component)) return nullptr;
+    ISch_Designator* designator = nullptr;
+    if (Failed(component->Raw_GetState_SchDesignator(&designator))) return nullptr;
+    return InterfacePtr<ISch_Designator>::Adopt(designator);
+}
+
+// The editor's text of an object, or Fallback when the editor cannot give it.
+template <class F> QString EditorText(F&& Ask, const QString& Fallback) {
+    try {
+        return Ask();
+    } catch (const Exception&) {
+        return Fallback;
+    }
 }
 
 // The pages of a handler's PCB print through the generator's print interface.
@@ -161,6 +181,9 @@ void TJobHandler::Prepare() {
             return;
         }
         if (group) group->PrinterOptions().PrintWhat = 0;
+        // The scope text is a caption: the generator gets the text the user set, which names
+        // every document of the kind.
+        Configuration->DocumentPath = SavedDocumentPath;
     } else {
         UseDocumentFolder = false;
     }
@@ -348,8 +371,9 @@ void TSCHJobHandler::AddComponents(TSourceDocument& ADocument, TNode& Node, bool
             QString designator = pin->PinNumber.isEmpty() ? pin->Id : pin->PinNumber;
             InterfacePtr<ISch_Pin> schPin;
             if (pin->SCHObjectHandle && Supports<ISch_Pin>(pin->SCHObjectHandle.Get(), schPin)) {
-                if (schPin->GetState_IsHidden()) continue;
-                designator = schPin->GetState_Designator();
+                bool hidden = false;
+                if (Succeeded(schPin->Raw_GetState_IsHidden(&hidden)) && hidden) continue;
+                designator = EditorText([&] { return schPin->GetState_Designator(); }, designator);
             }
             TRect rect{};
             SchRect(pin->SCHObjectHandle, rect);
@@ -368,12 +392,7 @@ void TSCHJobHandler::AddComponents(TSourceDocument& ADocument, TNode& Node, bool
             TRect rect{}, word{};
             SchRect(Part.SCHObjectHandle, rect);
             word = rect;
-            InterfacePtr<ISch_Component> schComponent;
-            if (Part.SCHObjectHandle && Supports<ISch_Component>(Part.SCHObjectHandle.Get(), schComponent))
-                if (const InterfacePtr<ISch_Designator> designator = schComponent->GetState_SchDesignator()) {
-                    const sch::TCoordRect r = designator->BoundingRectangle();
-                    word = EditorRect(r.Left, r.Bottom, r.Right, r.Top);
-                }
+            if (const InterfacePtr<ISch_Designator> designator = DesignatorOf(Part)) SchRect(designator, word);
             auto* locator = NewLocator<TSchTOCObject>();
             locator->Create(rect, false, Word, word, zoom, Pages, &ADocument);
             return locator;
@@ -381,10 +400,8 @@ void TSCHJobHandler::AddComponents(TSourceDocument& ADocument, TNode& Node, bool
         if (parts.size() < 2) {
             TPart& part = *parts.front();
             QString text = part.LogicalDesignator;
-            InterfacePtr<ISch_Component> schComponent;
-            if (part.SCHObjectHandle && Supports<ISch_Component>(part.SCHObjectHandle.Get(), schComponent))
-                if (const InterfacePtr<ISch_Designator> designator = schComponent->GetState_SchDesignator())
-                    text = designator->GetState_Text();
+            if (const InterfacePtr<ISch_Designator> designator = DesignatorOf(part))
+                text = EditorText([&] { return designator->GetState_Text(); }, text);
             TNode* node = Node.AddChild(physicalNames ? part.GetFullPhysicalDesignatorForDisplay() : text,
                                         locate(part, QStringLiteral("CO") + MakeBookmarkName(text)));
             addPins(part, *node);

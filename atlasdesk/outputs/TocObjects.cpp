@@ -5,6 +5,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/outputs/OutputPages.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
@@ -32,6 +33,16 @@ InterfacePtr<IPCB_ServerInterface> PcbServer() {
     return server;
 }
 
+// The page shows the document of the identifier: the same text, or, for a generator that names
+// its pages by file name alone, the identifier's file name.
+bool PageShows(const TGeneratedPage& Page, const QString& Identifier) {
+    if (Page.PageIdentifier == Identifier) return true;
+    if (Page.PageIdentifier.isEmpty() || Page.PageIdentifier.contains(u'/') || Page.PageIdentifier.contains(u'\\'))
+        return false;
+    const QString path = Identifier.section(u'?', 0, 0);
+    return !Identifier.contains(u'?') && path.section(u'/', -1) == Page.PageIdentifier;
+}
+
 } // namespace
 
 QString SchPageIdentifier(TSourceDocument* Document) {
@@ -50,7 +61,7 @@ void TSchTOCObject::Locate(const TRect& ObjectRect, bool AHidden, const QString&
     const TRect sm = MakeRect(0, EditorUnitsToMils(SheetHeight), EditorUnitsToMils(SheetWidth), 0);
     for (size_t i = 0; i < Pages.size(); ++i) {
         const TGeneratedPage* page = Pages[i];
-        if (!page || page->PageIdentifier != PageIdentifier) continue;
+        if (!page || !PageShows(*page, PageIdentifier)) continue;
         const TRect p = MakeRect(0, page->PageHeight, page->PageWidth, 0);
         const TRect a = page->DrawingArea;
         const TRect m = RectMirrorY(a, page->MirrorHeight);
@@ -74,15 +85,22 @@ void TSchTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString&
     const InterfacePtr<ISch_ServerInterface> server = SchServer();
     const InterfacePtr<ISch_Document> sheet = server ? server->GetSchDocumentByPath(Document->FullPath()) : nullptr;
     if (!sheet) return;
-    Locate(ObjectRect, AHidden, Word, WordRectangle, Zoom, Pages, SchPageIdentifier(Document),
-           sheet->GetState_SheetSizeX(), sheet->GetState_SheetSizeY());
+    // The sheet's extent is its rectangle; an editor that cannot give it locates nothing.
+    try {
+        const sch::TCoordRect r = sheet->BoundingRectangle();
+        Locate(ObjectRect, AHidden, Word, WordRectangle, Zoom, Pages, SchPageIdentifier(Document), r.Right - r.Left,
+               r.Top - r.Bottom);
+    } catch (const Exception&) {
+        Reset();
+        Hidden = AHidden;
+    }
 }
 
 void TSchTOCObject::CreateForDocument(const QString& PageIdentifier, bool AHidden, const TPageList& Pages) {
     Reset();
     Hidden = AHidden;
     for (size_t i = 0; i < Pages.size(); ++i)
-        if (Pages[i] && Pages[i]->PageIdentifier == PageIdentifier) {
+        if (Pages[i] && PageShows(*Pages[i], PageIdentifier)) {
             PageIndex = int32_t(i);
             return;
         }
