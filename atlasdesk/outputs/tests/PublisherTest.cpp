@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -314,6 +315,10 @@ TEST_F(WebSite, TheTreeMenuListsPagesEscapesCaptionsAndTheUploadListIsInOrder) {
     expected << staging + "/0.pdf" << staging + "/1.pdf";
     EXPECT_EQ(Uploads.front(), expected);
     for (const char* file : {"/0.pdf", "/1.pdf", "/TOC.html"}) EXPECT_TRUE(QFileInfo::exists(staging + QLatin1String(file)));
+    // The templates are the installation's, every listed one there; the pictures load.
+    for (int i = 0; i < 13; ++i) EXPECT_TRUE(QFileInfo::exists(Uploads.front()[i])) << Uploads.front()[i].toStdString();
+    for (const QString& file : Uploads.front())
+        if (file.endsWith(QLatin1String(".gif"))) EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
 
     // The menu as an HTML parser reads it: the links and their texts, in order.
     const QString links = RunTool(SystemPython(), {QStringLiteral("-c"), QStringLiteral(R"py(
