@@ -295,6 +295,9 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.setCompressStreams(true);
+        // The writer's page streams are compressed already: copied as they are, not decoded
+        // and compressed again.
+        writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
