@@ -38,7 +38,8 @@ QPicture SheetPicture(int Index) {
         painter.setBrush(QColor(255, 255, 176));
         painter.drawRect(x, y, 60, 80);
         painter.setPen(Qt::darkBlue);
-        for (int pin = 0; pin < 4; ++pin) painter.drawLine(x - 20, y + 10 + pin * 20, x, y + 10 + pin * 20);
+        for (int pin = 0; pin < 4; ++pin)
+            painter.drawLine(x - 20, y + 10 + pin * 20, x, y + 10 + pin * 20);
         painter.drawText(x, y - 4, QStringLiteral("U%1").arg(Index * cPartsPerPage + part + 1));
     }
     painter.drawText(900, 830, QStringLiteral("Page %1 of %2").arg(Index + 1).arg(cPages));
@@ -59,7 +60,8 @@ struct TFixture {
         Root = std::make_unique<TNode>(QStringLiteral("Root"), nullptr);
         TNode* output = Root->AddChild(QStringLiteral("Schematic Prints"), Locator(0, QString(), 0));
         for (int i = 0; i < cPages; ++i) {
-            TNode* sheet = output->AddChild(QStringLiteral("Sheet%1.kicad_sch").arg(i + 1), Locator(i, QString(), 0));
+            TNode* sheet =
+                output->AddChild(QStringLiteral("Sheet%1.kicad_sch").arg(i + 1), Locator(i, QString(), 0));
             for (int part = 0; part < cPartsPerPage; ++part) {
                 const QString name = QStringLiteral("U%1").arg(i * cPartsPerPage + part + 1);
                 sheet->AddChild(name, Locator(i, QStringLiteral("CO") + name, part));
@@ -122,6 +124,8 @@ void BM_PublishPagesWithBookmarksAndWordsBesideBareQPdfWriter(benchmark::State& 
     MeasureAgainstPeer(
         state, cPages, [&] { fixture.Publish(); }, [&] { fixture.WriteBare(); });
 }
-BENCHMARK(BM_PublishPagesWithBookmarksAndWordsBesideBareQPdfWriter)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishPagesWithBookmarksAndWordsBesideBareQPdfWriter)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

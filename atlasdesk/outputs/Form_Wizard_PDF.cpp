@@ -101,24 +101,29 @@ TWizardPDFForm::TWizardPDFForm(QWidget* Owner)
     layout->addWidget(Wizard);
     Page_AllPages = Named(new TXPPageControl(this), "Page_AllPages");
     BuildPages();
-    Wizard->SetPageCaptions({QStringLiteral("Vevar EZE"), QStringLiteral("Choose Export Target"),
-                             QStringLiteral("Choose Project Files"), QStringLiteral("Export Bill of Materials"),
-                             QStringLiteral("PCB Printout Settings"), QStringLiteral("Additional PDF Settings"),
-                             QStringLiteral("Structure Settings"), QStringLiteral("Final Steps")});
+    Wizard->SetPageCaptions(
+        {QStringLiteral("Vevar EZE"), QStringLiteral("Choose Export Target"),
+         QStringLiteral("Choose Project Files"), QStringLiteral("Export Bill of Materials"),
+         QStringLiteral("PCB Printout Settings"), QStringLiteral("Additional PDF Settings"),
+         QStringLiteral("Structure Settings"), QStringLiteral("Final Steps")});
     Wizard->SetPageInstructions(
-        {QStringLiteral("None"), QStringLiteral("Vevar EZE can export the currently viewed document or the entire project."),
+        {QStringLiteral("None"),
+         QStringLiteral("Vevar EZE can export the currently viewed document or the entire project."),
          QStringLiteral("Select the files in the project to export from the list"),
          QStringLiteral("Select whether you want a Bill of Materials, and the template file to use."),
          QStringLiteral("The printout settings for PCB files can be configured here."),
          QStringLiteral("Select the additional settings for the PDF. "),
          QStringLiteral("Select the structure to use for the PDF."),
-         QStringLiteral("Select whether to open the PDF and whether to save your settings to an Output Job document.")});
+         QStringLiteral(
+             "Select whether to open the PDF and whether to save your settings to an Output Job document.")});
     Wizard->SetCaptionImages(nullptr);
     Wizard->SetCaptionOnFirstPage(false);
     Wizard->SetCaptionOnLastPage(true);
     Wizard->SetPageControl(Page_AllPages);
     Wizard->SetFinishAlwaysEnabled(true);
-    Wizard->OnPageChanging = [this](int OldPage, int& NewPage) { NewPage = AdjustPageChange(OldPage, NewPage); };
+    Wizard->OnPageChanging = [this](int OldPage, int& NewPage) {
+        NewPage = AdjustPageChange(OldPage, NewPage);
+    };
     Wizard->OnCancelClick = [this] { done(mrCancel); };
     Wizard->OnFinshClick = [this] { Finish(); };
     Loaded();
@@ -127,8 +132,8 @@ TWizardPDFForm::TWizardPDFForm(QWidget* Owner)
 TWizardPDFForm::~TWizardPDFForm() = default;
 
 void TWizardPDFForm::BuildPages() {
-    const char* names[] = {"TabSheet_Start", "TabSheet_Target", "TabSheet_SelectFiles", "TabSheet_BOM",
-                           "TabSheet_Layers", "TabSheet_Zoom", "TabSheet_Structure", "TabSheet_Finish"};
+    const char* names[] = {"TabSheet_Start",  "TabSheet_Target", "TabSheet_SelectFiles", "TabSheet_BOM",
+                           "TabSheet_Layers", "TabSheet_Zoom",   "TabSheet_Structure",   "TabSheet_Finish"};
     QWidget* pages[ePageCount];
     for (int i = 0; i < ePageCount; ++i) {
         pages[i] = Named(Page_AllPages->AddPage(QString()), names[i]);
@@ -138,12 +143,15 @@ void TWizardPDFForm::BuildPages() {
     auto* title = Text(pages[ePage_Start], QStringLiteral("Rackmere Vevar EZE"));
     QFont bold(QStringLiteral("Arial"), 14, QFont::Bold);
     title->setFont(bold);
-    Text(pages[ePage_Start], QStringLiteral("This Wizard will guide you through the \nsteps required to export a "
-                                            "design to PDF."));
+    Text(pages[ePage_Start],
+         QStringLiteral("This Wizard will guide you through the \nsteps required to export a "
+                        "design to PDF."));
     static_cast<QVBoxLayout*>(pages[ePage_Start]->layout())->addStretch();
     // Target
     QWidget* target = pages[ePage_Target];
-    Text(target, QStringLiteral("Vevar EZE can export the currently viewed document or documents in the current project."));
+    Text(target,
+         QStringLiteral(
+             "Vevar EZE can export the currently viewed document or documents in the current project."));
     Radio_ExportProject = Radio(target, "Radio_ExportProject", QStringLiteral("Current &Project"));
     Radio_ExportDocument = Radio(target, "Radio_ExportDocument", QStringLiteral("Current &Document"));
     Text(target, QStringLiteral("Output File Name:"));
@@ -151,8 +159,9 @@ void TWizardPDFForm::BuildPages() {
     static_cast<QVBoxLayout*>(target->layout())->addStretch();
     // Files
     QWidget* files = pages[ePage_SelectFiles];
-    Text(files, QStringLiteral("From the list below, select the files to export. Multiple files can be selected by "
-                               "Ctrl+Click or Shift+Click."));
+    Text(files,
+         QStringLiteral("From the list below, select the files to export. Multiple files can be selected by "
+                        "Ctrl+Click or Shift+Click."));
     List_SelectFiles = Add(files, Named(new QTreeWidget(files), "List_SelectFiles"));
     List_SelectFiles->setHeaderHidden(true);
     List_SelectFiles->setColumnCount(1);
@@ -184,7 +193,8 @@ void TWizardPDFForm::BuildPages() {
     Edit_TemplateFilename = Add(excel, Named(new QComboBox(excel), "Edit_TemplateFilename"));
     Edit_TemplateFilename->setEditable(true);
     Edit_TemplateFilename->setToolTip(QStringLiteral("Template examples can be found in Template folder."));
-    CheckBox_StoreRelative = Check(excel, "CheckBox_StoreRelative", QStringLiteral("R&elative Path to Template File"));
+    CheckBox_StoreRelative =
+        Check(excel, "CheckBox_StoreRelative", QStringLiteral("R&elative Path to Template File"));
     static_cast<QVBoxLayout*>(bom->layout())->addStretch();
     // PCB printout settings: the PCB print's own page when its generator offers one.
     Panel_Layers = Add(pages[ePage_Layers], Named(new QWidget(pages[ePage_Layers]), "Panel_Layers"));
@@ -192,7 +202,9 @@ void TWizardPDFForm::BuildPages() {
     // Additional settings
     QWidget* zoom = pages[ePage_Zoom];
     QGroupBox* zoomGroup = Group(zoom, QStringLiteral("Zoom"));
-    Text(zoomGroup, QStringLiteral("Use the slider to control the zoom level in Acrobat when jumping to components or nets."));
+    Text(zoomGroup,
+         QStringLiteral(
+             "Use the slider to control the zoom level in Acrobat when jumping to components or nets."));
     auto* track = Add(zoomGroup, new QWidget(zoomGroup));
     auto* trackLayout = new QHBoxLayout(track);
     trackLayout->addWidget(new QLabel(QStringLiteral("Far"), track));
@@ -211,7 +223,8 @@ void TWizardPDFForm::BuildPages() {
     GroupSchematics = Group(zoom, QStringLiteral("Schematics"));
     Text(GroupSchematics, QStringLiteral("Include:"));
     Check_ShowSchNOERC = Check(GroupSchematics, "Check_ShowSchNOERC", QStringLiteral("No-ERC Markers"));
-    Check_ShowSchParameter = Check(GroupSchematics, "Check_ShowSchParameter", QStringLiteral("Parameter Sets"));
+    Check_ShowSchParameter =
+        Check(GroupSchematics, "Check_ShowSchParameter", QStringLiteral("Parameter Sets"));
     Check_ShowSchProbe = Check(GroupSchematics, "Check_ShowSchProbe", QStringLiteral("Probes"));
     Check_ShowSchBlanket = Check(GroupSchematics, "Check_ShowSchBlanket", QStringLiteral("Blankets"));
     Text(GroupSchematics, QStringLiteral("Color mode:"));
@@ -227,31 +240,39 @@ void TWizardPDFForm::BuildPages() {
     QWidget* structure = pages[ePage_Structure];
     GroupStructure = Group(structure, QStringLiteral("Structure"));
     Text(GroupStructure,
-         QStringLiteral("If checked, the exported schematic sheets will be expanded from logical sheets to physical "
-                        "sheets. A choice can also be made on which variant to use and whether to display the "
-                        "expanded physical names of designators, net labels, ports, sheet entries, sheet number and "
-                        "document number parameters."));
-    Check_ExpandLogicalToPhysicalSheets =
-        Check(GroupStructure, "Check_ExpandLogicalToPhysicalSheets", QStringLiteral("Use Physical Structure"));
+         QStringLiteral(
+             "If checked, the exported schematic sheets will be expanded from logical sheets to physical "
+             "sheets. A choice can also be made on which variant to use and whether to display the "
+             "expanded physical names of designators, net labels, ports, sheet entries, sheet number and "
+             "document number parameters."));
+    Check_ExpandLogicalToPhysicalSheets = Check(GroupStructure, "Check_ExpandLogicalToPhysicalSheets",
+                                                QStringLiteral("Use Physical Structure"));
     Text(GroupStructure, QStringLiteral("Variant"));
     Combo_Variant = Add(GroupStructure, Named(new QComboBox(GroupStructure), "Combo_Variant"));
-    Check_ExpandComponentDesignators = Check(GroupStructure, "Check_ExpandComponentDesignators", QStringLiteral("Designators"));
+    Check_ExpandComponentDesignators =
+        Check(GroupStructure, "Check_ExpandComponentDesignators", QStringLiteral("Designators"));
     Check_ExpandNetlabels = Check(GroupStructure, "Check_ExpandNetlabels", QStringLiteral("Net Labels"));
     Check_ExpandPorts = Check(GroupStructure, "Check_ExpandPorts", QStringLiteral("Ports and Sheet Entries"));
-    Check_ExpandSheetNumber = Check(GroupStructure, "Check_ExpandSheetNumber", QStringLiteral("Sheet Number Parameter"));
+    Check_ExpandSheetNumber =
+        Check(GroupStructure, "Check_ExpandSheetNumber", QStringLiteral("Sheet Number Parameter"));
     Check_ExpandDocumentNumber =
         Check(GroupStructure, "Check_ExpandDocumentNumber", QStringLiteral("Document Number Parameter"));
     static_cast<QVBoxLayout*>(structure->layout())->addStretch();
     // Final steps
     QWidget* finish = pages[ePage_Finish];
-    Text(finish, QStringLiteral("Once the export is complete, the default Acrobat Reader can be opened to view the PDF."));
+    Text(finish,
+         QStringLiteral(
+             "Once the export is complete, the default Acrobat Reader can be opened to view the PDF."));
     Check_AutoOpenFile = Check(finish, "Check_AutoOpenFile", QStringLiteral("&Open PDF file after export"));
-    Text(finish, QStringLiteral("Vevar EZE can also save all your settings to an Output Job document which can be used "
-                                "to publish the same job again in the future."));
-    Check_SaveSettings = Check(finish, "Check_SaveSettings", QStringLiteral("&Save Settings to Output Job document"));
+    Text(finish, QStringLiteral(
+                     "Vevar EZE can also save all your settings to an Output Job document which can be used "
+                     "to publish the same job again in the future."));
+    Check_SaveSettings =
+        Check(finish, "Check_SaveSettings", QStringLiteral("&Save Settings to Output Job document"));
     Text(finish, QStringLiteral("File Name of Output Job Document:"));
     Text_OutJobFileName = Add(finish, Named(new QLineEdit(finish), "Text_OutJobFileName"));
-    Check_AutoOpenOutJob = Check(finish, "Check_AutoOpenOutJob", QStringLiteral("Open Output &Job file after export"));
+    Check_AutoOpenOutJob =
+        Check(finish, "Check_AutoOpenOutJob", QStringLiteral("Open Output &Job file after export"));
     static_cast<QVBoxLayout*>(finish->layout())->addStretch();
 
     // Control rules.
@@ -292,7 +313,8 @@ bool TWizardPDFForm::ProjectMode() const {
 QStringList TWizardPDFForm::SelectedPaths() const {
     QStringList paths;
     for (int i = 0; i < List_SelectFiles->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* item = List_SelectFiles->topLevelItem(i); item->isSelected()) paths << item->text(0);
+        if (QTreeWidgetItem* item = List_SelectFiles->topLevelItem(i); item->isSelected())
+            paths << item->text(0);
     return paths;
 }
 
@@ -327,9 +349,11 @@ bool TWizardPDFForm::StructureApplicable() const {
 
 void TWizardPDFForm::ApplyControlRules() {
     const bool nets = cbNetsInfo->isChecked();
-    Label8->setText(nets ? QStringLiteral("The following additional bookmarks can be created in the PDF for nets:")
-                         : QStringLiteral("No bookmarks will be created in the PDF for nets."));
-    for (QCheckBox* box : {cbPins, cbNetLabels, cbPorts}) box->setVisible(nets);
+    Label8->setText(
+        nets ? QStringLiteral("The following additional bookmarks can be created in the PDF for nets:")
+             : QStringLiteral("No bookmarks will be created in the PDF for nets."));
+    for (QCheckBox* box : {cbPins, cbNetLabels, cbPorts})
+        box->setVisible(nets);
     const bool bom = Check_BOM->isChecked();
     Combo_BOMVariant->parentWidget()->setEnabled(bom);
     Edit_TemplateFilename->parentWidget()->setEnabled(bom);
@@ -376,13 +400,15 @@ bool ValidateName(const QString& Full, const QString& Error) {
     const QFileInfo info(Full);
     if (info.absoluteDir().exists()) {
         if (info.exists())
-            return ConfirmOKCancelWithCaption(QStringLiteral("Overwrite Existing File"),
-                                              QStringLiteral("Would you like to overwrite the existing document ") +
-                                                  QDir::toNativeSeparators(Full) + u'?');
+            return ConfirmOKCancelWithCaption(
+                QStringLiteral("Overwrite Existing File"),
+                QStringLiteral("Would you like to overwrite the existing document ") +
+                    QDir::toNativeSeparators(Full) + u'?');
         return true;
     }
     if (!QDir().mkpath(info.absolutePath())) {
-        ShowError(QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(info.absolutePath())));
+        ShowError(QStringLiteral("The folder %1 could not be made.")
+                      .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
     return true;
@@ -464,7 +490,8 @@ void TWizardPDFForm::FillWizard(TExporterSettings& Settings) {
     const QString projectPdf = Settings.OutputFileNameFor(FileNameOf(ProjectPath));
     ProjectPDFName = !projectPdf.isEmpty() ? projectPdf : WithExtension(ProjectPath, QStringLiteral(".pdf"));
     const QString documentPdf = Settings.OutputFileNameFor(FileNameOf(DocumentPath));
-    DocumentPDFName = !documentPdf.isEmpty() ? documentPdf : WithExtension(DocumentPath, QStringLiteral(".pdf"));
+    DocumentPDFName =
+        !documentPdf.isEmpty() ? documentPdf : WithExtension(DocumentPath, QStringLiteral(".pdf"));
     Text_OutputFileName->setText(Settings.ProjectMode ? ProjectPDFName : DocumentPDFName);
     // Variants, the same list in both.
     for (QComboBox* combo : {Combo_Variant, Combo_BOMVariant}) {
@@ -476,7 +503,8 @@ void TWizardPDFForm::FillWizard(TExporterSettings& Settings) {
     if (project)
         for (int32_t i = 0; i < project->GetVariantCount(); ++i)
             if (TProjectVariant* variant = project->GetVariant(i))
-                for (QComboBox* combo : {Combo_Variant, Combo_BOMVariant}) combo->addItem(variant->Description);
+                for (QComboBox* combo : {Combo_Variant, Combo_BOMVariant})
+                    combo->addItem(variant->Description);
     int chosen = Combo_Variant->findText(Settings.SCH_VariantName, Qt::MatchFixedString);
     if (chosen < 0) chosen = 0;
     for (QComboBox* combo : {Combo_Variant, Combo_BOMVariant}) {
@@ -488,11 +516,14 @@ void TWizardPDFForm::FillWizard(TExporterSettings& Settings) {
     SchFiles.clear();
     if (project) {
         std::vector<TSourceDocument*> documents = project->LogicalDocuments();
-        for (TSourceDocument* generated : project->GeneratedDocuments()) documents.push_back(generated);
+        for (TSourceDocument* generated : project->GeneratedDocuments())
+            documents.push_back(generated);
         for (TSourceDocument* document : documents) {
             const QString kind = document->GetDocumentKind();
-            if (kind.compare(QLatin1String("PCB"), Qt::CaseInsensitive) == 0) PcbFiles << document->FullPath();
-            else if (kind.compare(QLatin1String("SCH"), Qt::CaseInsensitive) == 0) SchFiles << document->FullPath();
+            if (kind.compare(QLatin1String("PCB"), Qt::CaseInsensitive) == 0)
+                PcbFiles << document->FullPath();
+            else if (kind.compare(QLatin1String("SCH"), Qt::CaseInsensitive) == 0)
+                SchFiles << document->FullPath();
         }
     }
     PcbFiles.sort(Qt::CaseInsensitive);
@@ -505,7 +536,8 @@ void TWizardPDFForm::FillWizard(TExporterSettings& Settings) {
     Check_ExpandDocumentNumber->setChecked(Settings.SCH_ExpandDocumentNumber);
     List_SelectFiles->clear();
     for (const QStringList* list : {&PcbFiles, &SchFiles})
-        for (const QString& path : *list) new QTreeWidgetItem(List_SelectFiles, QStringList{path});
+        for (const QString& path : *list)
+            new QTreeWidgetItem(List_SelectFiles, QStringList{path});
     List_SelectFiles->selectAll();
     Radio_ExportProject->setText(QStringLiteral("Current &Project (%1)").arg(FileNameOf(ProjectPath)));
     // The home page, or no document: only the project can be exported.
@@ -563,7 +595,8 @@ void TWizardPDFForm::ReadWizard(TExporterSettings& Settings) {
         if (pcb[i]->isChecked()) Settings.PCB_PrintColor = i;
     }
     Settings.SelectedFiles = SelectedPaths();
-    Settings.SetOutputFileNameFor(FileNameOf(Settings.ProjectMode ? ProjectPath : DocumentPath), Settings.OutputPath);
+    Settings.SetOutputFileNameFor(FileNameOf(Settings.ProjectMode ? ProjectPath : DocumentPath),
+                                  Settings.OutputPath);
 }
 
 bool RunPdfExportWizardForm(TExporterSettings& Settings) {

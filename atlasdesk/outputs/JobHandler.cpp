@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/ModelParameters.h"
@@ -19,6 +18,7 @@
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "platform/Exception.h"
 #include "rtl/idl/PcbPrintInterfaces.h"
@@ -54,7 +54,8 @@ bool SchRect(const InterfacePtr<IInterface>& Handle, TRect& Rect) {
 // The editor's designator of a part; nil when it has none or cannot give it.
 InterfacePtr<ISch_Designator> DesignatorOf(TPart& Part) {
     InterfacePtr<ISch_Component> component;
-    if (!Part.SCHObjectHandle || !Supports<ISch_Component>(Part.SCHObjectHandle.Get(), component)) return nullptr;
+    if (!Part.SCHObjectHandle || !Supports<ISch_Component>(Part.SCHObjectHandle.Get(), component))
+        return nullptr;
     ISch_Designator* designator = nullptr;
     if (Failed(component->Raw_GetState_SchDesignator(&designator))) return nullptr;
     return InterfacePtr<ISch_Designator>::Adopt(designator);
@@ -79,8 +80,8 @@ InterfacePtr<IPcbPrint_OutputGenerator> PcbPrintOf(TOutputConfiguration& Configu
 // In the running release's journal, and in the Messages panel.
 void PublishMessage(const QString& Text) {
     ReleaseManager().LogOutputerMessage(Text);
-    AddWorkspaceMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Output Generator"), QString(), QString(),
-                        QString(), 67);
+    AddWorkspaceMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Output Generator"), QString(),
+                        QString(), QString(), 67);
 }
 
 } // namespace
@@ -96,18 +97,20 @@ QString SheetKeyOf(const QString& SheetNumber, const QString& FileName) {
     const QString value = SheetNumber.trimmed();
     bool whole = false;
     const qlonglong number = value.toLongLong(&whole);
-    if (whole && number >= 0) return QString::number(number).rightJustified(5, u'0') + QStringLiteral("00000");
+    if (whole && number >= 0)
+        return QString::number(number).rightJustified(5, u'0') + QStringLiteral("00000");
     const int dot = value.indexOf(u'.');
     if (dot >= 0)
-        return value.left(dot).rightJustified(5, u'0') + value.mid(dot + 1).section(u'.', 0, 0).rightJustified(5, u'0');
+        return value.left(dot).rightJustified(5, u'0') +
+               value.mid(dot + 1).section(u'.', 0, 0).rightJustified(5, u'0');
     if (!value.isEmpty()) return value;
     return QStringLiteral("VoidSheetNumber:") + FileName;
 }
 
 // ---- the base
 
-TJobHandler::TJobHandler(TProject* AProject, const QString& AJobFileName, TOutputConfiguration* AConfiguration,
-                         TPublishSettings* ASettings)
+TJobHandler::TJobHandler(TProject* AProject, const QString& AJobFileName,
+                         TOutputConfiguration* AConfiguration, TPublishSettings* ASettings)
     : Project(AProject)
     , JobFileName(AJobFileName)
     , Settings(ASettings)
@@ -151,13 +154,16 @@ void TJobHandler::Prepare() {
     if (Project) {
         TProjectVariant* variant = nullptr;
         for (int32_t i = 0; i < Project->GetVariantCount(); ++i)
-            if (TProjectVariant* v = Project->GetVariant(i); v && SameName(v->Description, Configuration->VariantName))
+            if (TProjectVariant* v = Project->GetVariant(i);
+                v && SameName(v->Description, Configuration->VariantName))
                 variant = v;
-        if (!Configuration->VariantName.isEmpty() || variant != SavedVariant) Project->SetCurrentVariant(variant);
+        if (!Configuration->VariantName.isEmpty() || variant != SavedVariant)
+            Project->SetCurrentVariant(variant);
     }
     const bool freeDocuments = !Project || Project->IsFreeDocumentsProject();
     const bool allPhysical =
-        SameName(Configuration->DocumentPath, QStringLiteral("[Project Physical Documents]")) && !freeDocuments;
+        SameName(Configuration->DocumentPath, QStringLiteral("[Project Physical Documents]")) &&
+        !freeDocuments;
     if (Configuration->DocumentPath.isEmpty()) Configuration->DocumentPath = Configuration->GetScopeText();
     const bool metaPages = Configuration->HasCapability(eOutputCanGenerateMetaPages);
     const int32_t category = PredefinedCategory(*Configuration);
@@ -204,8 +210,9 @@ void TJobHandler::CompileForDocument() {
 
 void TJobHandler::GeneratePages() {
     if (!Configuration) return;
-    StatusSetText(eStatusAnimation_Generating,
-                  QStringLiteral("Generating: ") + Configuration->GetGeneratorName() + u' ' + Configuration->Name);
+    StatusSetText(eStatusAnimation_Generating, QStringLiteral("Generating: ") +
+                                                   Configuration->GetGeneratorName() + u' ' +
+                                                   Configuration->Name);
     struct TShowEmpty {
         ~TShowEmpty() { StatusShowItem(QString()); }
     } showEmpty;
@@ -232,7 +239,8 @@ void TJobHandler::ComputeDocumentExtents() {
             bottom = std::min(bottom, sorted[last]->DrawingArea.Bottom);
             ++last;
         }
-        for (size_t i = first; i < last; ++i) sorted[i]->MirrorHeight = top - bottom;
+        for (size_t i = first; i < last; ++i)
+            sorted[i]->MirrorHeight = top - bottom;
         first = last;
     }
 }
@@ -263,8 +271,9 @@ void TJobHandler::Restore() {
 }
 
 QString TJobHandler::GenerateWebPage(TProject* AProject, const QString& Folder) {
-    StatusSetText(eStatusAnimation_Generating,
-                  QStringLiteral("Generating: ") + Configuration->GetGeneratorName() + u' ' + Configuration->Name);
+    StatusSetText(eStatusAnimation_Generating, QStringLiteral("Generating: ") +
+                                                   Configuration->GetGeneratorName() + u' ' +
+                                                   Configuration->Name);
     QString source;
     if (SavedDocumentPath.contains(QLatin1String("[Project]"), Qt::CaseInsensitive) ||
         (SavedDocumentPath.isEmpty() && Configuration->IsProjectScoped()))
@@ -273,7 +282,8 @@ QString TJobHandler::GenerateWebPage(TProject* AProject, const QString& Folder) 
         source = SavedDocumentPath;
     else
         source = Configuration->GetScopeText();
-    const QString page = QFileInfo(QString(source).replace(u'\\', u'/')).completeBaseName() + QStringLiteral(".html");
+    const QString page =
+        QFileInfo(QString(source).replace(u'\\', u'/')).completeBaseName() + QStringLiteral(".html");
     Configuration->GenerateFiles(Folder, false);
     return Folder + u'/' + page;
 }
@@ -304,9 +314,11 @@ void TSCHJobHandler::BuildTableOfContents() {
         return;
     }
     OutputNode->AddQualifier(QStringLiteral("All Documents"));
-    const bool physical = SameName(Configuration->DocumentPath, QStringLiteral("[Project Physical Documents]"));
+    const bool physical =
+        SameName(Configuration->DocumentPath, QStringLiteral("[Project Physical Documents]"));
     OutputNode->AddQualifier(physical ? QStringLiteral("Physical") : QStringLiteral("Logical"));
-    std::vector<TSourceDocument*> documents = physical ? Project->PhysicalDocuments : Project->LogicalDocuments();
+    std::vector<TSourceDocument*> documents =
+        physical ? Project->PhysicalDocuments : Project->LogicalDocuments();
     TSourceDocument* top = physical ? Project->TopLevelPhysicalDocument : Project->TopLevelLogicalDocument;
     if (top) AddDocument(top, *OutputNode, true);
     for (TSourceDocument* document : documents)
@@ -341,9 +353,12 @@ void TSCHJobHandler::AddDocument(TSourceDocument* ADocument, TNode& Parent, bool
     for (const char* group : {"Components", "Nets", "Ports"}) {
         auto holder = std::make_unique<TNode>(QLatin1String(group), nullptr);
         const QString name = QLatin1String(group);
-        if (name == QLatin1String("Components")) AddComponents(*ADocument, *holder, true);
-        else if (name == QLatin1String("Nets")) AddNets(*ADocument, *holder);
-        else AddPorts(*ADocument, *holder);
+        if (name == QLatin1String("Components"))
+            AddComponents(*ADocument, *holder, true);
+        else if (name == QLatin1String("Nets"))
+            AddNets(*ADocument, *holder);
+        else
+            AddPorts(*ADocument, *holder);
         if (holder->HasChildren()) node->AddChild(std::move(holder));
     }
 }
@@ -378,21 +393,23 @@ void TSCHJobHandler::AddComponents(TSourceDocument& ADocument, TNode& Node, bool
             TRect rect{};
             SchRect(pin->SCHObjectHandle, rect);
             auto* locator = NewLocator<TSchTOCObject>();
-            locator->Create(rect, false, QStringLiteral("PI") + MakeBookmarkName(designator), rect, zoom, Pages,
-                            &ADocument);
+            locator->Create(rect, false, QStringLiteral("PI") + MakeBookmarkName(designator), rect, zoom,
+                            Pages, &ADocument);
             Under.AddChild(designator, locator);
         }
     };
     for (auto& component : components) {
         std::vector<TPart*>& parts = component.second;
         const auto nameOf = [&](TPart& Part) {
-            return physicalNames ? Part.GetFullPhysicalDesignatorForDisplay() : Part.GetFullLogicalDesignatorForDisplay();
+            return physicalNames ? Part.GetFullPhysicalDesignatorForDisplay()
+                                 : Part.GetFullLogicalDesignatorForDisplay();
         };
         const auto locate = [&](TPart& Part, const QString& Word) {
             TRect rect{}, word{};
             SchRect(Part.SCHObjectHandle, rect);
             word = rect;
-            if (const InterfacePtr<ISch_Designator> designator = DesignatorOf(Part)) SchRect(designator, word);
+            if (const InterfacePtr<ISch_Designator> designator = DesignatorOf(Part))
+                SchRect(designator, word);
             auto* locator = NewLocator<TSchTOCObject>();
             locator->Create(rect, false, Word, word, zoom, Pages, &ADocument);
             return locator;
@@ -408,7 +425,8 @@ void TSCHJobHandler::AddComponents(TSourceDocument& ADocument, TNode& Node, bool
         } else {
             for (TPart* part : parts) {
                 const QString name = nameOf(*part);
-                TNode* node = Node.AddChild(name, locate(*part, QStringLiteral("CO") + MakeBookmarkName(name)));
+                TNode* node =
+                    Node.AddChild(name, locate(*part, QStringLiteral("CO") + MakeBookmarkName(name)));
                 addPins(*part, *node);
             }
         }
@@ -450,8 +468,9 @@ void TSCHJobHandler::AddNets(TSourceDocument& ADocument, TNode& Node) {
                 holder = pins.get();
             } else if (item->ObjectId == eIdNetLabel && Settings->MarkNetLabels) {
                 TNet* owner = item->OwnerNetLogical;
-                name = !owner ? QStringLiteral("?") : IsPhysicalSchPrint(ADocument) ? owner->GetFullNetName()
-                                                                                      : owner->GetNetName();
+                name = !owner                          ? QStringLiteral("?")
+                       : IsPhysicalSchPrint(ADocument) ? owner->GetFullNetName()
+                                                       : owner->GetNetName();
                 word = QStringLiteral("NL") + MakeBookmarkName(item->Id);
                 holder = labels.get();
             } else if (item->ObjectId == eIdPort && Settings->MarkPortsId) {
@@ -481,7 +500,8 @@ void TSCHJobHandler::AddNets(TSourceDocument& ADocument, TNode& Node) {
     std::vector<std::pair<QString, TNode*>> busNodes;
     for (TNet* net : buses) {
         const QString bus = net->GetBusPrefix();
-        auto found = std::find_if(busNodes.begin(), busNodes.end(), [&](const auto& B) { return B.first == bus; });
+        auto found =
+            std::find_if(busNodes.begin(), busNodes.end(), [&](const auto& B) { return B.first == bus; });
         TNode* busNode = found != busNodes.end() ? found->second : nullptr;
         if (!busNode) {
             busNode = Node.AddChild(bus, nullptr);
@@ -499,7 +519,8 @@ void TSCHJobHandler::AddPorts(TSourceDocument& ADocument, TNode& Node) {
         TRect r{};
         SchRect(port->SCHObjectHandle, r);
         auto* locator = NewLocator<TSchTOCObject>();
-        locator->Create(r, false, QStringLiteral("PO") + MakeBookmarkName(port->Id), r, zoom, Pages, &ADocument);
+        locator->Create(r, false, QStringLiteral("PO") + MakeBookmarkName(port->Id), r, zoom, Pages,
+                        &ADocument);
         Node.AddChild(port->Id, locator);
     }
 }
@@ -548,8 +569,8 @@ void TBOMJobHandler::BuildTableOfContents() {
     for (int32_t i = 0; i < reader.Count(); ++i) {
         auto* locator = NewLocator<TBomTOCObject>();
         const QString first = reader.Designator(i).section(u',', 0, 0).trimmed();
-        locator->Create(reader.CellRect(i), false, QStringLiteral("BC") + MakeBookmarkName(first), reader.CellRect(i),
-                        zoom, Pages);
+        locator->Create(reader.CellRect(i), false, QStringLiteral("BC") + MakeBookmarkName(first),
+                        reader.CellRect(i), zoom, Pages);
         components->AddChild(reader.Designator(i), locator);
     }
     if (components->HasChildren()) OutputNode->AddChild(std::move(components));
@@ -589,7 +610,8 @@ void TPCBJobHandler::BuildTableOfContents() {
 // ---- choosing and running
 
 std::unique_ptr<TJobHandler> CreateJobHandler(TProject* Project, const QString& JobFileName,
-                                              TOutputConfiguration* Configuration, TPublishSettings* Settings) {
+                                              TOutputConfiguration* Configuration,
+                                              TPublishSettings* Settings) {
     if (!Configuration) return nullptr;
     const QString kind = Configuration->GetDocumentKind();
     const QString output = PredefinedName(*Configuration);

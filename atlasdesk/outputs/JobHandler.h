@@ -140,7 +140,8 @@ public:
 
 // The handler of the configuration's document kind and predefined output; none for another.
 std::unique_ptr<TJobHandler> CreateJobHandler(TProject* Project, const QString& JobFileName,
-                                              TOutputConfiguration* Configuration, TPublishSettings* Settings);
+                                              TOutputConfiguration* Configuration,
+                                              TPublishSettings* Settings);
 
 // The sheet key that orders a document among the published sheets: the number padded to
 // five digits and "00000", a "major.minor" number as two padded halves, another value as it

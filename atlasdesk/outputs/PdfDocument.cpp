@@ -48,15 +48,31 @@ QString ScriptStringLiteral(const QString& Text) {
     QString out = QStringLiteral("\"");
     for (const QChar c : Text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\'': out += QLatin1String("\\'"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\'':
+            out += QLatin1String("\\'");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         // "<" and "/" would let "</script" end a page that embeds the text.
-        case '<': out += QLatin1String("\\x3C"); break;
-        case '>': out += QLatin1String("\\x3E"); break;
+        case '<':
+            out += QLatin1String("\\x3C");
+            break;
+        case '>':
+            out += QLatin1String("\\x3E");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029 || c.unicode() == 0x7F)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -97,7 +113,8 @@ void TPdfDocument::NewPage(const QSizeF& SizeMM, bool Landscape) {
     // The size as given, in the orientation asked.
     const QSizeF portrait(std::min(size.width(), size.height()), std::max(size.width(), size.height()));
     const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter),
-                             Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+                             Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
     FWriter->setPageLayout(layout);
     if (FPages.empty()) {
         if (!FPainter.begin(FWriter.get()))
@@ -124,8 +141,7 @@ int32_t TPdfDocument::AddBookmark(int32_t Parent, const QString& Title, const TP
 }
 
 void TPdfDocument::AddDocumentScript(const QString& Name, const QString& Parameters, const QString& Body) {
-    FScripts.push_back(
-        TScript{Name, QStringLiteral("function %1(%2) {\n%3\n}").arg(Name, Parameters, Body)});
+    FScripts.push_back(TScript{Name, QStringLiteral("function %1(%2) {\n%3\n}").arg(Name, Parameters, Body)});
 }
 
 void TPdfDocument::AddHiddenWord(int32_t Page, const QRectF& Rect, const QString& Word) {
@@ -148,7 +164,8 @@ void TPdfDocument::EndDoc() {
     try {
         SaveFileAtomically(FileName, data);
     } catch (const Exception& e) {
-        throw Exception(QStringLiteral("The PDF file %1 could not be written: %2").arg(FileName, e.Message()));
+        throw Exception(
+            QStringLiteral("The PDF file %1 could not be written: %2").arg(FileName, e.Message()));
     }
 }
 
@@ -170,14 +187,15 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
             info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             trailer.replaceKey("/Info", info);
         }
-        info.replaceKey("/CreationDate",
-                        QPDFObjectHandle::newString(Utf8(QDate::currentDate().toString(QStringLiteral("'D:'yyyyMMdd")))));
+        info.replaceKey("/CreationDate", QPDFObjectHandle::newString(Utf8(
+                                             QDate::currentDate().toString(QStringLiteral("'D:'yyyyMMdd")))));
         info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Utf8(FCreator)));
 
         // Document scripts, in a name tree whose keys are sorted.
         if (!FScripts.empty()) {
             std::vector<const TScript*> sorted;
-            for (const TScript& script : FScripts) sorted.push_back(&script);
+            for (const TScript& script : FScripts)
+                sorted.push_back(&script);
             std::sort(sorted.begin(), sorted.end(),
                       [](const TScript* A, const TScript* B) { return A->Name.toUtf8() < B->Name.toUtf8(); });
             QPDFObjectHandle names = QPDFObjectHandle::newArray();
@@ -226,7 +244,8 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
                 link(item, bookmark.Children);
                 // Closed: a negative count of the children.
                 if (!bookmark.Children.empty())
-                    item.replaceKey("/Count", QPDFObjectHandle::newInteger(-int64_t(bookmark.Children.size())));
+                    item.replaceKey("/Count",
+                                    QPDFObjectHandle::newInteger(-int64_t(bookmark.Children.size())));
                 const TPdfAction& action = bookmark.Action;
                 if (!action.IsSet() || action.Page >= int32_t(pages.size())) continue;
                 const double h = pageHeight(action.Page);
@@ -262,8 +281,8 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
                 const double h = pageHeight(word.Page);
                 streams[size_t(word.Page)] +=
                     QStringLiteral("BT 3 Tr %1 %2 Tf %3 Tz 1 0 0 1 %4 %5 Tm <%6> Tj 100 Tz ET\n")
-                        .arg(QLatin1String(cWordFont), Number(size), Number(scaling), Number(word.Rect.left()),
-                             Number(h - word.Rect.bottom()),
+                        .arg(QLatin1String(cWordFont), Number(size), Number(scaling),
+                             Number(word.Rect.left()), Number(h - word.Rect.bottom()),
                              QString::fromLatin1(StringToAnsi(word.Text).toHex()));
             }
             QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -287,8 +306,8 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
                 fonts.replaceKey(cWordFont, font);
                 // The drawing's own state is closed off before the words.
                 pages[p].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-                pages[p].addPageContents(
-                    QPDFObjectHandle::newStream(&pdf, "Q\n" + streams[p].toStdString()), false);
+                pages[p].addPageContents(QPDFObjectHandle::newStream(&pdf, "Q\n" + streams[p].toStdString()),
+                                         false);
             }
         }
 

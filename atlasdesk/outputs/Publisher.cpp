@@ -87,8 +87,10 @@ TRect RectExpandForZoom(const TRect& T, int32_t Zoom, const TRect& Bound) {
     const double f = Zoom >= 100 ? 0.0 : Zoom <= 0 ? 1.0 : (100.0 - Zoom) / 100.0;
     // Halves to even, as the rounding of the publish settings' zoom always did.
     const auto round = [](double V) { return int32_t(std::nearbyint(V)); };
-    const int32_t mv = round(f * std::max(std::abs(double(Bound.Bottom) - T.Bottom), std::abs(double(Bound.Top) - T.Top)));
-    const int32_t mh = round(f * std::max(std::abs(double(Bound.Right) - T.Right), std::abs(double(Bound.Left) - T.Left)));
+    const int32_t mv =
+        round(f * std::max(std::abs(double(Bound.Bottom) - T.Bottom), std::abs(double(Bound.Top) - T.Top)));
+    const int32_t mh =
+        round(f * std::max(std::abs(double(Bound.Right) - T.Right), std::abs(double(Bound.Left) - T.Left)));
     TRect r;
     if (T.Left < T.Right) {
         r.Left = std::max(T.Left - mh, Bound.Left);
@@ -119,7 +121,8 @@ TNode::TNode(const QString& AName, TTOCObject* AData)
 
 TNode::~TNode() {
     // Children first, the deepest before their parents.
-    while (!FOwned.empty()) FOwned.pop_back();
+    while (!FOwned.empty())
+        FOwned.pop_back();
 }
 
 QString TNode::Caption() const {
@@ -161,8 +164,7 @@ QString PublisherCreatorName() {
         try {
             const QString name = client->GetProductName();
             if (!name.isEmpty()) return name;
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
     }
     return QStringLiteral("Rackmere");
 }
@@ -170,16 +172,19 @@ QString PublisherCreatorName() {
 std::unique_ptr<TPublisher> CreatePublisher(TPublishSettings& Settings) {
     switch (Settings.PublishMethod) {
     case ePublishMethod_OneFile:
-        if (auto* pdf = dynamic_cast<TPublishPDFSettings*>(&Settings)) return std::make_unique<TPDFPublisher>(*pdf);
+        if (auto* pdf = dynamic_cast<TPublishPDFSettings*>(&Settings))
+            return std::make_unique<TPDFPublisher>(*pdf);
         break;
     case ePublishMethod_FilePerOutput:
         if (auto* pdf = dynamic_cast<TPublishPDFSettings*>(&Settings))
             return std::make_unique<TMultiPDFPublisher>(*pdf);
         break;
     case ePublishMethod_Web:
-        if (auto* web = dynamic_cast<TPublishWebSettings*>(&Settings)) return std::make_unique<TWebPublisher>(*web);
+        if (auto* web = dynamic_cast<TPublishWebSettings*>(&Settings))
+            return std::make_unique<TWebPublisher>(*web);
         break;
-    default: break;
+    default:
+        break;
     }
     return nullptr;
 }
@@ -210,21 +215,22 @@ double DrawPageInto(TPdfDocument& Document, const TGeneratedPage& Page) {
     const QSize pixels = PictureSize(Page);
     const QSizeF points = Document.PageSize(Document.PageCount() - 1);
     const double device = Document.Resolution() / 72.0;
-    const double s = std::min(points.width() * device / pixels.width(), points.height() * device / pixels.height());
-    DrawPageStretched(Document.Canvas(), Page.Metafile,
-                      QRect(0, 0, int(std::lround(pixels.width() * s)), int(std::lround(pixels.height() * s))));
+    const double s =
+        std::min(points.width() * device / pixels.width(), points.height() * device / pixels.height());
+    DrawPageStretched(
+        Document.Canvas(), Page.Metafile,
+        QRect(0, 0, int(std::lround(pixels.width() * s)), int(std::lround(pixels.height() * s))));
     return std::min(points.width() / pixels.width(), points.height() / pixels.height());
 }
 
-const char* const cFindWordScript =
-    "  var n = this.getPageNumWords(pageIndex);\n"
-    "  if (n > 0) this.selectPageNthWord(pageIndex, 0, false);\n"
-    "  for (var i = 0; i < n; i++) {\n"
-    "    if (this.getPageNthWord(pageIndex, i, true) == wordToFind) {\n"
-    "      this.selectPageNthWord(pageIndex, i, false);\n"
-    "      return;\n"
-    "    }\n"
-    "  }";
+const char* const cFindWordScript = "  var n = this.getPageNumWords(pageIndex);\n"
+                                    "  if (n > 0) this.selectPageNthWord(pageIndex, 0, false);\n"
+                                    "  for (var i = 0; i < n; i++) {\n"
+                                    "    if (this.getPageNthWord(pageIndex, i, true) == wordToFind) {\n"
+                                    "      this.selectPageNthWord(pageIndex, i, false);\n"
+                                    "      return;\n"
+                                    "    }\n"
+                                    "  }";
 
 const char* const cHighlightRectScript =
     "  var n = this.getPageNumWords(pageIndex);\n"
@@ -386,21 +392,26 @@ TWebUploadSeam& UploadSeam() {
 
 // Without an upload layer: the staged site is left where it is and the user is told.
 void StopAfterStaging(TWebUpload Upload) {
-    ReportPublishFailure(QStringLiteral("The web site was staged in %1 but not uploaded: this installation has "
-                                        "no upload of web sites.")
-                             .arg(QDir::toNativeSeparators(Upload.StagingFolder)));
+    ReportPublishFailure(
+        QStringLiteral("The web site was staged in %1 but not uploaded: this installation has "
+                       "no upload of web sites.")
+            .arg(QDir::toNativeSeparators(Upload.StagingFolder)));
 }
 
-const char* const cTemplateFiles[] = {"simpletreemenu.js", "simpletree.css", "closed.gif",  "open.gif",
-                                      "list.gif",          "BOMDOC.gif",     "SCHDOC.gif",  "PCBDOC.gif",
+const char* const cTemplateFiles[] = {"simpletreemenu.js", "simpletree.css", "closed.gif", "open.gif",
+                                      "list.gif",          "BOMDOC.gif",     "SCHDOC.gif", "PCBDOC.gif",
                                       "Folder.gif",        "header_logo.gif"};
 
 QString IconOf(const TTOCObject* Locator) {
     switch (Locator ? Locator->Kind() : eTOC_Plain) {
-    case eTOC_Bom: return QStringLiteral("BOMDOC.gif");
-    case eTOC_PCB: return QStringLiteral("PCBDOC.gif");
-    case eTOC_Sch: return QStringLiteral("SCHDOC.gif");
-    default: return QStringLiteral("Folder.gif");
+    case eTOC_Bom:
+        return QStringLiteral("BOMDOC.gif");
+    case eTOC_PCB:
+        return QStringLiteral("PCBDOC.gif");
+    case eTOC_Sch:
+        return QStringLiteral("SCHDOC.gif");
+    default:
+        return QStringLiteral("Folder.gif");
     }
 }
 
@@ -438,8 +449,7 @@ bool TWebPublisher::BeginPublish() {
     QString base = SpecialFolder_VarnoxApplicationData();
     base.replace(u'\\', u'/');
     if (!base.endsWith(u'/')) base += u'/';
-    StagingFolder = base + QStringLiteral("WebPublish/") +
-                    QUuid::createUuid().toString(QUuid::WithoutBraces);
+    StagingFolder = base + QStringLiteral("WebPublish/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!QDir().mkpath(StagingFolder))
         throw Exception(QStringLiteral("The staging folder %1 could not be made").arg(StagingFolder));
     FToc.clear();
@@ -452,9 +462,11 @@ bool TWebPublisher::BeginPublish() {
     // TOC.html is written when the site is finished; it is listed now, in its place.
     SaveFileAtomically(StagingFolder + QStringLiteral("/TOC.html"), FToc.toUtf8());
     UploadFiles.clear();
-    UploadFiles << TemplateFolder + QStringLiteral("index.html") << TemplateFolder + QStringLiteral("banner.html")
+    UploadFiles << TemplateFolder + QStringLiteral("index.html")
+                << TemplateFolder + QStringLiteral("banner.html")
                 << StagingFolder + QStringLiteral("/TOC.html");
-    for (const char* name : cTemplateFiles) UploadFiles << TemplateFolder + QLatin1String(name);
+    for (const char* name : cTemplateFiles)
+        UploadFiles << TemplateFolder + QLatin1String(name);
     return true;
 }
 
@@ -478,7 +490,8 @@ void TWebPublisher::AddTableOfContents(TNode& Root, int32_t FirstPageIndex) {
 }
 
 void TWebPublisher::AddLinkedTableOfContents(TNode& Root, int32_t FirstPageIndex) {
-    WriteTree(Root, FirstPageIndex, UploadFiles.isEmpty() ? QString() : QFileInfo(UploadFiles.last()).fileName());
+    WriteTree(Root, FirstPageIndex,
+              UploadFiles.isEmpty() ? QString() : QFileInfo(UploadFiles.last()).fileName());
 }
 
 void TWebPublisher::WriteTree(const TNode& Root, int32_t First, const QString& LinkFile) {
@@ -492,12 +505,14 @@ void TWebPublisher::WriteNode(const TNode& Node, int32_t First, const QString& L
     const bool listedChildren = listed && Listed(Node.Children().Items(0));
     const QString indent(size_t(Depth) * 2, u' ');
     if (listed) {
-        WriteLine(indent + (Counter == 0 ? QStringLiteral("<li style=\"padding-left: 0px\">") : QStringLiteral("<li>")));
+        WriteLine(indent + (Counter == 0 ? QStringLiteral("<li style=\"padding-left: 0px\">")
+                                         : QStringLiteral("<li>")));
         WriteLine(indent + (listedChildren ? QStringLiteral("<img src=\"closed.gif\"/>")
                                            : QStringLiteral("<img src=\"list.gif\"/>")));
         WriteLine(indent + QStringLiteral("<img src=\"%1\">").arg(IconOf(Node.Data)));
-        const QString target =
-            LinkFile.isEmpty() ? QString::number(First + Node.Data->PageIndex) + QStringLiteral(".pdf") : LinkFile;
+        const QString target = LinkFile.isEmpty()
+                                   ? QString::number(First + Node.Data->PageIndex) + QStringLiteral(".pdf")
+                                   : LinkFile;
         const QString caption = Node.Caption().isEmpty() ? QStringLiteral("Untitled") : Node.Caption();
         WriteLine(indent + QStringLiteral("<a href=\"%1\" target=\"documentview\">%2</a>")
                                .arg(HtmlText(target), HtmlText(caption)));

@@ -237,7 +237,8 @@ public:
 
 private:
     void WriteTree(const TNode& Root, int32_t First, const QString& LinkFile);
-    void WriteNode(const TNode& Node, int32_t First, const QString& LinkFile, int32_t Depth, int32_t& Counter);
+    void WriteNode(const TNode& Node, int32_t First, const QString& LinkFile, int32_t Depth,
+                   int32_t& Counter);
     void WriteLine(const QString& Line);
     QString FToc;
     bool FTocOpen = false;

@@ -184,8 +184,9 @@ void TExporterSettings::Load() {
         // command out.
         if (!converted) {
             LoadProblems << QStringLiteral("%1.%2=%3").arg(*field.Section, key, stored);
-            qWarning().noquote() << QStringLiteral("The stored PDF export setting %1 \"%2\" is not valid; the default "
-                                                   "is used")
+            qWarning().noquote() << QStringLiteral(
+                                        "The stored PDF export setting %1 \"%2\" is not valid; the default "
+                                        "is used")
                                         .arg(key, stored);
         }
     }
@@ -204,8 +205,9 @@ void TExporterSettings::Save() {
         ~TEnd() { S.EndUpdate(); }
     } end{storage};
     for (const TStoredField& field : StoredFields(*this)) {
-        const QString value =
-            field.Text ? *field.Text : field.Flag ? BoolText(*field.Flag) : QString::number(*field.Number);
+        const QString value = field.Text   ? *field.Text
+                              : field.Flag ? BoolText(*field.Flag)
+                                           : QString::number(*field.Number);
         storage.ModifyExternalParameter(*field.Section, QLatin1String(field.Key), value);
     }
 }
@@ -250,7 +252,8 @@ void TExporterSettings::SetOutputFileNameFor(const QString& FileName, const QStr
 
 QString TExporterSettings::GetPDFPath() const {
     QString path = OutputPath;
-    if (path.isEmpty()) path = WithExtension(ProjectMode ? GetCurrentProjectPath() : GetCurrentDocumentPath(), ".pdf");
+    if (path.isEmpty())
+        path = WithExtension(ProjectMode ? GetCurrentProjectPath() : GetCurrentDocumentPath(), ".pdf");
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
 
@@ -272,11 +275,13 @@ TOutputConfiguration* TExporter::AddSchematicPrint(const QString& FileName) {
             print = o;
     }
     if (!print) {
-        const TPredefinedOutput* output = GetOutputManager().FindPredefinedOutput(QStringLiteral("Schematic Print"));
+        const TPredefinedOutput* output =
+            GetOutputManager().FindPredefinedOutput(QStringLiteral("Schematic Print"));
         if (!output) return nullptr;
-        print = OutputGroup->AddOutputConfiguration(
-            FileName.isEmpty() ? QStringLiteral("Schematic Prints") : QStringLiteral("Schematic Prints of ") + FileName,
-            *output);
+        print = OutputGroup->AddOutputConfiguration(FileName.isEmpty()
+                                                        ? QStringLiteral("Schematic Prints")
+                                                        : QStringLiteral("Schematic Prints of ") + FileName,
+                                                    *output);
     }
     const TExporterSettings& s = *Settings;
     print->PageOptions.PrintKind = s.SCH_PrintColor;
@@ -290,14 +295,16 @@ TOutputConfiguration* TExporter::AddSchematicPrint(const QString& FileName) {
                           s.SCH_ShowProbes ? "True" : "False", s.SCH_ShowBlankets ? "True" : "False",
                           s.SCH_ExpandComponentDesignators ? "True" : "False",
                           s.SCH_ExpandNetlabels ? "True" : "False", s.SCH_ExpandPorts ? "True" : "False",
-                          s.SCH_ExpandSheetNumber ? "True" : "False", s.SCH_ExpandDocumentNumber ? "True" : "False",
+                          s.SCH_ExpandSheetNumber ? "True" : "False",
+                          s.SCH_ExpandDocumentNumber ? "True" : "False",
                           s.SCH_ExpandLogicalToPhysical ? "True" : "False"));
     print->DocumentPath = FileName;
     if (FileName.isEmpty() && s.SCH_ExpandLogicalToPhysical) {
         print->DocumentPath = QStringLiteral("[Project Physical Documents]");
         print->VariantName = s.SCH_VariantName;
     }
-    if (!print->IsEnabledIn(QStringLiteral("Publish To PDF"))) print->EnableIn(QStringLiteral("Publish To PDF"));
+    if (!print->IsEnabledIn(QStringLiteral("Publish To PDF")))
+        print->EnableIn(QStringLiteral("Publish To PDF"));
     return print;
 }
 
@@ -313,15 +320,17 @@ TOutputConfiguration* TExporter::AddPcbPrint(const QString& FileName) {
     }
     if (!print) {
         if (!output && !standard) return nullptr;
-        print = output ? OutputGroup->AddOutputConfiguration(QStringLiteral("PCB Print of ") + FileName, *output)
-                       : OutputGroup->AddOutputConfiguration(QStringLiteral("PCB Print of ") + FileName,
-                                                             *standard->PredefinedOutput);
+        print = output
+                    ? OutputGroup->AddOutputConfiguration(QStringLiteral("PCB Print of ") + FileName, *output)
+                    : OutputGroup->AddOutputConfiguration(QStringLiteral("PCB Print of ") + FileName,
+                                                          *standard->PredefinedOutput);
     }
     if (standard) print->Assign(*standard);
     print->DocumentPath = FileName;
     print->PageOptions.PrintKind = Settings->PCB_PrintColor;
     print->PageOptionsSet = true;
-    if (!print->IsEnabledIn(QStringLiteral("Publish To PDF"))) print->EnableIn(QStringLiteral("Publish To PDF"));
+    if (!print->IsEnabledIn(QStringLiteral("Publish To PDF")))
+        print->EnableIn(QStringLiteral("Publish To PDF"));
     return print;
 }
 
@@ -334,21 +343,24 @@ TOutputConfiguration* TExporter::AddBillOfMaterials() {
             bom = o;
     }
     if (!bom) {
-        const TPredefinedOutput* output = GetOutputManager().FindPredefinedOutput(QStringLiteral("BOM_PartType"));
+        const TPredefinedOutput* output =
+            GetOutputManager().FindPredefinedOutput(QStringLiteral("BOM_PartType"));
         if (!output) output = GetOutputManager().FindPredefinedOutput(QStringLiteral("Bill of Materials"));
         if (!output) return nullptr;
         bom = OutputGroup->AddOutputConfiguration(QStringLiteral("Bill of Materials"), *output);
         if (Settings->BOMConfiguration) bom->Assign(*Settings->BOMConfiguration);
         bom->Name = QStringLiteral("Bill of Materials");
     }
-    SetParameter(*bom, QStringLiteral("General"), QStringLiteral("TemplateFilename=") + Settings->TemplateFilename);
+    SetParameter(*bom, QStringLiteral("General"),
+                 QStringLiteral("TemplateFilename=") + Settings->TemplateFilename);
     bom->VariantName = Settings->SCH_VariantName;
     if (!bom->IsEnabledIn(QStringLiteral("Publish To PDF"))) bom->EnableIn(QStringLiteral("Publish To PDF"));
     return bom;
 }
 
 void TExporter::BuildOutputJob() {
-    auto* medium = dynamic_cast<TOutputMedium_PublishToPDF*>(OutputGroup->FindMedium(QStringLiteral("Publish To PDF")));
+    auto* medium =
+        dynamic_cast<TOutputMedium_PublishToPDF*>(OutputGroup->FindMedium(QStringLiteral("Publish To PDF")));
     if (!medium) return;
     OutputGroup->SetTargetOutputMedium(medium->Name);
     TExporterSettings& s = *Settings;
@@ -377,14 +389,18 @@ void TExporter::BuildOutputJob() {
         if (wholeProject) AddSchematicPrint(QString());
         for (const QString& path : s.SelectedFiles) {
             const QString kind = KindOfPath(FProject, path);
-            if (SameName(kind, "SCH") && !wholeProject) AddSchematicPrint(FileNameOf(path));
-            else if (SameName(kind, "PCB")) AddPcbPrint(FileNameOf(path));
+            if (SameName(kind, "SCH") && !wholeProject)
+                AddSchematicPrint(FileNameOf(path));
+            else if (SameName(kind, "PCB"))
+                AddPcbPrint(FileNameOf(path));
         }
     } else {
         const QString path = GetCurrentDocumentPath();
         const QString kind = KindOfPath(FProject, path);
-        if (SameName(kind, "SCH")) AddSchematicPrint(FileNameOf(path));
-        else if (SameName(kind, "PCB")) AddPcbPrint(FileNameOf(path));
+        if (SameName(kind, "SCH"))
+            AddSchematicPrint(FileNameOf(path));
+        else if (SameName(kind, "PCB"))
+            AddPcbPrint(FileNameOf(path));
     }
     if (s.ExportBOM) AddBillOfMaterials();
 }
@@ -392,7 +408,8 @@ void TExporter::BuildOutputJob() {
 std::vector<TOutputConfiguration*> TExporter::PdfOutputs() const {
     std::vector<TOutputConfiguration*> outputs;
     for (int32_t i = 0; i < OutputGroup->OutputerCount(); ++i)
-        if (TOutputConfiguration* o = OutputGroup->Outputer(i); o && o->IsEnabledIn(QStringLiteral("Publish To PDF")))
+        if (TOutputConfiguration* o = OutputGroup->Outputer(i);
+            o && o->IsEnabledIn(QStringLiteral("Publish To PDF")))
             outputs.push_back(o);
     return outputs;
 }
@@ -431,7 +448,8 @@ bool TExporter::Export() {
     } putBack{FProject, saved};
     OutputGroup->Project = FProject;
     BuildOutputJob();
-    auto* medium = dynamic_cast<TOutputMedium_PublishToPDF*>(OutputGroup->FindMedium(QStringLiteral("Publish To PDF")));
+    auto* medium =
+        dynamic_cast<TOutputMedium_PublishToPDF*>(OutputGroup->FindMedium(QStringLiteral("Publish To PDF")));
     const std::vector<TOutputConfiguration*> outputs = PdfOutputs();
     if (!medium || outputs.empty()) return false;
     PublishMedium(medium, medium->Settings, FProject, outputs, Settings->OutJobFileName);

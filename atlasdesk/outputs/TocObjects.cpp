@@ -37,7 +37,8 @@ InterfacePtr<IPCB_ServerInterface> PcbServer() {
 // its pages by file name alone, the identifier's file name.
 bool PageShows(const TGeneratedPage& Page, const QString& Identifier) {
     if (Page.PageIdentifier == Identifier) return true;
-    if (Page.PageIdentifier.isEmpty() || Page.PageIdentifier.contains(u'/') || Page.PageIdentifier.contains(u'\\'))
+    if (Page.PageIdentifier.isEmpty() || Page.PageIdentifier.contains(u'/') ||
+        Page.PageIdentifier.contains(u'\\'))
         return false;
     const QString path = Identifier.section(u'?', 0, 0);
     return !Identifier.contains(u'?') && path.section(u'/', -1) == Page.PageIdentifier;
@@ -77,19 +78,21 @@ void TSchTOCObject::Locate(const TRect& ObjectRect, bool AHidden, const QString&
     }
 }
 
-void TSchTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString& Word, const TRect& WordRectangle,
-                           int32_t Zoom, const TPageList& Pages, TSourceDocument* Document) {
+void TSchTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString& Word,
+                           const TRect& WordRectangle, int32_t Zoom, const TPageList& Pages,
+                           TSourceDocument* Document) {
     Reset();
     Hidden = AHidden;
     if (!Document) return;
     const InterfacePtr<ISch_ServerInterface> server = SchServer();
-    const InterfacePtr<ISch_Document> sheet = server ? server->GetSchDocumentByPath(Document->FullPath()) : nullptr;
+    const InterfacePtr<ISch_Document> sheet =
+        server ? server->GetSchDocumentByPath(Document->FullPath()) : nullptr;
     if (!sheet) return;
     // The sheet's extent is its rectangle; an editor that cannot give it locates nothing.
     try {
         const sch::TCoordRect r = sheet->BoundingRectangle();
-        Locate(ObjectRect, AHidden, Word, WordRectangle, Zoom, Pages, SchPageIdentifier(Document), r.Right - r.Left,
-               r.Top - r.Bottom);
+        Locate(ObjectRect, AHidden, Word, WordRectangle, Zoom, Pages, SchPageIdentifier(Document),
+               r.Right - r.Left, r.Top - r.Bottom);
     } catch (const Exception&) {
         Reset();
         Hidden = AHidden;
@@ -152,8 +155,9 @@ void TPCBTOCObject::Locate(const TRect& ObjectRect, bool AHidden, const QString&
     }
 }
 
-void TPCBTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString& Word, const TRect& WordRectangle,
-                           int32_t Zoom, const TPageList& Pages, int32_t Printout, TSourceDocument* Document) {
+void TPCBTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString& Word,
+                           const TRect& WordRectangle, int32_t Zoom, const TPageList& Pages, int32_t Printout,
+                           TSourceDocument* Document) {
     Reset();
     Hidden = AHidden;
     if (!Document) return;
@@ -182,8 +186,8 @@ void TPCBTOCObject::CreateForPrintout(int32_t Printout, bool AHidden, const TPag
         }
 }
 
-void TBomTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString& Word, const TRect& WordRectangle,
-                           int32_t Zoom, const TPageList& Pages) {
+void TBomTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString& Word,
+                           const TRect& WordRectangle, int32_t Zoom, const TPageList& Pages) {
     Reset();
     Hidden = AHidden;
     for (size_t i = 0; i < Pages.size(); ++i) {

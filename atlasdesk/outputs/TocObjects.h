@@ -61,7 +61,8 @@ public:
     TTOCKind Kind() const override { return eTOC_PCB; }
     // BoardRect as the editor reports it; Mirrored from the printout.
     void Locate(const TRect& ObjectRect, bool AHidden, const QString& Word, const TRect& WordRectangle,
-                int32_t Zoom, const TPageList& Pages, int32_t Printout, const TRect& BoardRect, bool Mirrored);
+                int32_t Zoom, const TPageList& Pages, int32_t Printout, const TRect& BoardRect,
+                bool Mirrored);
     // The board of the document from the PCB editor (nothing without one) and the mirror
     // flag of the printout of the page's PCB print output.
     void Create(const TRect& ObjectRect, bool AHidden, const QString& Word, const TRect& WordRectangle,

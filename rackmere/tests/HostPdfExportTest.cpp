@@ -56,10 +56,12 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
         // The target page shows the PDF the export proposes.
         if (auto* next = Form.findChild<QPushButton*>(QStringLiteral("Next"))) next->click();
         QApplication::processEvents();
-        if (auto* name = Form.findChild<QLineEdit*>(QStringLiteral("Text_OutputFileName"))) proposed = name->text();
+        if (auto* name = Form.findChild<QLineEdit*>(QStringLiteral("Text_OutputFileName")))
+            proposed = name->text();
         shot = SaveScreenshot(Form, QStringLiteral("pdf-export-wizard"));
         // No viewer is started by the test.
-        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile"))) open->setChecked(false);
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
+            open->setChecked(false);
         return QStringLiteral("Finish");
     });
     bool shown = false;
@@ -73,15 +75,18 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
     const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
     ASSERT_TRUE(QFileInfo::exists(pdf)) << "the export wrote the PDF";
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     const QJsonObject json = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object();
     QStringList titles;
     Titles(json.value(QStringLiteral("outlines")).toArray(), 0, titles);
     const QString outline = titles.join(u'\n');
-    EXPECT_TRUE(titles.value(0).startsWith(QLatin1String("Schematic Prints(All Documents"))) << outline.toStdString();
+    EXPECT_TRUE(titles.value(0).startsWith(QLatin1String("Schematic Prints(All Documents")))
+        << outline.toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("  pic_programmer.kicad_sch"))) << outline.toStdString();
-    EXPECT_TRUE(titles.contains(QStringLiteral("    pic_sockets.kicad_sch"))) << "the sub-sheet below its sheet";
+    EXPECT_TRUE(titles.contains(QStringLiteral("    pic_sockets.kicad_sch")))
+        << "the sub-sheet below its sheet";
     EXPECT_TRUE(titles.contains(QStringLiteral("    Components"))) << outline.toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("      R1"))) << outline.toStdString();
     // The components' search words lie invisible on the page.
@@ -97,5 +102,6 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
 
 TEST(HostPdfExportRun, TheOneStepPdfExportRunsInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral("HostPdfExportChild.DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithItsOutline"), QString());
+        QStringLiteral("HostPdfExportChild.DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithItsOutline"),
+        QString());
 }

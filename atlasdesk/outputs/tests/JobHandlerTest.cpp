@@ -28,20 +28,21 @@ TEST(JobHandlers, EachOutputGetsTheHandlerOfItsKind) {
         const char* Handler;
     };
     const TCase cases[] = {
-        {"Schematic Print", "SCH", "SCH"},     {"bom_parttype", "SCH", "BOM"},
-        {"BOM_PARTTYPE", "SCH", "BOM"},        {"electrical rules check", "SCH", "ERC"},
-        {"Bus Print", "CORVANE", "Corvane"},   {"PCB Prints", "PCB", "PCB"},
-        {"Design Rules Check", "PCB", "DRC"},  {"Waves", "SIMDATA", "SDF"},
-        {"Schematic Print", "sch", "none"},    {"Netlist", "TEXT", "none"},
+        {"Schematic Print", "SCH", "SCH"},    {"bom_parttype", "SCH", "BOM"},
+        {"BOM_PARTTYPE", "SCH", "BOM"},       {"electrical rules check", "SCH", "ERC"},
+        {"Bus Print", "CORVANE", "Corvane"},  {"PCB Prints", "PCB", "PCB"},
+        {"Design Rules Check", "PCB", "DRC"}, {"Waves", "SIMDATA", "SDF"},
+        {"Schematic Print", "sch", "none"},   {"Netlist", "TEXT", "none"},
     };
     TOutputGroup group(nullptr);
     TPublishPDFSettings settings;
     for (const TCase& c : cases) {
-        TPredefinedOutput& output = scope.Add(QStringLiteral("Module ") + c.Output + c.Kind, QLatin1String(c.Output),
-                                              eOutputCategory_Documentation, {eOutputCanGenerateMetaPages},
-                                              QLatin1String(c.Kind));
+        TPredefinedOutput& output =
+            scope.Add(QStringLiteral("Module ") + c.Output + c.Kind, QLatin1String(c.Output),
+                      eOutputCategory_Documentation, {eOutputCanGenerateMetaPages}, QLatin1String(c.Kind));
         TOutputConfiguration* configuration = group.AddOutputConfiguration(QLatin1String(c.Output), output);
-        const std::unique_ptr<TJobHandler> handler = CreateJobHandler(nullptr, QString(), configuration, &settings);
+        const std::unique_ptr<TJobHandler> handler =
+            CreateJobHandler(nullptr, QString(), configuration, &settings);
         TJobHandler* h = handler.get();
         const char* got = !h                                     ? "none"
                           : dynamic_cast<TBOMJobHandler*>(h)     ? "BOM"
@@ -87,7 +88,8 @@ std::vector<std::unique_ptr<TGeneratedPage>> SheetPages(const QStringList& Ident
 
 TPageList List(const std::vector<std::unique_ptr<TGeneratedPage>>& Pages) {
     TPageList list;
-    for (const auto& page : Pages) list.push_back(page.get());
+    for (const auto& page : Pages)
+        list.push_back(page.get());
     return list;
 }
 
@@ -134,8 +136,8 @@ TEST(Locators, PrintoutsAndMirroredPrintoutsAndBillsOfMaterials) {
     };
     for (const TCase& c : {TCase{false, {100, 100, 200, 200}}, TCase{true, {900, 100, 800, 200}}}) {
         TPCBTOCObject part;
-        part.Locate({1000, 6000, 2000, 7000}, false, QStringLiteral("COC1"), {1000, 6000, 2000, 7000}, 100, List(pages),
-                    2, board, c.Mirrored);
+        part.Locate({1000, 6000, 2000, 7000}, false, QStringLiteral("COC1"), {1000, 6000, 2000, 7000}, 100,
+                    List(pages), 2, board, c.Mirrored);
         EXPECT_EQ(part.PageIndex, 1);
         EXPECT_EQ(part.TargetRect, c.Target) << (c.Mirrored ? "mirrored" : "plain");
     }
@@ -155,14 +157,15 @@ TEST(Locators, PrintoutsAndMirroredPrintoutsAndBillsOfMaterials) {
 class HandlerTrees : public project_testing::ProjectTest {
 protected:
     HandlerTrees() {
-        Scope.Add(QStringLiteral("Schematic Prints"), QStringLiteral("Schematic Print"), eOutputCategory_Documentation,
-                  {eOutputCanGenerateMetaPages});
+        Scope.Add(QStringLiteral("Schematic Prints"), QStringLiteral("Schematic Print"),
+                  eOutputCategory_Documentation, {eOutputCanGenerateMetaPages});
         Project = MakeProject(Folder + QStringLiteral("/board.PrjPcb"));
         for (const char* name : {"Top.SchDoc", "Sub.SchDoc"})
             Sheets.push_back(Project->AddSourceDocument(File(QLatin1String(name))));
         Group = std::make_unique<TOutputGroup>(Project.get());
-        Print = Group->AddOutputConfiguration(QStringLiteral("Schematic Prints"),
-                                              *Scope.Manager.FindPredefinedOutput(QStringLiteral("Schematic Print")));
+        Print = Group->AddOutputConfiguration(
+            QStringLiteral("Schematic Prints"),
+            *Scope.Manager.FindPredefinedOutput(QStringLiteral("Schematic Print")));
         TSourceDocument& top = *Sheets[0];
         // A two-part component and a single one with a hidden pin.
         for (int32_t id : {1, 2}) {
@@ -259,14 +262,17 @@ TEST_F(PublishedMedium, TheOutputsArePublishedAndTheProjectIsPutBack) {
     TOutputMedium_PublishToPDF medium(QStringLiteral("Publish To PDF"));
     medium.Settings.OutputFilePath = Folder + QStringLiteral("/Job.pdf");
     medium.Settings.OpenOutput = false;
-    PublishMedium(&medium, medium.Settings, Project.get(), {Sheets, empty}, Folder + QStringLiteral("/Job.OutJob"));
+    PublishMedium(&medium, medium.Settings, Project.get(), {Sheets, empty},
+                  Folder + QStringLiteral("/Job.OutJob"));
     ASSERT_TRUE(QFileInfo::exists(medium.Settings.OutputFilePath));
-    EXPECT_EQ(printing_testing::RunTool(QStringLiteral("qpdf"), {"--show-npages", medium.Settings.OutputFilePath})
-                  .trimmed(),
-              "3");
-    const QString outline = printing_testing::RunTool(QStringLiteral("qpdf"), {"--json", "--json-key=outlines",
-                                                                                medium.Settings.OutputFilePath});
-    EXPECT_TRUE(outline.contains(QLatin1String("\"title\": \"Sheets(All Documents,Logical)\""))) << outline.toStdString();
+    EXPECT_EQ(
+        printing_testing::RunTool(QStringLiteral("qpdf"), {"--show-npages", medium.Settings.OutputFilePath})
+            .trimmed(),
+        "3");
+    const QString outline = printing_testing::RunTool(
+        QStringLiteral("qpdf"), {"--json", "--json-key=outlines", medium.Settings.OutputFilePath});
+    EXPECT_TRUE(outline.contains(QLatin1String("\"title\": \"Sheets(All Documents,Logical)\"")))
+        << outline.toStdString();
     EXPECT_FALSE(outline.contains(QLatin1String("Nothing")));
     // Put back: the variant, the output folder and the print-what choice.
     EXPECT_EQ(Project->CurrentVariant(), nullptr);
@@ -276,7 +282,8 @@ TEST_F(PublishedMedium, TheOutputsArePublishedAndTheProjectIsPutBack) {
     EXPECT_TRUE(Sheets->DocumentPath.isEmpty());
     EXPECT_FALSE(Sheets->PageOptions.PublishingFlag);
     QStringList messages;
-    for (const QString& line : Env.Workspace->Messages().Messages) messages << line;
+    for (const QString& line : Env.Workspace->Messages().Messages)
+        messages << line;
     EXPECT_TRUE(messages.join(u'\n').contains(QLatin1String("No page to publish for Nothing")))
         << messages.join(u'\n').toStdString();
 }

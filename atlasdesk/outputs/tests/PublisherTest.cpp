@@ -26,7 +26,8 @@ namespace publisher_test {
 
 using namespace atlasdesk;
 
-QString RunTool(const QString& Program, const QStringList& Arguments, const QByteArray& Input = QByteArray()) {
+QString RunTool(const QString& Program, const QStringList& Arguments,
+                const QByteArray& Input = QByteArray()) {
     QProcess process;
     process.start(Program, Arguments);
     if (!Input.isEmpty()) {
@@ -42,7 +43,7 @@ QString RunTool(const QString& Program, const QStringList& Arguments, const QByt
 // The system's Python, whose packages the distribution installs (pypdf among them).
 QString SystemPython() {
     return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                  : QStringLiteral("python3");
+                                                                 : QStringLiteral("python3");
 }
 
 // A page of 1100 x 850 pixels (11 x 8.5 inches) with a frame and its number.
@@ -91,21 +92,38 @@ TEST(Rectangles, TheHelpersMapAsTheirTableSays) {
         {"RectMirrorY", RectMirrorY({1, 2, 3, 4}, 10), {1, 8, 3, 6}},
         {"RectScale truncates toward zero", RectScale({-3, 3, 5, 7}, 0.5, 0.5), {-1, 1, 2, 3}},
         {"RectMapScaled", RectMapScaled({1, 2, 3, 4}, {0, 10, 20, 0}, {0, 30, 40, 0}), {2, 6, 6, 12}},
-        {"RectMapScaledSwapped", RectMapScaledSwapped({1, 2, 3, 4}, {0, 10, 20, 0}, {0, 30, 40, 0}), {2, 12, 6, 6}},
+        {"RectMapScaledSwapped",
+         RectMapScaledSwapped({1, 2, 3, 4}, {0, 10, 20, 0}, {0, 30, 40, 0}),
+         {2, 12, 6, 6}},
         // Grown by half the larger margin (zoom 50), clipped to the bound.
         {"RectExpandForZoom 50", RectExpandForZoom({40, 40, 60, 60}, 50, {0, 0, 100, 100}), {20, 20, 80, 80}},
-        {"RectExpandForZoom 100 keeps", RectExpandForZoom({40, 40, 60, 60}, 100, {0, 0, 100, 100}), {40, 40, 60, 60}},
-        {"RectExpandForZoom 150 keeps", RectExpandForZoom({40, 40, 60, 60}, 150, {0, 0, 100, 100}), {40, 40, 60, 60}},
-        {"RectExpandForZoom 0 is the bound", RectExpandForZoom({40, 40, 60, 60}, 0, {0, 0, 100, 100}), {0, 0, 100, 100}},
-        {"RectExpandForZoom -5 is the bound", RectExpandForZoom({10, 20, 30, 40}, -5, {0, 0, 100, 100}), {0, 0, 100, 100}},
+        {"RectExpandForZoom 100 keeps",
+         RectExpandForZoom({40, 40, 60, 60}, 100, {0, 0, 100, 100}),
+         {40, 40, 60, 60}},
+        {"RectExpandForZoom 150 keeps",
+         RectExpandForZoom({40, 40, 60, 60}, 150, {0, 0, 100, 100}),
+         {40, 40, 60, 60}},
+        {"RectExpandForZoom 0 is the bound",
+         RectExpandForZoom({40, 40, 60, 60}, 0, {0, 0, 100, 100}),
+         {0, 0, 100, 100}},
+        {"RectExpandForZoom -5 is the bound",
+         RectExpandForZoom({10, 20, 30, 40}, -5, {0, 0, 100, 100}),
+         {0, 0, 100, 100}},
         // Margins 10 and 70: a fifth of 70 is 14.
-        {"RectExpandForZoom clips", RectExpandForZoom({10, 10, 30, 30}, 80, {0, 0, 100, 100}), {0, 0, 44, 44}},
+        {"RectExpandForZoom clips",
+         RectExpandForZoom({10, 10, 30, 30}, 80, {0, 0, 100, 100}),
+         {0, 0, 44, 44}},
         // 0.5 * 5 = 2.5 rounds to even: 2.
-        {"RectExpandForZoom halves to even", RectExpandForZoom({5, 5, 10, 10}, 50, {0, 0, 15, 15}), {3, 3, 12, 12}},
+        {"RectExpandForZoom halves to even",
+         RectExpandForZoom({5, 5, 10, 10}, 50, {0, 0, 15, 15}),
+         {3, 3, 12, 12}},
         // Reversed sides grow the other way.
-        {"RectExpandForZoom reversed", RectExpandForZoom({60, 60, 40, 40}, 50, {100, 100, 0, 0}), {80, 80, 20, 20}},
+        {"RectExpandForZoom reversed",
+         RectExpandForZoom({60, 60, 40, 40}, 50, {100, 100, 0, 0}),
+         {80, 80, 20, 20}},
     };
-    for (const TCase& c : cases) EXPECT_EQ(c.Got, c.Want) << c.Name;
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.Got, c.Want) << c.Name;
     EXPECT_DOUBLE_EQ(sx, 2.0);
     EXPECT_DOUBLE_EQ(sy, 3.0);
     EXPECT_EQ(RectCenter({0, 0, 11, 21}), (TPoint{5, 10}));
@@ -141,7 +159,8 @@ TEST_F(PublishedPdf, TheOutlineScriptsActionsAndWordsAreInTheFile) {
     ASSERT_TRUE(publisher.BeginPublish());
     std::vector<std::unique_ptr<TTOCObject>> keep;
     std::vector<std::unique_ptr<TGeneratedPage>> pages;
-    for (int i = 0; i < 3; ++i) pages.push_back(MakePage(i));
+    for (int i = 0; i < 3; ++i)
+        pages.push_back(MakePage(i));
 
     // Output one: pages 0 and 1.
     TNode root1(QStringLiteral("Root"), nullptr);
@@ -151,13 +170,14 @@ TEST_F(PublishedPdf, TheOutlineScriptsActionsAndWordsAreInTheFile) {
     components->AddChild(QStringLiteral("U1"), Locator(keep, 0, QStringLiteral("COU1"), {100, 100, 300, 200},
                                                        {100, 100, 180, 120}));
     // A sibling with the same word (any case): placed once among these children.
-    components->AddChild(QStringLiteral("U1 again"), Locator(keep, 0, QStringLiteral("cou1"), {100, 100, 300, 200},
-                                                             {100, 300, 180, 320}));
+    components->AddChild(QStringLiteral("U1 again"), Locator(keep, 0, QStringLiteral("cou1"),
+                                                             {100, 100, 300, 200}, {100, 300, 180, 320}));
     // Hidden entries still get bookmarks; a word with quotes and a backslash is a string.
-    components->AddChild(QStringLiteral("R\"7\\x"), Locator(keep, 1, QStringLiteral("CO\"R7\\"), {-20, -5, 50, 60},
-                                                            {400, 400, 480, 400}, true));
+    components->AddChild(QStringLiteral("R\"7\\x"), Locator(keep, 1, QStringLiteral("CO\"R7\\"),
+                                                            {-20, -5, 50, 60}, {400, 400, 480, 400}, true));
     TNode* sheet2 = output1->AddChild(QStringLiteral("Sheet2.kicad_sch"), Locator(keep, 1, {}, {}, {}));
-    sheet2->AddChild(QStringLiteral("U1"), Locator(keep, 1, QStringLiteral("COU1"), {0, 0, 0, 0}, {600, 500, 680, 520}));
+    sheet2->AddChild(QStringLiteral("U1"),
+                     Locator(keep, 1, QStringLiteral("COU1"), {0, 0, 0, 0}, {600, 500, 680, 520}));
     publisher.BeginOutput(QStringLiteral("Schematic Prints"));
     publisher.AddPages({pages[0].get(), pages[1].get()});
     publisher.AddTableOfContents(root1, publisher.PageCount - 2);
@@ -165,8 +185,8 @@ TEST_F(PublishedPdf, TheOutlineScriptsActionsAndWordsAreInTheFile) {
     // Output two: page 2, its locators counted from its own first page.
     TNode root2(QStringLiteral("Root"), nullptr);
     TNode* output2 = root2.AddChild(QStringLiteral("PCB Prints"), Locator(keep, 0, {}, {}, {}));
-    output2->AddChild(QStringLiteral("C3"), Locator(keep, 0, QStringLiteral("COC3"), {200, 200, 300, 300},
-                                                    {200, 200, 260, 215}));
+    output2->AddChild(QStringLiteral("C3"),
+                      Locator(keep, 0, QStringLiteral("COC3"), {200, 200, 300, 300}, {200, 200, 260, 215}));
     publisher.AddPages({pages[2].get()});
     publisher.AddTableOfContents(root2, publisher.PageCount - 1);
     publisher.EndPublish();
@@ -177,7 +197,8 @@ TEST_F(PublishedPdf, TheOutlineScriptsActionsAndWordsAreInTheFile) {
     EXPECT_EQ(publisher.ToPageRect({0, 0, 0, 0}, 1), (TRect{0, 0, 792, 612}));
 
     const QJsonObject json =
-        QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), settings.OutputFilePath}).toUtf8())
+        QJsonDocument::fromJson(
+            RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), settings.OutputFilePath}).toUtf8())
             .object();
     // Outline titles and destination pages.
     const QJsonArray outlines = json.value(QStringLiteral("outlines")).toArray();
@@ -191,17 +212,20 @@ TEST_F(PublishedPdf, TheOutlineScriptsActionsAndWordsAreInTheFile) {
     const QJsonArray parts =
         sheets[0].toObject().value("kids").toArray()[0].toObject().value("kids").toArray();
     ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[2].toObject().value("title").toString(), "R\"7\\x") << "the hidden entry has its bookmark";
+    EXPECT_EQ(parts[2].toObject().value("title").toString(), "R\"7\\x")
+        << "the hidden entry has its bookmark";
     EXPECT_EQ(parts[2].toObject().value("destpageposfrom1").toInt(), 2);
     // The document scripts and a chained action, as the objects hold them.
-    const QString objects = QString::fromUtf8(QJsonDocument(json.value(QStringLiteral("qpdf")).toArray()).toJson());
+    const QString objects =
+        QString::fromUtf8(QJsonDocument(json.value(QStringLiteral("qpdf")).toArray()).toJson());
     EXPECT_TRUE(objects.contains(QLatin1String("u:_FindWord"))) << "the names of the document scripts";
     EXPECT_TRUE(objects.contains(QLatin1String("u:_HighlightRect")));
     EXPECT_TRUE(objects.contains(QLatin1String("\"/S\": \"/GoTo\"")));
     EXPECT_TRUE(objects.contains(QLatin1String("u:_FindWord(0, \\\"COU1\\\");")));
     EXPECT_TRUE(objects.contains(QLatin1String("u:_FindWord(1, \\\"CO\\\\\\\"R7\\\\\\\\\\\");")))
         << "the word's quote and backslash escaped in the script string";
-    EXPECT_TRUE(objects.contains(QLatin1String("u:_FindWord(2, \\\"COC3\\\");"))) << "offset by the output's first page";
+    EXPECT_TRUE(objects.contains(QLatin1String("u:_FindWord(2, \\\"COC3\\\");")))
+        << "offset by the output's first page";
     EXPECT_TRUE(objects.contains(QLatin1String("/UseOutlines")));
 
     // pypdf walks the same outline.
@@ -214,16 +238,18 @@ def walk(items, depth):
         else: print("  " * depth + i.title + " @" + str(r.get_destination_page_number(i)))
 walk(r.outline, 0)
 )py"),
-                                                             settings.OutputFilePath});
-    EXPECT_EQ(walk.trimmed().toStdString(),
-              "Schematic Prints @0\n  Sheet1.kicad_sch @0\n    Components @-1\n      U1 @0\n      U1 again @0\n"
-              "      R\"7\\x @1\n  Sheet2.kicad_sch @1\n    U1 @1\nPCB Prints @2\n  C3 @2");
+                                                  settings.OutputFilePath});
+    EXPECT_EQ(
+        walk.trimmed().toStdString(),
+        "Schematic Prints @0\n  Sheet1.kicad_sch @0\n    Components @-1\n      U1 @0\n      U1 again @0\n"
+        "      R\"7\\x @1\n  Sheet2.kicad_sch @1\n    U1 @1\nPCB Prints @2\n  C3 @2");
 
     // The words on their pages: COU1 once on page 1 (siblings share it), again on page 2
     // (another parent), COC3 on page 3.
     const auto pageText = [&](int Page) {
-        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
-                                                 QString::number(Page), settings.OutputFilePath, QStringLiteral("-")});
+        return RunTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
+                        QString::number(Page), settings.OutputFilePath, QStringLiteral("-")});
     };
     const QString one = pageText(1), two = pageText(2), three = pageText(3);
     EXPECT_EQ(one.count(QLatin1String("COU1"), Qt::CaseInsensitive), 1) << one.toStdString();
@@ -250,8 +276,10 @@ TEST_F(PublishedPdf, EachOutputGetsItsFileInTheFolder) {
     ASSERT_EQ(publisher->GetOutputFileCount(), 2);
     EXPECT_EQ(publisher->GetOutputFileName(0), Folder + QStringLiteral("/a_b_c_d.PDF"));
     EXPECT_EQ(publisher->GetOutputFileName(1), Folder + QStringLiteral("/x/y.PDF"));
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(QFileInfo::exists(publisher->GetOutputFileName(i)));
-    const QString info = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), publisher->GetOutputFileName(1)});
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(QFileInfo::exists(publisher->GetOutputFileName(i)));
+    const QString info =
+        RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), publisher->GetOutputFileName(1)});
     EXPECT_EQ(info.trimmed(), "1");
     // Another publish method makes no publisher.
     settings.PublishMethod = 7;
@@ -309,14 +337,16 @@ TEST_F(WebSite, TheTreeMenuListsPagesEscapesCaptionsAndTheUploadListIsInOrder) {
     QStringList expected;
     const QString t = publisher.TemplateFolder;
     expected << t + "index.html" << t + "banner.html" << staging + "/TOC.html";
-    for (const char* name : {"simpletreemenu.js", "simpletree.css", "closed.gif", "open.gif", "list.gif", "BOMDOC.gif",
-                             "SCHDOC.gif", "PCBDOC.gif", "Folder.gif", "header_logo.gif"})
+    for (const char* name : {"simpletreemenu.js", "simpletree.css", "closed.gif", "open.gif", "list.gif",
+                             "BOMDOC.gif", "SCHDOC.gif", "PCBDOC.gif", "Folder.gif", "header_logo.gif"})
         expected << t + QLatin1String(name);
     expected << staging + "/0.pdf" << staging + "/1.pdf";
     EXPECT_EQ(Uploads.front(), expected);
-    for (const char* file : {"/0.pdf", "/1.pdf", "/TOC.html"}) EXPECT_TRUE(QFileInfo::exists(staging + QLatin1String(file)));
+    for (const char* file : {"/0.pdf", "/1.pdf", "/TOC.html"})
+        EXPECT_TRUE(QFileInfo::exists(staging + QLatin1String(file)));
     // The templates are the installation's, every listed one there; the pictures load.
-    for (int i = 0; i < 13; ++i) EXPECT_TRUE(QFileInfo::exists(Uploads.front()[i])) << Uploads.front()[i].toStdString();
+    for (int i = 0; i < 13; ++i)
+        EXPECT_TRUE(QFileInfo::exists(Uploads.front()[i])) << Uploads.front()[i].toStdString();
     for (const QString& file : Uploads.front())
         if (file.endsWith(QLatin1String(".gif"))) EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
 
@@ -336,9 +366,10 @@ class P(html.parser.HTMLParser):
         if tag == "a": print(self.href + " " + self.text); self.href = None
 P().feed(open(sys.argv[1], encoding="utf-8").read())
 )py"),
-                                                              staging + QStringLiteral("/TOC.html")});
-    EXPECT_EQ(links.trimmed().toStdString(), "0.pdf documentview Prints\n1.pdf documentview Shown <b>\"R1\"</b> & 'x'\n"
-                                             "0.pdf documentview Untitled");
+                                                   staging + QStringLiteral("/TOC.html")});
+    EXPECT_EQ(links.trimmed().toStdString(),
+              "0.pdf documentview Prints\n1.pdf documentview Shown <b>\"R1\"</b> & 'x'\n"
+              "0.pdf documentview Untitled");
     const QString toc = QString::fromUtf8(testing_support::ReadFile(staging + QStringLiteral("/TOC.html")));
     EXPECT_FALSE(toc.contains(QLatin1String("Hidden sheet")));
     EXPECT_TRUE(toc.startsWith(QLatin1String("<html><body>\n")));

@@ -29,8 +29,8 @@ using namespace atlasdesk;
 class SmartPdf : public project_testing::ProjectTest {
 protected:
     SmartPdf() {
-        Scope.Add(QStringLiteral("Schematic Prints"), QStringLiteral("Schematic Print"), eOutputCategory_Documentation,
-                  {eOutputCanGenerateMetaPages});
+        Scope.Add(QStringLiteral("Schematic Prints"), QStringLiteral("Schematic Print"),
+                  eOutputCategory_Documentation, {eOutputCanGenerateMetaPages});
         Scope.Add(QStringLiteral("PCB Prints"), QStringLiteral("PCB Print"), eOutputCategory_Assembly,
                   {eOutputCanGenerateMetaPages}, QStringLiteral("PCB"));
         Scope.Add(QStringLiteral("BOM"), QStringLiteral("BOM_PartType"), eOutputCategory_Report,
@@ -58,7 +58,8 @@ protected:
 TEST_F(SmartPdf, TheSettingsRoundTripInTheProjectOptions) {
     {
         TExporterSettings fresh(Project.get());
-        EXPECT_TRUE(fresh.ProjectMode && fresh.AutoOpenFile && fresh.AutoOpenOutJob && fresh.SaveSettingsToOutJob);
+        EXPECT_TRUE(fresh.ProjectMode && fresh.AutoOpenFile && fresh.AutoOpenOutJob &&
+                    fresh.SaveSettingsToOutJob);
         EXPECT_EQ(fresh.ZoomPrecision, 50);
         EXPECT_TRUE(fresh.LoadProblems.isEmpty());
         fresh.ProjectMode = false;
@@ -85,9 +86,12 @@ TEST_F(SmartPdf, TheSettingsRoundTripInTheProjectOptions) {
     // Words and numbers read as the class library reads them; a value that does not
     // convert keeps its default and is reported, and the rest still load.
     TProject_OptionStorage& storage = Project->OptionStorage();
-    storage.ModifyExternalParameter(QStringLiteral("SmartPDFSettings"), QStringLiteral("ProjectMode"), QStringLiteral("True"));
-    storage.ModifyExternalParameter(QStringLiteral("SmartPDFSettings"), QStringLiteral("AddNetPins"), QStringLiteral("maybe"));
-    storage.ModifyExternalParameter(QStringLiteral("SmartPDFSettings"), QStringLiteral("ZoomPrecision"), QStringLiteral("far"));
+    storage.ModifyExternalParameter(QStringLiteral("SmartPDFSettings"), QStringLiteral("ProjectMode"),
+                                    QStringLiteral("True"));
+    storage.ModifyExternalParameter(QStringLiteral("SmartPDFSettings"), QStringLiteral("AddNetPins"),
+                                    QStringLiteral("maybe"));
+    storage.ModifyExternalParameter(QStringLiteral("SmartPDFSettings"), QStringLiteral("ZoomPrecision"),
+                                    QStringLiteral("far"));
     TExporterSettings odd(Project.get());
     EXPECT_TRUE(odd.ProjectMode);
     EXPECT_TRUE(odd.AddNetPins);
@@ -111,9 +115,12 @@ TEST_F(SmartPdf, TheOutputsFollowWhatWasChosen) {
         {"every sheet", {a, b}, true, false, "Schematic Prints[]"},
         {"one sheet of two", {b}, true, false, "Schematic Prints of b.SchDoc[b.SchDoc]"},
         {"the board only", {board}, true, false, "PCB Print of board.PcbDoc[board.PcbDoc]"},
-        {"sheets and board", {a, b, board}, true, false, "Schematic Prints[],PCB Print of board.PcbDoc[board.PcbDoc]"},
-        {"a document that prints nothing, with the BOM", {}, false, true,
-         "Bill of Materials[]"},
+        {"sheets and board",
+         {a, b, board},
+         true,
+         false,
+         "Schematic Prints[],PCB Print of board.PcbDoc[board.PcbDoc]"},
+        {"a document that prints nothing, with the BOM", {}, false, true, "Bill of Materials[]"},
     };
     for (const TCase& c : cases) {
         TExporter exporter(Project.get());
@@ -135,8 +142,9 @@ TEST_F(SmartPdf, APdfThatCannotBeWrittenIsNamedAndNothingIsPublished) {
     QFile viewer(pdf);
     ASSERT_TRUE(viewer.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(viewer.handle(), LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(TExporter::PdfInUseMessage(pdf),
-              pdf + QStringLiteral(" is in use by another program. Please close the PDF in the other program."));
+    EXPECT_EQ(
+        TExporter::PdfInUseMessage(pdf),
+        pdf + QStringLiteral(" is in use by another program. Please close the PDF in the other program."));
     TExporter exporter(Project.get());
     exporter.Settings->OutputPath = pdf;
     exporter.Settings->SelectedFiles = {Folder + QStringLiteral("/a.SchDoc")};
@@ -147,7 +155,8 @@ TEST_F(SmartPdf, APdfThatCannotBeWrittenIsNamedAndNothingIsPublished) {
 
 TEST_F(SmartPdf, SavingTheJobWritesTheOutJobAndAddsItToTheProject) {
     TExporter exporter(Project.get());
-    exporter.Settings->SelectedFiles = {Folder + QStringLiteral("/a.SchDoc"), Folder + QStringLiteral("/b.SchDoc")};
+    exporter.Settings->SelectedFiles = {Folder + QStringLiteral("/a.SchDoc"),
+                                        Folder + QStringLiteral("/b.SchDoc")};
     exporter.Settings->OutJobFileName = Folder + QStringLiteral("/board.OutJob");
     exporter.BuildOutputJob();
     exporter.SaveOutputJob();
@@ -182,13 +191,28 @@ TEST_F(SmartPdf, TheWizardSkipsPagesAsTheChoicesSay) {
     const QString a = Folder + QStringLiteral("/a.SchDoc"), b = Folder + QStringLiteral("/b.SchDoc"),
                   board = Folder + QStringLiteral("/board.PcbDoc");
     const TCase cases[] = {
-        {"document mode skips the files forward", false, {}, P::ePage_Target, P::ePage_SelectFiles, P::ePage_BOM},
+        {"document mode skips the files forward",
+         false,
+         {},
+         P::ePage_Target,
+         P::ePage_SelectFiles,
+         P::ePage_BOM},
         {"and back", false, {}, P::ePage_BOM, P::ePage_SelectFiles, P::ePage_Target},
-        {"project mode shows the files", true, {a, b}, P::ePage_Target, P::ePage_SelectFiles, P::ePage_SelectFiles},
+        {"project mode shows the files",
+         true,
+         {a, b},
+         P::ePage_Target,
+         P::ePage_SelectFiles,
+         P::ePage_SelectFiles},
         {"no PCB skips its printout page", true, {a, b}, P::ePage_BOM, P::ePage_Layers, P::ePage_Zoom},
         {"also going back", true, {a, b}, P::ePage_Zoom, P::ePage_Layers, P::ePage_BOM},
         {"a PCB shows it", true, {a, board}, P::ePage_BOM, P::ePage_Layers, P::ePage_Layers},
-        {"a sheet left out skips the structure", true, {a, board}, P::ePage_Zoom, P::ePage_Structure, P::ePage_Finish},
+        {"a sheet left out skips the structure",
+         true,
+         {a, board},
+         P::ePage_Zoom,
+         P::ePage_Structure,
+         P::ePage_Finish},
         {"and back", true, {a}, P::ePage_Finish, P::ePage_Structure, P::ePage_Zoom},
         {"every sheet shows it", true, {a, b}, P::ePage_Zoom, P::ePage_Structure, P::ePage_Structure},
     };
@@ -211,7 +235,8 @@ TEST_F(SmartPdf, TheWizardRefusesABadOutputNameAndMakesFullNames) {
     form.FillWizard(settings);
     form.ProjectPath = Folder + QStringLiteral("/board.PrjPcb");
     form.Radio_ExportProject->setChecked(true);
-    EXPECT_EQ(form.FullName(QStringLiteral("design1"), QStringLiteral(".pdf")), Folder + QStringLiteral("/design1.pdf"));
+    EXPECT_EQ(form.FullName(QStringLiteral("design1"), QStringLiteral(".pdf")),
+              Folder + QStringLiteral("/design1.pdf"));
     for (const char* bad : {"", "out\\", "  "}) {
         form.Text_OutputFileName->setText(QLatin1String(bad));
         form.OutputNameValidated = false;
