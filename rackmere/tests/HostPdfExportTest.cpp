@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "rackmere/tests/HostDriverSupport.h"
@@ -94,6 +95,32 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QLatin1String("COR1")));
+    // The search word lies where the sheet shows the part's designator.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(boxes.waitForFinished(60000));
+    const QString words = QString::fromUtf8(boxes.readAllStandardOutput());
+    const auto box = [&](const QString& Word) {
+        const QRegularExpression line(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                     "yMax=\"([0-9.]+)\">") +
+                                      QRegularExpression::escape(Word) + QStringLiteral("</word>"));
+        const QRegularExpressionMatch m = line.match(words);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
+    };
+    for (const char* part : {"R1", "C1"}) {
+        const QRectF shown = box(QLatin1String(part)), word = box(QStringLiteral("CO") + QLatin1String(part));
+        EXPECT_TRUE(!shown.isEmpty() && shown.intersects(word))
+            << part << " shown at " << shown.x() << ',' << shown.y() << ", its word at " << word.x() << ',' << word.y();
+    }
+    QProcess page;
+    page.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                            testing_support::ScreenshotsDir() + QStringLiteral("/pdf-export-page")});
+    page.waitForFinished(60000);
     // The job kept as an output job document of the project.
     const QString job = folder + QStringLiteral("/PicProgrammer.OutJob");
     ASSERT_TRUE(QFileInfo::exists(job));
