@@ -21,7 +21,9 @@
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/PcbPrintInterfaces.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
@@ -82,6 +84,16 @@ void PublishMessage(const QString& Text) {
     ReleaseManager().LogOutputerMessage(Text);
     AddWorkspaceMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Output Generator"), QString(),
                         QString(), QString(), 67);
+}
+
+// The PCB editor's server module, when it runs.
+InterfacePtr<IPCB_ServerInterface> PcbServerOf() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerModule> module =
+        client ? client->GetServerModuleByName(QStringLiteral("PCB")) : nullptr;
+    InterfacePtr<IPCB_ServerInterface> server;
+    if (module) Supports<IPCB_ServerInterface>(module.Get(), server);
+    return server;
 }
 
 } // namespace
@@ -599,12 +611,67 @@ void TPCBJobHandler::BuildTableOfContents() {
     documentLocator->CreateForPrintout(0, false, Pages);
     TNode* documentNode = OutputNode->AddChild(Document->FileName(), documentLocator);
     if (!print) return;
-    const int32_t count = print->GetState_PrintoutCount();
+    int32_t count = 0;
+    uint8_t mode = 0;
+    TPoint lowerLeft{}, upperRight{};
+    if (Failed(print->Raw_GetState_PrintoutCount(&count))) return;
+    if (Succeeded(print->Raw_GetState_PrintAreaMode(&mode)) && mode != 0 &&
+        (Failed(print->Raw_GetState_PrintAreaLowerLeft(&lowerLeft)) ||
+         Failed(print->Raw_GetState_PrintAreaUpperRight(&upperRight))))
+        mode = 0;
+    const InterfacePtr<IPCB_ServerInterface> server = PcbServerOf();
+    const int32_t zoom = Settings ? Settings->ZoomLevel : 50;
     for (int32_t i = 0; i < count; ++i) {
         auto* locator = NewLocator<TPCBTOCObject>();
         locator->CreateForPrintout(i, false, Pages);
-        documentNode->AddChild(QStringLiteral("Printout %1").arg(i + 1), locator);
+        TNode* printout = documentNode->AddChild(QStringLiteral("Printout %1").arg(i + 1), locator);
+        auto components = std::make_unique<TNode>(QStringLiteral("Components"), nullptr);
+        for (int32_t p = 0; server && p < Document->Parts.GetCount(); ++p) {
+            auto* part = static_cast<TPart*>(Document->Parts.GetItem(p));
+            InterfacePtr<IInterface> object;
+            bool found = false;
+            if (!part || !part->PCBObjectHandle ||
+                Failed(server->Raw_GetObjectInterface(uintptr_t(part->PCBObjectHandle), IPCB_Component::IID,
+                                                      object.Put(), &found)) ||
+                !found || !object)
+                continue;
+            InterfacePtr<IPCB_Component> component;
+            TPcbCoordRect box{};
+            if (!Supports<IPCB_Component>(object.Get(), component) ||
+                Failed(component->Raw_BoundingRectangle(&box)))
+                continue;
+            const TRect rect = EditorRect(box.left, box.bottom, box.right, box.top);
+            if (!InsidePrintArea(rect, mode, lowerLeft, upperRight)) continue;
+            QString designator = part->LogicalDesignator;
+            TRect word = rect;
+            IPCB_Text* name = nullptr;
+            if (Succeeded(component->Raw_GetState_Name(&name)) && name) {
+                const InterfacePtr<IPCB_Text> text = InterfacePtr<IPCB_Text>::Adopt(name);
+                designator = EditorText([&] { return text->GetState_Text(); }, designator);
+                TPcbCoordRect r{};
+                if (Succeeded(text->Raw_BoundingRectangle(&r)))
+                    word = EditorRect(r.left, r.bottom, r.right, r.top);
+            }
+            // Only a designator printed in the area gets its bookmark.
+            const QString bookmark = InsidePrintArea(word, mode, lowerLeft, upperRight)
+                                         ? QStringLiteral("CO") + MakeBookmarkName(designator)
+                                         : QString();
+            auto* componentLocator = NewLocator<TPCBTOCObject>();
+            componentLocator->Create(rect, false, bookmark, word, zoom, Pages, i, Document);
+            components->AddChild(designator, componentLocator);
+        }
+        if (components->HasChildren()) printout->AddChild(std::move(components));
     }
+}
+
+bool InsidePrintArea(const TRect& Object, uint8_t Mode, const TPoint& LowerLeft, const TPoint& UpperRight) {
+    if (Mode == 0) return true;
+    const auto inside = [&](int32_t X, int32_t Y) {
+        return X >= std::min(LowerLeft.X, UpperRight.X) && X <= std::max(LowerLeft.X, UpperRight.X) &&
+               Y >= std::min(LowerLeft.Y, UpperRight.Y) && Y <= std::max(LowerLeft.Y, UpperRight.Y);
+    };
+    // Left, Bottom (held in Top) and Right, Top (held in Bottom).
+    return inside(Object.Left, Object.Top) || inside(Object.Right, Object.Bottom);
 }
 
 // ---- choosing and running

@@ -148,6 +148,11 @@ std::unique_ptr<TJobHandler> CreateJobHandler(TProject* Project, const QString& 
 // stands; "VoidSheetNumber:" and the file name without a number.
 QString SheetKeyOf(const QString& SheetNumber, const QString& FileName);
 
+// Whether an object's rectangle (Left, Bottom, Right, Top, Y up) is printed by a PCB print:
+// always without a specific area (Mode 0), else when either of its corners lies in the area
+// between the two corners.
+bool InsidePrintArea(const TRect& Object, uint8_t Mode, const TPoint& LowerLeft, const TPoint& UpperRight);
+
 // Publishes the outputs of the medium with its settings; nothing for a publish method
 // without a publisher.
 void PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* Project,

@@ -71,6 +71,27 @@ TEST(JobHandlers, BookmarkNamesAndSheetKeys) {
     EXPECT_EQ(SheetKeyOf("A-1", "x"), "A-1");
 }
 
+// A PCB print limited to an area keeps what has a corner in it.
+TEST(JobHandlers, APrintLimitedToAnAreaKeepsWhatHasACornerInIt) {
+    const TPoint lowerLeft{1000, 1000}, upperRight{5000, 4000};
+    struct TCase {
+        const char* Name;
+        TRect Object; // Left, Bottom, Right, Top
+        uint8_t Mode;
+        bool Inside;
+    };
+    const TCase cases[] = {
+        {"wholly inside", {2000, 2000, 3000, 3000}, 1, true},
+        {"lower left corner inside", {4500, 3500, 6000, 6000}, 1, true},
+        {"upper right corner inside", {0, 0, 1500, 1500}, 1, true},
+        {"wholly outside", {6000, 6000, 7000, 7000}, 1, false},
+        {"covering the area with no corner in it", {0, 0, 9000, 9000}, 1, false},
+        {"the whole board printed", {6000, 6000, 7000, 7000}, 0, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(InsidePrintArea(c.Object, c.Mode, lowerLeft, upperRight), c.Inside) << c.Name;
+}
+
 // Pages of 1000 x 800 picture units showing a sheet of 10000 x 8000 mils whole.
 std::vector<std::unique_ptr<TGeneratedPage>> SheetPages(const QStringList& Identifiers) {
     std::vector<std::unique_ptr<TGeneratedPage>> pages;
