@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "atlasdesk/panels/NewDocumentForm.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"

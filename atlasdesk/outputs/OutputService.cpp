@@ -6,6 +6,7 @@
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
 #include "atlasdesk/outputs/SimulatorExport.h"
+#include "atlasdesk/outputs/SmartPdf.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "atlasdesk/printing/Form_PageSetup.h"
 #include "atlasdesk/printing/Form_Printer.h"
@@ -100,7 +101,7 @@ public:
                                                               DoEditProperties, Files);
     }
     bool IsSimetrixInstalled() override { return IsSimulatorInstalled(); }
-    void RunPdfExportWizard() override {}
+    void RunPdfExportWizard() override { RunSmartPDF(); }
     void ExportProjectToSimetrix(PAtlasProject Project) override { ExportProjectToSimulator(Project); }
     void ExportDocumentToSimetrix(const InterfacePtr<IServerDocument>& Document) override {
         ExportFileToSimulator(Document);

@@ -1,6 +1,7 @@
 #include "editors/sch/SchPrintGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFileInfo>
 #include <QPainter>
@@ -63,14 +64,22 @@ int32_t TSchPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterS
         if (!sheet) continue;
         QPicture& picture = FPictures.emplace_back();
         picture.setBoundingRect(QRect(0, 0, width, height));
+        // The sheet fitted from the page's top left corner: its drawing area starts at the
+        // page's origin, where the publishers' bookmarks count from.
+        const double scale =
+            std::min(double(width) / std::max(1, sheet->Width), double(height) / std::max(1, sheet->Height));
+        const QRectF drawn(0, 0, sheet->Width * scale, sheet->Height * scale);
         {
             QPainter painter(&picture);
-            const QRectF page(0, 0, width, height);
-            painter.fillRect(page, Qt::white);
-            TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, page), false);
+            painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+            TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, drawn), false);
         }
         auto description =
-            std::make_unique<TGeneratedPageDescription>(QFileInfo(path).fileName(), Printer, width, height);
+            std::make_unique<TSchPageDescription>(QFileInfo(path).fileName(), Printer, width, height);
+        description->SheetWidth = sheet->Width;
+        description->SheetHeight = sheet->Height;
+        description->Area =
+            TRect{0, int32_t(std::lround(drawn.height())), int32_t(std::lround(drawn.width())), 0};
         FPages.push_back(std::move(description));
     }
     // Each sheet one printout of one tile, at the scale that fits it.

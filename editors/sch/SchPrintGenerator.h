@@ -17,6 +17,18 @@
 
 namespace sch_editor {
 
+// A printed sheet's page: the sheet's extent in mils and the area it is drawn on, Y up from
+// the page's top left corner, as the publishers' locators read them.
+class TSchPageDescription : public TGeneratedPageDescription {
+public:
+    using TGeneratedPageDescription::TGeneratedPageDescription;
+    void GetExtentX(int32_t& Value) override { Value = SheetWidth; }
+    void GetExtentY(int32_t& Value) override { Value = SheetHeight; }
+    void GetTileRect(TRect& Value) override { Value = Area; }
+    int32_t SheetWidth = 0, SheetHeight = 0;
+    TRect Area{};
+};
+
 class TSchPrintGenerator : public TInterfacedObject<IOutputGeneratorDefault> {
 public:
     explicit TSchPrintGenerator(const InterfacePtr<TSchServer>& AServer);
@@ -57,7 +69,7 @@ private:
     QString FDocumentPath;
     QStringList FParameters;
     std::vector<QPicture> FPictures;
-    std::vector<std::unique_ptr<TGeneratedPageDescription>> FPages;
+    std::vector<std::unique_ptr<TSchPageDescription>> FPages;
 };
 
 } // namespace sch_editor

@@ -1346,6 +1346,8 @@ public:
     InterfacePtr<IGUIManager> GetGUIManager() override { return GUIManager; }
     InterfacePtr<IGUIManager> GUIManager;
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
+    // Published documents name the product as their creator.
+    QString GetProductName() override { return QStringLiteral("Rackmere"); }
     // Features still in development are off unless a test turns them on.
     bool GetState_AccessFeaturesInDevelopment() override { return FeaturesInDevelopment; }
     bool FeaturesInDevelopment = false;

@@ -1,0 +1,329 @@
+#include "atlasdesk/outputs/PdfDocument.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include <QDate>
+#include <QPageLayout>
+#include <QPageSize>
+
+// qpdf's smart pointers as the standard library's.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr double cPointsPerMM = 72.0 / 25.4;
+// Courier's glyphs are all 600 units of the 1000-unit em wide.
+constexpr double cCourierAdvance = 0.6;
+const char* const cWordFont = "/FPublishWords";
+
+std::string Utf8(const QString& Text) {
+    return Text.toStdString();
+}
+
+QString Number(double Value) {
+    return QString::number(Value, 'f', 3);
+}
+
+QPDFObjectHandle Real(double Value) {
+    return QPDFObjectHandle::newReal(Value, 3);
+}
+
+} // namespace
+
+QString ScriptStringLiteral(const QString& Text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : Text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\'':
+            out += QLatin1String("\\'");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        // "<" and "/" would let "</script" end a page that embeds the text.
+        case '<':
+            out += QLatin1String("\\x3C");
+            break;
+        case '>':
+            out += QLatin1String("\\x3E");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029 || c.unicode() == 0x7F)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+TPdfDocument::TPdfDocument(const QString& ACreator)
+    : FCreator(ACreator) {}
+
+TPdfDocument::~TPdfDocument() {
+    if (FPainter.isActive()) FPainter.end();
+}
+
+void TPdfDocument::BeginDoc() {
+    if (FPainter.isActive()) FPainter.end();
+    FWriter.reset();
+    FBuffer = std::make_unique<QBuffer>();
+    FBuffer->open(QIODevice::WriteOnly);
+    FWriter = std::make_unique<QPdfWriter>(FBuffer.get());
+    FWriter->setResolution(cPdfResolution);
+    FWriter->setCreator(FCreator);
+    FWriter->setPageMargins(QMarginsF(0, 0, 0, 0));
+    FPages.clear();
+    FBookmarks.clear();
+    FTopBookmarks.clear();
+    FScripts.clear();
+    FWords.clear();
+}
+
+void TPdfDocument::NewPage(const QSizeF& SizeMM, bool Landscape) {
+    if (!FWriter) throw Exception(QStringLiteral("The PDF document was not begun: ") + FileName);
+    QSizeF size = SizeMM;
+    if (size.width() <= 0 || size.height() <= 0) size = QSizeF(297, 210);
+    // The size as given, in the orientation asked.
+    const QSizeF portrait(std::min(size.width(), size.height()), std::max(size.width(), size.height()));
+    const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter),
+                             Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    FWriter->setPageLayout(layout);
+    if (FPages.empty()) {
+        if (!FPainter.begin(FWriter.get()))
+            throw Exception(QStringLiteral("The PDF document could not be started: ") + FileName);
+    } else if (!FWriter->newPage()) {
+        throw Exception(QStringLiteral("No new page could be started in the PDF document ") + FileName);
+    }
+    const QSizeF turned = Landscape ? portrait.transposed() : portrait;
+    FPages.push_back(turned * cPointsPerMM);
+}
+
+QSizeF TPdfDocument::PageSize(int32_t Index) const {
+    return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)] : QSizeF();
+}
+
+int32_t TPdfDocument::AddBookmark(int32_t Parent, const QString& Title, const TPdfAction& Action) {
+    const int32_t index = int32_t(FBookmarks.size());
+    FBookmarks.push_back(TBookmark{Parent, Title, Action, {}});
+    if (Parent >= 0 && Parent < index)
+        FBookmarks[size_t(Parent)].Children.push_back(index);
+    else
+        FTopBookmarks.push_back(index);
+    return index;
+}
+
+void TPdfDocument::AddDocumentScript(const QString& Name, const QString& Parameters, const QString& Body) {
+    FScripts.push_back(TScript{Name, QStringLiteral("function %1(%2) {\n%3\n}").arg(Name, Parameters, Body)});
+}
+
+void TPdfDocument::AddHiddenWord(int32_t Page, const QRectF& Rect, const QString& Word) {
+    if (!Word.isEmpty()) FWords.push_back(TWord{Page, Rect, Word});
+}
+
+QByteArray TPdfDocument::EndDocToMemory() {
+    if (!FWriter) throw Exception(QStringLiteral("The PDF document was not begun: ") + FileName);
+    // A document without pages still gets its one page.
+    if (FPages.empty()) NewPage(QSizeF(297, 210), true);
+    FPainter.end();
+    FWriter.reset();
+    const QByteArray plain = FBuffer->data();
+    FBuffer.reset();
+    return Decorate(plain);
+}
+
+void TPdfDocument::EndDoc() {
+    const QByteArray data = EndDocToMemory();
+    try {
+        SaveFileAtomically(FileName, data);
+    } catch (const Exception& e) {
+        throw Exception(
+            QStringLiteral("The PDF file %1 could not be written: %2").arg(FileName, e.Message()));
+    }
+}
+
+QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("published", Plain.constData(), size_t(Plain.size()));
+        QPDFObjectHandle root = pdf.getRoot();
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        const auto pageHeight = [&](int32_t Page) { return PageSize(Page).height(); };
+
+        root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        root.replaceKey("/PageLayout", QPDFObjectHandle::newName("/SinglePage"));
+        // The day the document was made, without the time of day.
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        info.replaceKey("/CreationDate", QPDFObjectHandle::newString(Utf8(
+                                             QDate::currentDate().toString(QStringLiteral("'D:'yyyyMMdd")))));
+        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Utf8(FCreator)));
+
+        // Document scripts, in a name tree whose keys are sorted.
+        if (!FScripts.empty()) {
+            std::vector<const TScript*> sorted;
+            for (const TScript& script : FScripts)
+                sorted.push_back(&script);
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const TScript* A, const TScript* B) { return A->Name.toUtf8() < B->Name.toUtf8(); });
+            QPDFObjectHandle names = QPDFObjectHandle::newArray();
+            for (const TScript* script : sorted) {
+                QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
+                action.replaceKey("/S", QPDFObjectHandle::newName("/JavaScript"));
+                action.replaceKey("/JS", QPDFObjectHandle::newUnicodeString(Utf8(script->Text)));
+                names.appendItem(QPDFObjectHandle::newUnicodeString(Utf8(script->Name)));
+                names.appendItem(pdf.makeIndirectObject(action));
+            }
+            QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+            tree.replaceKey("/Names", names);
+            QPDFObjectHandle rootNames = root.getKey("/Names");
+            if (!rootNames.isDictionary()) {
+                rootNames = QPDFObjectHandle::newDictionary();
+                root.replaceKey("/Names", rootNames);
+            }
+            rootNames.replaceKey("/JavaScript", pdf.makeIndirectObject(tree));
+        }
+
+        // The outline: every item indirect, linked to its parent and siblings.
+        if (!FBookmarks.empty()) {
+            std::vector<QPDFObjectHandle> items;
+            items.reserve(FBookmarks.size());
+            for (size_t i = 0; i < FBookmarks.size(); ++i)
+                items.push_back(pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+            QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+            const auto link = [&](QPDFObjectHandle Parent, const std::vector<int32_t>& Children) {
+                if (Children.empty()) return;
+                Parent.replaceKey("/First", items[size_t(Children.front())]);
+                Parent.replaceKey("/Last", items[size_t(Children.back())]);
+                for (size_t k = 0; k < Children.size(); ++k) {
+                    QPDFObjectHandle item = items[size_t(Children[k])];
+                    item.replaceKey("/Parent", Parent);
+                    if (k > 0) item.replaceKey("/Prev", items[size_t(Children[k - 1])]);
+                    if (k + 1 < Children.size()) item.replaceKey("/Next", items[size_t(Children[k + 1])]);
+                }
+            };
+            link(outlines, FTopBookmarks);
+            outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(FTopBookmarks.size())));
+            for (size_t i = 0; i < FBookmarks.size(); ++i) {
+                const TBookmark& bookmark = FBookmarks[i];
+                QPDFObjectHandle item = items[i];
+                item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(Utf8(bookmark.Title)));
+                link(item, bookmark.Children);
+                // Closed: a negative count of the children.
+                if (!bookmark.Children.empty())
+                    item.replaceKey("/Count",
+                                    QPDFObjectHandle::newInteger(-int64_t(bookmark.Children.size())));
+                const TPdfAction& action = bookmark.Action;
+                if (!action.IsSet() || action.Page >= int32_t(pages.size())) continue;
+                const double h = pageHeight(action.Page);
+                QPDFObjectHandle destination = QPDFObjectHandle::newArray();
+                destination.appendItem(pages[size_t(action.Page)].getObjectHandle());
+                destination.appendItem(QPDFObjectHandle::newName("/FitR"));
+                destination.appendItem(Real(action.Rect.left()));
+                destination.appendItem(Real(h - action.Rect.bottom()));
+                destination.appendItem(Real(action.Rect.right()));
+                destination.appendItem(Real(h - action.Rect.top()));
+                QPDFObjectHandle go = QPDFObjectHandle::newDictionary();
+                go.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+                go.replaceKey("/D", destination);
+                if (!action.Script.isEmpty()) {
+                    QPDFObjectHandle script = QPDFObjectHandle::newDictionary();
+                    script.replaceKey("/S", QPDFObjectHandle::newName("/JavaScript"));
+                    script.replaceKey("/JS", QPDFObjectHandle::newUnicodeString(Utf8(action.Script)));
+                    go.replaceKey("/Next", script);
+                }
+                item.replaceKey("/A", go);
+            }
+            root.replaceKey("/Outlines", outlines);
+        }
+
+        // The search words: a content stream of invisible text after each page's drawing.
+        if (!FWords.empty()) {
+            std::vector<QString> streams(pages.size());
+            for (const TWord& word : FWords) {
+                if (word.Page < 0 || word.Page >= int32_t(pages.size())) continue;
+                const double size = std::max(word.Rect.height(), 1.0);
+                const double natural = cCourierAdvance * size * word.Text.size();
+                const double scaling = natural > 0 ? word.Rect.width() / natural * 100.0 : 100.0;
+                const double h = pageHeight(word.Page);
+                streams[size_t(word.Page)] +=
+                    QStringLiteral("BT 3 Tr %1 %2 Tf %3 Tz 1 0 0 1 %4 %5 Tm <%6> Tj 100 Tz ET\n")
+                        .arg(QLatin1String(cWordFont), Number(size), Number(scaling),
+                             Number(word.Rect.left()), Number(h - word.Rect.bottom()),
+                             QString::fromLatin1(StringToAnsi(word.Text).toHex()));
+            }
+            QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+            font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+            font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Courier"));
+            font.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
+            for (size_t p = 0; p < pages.size(); ++p) {
+                if (streams[p].isEmpty()) continue;
+                QPDFObjectHandle page = pages[p].getObjectHandle();
+                QPDFObjectHandle resources = page.getKey("/Resources");
+                if (!resources.isDictionary()) {
+                    resources = QPDFObjectHandle::newDictionary();
+                    page.replaceKey("/Resources", resources);
+                }
+                QPDFObjectHandle fonts = resources.getKey("/Font");
+                if (!fonts.isDictionary()) {
+                    fonts = QPDFObjectHandle::newDictionary();
+                    resources.replaceKey("/Font", fonts);
+                }
+                fonts.replaceKey(cWordFont, font);
+                // The drawing's own state is closed off before the words.
+                pages[p].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+                pages[p].addPageContents(QPDFObjectHandle::newStream(&pdf, "Q\n" + streams[p].toStdString()),
+                                         false);
+            }
+        }
+
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setCompressStreams(true);
+        // The writer's page streams are compressed already: copied as they are, not decoded
+        // and compressed again.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("The PDF document %1 could not be completed: %2")
+                            .arg(FileName, QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace atlasdesk

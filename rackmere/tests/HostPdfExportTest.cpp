@@ -1,0 +1,134 @@
+// The one-step PDF export in the running program: Rackmere opens a copy of the demo folder's
+// KiCad workspace with its board project's sheet, which the installed schematic editor ("SCH")
+// reads and prints; "Atlasdesk:ExportToPDF" shows the export wizard, which is finished as it
+// proposes; the PDF's outline (read with qpdf --json) lists the project's sheets and their
+// components, and the output job is saved beside the project and added to it. Skips when the
+// demo's sheets are not in the workspace. Run in a child process, so that the host's modules
+// are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/PrivateCupsServer.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_pdf_export_test {
+
+// Every title of the outline, depth first, indented by depth.
+void Titles(const QJsonArray& Items, int Depth, QStringList& Out) {
+    for (const QJsonValue& item : Items) {
+        Out << QString(Depth * 2, u' ') + item.toObject().value(QStringLiteral("title")).toString();
+        Titles(item.toObject().value(QStringLiteral("kids")).toArray(), Depth + 1, Out);
+    }
+}
+
+} // namespace host_pdf_export_test
+
+using namespace host_pdf_export_test;
+
+TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithItsOutline) {
+    // Pages are laid out for a printer: the test's own print server has one.
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    const QString sheet = folder + QStringLiteral("/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+
+    QString proposed;
+    QImage shot;
+    host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
+        // The target page shows the PDF the export proposes.
+        if (auto* next = Form.findChild<QPushButton*>(QStringLiteral("Next"))) next->click();
+        QApplication::processEvents();
+        if (auto* name = Form.findChild<QLineEdit*>(QStringLiteral("Text_OutputFileName")))
+            proposed = name->text();
+        shot = SaveScreenshot(Form, QStringLiteral("pdf-export-wizard"));
+        // No viewer is started by the test.
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
+            open->setChecked(false);
+        return QStringLiteral("Finish");
+    });
+    bool shown = false;
+    host.Caption("Atlasdesk:ExportToPDF", QString(), shown);
+    EXPECT_TRUE(shown) << "the command is offered";
+    host.Send("Atlasdesk:ExportToPDF", QString());
+    ASSERT_EQ(wizard.Shown, 1);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(proposed, folder + QStringLiteral("/PicProgrammer.pdf"));
+
+    const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << "the export wrote the PDF";
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    const QJsonObject json = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object();
+    QStringList titles;
+    Titles(json.value(QStringLiteral("outlines")).toArray(), 0, titles);
+    const QString outline = titles.join(u'\n');
+    EXPECT_TRUE(titles.value(0).startsWith(QLatin1String("Schematic Prints(All Documents")))
+        << outline.toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("  pic_programmer.kicad_sch"))) << outline.toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("    pic_sockets.kicad_sch")))
+        << "the sub-sheet below its sheet";
+    EXPECT_TRUE(titles.contains(QStringLiteral("    Components"))) << outline.toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("      R1"))) << outline.toStdString();
+    // The components' search words lie invisible on the page.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QLatin1String("COR1")));
+    // The search word lies where the sheet shows the part's designator.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(boxes.waitForFinished(60000));
+    const QString words = QString::fromUtf8(boxes.readAllStandardOutput());
+    const auto box = [&](const QString& Word) {
+        const QRegularExpression line(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                     "yMax=\"([0-9.]+)\">") +
+                                      QRegularExpression::escape(Word) + QStringLiteral("</word>"));
+        const QRegularExpressionMatch m = line.match(words);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
+    };
+    for (const char* part : {"R1", "C1"}) {
+        const QRectF shown = box(QLatin1String(part)), word = box(QStringLiteral("CO") + QLatin1String(part));
+        EXPECT_TRUE(!shown.isEmpty() && shown.intersects(word))
+            << part << " shown at " << shown.x() << ',' << shown.y() << ", its word at " << word.x() << ',' << word.y();
+    }
+    QProcess page;
+    page.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                            testing_support::ScreenshotsDir() + QStringLiteral("/pdf-export-page")});
+    page.waitForFinished(60000);
+    // The job kept as an output job document of the project.
+    const QString job = folder + QStringLiteral("/PicProgrammer.OutJob");
+    ASSERT_TRUE(QFileInfo::exists(job));
+    EXPECT_TRUE(testing_support::ReadFile(job).contains("[OutputJobFile]"));
+}
+
+TEST(HostPdfExportRun, TheOneStepPdfExportRunsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostPdfExportChild.DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithItsOutline"),
+        QString());
+}
