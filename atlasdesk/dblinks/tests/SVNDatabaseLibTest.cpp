@@ -8,6 +8,7 @@
 #include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
 #include "platform/IniFiles.h"
+#include "rtl/idl/PluginUnitInterfacesStubs.h"
 #include "testing/FakeShelvaneModule.h"
 
 using namespace atlasdesk;
@@ -15,7 +16,7 @@ using namespace dblinks_testing;
 
 namespace {
 
-class TUrl : public TInterfacedObject<ISVNURLImpl> {
+class TUrl : public TInterfacedObject<ISVNURLStub> {
 public:
     void SetURL(const QString& AURL) override {
         FScheme = AURL.section(QStringLiteral("://"), 0, 0);
@@ -30,7 +31,7 @@ private:
     QString FScheme, FPath;
 };
 
-class TProvider : public TInterfacedObject<ISVNVcsProviderImpl> {
+class TProvider : public TInterfacedObject<ISVNVcsProviderStub> {
 public:
     InterfacePtr<ISVNURL> CreateURL() override { return InterfacePtr<ISVNURL>(new TUrl); }
 };
