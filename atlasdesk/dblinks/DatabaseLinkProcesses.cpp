@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "atlasdesk/dblinks/Manage_DatabaseLinks.h"
+#include "atlasdesk/libtools/Manage_LibToSVN.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 
@@ -78,8 +79,8 @@ public:
     void RunDesignDatabaseImportWizard(QStringList) override {}
     void RunOrcadImportWizard() override {}
     void RunThirdPartyIPWizard() override {}
-    void RunSplitLibraries() override {}
-    void RunLibraryToSVN(const QString&) override {}
+    void RunSplitLibraries() override { RunLibrarySplitter(); }
+    void RunLibraryToSVN(const QString& Parameters) override { atlasdesk::RunLibraryToSVN(Parameters); }
     void RunIntLibMaker(const QString&) override {}
 };
 

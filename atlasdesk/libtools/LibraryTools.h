@@ -21,6 +21,13 @@ class TXPWizard;
 
 namespace atlasdesk {
 
+// The document kinds the tools take.
+inline const QString cKindSchLib = QStringLiteral("SCHLIB");
+inline const QString cKindPcbLib = QStringLiteral("PCBLIB");
+inline const QString cKind3DLib = QStringLiteral("PCB3DLIB");
+inline const QString cKindIntLib = QStringLiteral("INTLIBRARY");
+inline const QString cKindDbLib = QStringLiteral("DATABASELIB");
+
 // The server interface of the "PCB3D" module, the server started when it is not running;
 // nil without a client or when the server cannot be had.
 InterfacePtr<IPCB3DServerInterface> PCB3DServer();

@@ -31,14 +31,11 @@ namespace atlasdesk {
 
 namespace {
 
-const QString cSchLib = QStringLiteral("SCHLIB");
-const QString cPcbLib = QStringLiteral("PCBLIB");
-const QString c3DLib = QStringLiteral("PCB3DLIB");
 
-QList<std::pair<QString, QString>> KindHeaders() {
-    return {{cSchLib, QStringLiteral("Schematic Libraries")},
-            {cPcbLib, QStringLiteral("PCB Libraries")},
-            {c3DLib, QStringLiteral("PCB3D Libraries")}};
+QList<std::pair<QString, QString>> SplitKindHeaders() {
+    return {{cKindSchLib, QStringLiteral("Schematic Libraries")},
+            {cKindPcbLib, QStringLiteral("PCB Libraries")},
+            {cKind3DLib, QStringLiteral("PCB3D Libraries")}};
 }
 
 QString WithSlash(const QString& Folder) {
@@ -120,7 +117,7 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
     Button_LibraryAdd = Button(libraryButtons, "Button_LibraryAdd", QStringLiteral("&Add"));
     Button_LibraryRemove = Button(libraryButtons, "Button_LibraryRemove", QStringLiteral("&Remove"));
     library->addLayout(libraryButtons);
-    FLibraryGrid = new TLibraryKindGrid(Grid_Library, KindHeaders());
+    FLibraryGrid = new TLibraryKindGrid(Grid_Library, SplitKindHeaders());
 
     QVBoxLayout* output =
         AddPage("Sheet_OutputDir", QStringLiteral("Output Directories"),
@@ -134,7 +131,7 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
     Button_OutputDirPathChange =
         Button(outputButtons, "Button_OutputDirPathChange", QStringLiteral("&Change Output Directory"));
     output->addLayout(outputButtons);
-    FOutputGrid = new TLibraryKindGrid(Grid_OutputDir, KindHeaders());
+    FOutputGrid = new TLibraryKindGrid(Grid_OutputDir, SplitKindHeaders());
 
     QVBoxLayout* option = AddPage("Sheet_Option", QStringLiteral("Options"),
                                   QStringLiteral("Use the following options to control how the libraries are split."));
@@ -281,7 +278,7 @@ void TLibrarySplitForm::PageChanged(int OldPage, int NewPage) {
         if (NewPage == eSheet_OutputDir) FillOutputDirGrid();
         if (NewPage == eSheet_Option) {
             const bool schematic = std::any_of(FLibraries.begin(), FLibraries.end(), [](const auto& entry) {
-                return entry.second->DocumentKind.compare(cSchLib, Qt::CaseInsensitive) == 0;
+                return entry.second->DocumentKind.compare(cKindSchLib, Qt::CaseInsensitive) == 0;
             });
             for (QWidget* widget : {static_cast<QWidget*>(Label_RemoveOptions),
                                     static_cast<QWidget*>(Check_RemoveParameter),
@@ -324,11 +321,11 @@ void TLibrarySplitForm::Analyze() {
             OpenDocument(*library);
             if (library->Document) {
                 const QString& kind = library->DocumentKind;
-                if (kind.compare(cSchLib, Qt::CaseInsensitive) == 0)
+                if (kind.compare(cKindSchLib, Qt::CaseInsensitive) == 0)
                     library->ComponentNames = SchComponentNames(path);
-                else if (kind.compare(cPcbLib, Qt::CaseInsensitive) == 0)
+                else if (kind.compare(cKindPcbLib, Qt::CaseInsensitive) == 0)
                     library->ComponentNames = PcbFootprintNames(path);
-                else if (kind.compare(c3DLib, Qt::CaseInsensitive) == 0)
+                else if (kind.compare(cKind3DLib, Qt::CaseInsensitive) == 0)
                     library->ComponentNames = ModelNames(path);
             }
             Progress_Analyze->setValue(Progress_Analyze->value() + 1);
@@ -431,18 +428,18 @@ void TLibrarySplitForm::Execute() {
             Label_OutputFile->repaint();
             OpenDocument(*library);
             const QString& kind = library->DocumentKind;
-            if (library->Document && kind.compare(cSchLib, Qt::CaseInsensitive) == 0) {
+            if (library->Document && kind.compare(cKindSchLib, Qt::CaseInsensitive) == 0) {
                 InterfacePtr<ISch_Lib> schematic;
                 const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
                 if (server && Supports(server->GetSchDocumentByPath(path), schematic))
                     schematic->SplitIntoComponentLibraries(library->OutputFolder, overwrite,
                                                            Check_RemoveParameter->isChecked(),
                                                            Check_RemoveModel->isChecked(), false);
-            } else if (library->Document && kind.compare(cPcbLib, Qt::CaseInsensitive) == 0) {
+            } else if (library->Document && kind.compare(cKindPcbLib, Qt::CaseInsensitive) == 0) {
                 const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
                 if (const InterfacePtr<IPCB_Library> pcb = server ? server->GetPCBLibraryByPath(path) : nullptr)
                     pcb->SplitIntoComponentLibraries(library->OutputFolder, overwrite, false);
-            } else if (library->Document && kind.compare(c3DLib, Qt::CaseInsensitive) == 0) {
+            } else if (library->Document && kind.compare(cKind3DLib, Qt::CaseInsensitive) == 0) {
                 const InterfacePtr<IPCB3DServerInterface> server = PCB3DServer();
                 if (const InterfacePtr<IPCB3DLibrary> models = server ? server->GetLibraryByPath(path) : nullptr)
                     models->SplitIntoComponentLibraries(library->OutputFolder, overwrite);

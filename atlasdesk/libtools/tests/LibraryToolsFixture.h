@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/PluginUnitInterfaces.h"
@@ -18,6 +19,41 @@
 #include "testing/fakes/editors/FakeLibraryEditors.h"
 
 namespace libtools_testing {
+
+// The client's documents of the database link kinds are the workspace's own (loaded when
+// opened, new and unsaved when made); the others are recorded stand-ins.
+class TLibraryEditorClient : public fake_editors::TFakeEditorClient {
+public:
+    TLibraryEditorClient() {
+        MakeDocument = [](const QString& Kind, const QString& Path) -> InterfacePtr<IServerDocument> {
+            InterfacePtr<IServerDocument> made = Make(Kind, Path);
+            if (made) made->DoFileLoad();
+            return made;
+        };
+    }
+    InterfacePtr<IServerDocument> OpenNewDocument(const QString& AKind, const QString& AFileName, const QString&,
+                                                  bool) override {
+        New << AKind + u' ' + AFileName;
+        InterfacePtr<IServerDocument> made = Make(AKind, AFileName);
+        if (made) ModuleDocuments.push_back(made);
+        return made;
+    }
+    void CloseDocument(const InterfacePtr<IServerDocument>& ADocument) override {
+        TFakeEditorClient::CloseDocument(ADocument);
+        std::erase_if(ModuleDocuments, [&](const auto& d) { return d.Get() == ADocument.Get(); });
+    }
+    InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
+    QStringList New;
+
+private:
+    static InterfacePtr<IServerDocument> Make(const QString& Kind, const QString& Path) {
+        if (Kind.compare(QLatin1String("SVNDATABASELIB"), Qt::CaseInsensitive) == 0)
+            return TServerDocument::Make<atlasdesk::TSVNDatabaseLibDocument>(nullptr, Path, Kind.toUpper());
+        if (Kind.compare(QLatin1String("DATABASELIB"), Qt::CaseInsensitive) == 0)
+            return TServerDocument::Make<atlasdesk::TDatabaseLibDocument>(nullptr, Path, Kind.toUpper());
+        return nullptr;
+    }
+};
 
 class TLibraryClient {
 public:
@@ -39,7 +75,7 @@ public:
     TLibraryClient(const TLibraryClient&) = delete;
     TLibraryClient& operator=(const TLibraryClient&) = delete;
 
-    InterfacePtr<fake_editors::TFakeEditorClient> Client{new fake_editors::TFakeEditorClient};
+    InterfacePtr<TLibraryEditorClient> Client{new TLibraryEditorClient};
     InterfacePtr<fake_editors::TTextSchServer> Sch{new fake_editors::TTextSchServer};
     InterfacePtr<fake_editors::TTextPCBServer> Pcb{new fake_editors::TTextPCBServer};
     InterfacePtr<fake_editors::TText3DServer> Models{new fake_editors::TText3DServer};
@@ -112,7 +148,7 @@ private:
 };
 
 // The output of a program run with the arguments (standard output, then standard error).
-inline QString Run(const QString& Program, const QStringList& Arguments) {
+inline QString RunProgram(const QString& Program, const QStringList& Arguments) {
     QProcess process;
     process.start(Program, Arguments);
     if (!process.waitForFinished(60000)) return QStringLiteral("did not finish");
@@ -122,10 +158,10 @@ inline QString Run(const QString& Program, const QStringList& Arguments) {
 // A new repository in the folder with the top folders given; its "file" URL.
 inline QString MakeRepository(const QString& Folder, const QStringList& TopFolders) {
     const QString path = Folder + QStringLiteral("/repo");
-    Run(QStringLiteral("svnadmin"), {QStringLiteral("create"), path});
+    RunProgram(QStringLiteral("svnadmin"), {QStringLiteral("create"), path});
     const QString url = QStringLiteral("file://") + path;
     for (const QString& top : TopFolders)
-        Run(QStringLiteral("svn"), {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+        RunProgram(QStringLiteral("svn"), {QStringLiteral("mkdir"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
                                     QStringLiteral("Made by the test"), url + u'/' + top});
     return url;
 }
