@@ -180,24 +180,6 @@ TEST_F(SvnLibrary, ModelFilesAreFoundInTheWorkingCopiesThenThroughTheLibraryModu
 
 namespace {
 
-// The Subversion provider's stand-in and its version-control manager (tests/fakes/
-// Stavewick.so), which run svn.
-struct TStandInSvn {
-    TStandInSvn() {
-        HMODULE module = LoadLibrary(testing_support::FakeModule(QStringLiteral("Stavewick")));
-        if (!module) return;
-        if (auto factory = reinterpret_cast<void (*)(IVcsProvider**)>(GetProcAddress(module, "ProviderFactory"))) {
-            InterfacePtr<IVcsProvider> provider;
-            factory(provider.Put());
-            Supports(provider, Provider);
-        }
-        if (auto make = reinterpret_cast<void (*)(IVcsManager**)>(GetProcAddress(module, "FakeStavewick_CreateVcsManager")))
-            make(Manager.Put());
-    }
-    InterfacePtr<ISVNVcsProvider> Provider;
-    InterfacePtr<IVcsManager> Manager;
-};
-
 class TStandInSvnLibrary : public TSVNDatabaseLibDocument {
 public:
     using TSVNDatabaseLibDocument::TSVNDatabaseLibDocument;

@@ -104,11 +104,11 @@ template <class F> bool RunEventsUntil(F Until) {
     return true;
 }
 
-// The provider of the stand-in module (tests/fakes/Stavewick.so), loaded while it lives.
+// The provider of the stand-in module (tests/System/Stavewick.so), loaded while it lives.
 class TStavewick {
 public:
     TStavewick()
-        : FModule(LoadLibrary(testing_support::FakeModule(QStringLiteral("Stavewick")))) {
+        : FModule(LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/Stavewick.so"))) {
         if (!FModule) return;
         if (auto factory = reinterpret_cast<void (*)(IVcsProvider**)>(GetProcAddress(FModule, "ProviderFactory"))) {
             InterfacePtr<IVcsProvider> provider;
