@@ -58,14 +58,15 @@ private:
 class TLibraryClient {
 public:
     TLibraryClient() {
-        for (const auto& [extension, kind] :
-             {std::pair{"SCHLIB", "SCHLIB"}, {"PCBLIB", "PCBLIB"}, {"PCB3DLIB", "PCB3DLIB"}, {"INTLIB", "INTLIBRARY"},
-              {"DBLIB", "DATABASELIB"}, {"SVNDBLIB", "SVNDATABASELIB"}, {"LIBPKG", "SHELVANE"}})
-            Client->DocumentKinds[QLatin1String(extension)] = QLatin1String(kind);
-        for (const auto& [kind, extension] : {std::pair{"SCHLIB", "SchLib"}, {"PCBLIB", "PcbLib"}, {"PCB3DLIB", "PCB3DLib"},
-                                              {"SHELVANE", "LibPkg"}, {"DATABASELIB", "DBLib"},
-                                              {"SVNDATABASELIB", "SVNDBLib"}})
-            Client->DefaultExtensions[QLatin1String(kind)] = QLatin1String(extension);
+        using TPair = std::pair<const char*, const char*>;
+        for (const TPair& entry : {TPair{"SCHLIB", "SCHLIB"}, TPair{"PCBLIB", "PCBLIB"}, TPair{"PCB3DLIB", "PCB3DLIB"},
+                                   TPair{"INTLIB", "INTLIBRARY"}, TPair{"DBLIB", "DATABASELIB"},
+                                   TPair{"SVNDBLIB", "SVNDATABASELIB"}, TPair{"LIBPKG", "SHELVANE"}})
+            Client->DocumentKinds[QLatin1String(entry.first)] = QLatin1String(entry.second);
+        for (const TPair& entry : {TPair{"SCHLIB", "SchLib"}, TPair{"PCBLIB", "PcbLib"}, TPair{"PCB3DLIB", "PCB3DLib"},
+                                   TPair{"SHELVANE", "LibPkg"}, TPair{"DATABASELIB", "DBLib"},
+                                   TPair{"SVNDATABASELIB", "SVNDBLib"}})
+            Client->DefaultExtensions[QLatin1String(entry.first)] = QLatin1String(entry.second);
         Client->Serve(QStringLiteral("SCH"), Sch.Get());
         Client->Serve(QStringLiteral("PCB"), Pcb.Get());
         Client->Serve(QStringLiteral("PCB3D"), Models.Get());
