@@ -17,6 +17,7 @@
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/containers/XPWizard.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FakeShelvaneModule.h"
 #include "testing/Screenshot.h"
 
 using namespace atlasdesk;
@@ -252,4 +253,39 @@ TEST_F(LibToSVN, AddingAndTheAddressFollowTheirRules) {
     ASSERT_TRUE(RunEventsUntil([&] { return form.CurrentPage() == TLibToSVNForm::eSheet_Option; }));
     form.show();
     SaveScreenshot(form, QStringLiteral("library-to-svn-options"));
+}
+
+// An integrated library: its sources extracted by the library module into the work folder
+// and split from there, its components (installed for the while) a table of their own with
+// their footprints numbered and their parameters.
+TEST_F(LibToSVN, AnIntegratedLibrarysSourcesAreSplitAndItsComponentsExported) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QString url = MakeRepository(FFolder, {QStringLiteral("SCH"), QStringLiteral("PCB")});
+    const QString intlib = testing_support::WriteFile(FFolder + QStringLiteral("/Res.IntLib"), "integrated");
+    shelvane.SetLibraryData(QStringLiteral("component|%1|R9||0402||\n"
+                                           "model|%1|R9|SIM|RES\n"
+                                           "model|%1|R9|PCBLIB|0201\n"
+                                           "parameter|%1|R9|Value|9k\n")
+                                .arg(intlib)
+                                .toUtf8()
+                                .constData());
+    const QString output = FFolder + QStringLiteral("/Lib.SVNDBLib");
+    TLibToSVNForm form(FSvn.Provider);
+    form.GoNext();
+    form.AddLibraries({intlib});
+    ASSERT_EQ(form.Manager().Libraries.size(), 1u);
+    Convert(form, url, output);
+    ASSERT_EQ(form.CurrentPage(), TLibToSVNForm::eSheet_Finish) << form.OutputError().toStdString();
+    EXPECT_EQ(Svn({QStringLiteral("ls"), QStringLiteral("-R"), url}),
+              QStringLiteral("PCB/\nPCB/0402.PcbLib\nSCH/\nSCH/R9.SchLib"));
+    EXPECT_EQ(dblinks_testing::Sqlite3Read(FFolder + QStringLiteral("/Lib.MDB"),
+                                           QStringLiteral("SELECT [Part Number], [Footprint Ref], [Footprint Ref 2], "
+                                                          "Value FROM Res_IntLib")),
+              QStringLiteral("R9|0402|0201|9k"));
+    // The document's path leaves the installed libraries first; the integrated library is
+    // installed for the export only.
+    EXPECT_EQ(shelvane.InstallCalls(), QStringList({QStringLiteral("Uninstall ") + output, QStringLiteral("Install ") + intlib,
+                                                    QStringLiteral("Uninstall ") + intlib}))
+        << shelvane.InstallCalls().join(u'|').toStdString();
 }
