@@ -96,6 +96,8 @@ public:
                               QString& AModelPathName, QString& AModelRefName, bool& AOrcadModel) override;
     void InitialiseExportToDatabase(const QString& ADatabaseFileName) override;
     void FinaliseExportFromDatabase() override;
+    // Whether InitialiseExportToDatabase opened the database it was given.
+    bool ExportOpen() const { return static_cast<bool>(FExportCommand); }
     void DisposeIfNotShowing() override {}
     void GetOrcadLibraryDetails(const QString& AParseString, QString& LibRef, QString& LibPath) override;
     QString ExportNewRecordFromIntLib(const QString& ATableName, const QString& AFieldParameters) override;

@@ -6,6 +6,7 @@
 #include "atlasdesk/importers/ImportDDBForm.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
 #include "atlasdesk/importers/ThirdPartyIP.h"
+#include "atlasdesk/libtools/Manage_LibToSVN.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
 
@@ -81,8 +82,8 @@ public:
     void RunDesignDatabaseImportWizard(QStringList Files) override { RunDDBImportWizard(Files, true); }
     void RunOrcadImportWizard() override { ShowOrcadCISImportWizard(QString(), true); }
     void RunThirdPartyIPWizard() override { RunThirdPartyCoreImport(); }
-    void RunSplitLibraries() override {}
-    void RunLibraryToSVN(const QString&) override {}
+    void RunSplitLibraries() override { RunLibrarySplitter(); }
+    void RunLibraryToSVN(const QString& Parameters) override { atlasdesk::RunLibraryToSVN(Parameters); }
     void RunIntLibMaker(const QString&) override {}
 };
 

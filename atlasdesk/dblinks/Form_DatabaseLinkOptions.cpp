@@ -21,6 +21,7 @@
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/widgets/XPTreeList.h"
+#include "rtl/plugin/server/RT_OutsideModules.h"
 
 namespace atlasdesk {
 
@@ -39,10 +40,16 @@ bool IsSvnLibrary(TDatabaseLinkDocument& Document) {
 
 } // namespace
 
-TDatabaseLinksOptionsForm::TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Document, QWidget* Parent)
+TDatabaseLinksOptionsForm::TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Document, QWidget* Parent,
+                                                     InterfacePtr<ISVNVcsProvider> Provider)
     : QDialog(Parent)
     , FDocument(Document)
-    , FFolder(Document.DocumentFolder()) {
+    , FFolder(Document.DocumentFolder())
+    , FProvider(std::move(Provider)) {
+    if (!FProvider && IsSvnLibrary(Document)) {
+        HMODULE module = nullptr;
+        LoadSvnProvider(module, FProvider);
+    }
     setObjectName(QStringLiteral("DatabaseLinksOptionsForm"));
     setWindowTitle(QStringLiteral("Database Link Options"));
     auto* layout = new QVBoxLayout(this);
@@ -132,6 +139,7 @@ TDatabaseLinksOptionsForm::TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Docu
     Check_Relative = Named(new QCheckBox(QStringLiteral("Add/Update As Relative Path"), Tab_SearchPaths),
                            "Check_Relative");
     paths->addWidget(Check_Relative, 5, 0, 1, 4);
+    BuildSvnPage();
 
     auto* okCancel = new QHBoxLayout;
     okCancel->addStretch(1);
@@ -193,8 +201,10 @@ void TDatabaseLinksOptionsForm::Load() {
         Combo_Delimiter->setCurrentText(QString(library->OrcadMultiValueDelimiter));
     }
     Group_Orcad->setVisible(library != nullptr);
-    // The search paths of an SVN library are its repository folders, which are kept.
+    // The search paths of an SVN library are its repository folders, on the SVN page.
     PageControl->setTabVisible(PageControl->indexOf(Tab_SearchPaths), library && !svn);
+    PageControl->setTabVisible(PageControl->indexOf(Tab_SVN), svn);
+    if (svn) LoadSvn();
     UpdateButtons();
 }
 
@@ -209,6 +219,8 @@ void TDatabaseLinksOptionsForm::Store() {
         for (int i = 0; i < Grid_SearchPaths->topLevelItemCount(); ++i)
             paths << Grid_SearchPaths->topLevelItem(i)->text(0);
         library->LibrarySearchPath = paths.join(QLatin1Char(';'));
+    } else {
+        StoreSvn();
     }
     library->SearchSubDirectories = Check_SearchSubDirectories->isChecked();
     // The delimiter is one character; an emptied field keeps the one there was.

@@ -1,10 +1,13 @@
 // "Database Link Options": the document-wide settings of a database link or library, the
 // default actions for parameters when synchronizing with the database and, for libraries,
-// the OrCAD multi-value delimiter and the library search paths. The repository settings of
-// an SVN library are kept as they are.
+// the OrCAD multi-value delimiter and the library search paths, and for an SVN library its
+// repository connection and the repository folders of its symbols and footprints.
 #pragma once
 
 #include <QDialog>
+
+#include "platform/Interfaces.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -21,7 +25,9 @@ class TDatabaseLinkDocument;
 
 class TDatabaseLinksOptionsForm : public QDialog {
 public:
-    TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Document, QWidget* Parent = nullptr);
+    // The Subversion provider is bound from the program's System folder unless one is given.
+    TDatabaseLinksOptionsForm(TDatabaseLinkDocument& Document, QWidget* Parent = nullptr,
+                              InterfacePtr<ISVNVcsProvider> Provider = nullptr);
 
     // Fills the controls from the document, and stores them into it (OK).
     void Load();
@@ -58,6 +64,38 @@ public:
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
 
+    // The SVN page (Form_DatabaseLinkOptionsSVN.cpp).
+    void BuildSvnPage();
+    void LoadSvn();
+    void StoreSvn();
+    void UpdateSvnControls();
+    // A new address from the page's fields.
+    InterfacePtr<ISVNURL> WriteAddress() const;
+    // The symbols' (or footprints') browse button.
+    void BrowseModelsFolder(bool Symbols);
+    void StoreRelativeClick();
+    void BrowseLocation();
+    QString SymbolsURL() const { return FSymbolsURL; }
+    QString FootprintsURL() const { return FFootprintsURL; }
+    QWidget* Tab_SVN;
+    QComboBox* Combo_Method;
+    QLabel* Label_Server;
+    QLineEdit* Edit_Server;
+    QLabel* Label_Port;
+    QRadioButton* Radio_PortDefault;
+    QRadioButton* Radio_PortNonDefault;
+    QLineEdit* Edit_Port;
+    QLabel* Label_Location;
+    QLineEdit* Edit_Location;
+    QPushButton* Button_Location;
+    QCheckBox* Check_StoreRelative;
+    QLabel* Label_RepositoryFolder;
+    QLineEdit* Edit_RepositoryFolder;
+    QLineEdit* Edit_Symbols;
+    QPushButton* Button_Symbols;
+    QLineEdit* Edit_Footprints;
+    QPushButton* Button_Footprints;
+
 private:
     void AddPathRow(const QString& Path);
     void ColourRow(int Row);
@@ -65,6 +103,8 @@ private:
     TDatabaseLinkDocument& FDocument;
     QString FFolder;
     bool FPathEdited = false;
+    InterfacePtr<ISVNVcsProvider> FProvider;
+    QString FSymbolsURL, FFootprintsURL;
 };
 
 // Shows the dialog on the document; true when OK stored its values (the caller marks the

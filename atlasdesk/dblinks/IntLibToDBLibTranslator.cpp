@@ -336,6 +336,10 @@ bool TIntLibToDBLibTranslatorForm::Translate(QString& Message) {
     }
     const QString database = Edit_Database->text().trimmed();
     FDocument->InitialiseExportToDatabase(database);
+    if (!FDocument->ExportOpen()) {
+        Message = QStringLiteral("The database '") + database + QStringLiteral("' could not be made or opened.");
+        return false;
+    }
     const QString relative =
         QDir(QFileInfo(libraryPath).absolutePath()).relativeFilePath(target) + QLatin1Char('/');
     const InterfacePtr<IShelvaneManager> manager = ShelvaneManager();

@@ -2,6 +2,7 @@
 // link file gives a document whose links hold together and survive being written and read
 // again; a data link file gives its init string or one EDatabaseError.
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
+#include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/IniFiles.h"
 #include "platform/StringList.h"
@@ -51,5 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     auto* reread = static_cast<TDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(heldAgain.Get()));
     reread->LoadLinksFromFile();
     fuzz::Check(reread->TableLinks.size() == library->TableLinks.size());
+
+    // The same bytes as an SVN library: its repository URL and search path survive being
+    // written and read again (without the Subversion provider they are kept as written).
+    const QString svnPath = fuzz::WriteScratchFile(QStringLiteral("Fuzz.SVNDBLib"), bytes);
+    InterfacePtr<IServerDocument> heldSvn =
+        TServerDocument::Make<TSVNDatabaseLibDocument>(nullptr, svnPath, QStringLiteral("SVNDATABASELIB"));
+    auto* svn = static_cast<TSVNDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(heldSvn.Get()));
+    fuzz::Check(svn != nullptr);
+    svn->LoadLinksFromFile();
+    TMemIniFile svnWritten{QString()};
+    svn->WriteLinks(svnWritten);
+    TStringList svnLines;
+    svnWritten.GetStrings(svnLines);
+    const QString svnAgain = fuzz::WriteScratchFile(
+        QStringLiteral("Again.SVNDBLib"), "[OutputDatabaseLinkFile]\nVersion=1.1\n" + svnLines.Text().toUtf8());
+    InterfacePtr<IServerDocument> heldSvnAgain =
+        TServerDocument::Make<TSVNDatabaseLibDocument>(nullptr, svnAgain, QStringLiteral("SVNDATABASELIB"));
+    auto* svnReread = static_cast<TSVNDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(heldSvnAgain.Get()));
+    svnReread->LoadLinksFromFile();
+    fuzz::Check(svnReread->RepositoryURL == svn->RepositoryURL.trimmed() || svnReread->RepositoryURL == svn->RepositoryURL);
+    fuzz::Check(svnReread->FileRepositoryIsRelative == svn->FileRepositoryIsRelative);
     return 0;
 }

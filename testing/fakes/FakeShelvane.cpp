@@ -26,6 +26,8 @@
 //          the implementation is given that name and one datafile link to that location,
 //          none when empty; "edit|cancel" cancels; with no answer left it cancels)
 //   previewable|0  (the footprint type cannot preview)
+//   model|Library|LibReference|ModelType|ModelName  (a component's models after its footprint)
+//   parameter|Library|LibReference|Name|Value  (a component's parameters, in order)
 // The one model type, "PCBLIB" ("Footprint"), has an editor that records what it is asked
 // to edit, draw, highlight and select (FakeShelvane_FootprintCalls), and passes a pin
 // selection a test makes (FakeShelvane_SelectFootprintPins) to its registered listener. Its
@@ -147,6 +149,7 @@ namespace {
 
 struct TLibraryData {
     std::vector<QStringList> Components, Sheets, Items, Datafiles, Answers, DesignItems, ManufacturerItems, Edits;
+    std::vector<QStringList> Models, Parameters;
     QStringList Available;
     QStringList Browsed;
     QStringList Installed;
@@ -494,7 +497,79 @@ public:
         return Answer({"GetFirstLibraryFullPathForLibRef", AFolder, ALibReference, AExtension});
     }
 
+    // An integrated library's component by index: its footprint record first, then its
+    // "model" records; its parameters are its "parameter" records.
+    int32_t GetModelCount(const QString& ALibraryPath, int32_t AComponentIndex) override {
+        return int32_t(Models(ALibraryPath, AComponentIndex).size());
+    }
+    InterfacePtr<IModelType> GetModelType(const QString& ALibraryPath, int32_t AComponentIndex,
+                                          int32_t AModelIndex) override {
+        const QString type = Models(ALibraryPath, AComponentIndex).value(AModelIndex).first;
+        return Same(type, QStringLiteral("PCBLIB")) ? InterfacePtr<IModelType>(new TModelType) : nullptr;
+    }
+    QString GetModelName(const QString& ALibraryPath, int32_t AComponentIndex, int32_t AModelIndex) override {
+        return Models(ALibraryPath, AComponentIndex).value(AModelIndex).second;
+    }
+    int32_t GetParameterCount(const QString& ALibraryPath, int32_t AComponentIndex) override {
+        return int32_t(Parameters(ALibraryPath, AComponentIndex).size());
+    }
+    QString GetParameterName(const QString& ALibraryPath, int32_t AComponentIndex,
+                             int32_t AParameterIndex) override {
+        return Parameters(ALibraryPath, AComponentIndex).value(AParameterIndex).first;
+    }
+    QString GetParameterValue(const QString& ALibraryPath, int32_t AComponentIndex,
+                              int32_t AParameterIndex) override {
+        return Parameters(ALibraryPath, AComponentIndex).value(AParameterIndex).second;
+    }
+    // The library's sources in the folder: "<library>.SchLib" with a line "Name=<reference>"
+    // per component and "<library>.PcbLib" with one per footprint, as the test library
+    // editors read them (testing/fakes/editors/FakeLibraryEditors.h).
+    bool ExtractSourcesToPath(const QString& ALibraryPath, const QString& AFolder) override {
+        if (gData.Failing) return false;
+        QString symbols, footprints;
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(1), ALibraryPath)) {
+                symbols += QStringLiteral("Name=") + c.value(2) + u'\n';
+                if (!c.value(4).isEmpty()) footprints += QStringLiteral("Name=") + c.value(4) + u'\n';
+            }
+        const QString base = AFolder + (AFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+                             QFileInfo(ALibraryPath).completeBaseName();
+        for (const auto& [suffix, text] : {std::pair{".SchLib", symbols}, std::pair{".PcbLib", footprints}}) {
+            QFile file(base + QLatin1String(suffix));
+            if (!file.open(QIODevice::WriteOnly)) return false;
+            file.write(text.toUtf8());
+        }
+        gData.Extracted << ALibraryPath + QStringLiteral(" -> ") + AFolder;
+        return true;
+    }
+
 private:
+    static const QStringList* ComponentAt(const QString& ALibraryPath, int32_t AIndex) {
+        int32_t index = 0;
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(1), ALibraryPath) && index++ == AIndex) return &c;
+        return nullptr;
+    }
+    // Records "<kind>|Library|LibReference|first|second" of the component, in order.
+    static QList<std::pair<QString, QString>> Records(const std::vector<QStringList>& From,
+                                                      const QString& ALibraryPath, int32_t AIndex) {
+        QList<std::pair<QString, QString>> found;
+        const QStringList* component = ComponentAt(ALibraryPath, AIndex);
+        if (!component) return found;
+        for (const QStringList& r : From)
+            if (Same(r.value(1), ALibraryPath) && Same(r.value(2), component->value(2)))
+                found.append({r.value(3), r.value(4)});
+        return found;
+    }
+    static QList<std::pair<QString, QString>> Models(const QString& ALibraryPath, int32_t AIndex) {
+        QList<std::pair<QString, QString>> models;
+        if (const QStringList* component = ComponentAt(ALibraryPath, AIndex); component && !component->value(4).isEmpty())
+            models.append({QStringLiteral("PCBLIB"), component->value(4)});
+        return models + Records(gData.Models, ALibraryPath, AIndex);
+    }
+    static QList<std::pair<QString, QString>> Parameters(const QString& ALibraryPath, int32_t AIndex) {
+        return Records(gData.Parameters, ALibraryPath, AIndex);
+    }
     static QString Answer(const QStringList& Call) {
         for (const QStringList& a : gData.Answers) {
             bool same = a.size() == Call.size() + 2;
@@ -722,6 +797,10 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
             gData.Browsed = fields;
         else if (kind == QStringLiteral("edit"))
             gData.Edits.push_back(fields);
+        else if (kind == QStringLiteral("model"))
+            gData.Models.push_back(fields);
+        else if (kind == QStringLiteral("parameter"))
+            gData.Parameters.push_back(fields);
         else if (kind == QStringLiteral("previewable"))
             gData.Previewable = fields.value(1) != QStringLiteral("0");
     }

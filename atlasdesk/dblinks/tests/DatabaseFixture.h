@@ -12,6 +12,8 @@
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/TableBrowser.h"
+#include "platform/Modules.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
 #include "testing/TestSupport.h"
 
 namespace dblinks_testing {
@@ -147,5 +149,24 @@ protected:
     QString FFolder, FDatabase, FPath;
     TOpened<atlasdesk::TDatabaseLibDocument> FLibrary;
 };
+
+// The Subversion provider's stand-in and its version-control manager (tests/System/
+// Stavewick.so), which run svn.
+struct TStandInSvn {
+    TStandInSvn() {
+        HMODULE module = LoadLibrary(testing_support::TestsDir() + QStringLiteral("/System/Stavewick.so"));
+        if (!module) return;
+        if (auto factory = reinterpret_cast<void (*)(IVcsProvider**)>(GetProcAddress(module, "ProviderFactory"))) {
+            InterfacePtr<IVcsProvider> provider;
+            factory(provider.Put());
+            Supports(provider, Provider);
+        }
+        if (auto make = reinterpret_cast<void (*)(IVcsManager**)>(GetProcAddress(module, "FakeStavewick_CreateVcsManager")))
+            make(Manager.Put());
+    }
+    InterfacePtr<ISVNVcsProvider> Provider;
+    InterfacePtr<IVcsManager> Manager;
+};
+
 
 } // namespace dblinks_testing

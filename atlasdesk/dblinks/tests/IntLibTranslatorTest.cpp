@@ -158,3 +158,26 @@ TEST_F(IntLibTranslator, AFailingLibraryStopsTheTranslationAndKeepsTheEarlierOne
               QStringLiteral("Res,Bad"));
     EXPECT_EQ(Sqlite3Read(database, QStringLiteral("SELECT [Part Number] FROM Res")), QStringLiteral("R1K"));
 }
+
+// A database that cannot be made (its folder is a file) is reported at once with its path,
+// before any library is extracted.
+TEST_F(IntLibTranslator, ADatabaseThatCannotBeMadeIsReportedAtOnce) {
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QString res = IntLib("Res.IntLib", QStringLiteral("Part Number=R1K|Library Ref=RES\n"));
+    testing_support::WriteFile(FFolder + QStringLiteral("/blocked"), "a file, not a folder");
+    const QString database = FFolder + QStringLiteral("/blocked/Parts.mdb");
+    TIntLibToDBLibTranslatorForm form(*FLibrary.Document);
+    testing_support::DialogAnswers ok(mrOk);
+    form.Edit_Database->setText(database);
+    form.GoNext();
+    form.Edit_DatabaseLibrary->setText(FFolder + QStringLiteral("/Parts.DBLib"));
+    form.GoNext();
+    form.AddLibraries({res});
+    form.GoNext();
+    ASSERT_FALSE(ok.Asked.empty());
+    EXPECT_EQ(ok.Asked.back().Msg,
+              QStringLiteral("The database '") + database + QStringLiteral("' could not be made or opened."));
+    EXPECT_EQ(form.Page(), TIntLibToDBLibTranslatorForm::eSheet_Output);
+    EXPECT_TRUE(shelvane.ExtractedLibraries().isEmpty()) << "nothing is extracted for a database not there";
+}

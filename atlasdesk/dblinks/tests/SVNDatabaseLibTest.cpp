@@ -4,10 +4,12 @@
 // The Subversion provider and the version-control manager are outside modules: a provider
 // whose URL objects split "scheme://path", and a manager with one base folder, stand in.
 #include <QDir>
+#include <QProcess>
 
 #include "atlasdesk/dblinks/SVNDatabaseLibDocument.h"
 #include "atlasdesk/dblinks/tests/DatabaseFixture.h"
 #include "platform/IniFiles.h"
+#include "rtl/idl/PluginUnitInterfacesStubs.h"
 #include "testing/FakeShelvaneModule.h"
 
 using namespace atlasdesk;
@@ -15,7 +17,7 @@ using namespace dblinks_testing;
 
 namespace {
 
-class TUrl : public TInterfacedObject<ISVNURLImpl> {
+class TUrl : public TInterfacedObject<ISVNURLStub> {
 public:
     void SetURL(const QString& AURL) override {
         FScheme = AURL.section(QStringLiteral("://"), 0, 0);
@@ -30,7 +32,7 @@ private:
     QString FScheme, FPath;
 };
 
-class TProvider : public TInterfacedObject<ISVNVcsProviderImpl> {
+class TProvider : public TInterfacedObject<ISVNVcsProviderStub> {
 public:
     InterfacePtr<ISVNURL> CreateURL() override { return InterfacePtr<ISVNURL>(new TUrl); }
 };
@@ -174,4 +176,87 @@ TEST_F(SvnLibrary, ModelFilesAreFoundInTheWorkingCopiesThenThroughTheLibraryModu
     TTestSvnLibrary::Manager = nullptr;
     EXPECT_TRUE(
         library.FindModelFile(QStringLiteral("SOT23"), QString(), QStringLiteral(".PcbLib")).isEmpty());
+}
+
+namespace {
+
+class TStandInSvnLibrary : public TSVNDatabaseLibDocument {
+public:
+    using TSVNDatabaseLibDocument::TSVNDatabaseLibDocument;
+    static inline TStandInSvn* Svn = nullptr;
+
+protected:
+    InterfacePtr<ISVNVcsProvider> SubversionProvider() const override { return Svn->Provider; }
+    InterfacePtr<IVcsManager> VersionControlManager() const override { return Svn->Manager; }
+};
+
+QString RunSvn(const QStringList& Arguments) {
+    QProcess process;
+    process.start(QStringLiteral("svn"), QStringList{QStringLiteral("--non-interactive")} + Arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+// With the provider's stand-in: a "file" URL below the document is stored relative, "svn"
+// unchanged, "%20" as a blank; each reads back as it was opened.
+TEST(SvnLibraryStandIn, TheStoredFormsOfTheUrls) {
+    TStandInSvn svn;
+    ASSERT_TRUE(svn.Provider);
+    TStandInSvnLibrary::Svn = &svn;
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("svnurls"))).absolutePath();
+    struct TCase {
+        QString Url, Stored, ReadBack;
+    };
+    const QString file = QStringLiteral("file://") + folder;
+    for (const TCase& c : {TCase{file + QStringLiteral("/repo"), QStringLiteral("file://repo"), file + QStringLiteral("/repo")},
+                           TCase{QStringLiteral("svn://server:3690/repo"), QStringLiteral("svn://server:3690/repo"),
+                                 QStringLiteral("svn://server:3690/repo")},
+                           TCase{file + QStringLiteral("/My%20Repo/x"), QStringLiteral("file://My Repo/x"),
+                                 file + QStringLiteral("/My Repo/x")}}) {
+        SCOPED_TRACE(c.Url.toStdString());
+        const QString path = testing_support::WriteFile(
+            folder + QStringLiteral("/Lib.SVNDBLib"),
+            QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\nConnectionString=\n"
+                           "SVNRepositoryURL=%1\nFileRepositoryIsRelative=1\n")
+                .arg(c.Url)
+                .toUtf8());
+        TOpened<TStandInSvnLibrary> opened = OpenDocument<TStandInSvnLibrary>(path, "SVNDATABASELIB");
+        EXPECT_EQ(opened.Document->GetRepositoryURL(), c.ReadBack);
+        ASSERT_TRUE(opened.Document->DoFileSave(QString()));
+        EXPECT_EQ(TMemIniFile(path).ReadString(QStringLiteral("DatabaseLinks"), QStringLiteral("SVNRepositoryURL"), {}),
+                  c.Stored);
+        TOpened<TStandInSvnLibrary> again = OpenDocument<TStandInSvnLibrary>(path, "SVNDATABASELIB");
+        EXPECT_EQ(again.Document->GetRepositoryURL(), c.ReadBack);
+    }
+    TStandInSvnLibrary::Svn = nullptr;
+}
+
+// The stand-in's manager checks the search path's folders out below its base folder before
+// the lookup, and the model file is found in that working copy.
+TEST(SvnLibraryStandIn, AModelFileIsFoundInAWorkingCopyTheManagerCheckedOut) {
+    TStandInSvn svn;
+    ASSERT_TRUE(svn.Provider && svn.Manager);
+    TStandInSvnLibrary::Svn = &svn;
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("svnwc"))).absolutePath();
+    QProcess::execute(QStringLiteral("svnadmin"), {QStringLiteral("create"), folder + QStringLiteral("/repo")});
+    const QString url = QStringLiteral("file://") + folder + QStringLiteral("/repo");
+    QDir().mkpath(folder + QStringLiteral("/import/SCH"));
+    testing_support::WriteFile(folder + QStringLiteral("/import/SCH/OP_AMP.SchLib"), "Name=OP/AMP\n");
+    RunSvn({QStringLiteral("import"), QStringLiteral("-m"), QStringLiteral("seed"), folder + QStringLiteral("/import"), url});
+    const QString path = testing_support::WriteFile(
+        folder + QStringLiteral("/Lib.SVNDBLib"),
+        QStringLiteral("[OutputDatabaseLinkFile]\nVersion=1.1\n[DatabaseLinks]\nConnectionString=\n"
+                       "SVNRepositoryURL=%1\nLibrarySearchPath=%1/SCH\n")
+            .arg(url)
+            .toUtf8());
+    TOpened<TStandInSvnLibrary> opened = OpenDocument<TStandInSvnLibrary>(path, "SVNDATABASELIB");
+    const QString found = opened.Document->FindModelFile(QStringLiteral("OP:AMP"), QString(), QStringLiteral(".SchLib"));
+    EXPECT_EQ(found, svn.Manager->GetBaseFolder() + QStringLiteral("/repo/SCH/OP_AMP.SchLib"));
+    EXPECT_TRUE(QFileInfo(svn.Manager->GetBaseFolder() + QStringLiteral("/repo/SCH/.svn")).isDir())
+        << "a working copy of the search path's folder";
+    TStandInSvnLibrary::Svn = nullptr;
 }

@@ -132,7 +132,7 @@ void* TVcsFileNames::GetObject(int32_t Index) {
 bool LoadSvnProvider(HMODULE& Module, InterfacePtr<ISVNVcsProvider>& Provider) {
     Module = nullptr;
     Provider = nullptr;
-    Module = LoadInstalledModule(QStringLiteral("Stavewick.dll"));
+    Module = LoadInstalledModule(QStringLiteral("Stavewick.so"));
     auto factory = Entry<void (*)(IVcsProvider**)>(Module, "ProviderFactory");
     if (!factory) return false;
     InterfacePtr<IVcsProvider> provider;

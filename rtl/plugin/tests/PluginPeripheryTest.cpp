@@ -91,9 +91,11 @@ TEST(OutsideModules, AbsentModulesAnswerNothingAndArePlantedNowhere) {
 
     HMODULE module = reinterpret_cast<HMODULE>(1);
     InterfacePtr<ISVNVcsProvider> provider;
-    EXPECT_FALSE(LoadSvnProvider(module, provider));
-    EXPECT_FALSE(module);
-    EXPECT_FALSE(provider);
+    // Only the Subversion provider's stand-in installed in the tests' System/ folder answers.
+    const bool svnInstalled = QFileInfo::exists(testing_support::TestsDir() + u"/System/Stavewick.so"_qs);
+    EXPECT_EQ(LoadSvnProvider(module, provider), svnInstalled);
+    EXPECT_EQ(static_cast<bool>(module), svnInstalled);
+    EXPECT_EQ(static_cast<bool>(provider), svnInstalled);
     EXPECT_FALSE(SaveProjectAsDsn(u"p.prj"_qs, u"o.dsn"_qs));
     EXPECT_FALSE(RunCaploaderTests());
     EXPECT_FALSE(LoadUlkoImporters());
