@@ -67,13 +67,17 @@ bool TCorvaneProcessorAutoConfigurator::Run() {
     const QString escaped = EscapeParameterText(working);
     if (escaped == stored) return false;
     parameter->SetState_Text(escaped);
-    const InterfacePtr<ISch_Document> sheet = FProcessor->GetState_OwnerSchDocument();
+    MarkComponentDocumentModified(FProcessor.Get());
+    return true;
+}
+
+void MarkComponentDocumentModified(ISch_Component* Component) {
+    const InterfacePtr<ISch_Document> sheet = Component ? Component->GetState_OwnerSchDocument() : nullptr;
     const InterfacePtr<IClient> client = Client();
     if (sheet && client)
         if (const InterfacePtr<IServerDocument> document =
                 client->GetDocumentByPath(sheet->GetState_DocumentName()))
             document->SetModified(-1);
-    return true;
 }
 
 void TCorvaneProcessorAutoConfigurator::Import(QString& WorkingText, uint8_t Kind, const QString& PortPrefix,

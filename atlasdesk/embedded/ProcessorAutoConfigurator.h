@@ -31,6 +31,9 @@ private:
     InterfacePtr<TEmbeddedMemories> FArchitecture;
 };
 
+// The open document of the component's sheet is marked modified.
+void MarkComponentDocumentModified(ISch_Component* Component);
+
 // Runs the configurator; false for no component or no change.
 bool AutoConfigureProcessor(ISch_Component* Processor);
 

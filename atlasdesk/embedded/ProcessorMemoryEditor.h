@@ -30,7 +30,9 @@ public:
 
     void LoadConfiguration() override;
     void SaveConfiguration() override;
-    bool Import() override { return false; } // the design import is not offered here yet
+    // The processor's memories (or peripherals) taken from the design again; false when the
+    // design gives none.
+    bool Import() override;
     void LoadLayer(TMemoryLayer Layer) override;
     void SetLayerDefault(TMemoryLayer Layer) override;
 
