@@ -1,12 +1,21 @@
 // The updater moving a processor's configuration onto the architecture of the processor it
 // now is: the device memories of the old "External Memory" block keep their offsets in the
 // new one, what no longer fits is reported, and anything but one auto-configurable bus on
-// both sides leaves the parameter alone.
+// both sides leaves the parameter alone. Then the imports from the design: the core's own
+// memory and the interconnects' entries, the user's choice of what to import, and the
+// component form's import.
 #include <gtest/gtest.h>
 
+#include <QTreeWidget>
+
 #include "atlasdesk/embedded/MemoryArchitectureUpdater.h"
+#include "atlasdesk/dialogs/ChooseWBMemoryForm.h"
 #include "atlasdesk/embedded/ProcessorDesignImport.h"
+#include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "testing/FakeSchEditor.h"
+#include "testing/DialogAnswers.h"
+#include "testing/ModalFormHook.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 
 namespace atlasdesk {
 namespace {
@@ -86,24 +95,142 @@ TEST(MemoryArchitectureUpdater, DeviceMemoriesKeepTheirOffsetInTheNewBlockAndThe
     EXPECT_EQ(processor.Text().count(u"BUS_LAYOUT_INFO"_qs), 0) << "the architecture is not stored";
 }
 
-TEST(ProcessorDesignImport, DeviceMemoriesAreTheProcessorsOwnAndTheInterconnectsEntries) {
-    InterfacePtr<fake_editors::TFakeSchDocument> sheet{
+// An ARM core "U1" beside an interconnect whose entries are two memories and a UART.
+struct TCoreDesign {
+    TCoreDesign() {
+        Processor = Sheet->Add(new fake_editors::TFakeSchComponent(QStringLiteral("COREMP7"), 1));
+        Processor->DesignItemId = QStringLiteral("COREMP7");
+        Processor->Designator = Processor->Add(new fake_editors::TFakeSchDesignator(QStringLiteral("U1")));
+        Processor->Add(new fake_editors::TFakeSchParameter(QStringLiteral("Memory_Depth"), QStringLiteral("0x4000")));
+        Intercon = AddInterconnect("WB1", false);
+        Architecture->LoadDefaultsForDevice(QStringLiteral("COREMP7"));
+    }
+    fake_editors::TFakeSchBusComponent* AddInterconnect(const char* Designator, bool Masked) {
+        auto* intercon = Sheet->Add(new fake_editors::TFakeSchBusComponent(QStringLiteral("WB_INTERCON"), 1));
+        intercon->Masked = Masked;
+        intercon->Designator = intercon->Add(new fake_editors::TFakeSchDesignator(QLatin1String(Designator)));
+        intercon->Add(new fake_editors::TFakeSchParameter(
+            QStringLiteral("ConfigurationParameters"),
+            EscapeParameterText(QStringLiteral(
+                "Name0=SRAM1|Kind0=2|Address_Base0=16777216|Address_Bits0=16|"
+                "Name1=FLASH1|Kind1=1|Address_Base1=33554432|Address_Bits1=20|"
+                "Name2=UART1|Kind2=0|Address_Base2=4096|Address_Bits2=8|UsedInterrupts2=E3"))));
+        return intercon;
+    }
+    QStringList Names(const TEmbeddedMemories& List) const {
+        QStringList names;
+        for (const TEmbeddedMemoryPtr& record : List.Records())
+            names << record->Name();
+        return names;
+    }
+    InterfacePtr<fake_editors::TFakeSchDocument> Sheet{
         new fake_editors::TFakeSchDocument(QStringLiteral("/hw/Top.SchDoc"))};
-    auto* processor = sheet->Add(new fake_editors::TFakeSchComponent(QStringLiteral("MRW3000A"), 1));
-    processor->DesignItemId = QStringLiteral("MRW3000A");
-    processor->Designator = processor->Add(new fake_editors::TFakeSchDesignator(QStringLiteral("U1")));
-    const InterfacePtr<TEmbeddedMemories> architecture = NewEmbeddedMemories(eRecordKind_BusLayoutInfo);
-    architecture->LoadDefaultsForDevice(QStringLiteral("MRW3000A"));
+    fake_editors::TFakeSchComponent* Processor;
+    fake_editors::TFakeSchBusComponent* Intercon;
+    InterfacePtr<TEmbeddedMemories> Architecture = NewEmbeddedMemories(eRecordKind_BusLayoutInfo);
+};
+
+TEST(ProcessorDesignImport, TheCoresMemoriesComeFromItsOwnParametersAndTheInterconnects) {
+    TCoreDesign design;
+    design.AddInterconnect("WB2", true); // masked: not compiled, not imported
+    const InterfacePtr<TEmbeddedMemories> memories = NewEmbeddedMemories(eRecordKind_KorvoCore);
+    ImportFromCore(*memories, design.Processor, *design.Architecture, false);
+    EXPECT_EQ(design.Names(*memories).join(u','), "U1,SRAM1,FLASH1")
+        << "the core's own memory in place of the nvram default, the RAM default by the design's";
+    const TEmbeddedMemoryPtr sram = memories->FindByName(QStringLiteral("SRAM1"));
+    ASSERT_TRUE(sram);
+    EXPECT_EQ(sram->GetBusType(), "arm:local_bus") << "not asked: the architecture's bus";
+    EXPECT_FALSE(sram->GetAutoImported());
+    EXPECT_EQ(AddressTextValue(sram->GetAddressText()), 0x01000000);
+    EXPECT_EQ(sram->GetDescription(), "WB1");
+    EXPECT_EQ(memories->FindByName(QStringLiteral("U1"))->GetSizeText(), "0x4000");
+
     const InterfacePtr<TEmbeddedMemories> device = NewEmbeddedMemories(eRecordKind_PhysicalMemory);
     device->Add(NewEmbeddedMemory());
-    ImportDeviceMemories(*device, processor, *architecture);
-    EXPECT_EQ(device->GetCount(), 0) << "the processor's defaults have no nvram memory";
+    ImportDeviceMemories(*device, design.Processor, *design.Architecture);
+    EXPECT_EQ(design.Names(*device).join(u','), "U1,SRAM1,FLASH1") << "emptied first";
+    for (const TEmbeddedMemoryPtr& record : device->Records())
+        EXPECT_EQ(record->GetKind(), eRecordKind_PhysicalMemory);
 
+    const InterfacePtr<TEmbeddedMemories> peripherals = NewEmbeddedMemories(eRecordKind_Peripheral);
+    ImportPeripherals(*peripherals, design.Processor, *design.Architecture, false);
+    ASSERT_EQ(design.Names(*peripherals).join(u','), "UART1");
+    EXPECT_EQ(AddressTextValue(peripherals->Record(0)->GetAddressText()), 0xFF001000) << "in the I/O space";
+    EXPECT_EQ(peripherals->Record(0)->Interrupts().GetInterruptsText(), "E3");
+}
+
+TEST(ProcessorDesignImport, WithoutAnNvramDefaultTheCoreKeepsItsDefaultsAndTheDeviceLayerStaysEmpty) {
+    TCoreDesign design;
+    design.Processor->DesignItemId = QStringLiteral("MRW3000A");
+    design.Processor->Text = QStringLiteral("MRW3000A");
+    const InterfacePtr<TEmbeddedMemories> memories = NewEmbeddedMemories(eRecordKind_KorvoCore);
+    ImportFromCore(*memories, design.Processor, *design.Architecture, false);
+    EXPECT_EQ(design.Names(*memories).join(u','), "ROM,RAM");
+    const InterfacePtr<TEmbeddedMemories> device = NewEmbeddedMemories(eRecordKind_PhysicalMemory);
+    ImportDeviceMemories(*device, design.Processor, *design.Architecture);
+    EXPECT_EQ(device->GetCount(), 0);
+}
+
+TEST(ProcessorDesignImport, AskedTheUserChoosesWhatIsImported) {
+    TCoreDesign design;
+    int shown = 0;
+    testing_support::TModalHook hook([&](TFormWithHelp& Form) {
+        auto& choose = dynamic_cast<TChooseWBMemoryForm&>(Form);
+        ++shown;
+        const QList<QTreeWidgetItem*> rows =
+            choose.Tree_Selection->findItems(QStringLiteral("SRAM1"), Qt::MatchRecursive | Qt::MatchExactly);
+        EXPECT_EQ(rows.size(), 1);
+        // Every row starts at "Do not import"; only SRAM1 is taken.
+        if (!rows.isEmpty()) choose.SetChoice(rows.front(), cImport);
+        return int32_t(mrOk);
+    });
+    const TEmbeddedMemoryPtr templ = NewEmbeddedMemory();
     const InterfacePtr<TEmbeddedMemories> list = NewEmbeddedMemories(eRecordKind_KorvoCore);
-    ImportFromCore(*list, processor, *architecture, false);
-    ASSERT_TRUE(list->FindByName(QStringLiteral("ROM")));
-    ASSERT_TRUE(list->FindByName(QStringLiteral("RAM")));
-    EXPECT_EQ(list->FindByName(QStringLiteral("RAM"))->GetBusType(), "mrw3000:addr_bus");
+    EXPECT_EQ(ImportFromDesign(*list, design.Processor, *templ, *design.Architecture, true, eRecordKind_KorvoCore), 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(design.Names(*list).join(u','), "SRAM1");
+    EXPECT_EQ(list->Record(0)->GetBusType(), "arm:local_bus");
+
+    // Skip imports nothing.
+    testing_support::TModalHook skip([](TFormWithHelp&) { return int32_t(mrCancel); });
+    list->Clear();
+    EXPECT_EQ(ImportFromDesign(*list, design.Processor, *templ, *design.Architecture, true, eRecordKind_KorvoCore), 0);
+}
+
+TEST(ProcessorDesignImport, TheComponentFormImportsTheDesignOrSaysImportFailed) {
+    TCoreDesign design;
+    design.Processor->Add(new fake_editors::TFakeSchParameter(
+        QStringLiteral("Memory_Configuration"),
+        EscapeParameterText(QStringLiteral("Record=PHYSICAL_MEMORY|ComponentDesignator=OLD|Memory_UsageType=ram|"
+                                           "ProgramDownloadAddress=0x01100000|Memory_Depth=0x1000|"
+                                           "Memory_BusType=arm:local_bus\n"))));
+    {
+        TProcessorMemoryForm_Component form(design.Processor, eRecordKind_KorvoCore);
+        form.LoadConfiguration();
+        testing_support::DialogAnswers answers(mrNo); // keep the existing memories
+        testing_support::TModalHook choose([](TFormWithHelp& Form) {
+            auto& dialog = dynamic_cast<TChooseWBMemoryForm&>(Form);
+            dialog.SetChoice(dialog.Tree_Selection->topLevelItem(0), cImport);
+            return int32_t(mrOk);
+        });
+        EXPECT_TRUE(form.ImportWithMessage());
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg, "Delete existing memories before importing?");
+        EXPECT_EQ(design.Names(form.List(mlPhysical)).join(u','), "OLD,U1,SRAM1,FLASH1");
+        EXPECT_EQ(design.Names(form.List(mlLogical)).join(u','), "OLD,U1,SRAM1,FLASH1");
+        EXPECT_TRUE(form.Modified());
+    }
+    {
+        // A processor with neither defaults nor memories in the design: a real failure.
+        auto* plain = design.Sheet->Add(new fake_editors::TFakeSchComponent(QStringLiteral("MRW51A"), 1));
+        plain->DesignItemId = QStringLiteral("MRW51A");
+        TProcessorMemoryForm_Component form(plain, eRecordKind_KorvoCore);
+        form.LoadConfiguration();
+        testing_support::DialogAnswers answers(mrYes);
+        EXPECT_FALSE(form.ImportWithMessage());
+        ASSERT_EQ(answers.Asked.size(), 2u);
+        EXPECT_EQ(answers.Asked[1].Msg, "Import failed.");
+    }
 }
 
 } // namespace
