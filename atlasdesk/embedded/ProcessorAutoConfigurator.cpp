@@ -154,9 +154,13 @@ void TCorvaneProcessorAutoConfigurator::Import(QString& WorkingText, uint8_t Kin
 }
 
 void TCorvaneProcessorAutoConfigurator::UpdateInterrupts(TEmbeddedMemories& List) {
-    const InterfacePtr<ISch_Document> sheet = FProcessor->GetState_OwnerSchDocument();
+    UpdateInterruptsFromDesign(FProcessor.Get(), List);
+}
+
+void UpdateInterruptsFromDesign(ISch_Component* Processor, TEmbeddedMemories& List) {
+    const InterfacePtr<ISch_Document> sheet = Processor ? Processor->GetState_OwnerSchDocument() : nullptr;
     if (!sheet) return;
-    const QString processor = DesignatorOf(FProcessor.Get());
+    const QString processor = DesignatorOf(Processor);
     const sch::TObjectList components =
         sch::ChildObjects(sheet.Get(), sch::eSchComponent, sch::eIterateFirstLevel, ISch_Component::IID);
     for (const TEmbeddedMemoryPtr& record : List.Records())

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "atlasdesk/dialogs/ChooseWBMemoryForm.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
+#include "atlasdesk/embedded/ProcessorMemoryEditor.h"
+#include "atlasdesk/projects/Project.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/korvo/Rt_ProcessorDevices.h"
 #include "rtl/schematic/Rt_Schematic.h"
@@ -30,14 +33,37 @@ bool CompilationMasked(ISch_Component* Component) {
     return bus && bus->GetState_CompilationMasked();
 }
 
+// The processor's own sheet, then the other open schematic and bus documents of the
+// project that holds it.
+std::vector<InterfacePtr<ISch_Document>> DesignSheets(ISch_Component* Processor) {
+    std::vector<InterfacePtr<ISch_Document>> sheets;
+    const InterfacePtr<ISch_Document> own = Processor ? Processor->GetState_OwnerSchDocument() : nullptr;
+    if (!own) return sheets;
+    sheets.push_back(own);
+    TProject* project = ProjectHoldingDocument(own->GetState_DocumentName());
+    const InterfacePtr<ISch_ServerInterface> server = project ? sch::SchServer() : nullptr;
+    if (!server) return sheets;
+    const TLogicalDocumentList& documents = project->LogicalDocumentList();
+    for (int32_t i = 0; i < documents.GetCount(); ++i) {
+        TSourceDocument* document = documents.GetItem(i);
+        if (!document) continue;
+        const QString kind = document->GetDocumentKind();
+        if (kind != u"SCH" && kind != u"CORVANE") continue;
+        const InterfacePtr<ISch_Document> sheet = server->GetSchDocumentByPath(document->FullPath());
+        if (sheet && std::none_of(sheets.begin(), sheets.end(),
+                                  [&](const InterfacePtr<ISch_Document>& s) { return s.Get() == sheet.Get(); }))
+            sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
 std::vector<InterfacePtr<ISch_Component>> ProcessorSheetComponents(ISch_Component* Processor) {
     std::vector<InterfacePtr<ISch_Component>> result;
-    const InterfacePtr<ISch_Document> sheet = Processor ? Processor->GetState_OwnerSchDocument() : nullptr;
-    if (!sheet) return result;
-    for (const InterfacePtr<ISch_BasicContainer>& object :
-         sch::ChildObjects(sheet.Get(), sch::eSchComponent, sch::eIterateFirstLevel, ISch_Component::IID))
-        if (const InterfacePtr<ISch_Component> component = QueryInterfacePtr<ISch_Component>(object.Get()))
-            result.push_back(component);
+    for (const InterfacePtr<ISch_Document>& sheet : DesignSheets(Processor))
+        for (const InterfacePtr<ISch_BasicContainer>& object :
+             sch::ChildObjects(sheet.Get(), sch::eSchComponent, sch::eIterateFirstLevel, ISch_Component::IID))
+            if (const InterfacePtr<ISch_Component> component = QueryInterfacePtr<ISch_Component>(object.Get()))
+                result.push_back(component);
     return result;
 }
 

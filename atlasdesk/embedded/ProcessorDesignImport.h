@@ -1,6 +1,7 @@
 // A processor's memories and peripherals taken from the FPGA design it sits in: the
-// entries of the bus interconnects ("WB_INTERCON") on its sheet, the memories of its core
-// and of its child cores, each offered for a bus of the processor's architecture.
+// entries of the bus interconnects ("WB_INTERCON") on its sheet and on the other sheets of
+// its project, the memories of its core and of its child cores, each offered for a bus of
+// the processor's architecture.
 #pragma once
 
 #include "atlasdesk/embedded/EmbeddedMemories.h"
@@ -12,8 +13,7 @@ namespace atlasdesk {
 // loading them until one is missing; those of the kind are appended. The count appended.
 int AddFromBusParameters(TEmbeddedMemories& List, const QString& EscapedText, const TEmbeddedMemory& Template,
                          uint8_t Kind, TEmbeddedMemories* Architecture);
-// The entries of every interconnect of the processor's sheet whose compilation is not
-// masked, each described by the interconnect's designator.
+// The entries of every interconnect of the design whose compilation is not masked, each described by the interconnect's designator.
 int ImportBusEntries(TEmbeddedMemories& List, ISch_Component* Processor, const TEmbeddedMemory& Template,
                      TEmbeddedMemories& Architecture, uint8_t Kind);
 // Without asking (or in test mode, or with nothing imported) every record goes to the

@@ -9,6 +9,7 @@
 #include "atlasdesk/dialogs/Form_Project.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
 #include "atlasdesk/embedded/ProcessorDesignImport.h"
 #include "atlasdesk/projects/EmbMemoryTree.h"
@@ -24,7 +25,14 @@ namespace {
 
 const char cMemoryParameter[] = "Memory_Configuration";
 
-// The open project whose logical documents hold the path.
+QString DialogName(uint8_t Next) {
+    return Next == eRecordKind_Peripheral  ? QStringLiteral("Configure Processor Peripherals")
+           : Next == eRecordKind_KorvoCore ? QStringLiteral("Configure Processor Memory")
+                                           : QStringLiteral("Embedded Project Options");
+}
+
+} // namespace
+
 TProject* ProjectHoldingDocument(const QString& Path) {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace || Path.isEmpty()) return nullptr;
@@ -36,14 +44,6 @@ TProject* ProjectHoldingDocument(const QString& Path) {
     }
     return nullptr;
 }
-
-QString DialogName(uint8_t Next) {
-    return Next == eRecordKind_Peripheral  ? QStringLiteral("Configure Processor Peripherals")
-           : Next == eRecordKind_KorvoCore ? QStringLiteral("Configure Processor Memory")
-                                           : QStringLiteral("Embedded Project Options");
-}
-
-} // namespace
 
 QString GetComponentEmbeddedProjectPath(ISch_Component* Component) {
     if (!Component) return QString();
@@ -150,6 +150,8 @@ bool TProcessorMemoryForm_Component::Import() {
         if (ConfirmNoYes(QStringLiteral("Delete existing peripherals before importing?"))) device.Clear();
         const int before = device.GetCount();
         ImportPeripherals(device, FComponent.Get(), architecture, true);
+        // On the device list, so that the copy into the application list carries them.
+        if (FCorvane) UpdateInterruptsFromDesign(FComponent.Get(), device);
         if (device.GetCount() == 0 && before == 0) return false;
     } else {
         return false;

@@ -14,6 +14,8 @@ namespace atlasdesk {
 
 class TProject;
 
+// The open project whose logical documents hold the path; nil when none does.
+TProject* ProjectHoldingDocument(const QString& Path);
 // The embedded project path the component names: its sheet part file name, taken relative
 // to the folder of the project that holds the component's document; empty for "" or "*".
 QString GetComponentEmbeddedProjectPath(ISch_Component* Component);

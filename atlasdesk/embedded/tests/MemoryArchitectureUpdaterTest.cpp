@@ -13,6 +13,8 @@
 #include "atlasdesk/embedded/ProcessorDesignImport.h"
 #include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "testing/FakeSchEditor.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModalFormHook.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -231,6 +233,39 @@ TEST(ProcessorDesignImport, TheComponentFormImportsTheDesignOrSaysImportFailed) 
         ASSERT_EQ(answers.Asked.size(), 2u);
         EXPECT_EQ(answers.Asked[1].Msg, "Import failed.");
     }
+}
+
+class ProcessorDesignImportInProject : public project_testing::ProjectTest {};
+
+TEST_F(ProcessorDesignImportInProject, TheInterconnectsOfTheProjectsOtherOpenSheetsCountToo) {
+    TWorkspace workspace{nullptr};
+    SetCurrentWorkspace(&workspace);
+    const std::unique_ptr<TProject> fpga = MakeProject(Folder + u"/hw/Top.PrjFpg"_qs, eIdProjectFPGA);
+    TCoreDesign design;
+    design.Intercon->Masked = true; // only the other sheet's interconnect counts
+    const QString top = Folder + u"/hw/Top.SchDoc"_qs, bus = Folder + u"/hw/Bus.SchDoc"_qs;
+    design.Sheet->Text = top;
+    InterfacePtr<fake_editors::TFakeSchDocument> other{new fake_editors::TFakeSchDocument(bus)};
+    auto* intercon = other->Add(new fake_editors::TFakeSchBusComponent(QStringLiteral("WB_INTERCON"), 1));
+    intercon->Designator = intercon->Add(new fake_editors::TFakeSchDesignator(QStringLiteral("WB9")));
+    intercon->Add(new fake_editors::TFakeSchParameter(
+        QStringLiteral("ConfigurationParameters"),
+        EscapeParameterText(QStringLiteral("Name0=SRAM9|Kind0=2|Address_Base0=16777216|Address_Bits0=16"))));
+    File(u"hw/Top.SchDoc"_qs);
+    File(u"hw/Bus.SchDoc"_qs);
+    fpga->AddSourceDocument(top);
+    fpga->AddSourceDocument(bus);
+    Env.Sch->Sheets.emplace_back(top, InterfacePtr<ISch_Document>(design.Sheet.Get()));
+    Env.Sch->Sheets.emplace_back(bus, InterfacePtr<ISch_Document>(other.Get()));
+    workspace.AddProject(fpga.get());
+
+    const TEmbeddedMemoryPtr templ = NewEmbeddedMemory();
+    const InterfacePtr<TEmbeddedMemories> list = NewEmbeddedMemories(eRecordKind_KorvoCore);
+    EXPECT_EQ(ImportBusEntries(*list, design.Processor, *templ, *design.Architecture, eRecordKind_KorvoCore), 1);
+    ASSERT_EQ(design.Names(*list).join(u','), "SRAM9");
+    EXPECT_EQ(list->Record(0)->GetDescription(), "WB9");
+    workspace.RemoveProject(fpga.get());
+    SetCurrentWorkspace(nullptr);
 }
 
 } // namespace
