@@ -15,6 +15,8 @@
 #include "testing/FakeSchEditor.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModalFormHook.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -235,12 +237,34 @@ TEST(ProcessorDesignImport, TheComponentFormImportsTheDesignOrSaysImportFailed) 
     }
 }
 
-class ProcessorDesignImportInProject : public project_testing::ProjectTest {};
+// A workspace that is current, with the projects the test opens in it, for the test's
+// length only (a failed assertion must not leave them behind).
+class ProcessorDesignImportInProject : public project_testing::ProjectTest {
+protected:
+    ProcessorDesignImportInProject() { SetCurrentWorkspace(&Workspace); }
+    ~ProcessorDesignImportInProject() override {
+        for (const std::unique_ptr<TProject>& project : Opened) {
+            CloseProjectInWorkspace(project.get());
+            Workspace.RemoveProject(project.get());
+        }
+        Opened.clear();
+        SetCurrentWorkspace(nullptr);
+    }
+    // Kept open until the test ends.
+    TProject* Open(std::unique_ptr<TProject> Project, bool AsEmbedded) {
+        TProject* project = Opened.emplace_back(std::move(Project)).get();
+        if (AsEmbedded)
+            OpenProjectInWorkspace(project);
+        else
+            Workspace.AddProject(project);
+        return project;
+    }
+    TWorkspace Workspace{nullptr};
+    std::vector<std::unique_ptr<TProject>> Opened;
+};
 
 TEST_F(ProcessorDesignImportInProject, TheInterconnectsOfTheProjectsOtherOpenSheetsCountToo) {
-    TWorkspace workspace{nullptr};
-    SetCurrentWorkspace(&workspace);
-    const std::unique_ptr<TProject> fpga = MakeProject(Folder + u"/hw/Top.PrjFpg"_qs, eIdProjectFPGA);
+    TProject* fpga = Open(MakeProject(Folder + u"/hw/Top.PrjFpg"_qs, eIdProjectFPGA), false);
     TCoreDesign design;
     design.Intercon->Masked = true; // only the other sheet's interconnect counts
     const QString top = Folder + u"/hw/Top.SchDoc"_qs, bus = Folder + u"/hw/Bus.SchDoc"_qs;
@@ -257,15 +281,36 @@ TEST_F(ProcessorDesignImportInProject, TheInterconnectsOfTheProjectsOtherOpenShe
     fpga->AddSourceDocument(bus);
     Env.Sch->Sheets.emplace_back(top, InterfacePtr<ISch_Document>(design.Sheet.Get()));
     Env.Sch->Sheets.emplace_back(bus, InterfacePtr<ISch_Document>(other.Get()));
-    workspace.AddProject(fpga.get());
 
     const TEmbeddedMemoryPtr templ = NewEmbeddedMemory();
     const InterfacePtr<TEmbeddedMemories> list = NewEmbeddedMemories(eRecordKind_KorvoCore);
     EXPECT_EQ(ImportBusEntries(*list, design.Processor, *templ, *design.Architecture, eRecordKind_KorvoCore), 1);
     ASSERT_EQ(design.Names(*list).join(u','), "SRAM9");
     EXPECT_EQ(list->Record(0)->GetDescription(), "WB9");
-    workspace.RemoveProject(fpga.get());
-    SetCurrentWorkspace(nullptr);
+}
+
+// Through the workspace's embedded tools, as other modules ask for it: the embedded project
+// the component names has its memory option moved as well.
+TEST_F(ProcessorDesignImportInProject, TheWorkspaceUpdatesTheComponentAndItsEmbeddedProject) {
+    const QString path = File(u"sw/Soft.PrjEmb"_qs,
+                              "[Design]\r\nVersion=1.0\r\n[Generic_EDE]\r\nToolchainName=Borvale 3000\r\n"
+                              "Memory_Configuration=Record[KORVO_CORE]{}ComponentDesignator[RAM1]{}"
+                              "Memory_UsageType[ram]{}ProgramDownloadAddress[0x1000_0000]{}Memory_Depth[64k]{}"
+                              "Memory_BusType[mrw3000:addr_bus]{n}\r\n");
+    TProject* soft = Open(Load(path, eIdProjectEmbedded), true);
+    TProcessor processor("COREMP7", DeviceMemory("SRAM", "0x00002000", "0x1000", "mrw3000:addr_bus"));
+    processor.Component->SheetPartFileName = path;
+
+    InterfacePtr<IWorkspaceEmbeddedTools> tools;
+    ASSERT_TRUE(Supports(Workspace.WorkspaceInterface(), tools));
+    tools->UpdateMemoryArchitecture(InterfacePtr<IInterface>(static_cast<ISch_Component*>(processor.Component.Get())));
+    EXPECT_EQ(AddressTextValue(processor.Record(eRecordKind_PhysicalMemory, "SRAM")->GetAddressText()), 0x01002000);
+    const InterfacePtr<TEmbeddedMemories> application = NewEmbeddedMemories(eRecordKind_KorvoCore);
+    application->LoadFromProject(ModelObjectInterface<IProject>(soft), false);
+    const TEmbeddedMemoryPtr ram = application->FindByName(QStringLiteral("RAM1"));
+    ASSERT_TRUE(ram);
+    EXPECT_EQ(AddressTextValue(ram->GetAddressText()), 0x11000000) << "its offset in the new external block";
+    EXPECT_EQ(ram->GetBusType(), "arm:local_bus");
 }
 
 } // namespace
