@@ -19,6 +19,7 @@
 #include "rtl/idl/WorkspaceToolInterfaces.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModalFormHook.h"
+#include "testing/Screenshot.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 
 namespace atlasdesk {
@@ -223,6 +224,8 @@ TEST(ProcessorDesignImport, TheComponentFormImportsTheDesignOrSaysImportFailed) 
         EXPECT_EQ(design.Names(form.List(mlPhysical)).join(u','), "OLD,U1,SRAM1,FLASH1");
         EXPECT_EQ(design.Names(form.List(mlLogical)).join(u','), "OLD,U1,SRAM1,FLASH1");
         EXPECT_TRUE(form.Modified());
+        form.resize(787, 620);
+        EXPECT_FALSE(::SaveScreenshot(form, QStringLiteral("processor-memory-imported")).isNull());
     }
     {
         // A processor with neither defaults nor memories in the design: a real failure.
