@@ -67,13 +67,17 @@ bool TCorvaneProcessorAutoConfigurator::Run() {
     const QString escaped = EscapeParameterText(working);
     if (escaped == stored) return false;
     parameter->SetState_Text(escaped);
-    const InterfacePtr<ISch_Document> sheet = FProcessor->GetState_OwnerSchDocument();
+    MarkComponentDocumentModified(FProcessor.Get());
+    return true;
+}
+
+void MarkComponentDocumentModified(ISch_Component* Component) {
+    const InterfacePtr<ISch_Document> sheet = Component ? Component->GetState_OwnerSchDocument() : nullptr;
     const InterfacePtr<IClient> client = Client();
     if (sheet && client)
         if (const InterfacePtr<IServerDocument> document =
                 client->GetDocumentByPath(sheet->GetState_DocumentName()))
             document->SetModified(-1);
-    return true;
 }
 
 void TCorvaneProcessorAutoConfigurator::Import(QString& WorkingText, uint8_t Kind, const QString& PortPrefix,
@@ -150,9 +154,13 @@ void TCorvaneProcessorAutoConfigurator::Import(QString& WorkingText, uint8_t Kin
 }
 
 void TCorvaneProcessorAutoConfigurator::UpdateInterrupts(TEmbeddedMemories& List) {
-    const InterfacePtr<ISch_Document> sheet = FProcessor->GetState_OwnerSchDocument();
+    UpdateInterruptsFromDesign(FProcessor.Get(), List);
+}
+
+void UpdateInterruptsFromDesign(ISch_Component* Processor, TEmbeddedMemories& List) {
+    const InterfacePtr<ISch_Document> sheet = Processor ? Processor->GetState_OwnerSchDocument() : nullptr;
     if (!sheet) return;
-    const QString processor = DesignatorOf(FProcessor.Get());
+    const QString processor = DesignatorOf(Processor);
     const sch::TObjectList components =
         sch::ChildObjects(sheet.Get(), sch::eSchComponent, sch::eIterateFirstLevel, ISch_Component::IID);
     for (const TEmbeddedMemoryPtr& record : List.Records())

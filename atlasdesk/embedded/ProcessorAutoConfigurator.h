@@ -31,6 +31,13 @@ private:
     InterfacePtr<TEmbeddedMemories> FArchitecture;
 };
 
+// Each record named like a bus component of the processor's sheet takes the interrupts
+// that component's pins are wired to on the processor.
+void UpdateInterruptsFromDesign(ISch_Component* Processor, TEmbeddedMemories& List);
+
+// The open document of the component's sheet is marked modified.
+void MarkComponentDocumentModified(ISch_Component* Component);
+
 // Runs the configurator; false for no component or no change.
 bool AutoConfigureProcessor(ISch_Component* Processor);
 

@@ -9,7 +9,10 @@
 #include "atlasdesk/dialogs/Form_Project.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorAutoImport.h"
+#include "atlasdesk/embedded/ProcessorDesignImport.h"
+#include "atlasdesk/projects/EmbMemoryTree.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -22,7 +25,14 @@ namespace {
 
 const char cMemoryParameter[] = "Memory_Configuration";
 
-// The open project whose logical documents hold the path.
+QString DialogName(uint8_t Next) {
+    return Next == eRecordKind_Peripheral  ? QStringLiteral("Configure Processor Peripherals")
+           : Next == eRecordKind_KorvoCore ? QStringLiteral("Configure Processor Memory")
+                                           : QStringLiteral("Embedded Project Options");
+}
+
+} // namespace
+
 TProject* ProjectHoldingDocument(const QString& Path) {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace || Path.isEmpty()) return nullptr;
@@ -34,14 +44,6 @@ TProject* ProjectHoldingDocument(const QString& Path) {
     }
     return nullptr;
 }
-
-QString DialogName(uint8_t Next) {
-    return Next == eRecordKind_Peripheral  ? QStringLiteral("Configure Processor Peripherals")
-           : Next == eRecordKind_KorvoCore ? QStringLiteral("Configure Processor Memory")
-                                           : QStringLiteral("Embedded Project Options");
-}
-
-} // namespace
 
 QString GetComponentEmbeddedProjectPath(ISch_Component* Component) {
     if (!Component) return QString();
@@ -107,9 +109,57 @@ void TProcessorMemoryForm_Component::SetLayerDefault(TMemoryLayer Layer) {
         LoadLayer(Layer);
         return;
     }
-    // The other layer is the source; importing from the design is not offered here, so a
-    // layer without a source stays empty.
-    CopyLayerList(List(Layer), List(Layer == mlPhysical ? mlLogical : mlPhysical));
+    // The other layer is the source; without one the design gives the memories.
+    if (CopyLayerList(List(Layer), List(Layer == mlPhysical ? mlLogical : mlPhysical))) return;
+    if (Layer == mlPhysical && IsAutoConfigurableProcessor(FComponent->GetState_LibReference()))
+        ImportDeviceMemories(List(Layer), FComponent.Get(), List(mlArchitectural));
+    else
+        ImportFromCore(List(Layer), FComponent.Get(), List(mlArchitectural), false);
+}
+
+bool TProcessorMemoryForm_Component::Import() {
+    TEmbeddedMemories& device = List(mlPhysical);
+    TEmbeddedMemories& architecture = List(mlArchitectural);
+    if (Kind() == eRecordKind_KorvoCore) {
+        const InterfacePtr<TEmbeddedMemories> kept = NewEmbeddedMemories(device.GetKind());
+        kept->Assign(device);
+        const bool replace = ConfirmNoYes(QStringLiteral("Delete existing memories before importing?"));
+        device.Clear();
+        ImportFromCore(device, FComponent.Get(), architecture, true);
+        if (device.GetCount() == 0) {
+            device.Assign(*kept);
+            return false;
+        }
+        // What was placed in a memory of the same name moves with it.
+        const std::unique_ptr<TEmbMemoryTree_Edit> tree =
+            CreateEditMemoryTree(&architecture.Records(), &kept->Records(), &List(mlLogical).Records(),
+                                 architecture.GetBusTypeCount() > 0 ? architecture.GetBusType(0) : QString(),
+                                 QString(), 0);
+        for (const TEmbeddedMemoryPtr& imported : device.Records())
+            if (const TEmbeddedMemoryPtr old = kept->FindByName(imported->Name()))
+                tree->UpdateMemory(old.Get(), *imported);
+        if (!replace) {
+            const InterfacePtr<TEmbeddedMemories> added = NewEmbeddedMemories(device.GetKind());
+            for (const TEmbeddedMemoryPtr& imported : device.Records())
+                if (!kept->FindByName(imported->Name())) added->Add(imported);
+            kept->MergeFrom(*added, true);
+            device.Clear();
+            CopyLayerList(device, *kept);
+        }
+    } else if (Kind() == eRecordKind_Peripheral) {
+        if (ConfirmNoYes(QStringLiteral("Delete existing peripherals before importing?"))) device.Clear();
+        const int before = device.GetCount();
+        ImportPeripherals(device, FComponent.Get(), architecture, true);
+        // On the device list, so that the copy into the application list carries them.
+        if (FCorvane) UpdateInterruptsFromDesign(FComponent.Get(), device);
+        if (device.GetCount() == 0 && before == 0) return false;
+    } else {
+        return false;
+    }
+    CopyLayerList(List(mlLogical), device);
+    FullRefresh();
+    SetModified(true);
+    return true;
 }
 
 void TProcessorMemoryForm_Component::SaveConfiguration() {

@@ -14,6 +14,8 @@ namespace atlasdesk {
 
 class TProject;
 
+// The open project whose logical documents hold the path; nil when none does.
+TProject* ProjectHoldingDocument(const QString& Path);
 // The embedded project path the component names: its sheet part file name, taken relative
 // to the folder of the project that holds the component's document; empty for "" or "*".
 QString GetComponentEmbeddedProjectPath(ISch_Component* Component);
@@ -30,7 +32,9 @@ public:
 
     void LoadConfiguration() override;
     void SaveConfiguration() override;
-    bool Import() override { return false; } // the design import is not offered here yet
+    // The processor's memories (or peripherals) taken from the design again; false when the
+    // design gives none.
+    bool Import() override;
     void LoadLayer(TMemoryLayer Layer) override;
     void SetLayerDefault(TMemoryLayer Layer) override;
 

@@ -2,6 +2,7 @@
 // memory configurations and toolchain tables.
 #include "atlasdesk/embedded/EmbeddedMemories.h"
 #include "atlasdesk/embedded/EmbeddedMemory.h"
+#include "atlasdesk/embedded/MemoryArchitectureUpdater.h"
 #include "atlasdesk/embedded/ProcessorAutoConfigurator.h"
 #include "atlasdesk/embedded/ProcessorMemoryEditor.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
@@ -63,7 +64,9 @@ bool TWorkspaceAdapter::IsToolchainCore(const QString& CoreName) {
     return IsToolchainProcessor(CoreName);
 }
 
-void TWorkspaceAdapter::UpdateMemoryArchitecture(const InterfacePtr<IInterface>&) {}
+void TWorkspaceAdapter::UpdateMemoryArchitecture(const InterfacePtr<IInterface>& AObject) {
+    atlasdesk::UpdateMemoryArchitecture(QueryInterfacePtr<ISch_Component>(AObject.Get()).Get());
+}
 
 void TWorkspaceAdapter::AutoConfigureProcessor(const InterfacePtr<IInterface>& AObject) {
     atlasdesk::AutoConfigureProcessor(QueryInterfacePtr<ISch_Component>(AObject.Get()).Get());
