@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
 
@@ -52,15 +53,32 @@ HMODULE GetModuleHandle(const QString& fileName) {
         path = FindLoadedModule(fileName);
         if (path.isEmpty()) return nullptr;
     }
-    HMODULE h = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!h) {
-        RememberError();
-        return nullptr;
+    // The loader's own list of loaded modules, read without taking a reference: opening the
+    // module again and closing it would drop the last reference of a module whose unload is
+    // only held off, and unload it (and what depends on it) under the caller. A module's
+    // handle is its entry in that list. A path spelled another way names the same file.
+    const QByteArray wanted = path.toLocal8Bit();
+    const char* wantedSlash = std::strrchr(wanted.constData(), '/');
+    const char* wantedName = wantedSlash ? wantedSlash + 1 : wanted.constData();
+    struct stat wantedFile {};
+    bool identified = false, looked = false;
+    for (const link_map* map = _r_debug.r_map; map; map = map->l_next) {
+        if (!map->l_name || !*map->l_name) continue;
+        if (std::strcmp(map->l_name, wanted.constData()) == 0) return const_cast<link_map*>(map);
+        // Only a module of the same file name can be the same file under another spelling.
+        const char* slash = std::strrchr(map->l_name, '/');
+        if (std::strcmp(slash ? slash + 1 : map->l_name, wantedName) != 0) continue;
+        if (!looked) {
+            identified = ::stat(wanted.constData(), &wantedFile) == 0;
+            looked = true;
+        }
+        struct stat file {};
+        if (identified && ::stat(map->l_name, &file) == 0 && file.st_dev == wantedFile.st_dev &&
+            file.st_ino == wantedFile.st_ino)
+            return const_cast<link_map*>(map);
     }
-    // RTLD_NOLOAD still counts a reference; give it back so the handle does not keep the
-    // module alive.
-    dlclose(h);
-    return h;
+    lastError = QStringLiteral("%1: not loaded").arg(path);
+    return nullptr;
 }
 
 HMODULE GetHostModuleHandle() {

@@ -7,6 +7,7 @@
 #include <QMetaMethod>
 #include <QTimer>
 
+#include "platform/PostRoutine.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -259,15 +260,12 @@ InterfacePtr<ISignalInstrumentManager> SignalInstrumentManager() {
 void CreateSignalInstrumentManager() {
     ++FHoldCount;
     if (FGlobalManager) return;
-    static bool postRoutineAdded = false;
-    if (!postRoutineAdded && QCoreApplication::instance()) {
-        // The manager's timer must not outlive the application object.
-        qAddPostRoutine([] {
-            FHoldCount = 0;
-            if (FGlobalManager) DropGlobalManager();
-        });
-        postRoutineAdded = true;
-    }
+    // The manager's timer must not outlive the application object.
+    static TApplicationPostRoutine dropAtApplicationEnd([] {
+        FHoldCount = 0;
+        if (FGlobalManager) DropGlobalManager();
+    });
+    dropAtApplicationEnd.Ensure();
     auto* manager = new TSignalInstrumentManager();
     FGlobalManager = InterfacePtr<ISignalInstrumentManager>(manager);
     ++FGeneration;

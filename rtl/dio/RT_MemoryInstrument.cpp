@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/PostRoutine.h"
 #include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
@@ -77,12 +78,9 @@ InterfacePtr<IMemoryInstrument> TMemoryInstrumentManager::GetMemoryInstrumentByJ
 
 InterfacePtr<IMemoryInstrumentManager> MemoryInstrumentManager() {
     if (FMemoryManager) return FMemoryManager;
-    static bool postRoutineAdded = false;
-    if (!postRoutineAdded && QCoreApplication::instance()) {
-        // The manager is registered with the client; it goes before the application.
-        qAddPostRoutine([] { FMemoryManager.Reset(); });
-        postRoutineAdded = true;
-    }
+    // The manager is registered with the client; it goes before the application.
+    static TApplicationPostRoutine resetAtApplicationEnd([] { FMemoryManager.Reset(); });
+    resetAtApplicationEnd.Ensure();
     auto* manager = new TMemoryInstrumentManager();
     FMemoryManager = InterfacePtr<IMemoryInstrumentManager>(manager);
     manager->Initialize();
