@@ -127,7 +127,7 @@ protected:
         Write("Board/Board.pcb", "board");
         Write("Board/Shared/Design.reg",
               "[Directory]\r\nSpec.doc=Document\r\n[Spec.doc]\r\nEditor Kind=Word.Document\r\n");
-        Write("Board/Shared/Spec.doc", "abcSpecification");
+        Write("Board/Shared/Spec.doc", "abcDatasheet text");
         Write("Libs/Design.DDB",
               QStringLiteral("[Directory]\r\nParts.lib=Document\r\nOutside.lib=Document\r\n"
                              "[Parts.lib]\r\nEditor Kind=SCHLIB\r\n[Outside.lib]\r\n"
@@ -257,7 +257,7 @@ TEST_F(ImportDDB, ADesignWithoutProjectsIsExtracted) {
         << "the storage header cut";
     EXPECT_EQ(testing_support::ReadFile(out + "/Board/Main_sch_1.SchDoc"), "sheet two");
     EXPECT_EQ(testing_support::ReadFile(out + "/Board/Board.PcbDoc"), "board");
-    EXPECT_EQ(testing_support::ReadFile(out + "/Board/Shared/Spec.doc"), "Specification");
+    EXPECT_EQ(testing_support::ReadFile(out + "/Board/Shared/Spec.doc"), "Datasheet text");
     EXPECT_EQ(testing_support::ReadFile(out + "/Libs/Parts.SchLib"), "parts");
     EXPECT_EQ(testing_support::ReadFile(out + "/Notes.txt"), "notes");
     EXPECT_FALSE(QFileInfo::exists(out + "/Libs/Outside.lib"));
