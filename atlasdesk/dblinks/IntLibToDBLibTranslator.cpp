@@ -16,6 +16,7 @@
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
 #include "atlasdesk/dblinks/Frame_DatabaseLinkSetup.h"
+#include "atlasdesk/dblinks/LibraryListPage.h"
 #include "atlasdesk/libupdate/NamedControl.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -85,32 +86,19 @@ TIntLibToDBLibTranslatorForm::TIntLibToDBLibTranslatorForm(TDatabaseLibDocument&
     configLayout->addWidget(libraryGroup);
     configLayout->addStretch(1);
 
-    auto* project = Named(new QWidget, "Sheet_Project");
-    auto* projectLayout = new QGridLayout(project);
-    projectLayout->addWidget(
-        WrappedText(
-            QStringLiteral("Specify below the Integrated Libraries to import. These libraries will be "
-                           "extracted into schematic libraries and any associated model files, and saved "
-                           "in the target directory specified. Note that any of the following characters "
-                           "in library or component parameter names will be replaced by an underscore: "
-                           ". ! ` [ ]"),
-            project),
-        0, 0, 1, 3);
-    Grid_Libraries = Named(new QTreeWidget(project), "Grid_Libraries");
-    Grid_Libraries->setHeaderLabels({QStringLiteral("Source Integrated Libraries")});
-    Grid_Libraries->setRootIsDecorated(false);
-    Grid_Libraries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    projectLayout->addWidget(Grid_Libraries, 1, 0, 1, 3);
-    Button_AddLibrary = Named(new QPushButton(QStringLiteral("&Add..."), project), "Button_AddLibrary");
-    Button_RemoveLibrary = Named(new QPushButton(QStringLiteral("&Remove"), project), "Button_RemoveLibrary");
-    Button_ClearLibraries =
-        Named(new QPushButton(QStringLiteral("&Clear"), project), "Button_ClearLibraries");
-    projectLayout->addWidget(Button_AddLibrary, 2, 0);
-    projectLayout->addWidget(Button_RemoveLibrary, 2, 1);
-    projectLayout->addWidget(Button_ClearLibraries, 2, 2);
-    projectLayout->addWidget(new QLabel(QStringLiteral("Destination Folder"), project), 3, 0);
-    Edit_LibraryTarget = Named(new QLineEdit(project), "Edit_LibraryTarget");
-    projectLayout->addWidget(Edit_LibraryTarget, 3, 1, 1, 2);
+    const TLibraryListPage libraries = MakeLibraryListPage(
+        QStringLiteral("Specify below the Integrated Libraries to import. These libraries will be "
+                       "extracted into schematic libraries and any associated model files, and saved "
+                       "in the target directory specified. Note that any of the following characters "
+                       "in library or component parameter names will be replaced by an underscore: "
+                       ". ! ` [ ]"),
+        {QStringLiteral("Source Integrated Libraries")});
+    QWidget* project = libraries.Page;
+    Grid_Libraries = libraries.Grid_Libraries;
+    Button_AddLibrary = libraries.Button_AddLibrary;
+    Button_RemoveLibrary = libraries.Button_RemoveLibrary;
+    Button_ClearLibraries = libraries.Button_ClearLibraries;
+    Edit_LibraryTarget = libraries.Edit_LibraryTarget;
 
     auto* output = Named(new QWidget, "Sheet_Output");
     auto* outputLayout = new QVBoxLayout(output);

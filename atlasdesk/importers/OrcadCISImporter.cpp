@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/dblinks/DatabaseLibDocument.h"
+#include "atlasdesk/dblinks/LibraryListPage.h"
 #include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/importers/OrcadCisDBC.h"
 #include "atlasdesk/importers/WizardChrome.h"
@@ -181,34 +182,19 @@ TOrcadCISImporterForm::TOrcadCISImporterForm(const QString& ConfigFileName, bool
                 Edit->setText(chosen);
         });
 
-    auto* project = Named(new QWidget, "Sheet_Project");
-    auto* projectLayout = new QGridLayout(project);
-    projectLayout->addWidget(
-        WrappedText(
-            QStringLiteral("Specify below the Orcad Schematic and / or PCB Libraries which are referenced by "
-                           "the Database. These libraries will be converted into Varnox Designer libraries "
-                           "and saved in the target directory specified."),
-            project),
-        0, 0, 1, 4);
-    Grid_Libraries = Named(new QTreeWidget(project), "Grid_Libraries");
-    Grid_Libraries->setHeaderLabels(
+    const TLibraryListPage libraries = MakeLibraryListPage(
+        QStringLiteral("Specify below the Orcad Schematic and / or PCB Libraries which are referenced by "
+                       "the Database. These libraries will be converted into Varnox Designer libraries "
+                       "and saved in the target directory specified."),
         {QStringLiteral("Orcad Source Library"), QStringLiteral("Varnox Designer Target Library")});
-    Grid_Libraries->setRootIsDecorated(false);
-    Grid_Libraries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    projectLayout->addWidget(Grid_Libraries, 1, 0, 1, 4);
-    Button_AddLibrary = Named(new QPushButton(QStringLiteral("&Add..."), project), "Button_AddLibrary");
-    Button_RemoveLibrary = Named(new QPushButton(QStringLiteral("&Remove"), project), "Button_RemoveLibrary");
-    Button_ClearLibraries =
-        Named(new QPushButton(QStringLiteral("&Clear"), project), "Button_ClearLibraries");
-    projectLayout->addWidget(Button_AddLibrary, 2, 1);
-    projectLayout->addWidget(Button_RemoveLibrary, 2, 2);
-    projectLayout->addWidget(Button_ClearLibraries, 2, 3);
-    projectLayout->addWidget(new QLabel(QStringLiteral("Destination Folder"), project), 3, 0);
-    Edit_LibraryTarget = Named(new QLineEdit(project), "Edit_LibraryTarget");
-    projectLayout->addWidget(Edit_LibraryTarget, 3, 1, 1, 3);
+    QWidget* project = libraries.Page;
+    Grid_Libraries = libraries.Grid_Libraries;
+    Button_AddLibrary = libraries.Button_AddLibrary;
+    Button_RemoveLibrary = libraries.Button_RemoveLibrary;
+    Button_ClearLibraries = libraries.Button_ClearLibraries;
+    Edit_LibraryTarget = libraries.Edit_LibraryTarget;
     Button_RemoveLibrary->setEnabled(false);
     Button_ClearLibraries->setEnabled(false);
-
     auto* output = Named(new QWidget, "Sheet_Output");
     auto* outputLayout = new QVBoxLayout(output);
     Label_StatusHeader = Named(new QLabel(output), "Label_StatusHeader");
