@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 
@@ -127,11 +128,19 @@ inline int RunFakeProgram(const QString& Program, const QStringList& Arguments, 
 }
 
 // A copy of the run-time System folder in a temporary folder, for tests that change the
-// installation data the vendor flows read.
+// installation data the vendor flows read. Its modules are linked, not copied: the tests
+// change data files only, and the modules of a checked build weigh about 2 GB together,
+// which test processes running side by side would otherwise copy at once.
 inline QString CopyOfSystemFolder() {
     const QString copy = MakeTempDir(QStringLiteral("system"));
-    for (const QString& name : QDir(SystemDir()).entryList(QDir::Files))
-        QFile::copy(SystemDir() + u'/' + name, copy + u'/' + name);
+    for (const QFileInfo& file : QDir(SystemDir()).entryInfoList(QDir::Files)) {
+        const QString suffix = file.suffix().toLower();
+        const QString target = copy + u'/' + file.fileName();
+        if (suffix == u"so" || suffix == u"kvo" || suffix == u"dll")
+            LinkOrCopyFile(file.absoluteFilePath(), target);
+        else
+            QFile::copy(file.absoluteFilePath(), target);
+    }
     return copy;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -50,6 +51,11 @@ QString WriteSharedFile(const QString& path, const QByteArray& contents) {
     if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size() || !f.commit())
         throw std::runtime_error("cannot write " + path.toStdString());
     return path;
+}
+
+bool LinkOrCopyFile(const QString& Source, const QString& Target) {
+    if (::link(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) return true;
+    return QFile::copy(Source, Target);
 }
 
 QByteArray ReadFile(const QString& path) {

@@ -18,6 +18,11 @@ QByteArray ReadFile(const QString& path);
 // run-time tree): replaced in one step, and left alone when it already holds the contents,
 // so that a reader never sees it half written.
 QString WriteSharedFile(const QString& path, const QByteArray& contents);
+// A module file (or another file a test never writes to) put at Target as a hard link, so
+// that tests which assemble program folders do not fill the disk with copies of modules of
+// hundreds of megabytes; copied where no link can be made (another file system). A file a
+// test changes must be copied: a write through the link would change the build's file.
+bool LinkOrCopyFile(const QString& Source, const QString& Target);
 
 // Where the build put what tests load. Found from the running test executable (in
 // <build>/tests), so the build folder can move and no path is compiled in.

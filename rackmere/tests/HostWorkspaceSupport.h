@@ -266,8 +266,7 @@ inline QString ProgramFolderWithRecordingGenerator() {
     const QString library = system + QStringLiteral("/Atlasdesk.so");
     QFile::remove(library);
     const QString built = testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so");
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(library).constData()) != 0)
-        QFile::copy(built, library);
+    testing_support::LinkOrCopyFile(built, library);
     QFile::copy(testing_support::FakeModule(QStringLiteral("OutputGen")),
                 system + QStringLiteral("/OutputGen.so"));
     QFile::copy(testing_support::FakesDir() + QStringLiteral("/OutputGen.OUT"),
