@@ -19,16 +19,31 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "testing/TestSupport.h"
 
 namespace testing_support {
 
 inline void SetUpCupsClientRoot() {
-    const QByteArray root =
-        (QDir::tempPath() + QStringLiteral("/rackmere-cups-client-") + QString::number(::getpid())).toUtf8();
-    QDir().mkpath(QString::fromUtf8(root));
-    ::setenv("CUPS_SERVERROOT", root.constData(), 1);
-    ::setenv("HOME", root.constData(), 1);
+    static std::string root;
+    static pid_t owner = 0;
+    const bool first = root.empty();
+    root = (QDir::tempPath() + QStringLiteral("/rackmere-cups-client-") + QString::number(::getpid()))
+               .toStdString();
+    owner = ::getpid();
+    QDir().mkpath(QString::fromStdString(root));
+    ::setenv("CUPS_SERVERROOT", root.c_str(), 1);
+    ::setenv("HOME", root.c_str(), 1);
+    // Gone with the process that made it (not with a forked child that exits), so that test
+    // runs leave no folder per process behind.
+    if (first)
+        std::atexit([] {
+            std::error_code ignored;
+            if (::getpid() == owner) std::filesystem::remove_all(root, ignored);
+        });
 }
 
 class TPrivateCupsServer {
