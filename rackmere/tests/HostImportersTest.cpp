@@ -2,7 +2,7 @@
 // through the wizard's pages with a CIS configuration and an SQLite part database; the
 // database library it makes is open in the program afterwards. "Import_Oldbase_DDB" takes a
 // design database of the folder kind through the analysis, the mapping and the import, and
-// the Messages panel lists what the import said.
+// the Messages panel lists what the import said; the projects it makes are saved.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/DbcWriter.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -81,6 +82,8 @@ private:
 class TDDBSteps : public host_driver::TModalSteps {
 public:
     QString File, Output;
+    // The mapping page's screenshot, when named.
+    QString MappingShot;
     QStringList Pages;
 
 private:
@@ -107,7 +110,10 @@ private:
         At("ImportDDBForm", 3, on(3), [this](QWidget& w) { Next(w); });
         At("ImportDDBForm", 4, on(4), [this](QWidget& w) { Next(w); });
         At("ImportDDBForm", 5, on(6), [this](QWidget& w) { Next(w); });
-        At("ImportDDBForm", 6, on(7), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 6, on(7), [this](QWidget& w) {
+            if (!MappingShot.isEmpty()) SaveScreenshot(w, MappingShot);
+            Next(w);
+        });
         At("ImportDDBForm", 7, on(8), [this](QWidget& w) {
             SaveScreenshot(w, QStringLiteral("ddb-import-summary"));
             Next(w);
@@ -248,6 +254,46 @@ TEST(HostImportersChild, DISABLED_ADesignDatabaseOfTheDatabaseKindIsReadThroughI
             QFile::copy(testing_support::FakeModule(QStringLiteral("VfsProvider")),
                         Program + QStringLiteral("/System/FileSystem_Fake.so"));
         });
+}
+
+// A design database whose folder holds a board becomes a PCB project: the project file saved
+// below the output folder names its documents and the workspace its project, as python3's
+// configparser reads them; nothing is left to save when the program closes.
+TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardSavesTheProjectsItMakes) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("ddbproject"));
+    TDDBSteps user;
+    user.MappingShot = QStringLiteral("ddb-import-mapping-program");
+    user.File = testing_support::WriteFile(folder + QStringLiteral("/src/Design.DDB"),
+                                           "[Directory]\r\nBoard=Folder\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Board/Design.DDB"),
+                               "[Directory]\r\nMain.pcb=Document\r\nReadme.txt=Document\r\n"
+                               "[Main.pcb]\r\nEditor Kind=PCB\r\n[Readme.txt]\r\nEditor Kind=TEXT\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Board/Main.pcb"), "BDOC12345678board");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Board/Readme.txt"), "read me");
+    user.Output = folder + QStringLiteral("/out");
+    const QString out = user.Output + QStringLiteral("/Design");
+    RunImportProcess("Atlasdesk:Import_Oldbase_DDB", user, [&](rackmere::TCommandLineClient&) {
+        EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
+        const QStringList rows = MessageRows();
+        EXPECT_TRUE(rows.contains("[Information] Design Database " + user.File + " was imported into " + out +
+                                  " folder"))
+            << rows.join(u'\n').toStdString();
+        EXPECT_TRUE(rows.filter(QStringLiteral("[Error]")).isEmpty()) << rows.join(u'\n').toStdString();
+        EXPECT_EQ(testing_support::ReadFile(out + "/Board/Main.PcbDoc"), "board");
+        EXPECT_EQ(testing_support::ReadFile(out + "/Board/Readme.txt"), "read me");
+        EXPECT_EQ(
+            testing_support::IniValuesByPython(out + "/Board/Board.PrjPcb", {QStringLiteral("DocumentPath")}),
+            QStringList({"Document1.DocumentPath=Main.PcbDoc"}))
+            << "the board is the project's document, the text file only extracted";
+        EXPECT_EQ(testing_support::IniValuesByPython(out + "/Design.DsnWrk", {QStringLiteral("ProjectPath")}),
+                  QStringList({"Project1.ProjectPath=Board/Board.PrjPcb"}));
+    });
+}
+
+TEST(HostImportersRun, TheDesignDatabaseWizardSavesItsProjectsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheDesignDatabaseWizardSavesTheProjectsItMakes"),
+        QString());
 }
 
 TEST(HostImportersRun, ADesignDatabaseOfTheDatabaseKindIsImportedInTheRunningProgram) {
