@@ -89,6 +89,9 @@ public:
     QString File, Output;
     // The mapping page's screenshot, when named.
     QString MappingShot;
+    // What the workspace page offered to open.
+    int Workspaces = -1;
+    bool OpenOffered = false;
     QStringList Pages;
 
 private:
@@ -123,7 +126,11 @@ private:
             SaveScreenshot(w, QStringLiteral("ddb-import-summary"));
             Next(w);
         });
-        At("ImportDDBForm", 8, on(10), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 8, on(10), [this](QWidget& w) {
+            Workspaces = w.findChild<QListWidget*>(QStringLiteral("List_Workspaces"))->count();
+            OpenOffered = w.findChild<QWidget*>(QStringLiteral("Radio_OpenSelected"))->isEnabled();
+            Next(w);
+        });
         At("ImportDDBForm", 9, on(11), [this](QWidget& w) {
             Pages << QString::number(Page(w));
             Click(w, "Button_Finish");
@@ -296,6 +303,8 @@ TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardExtractsAndReports) {
         EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
         EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Readme.txt"), "read me");
         EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Docs/Plan.txt"), "plan");
+        EXPECT_EQ(user.Workspaces, 0) << "no workspace is made, none offered";
+        EXPECT_FALSE(user.OpenOffered);
         rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
         ASSERT_TRUE(messages) << "the import shows the Messages panel";
         const QStringList rows = MessageRows();
@@ -352,7 +361,7 @@ TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardSavesTheProjectsItMakes
     testing_support::WriteFile(folder + QStringLiteral("/src/Board/Readme.txt"), "read me");
     user.Output = folder + QStringLiteral("/out");
     const QString out = user.Output + QStringLiteral("/Design");
-    RunImportProcess("Atlasdesk:Import_Oldbase_DDB", user, [&](rackmere::TCommandLineClient&) {
+    RunImportProcess("Atlasdesk:Import_Oldbase_DDB", user, [&](rackmere::TCommandLineClient& Client) {
         EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
         const QStringList rows = MessageRows();
         EXPECT_TRUE(rows.contains("[Information] Design Database " + user.File + " was imported into " + out +
@@ -367,6 +376,10 @@ TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardSavesTheProjectsItMakes
             << "the board is the project's document, the text file only extracted";
         EXPECT_EQ(testing_support::IniValuesByPython(out + "/Design.DsnWrk", {QStringLiteral("ProjectPath")}),
                   QStringList({"Project1.ProjectPath=Board/Board.PrjPcb"}));
+        // Finish opens the workspace offered, and with it the project.
+        EXPECT_EQ(user.Workspaces, 1);
+        EXPECT_TRUE(Client.ClientInterface()->GetDocumentByPath(out + "/Design.DsnWrk"));
+        EXPECT_TRUE(Client.ClientInterface()->GetDocumentByPath(out + "/Board/Board.PrjPcb"));
     });
 }
 

@@ -25,6 +25,7 @@
 #include "atlasdesk/importers/Manage_ImportDDB.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -278,6 +279,22 @@ TEST_F(ImportDDB, ProjectsFollowTheMappings) {
     perDDB->BuildProjects();
     ASSERT_EQ(perDDB->Projects.size(), 1u);
     EXPECT_EQ(perDDB->Projects[0]->ProjectFilePath(), FFolder + "/out/Design/Design.PrjPcb");
+
+    // Libraries alone, "Per DDB": one package named after the output folder, every folder's
+    // files in it.
+    FDDB = Write("Parts/Parts.DDB", "[Directory]\r\nSch=Folder\r\nNotes.txt=Document\r\n"
+                                    "[Notes.txt]\r\nEditor Kind=TEXT\r\n");
+    Write("Parts/Notes.txt", "notes");
+    Write("Parts/Sch/Parts.DDB",
+          "[Directory]\r\nParts.lib=Document\r\n[Parts.lib]\r\nEditor Kind=SCHLIB\r\n");
+    Write("Parts/Sch/Parts.lib", "parts");
+    const std::unique_ptr<TDDBDesignInfo> libraries = Scanned(eDDBProjectMapping_PerDDB);
+    libraries->BuildProjects();
+    ASSERT_EQ(libraries->Projects.size(), 1u);
+    EXPECT_EQ(libraries->Projects[0]->Kind, eDDBProject_LibraryPackage);
+    EXPECT_EQ(libraries->Projects[0]->ProjectFilePath(), FFolder + "/out/Design/Design.LibPkg");
+    EXPECT_EQ(Names(libraries->Projects[0]->Documents), QStringList({"Parts.lib=SCHLIB"}));
+    EXPECT_EQ(Names(libraries->Projects[0]->OtherFiles), QStringList({"Notes.txt=TEXT"}));
 }
 
 // Without projects the files are only extracted, each folder below the output folder;
@@ -485,6 +502,30 @@ TEST_F(ImportDDB, TheMiterSizeIsCheckedWhenSchematicsAreConverted) {
     EXPECT_TRUE(form.Frame_Junctions->Edit_MiterSize->isEnabled());
     form.Frame_Junctions->Edit_MiterSize->setText(QStringLiteral("-2.5"));
     EXPECT_TRUE(form.Button_Next->isEnabled()) << "a number, if not one to keep";
+
+    // The editor's settings keep a positive miter only, in its units.
+    class TJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsStub> {
+    public:
+        sch::TJunctionConversionKind GetJunctionConversion() override { return Conversion; }
+        void SetJunctionConversion(sch::TJunctionConversionKind Value) override { Conversion = Value; }
+        int32_t GetMiterSize() override { return Miter; }
+        void SetMiterSize(int32_t Value) override { Miter = Value; }
+        sch::TJunctionConversionKind Conversion = sch::TJunctionConversionKind(0);
+        int32_t Miter = 200000;
+    };
+    const InterfacePtr<TJunctionSettings> settings(new TJunctionSettings);
+    form.Frame_Junctions->LoadFromSettings(settings);
+    EXPECT_EQ(form.Frame_Junctions->Edit_MiterSize->text(), "2");
+    for (const char* text : {"-2.5", "0"}) {
+        form.Frame_Junctions->Radio_ConvertX->setChecked(true);
+        form.Frame_Junctions->Edit_MiterSize->setText(QLatin1String(text));
+        form.Frame_Junctions->SaveToSettings(settings);
+        EXPECT_EQ(settings->Miter, 200000) << text;
+        EXPECT_EQ(int(settings->Conversion), 2);
+    }
+    form.Frame_Junctions->Edit_MiterSize->setText(QStringLiteral("3"));
+    form.Frame_Junctions->SaveToSettings(settings);
+    EXPECT_EQ(settings->Miter, 300000);
 }
 
 // The mapping page lists each design with its folders; a mapping changed there builds the
