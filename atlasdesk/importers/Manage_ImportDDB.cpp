@@ -423,9 +423,10 @@ void TDDBDesignInfo::ProcessProject(TDDBProjectInfo& Project, const QString& Out
                                                   QStringLiteral("ObjectKind=Project|SaveMode=Standard")));
     // The save answers for the focused project: it must be the one made here, under its new
     // name, and its file must hold it. The empty file made above is no project.
-    const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr;
-    if (!saved || !project || focused.Get() != project.Get() ||
-        QDir::cleanPath(project->DM_ProjectFullPath()) != QDir::cleanPath(projectFile) ||
+    const auto named = [&](const InterfacePtr<IProject>& P) {
+        return P && QDir::cleanPath(P->DM_ProjectFullPath()) == QDir::cleanPath(projectFile);
+    };
+    if (!saved || !named(project) || !named(workspace ? workspace->DM_FocusedProject() : nullptr) ||
         QFileInfo(projectFile).size() == 0) {
         NotSaved << projectFile;
         Message(QStringLiteral("[Error]"),

@@ -109,7 +109,7 @@ public:
             for (const QString& path : project.DocumentPaths())
                 file += "[Document]\r\nDocumentPath=" + path.toUtf8() + "\r\n";
             testing_support::WriteFile(project.DM_ProjectFullPath(), file);
-            qstrncpy(Parameters, parameters + "|Result=True", size_t(Size));
+            qstrncpy(Parameters, (parameters + "|Result=True").constData(), size_t(Size));
         }
     }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
