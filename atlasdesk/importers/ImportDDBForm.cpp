@@ -29,7 +29,6 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -86,12 +85,6 @@ QLabel* Wrapped(const QString& Text, QWidget* Parent) {
 
 QString FolderWithSlash(const QString& Folder) {
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
-}
-
-void RunDDBProcess(const QString& Process, const QString& Parameters) {
-    QByteArray buffer = Parameters.toUtf8();
-    buffer.append('\0');
-    SendProcessMessage(Process, buffer.data(), int32_t(buffer.size()), nullptr);
 }
 
 // Whether the workspace holds anything but an empty free-documents project.

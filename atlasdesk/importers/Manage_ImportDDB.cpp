@@ -1,5 +1,6 @@
 #include "atlasdesk/importers/Manage_ImportDDB.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/options/OptionsManager.h"
 #include "rtl/schematic/Rt_SchematicSheets.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -70,11 +72,10 @@ void GiveFiles(TDDBProjectInfo& Project, const TDDBFolderInfo& Folder) {
     }
 }
 
-// The process run through the client, as a menu would run it.
-void RunProcess(const QString& Process, const QString& Parameters) {
-    QByteArray buffer = Parameters.toUtf8();
-    buffer.append('\0');
-    SendProcessMessage(Process, buffer.data(), int32_t(buffer.size()), nullptr);
+bool AnsweredTrue(const QString& Answer) {
+    QString result;
+    return GetState_ParameterFromString(Answer, QStringLiteral("Result"), result) &&
+           SameText(result.trimmed(), QStringLiteral("True"));
 }
 
 void AllFolders(TDDBFolderInfo& Folder, const std::function<void(TDDBFolderInfo&)>& Visit) {
@@ -95,6 +96,16 @@ QString DDBMappingText(uint8_t Mapping) {
                                         "Create Integrated Library package", "Add files to parent project",
                                         "Add files to all projects in DDB"};
     return Mapping < 5 ? QLatin1String(texts[Mapping]) : QString();
+}
+
+// In a buffer of the menus' size: one of the parameters' own length makes a process that
+// answers ("Result=...") fail before it does anything.
+QString RunDDBProcess(const QString& Process, const QString& Parameters) {
+    constexpr qsizetype cMenuBufferSize = 1024;
+    QByteArray buffer = Parameters.toUtf8();
+    buffer.resize(std::max(cMenuBufferSize, buffer.size() + 1), '\0');
+    SendProcessMessage(Process, buffer.data(), int32_t(buffer.size()), nullptr);
+    return QString::fromUtf8(buffer.constData());
 }
 
 // ---- settings
@@ -327,6 +338,7 @@ void TDDBDesignInfo::Import(TDDBImportHost& Host) {
 
     Open();
     WorkspacePath.clear();
+    NotSaved.clear();
     if (Projects.empty()) {
         TDDBProjectInfo all;
         all.Name = QStringLiteral("/");
@@ -361,6 +373,14 @@ void TDDBDesignInfo::Import(TDDBImportHost& Host) {
                 cImageError);
         WorkspacePath.clear();
     }
+    if (!NotSaved.isEmpty()) {
+        Message(QStringLiteral("[Error]"),
+                QStringLiteral("Design Database ") + FileName +
+                    QStringLiteral(" was not imported whole into ") + folder +
+                    QStringLiteral(" folder: %1 of its projects could not be saved").arg(NotSaved.size()),
+                cImageError);
+        return;
+    }
     Message(QStringLiteral("[Information]"),
             QStringLiteral("Design Database ") + FileName + QStringLiteral(" was imported into ") + folder +
                 QStringLiteral(" folder"),
@@ -383,7 +403,8 @@ void TDDBDesignInfo::ProcessProject(TDDBProjectInfo& Project, const QString& Out
     if (Aborted()) return;
     const QString kind = Project.Kind == eDDBProject_LibraryPackage ? QStringLiteral("SHELVANE")
                                                                     : QStringLiteral("PCBPROJECT");
-    RunProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=NewAnything|Kind=") + kind);
+    RunDDBProcess(QStringLiteral("Atlasdesk:OpenObject"),
+                  QStringLiteral("ObjectKind=NewAnything|Kind=") + kind);
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
     if (project) {
@@ -398,8 +419,20 @@ void TDDBDesignInfo::ProcessProject(TDDBProjectInfo& Project, const QString& Out
     const QString projectFile = Project.ProjectFilePath();
     QDir().mkpath(QFileInfo(projectFile).absolutePath());
     if (!QFileInfo::exists(projectFile)) QFile(projectFile).open(QIODevice::WriteOnly);
-    RunProcess(QStringLiteral("Atlasdesk:SaveObject"),
-               QStringLiteral("ObjectKind=Project|SaveMode=Standard"));
+    const bool saved = AnsweredTrue(RunDDBProcess(QStringLiteral("Atlasdesk:SaveObject"),
+                                                  QStringLiteral("ObjectKind=Project|SaveMode=Standard")));
+    // The save answers for the focused project: it must be the one made here, under its new
+    // name, and its file must hold it. The empty file made above is no project.
+    const auto named = [&](const InterfacePtr<IProject>& P) {
+        return P && QDir::cleanPath(P->DM_ProjectFullPath()) == QDir::cleanPath(projectFile);
+    };
+    if (!saved || !named(project) || !named(workspace ? workspace->DM_FocusedProject() : nullptr) ||
+        QFileInfo(projectFile).size() == 0) {
+        NotSaved << projectFile;
+        Message(QStringLiteral("[Error]"),
+                QStringLiteral("The project ") + projectFile + QStringLiteral(" could not be saved"),
+                cImageError);
+    }
 }
 
 void TDDBDesignInfo::ExtractFiles(TDDBProjectInfo& Project, const std::vector<TDDBFile>& Files,

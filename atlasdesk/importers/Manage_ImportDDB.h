@@ -131,6 +131,8 @@ public:
     bool OpenWorkspace = false;
     // The output folder the last import wrote into.
     QString ImportedInto;
+    // The project files of the last import that could not be saved.
+    QStringList NotSaved;
 
 protected:
     TDDBFolderInfo& AddFolder(TDDBFolderInfo* Parent, const QString& Name);
@@ -170,6 +172,9 @@ private:
     bool FMapped = false;
 };
 
+// Runs the process through the client as a menu runs it, with room for its answer; the
+// parameter text it answered.
+QString RunDDBProcess(const QString& Process, const QString& Parameters);
 // A file is of the folder kind when its first 1024 bytes hold text only.
 bool IsFolderKindDDB(const QString& FileName);
 std::unique_ptr<TDDBDesignInfo> CreateDDBDesignInfo(const QString& FileName,

@@ -2,7 +2,7 @@
 // through the wizard's pages with a CIS configuration and an SQLite part database; the
 // database library it makes is open in the program afterwards. "Import_Oldbase_DDB" takes a
 // design database of the folder kind through the analysis, the mapping and the import, and
-// the Messages panel lists what the import said.
+// the Messages panel lists what the import said; the projects it makes are saved.
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
@@ -11,12 +11,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/forms/Main_Form.h"
@@ -25,6 +30,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/DbcWriter.h"
+#include "testing/IniReadBack.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
@@ -81,6 +87,11 @@ private:
 class TDDBSteps : public host_driver::TModalSteps {
 public:
     QString File, Output;
+    // The mapping page's screenshot, when named.
+    QString MappingShot;
+    // What the workspace page offered to open.
+    int Workspaces = -1;
+    bool OpenOffered = false;
     QStringList Pages;
 
 private:
@@ -107,18 +118,96 @@ private:
         At("ImportDDBForm", 3, on(3), [this](QWidget& w) { Next(w); });
         At("ImportDDBForm", 4, on(4), [this](QWidget& w) { Next(w); });
         At("ImportDDBForm", 5, on(6), [this](QWidget& w) { Next(w); });
-        At("ImportDDBForm", 6, on(7), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 6, on(7), [this](QWidget& w) {
+            if (!MappingShot.isEmpty()) SaveScreenshot(w, MappingShot);
+            Next(w);
+        });
         At("ImportDDBForm", 7, on(8), [this](QWidget& w) {
             SaveScreenshot(w, QStringLiteral("ddb-import-summary"));
             Next(w);
         });
-        At("ImportDDBForm", 8, on(10), [this](QWidget& w) { Next(w); });
+        At("ImportDDBForm", 8, on(10), [this](QWidget& w) {
+            Workspaces = w.findChild<QListWidget*>(QStringLiteral("List_Workspaces"))->count();
+            OpenOffered = w.findChild<QWidget*>(QStringLiteral("Radio_OpenSelected"))->isEnabled();
+            Next(w);
+        });
         At("ImportDDBForm", 9, on(11), [this](QWidget& w) {
             Pages << QString::number(Page(w));
             Click(w, "Button_Finish");
         });
     }
 };
+
+// The user in the third-party core wizard: past the start page, the core's files chosen in
+// the file dialog that "Add" opens, the wrappers' removal as suggested, and Finish.
+class TCoreSteps : public host_driver::TModalSteps {
+public:
+    QString Folder;
+    QStringList Files;
+    QStringList Pages, Suggested;
+    QString FinishText;
+
+private:
+    static int Page(QWidget& W) {
+        return W.findChild<QStackedWidget*>(QStringLiteral("Pages"))->currentIndex();
+    }
+    void Next(QWidget& W) {
+        Pages << QString::number(Page(W));
+        Click(W, "Button_Next");
+    }
+    static int Rows(QWidget& W, const char* Grid) {
+        return W.findChild<QTreeWidget*>(QLatin1String(Grid))->topLevelItemCount();
+    }
+    void Step() override {
+        const auto on = [](int Wanted) { return [Wanted](QWidget& w) { return Page(w) == Wanted; }; };
+        At("CoreImporterForm", 0, on(0), [this](QWidget& w) { Next(w); });
+        At("CoreImporterForm", 1, on(1), [](QWidget& w) { Click(w, "Button_Add"); });
+        At("QFileDialog", 0, nullptr, [this](QWidget& w) {
+            auto& dialog = static_cast<QFileDialog&>(w);
+            dialog.setDirectory(Folder);
+            QStringList quoted;
+            for (const QString& file : Files)
+                quoted << u'"' + file + u'"';
+            w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(quoted.join(u' '));
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+        });
+        At(
+            "CoreImporterForm", 2,
+            [this](QWidget& w) { return Page(w) == 1 && Rows(w, "Grid_Files") == Files.size(); },
+            [this](QWidget& w) { Next(w); });
+        At("CoreImporterForm", 3, on(2), [this](QWidget& w) {
+            auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Confirm"));
+            for (int r = 0; r < grid->topLevelItemCount(); ++r)
+                Suggested << grid->topLevelItem(r)->text(0) + u'=' + grid->topLevelItem(r)->text(1);
+            SaveScreenshot(w, QStringLiteral("ip-import-wizard"));
+            Next(w);
+        });
+        At("CoreImporterForm", 4, on(5), [this](QWidget& w) {
+            Pages << QString::number(Page(w));
+            FinishText = w.findChild<QLabel*>(QStringLiteral("Label_FinishFiles"))->text();
+            SaveScreenshot(w, QStringLiteral("ip-import-wizard-finish"));
+            Click(w, "Button_Finish");
+        });
+    }
+};
+
+// The names of a zip archive's entries as unzip -l lists them (between its two rules).
+QStringList UnzipList(const QString& Archive) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), Archive});
+    EXPECT_TRUE(unzip.waitForFinished(20000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    QStringList names;
+    int rules = 0;
+    for (const QString& line : QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(QLatin1String("---------"))) {
+            ++rules;
+            continue;
+        }
+        if (rules == 1) names << line.section(u' ', -1, -1, QString::SectionSkipEmpty);
+    }
+    return names;
+}
 
 // The rows of the Messages panel: class and text.
 QStringList MessageRows() {
@@ -137,11 +226,13 @@ QStringList MessageRows() {
 }
 
 // Runs the process in a program with the workspace module, the user's steps answering its
-// windows; no box may show but the devices view's notice of a missing JTAG library. Check
-// looks at the program before it closes.
+// windows; no box may show but the devices view's notice of a missing JTAG library. Prepare
+// readies the program folder, Open the program (what the user opened) before the process
+// runs, and Check looks at the program before it closes.
 void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
                       const std::function<void(rackmere::TCommandLineClient&)>& Check,
-                      const std::function<void(const QString& Program)>& Prepare = nullptr) {
+                      const std::function<void(const QString& Program)>& Prepare = nullptr,
+                      const std::function<void(rackmere::TCommandLineClient&)>& Open = nullptr) {
     const QString program = host_driver::ProgramFolderWithEcoEditors({});
     if (Prepare) Prepare(program);
     rackmere::FileExtensions_Create(program);
@@ -149,6 +240,7 @@ void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
         rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
         SetClient(client.ClientInterface().Get());
         rackmere::CreateMainForm();
+        if (Open) Open(client);
         host_driver::TShownDialogs notices;
         host_driver::SendProcess(client, Process, "");
         EXPECT_EQ(User.Problems.join(u'|').toStdString(), "");
@@ -156,6 +248,7 @@ void RunImportProcess(const char* Process, const host_driver::TModalSteps& User,
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
         Check(client);
+        client.SetCurrentView(nullptr);
         rackmere::FreeMainForm();
     }
     SetClient(nullptr);
@@ -210,6 +303,8 @@ TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardExtractsAndReports) {
         EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
         EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Readme.txt"), "read me");
         EXPECT_EQ(testing_support::ReadFile(user.Output + "/Notes/Docs/Plan.txt"), "plan");
+        EXPECT_EQ(user.Workspaces, 0) << "no workspace is made, none offered";
+        EXPECT_FALSE(user.OpenOffered);
         rackmere::TServerViewPanelForm* messages = host_panels::ViewWindow(QStringLiteral("Messages"));
         ASSERT_TRUE(messages) << "the import shows the Messages panel";
         const QStringList rows = MessageRows();
@@ -248,6 +343,103 @@ TEST(HostImportersChild, DISABLED_ADesignDatabaseOfTheDatabaseKindIsReadThroughI
             QFile::copy(testing_support::FakeModule(QStringLiteral("VfsProvider")),
                         Program + QStringLiteral("/System/FileSystem_Fake.so"));
         });
+}
+
+// A design database whose folder holds a board becomes a PCB project: the project file saved
+// below the output folder names its documents and the workspace its project, as python3's
+// configparser reads them; nothing is left to save when the program closes.
+TEST(HostImportersChild, DISABLED_TheDesignDatabaseWizardSavesTheProjectsItMakes) {
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("ddbproject"));
+    TDDBSteps user;
+    user.MappingShot = QStringLiteral("ddb-import-mapping-program");
+    user.File = testing_support::WriteFile(folder + QStringLiteral("/src/Design.DDB"),
+                                           "[Directory]\r\nBoard=Folder\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Board/Design.DDB"),
+                               "[Directory]\r\nMain.pcb=Document\r\nReadme.txt=Document\r\n"
+                               "[Main.pcb]\r\nEditor Kind=PCB\r\n[Readme.txt]\r\nEditor Kind=TEXT\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Board/Main.pcb"), "BDOC12345678board");
+    testing_support::WriteFile(folder + QStringLiteral("/src/Board/Readme.txt"), "read me");
+    user.Output = folder + QStringLiteral("/out");
+    const QString out = user.Output + QStringLiteral("/Design");
+    RunImportProcess("Atlasdesk:Import_Oldbase_DDB", user, [&](rackmere::TCommandLineClient& Client) {
+        EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 3 4 6 7 8 10 11");
+        const QStringList rows = MessageRows();
+        EXPECT_TRUE(rows.contains("[Information] Design Database " + user.File + " was imported into " + out +
+                                  " folder"))
+            << rows.join(u'\n').toStdString();
+        EXPECT_TRUE(rows.filter(QStringLiteral("[Error]")).isEmpty()) << rows.join(u'\n').toStdString();
+        EXPECT_EQ(testing_support::ReadFile(out + "/Board/Main.PcbDoc"), "board");
+        EXPECT_EQ(testing_support::ReadFile(out + "/Board/Readme.txt"), "read me");
+        EXPECT_EQ(
+            testing_support::IniValuesByPython(out + "/Board/Board.PrjPcb", {QStringLiteral("DocumentPath")}),
+            QStringList({"Document1.DocumentPath=Main.PcbDoc"}))
+            << "the board is the project's document, the text file only extracted";
+        EXPECT_EQ(testing_support::IniValuesByPython(out + "/Design.DsnWrk", {QStringLiteral("ProjectPath")}),
+                  QStringList({"Project1.ProjectPath=Board/Board.PrjPcb"}));
+        // Finish opens the workspace offered, and with it the project.
+        EXPECT_EQ(user.Workspaces, 1);
+        EXPECT_TRUE(Client.ClientInterface()->GetDocumentByPath(out + "/Design.DsnWrk"));
+        EXPECT_TRUE(Client.ClientInterface()->GetDocumentByPath(out + "/Board/Board.PrjPcb"));
+    });
+}
+
+TEST(HostImportersRun, TheDesignDatabaseWizardSavesItsProjectsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheDesignDatabaseWizardSavesTheProjectsItMakes"),
+        QString());
+}
+
+// In the demo workspace's FPGA project, with its VHDL document the one the user works in:
+// "ImportThirdPartyIP" is offered there, and its wizard takes an EDIF netlist with a VHDL
+// wrapper, suggests the wrapper's removal, and zips the netlist into the project folder; the
+// core's document is opened in the program.
+TEST(HostImportersChild, DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaProject) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    TCoreSteps user;
+    user.Folder = testing_support::MakeTempDir(QStringLiteral("core"));
+    testing_support::WriteFile(user.Folder + QStringLiteral("/fifo.edf"), "(edif fifo)");
+    testing_support::WriteFile(user.Folder + QStringLiteral("/fifo_wrap.vhd"), "library altera;\n");
+    user.Files = {QStringLiteral("fifo.edf"), QStringLiteral("fifo_wrap.vhd")};
+    const QString vhdl = copy + QStringLiteral("/Blinky/Blinky.vhd");
+    RunImportProcess(
+        "Atlasdesk:ImportThirdPartyIP", user,
+        [&](rackmere::TCommandLineClient& Client) {
+            EXPECT_EQ(user.Pages.join(u' ').toStdString(), "0 1 2 5");
+            EXPECT_EQ(user.Suggested.join(u' ').toStdString(), "fifo.edf=False fifo_wrap.vhd=True");
+            EXPECT_TRUE(user.FinishText.contains(QLatin1String("fifo.edf")));
+            EXPECT_FALSE(user.FinishText.contains(QLatin1String("fifo_wrap.vhd")));
+            EXPECT_EQ(UnzipList(copy + QStringLiteral("/Blinky/fifo.zip")), QStringList({"fifo.edf"}))
+                << "the netlist alone, stored without its folder";
+            EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/Blinky/fifo.edf")))
+                << "zipped, not copied";
+            EXPECT_TRUE(
+                Client.ClientInterface()->GetDocumentByPath(user.Folder + QStringLiteral("/fifo.edf")))
+                << "the core's document is opened";
+            EXPECT_EQ(testing_support::ReadFile(user.Folder + QStringLiteral("/fifo_wrap.vhd")),
+                      "library altera;\n")
+                << "a removed wrapper is left as it was";
+        },
+        nullptr,
+        [&](rackmere::TCommandLineClient& Client) {
+            Client.OpenDocumentsNamed({copy + QStringLiteral("/Demo.DsnWrk"), vhdl});
+            const InterfacePtr<IServerDocument> document = Client.GetDocumentByPath(vhdl);
+            ASSERT_TRUE(document);
+            const InterfacePtr<IServerDocumentView> view(new host_driver::TDocumentView(document));
+            Client.SetCurrentView(view);
+            QByteArray process("Atlasdesk:ImportThirdPartyIP"), parameters(1024, '\0'), caption(256, '\0'),
+                image(256, '\0');
+            LongBool enabled = 0, checked = 0, visible = 0;
+            Client.GetCommandState(process.data(), parameters.data(), view, enabled, checked, visible,
+                                   caption.data(), image.data());
+            EXPECT_TRUE(enabled && visible) << "offered in an FPGA project's HDL document";
+        });
+}
+
+TEST(HostImportersRun, TheThirdPartyCoreWizardRunsInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostImportersChild.DISABLED_TheThirdPartyCoreWizardZipsACoreIntoTheFpgaProject"),
+        QString());
 }
 
 TEST(HostImportersRun, ADesignDatabaseOfTheDatabaseKindIsImportedInTheRunningProgram) {

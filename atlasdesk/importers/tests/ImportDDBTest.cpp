@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "atlasdesk/importers/Manage_ImportDDB.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -40,14 +42,29 @@ inline void PrintTo(const QString& Text, std::ostream* Stream) {
 
 namespace {
 
-// A project made by the import: its search paths recorded.
+// A project made by the import: its search paths recorded; its path the name its document
+// was given.
 class TDDBProject : public testing_support::TFakeProject {
 public:
     using TFakeProject::TFakeProject;
     void DM_AddSearchPath(const QString& Path, bool SubFolders) override {
         SearchPaths << Path + (SubFolders ? QStringLiteral(" with sub-folders") : QString());
     }
+    QString DM_ProjectFullPath() override {
+        return Renamed.isEmpty() ? TFakeProject::DM_ProjectFullPath() : Renamed;
+    }
     QStringList SearchPaths;
+    QString Renamed;
+};
+
+// The server document of a made project: a new file name renames the project.
+class TDDBProjectDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    explicit TDDBProjectDocument(TDDBProject& AProject)
+        : Project(AProject) {}
+    QString GetFileName() override { return Project.DM_ProjectFullPath(); }
+    QString SetFileName(const QString& Name) override { return std::exchange(Project.Renamed, Name); }
+    TDDBProject& Project;
 };
 
 // The workspace document the import saves under its new name.
@@ -67,25 +84,45 @@ public:
     QString DM_WorkspaceFullPath() override { return QStringLiteral("/ws/Current.DsnWrk"); }
 };
 
-// A new project of each "NewAnything" becomes the focused one; the workspace document is
-// found by its path.
+// A new project of each "NewAnything" becomes the focused one, with a server document of
+// its own; the workspace document is found by its path. A project save writes the focused
+// project's file with its documents and answers "Result=True", as the workspace's process
+// does; a failing save leaves the buffer as it was, as the client does when a process fails.
 class TDDBClient : public fake_editors::TFakeEditorClient {
 public:
     void SendMessage(char* Process, char* Parameters, int32_t Size,
                      const InterfacePtr<IServerDocumentView>& V) override {
         TFakeEditorClient::SendMessage(Process, Parameters, Size, V);
-        if (QByteArray(Parameters).startsWith("ObjectKind=NewAnything")) {
-            Workspace->Projects.push_back(InterfacePtr<IProject>(
-                new TDDBProject(QStringLiteral("/ws/Project%1.PrjPcb").arg(Workspace->Projects.size() + 1))));
+        const QByteArray parameters(Parameters);
+        if (parameters.startsWith("ObjectKind=NewAnything")) {
+            auto* project = new TDDBProject(
+                QStringLiteral("%1/ws/Project%2.PrjPcb").arg(Folder).arg(Workspace->Projects.size() + 1));
+            Workspace->Projects.push_back(InterfacePtr<IProject>(project));
             Workspace->Focused = Workspace->Projects.back();
+            if (GivesProjectDocuments)
+                ProjectDocuments.push_back(InterfacePtr<IServerDocument>(new TDDBProjectDocument(*project)));
+        }
+        if (QByteArray(Process) == "Atlasdesk:SaveObject" && parameters.startsWith("ObjectKind=Project") &&
+            SavesProjects) {
+            QByteArray file = "[Design]\r\n";
+            auto& project = static_cast<TDDBProject&>(*Workspace->Focused);
+            for (const QString& path : project.DocumentPaths())
+                file += "[Document]\r\nDocumentPath=" + path.toUtf8() + "\r\n";
+            testing_support::WriteFile(project.DM_ProjectFullPath(), file);
+            qstrncpy(Parameters, (parameters + "|Result=True").constData(), size_t(Size));
         }
     }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
-        return Path == WorkspaceDocument->Path ? InterfacePtr<IServerDocument>(WorkspaceDocument.Get())
-                                               : nullptr;
+        if (Path == WorkspaceDocument->Path) return InterfacePtr<IServerDocument>(WorkspaceDocument.Get());
+        for (const auto& document : ProjectDocuments)
+            if (document->GetFileName() == Path) return document;
+        return nullptr;
     }
     TDDBWorkspace* Workspace = nullptr;
     InterfacePtr<TDDBWorkspaceDocument> WorkspaceDocument{new TDDBWorkspaceDocument};
+    std::vector<InterfacePtr<IServerDocument>> ProjectDocuments;
+    QString Folder;
+    bool SavesProjects = true, GivesProjectDocuments = true;
 };
 
 class ImportDDB : public ::testing::Test {
@@ -93,6 +130,7 @@ protected:
     void SetUp() override {
         FFolder = testing_support::MakeTempDir(QStringLiteral("ddb"));
         FClient->Workspace = static_cast<TDDBWorkspace*>(FWorkspace.Get());
+        FClient->Folder = FFolder;
         FClient->DocumentKinds = {
             {"SCHDOC", "SCH"}, {"PCBDOC", "PCB"}, {"SCHLIB", "SCHLIB"}, {"TXT", "TEXT"}};
         FClient->DefaultExtensions = {{"SCH", "SchDoc"}, {"PCB", "PcbDoc"}, {"SCHLIB", "SchLib"}};
@@ -241,6 +279,22 @@ TEST_F(ImportDDB, ProjectsFollowTheMappings) {
     perDDB->BuildProjects();
     ASSERT_EQ(perDDB->Projects.size(), 1u);
     EXPECT_EQ(perDDB->Projects[0]->ProjectFilePath(), FFolder + "/out/Design/Design.PrjPcb");
+
+    // Libraries alone, "Per DDB": one package named after the output folder, every folder's
+    // files in it.
+    FDDB = Write("Parts/Parts.DDB", "[Directory]\r\nSch=Folder\r\nNotes.txt=Document\r\n"
+                                    "[Notes.txt]\r\nEditor Kind=TEXT\r\n");
+    Write("Parts/Notes.txt", "notes");
+    Write("Parts/Sch/Parts.DDB",
+          "[Directory]\r\nParts.lib=Document\r\n[Parts.lib]\r\nEditor Kind=SCHLIB\r\n");
+    Write("Parts/Sch/Parts.lib", "parts");
+    const std::unique_ptr<TDDBDesignInfo> libraries = Scanned(eDDBProjectMapping_PerDDB);
+    libraries->BuildProjects();
+    ASSERT_EQ(libraries->Projects.size(), 1u);
+    EXPECT_EQ(libraries->Projects[0]->Kind, eDDBProject_LibraryPackage);
+    EXPECT_EQ(libraries->Projects[0]->ProjectFilePath(), FFolder + "/out/Design/Design.LibPkg");
+    EXPECT_EQ(Names(libraries->Projects[0]->Documents), QStringList({"Parts.lib=SCHLIB"}));
+    EXPECT_EQ(Names(libraries->Projects[0]->OtherFiles), QStringList({"Notes.txt=TEXT"}));
 }
 
 // Without projects the files are only extracted, each folder below the output folder;
@@ -301,13 +355,44 @@ TEST_F(ImportDDB, ProjectsAreMadeAndTheWorkspaceSaved) {
               QStringList({out + "Board/Main_sch.SchDoc", out + "Board/Main_sch_1.SchDoc",
                            out + "Board/Board.PcbDoc"}));
     EXPECT_TRUE(QFileInfo::exists(out + "Board/Shared/Spec.doc")) << "other files extracted, not added";
-    EXPECT_TRUE(QFileInfo::exists(out + "Board/Board.PrjPcb"));
-    EXPECT_TRUE(QFileInfo::exists(out + "Libs/Libs.LibPkg"));
+    EXPECT_EQ(board.DM_ProjectFullPath(), out + "Board/Board.PrjPcb") << "the new project is renamed";
+    EXPECT_TRUE(testing_support::ReadFile(out + "Board/Board.PrjPcb").contains("Board.PcbDoc"));
+    EXPECT_TRUE(testing_support::ReadFile(out + "Libs/Libs.LibPkg").contains("Parts.SchLib"));
     EXPECT_FALSE(QFileInfo::exists(out + "Notes.txt")) << "a folder of no project is not extracted";
     EXPECT_EQ(design->WorkspacePath, out + "Design.DsnWrk");
     EXPECT_EQ(FClient->WorkspaceDocument->SavedAs, QStringList({out + "Design.DsnWrk Default"}));
     EXPECT_EQ(Messages.last(), "[Information] Design Database " + FDDB + " was imported into " +
                                    QDir::cleanPath(out) + " folder (71)");
+}
+
+// A project save that fails, or answers for a project that is not the one made, leaves the
+// empty project file: each such project is an "[Error]", and the import is not reported done.
+TEST_F(ImportDDB, AProjectThatIsNotSavedIsReported) {
+    const std::unique_ptr<TDDBDesignInfo> design = Scanned(eDDBProjectMapping_PerFolder);
+    design->BuildProjects();
+    FClient->SavesProjects = false;
+    design->Import(FHost);
+    const QString out = FFolder + QStringLiteral("/out/Design/");
+    EXPECT_EQ(testing_support::ReadFile(out + "Board/Board.PrjPcb"), "");
+    EXPECT_EQ(design->NotSaved, QStringList({out + "Board/Board.PrjPcb", out + "Libs/Libs.LibPkg"}));
+    EXPECT_TRUE(
+        Messages.contains("[Error] The project " + out + "Board/Board.PrjPcb could not be saved (73)"))
+        << Messages.join(u'\n').toStdString();
+    EXPECT_EQ(Messages.last(), "[Error] Design Database " + FDDB + " was not imported whole into " +
+                                   QDir::cleanPath(out) +
+                                   " folder: 2 of its projects could not be saved (73)");
+
+    // A save that answers true for another project: the made one has no document to rename.
+    FClient->SavesProjects = true;
+    Messages.clear();
+    const std::unique_ptr<TDDBDesignInfo> again = Scanned(eDDBProjectMapping_PerFolder);
+    again->BuildProjects();
+    FClient->GivesProjectDocuments = false;
+    again->Import(FHost);
+    EXPECT_EQ(again->NotSaved, QStringList({FFolder + "/out/Design_1/Board/Board.PrjPcb",
+                                            FFolder + "/out/Design_1/Libs/Libs.LibPkg"}));
+    EXPECT_TRUE(QFileInfo::exists(FFolder + "/ws/Project3.PrjPcb")) << "saved under its first name";
+    EXPECT_TRUE(Messages.last().startsWith("[Error] Design Database "));
 }
 
 // The settings go to the workspace's preferences and come back; an unknown mapping text
@@ -417,6 +502,30 @@ TEST_F(ImportDDB, TheMiterSizeIsCheckedWhenSchematicsAreConverted) {
     EXPECT_TRUE(form.Frame_Junctions->Edit_MiterSize->isEnabled());
     form.Frame_Junctions->Edit_MiterSize->setText(QStringLiteral("-2.5"));
     EXPECT_TRUE(form.Button_Next->isEnabled()) << "a number, if not one to keep";
+
+    // The editor's settings keep a positive miter only, in its units.
+    class TJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsStub> {
+    public:
+        sch::TJunctionConversionKind GetJunctionConversion() override { return Conversion; }
+        void SetJunctionConversion(sch::TJunctionConversionKind Value) override { Conversion = Value; }
+        int32_t GetMiterSize() override { return Miter; }
+        void SetMiterSize(int32_t Value) override { Miter = Value; }
+        sch::TJunctionConversionKind Conversion = sch::TJunctionConversionKind(0);
+        int32_t Miter = 200000;
+    };
+    const InterfacePtr<TJunctionSettings> settings(new TJunctionSettings);
+    form.Frame_Junctions->LoadFromSettings(settings);
+    EXPECT_EQ(form.Frame_Junctions->Edit_MiterSize->text(), "2");
+    for (const char* text : {"-2.5", "0"}) {
+        form.Frame_Junctions->Radio_ConvertX->setChecked(true);
+        form.Frame_Junctions->Edit_MiterSize->setText(QLatin1String(text));
+        form.Frame_Junctions->SaveToSettings(settings);
+        EXPECT_EQ(settings->Miter, 200000) << text;
+        EXPECT_EQ(int(settings->Conversion), 2);
+    }
+    form.Frame_Junctions->Edit_MiterSize->setText(QStringLiteral("3"));
+    form.Frame_Junctions->SaveToSettings(settings);
+    EXPECT_EQ(settings->Miter, 300000);
 }
 
 // The mapping page lists each design with its folders; a mapping changed there builds the

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -25,6 +24,7 @@
 #include "testing/BroadcastingClient.h"
 #include "testing/DbcWriter.h"
 #include "testing/DialogAnswers.h"
+#include "testing/IniReadBack.h"
 #include "testing/ModalFormHook.h"
 #include "testing/Screenshot.h"
 
@@ -166,22 +166,8 @@ protected:
         EXPECT_EQ(Form.Edit_LibraryTarget->text(), FFolder + QStringLiteral("/Libraries/"));
     }
     // The sections of the saved library as configparser reads them: "<section>.<key>=<value>".
-    QStringList ReadBack(const QString& Path, const QStringList& Keys) {
-        QProcess python;
-        python.start(QStringLiteral("python3"),
-                     QStringList{QStringLiteral("-c"),
-                                 QStringLiteral("import configparser,sys\n"
-                                                "c=configparser.RawConfigParser(strict=False)\n"
-                                                "c.optionxform=str\n"
-                                                "c.read(sys.argv[1])\n"
-                                                "for s in c.sections():\n"
-                                                "  for k in sys.argv[2:]:\n"
-                                                "    if c.has_option(s,k): print(s+'.'+k+'='+c.get(s,k))\n"),
-                                 Path}
-                         << Keys);
-        EXPECT_TRUE(python.waitForFinished(20000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    static QStringList ReadBack(const QString& Path, const QStringList& Keys) {
+        return testing_support::IniValuesByPython(Path, Keys);
     }
 
     QString FFolder, FDatabase;
