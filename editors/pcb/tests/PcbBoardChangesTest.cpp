@@ -1,6 +1,9 @@
-// Boards compared as drawn, over copies of the demo board read by this editor: the physical
-// comparison (the workspace's comparator over this editor's server) of the board with a copy
-// whose tracks were moved reports those tracks and nothing else.
+// Boards compared as drawn and components added to them, over copies of the demo board
+// read by this editor: the physical comparison (the workspace's comparator over this
+// editor's server) of the board with a copy whose tracks were moved reports those tracks
+// and nothing else; a component a change order adds takes its footprint from the project's
+// library table, the installed libraries or the board, lands beside the board with its
+// designator, value and symbol path, and leaves every other byte of the file as it was.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,7 +18,9 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbFootprintLibraries.h"
 #include "editors/pcb/PcbServer.h"
+#include "editors/pcb/PcbWriteBack.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
@@ -140,6 +145,132 @@ TEST_F(PcbPhysicalComparison, ACopyWithTracksMovedDiffersInThoseTracksAlone) {
     EXPECT_EQ(Compare(a, b).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     // Both ways alike.
     EXPECT_EQ(Compare(b, a).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// ---------------------------------------------------------------- components added
+
+class PcbComponentAdded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_DEMO();
+        Folder = CopyOfDemo();
+        Path = Folder + QStringLiteral("/pic_programmer.kicad_pcb");
+        Original = testing_support::ReadFile(Path);
+        Board = ReadKicadBoardFile(Path);
+        // The installed libraries are an empty folder: what is found comes from the project or
+        // the board.
+        Installed = qEnvironmentVariable("KICAD6_FOOTPRINT_DIR");
+        qputenv("KICAD6_FOOTPRINT_DIR", testing_support::MakeTempDir().toUtf8());
+    }
+    void TearDown() override {
+        if (Installed.isEmpty())
+            qunsetenv("KICAD6_FOOTPRINT_DIR");
+        else
+            qputenv("KICAD6_FOOTPRINT_DIR", Installed.toUtf8());
+    }
+    // The file's bytes less the one block inserted into them.
+    QByteArray Inserted(const QByteArray& Written) const {
+        qsizetype begin = 0;
+        while (begin < Original.size() && Original[begin] == Written[begin])
+            ++begin;
+        const qsizetype added = Written.size() - Original.size();
+        EXPECT_EQ(Written.mid(begin + added), Original.mid(begin)) << "one block inserted, nothing else changed";
+        return Written.mid(begin, added);
+    }
+    QString Folder, Path, Installed;
+    QByteArray Original;
+    std::unique_ptr<TPcbBoard> Board;
+};
+
+TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoard) {
+    const std::optional<TFoundFootprint> footprint = FindFootprint(*Board, QStringLiteral("footprints:RV2X4"));
+    ASSERT_TRUE(footprint);
+    EXPECT_EQ(footprint->Source.toStdString(),
+              (Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod")).toStdString());
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+    Board->Bounds(left, bottom, right, top);
+    WriteComponentAdded(*Board,
+                        {QStringLiteral("RV9"),
+                         QStringLiteral("47k"),
+                         QStringLiteral("footprints:RV2X4"),
+                         QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
+                         {{QStringLiteral("1"), QStringLiteral("VPP")}, {QStringLiteral("3"), QStringLiteral("GND")}}},
+                        *footprint);
+    const QByteArray written = testing_support::ReadFile(Path);
+    const QByteArray block = Inserted(written);
+    EXPECT_TRUE(block.contains("(path \"/00000000-0000-0000-0000-00004804a5e2/1234\")")) << block.toStdString();
+    EXPECT_FALSE(block.contains("tedit")) << block.toStdString();
+
+    const std::unique_ptr<TPcbBoard> again = ReadKicadBoard(Path, written);
+    const TPcbObject* rv9 = again->ComponentNamed(QStringLiteral("RV9"));
+    ASSERT_TRUE(rv9);
+    EXPECT_EQ(rv9->Comment.toStdString(), "47k");
+    EXPECT_EQ(rv9->Pattern.toStdString(), "RV2X4");
+    EXPECT_EQ(rv9->UniqueId.toStdString(), "\\00000000-0000-0000-0000-00004804a5e2\\1234");
+    EXPECT_FALSE(rv9->Bottom);
+    EXPECT_EQ(rv9->Rotation, 0);
+    ASSERT_EQ(rv9->Pads.size(), Board->ComponentNamed(QStringLiteral("RV1"))->Pads.size());
+    // Beside the board: every pad right of everything drawn before, none above its top; the
+    // pads on the nets given, the others on none.
+    QStringList nets;
+    for (const TPcbObject* pad : rv9->Pads) {
+        nets << pad->Name + u'=' + (pad->Net ? pad->Net->Name : QString());
+        EXPECT_GT(pad->X - pad->SizeX / 2, right);
+        EXPECT_LE(pad->Y + pad->SizeY / 2, top + 2);
+    }
+    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2= 3=GND");
+    EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size() + 1);
+}
+
+TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
+    const QString id = QStringLiteral("Resistor_THT:R_Axial_DIN0207_L6.3mm_D2.5mm_P10.16mm_Horizontal");
+    const std::optional<TFoundFootprint> footprint = FindFootprint(*Board, id);
+    ASSERT_TRUE(footprint);
+    EXPECT_EQ(footprint->Source.toStdString(), Path.toStdString());
+    WriteComponentAdded(*Board, {QStringLiteral("R99"), QStringLiteral("1k"), id, QStringLiteral("\\9")},
+                        *footprint);
+    const QByteArray block = Inserted(testing_support::ReadFile(Path));
+    EXPECT_FALSE(block.contains("(net ")) << block.toStdString();
+    EXPECT_FALSE(block.contains("Sheetfile")) << block.toStdString();
+    const std::unique_ptr<TPcbBoard> again = ReadKicadBoardFile(Path);
+    const TPcbObject* r99 = again->ComponentNamed(QStringLiteral("R99"));
+    ASSERT_TRUE(r99);
+    EXPECT_EQ(r99->Comment.toStdString(), "1k");
+    EXPECT_EQ(r99->Pads.size(), 2u);
+    // The copy's timestamps are its own.
+    const std::unique_ptr<TSExprDocument> d = std::make_unique<TSExprDocument>(block.trimmed());
+    for (uint32_t child : d->Children(d->Root())) {
+        if (d->Head(child) == "tstamp") {
+            EXPECT_EQ(Original.count(d->Utf8(d->Item(child, 1))), 0);
+        }
+    }
+}
+
+TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
+    // Not in any library or on the board; a name that would leave its library's folder.
+    QFile::copy(DemoFolder() + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod"),
+                Folder + QStringLiteral("/libs/Outside.kicad_mod"));
+    for (const char* id : {"footprints:NOPE", "Nowhere:RV2X4", "footprints:../Outside", "", "footprints:"})
+        EXPECT_FALSE(FindFootprint(*Board, QLatin1String(id))) << id;
+    // A broken library file, a designator the board has, a net it has not: an error, the file as
+    // it was.
+    const std::vector<std::pair<TNewComponent, TFoundFootprint>> cases = {
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+         {"(footprint \"y\" (pad \"1\"", QStringLiteral("/lib/y.kicad_mod")}},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+         {"(kicad_sch (version 1))", QStringLiteral("/lib/y.kicad_mod")}},
+        {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString()},
+         *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("footprints:RV2X4"), QString(),
+          {{QStringLiteral("1"), QStringLiteral("NO_SUCH_NET")}}},
+         *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
+    };
+    for (const auto& [component, footprint] : cases) {
+        SCOPED_TRACE((component.Designator + u' ' + footprint.Text.left(30)).toStdString());
+        EXPECT_THROW(WriteComponentAdded(*Board, component, footprint), EFileError);
+        EXPECT_EQ(testing_support::ReadFile(Path), Original);
+        EXPECT_TRUE(Board->Edits.empty());
+    }
 }
 
 } // namespace pcb_board_changes_test
