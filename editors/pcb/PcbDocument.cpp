@@ -231,9 +231,6 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
     }
     if (Mode != eECO_PerformAction) return true;
     return Write([&] {
-        // Its pads' nets the board lacks are declared first, as adding a net declares them.
-        for (const auto& [pad, net] : added.PadNets)
-            WriteNewNet(*board, net);
         WriteComponentAdded(*board, added, *footprint);
         // The model takes the new footprint from the file as written.
         FServer->Reload(FFileName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 #include <QFile>
@@ -188,32 +189,41 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
             if (o->Net == &Net) o->Net = &renamed;
 }
 
-TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
-    if (TPcbObject* known = Board.NetNamed(Name)) return *known;
-    int32_t number = 0;
+namespace {
+
+// The edit that declares the net after the file's last net (first in the board when it has
+// none).
+TPcbBoard::TEdit NetDeclaration(const TPcbBoard& Board, const TPcbObject& Net) {
     uint32_t after = cSExprNone;
-    for (const TPcbObject* net : Board.OfKind(eNetObject)) {
-        number = std::max(number, net->NetNumber);
+    for (const TPcbObject* net : Board.OfKind(eNetObject))
         if (net->Node != cSExprNone &&
             (after == cSExprNone || Board.Tree->Node(net->Node).End > Board.Tree->Node(after).End))
             after = net->Node;
+    if (after != cSExprNone) {
+        const uint32_t at = Board.Tree->Node(after).End;
+        return {at, at, "\n  " + NetNode(Net)};
     }
+    const uint32_t first = Board.Tree->Item(Board.Tree->Root(), 1);
+    const uint32_t at = first == cSExprNone ? Board.Tree->Node(0).End - 1 : Board.Tree->Node(first).Begin;
+    return {at, at, NetNode(Net) + "\n  "};
+}
+
+int32_t LastNetNumber(const TPcbBoard& Board) {
+    int32_t number = 0;
+    for (const TPcbObject* net : Board.OfKind(eNetObject))
+        number = std::max(number, net->NetNumber);
+    return number;
+}
+
+} // namespace
+
+TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
+    if (TPcbObject* known = Board.NetNamed(Name)) return *known;
     TPcbObject probe;
     probe.FileName = Name;
-    probe.NetNumber = number + 1;
-    uint32_t at = 0;
-    QByteArray text = NetNode(probe);
-    if (after != cSExprNone) {
-        at = Board.Tree->Node(after).End;
-        text = "\n  " + text;
-    } else {
-        // No net yet: the first item of the board's list.
-        const uint32_t first = Board.Tree->Item(Board.Tree->Root(), 1);
-        at = first == cSExprNone ? Board.Tree->Node(0).End - 1 : Board.Tree->Node(first).Begin;
-        text += "\n  ";
-    }
-    Commit(Board, {TPcbBoard::TEdit{at, at, text}});
-    return Board.AddNet(number + 1, Name);
+    probe.NetNumber = LastNetNumber(Board) + 1;
+    Commit(Board, {NetDeclaration(Board, probe)});
+    return Board.AddNet(probe.NetNumber, Name);
 }
 
 void WritePadNet(TPcbBoard& Board, TPcbObject& Pad, TPcbObject* Net) {
@@ -272,6 +282,17 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     const TSExprDocument& d = *library;
     const uint32_t root = d.Root();
 
+    // The pads' nets, those the board lacks declared with the footprint.
+    std::deque<TPcbObject> newNets;
+    const auto netOf = [&](const QString& AName) -> const TPcbObject& {
+        if (const TPcbObject* known = Board.NetNamed(AName)) return *known;
+        for (const TPcbObject& made : newNets)
+            if (made.FileName == AName) return made;
+        TPcbObject& made = newNets.emplace_back();
+        made.FileName = AName;
+        made.NetNumber = LastNetNumber(Board) + int32_t(newNets.size());
+        return made;
+    };
     QByteArray body;
     QByteArray layer = "(layer \"F.Cu\")";
     bool first = true;
@@ -307,12 +328,8 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
         // Fresh timestamps, and each pad on the design's net instead of the copy's.
         if (head == "pad")
             if (const auto net = Component.PadNets.find(d.Text(d.Item(child, 1))); net != Component.PadNets.end()) {
-                const TPcbObject* onBoard = Board.NetNamed(net->second);
-                if (!onBoard)
-                    throw EFileError(QStringLiteral("%1: no net %2 for %3-%4 on the board")
-                                         .arg(FileName(Board), net->second, Component.Designator, net->first));
                 const uint32_t end = d.Node(child).End - 1;
-                edits.push_back({end, end, ' ' + NetNode(*onBoard)});
+                edits.push_back({end, end, ' ' + NetNode(netOf(net->second))});
             }
         for (uint32_t inner : d.Children(child)) {
             const QByteArrayView h = d.Head(inner);
@@ -347,7 +364,13 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     for (uint32_t child : b.Children(b.Root()))
         if (b.Head(child) == "footprint" || b.Head(child) == "module") after = child;
     const uint32_t where = after == cSExprNone ? b.Node(b.Root()).End - 1 : b.Node(after).End;
-    Commit(Board, {TPcbBoard::TEdit{where, where, "\n  " + footprint + (after == cSExprNone ? "\n" : "")}});
+    std::vector<TPcbBoard::TEdit> edits;
+    for (const TPcbObject& net : newNets)
+        edits.push_back(NetDeclaration(Board, net));
+    edits.push_back({where, where, "\n  " + footprint + (after == cSExprNone ? "\n" : "")});
+    Commit(Board, std::move(edits));
+    for (const TPcbObject& net : newNets)
+        Board.AddNet(net.NetNumber, net.FileName);
 }
 
 } // namespace pcb_editor

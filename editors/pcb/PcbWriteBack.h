@@ -25,7 +25,8 @@ void WriteComponentRemoved(TPcbBoard& Board, TPcbObject& Component);
 
 // A component a change order adds: its designator, value, footprint (library id), the
 // schematic symbol's unique id path ("\<sheet>\<symbol>", as the board's components have it)
-// and the nets of its pads by number (the workspace's names of nets the board has).
+// and the nets of its pads by number (the workspace's names; a net the board lacks is
+// declared with the footprint).
 struct TNewComponent {
     QString Designator, Comment, LibraryId, UniqueId;
     std::map<QString, QString> PadNets;

@@ -168,14 +168,19 @@ protected:
         else
             qputenv("KICAD6_FOOTPRINT_DIR", Installed.toUtf8());
     }
-    // The file's bytes less the one block inserted into them.
+    // The lines the file gained, checking that it lost none and kept their order.
     QByteArray Inserted(const QByteArray& Written) const {
-        qsizetype begin = 0;
-        while (begin < Original.size() && Original[begin] == Written[begin])
-            ++begin;
-        const qsizetype added = Written.size() - Original.size();
-        EXPECT_EQ(Written.mid(begin + added), Original.mid(begin)) << "one block inserted, nothing else changed";
-        return Written.mid(begin, added);
+        const QByteArrayList before = Original.split('\n');
+        QByteArrayList added;
+        qsizetype kept = 0;
+        for (const QByteArray& line : Written.split('\n')) {
+            if (kept < before.size() && line == before[kept])
+                ++kept;
+            else
+                added << line;
+        }
+        EXPECT_EQ(kept, before.size()) << "every line of the board kept, in order";
+        return added.join('\n');
     }
     QString Folder, Path, Installed;
     QByteArray Original;
@@ -194,7 +199,9 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
                          QStringLiteral("47k"),
                          QStringLiteral("footprints:RV2X4"),
                          QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
-                         {{QStringLiteral("1"), QStringLiteral("VPP")}, {QStringLiteral("3"), QStringLiteral("GND")}}},
+                         {{QStringLiteral("1"), QStringLiteral("VPP")},
+                          {QStringLiteral("2"), QStringLiteral("NEW_NET")},
+                          {QStringLiteral("3"), QStringLiteral("GND")}}},
                         *footprint);
     const QByteArray written = testing_support::ReadFile(Path);
     const QByteArray block = Inserted(written);
@@ -211,14 +218,17 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
     EXPECT_EQ(rv9->Rotation, 0);
     ASSERT_EQ(rv9->Pads.size(), Board->ComponentNamed(QStringLiteral("RV1"))->Pads.size());
     // Beside the board: every pad right of everything drawn before, none above its top; the
-    // pads on the nets given, the others on none.
+    // pads on the nets given, the one the board lacked declared with it.
     QStringList nets;
     for (const TPcbObject* pad : rv9->Pads) {
         nets << pad->Name + u'=' + (pad->Net ? pad->Net->Name : QString());
         EXPECT_GT(pad->X - pad->SizeX / 2, right);
         EXPECT_LE(pad->Y + pad->SizeY / 2, top + 2);
     }
-    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2= 3=GND");
+    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2=NEW_NET 3=GND");
+    EXPECT_EQ(again->OfKind(eNetObject).size(), Board->OfKind(eNetObject).size());
+    EXPECT_EQ(Board->NetNamed(QStringLiteral("NEW_NET"))->NetNumber,
+              again->NetNamed(QStringLiteral("NEW_NET"))->NetNumber);
     EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size() + 1);
 }
 
@@ -238,12 +248,11 @@ TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
     EXPECT_EQ(r99->Comment.toStdString(), "1k");
     EXPECT_EQ(r99->Pads.size(), 2u);
     // The copy's timestamps are its own.
-    const std::unique_ptr<TSExprDocument> d = std::make_unique<TSExprDocument>(block.trimmed());
-    for (uint32_t child : d->Children(d->Root())) {
-        if (d->Head(child) == "tstamp") {
-            EXPECT_EQ(Original.count(d->Utf8(d->Item(child, 1))), 0);
-        }
-    }
+    static const QRegularExpression stamp(QStringLiteral(R"(\(tstamp ([-0-9a-f]+)\))"));
+    int stamps = 0;
+    for (QRegularExpressionMatchIterator it = stamp.globalMatch(QString::fromUtf8(block)); it.hasNext(); ++stamps)
+        EXPECT_EQ(Original.count(it.next().captured(1).toUtf8()), 0);
+    EXPECT_GT(stamps, 5);
 }
 
 TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
@@ -252,17 +261,13 @@ TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
                 Folder + QStringLiteral("/libs/Outside.kicad_mod"));
     for (const char* id : {"footprints:NOPE", "Nowhere:RV2X4", "footprints:../Outside", "", "footprints:"})
         EXPECT_FALSE(FindFootprint(*Board, QLatin1String(id))) << id;
-    // A broken library file, a designator the board has, a net it has not: an error, the file as
-    // it was.
+    // A broken library file, a designator the board has: an error, the file as it was.
     const std::vector<std::pair<TNewComponent, TFoundFootprint>> cases = {
         {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
          {"(footprint \"y\" (pad \"1\"", QStringLiteral("/lib/y.kicad_mod")}},
         {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
          {"(kicad_sch (version 1))", QStringLiteral("/lib/y.kicad_mod")}},
         {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString()},
-         *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
-        {{QStringLiteral("RV9"), QString(), QStringLiteral("footprints:RV2X4"), QString(),
-          {{QStringLiteral("1"), QStringLiteral("NO_SUCH_NET")}}},
          *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
     };
     for (const auto& [component, footprint] : cases) {
