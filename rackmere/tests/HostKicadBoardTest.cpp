@@ -6,9 +6,9 @@
 // order that, executed, writes the new designator, the net's name and the footprint again (from its
 // library, or the board's like one) into the board's file (and the one net the sheets' compile names
 // otherwise) and changes no other line; compared again, no difference a change order could resolve is
-// left. Skips when the demo's sheets and
-// board are not in the workspace (scripts/setup copies them from kicad-demos). Run in child processes, so
-// that the host's modules are loaded by each run alone.
+// left; compared as drawn with a copy whose track moved, the Differences panel names that track's net
+// alone. Skips when the demo's sheets and board are not in the workspace (scripts/setup copies them from
+// kicad-demos). Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -305,6 +305,35 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
                     user.Shown.front().contains(QLatin1String("None of the")))
             << user.Shown.join(u'\n').toStdString();
     }
+
+    // Compared as drawn with a copy whose first track moved by a millimetre: the Differences
+    // panel names the moved track's net, changed, and nothing else.
+    QByteArray moved = testing_support::ReadFile(board);
+    const qsizetype segment = moved.indexOf("(segment (start ");
+    ASSERT_GT(segment, 0);
+    const qsizetype x = segment + qsizetype(strlen("(segment (start "));
+    const qsizetype space = moved.indexOf(' ', x);
+    moved.replace(x, space - x, QByteArray::number(moved.mid(x, space - x).toDouble() + 1, 'f', 3));
+    const QString copyPath = copy + QStringLiteral("/PicProgrammer/moved.kicad_pcb");
+    testing_support::WriteFile(copyPath, moved);
+    host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(board, copyPath));
+    QApplication::processEvents();
+    rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QTreeView* tree = nullptr;
+    for (QTreeView* t : panel->findChildren<QTreeView*>())
+        if (t->isVisibleTo(panel) && t->model() && t->model()->rowCount() > 0) tree = t;
+    ASSERT_TRUE(tree);
+    tree->expandAll();
+    QStringList shown;
+    for (QModelIndex row = tree->model()->index(0, 0); row.isValid(); row = tree->indexBelow(row))
+        shown << row.data().toString().trimmed();
+    EXPECT_EQ(shown.join(u'\n').toStdString(),
+              "Differences Detected(1)\nChanged PCB Objects(1)\n"
+              "Net PC-CLOCK-OUT in pic_programmer.kicad_pcb <=> Net PC-CLOCK-OUT in moved.kicad_pcb\n"
+              "Net PC-CLOCK-OUT\nNet PC-CLOCK-OUT");
+    panel->resize(640, 300);
+    SaveScreenshot(*panel, QStringLiteral("kicad-board-physical"));
 }
 
 TEST(HostKicadBoardRun, TheDemoBoardIsShownHighlightedAndUpdatedInTheRunningProgram) {
