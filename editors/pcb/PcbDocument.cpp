@@ -183,8 +183,8 @@ std::map<QString, QString> PinNetsOf(IPart& APart) {
         for (int32_t i = 0; i < Part.DM_PinCount(); ++i) {
             const InterfacePtr<INetItem> pin = Part.DM_Pins(i);
             if (!pin || pin->DM_PinNumber().isEmpty()) continue;
-            const InterfacePtr<INet> net = pin->DM_OwnerNetPhysical() ? pin->DM_OwnerNetPhysical()
-                                                                      : pin->DM_OwnerNetLogical();
+            const InterfacePtr<INet> net =
+                pin->DM_OwnerNetPhysical() ? pin->DM_OwnerNetPhysical() : pin->DM_OwnerNetLogical();
             const QString name = net ? net->DM_NetName() : QString();
             if (!name.isEmpty()) nets.emplace(pin->DM_PinNumber(), name);
         }
@@ -221,10 +221,11 @@ bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& R
     if (added.Designator.isEmpty() || board->ComponentNamed(added.Designator)) return false;
     const std::optional<TFoundFootprint> footprint = FindFootprint(*board, added.LibraryId);
     if (!footprint) {
-        const QString error = QStringLiteral("%1: no footprint %2 for %3 in the footprint libraries or on the board")
-                                  .arg(QFileInfo(FFileName).fileName(),
-                                       added.LibraryId.isEmpty() ? QStringLiteral("(none named)") : added.LibraryId,
-                                       added.Designator);
+        const QString error =
+            QStringLiteral("%1: no footprint %2 for %3 in the footprint libraries or on the board")
+                .arg(QFileInfo(FFileName).fileName(),
+                     added.LibraryId.isEmpty() ? QStringLiteral("(none named)") : added.LibraryId,
+                     added.Designator);
         FServer->Errors << error;
         ReportError(error);
         return false;

@@ -25,7 +25,8 @@ QByteArray ReadSmallFile(const QString& APath, qint64 AMaxSize) {
 // "${NAME}" and "$(NAME)" of the uri: the board's folder, the installed libraries' folder
 // or the environment's value (empty when it has none).
 QString ExpandUri(const QString& AUri, const QString& AProjectFolder) {
-    static const QRegularExpression variable(QStringLiteral(R"(\$\{([A-Za-z0-9_]+)\}|\$\(([A-Za-z0-9_]+)\))"));
+    static const QRegularExpression variable(
+        QStringLiteral(R"(\$\{([A-Za-z0-9_]+)\}|\$\(([A-Za-z0-9_]+)\))"));
     QString expanded;
     qsizetype from = 0;
     for (QRegularExpressionMatchIterator it = variable.globalMatch(AUri); it.hasNext();) {
@@ -53,7 +54,8 @@ QString LibraryFolder(const QString& ATable, const QString& ALibrary, const QStr
         for (uint32_t lib : d.Children(d.Root()))
             if (d.Head(lib) == "lib" && d.FindText(lib, "name") == ALibrary) {
                 const QString type = d.FindText(lib, "type");
-                if (!type.isEmpty() && type.compare(QLatin1String("KiCad"), Qt::CaseInsensitive) != 0) return {};
+                if (!type.isEmpty() && type.compare(QLatin1String("KiCad"), Qt::CaseInsensitive) != 0)
+                    return {};
                 return ExpandUri(d.FindText(lib, "uri"), AProjectFolder);
             }
     } catch (const ESExprError&) {
@@ -88,11 +90,13 @@ std::optional<TFoundFootprint> FindFootprint(const TPcbBoard& Board, const QStri
                              !library.startsWith(u'.');
     if (fileName && libraryName) {
         const QString project = QFileInfo(Board.Path).absolutePath();
-        const QString user =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kicad/6.0");
-        for (const QString& table : {project + QStringLiteral("/fp-lib-table"), user + QStringLiteral("/fp-lib-table")})
+        const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/kicad/6.0");
+        for (const QString& table :
+             {project + QStringLiteral("/fp-lib-table"), user + QStringLiteral("/fp-lib-table")})
             if (auto found = FromFolder(LibraryFolder(table, library, project), name)) return found;
-        if (auto found = FromFolder(QDir(InstalledFootprintFolder()).filePath(library + QStringLiteral(".pretty")), name))
+        if (auto found = FromFolder(
+                QDir(InstalledFootprintFolder()).filePath(library + QStringLiteral(".pretty")), name))
             return found;
     }
     // One placed on the board before: its node as the file holds it.

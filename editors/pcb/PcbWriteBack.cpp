@@ -263,8 +263,8 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
     if (!Board.Tree)
         throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
     if (Component.Designator.isEmpty() || Board.ComponentNamed(Component.Designator))
-        throw EFileError(QStringLiteral("%1: a component is named %2 already")
-                             .arg(FileName(Board), Component.Designator));
+        throw EFileError(
+            QStringLiteral("%1: a component is named %2 already").arg(FileName(Board), Component.Designator));
     // The library's file read, its turn and box: a footprint copied from the board keeps its
     // turn, since its pads' and texts' angles include it; one from a library stands as drawn.
     std::unique_ptr<TSExprDocument> library;
@@ -302,8 +302,8 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
             continue;
         }
         const QByteArrayView head = d.Head(child);
-        if (child == d.Item(root, 1) || head == "tedit" || head == "tstamp" || head == "at" || head == "path" ||
-            head == "locked" || d.Node(child).Kind != eSExprList)
+        if (child == d.Item(root, 1) || head == "tedit" || head == "tstamp" || head == "at" ||
+            head == "path" || head == "locked" || d.Node(child).Kind != eSExprList)
             continue;
         // The sheet the footprint was placed from is the other component's.
         if (head == "property" && (d.Text(d.Item(child, 1)) == QLatin1String("Sheetname") ||
@@ -327,14 +327,16 @@ void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const
             text(d.Text(d.Item(child, 1)) == QLatin1String("Reference"));
         // Fresh timestamps, and each pad on the design's net instead of the copy's.
         if (head == "pad")
-            if (const auto net = Component.PadNets.find(d.Text(d.Item(child, 1))); net != Component.PadNets.end()) {
+            if (const auto net = Component.PadNets.find(d.Text(d.Item(child, 1)));
+                net != Component.PadNets.end()) {
                 const uint32_t end = d.Node(child).End - 1;
                 edits.push_back({end, end, ' ' + NetNode(netOf(net->second))});
             }
         for (uint32_t inner : d.Children(child)) {
             const QByteArrayView h = d.Head(inner);
             if (h == "tstamp" || (h == "net" && head == "pad")) {
-                TPcbBoard::TEdit edit{d.Node(inner).Begin, d.Node(inner).End, h == "tstamp" ? NewTimestamp() : ""};
+                TPcbBoard::TEdit edit{d.Node(inner).Begin, d.Node(inner).End,
+                                      h == "tstamp" ? NewTimestamp() : ""};
                 while (h == "net" && edit.Begin > d.Node(child).Begin && d.Bytes()[edit.Begin - 1] == ' ')
                     --edit.Begin;
                 edits.push_back(std::move(edit));

@@ -236,7 +236,8 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         // compile names the pic_sockets sheet's VCC_PIC net after a pin, where the board keeps
         // the label's name.
         for (const char* row : {"Modify R1 -> R101", "Modify VPP_ENABLE -> VPP_ON", "Add R4"})
-            EXPECT_TRUE(user.Rows.contains(QLatin1String(row))) << row << '\n' << user.Rows.join(u'\n').toStdString();
+            EXPECT_TRUE(user.Rows.contains(QLatin1String(row))) << row << '\n'
+                                                                << user.Rows.join(u'\n').toStdString();
         for (const QString& row : user.Rows)
             EXPECT_TRUE(!row.startsWith(QLatin1String("Modify")) ||
                         row == QLatin1String("Modify R1 -> R101") ||
@@ -286,9 +287,9 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         changed.filter(QStringLiteral("(fp_text reference \"R101\"")).size() == 1)
         << changed.join(u'\n').toStdString();
     for (const QString& line : changed)
-        EXPECT_TRUE(line.contains(QLatin1String("reference \"R1")) || line.contains(QLatin1String("VCC_PIC")) ||
-                    line.contains(QLatin1String("NetJP1_2")) || line.contains(QLatin1String("VPP_ENABLE")) ||
-                    line.contains(QLatin1String("VPP_ON")) ||
+        EXPECT_TRUE(line.contains(QLatin1String("reference \"R1")) ||
+                    line.contains(QLatin1String("VCC_PIC")) || line.contains(QLatin1String("NetJP1_2")) ||
+                    line.contains(QLatin1String("VPP_ENABLE")) || line.contains(QLatin1String("VPP_ON")) ||
                     (line.startsWith(u'>') && r4.contains(line.mid(2).toUtf8())))
             << line.toStdString();
 

@@ -18,9 +18,11 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbDocument.h"
 #include "editors/pcb/PcbFootprintLibraries.h"
 #include "editors/pcb/PcbServer.h"
 #include "editors/pcb/PcbWriteBack.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/DialogAnswers.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
@@ -34,7 +36,7 @@ QString DemoFolder() {
 }
 
 #define SKIP_WITHOUT_DEMO()                                                                                  \
-    if (!QFileInfo::exists(DemoFolder() + QStringLiteral("/pic_programmer.kicad_pcb")))                     \
+    if (!QFileInfo::exists(DemoFolder() + QStringLiteral("/pic_programmer.kicad_pcb")))                      \
     GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed"
 
 // The demo folder's board, library table and project library, copied.
@@ -45,7 +47,8 @@ QString CopyOfDemo() {
     QDir(folder).mkpath(QStringLiteral("libs/pic_programmer_fp.pretty"));
     const QDir library(DemoFolder() + QStringLiteral("/libs/pic_programmer_fp.pretty"));
     for (const QString& file : library.entryList(QDir::Files))
-        QFile::copy(library.filePath(file), folder + QStringLiteral("/libs/pic_programmer_fp.pretty/") + file);
+        QFile::copy(library.filePath(file),
+                    folder + QStringLiteral("/libs/pic_programmer_fp.pretty/") + file);
     return folder;
 }
 
@@ -103,7 +106,8 @@ protected:
 TEST_F(PcbPhysicalComparison, ACopyWithTracksMovedDiffersInThoseTracksAlone) {
     SKIP_WITHOUT_DEMO();
     const QString folder = testing_support::MakeTempDir();
-    const QByteArray original = testing_support::ReadFile(DemoFolder() + QStringLiteral("/pic_programmer.kicad_pcb"));
+    const QByteArray original =
+        testing_support::ReadFile(DemoFolder() + QStringLiteral("/pic_programmer.kicad_pcb"));
     const QString a = testing_support::WriteFile(folder + QStringLiteral("/a.kicad_pcb"), original);
     EXPECT_TRUE(Compare(a, a).isEmpty()) << Compare(a, a).join(u'\n').toStdString();
 
@@ -112,8 +116,8 @@ TEST_F(PcbPhysicalComparison, ACopyWithTracksMovedDiffersInThoseTracksAlone) {
     QByteArray moved = original;
     QStringList movedNets;
     const std::unique_ptr<TPcbBoard> board = ReadKicadBoard(a, original);
-    static const QRegularExpression segment(
-        QStringLiteral(R"(\(segment \(start ([-0-9.]+) ([-0-9.]+)\) \(end ([-0-9.]+) ([-0-9.]+)\)(.*\(net (\d+)\)))"));
+    static const QRegularExpression segment(QStringLiteral(
+        R"(\(segment \(start ([-0-9.]+) ([-0-9.]+)\) \(end ([-0-9.]+) ([-0-9.]+)\)(.*\(net (\d+)\)))"));
     std::set<QString> nets;
     qsizetype from = 0;
     for (int n = 0; n < 2;) {
@@ -188,7 +192,8 @@ protected:
 };
 
 TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoard) {
-    const std::optional<TFoundFootprint> footprint = FindFootprint(*Board, QStringLiteral("footprints:RV2X4"));
+    const std::optional<TFoundFootprint> footprint =
+        FindFootprint(*Board, QStringLiteral("footprints:RV2X4"));
     ASSERT_TRUE(footprint);
     EXPECT_EQ(footprint->Source.toStdString(),
               (Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod")).toStdString());
@@ -205,7 +210,8 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
                         *footprint);
     const QByteArray written = testing_support::ReadFile(Path);
     const QByteArray block = Inserted(written);
-    EXPECT_TRUE(block.contains("(path \"/00000000-0000-0000-0000-00004804a5e2/1234\")")) << block.toStdString();
+    EXPECT_TRUE(block.contains("(path \"/00000000-0000-0000-0000-00004804a5e2/1234\")"))
+        << block.toStdString();
     EXPECT_FALSE(block.contains("tedit")) << block.toStdString();
 
     const std::unique_ptr<TPcbBoard> again = ReadKicadBoard(Path, written);
@@ -250,7 +256,8 @@ TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
     // The copy's timestamps are its own.
     static const QRegularExpression stamp(QStringLiteral(R"(\(tstamp ([-0-9a-f]+)\))"));
     int stamps = 0;
-    for (QRegularExpressionMatchIterator it = stamp.globalMatch(QString::fromUtf8(block)); it.hasNext(); ++stamps)
+    for (QRegularExpressionMatchIterator it = stamp.globalMatch(QString::fromUtf8(block)); it.hasNext();
+         ++stamps)
         EXPECT_EQ(Original.count(it.next().captured(1).toUtf8()), 0);
     EXPECT_GT(stamps, 5);
 }
@@ -276,6 +283,122 @@ TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
         EXPECT_EQ(testing_support::ReadFile(Path), Original);
         EXPECT_TRUE(Board->Edits.empty());
     }
+}
+
+// ---------------------------------------------------------------- the change order's add
+
+// The design's net, pin and part as a change order names them.
+class TDesignNet : public TInterfacedObject<INetStub> {
+public:
+    explicit TDesignNet(const QString& AName)
+        : Name(AName) {}
+    QString DM_NetName() override { return Name; }
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    QString Name;
+};
+
+class TDesignPart;
+
+class TDesignPin : public TInterfacedObject<INetItemStub> {
+public:
+    TDesignPin(TDesignPart* APart, const QString& ANumber, const QString& ANet)
+        : Part(APart)
+        , Number(ANumber)
+        , Net(ANet.isEmpty() ? nullptr : new TDesignNet(ANet)) {}
+    QString DM_PinNumber() override { return Number; }
+    InterfacePtr<INet> DM_OwnerNetPhysical() override { return Net.Get(); }
+    InterfacePtr<INet> DM_OwnerNetLogical() override { return Net.Get(); }
+    InterfacePtr<IPart> DM_Part() override;
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    TDesignPart* Part;
+    QString Number;
+    InterfacePtr<TDesignNet> Net;
+};
+
+class TDesignParameter : public TInterfacedObject<IParameterStub> {
+public:
+    TDesignParameter(const QString& AName, const QString& AValue)
+        : Name(AName)
+        , Value(AValue) {}
+    QString DM_Name() override { return Name; }
+    QString DM_Value() override { return Value; }
+    QString Name, Value;
+};
+
+// A part whose footprint is its sheet's "Footprint" field, as the KiCad sheets give it.
+class TDesignPart : public TInterfacedObject<IPartStub> {
+public:
+    TDesignPart(const QString& ADesignator, const QString& AFootprint,
+                const std::vector<std::pair<QString, QString>>& APins)
+        : Designator(ADesignator)
+        , Footprint(new TDesignParameter(QStringLiteral("Footprint"), AFootprint)) {
+        for (const auto& [number, net] : APins)
+            Pins.push_back(InterfacePtr<TDesignPin>(new TDesignPin(this, number, net)));
+    }
+    QString DM_PhysicalDesignator() override { return Designator; }
+    QString DM_Comment() override { return QStringLiteral("22k"); }
+    QString DM_Footprint() override { return QString(); }
+    int32_t DM_ParameterCount() override { return 1; }
+    InterfacePtr<IParameter> DM_Parameters(int32_t) override { return Footprint.Get(); }
+    QString DM_UniqueIdPath() override { return QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2"); }
+    QString DM_UniqueIdName() override { return QStringLiteral("5678"); }
+    int32_t DM_PinCount() override { return int32_t(Pins.size()); }
+    InterfacePtr<INetItem> DM_Pins(int32_t AIndex) override { return Pins.at(size_t(AIndex)).Get(); }
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    QString Designator;
+    InterfacePtr<TDesignParameter> Footprint;
+    std::vector<InterfacePtr<TDesignPin>> Pins;
+};
+
+InterfacePtr<IPart> TDesignPin::DM_Part() {
+    return Part;
+}
+
+TEST_F(PcbComponentAdded, TheChangeOrdersAddChecksValidatesAndPlacesThePartWithItsNets) {
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    InterfacePtr<IServerDocument> document =
+        TServerDocument::Make<TPcbDocument>(nullptr, QStringLiteral("PCB"), Path, *server);
+    InterfacePtr<IECO> eco;
+    ASSERT_TRUE(Supports(document, eco));
+    const InterfacePtr<TDesignPart> rv2(new TDesignPart(QStringLiteral("RV2"),
+                                                        QStringLiteral("footprints:RV2X4"),
+                                                        {{QStringLiteral("1"), QStringLiteral("VPP")},
+                                                         {QStringLiteral("2"), QStringLiteral("NetRV2_2")},
+                                                         {QStringLiteral("3"), QString()}}));
+    const InterfacePtr<TDesignPart> missing(
+        new TDesignPart(QStringLiteral("RV3"), QStringLiteral("footprints:NOPE"), {}));
+    const InterfacePtr<TDesignPart> taken(
+        new TDesignPart(QStringLiteral("RV1"), QStringLiteral("footprints:RV2X4"), {}));
+    const InterfacePtr<IDMObject> part(static_cast<IDMObject*>(rv2.Get()));
+    // Checked and validated: nothing written; a part whose footprint is nowhere, or whose
+    // designator the board has, is not valid.
+    EXPECT_TRUE(eco->DM_AddObject(eECO_CheckSupportForAction, part));
+    EXPECT_TRUE(eco->DM_AddObject(eECO_ValidateAction, part));
+    EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, InterfacePtr<IDMObject>(missing.Get())));
+    ASSERT_FALSE(server->Errors.isEmpty());
+    EXPECT_TRUE(server->Errors.back().contains(QLatin1String("no footprint footprints:NOPE for RV3")))
+        << server->Errors.back().toStdString();
+    EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, InterfacePtr<IDMObject>(taken.Get())));
+    EXPECT_EQ(testing_support::ReadFile(Path), Original);
+
+    // Performed: on the board with its pins' nets, the one the board lacked declared.
+    ASSERT_TRUE(eco->DM_AddObject(eECO_PerformAction, part));
+    const TPcbObject* added = server->Board(Path)->ComponentNamed(QStringLiteral("RV2"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Comment.toStdString(), "22k");
+    EXPECT_EQ(added->UniqueId.toStdString(), "\\00000000-0000-0000-0000-00004804a5e2\\5678");
+    QStringList nets;
+    for (const TPcbObject* pad : added->Pads)
+        nets << pad->Name + u'=' + (pad->Net ? pad->Net->Name : QString());
+    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2=NetRV2_2 3=");
+    EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, part)) << "added once";
+    // A later pin of the order finds the new pad by its part's designator.
+    EXPECT_TRUE(eco->DM_AddMemberToObject(eECO_PerformAction, InterfacePtr<IDMObject>(rv2->Pins[2].Get()),
+                                          nullptr,
+                                          InterfacePtr<IDMObject>(new TDesignNet(QStringLiteral("GND")))));
+    EXPECT_EQ(
+        ReadKicadBoardFile(Path)->ComponentNamed(QStringLiteral("RV2"))->Pads[2]->Net->Name.toStdString(),
+        "GND");
 }
 
 } // namespace pcb_board_changes_test
