@@ -156,21 +156,22 @@ TEST_F(PcbPhysicalComparison, ACopyWithTracksMovedDiffersInThoseTracksAlone) {
 class PcbComponentAdded : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The installed libraries are an empty folder: what is found comes from the project or
+        // the board.
+        Installed = qgetenv("KICAD6_FOOTPRINT_DIR");
+        HadInstalled = qEnvironmentVariableIsSet("KICAD6_FOOTPRINT_DIR");
+        qputenv("KICAD6_FOOTPRINT_DIR", testing_support::MakeTempDir().toUtf8());
         SKIP_WITHOUT_DEMO();
         Folder = CopyOfDemo();
         Path = Folder + QStringLiteral("/pic_programmer.kicad_pcb");
         Original = testing_support::ReadFile(Path);
         Board = ReadKicadBoardFile(Path);
-        // The installed libraries are an empty folder: what is found comes from the project or
-        // the board.
-        Installed = qEnvironmentVariable("KICAD6_FOOTPRINT_DIR");
-        qputenv("KICAD6_FOOTPRINT_DIR", testing_support::MakeTempDir().toUtf8());
     }
     void TearDown() override {
-        if (Installed.isEmpty())
-            qunsetenv("KICAD6_FOOTPRINT_DIR");
+        if (HadInstalled)
+            qputenv("KICAD6_FOOTPRINT_DIR", Installed);
         else
-            qputenv("KICAD6_FOOTPRINT_DIR", Installed.toUtf8());
+            qunsetenv("KICAD6_FOOTPRINT_DIR");
     }
     // The lines the file gained, checking that it lost none and kept their order.
     QByteArray Inserted(const QByteArray& Written) const {
@@ -186,8 +187,9 @@ protected:
         EXPECT_EQ(kept, before.size()) << "every line of the board kept, in order";
         return added.join('\n');
     }
-    QString Folder, Path, Installed;
-    QByteArray Original;
+    QString Folder, Path;
+    QByteArray Installed, Original;
+    bool HadInstalled = false;
     std::unique_ptr<TPcbBoard> Board;
 };
 
