@@ -160,7 +160,8 @@ protected:
         // the board.
         Installed = qgetenv("KICAD6_FOOTPRINT_DIR");
         HadInstalled = qEnvironmentVariableIsSet("KICAD6_FOOTPRINT_DIR");
-        qputenv("KICAD6_FOOTPRINT_DIR", testing_support::MakeTempDir().toUtf8());
+        InstalledFolder = testing_support::MakeTempDir();
+        qputenv("KICAD6_FOOTPRINT_DIR", InstalledFolder.toUtf8());
         SKIP_WITHOUT_DEMO();
         Folder = CopyOfDemo();
         Path = Folder + QStringLiteral("/pic_programmer.kicad_pcb");
@@ -187,7 +188,7 @@ protected:
         EXPECT_EQ(kept, before.size()) << "every line of the board kept, in order";
         return added.join('\n');
     }
-    QString Folder, Path;
+    QString Folder, Path, InstalledFolder;
     QByteArray Installed, Original;
     bool HadInstalled = false;
     std::unique_ptr<TPcbBoard> Board;
@@ -238,6 +239,13 @@ TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoar
     EXPECT_EQ(Board->NetNamed(QStringLiteral("NEW_NET"))->NetNumber,
               again->NetNamed(QStringLiteral("NEW_NET"))->NetNumber);
     EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size() + 1);
+    // A library no table names is looked for among the installed ones.
+    const QString installed = InstalledFolder + QStringLiteral("/Extra.pretty/RV2X4.kicad_mod");
+    QDir().mkpath(QFileInfo(installed).path());
+    ASSERT_TRUE(QFile::copy(footprint->Source, installed));
+    ASSERT_TRUE(FindFootprint(*again, QStringLiteral("Extra:RV2X4")));
+    EXPECT_EQ(FindFootprint(*again, QStringLiteral("Extra:RV2X4"))->Source.toStdString(),
+              installed.toStdString());
 }
 
 TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
