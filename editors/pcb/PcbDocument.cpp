@@ -160,13 +160,82 @@ void TPcbDocument::DM_End() {
     Redraw();
 }
 
+namespace {
+
+// The footprint a design's part names: its own, else its "Footprint" parameter (the
+// sheet's field), as "<library>:<footprint>".
+QString FootprintOf(IPart& APart) {
+    const QString own = APart.DM_Footprint();
+    if (own.contains(u':')) return own;
+    for (int32_t i = 0; i < APart.DM_ParameterCount(); ++i)
+        if (const InterfacePtr<IParameter> p = APart.DM_Parameters(i);
+            p && p->DM_Name().compare(QLatin1String("Footprint"), Qt::CaseInsensitive) == 0 &&
+            !p->DM_Value().isEmpty())
+            return p->DM_Value();
+    return own;
+}
+
+// The nets of the part's pins (those of its sub-parts for a component of several), by pin
+// number: the compiled design's names of them.
+std::map<QString, QString> PinNetsOf(IPart& APart) {
+    std::map<QString, QString> nets;
+    const auto add = [&](IPart& Part) {
+        for (int32_t i = 0; i < Part.DM_PinCount(); ++i) {
+            const InterfacePtr<INetItem> pin = Part.DM_Pins(i);
+            if (!pin || pin->DM_PinNumber().isEmpty()) continue;
+            const InterfacePtr<INet> net =
+                pin->DM_OwnerNetPhysical() ? pin->DM_OwnerNetPhysical() : pin->DM_OwnerNetLogical();
+            const QString name = net ? net->DM_NetName() : QString();
+            if (!name.isEmpty()) nets.emplace(pin->DM_PinNumber(), name);
+        }
+    };
+    InterfacePtr<IComponent> component;
+    if (Supports(&APart, component) && component->DM_SubPartCount() > 0) {
+        for (int32_t i = 0; i < component->DM_SubPartCount(); ++i)
+            if (const InterfacePtr<IPart> part = component->DM_SubParts(i)) add(*part);
+    } else {
+        add(APart);
+    }
+    return nets;
+}
+
+} // namespace
+
 bool TPcbDocument::DM_AddObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ReferenceObject) {
-    // Nets only: components need footprints from libraries this editor does not hold.
-    InterfacePtr<INet> net;
     TPcbBoard* board = Board();
-    if (!board || !Supports(ReferenceObject, net) || net->DM_NetName().isEmpty()) return false;
+    if (!board || !ReferenceObject) return false;
+    InterfacePtr<INet> net;
+    if (Supports(ReferenceObject, net)) {
+        if (net->DM_NetName().isEmpty()) return false;
+        if (Mode != eECO_PerformAction) return true;
+        return Write([&] { WriteNewNet(*board, net->DM_NetName()); });
+    }
+    // Components: their footprints from the libraries (or the board), placed beside the board.
+    InterfacePtr<IPart> part;
+    if (!Supports(ReferenceObject, part)) return false;
+    if (Mode == eECO_CheckSupportForAction) return true;
+    TNewComponent added{part->DM_PhysicalDesignator(), part->DM_Comment(), FootprintOf(*part), QString(),
+                        PinNetsOf(*part)};
+    const QString path = part->DM_UniqueIdPath(), name = part->DM_UniqueIdName();
+    added.UniqueId = path.isEmpty() && name.isEmpty() ? part->DM_UniqueId() : path + u'\\' + name;
+    if (added.Designator.isEmpty() || board->ComponentNamed(added.Designator)) return false;
+    const std::optional<TFoundFootprint> footprint = FindFootprint(*board, added.LibraryId);
+    if (!footprint) {
+        const QString error =
+            QStringLiteral("%1: no footprint %2 for %3 in the footprint libraries or on the board")
+                .arg(QFileInfo(FFileName).fileName(),
+                     added.LibraryId.isEmpty() ? QStringLiteral("(none named)") : added.LibraryId,
+                     added.Designator);
+        FServer->Errors << error;
+        ReportError(error);
+        return false;
+    }
     if (Mode != eECO_PerformAction) return true;
-    return Write([&] { WriteNewNet(*board, net->DM_NetName()); });
+    return Write([&] {
+        WriteComponentAdded(*board, added, *footprint);
+        // The model takes the new footprint from the file as written.
+        FServer->Reload(FFileName);
+    });
 }
 
 bool TPcbDocument::DM_RemoveObject(TECO_Mode Mode, const InterfacePtr<IDMObject>& ObjectToRemove) {

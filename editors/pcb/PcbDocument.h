@@ -1,9 +1,10 @@
 // A board document of the editor: the host opens and closes it; its one view shows the
 // board read-only; it takes the change orders the workspace sends (IECO): designators,
-// values and net names changed, nets added, pads moved between nets and components removed
-// are written back into the board's file; any other change answers that this editor cannot
-// make it. A navigation's net or component is highlighted on the board (IHighlightedDocument
-// through the workspace's net and part names).
+// values and net names changed, nets added, pads moved between nets, components added (their
+// footprints from the libraries, PcbFootprintLibraries.h) and removed are written back into
+// the board's file; any other change answers that this editor cannot make it. A
+// navigation's net or component is highlighted on the board (IHighlightedDocument through
+// the workspace's net and part names).
 #pragma once
 
 #include "editors/pcb/PcbServer.h"

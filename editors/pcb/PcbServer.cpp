@@ -299,10 +299,12 @@ private:
     }
 };
 
-class TPolygonIntf : public TPrimitiveT<IPCB_PolygonDefault> {
+// A zone is a group of no members here (its fill is not read), in its net.
+class TPolygonIntf : public TGroupT<IPCB_PolygonDefault> {
 public:
-    using TPrimitiveT::TPrimitiveT;
+    using TGroupT::TGroupT;
     int32_t GetState_PointCount() override { return int32_t(O().Outline.size()); }
+    bool GetState_InNet() override { return O().Net != nullptr; }
 };
 
 class TPrimitiveIntf : public TPrimitiveT<IPCB_PrimitiveDefault> {

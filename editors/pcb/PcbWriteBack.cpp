@@ -1,9 +1,13 @@
 #include "editors/pcb/PcbWriteBack.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include "platform/AtomicFile.h"
 #include "rtl/idl/PCBServerInterfaces.h"
@@ -49,6 +53,69 @@ void Commit(TPcbBoard& Board, std::vector<TPcbBoard::TEdit> AEdits) {
 TPcbBoard::TEdit Replace(const TSExprDocument& D, uint32_t Node, const QByteArray& Text) {
     const TSExprNode& n = D.Node(Node);
     return {n.Begin, n.End, Text};
+}
+
+// A length in mm as the file writes it: at most six decimals, no trailing zeros.
+QByteArray Mm(double AValue) {
+    QByteArray text = QByteArray::number(std::abs(AValue) < 5e-7 ? 0.0 : AValue, 'f', 6);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text;
+}
+
+QByteArray NewTimestamp() {
+    return "(tstamp " + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + ')';
+}
+
+// A node's bytes with some of its inner nodes' bytes replaced (ranges in the document).
+QByteArray Spliced(const TSExprDocument& D, uint32_t ANode, std::vector<TPcbBoard::TEdit> AEdits) {
+    std::sort(AEdits.begin(), AEdits.end(),
+              [](const TPcbBoard::TEdit& A, const TPcbBoard::TEdit& B) { return A.Begin < B.Begin; });
+    const TSExprNode& n = D.Node(ANode);
+    QByteArray text;
+    uint32_t from = n.Begin;
+    for (const TPcbBoard::TEdit& e : AEdits) {
+        text.append(D.Bytes().constData() + from, qsizetype(e.Begin - from));
+        text += e.Text;
+        from = e.End;
+    }
+    return text.append(D.Bytes().constData() + from, qsizetype(n.End - from));
+}
+
+// The footprint's local box (mm, the file's Y down) turned by Rotation degrees: the points
+// of its drawings, pads (with their sizes) and texts.
+void LocalBox(const TSExprDocument& D, uint32_t AFootprint, double ARotation, double& Left, double& Top,
+              double& Right, double& Bottom) {
+    Left = Top = 1e9;
+    Right = Bottom = -1e9;
+    const double a = ARotation * std::numbers::pi / 180;
+    const auto add = [&](double X, double Y, double Half) {
+        const double x = X * std::cos(a) + Y * std::sin(a), y = -X * std::sin(a) + Y * std::cos(a);
+        Left = std::min(Left, x - Half);
+        Right = std::max(Right, x + Half);
+        Top = std::min(Top, y - Half);
+        Bottom = std::max(Bottom, y + Half);
+    };
+    for (uint32_t child : D.Children(AFootprint)) {
+        const QByteArrayView head = D.Head(child);
+        if (head == "pad") {
+            const uint32_t size = D.Find(child, "size");
+            const double half = std::max(D.Number(D.Item(size, 1)), D.Number(D.Item(size, 2))) / 2;
+            const uint32_t at = D.Find(child, "at");
+            add(D.Number(D.Item(at, 1)), D.Number(D.Item(at, 2)), half);
+        } else if (head.startsWith("fp_")) {
+            for (uint32_t point : D.Children(child)) {
+                const QByteArrayView h = D.Head(point);
+                if (h == "start" || h == "end" || h == "mid" || h == "center")
+                    add(D.Number(D.Item(point, 1)), D.Number(D.Item(point, 2)), 0);
+                if (h == "pts")
+                    for (uint32_t xy : D.Children(point))
+                        if (D.Head(xy) == "xy") add(D.Number(D.Item(xy, 1)), D.Number(D.Item(xy, 2)), 0);
+            }
+        }
+    }
+    if (Left > Right) Left = Top = Right = Bottom = 0;
 }
 
 QByteArray NetNode(const TPcbObject& Net) {
@@ -122,32 +189,41 @@ void WriteNetName(TPcbBoard& Board, TPcbObject& Net, const QString& Name) {
             if (o->Net == &Net) o->Net = &renamed;
 }
 
-TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
-    if (TPcbObject* known = Board.NetNamed(Name)) return *known;
-    int32_t number = 0;
+namespace {
+
+// The edit that declares the net after the file's last net (first in the board when it has
+// none).
+TPcbBoard::TEdit NetDeclaration(const TPcbBoard& Board, const TPcbObject& Net) {
     uint32_t after = cSExprNone;
-    for (const TPcbObject* net : Board.OfKind(eNetObject)) {
-        number = std::max(number, net->NetNumber);
+    for (const TPcbObject* net : Board.OfKind(eNetObject))
         if (net->Node != cSExprNone &&
             (after == cSExprNone || Board.Tree->Node(net->Node).End > Board.Tree->Node(after).End))
             after = net->Node;
+    if (after != cSExprNone) {
+        const uint32_t at = Board.Tree->Node(after).End;
+        return {at, at, "\n  " + NetNode(Net)};
     }
+    const uint32_t first = Board.Tree->Item(Board.Tree->Root(), 1);
+    const uint32_t at = first == cSExprNone ? Board.Tree->Node(0).End - 1 : Board.Tree->Node(first).Begin;
+    return {at, at, NetNode(Net) + "\n  "};
+}
+
+int32_t LastNetNumber(const TPcbBoard& Board) {
+    int32_t number = 0;
+    for (const TPcbObject* net : Board.OfKind(eNetObject))
+        number = std::max(number, net->NetNumber);
+    return number;
+}
+
+} // namespace
+
+TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name) {
+    if (TPcbObject* known = Board.NetNamed(Name)) return *known;
     TPcbObject probe;
     probe.FileName = Name;
-    probe.NetNumber = number + 1;
-    uint32_t at = 0;
-    QByteArray text = NetNode(probe);
-    if (after != cSExprNone) {
-        at = Board.Tree->Node(after).End;
-        text = "\n  " + text;
-    } else {
-        // No net yet: the first item of the board's list.
-        const uint32_t first = Board.Tree->Item(Board.Tree->Root(), 1);
-        at = first == cSExprNone ? Board.Tree->Node(0).End - 1 : Board.Tree->Node(first).Begin;
-        text += "\n  ";
-    }
-    Commit(Board, {TPcbBoard::TEdit{at, at, text}});
-    return Board.AddNet(number + 1, Name);
+    probe.NetNumber = LastNetNumber(Board) + 1;
+    Commit(Board, {NetDeclaration(Board, probe)});
+    return Board.AddNet(probe.NetNumber, Name);
 }
 
 void WritePadNet(TPcbBoard& Board, TPcbObject& Pad, TPcbObject* Net) {
@@ -181,6 +257,122 @@ void WriteComponentRemoved(TPcbBoard& Board, TPcbObject& Component) {
     if (edit.End < uint32_t(b.size()) && b[edit.End] == '\n') ++edit.End;
     Commit(Board, {edit});
     Board.Remove(Component);
+}
+
+void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const TFoundFootprint& Footprint) {
+    if (!Board.Tree)
+        throw EFileError(QStringLiteral("%1: the board was not read from a file").arg(FileName(Board)));
+    if (Component.Designator.isEmpty() || Board.ComponentNamed(Component.Designator))
+        throw EFileError(
+            QStringLiteral("%1: a component is named %2 already").arg(FileName(Board), Component.Designator));
+    // The library's file read, its turn and box: a footprint copied from the board keeps its
+    // turn, since its pads' and texts' angles include it; one from a library stands as drawn.
+    std::unique_ptr<TSExprDocument> library;
+    double rotation = 0, boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+    try {
+        library = std::make_unique<TSExprDocument>(Footprint.Text);
+        const uint32_t root = library->Root();
+        if (library->Head(root) != "footprint" && library->Head(root) != "module")
+            library->Fail(root, QStringLiteral("no footprint"));
+        rotation = library->Number(library->Item(library->Find(root, "at"), 3));
+        LocalBox(*library, root, rotation, boxLeft, boxTop, boxRight, boxBottom);
+    } catch (const ESExprError& e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(QFileInfo(Footprint.Source).fileName(), e.Message()));
+    }
+    const TSExprDocument& d = *library;
+    const uint32_t root = d.Root();
+
+    // The pads' nets, those the board lacks declared with the footprint.
+    std::deque<TPcbObject> newNets;
+    const auto netOf = [&](const QString& AName) -> const TPcbObject& {
+        if (const TPcbObject* known = Board.NetNamed(AName)) return *known;
+        for (const TPcbObject& made : newNets)
+            if (made.FileName == AName) return made;
+        TPcbObject& made = newNets.emplace_back();
+        made.FileName = AName;
+        made.NetNumber = LastNetNumber(Board) + int32_t(newNets.size());
+        return made;
+    };
+    QByteArray body;
+    QByteArray layer = "(layer \"F.Cu\")";
+    bool first = true;
+    for (uint32_t child : d.Children(root)) {
+        if (first) { // the keyword
+            first = false;
+            continue;
+        }
+        const QByteArrayView head = d.Head(child);
+        if (child == d.Item(root, 1) || head == "tedit" || head == "tstamp" || head == "at" ||
+            head == "path" || head == "locked" || d.Node(child).Kind != eSExprList)
+            continue;
+        // The sheet the footprint was placed from is the other component's.
+        if (head == "property" && (d.Text(d.Item(child, 1)) == QLatin1String("Sheetname") ||
+                                   d.Text(d.Item(child, 1)) == QLatin1String("Sheetfile")))
+            continue;
+        if (head == "layer") {
+            layer = QByteArray(d.Raw(child).data(), d.Raw(child).size());
+            continue;
+        }
+        std::vector<TPcbBoard::TEdit> edits;
+        const auto text = [&](bool Designator) {
+            const uint32_t token = d.Item(child, 2);
+            const TSExprNode& t = d.Node(token);
+            edits.push_back({t.Begin, t.End,
+                             TSExprDocument::Quote(Designator ? Component.Designator : Component.Comment)});
+        };
+        const QByteArrayView kind = d.Raw(d.Item(child, 1));
+        if (head == "fp_text" && (kind == "reference" || kind == "value")) text(kind == "reference");
+        if (head == "property" && (d.Text(d.Item(child, 1)) == QLatin1String("Reference") ||
+                                   d.Text(d.Item(child, 1)) == QLatin1String("Value")))
+            text(d.Text(d.Item(child, 1)) == QLatin1String("Reference"));
+        // Fresh timestamps, and each pad on the design's net instead of the copy's.
+        if (head == "pad")
+            if (const auto net = Component.PadNets.find(d.Text(d.Item(child, 1)));
+                net != Component.PadNets.end()) {
+                const uint32_t end = d.Node(child).End - 1;
+                edits.push_back({end, end, ' ' + NetNode(netOf(net->second))});
+            }
+        for (uint32_t inner : d.Children(child)) {
+            const QByteArrayView h = d.Head(inner);
+            if (h == "tstamp" || (h == "net" && head == "pad")) {
+                TPcbBoard::TEdit edit{d.Node(inner).Begin, d.Node(inner).End,
+                                      h == "tstamp" ? NewTimestamp() : ""};
+                while (h == "net" && edit.Begin > d.Node(child).Begin && d.Bytes()[edit.Begin - 1] == ' ')
+                    --edit.Begin;
+                edits.push_back(std::move(edit));
+            }
+        }
+        // One item a line, indented as the board's footprints are.
+        body += "\n    " + Spliced(d, child, std::move(edits)).replace("\n", "\n  ");
+    }
+
+    // Beside everything drawn, its box's top left corner 5 mm right of the extent's top right.
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+    Board.Bounds(left, bottom, right, top);
+    const double x = right / cUnitsPerMm + 5 - boxLeft, y = -top / cUnitsPerMm - boxTop;
+    QByteArray at = "(at " + Mm(x) + ' ' + Mm(y);
+    if (rotation != 0) at += ' ' + Mm(rotation);
+    at += ')';
+    QString path = Component.UniqueId;
+    path.replace(u'\\', u'/');
+    if (!path.startsWith(u'/')) path.prepend(u'/');
+
+    const QByteArray footprint = "(footprint " + TSExprDocument::Quote(Component.LibraryId) + ' ' + layer +
+                                 "\n    " + NewTimestamp() + "\n    " + at + "\n    (path " +
+                                 TSExprDocument::Quote(path) + ')' + body + "\n  )";
+    // After the board's last footprint, else last in the board.
+    const TSExprDocument& b = *Board.Tree;
+    uint32_t after = cSExprNone;
+    for (uint32_t child : b.Children(b.Root()))
+        if (b.Head(child) == "footprint" || b.Head(child) == "module") after = child;
+    const uint32_t where = after == cSExprNone ? b.Node(b.Root()).End - 1 : b.Node(after).End;
+    std::vector<TPcbBoard::TEdit> edits;
+    for (const TPcbObject& net : newNets)
+        edits.push_back(NetDeclaration(Board, net));
+    edits.push_back({where, where, "\n  " + footprint + (after == cSExprNone ? "\n" : "")});
+    Commit(Board, std::move(edits));
+    for (const TPcbObject& net : newNets)
+        Board.AddNet(net.NetNumber, net.FileName);
 }
 
 } // namespace pcb_editor

@@ -1,11 +1,14 @@
 // Writes what change orders change on a board back into its file: a component's designator
-// or value, a net's name, a pad's net, a new net's declaration, a component removed. Only
-// the tokens and nodes of those items change; every other byte stays as read. The file is
-// replaced in one step; when that fails, or the file changed on disk since it was read,
-// nothing is written and the board keeps its values (EFileError, EAtomicSaveError).
+// or value, a net's name, a pad's net, a new net's declaration, a component added or
+// removed. Only the tokens and nodes of those items change; every other byte stays as read.
+// The file is replaced in one step; when that fails, or the file changed on disk since it
+// was read, nothing is written and the board keeps its values (EFileError, EAtomicSaveError).
 #pragma once
 
+#include <map>
+
 #include "editors/pcb/PcbBoard.h"
+#include "editors/pcb/PcbFootprintLibraries.h"
 
 namespace pcb_editor {
 
@@ -19,6 +22,21 @@ TPcbObject& WriteNewNet(TPcbBoard& Board, const QString& Name);
 void WritePadNet(TPcbBoard& Board, TPcbObject& Pad, TPcbObject* Net);
 // The component's footprint goes from the file and the board.
 void WriteComponentRemoved(TPcbBoard& Board, TPcbObject& Component);
+
+// A component a change order adds: its designator, value, footprint (library id), the
+// schematic symbol's unique id path ("\<sheet>\<symbol>", as the board's components have it)
+// and the nets of its pads by number (the workspace's names; a net the board lacks is
+// declared with the footprint).
+struct TNewComponent {
+    QString Designator, Comment, LibraryId, UniqueId;
+    std::map<QString, QString> PadNets;
+};
+// The component's footprint, taken from its library (or a copy of one on the board, its
+// pads' nets left behind), goes into the file after the board's last footprint, on the top
+// side beside everything drawn: its box's top left corner 5 mm right of the board's drawn
+// extent, level with the extent's top; its pads on their nets. The board's model does not
+// hold the new footprint: the caller reads the written file again.
+void WriteComponentAdded(TPcbBoard& Board, const TNewComponent& Component, const TFoundFootprint& Footprint);
 
 // The file's bytes with every edit made so far.
 QByteArray EditedBytes(const TPcbBoard& Board);

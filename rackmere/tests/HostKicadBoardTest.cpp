@@ -1,12 +1,14 @@
 // KiCad boards in the running program: Rackmere opens a copy of the demo folder's KiCad workspace
 // (KicadDemo.DsnWrk) with its board project's sheet and board, which the installed PCB editor module
 // ("PCB") reads and shows; a net clicked in the Navigator and probed from the sheet is highlighted on the
-// board and zoomed to; with a part renamed on the sheet before the program starts, "Compare" from the
-// board (which takes the sheet's side) makes a change order that, executed, writes the new designator into
-// the board's file (and the one net the sheets' compile names otherwise) and changes no other line;
-// compared again, no difference a change order could resolve is left. Skips when the demo's sheets and
-// board are not in the workspace (scripts/setup copies them from kicad-demos). Run in child processes, so
-// that the host's modules are loaded by each run alone.
+// board and zoomed to; with a part renamed on the sheet, a net renamed and a footprint removed on the
+// board before the program starts, "Compare" from the board (which takes the sheet's side) makes a change
+// order that, executed, writes the new designator, the net's name and the footprint again (from its
+// library, or the board's like one) into the board's file (and the one net the sheets' compile names
+// otherwise) and changes no other line; compared again, no difference a change order could resolve is
+// left; compared as drawn with a copy whose track moved, the Differences panel names that track's net
+// alone. Skips when the demo's sheets and board are not in the workspace (scripts/setup copies them from
+// kicad-demos). Run in child processes, so that the host's modules are loaded by each run alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -25,6 +27,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/util/Rt_SExpression.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -150,6 +153,21 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
     ASSERT_EQ(sheetBytes.count(r1), 1);
     sheetBytes.replace(r1, "(property \"Reference\" \"R101\"");
     testing_support::WriteFile(sheet, sheetBytes);
+    // On the board: the net /VPP_ON named /VPP_ENABLE, and R4's footprint gone.
+    QByteArray boardBytes = testing_support::ReadFile(board);
+    ASSERT_GT(boardBytes.count("\"/VPP_ON\""), 2);
+    boardBytes.replace("\"/VPP_ON\"", "\"/VPP_ENABLE\"");
+    {
+        const TSExprDocument tree(boardBytes);
+        for (uint32_t item : tree.Children(tree.Root()))
+            if (tree.Head(item) == "footprint" && tree.Raw(item).contains("(fp_text reference \"R4\"")) {
+                const TSExprNode& node = tree.Node(item);
+                boardBytes.remove(qsizetype(node.Begin), qsizetype(node.End - node.Begin));
+                break;
+            }
+    }
+    ASSERT_EQ(boardBytes.count("(fp_text reference \"R4\""), 0);
+    testing_support::WriteFile(board, boardBytes);
     const QByteArray before = testing_support::ReadFile(board);
 
     // The parallel-port driver's install question the devices view may ask meanwhile: No.
@@ -214,16 +232,45 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         EXPECT_TRUE(user.Shown.contains(QStringLiteral("ECO dialog")))
             << user.Shown.join(u'\n').toStdString();
         EXPECT_FALSE(user.Executed.isNull()) << user.Shown.join(u'\n').toStdString();
-        // R1's new designator; besides it the sheets' compile names the pic_sockets sheet's
-        // VCC_PIC net after a pin, where the board keeps the label's name.
-        EXPECT_TRUE(user.Rows.contains(QStringLiteral("Modify R1 -> R101")))
-            << user.Rows.join(u'\n').toStdString();
+        // R1's new designator, the net's name and R4 with its pins; besides them the sheets'
+        // compile names the pic_sockets sheet's VCC_PIC net after a pin, where the board keeps
+        // the label's name.
+        for (const char* row : {"Modify R1 -> R101", "Modify VPP_ENABLE -> VPP_ON", "Add R4"})
+            EXPECT_TRUE(user.Rows.contains(QLatin1String(row))) << row << '\n'
+                                                                << user.Rows.join(u'\n').toStdString();
         for (const QString& row : user.Rows)
             EXPECT_TRUE(!row.startsWith(QLatin1String("Modify")) ||
                         row == QLatin1String("Modify R1 -> R101") ||
+                        row == QLatin1String("Modify VPP_ENABLE -> VPP_ON") ||
                         row == QLatin1String("Modify VCC_PIC -> NetJP1_2"))
                 << row.toStdString();
     }
+    // R4 back with its pads on their nets, beside the board.
+    const QByteArray after = testing_support::ReadFile(board);
+    const TSExprDocument written(after);
+    QByteArray r4;
+    for (uint32_t item : written.Children(written.Root()))
+        if (written.Head(item) == "footprint" && written.Raw(item).contains("(fp_text reference \"R4\""))
+            r4 = QByteArray(written.Raw(item).data(), written.Raw(item).size());
+    ASSERT_FALSE(r4.isEmpty()) << "R4 was added";
+    EXPECT_EQ(r4.count("(net "), 2) << r4.toStdString();
+    EXPECT_TRUE(r4.contains("\"/PC-DATA-OUT\"") && r4.contains("\"GND\"")) << r4.toStdString();
+    // Probed from the sheet, the added part is lit and zoomed to beside the board's edge.
+    InterfacePtr<IComponent> added;
+    for (int i = 0; i < project->DM_LogicalDocumentCount() && !added; ++i) {
+        const InterfacePtr<IDocument> document = project->DM_LogicalDocuments(i);
+        for (int c = 0; c < document->DM_ComponentCount() && !added; ++c)
+            if (document->DM_Components(c)->DM_PhysicalDesignator() == QLatin1String("R4"))
+                added = document->DM_Components(c);
+    }
+    ASSERT_TRUE(added);
+    client->BroadcastNotification(InterfacePtr<INotification>(static_cast<IViewNotificationStub*>(
+        new host_driver::TCrossProbe(sheet, InterfacePtr<IInterface>(added.Get())))));
+    QApplication::processEvents();
+    view = BoardView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(Pixels(SaveScreenshot(*view, QStringLiteral("kicad-board-added")), Qt::white), 10)
+        << "R4 is drawn highlighted";
     // As diff tells it: R1's reference changed, and the lines naming the renamed net.
     QProcess diff;
     diff.start(QStringLiteral("diff"),
@@ -241,7 +288,9 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
         << changed.join(u'\n').toStdString();
     for (const QString& line : changed)
         EXPECT_TRUE(line.contains(QLatin1String("reference \"R1")) ||
-                    line.contains(QLatin1String("VCC_PIC")) || line.contains(QLatin1String("NetJP1_2")))
+                    line.contains(QLatin1String("VCC_PIC")) || line.contains(QLatin1String("NetJP1_2")) ||
+                    line.contains(QLatin1String("VPP_ENABLE")) || line.contains(QLatin1String("VPP_ON")) ||
+                    (line.startsWith(u'>') && r4.contains(line.mid(2).toUtf8())))
             << line.toStdString();
 
     // Compared again: nothing a change order could change is left. What remains are kinds
@@ -257,6 +306,35 @@ TEST(HostKicadBoardChild, DISABLED_TheDemoBoardIsShownHighlightedAndUpdatedFromI
                     user.Shown.front().contains(QLatin1String("None of the")))
             << user.Shown.join(u'\n').toStdString();
     }
+
+    // Compared as drawn with a copy whose first track moved by a millimetre: the Differences
+    // panel names the moved track's net, changed, and nothing else.
+    QByteArray moved = testing_support::ReadFile(board);
+    const qsizetype segment = moved.indexOf("(segment (start ");
+    ASSERT_GT(segment, 0);
+    const qsizetype x = segment + qsizetype(strlen("(segment (start "));
+    const qsizetype space = moved.indexOf(' ', x);
+    moved.replace(x, space - x, QByteArray::number(moved.mid(x, space - x).toDouble() + 1, 'f', 3));
+    const QString copyPath = copy + QStringLiteral("/PicProgrammer/moved.kicad_pcb");
+    testing_support::WriteFile(copyPath, moved);
+    host.Send("Atlasdesk:Difference", QStringLiteral("Document1=%1|Document2=%2").arg(board, copyPath));
+    QApplication::processEvents();
+    rackmere::TServerViewPanelForm* panel = host_panels::ViewWindow(QStringLiteral("Differences"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QTreeView* tree = nullptr;
+    for (QTreeView* t : panel->findChildren<QTreeView*>())
+        if (t->isVisibleTo(panel) && t->model() && t->model()->rowCount() > 0) tree = t;
+    ASSERT_TRUE(tree);
+    tree->expandAll();
+    QStringList shown;
+    for (QModelIndex row = tree->model()->index(0, 0); row.isValid(); row = tree->indexBelow(row))
+        shown << row.data().toString().trimmed();
+    EXPECT_EQ(shown.join(u'\n').toStdString(),
+              "Differences Detected(1)\nChanged PCB Objects(1)\n"
+              "Net PC-CLOCK-OUT in pic_programmer.kicad_pcb <=> Net PC-CLOCK-OUT in moved.kicad_pcb\n"
+              "Net PC-CLOCK-OUT\nNet PC-CLOCK-OUT");
+    panel->resize(640, 300);
+    SaveScreenshot(*panel, QStringLiteral("kicad-board-physical"));
 }
 
 TEST(HostKicadBoardRun, TheDemoBoardIsShownHighlightedAndUpdatedInTheRunningProgram) {

@@ -1,0 +1,414 @@
+// Boards compared as drawn and components added to them, over copies of the demo board
+// read by this editor: the physical comparison (the workspace's comparator over this
+// editor's server) of the board with a copy whose tracks were moved reports those tracks
+// and nothing else; a component a change order adds takes its footprint from the project's
+// library table, the installed libraries or the board, lands beside the board with its
+// designator, value and symbol path, and leaves every other byte of the file as it was.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "atlasdesk/comparator/Comparators.h"
+#include "atlasdesk/comparator/DifferenceManager.h"
+#include "atlasdesk/comparator/Differences.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/projects/Project.h"
+#include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbDocument.h"
+#include "editors/pcb/PcbFootprintLibraries.h"
+#include "editors/pcb/PcbServer.h"
+#include "editors/pcb/PcbWriteBack.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "testing/DialogAnswers.h"
+#include "testing/ModelTestEnvironment.h"
+#include "testing/TestSupport.h"
+
+namespace pcb_board_changes_test {
+
+using namespace pcb_editor;
+
+QString DemoFolder() {
+    return QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer");
+}
+
+#define SKIP_WITHOUT_DEMO()                                                                                  \
+    if (!QFileInfo::exists(DemoFolder() + QStringLiteral("/pic_programmer.kicad_pcb")))                      \
+    GTEST_SKIP() << "the KiCad demos (kicad-demos) are not installed"
+
+// The demo folder's board, library table and project library, copied.
+QString CopyOfDemo() {
+    const QString folder = testing_support::MakeTempDir();
+    for (const char* file : {"pic_programmer.kicad_pcb", "fp-lib-table"})
+        QFile::copy(DemoFolder() + u'/' + QLatin1String(file), folder + u'/' + QLatin1String(file));
+    QDir(folder).mkpath(QStringLiteral("libs/pic_programmer_fp.pretty"));
+    const QDir library(DemoFolder() + QStringLiteral("/libs/pic_programmer_fp.pretty"));
+    for (const QString& file : library.entryList(QDir::Files))
+        QFile::copy(library.filePath(file),
+                    folder + QStringLiteral("/libs/pic_programmer_fp.pretty/") + file);
+    return folder;
+}
+
+// ---------------------------------------------------------------- physical comparison
+
+// The module "PCB" as the client serves it: this editor's server behind the module's face.
+class TPcbModuleServed : public fake_editors::TFakeModuleT<> {
+public:
+    TPcbModuleServed()
+        : TFakeModuleT(QStringLiteral("PCB")) {}
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == IPCB_ServerInterface::IID) return Server->QueryInterface(iid, obj);
+        return TFakeModuleT::QueryInterface(iid, obj);
+    }
+    InterfacePtr<TPcbServer> Server{new TPcbServer};
+};
+
+// The workspace's comparator reads both boards through this editor's server.
+class PcbPhysicalComparison : public ::testing::Test {
+protected:
+    PcbPhysicalComparison() {
+        Env.Client->Serve(QStringLiteral("PCB"), Module.Get());
+        Project.DifferenceLevels.fill(2);
+        Manager.SetProject1(&Project);
+        Manager.SetProject2(&Project);
+    }
+    ~PcbPhysicalComparison() override { Manager.Clear(); }
+    // Each difference: its kind's title and its object (side 1's, else side 2's).
+    QStringList Compare(const QString& Reference, const QString& Target) {
+        Manager.Clear();
+        Documents.push_back(std::make_unique<atlasdesk::TSourceDocument>(&Project, Reference));
+        Documents.push_back(std::make_unique<atlasdesk::TSourceDocument>(&Project, Target));
+        Manager.SetDocument1(Documents[Documents.size() - 2].get());
+        Manager.SetDocument2(Documents.back().get());
+        testing_support::DialogAnswers answers(mrYes);
+        EXPECT_TRUE(atlasdesk::RunDocumentComparator(Manager, atlasdesk::eComparator_PhysicalPcb, false));
+        for (const TDialogRequest& asked : answers.Asked)
+            ADD_FAILURE() << "asked: " << asked.Msg.toStdString();
+        QStringList lines;
+        for (int32_t i = 0; i < Manager.Count(); ++i) {
+            atlasdesk::TDifference& d = *Manager.Difference(i);
+            lines << d.KindTitle() + u':' + (d.Object1 ? d.Object1Text() : d.Object2Text());
+        }
+        lines.sort();
+        return lines;
+    }
+
+    testing_support::TModelTestEnvironment Env;
+    InterfacePtr<TPcbModuleServed> Module{new TPcbModuleServed};
+    atlasdesk::TProject Project{eIdProjectBoardLevel};
+    std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> Documents;
+    atlasdesk::TDifferenceManager Manager;
+};
+
+TEST_F(PcbPhysicalComparison, ACopyWithTracksMovedDiffersInThoseTracksAlone) {
+    SKIP_WITHOUT_DEMO();
+    const QString folder = testing_support::MakeTempDir();
+    const QByteArray original =
+        testing_support::ReadFile(DemoFolder() + QStringLiteral("/pic_programmer.kicad_pcb"));
+    const QString a = testing_support::WriteFile(folder + QStringLiteral("/a.kicad_pcb"), original);
+    EXPECT_TRUE(Compare(a, a).isEmpty()) << Compare(a, a).join(u'\n').toStdString();
+
+    // In the copy: the first track of two nets moved by 1 mm, and one line of the board's
+    // outline (a track of no net) moved too.
+    QByteArray moved = original;
+    QStringList movedNets;
+    const std::unique_ptr<TPcbBoard> board = ReadKicadBoard(a, original);
+    static const QRegularExpression segment(QStringLiteral(
+        R"(\(segment \(start ([-0-9.]+) ([-0-9.]+)\) \(end ([-0-9.]+) ([-0-9.]+)\)(.*\(net (\d+)\)))"));
+    std::set<QString> nets;
+    qsizetype from = 0;
+    for (int n = 0; n < 2;) {
+        const QRegularExpressionMatch m = segment.match(QString::fromUtf8(moved), from);
+        ASSERT_TRUE(m.hasMatch());
+        from = m.capturedEnd();
+        const QString net = m.captured(6);
+        if (!nets.insert(net).second) continue;
+        const QString shifted = QStringLiteral("(segment (start %1 %2) (end %3 %4)%5")
+                                    .arg(m.captured(1).toDouble() + 1)
+                                    .arg(m.captured(2))
+                                    .arg(m.captured(3).toDouble() + 1)
+                                    .arg(m.captured(4), m.captured(5));
+        moved.replace(m.captured(0).toUtf8(), shifted.toUtf8());
+        movedNets << board->NetNumbered(net.toInt())->Name;
+        ++n;
+    }
+    const QByteArray edge = "(gr_line (start 73.66 139.7) (end 73.66 40.64) (layer \"Edge.Cuts\")";
+    ASSERT_EQ(moved.count(edge), 1);
+    moved.replace(edge, "(gr_line (start 72.66 139.7) (end 72.66 40.64) (layer \"Edge.Cuts\")");
+    const QString b = testing_support::WriteFile(folder + QStringLiteral("/b.kicad_pcb"), moved);
+
+    // The copper of the moved tracks is their nets' (a net's tracks are read with it); the
+    // outline's line is a track of its own, changed.
+    QStringList expected{QStringLiteral("Changed PCB Objects:Track Track (No Net) on Edge.Cuts")};
+    for (const QString& net : movedNets)
+        expected << QStringLiteral("Changed PCB Objects:Net ") + net;
+    expected.sort();
+    EXPECT_EQ(Compare(a, b).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    // Both ways alike.
+    EXPECT_EQ(Compare(b, a).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// ---------------------------------------------------------------- components added
+
+class PcbComponentAdded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The installed libraries are an empty folder: what is found comes from the project or
+        // the board.
+        Installed = qgetenv("KICAD6_FOOTPRINT_DIR");
+        HadInstalled = qEnvironmentVariableIsSet("KICAD6_FOOTPRINT_DIR");
+        InstalledFolder = testing_support::MakeTempDir();
+        qputenv("KICAD6_FOOTPRINT_DIR", InstalledFolder.toUtf8());
+        SKIP_WITHOUT_DEMO();
+        Folder = CopyOfDemo();
+        Path = Folder + QStringLiteral("/pic_programmer.kicad_pcb");
+        Original = testing_support::ReadFile(Path);
+        Board = ReadKicadBoardFile(Path);
+    }
+    void TearDown() override {
+        if (HadInstalled)
+            qputenv("KICAD6_FOOTPRINT_DIR", Installed);
+        else
+            qunsetenv("KICAD6_FOOTPRINT_DIR");
+    }
+    // The lines the file gained, checking that it lost none and kept their order.
+    QByteArray Inserted(const QByteArray& Written) const {
+        const QByteArrayList before = Original.split('\n');
+        QByteArrayList added;
+        qsizetype kept = 0;
+        for (const QByteArray& line : Written.split('\n')) {
+            if (kept < before.size() && line == before[kept])
+                ++kept;
+            else
+                added << line;
+        }
+        EXPECT_EQ(kept, before.size()) << "every line of the board kept, in order";
+        return added.join('\n');
+    }
+    QString Folder, Path, InstalledFolder;
+    QByteArray Installed, Original;
+    bool HadInstalled = false;
+    std::unique_ptr<TPcbBoard> Board;
+};
+
+TEST_F(PcbComponentAdded, TheProjectsLibraryGivesTheFootprintPlacedBesideTheBoard) {
+    const std::optional<TFoundFootprint> footprint =
+        FindFootprint(*Board, QStringLiteral("footprints:RV2X4"));
+    ASSERT_TRUE(footprint);
+    EXPECT_EQ(footprint->Source.toStdString(),
+              (Folder + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod")).toStdString());
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+    Board->Bounds(left, bottom, right, top);
+    WriteComponentAdded(*Board,
+                        {QStringLiteral("RV9"),
+                         QStringLiteral("47k"),
+                         QStringLiteral("footprints:RV2X4"),
+                         QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2\\1234"),
+                         {{QStringLiteral("1"), QStringLiteral("VPP")},
+                          {QStringLiteral("2"), QStringLiteral("NEW_NET")},
+                          {QStringLiteral("3"), QStringLiteral("GND")}}},
+                        *footprint);
+    const QByteArray written = testing_support::ReadFile(Path);
+    const QByteArray block = Inserted(written);
+    EXPECT_TRUE(block.contains("(path \"/00000000-0000-0000-0000-00004804a5e2/1234\")"))
+        << block.toStdString();
+    EXPECT_FALSE(block.contains("tedit")) << block.toStdString();
+
+    const std::unique_ptr<TPcbBoard> again = ReadKicadBoard(Path, written);
+    const TPcbObject* rv9 = again->ComponentNamed(QStringLiteral("RV9"));
+    ASSERT_TRUE(rv9);
+    EXPECT_EQ(rv9->Comment.toStdString(), "47k");
+    EXPECT_EQ(rv9->Pattern.toStdString(), "RV2X4");
+    EXPECT_EQ(rv9->UniqueId.toStdString(), "\\00000000-0000-0000-0000-00004804a5e2\\1234");
+    EXPECT_FALSE(rv9->Bottom);
+    EXPECT_EQ(rv9->Rotation, 0);
+    ASSERT_EQ(rv9->Pads.size(), Board->ComponentNamed(QStringLiteral("RV1"))->Pads.size());
+    // Beside the board: every pad right of everything drawn before, none above its top; the
+    // pads on the nets given, the one the board lacked declared with it.
+    QStringList nets;
+    for (const TPcbObject* pad : rv9->Pads) {
+        nets << pad->Name + u'=' + (pad->Net ? pad->Net->Name : QString());
+        EXPECT_GT(pad->X - pad->SizeX / 2, right);
+        EXPECT_LE(pad->Y + pad->SizeY / 2, top + 2);
+    }
+    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2=NEW_NET 3=GND");
+    EXPECT_EQ(again->OfKind(eNetObject).size(), Board->OfKind(eNetObject).size());
+    EXPECT_EQ(Board->NetNamed(QStringLiteral("NEW_NET"))->NetNumber,
+              again->NetNamed(QStringLiteral("NEW_NET"))->NetNumber);
+    EXPECT_EQ(again->OfKind(eComponentObject).size(), Board->OfKind(eComponentObject).size() + 1);
+    // A library no table names is looked for among the installed ones.
+    const QString installed = InstalledFolder + QStringLiteral("/Extra.pretty/RV2X4.kicad_mod");
+    QDir().mkpath(QFileInfo(installed).path());
+    ASSERT_TRUE(QFile::copy(footprint->Source, installed));
+    ASSERT_TRUE(FindFootprint(*again, QStringLiteral("Extra:RV2X4")));
+    EXPECT_EQ(FindFootprint(*again, QStringLiteral("Extra:RV2X4"))->Source.toStdString(),
+              installed.toStdString());
+}
+
+TEST_F(PcbComponentAdded, AFootprintOnlyTheBoardHoldsIsCopiedWithoutItsNets) {
+    const QString id = QStringLiteral("Resistor_THT:R_Axial_DIN0207_L6.3mm_D2.5mm_P10.16mm_Horizontal");
+    const std::optional<TFoundFootprint> footprint = FindFootprint(*Board, id);
+    ASSERT_TRUE(footprint);
+    EXPECT_EQ(footprint->Source.toStdString(), Path.toStdString());
+    WriteComponentAdded(*Board, {QStringLiteral("R99"), QStringLiteral("1k"), id, QStringLiteral("\\9")},
+                        *footprint);
+    const QByteArray block = Inserted(testing_support::ReadFile(Path));
+    EXPECT_FALSE(block.contains("(net ")) << block.toStdString();
+    EXPECT_FALSE(block.contains("Sheetfile")) << block.toStdString();
+    const std::unique_ptr<TPcbBoard> again = ReadKicadBoardFile(Path);
+    const TPcbObject* r99 = again->ComponentNamed(QStringLiteral("R99"));
+    ASSERT_TRUE(r99);
+    EXPECT_EQ(r99->Comment.toStdString(), "1k");
+    EXPECT_EQ(r99->Pads.size(), 2u);
+    // The copy's timestamps are its own.
+    static const QRegularExpression stamp(QStringLiteral(R"(\(tstamp ([-0-9a-f]+)\))"));
+    int stamps = 0;
+    for (QRegularExpressionMatchIterator it = stamp.globalMatch(QString::fromUtf8(block)); it.hasNext();
+         ++stamps)
+        EXPECT_EQ(Original.count(it.next().captured(1).toUtf8()), 0);
+    EXPECT_GT(stamps, 5);
+}
+
+TEST_F(PcbComponentAdded, WhatCannotBeFoundOrReadWritesNothing) {
+    // Not in any library or on the board; a name that would leave its library's folder.
+    QFile::copy(DemoFolder() + QStringLiteral("/libs/pic_programmer_fp.pretty/RV2X4.kicad_mod"),
+                Folder + QStringLiteral("/libs/Outside.kicad_mod"));
+    for (const char* id : {"footprints:NOPE", "Nowhere:RV2X4", "footprints:../Outside", "", "footprints:"})
+        EXPECT_FALSE(FindFootprint(*Board, QLatin1String(id))) << id;
+    // A broken library file, a designator the board has: an error, the file as it was.
+    const std::vector<std::pair<TNewComponent, TFoundFootprint>> cases = {
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+         {"(footprint \"y\" (pad \"1\"", QStringLiteral("/lib/y.kicad_mod")}},
+        {{QStringLiteral("RV9"), QString(), QStringLiteral("x:y"), QString()},
+         {"(kicad_sch (version 1))", QStringLiteral("/lib/y.kicad_mod")}},
+        {{QStringLiteral("R1"), QString(), QStringLiteral("footprints:RV2X4"), QString()},
+         *FindFootprint(*Board, QStringLiteral("footprints:RV2X4"))},
+    };
+    for (const auto& [component, footprint] : cases) {
+        SCOPED_TRACE((component.Designator + u' ' + footprint.Text.left(30)).toStdString());
+        EXPECT_THROW(WriteComponentAdded(*Board, component, footprint), EFileError);
+        EXPECT_EQ(testing_support::ReadFile(Path), Original);
+        EXPECT_TRUE(Board->Edits.empty());
+    }
+}
+
+// ---------------------------------------------------------------- the change order's add
+
+// The design's net, pin and part as a change order names them.
+class TDesignNet : public TInterfacedObject<INetStub> {
+public:
+    explicit TDesignNet(const QString& AName)
+        : Name(AName) {}
+    QString DM_NetName() override { return Name; }
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    QString Name;
+};
+
+class TDesignPart;
+
+class TDesignPin : public TInterfacedObject<INetItemStub> {
+public:
+    TDesignPin(TDesignPart* APart, const QString& ANumber, const QString& ANet)
+        : Part(APart)
+        , Number(ANumber)
+        , Net(ANet.isEmpty() ? nullptr : new TDesignNet(ANet)) {}
+    QString DM_PinNumber() override { return Number; }
+    InterfacePtr<INet> DM_OwnerNetPhysical() override { return Net.Get(); }
+    InterfacePtr<INet> DM_OwnerNetLogical() override { return Net.Get(); }
+    InterfacePtr<IPart> DM_Part() override;
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    TDesignPart* Part;
+    QString Number;
+    InterfacePtr<TDesignNet> Net;
+};
+
+class TDesignParameter : public TInterfacedObject<IParameterStub> {
+public:
+    TDesignParameter(const QString& AName, const QString& AValue)
+        : Name(AName)
+        , Value(AValue) {}
+    QString DM_Name() override { return Name; }
+    QString DM_Value() override { return Value; }
+    QString Name, Value;
+};
+
+// A part whose footprint is its sheet's "Footprint" field, as the KiCad sheets give it.
+class TDesignPart : public TInterfacedObject<IPartStub> {
+public:
+    TDesignPart(const QString& ADesignator, const QString& AFootprint,
+                const std::vector<std::pair<QString, QString>>& APins)
+        : Designator(ADesignator)
+        , Footprint(new TDesignParameter(QStringLiteral("Footprint"), AFootprint)) {
+        for (const auto& [number, net] : APins)
+            Pins.push_back(InterfacePtr<TDesignPin>(new TDesignPin(this, number, net)));
+    }
+    QString DM_PhysicalDesignator() override { return Designator; }
+    QString DM_Comment() override { return QStringLiteral("22k"); }
+    QString DM_Footprint() override { return QString(); }
+    int32_t DM_ParameterCount() override { return 1; }
+    InterfacePtr<IParameter> DM_Parameters(int32_t) override { return Footprint.Get(); }
+    QString DM_UniqueIdPath() override { return QStringLiteral("\\00000000-0000-0000-0000-00004804a5e2"); }
+    QString DM_UniqueIdName() override { return QStringLiteral("5678"); }
+    int32_t DM_PinCount() override { return int32_t(Pins.size()); }
+    InterfacePtr<INetItem> DM_Pins(int32_t AIndex) override { return Pins.at(size_t(AIndex)).Get(); }
+    int32_t DM_PCBObjectHandle() override { return 0; }
+    QString Designator;
+    InterfacePtr<TDesignParameter> Footprint;
+    std::vector<InterfacePtr<TDesignPin>> Pins;
+};
+
+InterfacePtr<IPart> TDesignPin::DM_Part() {
+    return Part;
+}
+
+TEST_F(PcbComponentAdded, TheChangeOrdersAddChecksValidatesAndPlacesThePartWithItsNets) {
+    InterfacePtr<TPcbServer> server(new TPcbServer);
+    InterfacePtr<IServerDocument> document =
+        TServerDocument::Make<TPcbDocument>(nullptr, QStringLiteral("PCB"), Path, *server);
+    InterfacePtr<IECO> eco;
+    ASSERT_TRUE(Supports(document, eco));
+    const InterfacePtr<TDesignPart> rv2(new TDesignPart(QStringLiteral("RV2"),
+                                                        QStringLiteral("footprints:RV2X4"),
+                                                        {{QStringLiteral("1"), QStringLiteral("VPP")},
+                                                         {QStringLiteral("2"), QStringLiteral("NetRV2_2")},
+                                                         {QStringLiteral("3"), QString()}}));
+    const InterfacePtr<TDesignPart> missing(
+        new TDesignPart(QStringLiteral("RV3"), QStringLiteral("footprints:NOPE"), {}));
+    const InterfacePtr<TDesignPart> taken(
+        new TDesignPart(QStringLiteral("RV1"), QStringLiteral("footprints:RV2X4"), {}));
+    const InterfacePtr<IDMObject> part(static_cast<IDMObject*>(rv2.Get()));
+    // Checked and validated: nothing written; a part whose footprint is nowhere, or whose
+    // designator the board has, is not valid.
+    EXPECT_TRUE(eco->DM_AddObject(eECO_CheckSupportForAction, part));
+    EXPECT_TRUE(eco->DM_AddObject(eECO_ValidateAction, part));
+    EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, InterfacePtr<IDMObject>(missing.Get())));
+    ASSERT_FALSE(server->Errors.isEmpty());
+    EXPECT_TRUE(server->Errors.back().contains(QLatin1String("no footprint footprints:NOPE for RV3")))
+        << server->Errors.back().toStdString();
+    EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, InterfacePtr<IDMObject>(taken.Get())));
+    EXPECT_EQ(testing_support::ReadFile(Path), Original);
+
+    // Performed: on the board with its pins' nets, the one the board lacked declared.
+    ASSERT_TRUE(eco->DM_AddObject(eECO_PerformAction, part));
+    const TPcbObject* added = server->Board(Path)->ComponentNamed(QStringLiteral("RV2"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Comment.toStdString(), "22k");
+    EXPECT_EQ(added->UniqueId.toStdString(), "\\00000000-0000-0000-0000-00004804a5e2\\5678");
+    QStringList nets;
+    for (const TPcbObject* pad : added->Pads)
+        nets << pad->Name + u'=' + (pad->Net ? pad->Net->Name : QString());
+    EXPECT_EQ(nets.join(u' ').toStdString(), "1=VPP 2=NetRV2_2 3=");
+    EXPECT_FALSE(eco->DM_AddObject(eECO_ValidateAction, part)) << "added once";
+    // A later pin of the order finds the new pad by its part's designator.
+    EXPECT_TRUE(eco->DM_AddMemberToObject(eECO_PerformAction, InterfacePtr<IDMObject>(rv2->Pins[2].Get()),
+                                          nullptr,
+                                          InterfacePtr<IDMObject>(new TDesignNet(QStringLiteral("GND")))));
+    EXPECT_EQ(
+        ReadKicadBoardFile(Path)->ComponentNamed(QStringLiteral("RV2"))->Pads[2]->Net->Name.toStdString(),
+        "GND");
+}
+
+} // namespace pcb_board_changes_test
