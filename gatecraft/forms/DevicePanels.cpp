@@ -4,10 +4,12 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include "gatecraft/forms/Form_KorvoWorkbench.h"
 #include "gatecraft/model/KorvoWorkbench.h"
@@ -474,6 +476,18 @@ void TDeviceLinkPanel_Soft::UpdateState() {
     const QString file = core->GetHexFilename();
     const bool korvo = core->GetCoreKind() == eKorvoCoreKind_Processor_OCDS ||
                        core->GetCoreKind() == eKorvoCoreKind_Instrument;
+    // A processor of an embedded project shows its download stage's state on the button.
+    if (const InterfacePtr<IProcessFlow> download = FLink->DownloadFlow()) {
+        download->UpdateFlowState();
+        const TFlowStatus status = FlowStatus(download, canDownload);
+        Button_Download->setIcon(QIcon(QPixmap::fromImage(FPortPanel->Form()->Picture(status.Picture))));
+        Button_Download->setToolTip(status.Text.isEmpty()
+                                        ? download->StageDescription()
+                                        : download->StageDescription() + QStringLiteral(": ") + status.Text);
+        Button_Download->setEnabled(canDownload);
+        return;
+    }
+    Button_Download->setIcon(QIcon());
     switch (int(core->GetHexFileState())) {
     case 0:
         Button_Download->setToolTip(korvo ? QStringLiteral("Download Up To Date: ") + file : file);
