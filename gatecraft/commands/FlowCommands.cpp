@@ -135,6 +135,11 @@ void TFlowCommands::DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& A
     } else if (const InterfacePtr<IKorvoCore> core = ALink->GetKorvoCore()) {
         core->DownloadProgramMemory(ALink->GetKorvoDevice());
     }
+    // The host's refresh tells the devices view to show the soft devices' new states.
+    InterfacePtr<IDeviceLink_Soft> soft;
+    if (workbench && Supports(ALink, soft))
+        if (const InterfacePtr<IDeviceLink_Hard> host = soft->GetHostDevice())
+            RefreshLink(workbench, host, true);
     RefreshChainsOf(ALink, TChannelSet{eChannel_Soft}, cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
 }
 

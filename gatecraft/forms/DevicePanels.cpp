@@ -480,7 +480,11 @@ void TDeviceLinkPanel_Soft::UpdateState() {
     if (const InterfacePtr<IProcessFlow> download = FLink->DownloadFlow()) {
         download->UpdateFlowState();
         const TFlowStatus status = FlowStatus(download, canDownload);
-        Button_Download->setIcon(QIcon(QPixmap::fromImage(FPortPanel->Form()->Picture(status.Picture))));
+        QPixmap picture = QPixmap::fromImage(FPortPanel->Form()->Picture(status.Picture));
+        // Fuchsia is the pictures' transparent colour.
+        if (!picture.isNull())
+            picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+        Button_Download->setIcon(QIcon(picture));
         Button_Download->setToolTip(status.Text.isEmpty()
                                         ? download->StageDescription()
                                         : download->StageDescription() + QStringLiteral(": ") + status.Text);
@@ -658,6 +662,10 @@ void TKorvoPortPanel::RebuildRows(int AMask) {
                 panel->Button_Compile->setVisible(true);
                 panel->Button_Compile->setToolTip(QStringLiteral("Compile: ") + embedded);
             }
+            // A processor of an embedded project downloads through its stage, which finds the
+            // program files itself.
+            const InterfacePtr<IProcessFlow> stage = link->DownloadFlow();
+            if (files.isEmpty() && stage && !embedded.isEmpty()) files << QFileInfo(embedded).fileName();
             if (files.isEmpty() || !matches) {
                 panel->Button_Compile->setVisible(processor && matches);
                 panel->Button_Download->hide();
