@@ -512,7 +512,8 @@ InterfacePtr<IProject> TDeviceLink_Soft::GetProject() {
 }
 
 InterfacePtr<IProcessFlow> TDeviceLink_Soft::DownloadFlow() {
-    const InterfacePtr<IProject> embedded = FKorvoDevice ? GetProject() : nullptr;
+    // Found without opening it: the view asks for the flow at every refresh.
+    const InterfacePtr<IProject> embedded = FKorvoDevice ? FindEmbeddedProject() : nullptr;
     if (!embedded) return nullptr;
     if (!FDownloadEmbedded || FDownloadDevice != FKorvoDevice.Get()) {
         FDownloadEmbedded =

@@ -154,8 +154,8 @@ public:
 
     InterfacePtr<IKorvoCore> GetKorvoCore() override { return FMatchedCore; }
     InterfacePtr<IProject> GetProject() override;
-    // A processor whose core names an embedded project downloads its program through a
-    // stage of its own; nil without device or project.
+    // A processor whose core names an open embedded project downloads its program through
+    // a stage of its own; nil without device or such a project.
     InterfacePtr<IProcessFlow> DownloadFlow() override;
     QString GetUniqueDescription() override;
     QString GetShortDescription() override;
