@@ -19,6 +19,7 @@
 #include "atlasdesk/model/ModelSchServer.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/hosting/ExternalFormComponent.h"
 #include "rtl/pcb/RT_PCBProcs.h"
