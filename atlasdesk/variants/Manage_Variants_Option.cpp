@@ -14,9 +14,15 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/dialogs/NamedControls.h"
 #include "atlasdesk/model/ModelSchServer.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/hosting/ExternalFormComponent.h"
+#include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -182,6 +188,30 @@ void TVariantSamplePainter::paintEvent(QPaintEvent*) {
     }
 }
 
+// ---- TVariantPreviewPanel
+
+TVariantPreviewPanel::TVariantPreviewPanel(const char* Name, bool ASchematic, QWidget* Parent)
+    : QWidget(Parent) {
+    setObjectName(QLatin1String(Name));
+    setMinimumSize(240, 140);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FSample =
+        new TVariantSamplePainter(ASchematic ? "SamplePainter_SCH" : "SamplePainter_PCB", ASchematic, this);
+    FHolder = new TExternalFormComponent(this);
+    FHolder->setObjectName(QStringLiteral("Holder_EditorPainter"));
+    FHolder->hide();
+    layout->addWidget(FSample);
+    layout->addWidget(FHolder);
+}
+
+void TVariantPreviewPanel::HostPainter(const InterfacePtr<IExternalForm>& AForm) {
+    FHolder->SetExternalForm(AForm);
+    FSample->hide();
+    FHolder->show();
+    FHostsEditor = true;
+}
+
 // ---- TVariantOptionForm
 
 TVariantOptionForm::TVariantOptionForm(QWidget* Owner)
@@ -229,8 +259,8 @@ TVariantOptionForm::TVariantOptionForm(QWidget* Owner)
     Paint_PCBDrawingTextColor = new TVariantColorBox("Paint_PCBDrawingTextColor", this);
     Button_PCBDrawingTextFont =
         NamedControl<QPushButton>(this, "Button_PCBDrawingTextFont", QStringLiteral("Change..."));
-    Panel_SCHCompPainter = new TVariantSamplePainter("Panel_SCHCompPainter", true, this);
-    Panel_PCBCompPainter = new TVariantSamplePainter("Panel_PCBCompPainter", false, this);
+    Panel_SCHCompPainter = new TVariantPreviewPanel("Panel_SCHCompPainter", true, this);
+    Panel_PCBCompPainter = new TVariantPreviewPanel("Panel_PCBCompPainter", false, this);
     Button_OK = NamedControl<QPushButton>(this, "Button_OK", QStringLiteral("OK"));
     Button_OK->setDefault(true);
     Button_Cancel = NamedControl<QPushButton>(this, "Button_Cancel", QStringLiteral("Cancel"));
@@ -336,8 +366,163 @@ TVariantOptionForm::TVariantOptionForm(QWidget* Owner)
     };
     connect(Button_SCHDrawingTextFont, &QPushButton::clicked, this, [schFont] { schFont(false); });
     connect(Button_SCHDrawingParamFont, &QPushButton::clicked, this, [schFont] { schFont(true); });
+    FOptionInterface = ModelObjectInterface<IVariantOption>(&FOption);
+    CreateSchPainter();
+    CreatePcbPainter();
     Loaded();
     LoadFrom(FOption);
+}
+
+TVariantOptionForm::~TVariantOptionForm() {
+    // The samples go back to the editors that made them, and the painters, which outlive
+    // this dialog's option for as long as their windows do, let go of it.
+    try {
+        if (FPcbPainter) FPcbPainter->SetVariantOption(nullptr);
+        if (FSchSample) {
+            FSchSample->SetState_VariantOption(nullptr);
+            if (const InterfacePtr<ISch_Parameter> comment = FSchSample->GetState_SchComment())
+                comment->SetState_VariantOption(nullptr);
+        }
+        if (FPcbServer && FPcbSample) {
+            InterfacePtr<IPCB_Primitive> sample(FPcbSample.Get());
+            FPcbSample = nullptr;
+            FPcbServer->DestroyPCBObject(sample);
+        }
+        if (FSchServer && FSchSample) {
+            InterfacePtr<ISch_BasicContainer> sample(FSchSample.Get());
+            FSchSample = nullptr;
+            FSchServer->DestroySchObject(sample);
+        }
+    } catch (const Exception& e) {
+        qWarning("A variant preview's sample stays with its editor: %s", qPrintable(e.Message()));
+    }
+}
+
+namespace {
+
+template <class I, class O> InterfacePtr<I> As(const InterfacePtr<O>& AObject) {
+    InterfacePtr<I> result;
+    if (AObject) Supports(AObject, result);
+    return result;
+}
+
+} // namespace
+
+void TVariantOptionForm::CreateSchPainter() {
+    try {
+        if (const InterfacePtr<IClient> client = Client()) client->StartServer(QStringLiteral("SCH"));
+        const InterfacePtr<ISch_ServerInterface> server = SchServer();
+        const InterfacePtr<IComponentPainterView> painter =
+            server ? server->CreateComponentPainter() : nullptr;
+        const InterfacePtr<IExternalForm> form = As<IExternalForm>(painter);
+        if (!form) return;
+        // The capacitor: two plates with their leads, and a pin at each lead's end.
+        const auto make = [&](int32_t AKind) {
+            return server->SchObjectFactory(AKind, sch::eCreate_Default);
+        };
+        const InterfacePtr<ISch_Component> component = As<ISch_Component>(make(sch::eSchComponent));
+        if (!component) return;
+        component->SetState_Location(sch::TLocation{0, 0});
+        component->SetState_CurrentPartID(1);
+        if (const InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator())
+            designator->SetState_Text(QStringLiteral("C1"));
+        if (const InterfacePtr<ISch_Parameter> comment = component->GetState_SchComment())
+            comment->SetState_Text(QStringLiteral("1uF"));
+        const int32_t lines[][4] = {{200000, -900000, 200000, 900000},
+                                    {-200000, -900000, -200000, 900000},
+                                    {200000, 0, 500000, 0},
+                                    {-200000, 0, -500000, 0}};
+        for (const auto& l : lines) {
+            const InterfacePtr<ISch_Line> line = As<ISch_Line>(make(sch::eLine));
+            if (!line) return;
+            line->SetState_OwnerPartId(1);
+            line->SetState_Location(sch::TLocation{l[0], l[1]});
+            line->SetState_Corner(sch::TLocation{l[2], l[3]});
+            line->SetState_LineWidth(sch::eSmall);
+            line->SetState_LineStyle(sch::eLineStyleSolid);
+            line->SetState_Color(16711680);
+            component->AddSchObject(InterfacePtr<ISch_BasicContainer>(line.Get()));
+        }
+        for (const auto& [x, orientation] :
+             {std::pair{500000, sch::eRotate0}, std::pair{-500000, sch::eRotate180}}) {
+            const InterfacePtr<ISch_Pin> pin = As<ISch_Pin>(make(sch::ePin));
+            if (!pin) return;
+            pin->SetState_OwnerPartId(1);
+            pin->SetState_Location(sch::TLocation{x, 0});
+            pin->SetState_Orientation(orientation);
+            pin->SetState_PinLength(1000000);
+            pin->SetState_ShowName(false);
+            pin->SetState_ShowDesignator(false);
+            component->AddSchObject(InterfacePtr<ISch_BasicContainer>(pin.Get()));
+        }
+        FSchServer = server;
+        FSchPainter = painter;
+        FSchSample = component;
+        Panel_SCHCompPainter->HostPainter(form);
+    } catch (const Exception& e) {
+        // The sample painter stays.
+        qWarning("No schematic component painter: %s", qPrintable(e.Message()));
+    }
+}
+
+void TVariantOptionForm::CreatePcbPainter() {
+    try {
+        InterfacePtr<IPCB_ServerInterface> server = PCBServer();
+        if (const InterfacePtr<IClient> client = Client();
+            !server && client && client->StartServer(QStringLiteral("PCB")))
+            server = PCBServer();
+        const InterfacePtr<IPCB_ComponentPainterView> painter =
+            server ? server->CreateComponentPainter() : nullptr;
+        const InterfacePtr<IExternalForm> form = As<IExternalForm>(painter);
+        if (!form) return;
+        const auto make = [&](TObjectId AKind) {
+            return server->PCBObjectFactory(AKind, eNoDimension, eCreate_Default);
+        };
+        const InterfacePtr<IPCB_Component> component = As<IPCB_Component>(make(eComponentObject));
+        if (!component) return;
+        component->SetState_XLocation(0);
+        component->SetState_YLocation(0);
+        if (const InterfacePtr<IPCB_Text> name = component->GetState_Name()) {
+            name->SetState_Text(QStringLiteral("C1"));
+            name->MoveToXY(-500000, 500000);
+        }
+        const int32_t tracks[][4] = {{-1200000, 400000, 1200000, 400000},
+                                     {-1200000, -400000, 1200000, -400000},
+                                     {-1200000, 400000, -1200000, -400000},
+                                     {1200000, 400000, 1200000, -400000},
+                                     {-1200000, 0, -1600000, 0},
+                                     {1200000, 0, 1600000, 0}};
+        for (const auto& t : tracks) {
+            const InterfacePtr<IPCB_Track> track = As<IPCB_Track>(make(eTrackObject));
+            if (!track) return;
+            track->SetState_X1(t[0]);
+            track->SetState_Y1(t[1]);
+            track->SetState_X2(t[2]);
+            track->SetState_Y2(t[3]);
+            track->SetState_Width(80000);
+            track->SetState_Layer(eV6_TopOverlay);
+            component->AddPCBObject(InterfacePtr<IPCB_Primitive>(track.Get()));
+        }
+        for (const int32_t x : {-2000000, 2000000}) {
+            const InterfacePtr<IPCB_Pad> pad = As<IPCB_Pad>(make(ePadObject));
+            if (!pad) return;
+            pad->SetState_XLocation(x);
+            pad->SetState_YLocation(0);
+            pad->SetState_HoleSize(320000);
+            pad->SetState_HoleType(eRoundHole);
+            pad->SetState_TopShape(eRounded);
+            pad->SetState_TopXSize(620000);
+            pad->SetState_TopYSize(620000);
+            pad->SetState_Layer(eV6_MultiLayer);
+            component->AddPCBObject(InterfacePtr<IPCB_Primitive>(pad.Get()));
+        }
+        FPcbServer = server;
+        FPcbPainter = painter;
+        FPcbSample = component;
+        Panel_PCBCompPainter->HostPainter(form);
+    } catch (const Exception& e) {
+        qWarning("No PCB component painter: %s", qPrintable(e.Message()));
+    }
 }
 
 std::vector<TVariantColorBox*> TVariantOptionForm::ColorBoxes() const {
@@ -426,8 +611,22 @@ void TVariantOptionForm::UpdateEnabled() {
 void TVariantOptionForm::RefreshPreview() {
     if (FLoading) return;
     StoreInto(FOption);
-    Panel_SCHCompPainter->SetVariantOption(FOption);
-    Panel_PCBCompPainter->SetVariantOption(FOption);
+    Panel_SCHCompPainter->Sample()->SetVariantOption(FOption);
+    Panel_PCBCompPainter->Sample()->SetVariantOption(FOption);
+    try {
+        if (FSchPainter && FSchSample) {
+            FSchSample->SetState_VariantOption(FOptionInterface);
+            if (const InterfacePtr<ISch_Parameter> comment = FSchSample->GetState_SchComment())
+                comment->SetState_VariantOption(FOptionInterface);
+            FSchPainter->SetComponentByHandle(FSchSample, FSchSample->GetState_CurrentPartID());
+        }
+        if (FPcbPainter && FPcbSample) {
+            FPcbPainter->SetVariantOption(FOptionInterface);
+            FPcbPainter->SetComponentByHandle(FPcbSample);
+        }
+    } catch (const Exception& e) {
+        qWarning("The variant preview is not refreshed: %s", qPrintable(e.Message()));
+    }
 }
 
 bool RunVariantOptions(TVariantOption& Option) {

@@ -1,17 +1,21 @@
 // "Variant Options": how the editors draw not fitted components and varied parameters,
-// with a sample capacitor drawn as the schematic and as the PCB would draw it.
+// with a sample capacitor drawn by the schematic and the PCB editors' own painters (by a
+// sample painter of the dialog's while an editor is not loaded).
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "atlasdesk/projects/VariantOption.h"
+#include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class QPushButton;
+class TExternalFormComponent;
 
 namespace atlasdesk {
 
@@ -44,9 +48,27 @@ private:
     TVariantOption FOption;
 };
 
+// Where a preview goes: the editor's own component painter when the editor is loaded,
+// else the dialog's sample painter.
+class TVariantPreviewPanel : public QWidget {
+public:
+    TVariantPreviewPanel(const char* Name, bool ASchematic, QWidget* Parent);
+    // The editor's painter takes the sample's place.
+    void HostPainter(const InterfacePtr<IExternalForm>& AForm);
+    bool HostsEditorPainter() const { return FHostsEditor; }
+    TVariantSamplePainter* Sample() const { return FSample; }
+    TExternalFormComponent* Holder() const { return FHolder; }
+
+private:
+    TVariantSamplePainter* FSample;
+    TExternalFormComponent* FHolder;
+    bool FHostsEditor = false;
+};
+
 class TVariantOptionForm : public TServerDialog {
 public:
     explicit TVariantOptionForm(QWidget* Owner = nullptr);
+    ~TVariantOptionForm() override;
 
     void LoadFrom(const TVariantOption& Option);
     void StoreInto(TVariantOption& Option) const;
@@ -75,18 +97,29 @@ public:
     QLineEdit* Edit_PCBDrawingText;
     TVariantColorBox* Paint_PCBDrawingTextColor;
     QPushButton* Button_PCBDrawingTextFont;
-    TVariantSamplePainter* Panel_SCHCompPainter;
-    TVariantSamplePainter* Panel_PCBCompPainter;
+    TVariantPreviewPanel* Panel_SCHCompPainter;
+    TVariantPreviewPanel* Panel_PCBCompPainter;
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
 
 private:
     std::vector<TVariantColorBox*> ColorBoxes() const;
+    // The editors' painters with the sample capacitor built through their object factories;
+    // an editor that is not loaded, or has no painter, leaves the sample painter in place.
+    void CreateSchPainter();
+    void CreatePcbPainter();
     // The fonts and PCB text fields kept while the dialog is edited.
     TVariantOption FKept;
     // The dialog's own option, handed to the painters.
     TVariantOption FOption;
+    InterfacePtr<IVariantOption> FOptionInterface;
     bool FLoading = false;
+    InterfacePtr<ISch_ServerInterface> FSchServer;
+    InterfacePtr<IComponentPainterView> FSchPainter;
+    InterfacePtr<ISch_Component> FSchSample;
+    InterfacePtr<IPCB_ServerInterface> FPcbServer;
+    InterfacePtr<IPCB_ComponentPainterView> FPcbPainter;
+    InterfacePtr<IPCB_Component> FPcbSample;
 };
 
 // The dialog loaded from Option; OK stores it back. True on OK.

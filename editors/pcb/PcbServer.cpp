@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "editors/pcb/KicadPcbReader.h"
+#include "editors/pcb/PcbComponentPainter.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBLayer.h"
@@ -454,6 +455,15 @@ InterfacePtr<IPCB_Board> BoardInterface(TPcbBoard* ABoard) {
 
 TPcbServer::TPcbServer() = default;
 TPcbServer::~TPcbServer() = default;
+
+InterfacePtr<IPCB_Primitive> TPcbServer::PCBObjectFactory(TObjectId AObjectId, TDimensionKind,
+                                                          TObjectCreationMode) {
+    return NewFreePcbObject(AObjectId);
+}
+
+InterfacePtr<IPCB_ComponentPainterView> TPcbServer::CreateComponentPainter() {
+    return NewComponentPainter();
+}
 
 TPcbBoard* TPcbServer::OpenBoard(const QString& APath) {
     const auto found = Boards().find(Key(APath));

@@ -28,6 +28,12 @@ public:
     void PreProcess() override {}
     void PostProcess() override {}
     void RefreshDocumentView(const QString&) override {}
+    // Components built on no board from tracks and pads, and the window that draws one
+    // alone, for other modules' dialogs (PcbComponentPainter.h).
+    InterfacePtr<IPCB_Primitive> PCBObjectFactory(TObjectId AObjectId, TDimensionKind ADimensionKind,
+                                                  TObjectCreationMode ACreationMode) override;
+    void DestroyPCBObject(InterfacePtr<IPCB_Primitive>& APCBObject) override { APCBObject = nullptr; }
+    InterfacePtr<IPCB_ComponentPainterView> CreateComponentPainter() override;
 
     // The open board of the path, or nil; no file is read.
     static TPcbBoard* OpenBoard(const QString& APath);

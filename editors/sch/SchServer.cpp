@@ -5,10 +5,11 @@
 #include <QFileInfo>
 
 #include "editors/sch/KicadSchReader.h"
+#include "editors/sch/SchComponentPainter.h"
 #include "editors/sch/SchLibrary.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/util/Rt_SExpression.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/util/Rt_SExpression.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace sch_editor {
@@ -169,9 +170,15 @@ InterfacePtr<ISch_BasicContainer> TSchServer::SchObjectFactory(int32_t AObjectId
         made = new TSchPort(QString());
         break;
     default:
-        return nullptr;
+        // A component built from its lines and pins, for a painter (SchComponentPainter.h).
+        made = NewFreeSchObject(AObjectId);
+        if (!made) return nullptr;
     }
     return InterfacePtr<ISch_BasicContainer>(made);
+}
+
+InterfacePtr<IComponentPainterView> TSchServer::CreateComponentPainter() {
+    return NewComponentPainter(*this);
 }
 
 InterfacePtr<ISch_Component> TSchServer::LoadComponent(TLibIdentifierKind, const QString& ALibraryIdentifier,

@@ -74,6 +74,8 @@ public:
     InterfacePtr<ISch_Component> LoadComponentFromLibrary(const QString& ALibReference,
                                                           const QString& ALibraryName) override;
     void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override;
+    // A window drawing one component alone, for other modules' dialogs (SchComponentPainter.h).
+    InterfacePtr<IComponentPainterView> CreateComponentPainter() override;
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override;
 
     // The open sheet of the path, or nil; no file is read.

@@ -122,8 +122,24 @@ void TFlowCommands::CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& AL
 
 void TFlowCommands::DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink) {
     if (!ALink) return;
-    if (const InterfacePtr<IKorvoCore> core = ALink->GetKorvoCore())
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    // A processor of an embedded project downloads through its stage, whose state then
+    // tells the panel whether the program files changed since; other cores write their own.
+    if (const InterfacePtr<IProcessFlow> download = workbench ? ALink->DownloadFlow() : nullptr) {
+        const InterfacePtr<IProcessFlowRunner> runner = workbench->ProcessFlowRunner();
+        InUpdate(workbench, [&] {
+            download->ClearLastRunResult();
+            download->Run(runner);
+            download->UpdateFlowState();
+        });
+    } else if (const InterfacePtr<IKorvoCore> core = ALink->GetKorvoCore()) {
         core->DownloadProgramMemory(ALink->GetKorvoDevice());
+    }
+    // The host's refresh tells the devices view to show the soft devices' new states.
+    InterfacePtr<IDeviceLink_Soft> soft;
+    if (workbench && Supports(ALink, soft))
+        if (const InterfacePtr<IDeviceLink_Hard> host = soft->GetHostDevice())
+            RefreshLink(workbench, host, true);
     RefreshChainsOf(ALink, TChannelSet{eChannel_Soft}, cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
 }
 

@@ -4,10 +4,12 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include "gatecraft/forms/Form_KorvoWorkbench.h"
 #include "gatecraft/model/KorvoWorkbench.h"
@@ -474,6 +476,22 @@ void TDeviceLinkPanel_Soft::UpdateState() {
     const QString file = core->GetHexFilename();
     const bool korvo = core->GetCoreKind() == eKorvoCoreKind_Processor_OCDS ||
                        core->GetCoreKind() == eKorvoCoreKind_Instrument;
+    // A processor of an embedded project shows its download stage's state on the button.
+    if (const InterfacePtr<IProcessFlow> download = FLink->DownloadFlow()) {
+        download->UpdateFlowState();
+        const TFlowStatus status = FlowStatus(download, canDownload);
+        QPixmap picture = QPixmap::fromImage(FPortPanel->Form()->Picture(status.Picture));
+        // Fuchsia is the pictures' transparent colour.
+        if (!picture.isNull())
+            picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+        Button_Download->setIcon(QIcon(picture));
+        Button_Download->setToolTip(status.Text.isEmpty()
+                                        ? download->StageDescription()
+                                        : download->StageDescription() + QStringLiteral(": ") + status.Text);
+        Button_Download->setEnabled(canDownload);
+        return;
+    }
+    Button_Download->setIcon(QIcon());
     switch (int(core->GetHexFileState())) {
     case 0:
         Button_Download->setToolTip(korvo ? QStringLiteral("Download Up To Date: ") + file : file);
@@ -644,6 +662,10 @@ void TKorvoPortPanel::RebuildRows(int AMask) {
                 panel->Button_Compile->setVisible(true);
                 panel->Button_Compile->setToolTip(QStringLiteral("Compile: ") + embedded);
             }
+            // A processor of an embedded project downloads through its stage, which finds the
+            // program files itself.
+            const InterfacePtr<IProcessFlow> stage = link->DownloadFlow();
+            if (files.isEmpty() && stage && !embedded.isEmpty()) files << QFileInfo(embedded).fileName();
             if (files.isEmpty() || !matches) {
                 panel->Button_Compile->setVisible(processor && matches);
                 panel->Button_Download->hide();

@@ -1,5 +1,6 @@
 #include "gatecraft/model/DeviceLink.h"
 
+#include "gatecraft/flows/Manage_DownloadFlows.h"
 #include "gatecraft/model/KorvoPort.h"
 #include "gatecraft/model/KorvoWorkbench.h"
 #include "gatecraft/model/KorvoWorkbenchLastState.h"
@@ -510,6 +511,19 @@ InterfacePtr<IProject> TDeviceLink_Soft::GetProject() {
     return FMatchedCore ? FMatchedCore->GetEmbeddedProject() : nullptr;
 }
 
+InterfacePtr<IProcessFlow> TDeviceLink_Soft::DownloadFlow() {
+    // Found without opening it: the view asks for the flow at every refresh.
+    const InterfacePtr<IProject> embedded = FKorvoDevice ? FindEmbeddedProject() : nullptr;
+    if (!embedded) return nullptr;
+    if (!FDownloadEmbedded || FDownloadDevice != FKorvoDevice.Get()) {
+        FDownloadEmbedded =
+            InterfacePtr<IProcessFlow>(new TFlowStage_DownloadEmbeddedProject(embedded, FKorvoDevice));
+        FDownloadDevice = FKorvoDevice.Get();
+    }
+    FDownloadEmbedded->ProjectChanged(embedded->DM_ProjectFullPath());
+    return FDownloadEmbedded;
+}
+
 InterfacePtr<IProject> TDeviceLink_Soft::GetFPGAProject() {
     return FMatchedCore ? FMatchedCore->GetFPGAProject() : nullptr;
 }
@@ -529,6 +543,8 @@ QString TDeviceLink_Soft::GetUniqueDescription() {
 void TDeviceLink_Soft::Release() {
     TDeviceLinkBase::Release();
     FHost = nullptr;
+    FDownloadEmbedded = nullptr;
+    FDownloadDevice = nullptr;
 }
 
 void TDeviceLink_Soft::SetCores(const InterfacePtr<IKorvoCore>& AMatched,

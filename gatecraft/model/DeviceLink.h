@@ -154,6 +154,9 @@ public:
 
     InterfacePtr<IKorvoCore> GetKorvoCore() override { return FMatchedCore; }
     InterfacePtr<IProject> GetProject() override;
+    // A processor whose core names an open embedded project downloads its program through
+    // a stage of its own; nil without device or such a project.
+    InterfacePtr<IProcessFlow> DownloadFlow() override;
     QString GetUniqueDescription() override;
     QString GetShortDescription() override;
     InterfacePtr<IProject> GetFPGAProject() override;
@@ -176,6 +179,9 @@ private:
     // Counted: a hard chain rebuilt on its own (a project chosen by the user) must not
     // leave the soft links pointing at a freed host. Hard links never hold soft links.
     InterfacePtr<IDeviceLink_Hard> FHost;
+    // Kept while the device stays, so that it remembers when it last downloaded.
+    InterfacePtr<IProcessFlow> FDownloadEmbedded;
+    IKorvoDevice* FDownloadDevice = nullptr;
 };
 
 // The state text of a hard device's TDeviceState; empty outside the table.

@@ -6,8 +6,10 @@
 // Run in a child process, so that the host's modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -136,7 +138,8 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheCompiledProgramIsDownloadedFromTheDevi
         host_driver::cBoardStepTimeout));
 
     // The FPGA project targets the board's FPGA; its design holds an instrument for each
-    // soft device before the core, and the core names the embedded project.
+    // soft device before the core (named as the chain names it, so that the chain matches
+    // the design), and the core names the embedded project.
     const QString blinky = copy + QStringLiteral("/Blinky/Blinky.PrjFpg");
     QFile project(blinky);
     ASSERT_TRUE(project.open(QIODevice::Append));
@@ -144,10 +147,12 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheCompiledProgramIsDownloadedFromTheDevi
                   "ConstraintFilePath1=Blinky.Constraint\r\n");
     project.close();
     QString structure;
+    const rackmere::TDeviceLinks chain = rackmere::SoftDeviceLinks();
     for (int32_t i = 0; i < index; ++i)
         structure += QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Instrument|ComponentDesignator=I%1|"
-                                    "LibraryReference=OTHER%1|KORVO_JTAG_INDEX=%1|DocumentName=blinky.vhd\n")
-                         .arg(i);
+                                    "LibraryReference=%2|KORVO_JTAG_INDEX=%1|DocumentName=blinky.vhd\n")
+                         .arg(i)
+                         .arg(chain[size_t(i)]->GetDeviceName());
     structure +=
         QStringLiteral("Record=KORVO_CORE|KORVO_CORE=Processor_OCDS|ComponentDesignator=U1|"
                        "LibraryReference=MRW3000A|KORVO_JTAG_INDEX=%1|SubProjectPath=../Soft/Soft.PrjEmb|"
@@ -181,12 +186,54 @@ TEST(HostEmbeddedMemoryChild, DISABLED_TheCompiledProgramIsDownloadedFromTheDevi
     ASSERT_EQ(dialogs.Shown.size(), 1) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown[0].contains(u"A custom memory configuration has been detected"_qs));
 
+    // The soft core's download stage is done, and the devices view shows it on the core.
+    const InterfacePtr<IProcessFlow> stage = link->DownloadFlow();
+    ASSERT_TRUE(stage) << "a soft processor of an embedded project has its download stage";
+    EXPECT_EQ(stage->StageCaption(), u"Download Soft"_qs);
+    stage->UpdateFlowState();
+    EXPECT_EQ(stage->FlowState(), eFlowState_UpToDate);
     form->ActionDevices->trigger();
     QWidget* view = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (view = hem::DevicesViewWindow()) != nullptr; }, 10000));
     view->resize(1560, 700);
     QApplication::processEvents();
     SaveScreenshot(*view, QStringLiteral("embedded-download-running"));
+
+    // A new compile: the stage wants the program again; the core's Download button runs it.
+    QPushButton* download = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QPushButton* button : view->findChildren<QPushButton*>(QStringLiteral("Button_Download")))
+                if (button->isVisible()) download = button;
+            return download != nullptr;
+        },
+        10000))
+        << "the soft core's download stage in the devices view";
+    EXPECT_EQ(download->toolTip(), u"Download hex file for Soft: Up to Date"_qs);
+    QFile romFile(rom);
+    ASSERT_TRUE(romFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        romFile.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+    romFile.close();
+    stage->UpdateFlowState();
+    EXPECT_EQ(stage->FlowState(), eFlowState_Missing) << "the program file is newer than the download";
+    device->GetMemorySpace_Program()->WriteMemory(std::vector<uint32_t>(32, 0).data(), 0, 32);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 10000));
+    download->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->LastRunResult() == eFlowRun_Success; }, 10000));
+    std::fill(back.begin(), back.end(), 0xDEAD);
+    device->PauseProcessor();
+    device->GetMemorySpace_Program()->ReadMemory(back.data(), 0, 32);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(back[size_t(i)], uint8_t(program[i])) << i;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return download->toolTip() == u"Download hex file for Soft: Up to Date"_qs; }, 10000))
+        << download->toolTip().toStdString();
+    // Tall enough for the soft core's Download button under its picture.
+    view->resize(1560, 900);
+    QApplication::processEvents();
+    SaveScreenshot(*view, QStringLiteral("soft-device-download"));
+    EXPECT_TRUE(dialogs.Shown.size() == 1) << dialogs.Shown.join(u'\n').toStdString();
     host_driver::GoOffline(form);
 }
 

@@ -10,12 +10,16 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "rackmere/tests/HostWorkspaceSupport.h"
@@ -114,6 +118,71 @@ TEST(HostVariantManagementChild, DISABLED_R2IsSetNotFittedInOneVariantAndSavedWi
         read.contains(QStringLiteral("ProjectVariant2:ParamVariation1=ParameterName=Value|VariantValue=4K7")))
         << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("ProjectVariant1:VariationCount=0"))) << read.toStdString();
+}
+
+// "Variant Drawing Style..." of the same dialog: "Variant Options" previews the sample
+// capacitor through the schematic and PCB editors' own painters, which draw it in the
+// chosen style.
+TEST(HostVariantManagementChild, DISABLED_TheVariantOptionsPreviewThroughTheEditorsPainters) {
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+    if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+
+    QWidget* management = nullptr;
+    host_driver::TModalWindowUser manage("VariantManagementForm", [&](QWidget& Form) {
+        management = &Form;
+        host_driver::PressLater(Form, "Button_VariantDrawingStyle");
+        return QStringLiteral("-"); // a name of no button: the click is on its way
+    });
+    QStringList painters;
+    QImage shot;
+    host_driver::TModalWindowUser options("VariantOptionForm", [&](QWidget& Form) {
+        for (const char* panel : {"Panel_SCHCompPainter", "Panel_PCBCompPainter"})
+            if (QWidget* p = Form.findChild<QWidget*>(QLatin1String(panel)))
+                for (const char* painter :
+                     {"SchComponentPainter", "PcbComponentPainter", "SamplePainter_SCH", "SamplePainter_PCB"})
+                    if (QWidget* w = p->findChild<QWidget*>(QLatin1String(painter)); w && w->isVisible())
+                        painters << QLatin1String(painter);
+        if (auto* gray = Form.findChild<QRadioButton*>(QStringLiteral("Radio_SCHDrawingGrayBox")))
+            gray->setChecked(true);
+        if (auto* text = Form.findChild<QCheckBox*>(QStringLiteral("Check_SCHDrawingText")))
+            text->setChecked(true);
+        if (auto* edit = Form.findChild<QLineEdit*>(QStringLiteral("Edit_SCHDrawingText")))
+            edit->setText(QStringLiteral("NOT FITTED"));
+        if (auto* suffix = Form.findChild<QLineEdit*>(QStringLiteral("Edit_SCHDrawingParamSuffix")))
+            suffix->setText(QStringLiteral(" (v)"));
+        if (auto* draft = Form.findChild<QCheckBox*>(QStringLiteral("Check_PCBShowComponent")))
+            draft->setChecked(true);
+        if (auto* mesh = Form.findChild<QRadioButton*>(QStringLiteral("Radio_PCBDrawingMeshBox")))
+            mesh->setChecked(true);
+        Form.resize(700, 760);
+        QApplication::processEvents();
+        shot = SaveScreenshot(Form, QStringLiteral("variant-options"));
+        // The management dialog is closed once this one is.
+        QTimer::singleShot(300, [&] {
+            if (management) host_driver::PressLater(*management, "Button_Cancel");
+        });
+        return QStringLiteral("Button_Cancel");
+    });
+    QByteArray answer;
+    QString error;
+    const std::unique_ptr<QMenu> projectMenu = host_driver::ProjectNodeMenu(host, answer, error);
+    ASSERT_TRUE(projectMenu) << error.toStdString();
+    ASSERT_TRUE(host_driver::TriggerEntry(*projectMenu, QStringLiteral("Variants...")));
+    EXPECT_EQ(manage.Shown, 1);
+    EXPECT_EQ(options.Shown, 1);
+    EXPECT_EQ(painters.join(u',').toStdString(), "SchComponentPainter,PcbComponentPainter")
+        << "the editors' painters, not the dialog's samples";
+    ASSERT_FALSE(shot.isNull());
+}
+
+TEST(HostVariantManagementRun, TheVariantOptionsPreviewThroughTheEditorsPaintersInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral(
+            "HostVariantManagementChild.DISABLED_TheVariantOptionsPreviewThroughTheEditorsPainters"),
+        QString());
 }
 
 TEST(HostVariantManagementRun, R2SetNotFittedInAVariantIsSavedWithTheProjectInTheRunningProgram) {

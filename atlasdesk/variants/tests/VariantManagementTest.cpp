@@ -490,7 +490,8 @@ TEST_F(VariantManagement, AVariantBandDraggedOntoAnotherMovesTheVariantInBothGri
     TXPTreeList& grid = *form.Grid_Components;
     const auto at = [&](int Column) {
         const int x = grid.header()->sectionViewportPosition(Column) + grid.header()->sectionSize(Column) / 2;
-        return QPointF(grid.viewport()->mapTo(&form, QPoint(x, 0)).x() - bands->mapTo(&form, QPoint(0, 0)).x(),
+        return QPointF(grid.viewport()->mapTo(&form, QPoint(x, 0)).x() -
+                           bands->mapTo(&form, QPoint(0, 0)).x(),
                        bands->height() / 2);
     };
     const auto drag = [&](int FromColumn, int ToColumn) {
@@ -582,6 +583,10 @@ TEST_F(VariantManagement, TheVariantOptionsAreStoredReadBackAndEditedInTheirDial
     option.V.PCBText = "NF";
     TVariantOptionForm form;
     form.LoadFrom(option);
+    // No editor painter here: the dialog's own samples show the style.
+    EXPECT_FALSE(form.Panel_SCHCompPainter->HostsEditorPainter());
+    EXPECT_FALSE(form.Panel_PCBCompPainter->HostsEditorPainter());
+    EXPECT_FALSE(form.Panel_SCHCompPainter->Sample()->isHidden());
     form.Check_PCBShowComponent->setChecked(false);
     for (QWidget* w : std::initializer_list<QWidget*>{form.Check_PCBDrawingDes, form.Check_PCBDrawingGfx,
                                                       form.Check_PCBDrawingText, form.Radio_PCBDrawingCross,
@@ -597,7 +602,7 @@ TEST_F(VariantManagement, TheVariantOptionsAreStoredReadBackAndEditedInTheirDial
     EXPECT_TRUE(stored.V.PCBUseText) << "written though disabled";
     EXPECT_EQ(stored.V.PCBText, "NF");
     form.resize(700, 720);
-    const QImage shot = SaveScreenshot(form, "variant-options");
+    const QImage shot = SaveScreenshot(form, "variant-options-sample");
     EXPECT_GT(shot.width(), 600);
 
     // Cancel keeps the option, even after a colour change through the host's dialog.

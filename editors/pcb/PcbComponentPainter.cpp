@@ -1,0 +1,309 @@
+#include "editors/pcb/PcbComponentPainter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWidget>
+
+#include "editors/pcb/PcbBoard.h"
+#include "editors/pcb/PcbView.h"
+#include "platform/Exception.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+
+namespace pcb_editor {
+
+namespace {
+
+// What the free objects share: their layer, as the caller sets it.
+template <class I> class TFreeT : public TInterfacedObject<I> {
+public:
+    TV6_Layer GetState_Layer() override { return Layer; }
+    void SetState_Layer(TV6_Layer Value) override { Layer = Value; }
+    TV6_Layer Layer = eV6_TopLayer;
+};
+
+class TFreeTrack : public TFreeT<IPCB_TrackDefault> {
+public:
+    TObjectId GetState_ObjectID() override { return eTrackObject; }
+    int32_t GetState_X1() override { return X1; }
+    int32_t GetState_Y1() override { return Y1; }
+    int32_t GetState_X2() override { return X2; }
+    int32_t GetState_Y2() override { return Y2; }
+    int32_t GetState_Width() override { return Width; }
+    void SetState_X1(int32_t Value) override { X1 = Value; }
+    void SetState_Y1(int32_t Value) override { Y1 = Value; }
+    void SetState_X2(int32_t Value) override { X2 = Value; }
+    void SetState_Y2(int32_t Value) override { Y2 = Value; }
+    void SetState_Width(int32_t Value) override { Width = Value; }
+    int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Width = 0;
+};
+
+class TFreePad : public TFreeT<IPCB_PadDefault> {
+public:
+    TObjectId GetState_ObjectID() override { return ePadObject; }
+    int32_t GetState_XLocation() override { return X; }
+    int32_t GetState_YLocation() override { return Y; }
+    void SetState_XLocation(int32_t Value) override { X = Value; }
+    void SetState_YLocation(int32_t Value) override { Y = Value; }
+    TShape GetState_TopShape() override { return Shape; }
+    void SetState_TopShape(TShape Value) override { Shape = Value; }
+    int32_t GetState_TopXSize() override { return SizeX; }
+    int32_t GetState_TopYSize() override { return SizeY; }
+    void SetState_TopXSize(int32_t Value) override { SizeX = Value; }
+    void SetState_TopYSize(int32_t Value) override { SizeY = Value; }
+    int32_t GetState_HoleSize() override { return Hole; }
+    void SetState_HoleSize(int32_t Value) override { Hole = Value; }
+    TExtendedHoleType GetState_HoleType() override { return HoleType; }
+    void SetState_HoleType(TExtendedHoleType Value) override { HoleType = Value; }
+    int32_t X = 0, Y = 0, SizeX = 0, SizeY = 0, Hole = 0;
+    TShape Shape = eRounded;
+    TExtendedHoleType HoleType = eRoundHole;
+};
+
+class TFreeText : public TFreeT<IPCB_TextDefault> {
+public:
+    TObjectId GetState_ObjectID() override { return eTextObject; }
+    QString GetState_Text() override { return Text; }
+    void SetState_Text(const QString& Value) override { Text = Value; }
+    void SetState_Size(int32_t Value) override { Size = Value; }
+    void MoveToXY(int32_t AX, int32_t AY) override { X = AX, Y = AY; }
+    QString Text;
+    int32_t X = 0, Y = 0;
+    int32_t Size = 600000; // 60 mil
+};
+
+class TFreeComponent : public TFreeT<IPCB_ComponentDefault> {
+public:
+    TObjectId GetState_ObjectID() override { return eComponentObject; }
+    InterfacePtr<IPCB_Text> GetState_Name() override { return InterfacePtr<IPCB_Text>(Name.Get()); }
+    int32_t GetState_XLocation() override { return X; }
+    int32_t GetState_YLocation() override { return Y; }
+    void SetState_XLocation(int32_t Value) override { X = Value; }
+    void SetState_YLocation(int32_t Value) override { Y = Value; }
+    void AddPCBObject(const InterfacePtr<IPCB_Primitive>& PCBObject) override {
+        if (PCBObject) Children.push_back(PCBObject);
+    }
+    InterfacePtr<TFreeText> Name{new TFreeText};
+    std::vector<InterfacePtr<IPCB_Primitive>> Children;
+    int32_t X = 0, Y = 0;
+};
+
+// The component as the painter draws it, in board units.
+struct TShapeOfComponent {
+    struct TLine {
+        QPointF A, B;
+        double Width;
+    };
+    struct TPadShape {
+        QPointF Centre;
+        QSizeF Size;
+        double Hole;
+        bool Round;
+    };
+    std::vector<TLine> Lines;
+    std::vector<TPadShape> Pads;
+    QPointF NameAt;
+    QString Name;
+    double NameHeight = 600000;
+};
+
+TShapeOfComponent ShapeOf(IPCB_Component* AComponent) {
+    TShapeOfComponent shape;
+    if (auto* free = dynamic_cast<TFreeComponent*>(AComponent)) {
+        const QPointF at(free->X, free->Y);
+        for (const auto& child : free->Children)
+            if (auto* track = dynamic_cast<TFreeTrack*>(child.Get()))
+                shape.Lines.push_back({at + QPointF(track->X1, track->Y1), at + QPointF(track->X2, track->Y2),
+                                       double(track->Width)});
+            else if (auto* pad = dynamic_cast<TFreePad*>(child.Get()))
+                shape.Pads.push_back({at + QPointF(pad->X, pad->Y), QSizeF(pad->SizeX, pad->SizeY),
+                                      double(pad->Hole), pad->Shape != eRectangular});
+        shape.Name = free->Name->Text;
+        shape.NameAt = QPointF(free->Name->X, free->Name->Y);
+        shape.NameHeight = free->Name->Size;
+        return shape;
+    }
+    // A component of an open board, by the handle its interface carries.
+    const TPcbObject* object = nullptr;
+    try {
+        if (AComponent)
+            object =
+                TPcbBoard::Object(TPcbHandle(reinterpret_cast<uintptr_t>(AComponent->I_ObjectAddress())));
+    } catch (const Exception&) {
+        object = nullptr; // not one of this editor's
+    }
+    if (!object || object->Kind != eComponentObject) return shape;
+    for (const TPcbObject* drawing : object->Drawings)
+        if (drawing->Kind == eTrackObject)
+            shape.Lines.push_back(
+                {QPointF(drawing->X, drawing->Y), QPointF(drawing->X2, drawing->Y2), double(drawing->Width)});
+    for (const TPcbObject* pad : object->Pads)
+        shape.Pads.push_back({QPointF(pad->X, pad->Y), QSizeF(pad->SizeX, pad->SizeY), double(pad->Drill),
+                              pad->Shape != eRectangular});
+    shape.Name = object->Name;
+    if (object->NameText) {
+        shape.NameAt = QPointF(object->NameText->X, object->NameText->Y);
+        if (object->NameText->Width > 0) shape.NameHeight = object->NameText->Width;
+    } else {
+        shape.NameAt = QPointF(object->X, object->Y);
+    }
+    return shape;
+}
+
+QColor ColourOf(TColor AColor) {
+    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
+
+void Paint(QPainter& APainter, IPCB_Component* AComponent, IVariantOption* AOption, const QRectF& ATarget) {
+    APainter.fillRect(ATarget, Qt::black);
+    const TShapeOfComponent shape = ShapeOf(AComponent);
+    QRectF bounds;
+    for (const auto& line : shape.Lines)
+        bounds |= QRectF(line.A, line.B)
+                      .normalized()
+                      .adjusted(-line.Width / 2, -line.Width / 2, line.Width / 2, line.Width / 2);
+    for (const auto& pad : shape.Pads) {
+        QRectF box(QPointF(0, 0), pad.Size);
+        box.moveCenter(pad.Centre);
+        bounds |= box;
+    }
+    if (bounds.isEmpty()) return;
+    const QRectF body = bounds;
+    if (!shape.Name.isEmpty())
+        bounds |= QRectF(shape.NameAt, QSizeF(1, 1)).adjusted(0, 0, 0, shape.NameHeight);
+    const QRectF room = ATarget.adjusted(ATarget.width() * 0.1, ATarget.height() * 0.15,
+                                         -ATarget.width() * 0.1, -ATarget.height() * 0.15);
+    const double scale = std::min(room.width() / bounds.width(), room.height() / bounds.height());
+    // Board Y runs up, the painter's down.
+    const QTransform transform = QTransform::fromTranslate(-bounds.center().x(), -bounds.center().y()) *
+                                 QTransform::fromScale(scale, -scale) *
+                                 QTransform::fromTranslate(room.center().x(), room.center().y());
+
+    const bool notFitted = AOption != nullptr;
+    if (notFitted && !AOption->DM_PCBShowComponent()) return; // left off: nothing is drawn
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    const QColor overlay = TPcbPainter::LayerColor(eV6_TopOverlay);
+    const QColor pads = TPcbPainter::LayerColor(eV6_MultiLayer);
+    // Draft mode draws outlines only.
+    for (const auto& line : shape.Lines) {
+        QPen pen(overlay, notFitted ? 1.0 : std::max(1.0, line.Width * scale));
+        pen.setCapStyle(Qt::RoundCap);
+        APainter.setPen(pen);
+        APainter.drawLine(transform.map(line.A), transform.map(line.B));
+    }
+    for (const auto& pad : shape.Pads) {
+        QRectF box(QPointF(0, 0), pad.Size * scale);
+        box.moveCenter(transform.map(pad.Centre));
+        APainter.setPen(notFitted ? QPen(pads, 1) : QPen(Qt::NoPen));
+        APainter.setBrush(notFitted ? QBrush(Qt::NoBrush) : QBrush(pads));
+        if (pad.Round)
+            APainter.drawEllipse(box);
+        else
+            APainter.drawRect(box);
+        APainter.setBrush(Qt::black);
+        const double hole = pad.Hole * scale / 2;
+        if (!notFitted && hole > 0) APainter.drawEllipse(box.center(), hole, hole);
+    }
+    if (!shape.Name.isEmpty()) {
+        QFont font(QStringLiteral("Sans"));
+        font.setPixelSize(std::max(6, int(shape.NameHeight * scale)));
+        font.setStrikeOut(notFitted && AOption->DM_PCBStrikeThroughDesignator());
+        APainter.setFont(font);
+        APainter.setPen(overlay);
+        APainter.drawText(transform.map(shape.NameAt), shape.Name);
+    }
+    if (notFitted) {
+        const QRectF cover = transform.mapRect(body);
+        const QColor graphics = ColourOf(AOption->DM_PCBGraphicsColor());
+        if (AOption->DM_PCBUseGraphics()) {
+            APainter.setPen(QPen(graphics, 2));
+            APainter.setBrush(Qt::NoBrush);
+            if (AOption->DM_PCBGraphics() == eVariantGraphics_Cross) {
+                APainter.drawLine(cover.topLeft(), cover.bottomRight());
+                APainter.drawLine(cover.topRight(), cover.bottomLeft());
+            } else {
+                APainter.drawRect(cover);
+                for (double x = cover.left(); x <= cover.right(); x += 10)
+                    APainter.drawLine(QPointF(x, cover.top()), QPointF(x, cover.bottom()));
+                for (double y = cover.top(); y <= cover.bottom(); y += 10)
+                    APainter.drawLine(QPointF(cover.left(), y), QPointF(cover.right(), y));
+            }
+        }
+        if (AOption->DM_PCBUseText()) {
+            QFont font(AOption->DM_PCBTextUseTTFont() ? AOption->DM_PCBTextTTFontName()
+                                                      : QStringLiteral("Sans"));
+            font.setPixelSize(std::max(6, int(AOption->DM_PCBTextHeight() * scale)));
+            font.setBold(AOption->DM_PCBTextUseTTFont() && AOption->DM_PCBTextTTBold());
+            font.setItalic(AOption->DM_PCBTextUseTTFont() && AOption->DM_PCBTextTTItalic());
+            APainter.setFont(font);
+            APainter.setPen(ColourOf(AOption->DM_PCBTextColor()));
+            APainter.drawText(cover.adjusted(-cover.width(), 0, cover.width(), 0), Qt::AlignCenter,
+                              AOption->DM_PCBText());
+        }
+    }
+    APainter.restore();
+}
+
+class TPcbComponentPainterForm : public QWidget {
+public:
+    TPcbComponentPainterForm() { setObjectName(QStringLiteral("PcbComponentPainter")); }
+    InterfacePtr<IPCB_Component> Component;
+    InterfacePtr<IVariantOption> Option;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Paint(painter, Component.Get(), Option.Get(), QRectF(rect()));
+    }
+};
+
+class TPcbComponentPainterView
+    : public TInterfacedExtends<TExternalFormOf<IExternalFormImpl>, IPCB_ComponentPainterViewDefault> {
+public:
+    explicit TPcbComponentPainterView(TPcbComponentPainterForm* AForm)
+        : TInterfacedExtends(AForm, true)
+        , FForm(AForm) {}
+    void SetComponentByHandle(const InterfacePtr<IPCB_Component>& AComponent) override {
+        FForm->Component = AComponent;
+        FForm->update();
+    }
+    void SetVariantOption(const InterfacePtr<IVariantOption>& AOption) override {
+        FForm->Option = AOption;
+        FForm->update();
+    }
+
+private:
+    TPcbComponentPainterForm* FForm;
+};
+
+} // namespace
+
+InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId) {
+    switch (AObjectId) {
+    case eComponentObject:
+        return InterfacePtr<IPCB_Primitive>(new TFreeComponent);
+    case eTrackObject:
+        return InterfacePtr<IPCB_Primitive>(new TFreeTrack);
+    case ePadObject:
+        return InterfacePtr<IPCB_Primitive>(new TFreePad);
+    default:
+        return nullptr;
+    }
+}
+
+InterfacePtr<IPCB_ComponentPainterView> NewComponentPainter() {
+    return InterfacePtr<IPCB_ComponentPainterView>(
+        new TPcbComponentPainterView(new TPcbComponentPainterForm));
+}
+
+QImage PaintComponent(IPCB_Component* AComponent, IVariantOption* AOption, const QSize& ASize) {
+    QImage image(ASize, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    Paint(painter, AComponent, AOption, QRectF(QPointF(0, 0), QSizeF(ASize)));
+    return image;
+}
+
+} // namespace pcb_editor

@@ -1,0 +1,29 @@
+// A component drawn alone in a window that other modules host in their dialogs (a variant
+// style's preview), and the objects a caller builds such a component from on no board: the
+// component with its name text, its tracks and pads.
+//
+// With a variant option the component is drawn as a print draws one its variant does not
+// fit: left off unless the option shows it in draft mode, and then in outline, its
+// designator struck through, under the option's cross or mesh box and its text, in the
+// option's colours.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "rtl/idl/PCBServerInterfacesDefaults.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+
+namespace pcb_editor {
+
+// The object of the kind made on no board: a component (with its name text), a track or a
+// pad; nil for another kind.
+InterfacePtr<IPCB_Primitive> NewFreePcbObject(TObjectId AObjectId);
+
+InterfacePtr<IPCB_ComponentPainterView> NewComponentPainter();
+
+// The component (one built on no board, or one of an open board) fitted into an image of
+// the size, drawn with the option (nil: as the board shows it); what the painter window shows.
+QImage PaintComponent(IPCB_Component* AComponent, IVariantOption* AOption, const QSize& ASize);
+
+} // namespace pcb_editor

@@ -1,0 +1,313 @@
+#include "editors/sch/SchComponentPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWidget>
+
+#include "editors/sch/SchServer.h"
+#include "platform/Exception.h"
+#include "rtl/plugin/server/RT_ExternalForm.h"
+
+namespace sch_editor {
+
+TSchLine::TSchLine()
+    : TSchGraphicalT(sch::eLine) {}
+TSchLine::~TSchLine() = default;
+
+namespace {
+
+// The objects a caller builds a component from keep what it sets on them: a pin its shape,
+// a component and a parameter the variant option they are drawn with.
+class TSchFreePin : public TSchPin {
+public:
+    TSchFreePin()
+        : TSchPin(QString()) {}
+    void SetState_Name(const QString& AValue) override { PinName = AValue; }
+    void SetState_Designator(const QString& AValue) override { Text = AValue; }
+    void SetState_Orientation(sch::TRotationBy90 AValue) override { Orientation = AValue; }
+    void SetState_PinLength(int32_t AValue) override { PinLength = AValue; }
+    void SetState_IsHidden(bool AValue) override { Hidden = AValue; }
+    void SetState_ShowName(bool AValue) override { ShowName = AValue; }
+    void SetState_ShowDesignator(bool AValue) override { ShowDesignator = AValue; }
+    void SetState_Electrical(TPinElectrical AValue) override { Electrical = AValue; }
+    bool GetState_ShowName() override { return ShowName; }
+    bool GetState_ShowDesignator() override { return ShowDesignator; }
+    bool ShowName = true, ShowDesignator = true;
+};
+
+class TSchFreeParameter : public TSchParameter {
+public:
+    explicit TSchFreeParameter(const QString& AName)
+        : TSchParameter(AName, QString()) {}
+    InterfacePtr<IVariantOption> GetState_VariantOption() override { return Option; }
+    void SetState_VariantOption(const InterfacePtr<IVariantOption>& AValue) override { Option = AValue; }
+    InterfacePtr<IVariantOption> Option;
+};
+
+class TSchFreeDesignator : public TSchDesignator {
+public:
+    TSchFreeDesignator()
+        : TSchDesignator(QString()) {}
+};
+
+class TSchFreeComponent : public TSchComponent {
+public:
+    TSchFreeComponent()
+        : TSchComponent(QString(), 1) {}
+    InterfacePtr<IVariantOption> GetState_VariantOption() override { return Option; }
+    void SetState_VariantOption(const InterfacePtr<IVariantOption>& AValue) override { Option = AValue; }
+    void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        TSchComponent::AddSchObject(AObject);
+        if (auto* graphical = dynamic_cast<TSchLine*>(AObject.Get())) graphical->Owner = this;
+        if (auto* pin = dynamic_cast<TSchPin*>(AObject.Get())) pin->Owner = this;
+    }
+    InterfacePtr<IVariantOption> Option;
+};
+
+template <class T> T* Adopted(TSchComponent& AComponent, T* AChild) {
+    AChild->Owner = &AComponent;
+    AComponent.Children.push_back(InterfacePtr<ISch_BasicContainer>(AChild));
+    return AChild;
+}
+
+// The option of an object that may carry one; a sheet's own objects carry none.
+template <class I> InterfacePtr<IVariantOption> OptionOf(I* AObject) {
+    if (!AObject) return nullptr;
+    try {
+        return AObject->GetState_VariantOption();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+QColor ColourOf(TColor AColor) {
+    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
+
+QFont FontOf(const QString& AName, int32_t ASize, bool ABold, bool AItalic, bool AUnderline,
+             bool AStrikeOut) {
+    QFont font(AName);
+    font.setPointSize(std::clamp(ASize, 1, 200));
+    font.setBold(ABold);
+    font.setItalic(AItalic);
+    font.setUnderline(AUnderline);
+    font.setStrikeOut(AStrikeOut);
+    return font;
+}
+
+sch::TLocation PinEnd(const TSchPin& APin) {
+    sch::TLocation end = APin.Location;
+    switch (APin.Orientation) {
+    case sch::eRotate90:
+        end.Y += APin.PinLength;
+        break;
+    case sch::eRotate180:
+        end.X -= APin.PinLength;
+        break;
+    case sch::eRotate270:
+        end.Y -= APin.PinLength;
+        break;
+    default:
+        end.X += APin.PinLength;
+        break;
+    }
+    return end;
+}
+
+struct TSegment {
+    QPointF A, B;
+    QColor Colour;
+};
+
+// The part's lines: body lines and drawings in their colours, pins in the pins' colour.
+std::vector<TSegment> Segments(TSchComponent& AComponent, int32_t APart) {
+    std::vector<TSegment> segments;
+    const auto inPart = [APart](int32_t AOwnerPart) { return AOwnerPart == 0 || AOwnerPart == APart; };
+    for (const auto& child : AComponent.Children) {
+        if (auto* line = dynamic_cast<TSchLine*>(child.Get()); line && inPart(line->OwnerPartId)) {
+            segments.push_back({QPointF(line->Location.X, line->Location.Y),
+                                QPointF(line->Corner.X, line->Corner.Y), ColourOf(line->Color)});
+        } else if (auto* drawing = dynamic_cast<TSchDrawing*>(child.Get());
+                   drawing && inPart(drawing->OwnerPartId)) {
+            for (size_t i = 1; i < drawing->Vertices.size(); ++i)
+                segments.push_back({QPointF(drawing->Vertices[i - 1].X, drawing->Vertices[i - 1].Y),
+                                    QPointF(drawing->Vertices[i].X, drawing->Vertices[i].Y),
+                                    QColor(132, 0, 0)});
+        } else if (auto* pin = dynamic_cast<TSchPin*>(child.Get());
+                   pin && !pin->Hidden && inPart(pin->OwnerPartId)) {
+            const sch::TLocation end = PinEnd(*pin);
+            segments.push_back(
+                {QPointF(pin->Location.X, pin->Location.Y), QPointF(end.X, end.Y), QColor(132, 0, 0)});
+        }
+    }
+    return segments;
+}
+
+// Draws the text in the font centred on the point, and answers the box it took.
+QRectF CentredText(QPainter& APainter, const QPointF& ACentre, const QString& AText, const QFont& AFont,
+                   const QColor& AColour) {
+    APainter.setFont(AFont);
+    APainter.setPen(AColour);
+    QRectF box = APainter.fontMetrics().boundingRect(AText);
+    box.moveCenter(ACentre);
+    APainter.drawText(box, Qt::AlignCenter, AText);
+    return box;
+}
+
+void Paint(QPainter& APainter, ISch_Component* AComponent, int32_t APartIndex, const QRectF& ATarget) {
+    APainter.fillRect(ATarget, QColor(255, 255, 250));
+    auto* component = dynamic_cast<TSchComponent*>(AComponent);
+    if (!component) return;
+    const int32_t part = APartIndex > 0 ? APartIndex : std::max(1, component->CurrentPartId);
+    const std::vector<TSegment> segments = Segments(*component, part);
+    QRectF bounds;
+    for (const TSegment& s : segments)
+        bounds |= QRectF(s.A, s.B).normalized().adjusted(-1, -1, 1, 1);
+    if (bounds.isEmpty()) bounds = QRectF(-1, -1, 2, 2);
+
+    // The body fills the middle, with room above and below for the designator and comment.
+    const QRectF room = ATarget.adjusted(ATarget.width() * 0.15, ATarget.height() * 0.25,
+                                         -ATarget.width() * 0.15, -ATarget.height() * 0.25);
+    const double scale = std::min(room.width() / bounds.width(), room.height() / bounds.height());
+    const QPointF centre = room.center();
+    const auto map = [&](const QPointF& P) {
+        // Model Y runs up, the painter's down.
+        return QPointF(centre.x() + (P.x() - bounds.center().x()) * scale,
+                       centre.y() - (P.y() - bounds.center().y()) * scale);
+    };
+    const QRectF body = QRectF(map(bounds.topLeft()), map(bounds.bottomRight())).normalized();
+
+    const InterfacePtr<IVariantOption> notFitted = OptionOf(AComponent);
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    // A component its variant does not fit is drawn masked.
+    if (notFitted) APainter.setOpacity(0.35);
+    for (const TSegment& s : segments) {
+        QPen pen(s.Colour, 2);
+        pen.setCapStyle(Qt::RoundCap);
+        APainter.setPen(pen);
+        APainter.drawLine(map(s.A), map(s.B));
+    }
+    const QFont plain(QStringLiteral("Sans"), 9);
+    const QString designator = component->Designator ? component->Designator->GetState_Text() : QString();
+    if (!designator.isEmpty())
+        CentredText(APainter, QPointF(body.center().x(), body.top() - 12), designator, plain,
+                    QColor(0, 0, 132));
+    APainter.setOpacity(1);
+
+    if (ISch_Parameter* comment = component->Comment) {
+        QString text = comment->GetState_Text();
+        QFont font = plain;
+        QColor colour(0, 0, 132);
+        const InterfacePtr<IVariantOption> varied = OptionOf(comment);
+        if (varied && varied->DM_SCHParamModifyText()) {
+            font = FontOf(varied->DM_SCHParamFontName(), varied->DM_SCHParamSize(), varied->DM_SCHParamBold(),
+                          varied->DM_SCHParamItalic(), varied->DM_SCHParamUnderline(),
+                          varied->DM_SCHParamStrikeOut());
+            colour = ColourOf(varied->DM_SCHParamColor());
+            text += varied->DM_SCHParamSuffix();
+        }
+        if (notFitted) APainter.setOpacity(0.35);
+        if (!text.isEmpty())
+            CentredText(APainter, QPointF(body.center().x(), body.bottom() + 14), text, font, colour);
+        APainter.setOpacity(1);
+    }
+
+    if (notFitted) {
+        const QRectF cover = body.adjusted(-6, -6, 6, 6);
+        if (notFitted->DM_SCHUseGraphics()) {
+            if (notFitted->DM_SCHGraphics() == eVariantGraphics_Cross) {
+                APainter.setPen(QPen(QColor(255, 0, 0), 3));
+                APainter.drawLine(cover.topLeft(), cover.bottomRight());
+                APainter.drawLine(cover.topRight(), cover.bottomLeft());
+            } else {
+                APainter.fillRect(cover, QColor(128, 128, 128, 110));
+                APainter.setPen(QPen(QColor(96, 96, 96), 1));
+                for (double x = cover.left(); x <= cover.right(); x += 8)
+                    APainter.drawLine(QPointF(x, cover.top()), QPointF(x, cover.bottom()));
+                for (double y = cover.top(); y <= cover.bottom(); y += 8)
+                    APainter.drawLine(QPointF(cover.left(), y), QPointF(cover.right(), y));
+            }
+        }
+        if (notFitted->DM_SCHUseText())
+            CentredText(APainter, cover.center(), notFitted->DM_SCHText(),
+                        FontOf(notFitted->DM_SCHTextFontName(), notFitted->DM_SCHTextSize(),
+                               notFitted->DM_SCHTextBold(), notFitted->DM_SCHTextItalic(),
+                               notFitted->DM_SCHTextUnderline(), notFitted->DM_SCHTextStrikeOut()),
+                        ColourOf(notFitted->DM_SCHTextColor()));
+    }
+    APainter.restore();
+}
+
+class TSchComponentPainterForm : public QWidget {
+public:
+    TSchComponentPainterForm() { setObjectName(QStringLiteral("SchComponentPainter")); }
+    InterfacePtr<ISch_Component> Component;
+    int32_t PartIndex = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Paint(painter, Component.Get(), PartIndex, QRectF(rect()));
+    }
+};
+
+class TSchComponentPainterView
+    : public TInterfacedExtends<TExternalFormOf<IExternalFormImpl>, IComponentPainterViewDefault> {
+public:
+    TSchComponentPainterView(TSchServer& AServer, TSchComponentPainterForm* AForm)
+        : TInterfacedExtends(AForm, true)
+        , FServer(AServer)
+        , FForm(AForm) {}
+    // The library's symbol, loaded as a placement would load it.
+    void SetComponent(const QString& ALibReference, const QString& ALibraryPath, int32_t APartIndex,
+                      bool) override {
+        SetComponentByHandle(FServer.LoadComponent(eLibIdentifierKind_FullPath, ALibraryPath, ALibReference),
+                             APartIndex);
+    }
+    void SetComponentByHandle(const InterfacePtr<ISch_Component>& AHandle, int32_t APartIndex) override {
+        FForm->Component = AHandle;
+        FForm->PartIndex = APartIndex;
+        FForm->update();
+    }
+
+private:
+    TSchServer& FServer;
+    TSchComponentPainterForm* FForm;
+};
+
+} // namespace
+
+ISch_BasicContainer* NewFreeSchObject(int32_t AObjectId) {
+    switch (AObjectId) {
+    case sch::eSchComponent: {
+        auto* component = new TSchFreeComponent;
+        component->Designator = Adopted(*component, new TSchFreeDesignator);
+        component->Comment = Adopted(*component, new TSchFreeParameter(QStringLiteral("Comment")));
+        return component;
+    }
+    case sch::eLine:
+        return new TSchLine;
+    case sch::ePin:
+        return new TSchFreePin;
+    default:
+        return nullptr;
+    }
+}
+
+InterfacePtr<IComponentPainterView> NewComponentPainter(TSchServer& AServer) {
+    return InterfacePtr<IComponentPainterView>(
+        new TSchComponentPainterView(AServer, new TSchComponentPainterForm));
+}
+
+QImage PaintComponent(ISch_Component* AComponent, int32_t APartIndex, const QSize& ASize) {
+    QImage image(ASize, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    Paint(painter, AComponent, APartIndex, QRectF(QPointF(0, 0), QSizeF(ASize)));
+    return image;
+}
+
+} // namespace sch_editor

@@ -1,0 +1,111 @@
+// The component painter other modules host: a capacitor built through the server's object
+// factory drawn alone, plain, and as its variant option has a not fitted component and a
+// varied comment drawn; the painter window is an external form.
+#include <gtest/gtest.h>
+
+#include "editors/sch/SchComponentPainter.h"
+#include "editors/sch/SchServer.h"
+#include "testing/FakeVariantOption.h"
+#include "testing/ImagePixels.h"
+
+using namespace sch_editor;
+
+namespace {
+
+using testing_support::PixelsNear;
+
+template <class I> InterfacePtr<I> Made(TSchServer& Server, int32_t Kind) {
+    InterfacePtr<I> object;
+    Supports(Server.SchObjectFactory(Kind, 0), object);
+    return object;
+}
+
+// Two plates in blue and a pin at each side, designator C1 and comment 1uF.
+InterfacePtr<ISch_Component> Capacitor(TSchServer& Server) {
+    const InterfacePtr<ISch_Component> component = Made<ISch_Component>(Server, sch::eSchComponent);
+    if (!component) return nullptr;
+    component->SetState_CurrentPartID(1);
+    component->GetState_SchDesignator()->SetState_Text(QStringLiteral("C1"));
+    component->GetState_SchComment()->SetState_Text(QStringLiteral("1uF"));
+    for (const int32_t x : {200000, -200000}) {
+        const InterfacePtr<ISch_Line> line = Made<ISch_Line>(Server, sch::eLine);
+        line->SetState_OwnerPartId(1);
+        line->SetState_Location(sch::TLocation{x, -900000});
+        line->SetState_Corner(sch::TLocation{x, 900000});
+        line->SetState_Color(16711680);
+        component->AddSchObject(InterfacePtr<ISch_BasicContainer>(line.Get()));
+    }
+    for (const auto& [x, turn] : {std::pair{200000, sch::eRotate0}, std::pair{-200000, sch::eRotate180}}) {
+        const InterfacePtr<ISch_Pin> pin = Made<ISch_Pin>(Server, sch::ePin);
+        pin->SetState_OwnerPartId(1);
+        pin->SetState_Location(sch::TLocation{x, 0});
+        pin->SetState_Orientation(turn);
+        pin->SetState_PinLength(1000000);
+        component->AddSchObject(InterfacePtr<ISch_BasicContainer>(pin.Get()));
+    }
+    return component;
+}
+
+} // namespace
+
+TEST(SchComponentPainter, TheCapacitorIsDrawnAsItsVariantOptionSays) {
+    TSchServer server;
+    const InterfacePtr<ISch_Component> capacitor = Capacitor(server);
+    ASSERT_TRUE(capacitor);
+    EXPECT_FALSE(server.SchObjectFactory(sch::eRectangle, 0)) << "a kind no component is built from";
+    const QSize size(320, 240);
+    const QColor blue(0, 0, 255), red(255, 0, 0), green(0, 128, 0), grey(200, 200, 198);
+
+    const QImage plain = PaintComponent(capacitor.Get(), 0, size);
+    EXPECT_GT(PixelsNear(plain, blue), 150) << "the plates in their colour";
+    EXPECT_GT(PixelsNear(plain, QColor(132, 0, 0)), 100) << "the pins";
+    EXPECT_EQ(PixelsNear(plain, red), 0);
+
+    const InterfacePtr<testing_support::TFakeVariantOption> option(new testing_support::TFakeVariantOption);
+    option->SCHParamSuffix = QStringLiteral(" (v)");
+    option->SCHParamSize = 14;
+    const InterfacePtr<IVariantOption> style(option.Get());
+    capacitor->GetState_SchComment()->SetState_VariantOption(style);
+    const QImage varied = PaintComponent(capacitor.Get(), 0, size);
+    EXPECT_GT(PixelsNear(varied, green), PixelsNear(plain, green) + 20) << "the varied comment in its colour";
+    EXPECT_GT(PixelsNear(varied, blue), 150) << "a varied component is fitted";
+
+    // Not fitted: masked, under the red cross, the grey box, or the option's text.
+    const struct {
+        bool Graphics;
+        TVariantGraphics Kind;
+        bool Text;
+        int Red, Grey; // at least, or 0: none
+    } cases[] = {{true, eVariantGraphics_Cross, false, 200, 0},
+                 {true, eVariantGraphics_MeshBox, false, 0, 2000},
+                 {false, eVariantGraphics_Cross, true, 20, 0},
+                 {false, eVariantGraphics_Cross, false, 0, 0}};
+    for (const auto& c : cases) {
+        option->SCHUseGraphics = c.Graphics;
+        option->SCHGraphics = c.Kind;
+        option->SCHUseText = c.Text;
+        option->SCHText = QStringLiteral("NOT FITTED");
+        capacitor->SetState_VariantOption(style);
+        const QImage shown = PaintComponent(capacitor.Get(), 0, size);
+        const std::string which = std::to_string(int(c.Graphics)) + "/" + std::to_string(int(c.Kind)) + "/" +
+                                  std::to_string(int(c.Text));
+        EXPECT_LT(PixelsNear(shown, blue), PixelsNear(plain, blue) / 4) << "masked " << which;
+        if (c.Red)
+            EXPECT_GT(PixelsNear(shown, red), c.Red) << which;
+        else
+            EXPECT_EQ(PixelsNear(shown, red), 0) << which;
+        if (c.Grey)
+            EXPECT_GT(PixelsNear(shown, grey), c.Grey) << which;
+        else
+            EXPECT_LT(PixelsNear(shown, grey), 200) << which;
+    }
+
+    // The painter window others host, drawing what it is handed.
+    const InterfacePtr<IComponentPainterView> painter = server.CreateComponentPainter();
+    InterfacePtr<IExternalForm> form;
+    ASSERT_TRUE(Supports(painter, form));
+    painter->SetComponentByHandle(capacitor, 1);
+    InterfacePtr<ISch_BasicContainer> sample(capacitor.Get());
+    server.DestroySchObject(sample);
+    EXPECT_FALSE(sample);
+}
