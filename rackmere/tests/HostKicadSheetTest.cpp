@@ -24,6 +24,7 @@
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/ImagePixels.h"
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -42,16 +43,7 @@ private:
 };
 
 int Pixels(const QImage& Image, const QColor& Colour) {
-    int n = 0;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x) {
-            const QColor c = Image.pixelColor(x, y);
-            if (std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
-                    std::abs(c.blue() - Colour.blue()) <
-                60)
-                ++n;
-        }
-    return n;
+    return testing_support::PixelsNear(Image, Colour);
 }
 
 QWidget* SheetView() {

@@ -19,6 +19,7 @@
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/util/Rt_SExpression.h"
+#include "testing/ImagePixels.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/NetListText.h"
 #include "testing/SchEditorModule.h"
@@ -443,15 +444,7 @@ TEST_F(DemoDesigns_, TheSchematicPrintsDrawEachSheetOfTheProjectOnAPage) {
     EXPECT_TRUE(output->IsSchematicPrint());
     EXPECT_EQ(manager.FindOutputForDocumentKind(QStringLiteral("SCH")), output) << "the kind's print";
     const auto pixels = [](const QImage& Image, const QColor& Colour) {
-        int n = 0;
-        for (int y = 0; y < Image.height(); ++y)
-            for (int x = 0; x < Image.width(); ++x) {
-                const QColor c = Image.pixelColor(x, y);
-                n += std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
-                         std::abs(c.blue() - Colour.blue()) <
-                     60;
-            }
-        return n;
+        return testing_support::PixelsNear(Image, Colour);
     };
     {
         const InterfacePtr<IOutputGenerator> generator =

@@ -7,25 +7,12 @@
 #include "editors/sch/KicadSchReader.h"
 #include "editors/sch/SchUnits.h"
 #include "editors/sch/SchView.h"
+#include "testing/ImagePixels.h"
 #include "testing/Screenshot.h"
 
 using namespace sch_editor;
 
 namespace {
-
-// Pixels near the colour (lines are drawn smoothed).
-int Count(const QImage& Image, const QColor& Colour) {
-    int n = 0;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x) {
-            const QColor c = Image.pixelColor(x, y);
-            if (std::abs(c.red() - Colour.red()) + std::abs(c.green() - Colour.green()) +
-                    std::abs(c.blue() - Colour.blue()) <
-                60)
-                ++n;
-        }
-    return n;
-}
 
 TEST(SchView, DrawsZoomsAndSelects) {
     const QString demo = QStringLiteral(RACKMERE_KICAD_DEMOS "/pic_programmer/pic_programmer.kicad_sch");
@@ -34,8 +21,8 @@ TEST(SchView, DrawsZoomsAndSelects) {
     TSchSheetView view([&] { return sheet.Get(); });
     view.resize(1100, 780);
     const QImage whole = SaveScreenshot(view, QStringLiteral("kicad-sheet-view"));
-    EXPECT_GT(Count(whole, QColor(0, 132, 0)), 500) << "the wires are drawn";
-    EXPECT_GT(Count(whole, QColor(132, 0, 0)), 500) << "the symbols' bodies and pins are drawn";
+    EXPECT_GT(testing_support::PixelsNear(whole, QColor(0, 132, 0)), 500) << "the wires are drawn";
+    EXPECT_GT(testing_support::PixelsNear(whole, QColor(132, 0, 0)), 500) << "the symbols' bodies and pins are drawn";
 
     // A component picked by its place on the screen: it alone is selected and drawn so.
     TSchComponent* component = nullptr;
@@ -58,7 +45,7 @@ TEST(SchView, DrawsZoomsAndSelects) {
         if (Supports(child, drawn) && drawn->GetState_Selection()) ++selected;
     }
     EXPECT_EQ(selected, 1);
-    EXPECT_GT(Count(view.grab().toImage(), QColor(255, 102, 0)), 20)
+    EXPECT_GT(testing_support::PixelsNear(view.grab().toImage(), QColor(255, 102, 0)), 20)
         << "the selection is drawn in its colour";
 
     // Three steps of the wheel zoom in about the cursor; the point under it stays put.
