@@ -6,10 +6,6 @@
 // Sheets that cannot be read are left out (the server reports why).
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include <QPicture>
 #include <QStringList>
 
 #include "editors/sch/SchServer.h"
@@ -29,47 +25,20 @@ public:
     TRect Area{};
 };
 
-class TSchPrintGenerator : public TInterfacedObject<IOutputGeneratorDefault> {
+class TSchPrintGenerator : public TPrintPagesGenerator<> {
 public:
     explicit TSchPrintGenerator(const InterfacePtr<TSchServer>& AServer);
     ~TSchPrintGenerator() override;
 
     QString GetName() override { return QStringLiteral("Schematic Prints"); }
-    void Initialize(TOutputNotifyProc ANotifyProc, int32_t AUserData, const InterfacePtr<IProject>& AProject,
-                    const QString& APredefinedOutput, const QString& ADocumentPath) override;
-    void SetCancelCallbacks(TAllowCancelProc, TCheckCancelledProc) override {}
-    void SetOutputPath(const QString&) override {}
-    void SetOutputMediumType(const QString&) override {}
-    void SetPageOptionsToDefault(TPageOptionsRecord&) override {}
-    void SetOpenOutputs(WordBool) override {}
-    void SetAddToProject(WordBool) override {}
-    void SetExplicitTargetFileName(const QString&) override {}
-    void ParameterTransferBegin() override {}
-    void ParameterTransferEnd() override {}
-    void ClearParameters() override { FParameters.clear(); }
-    void AddParameter(const QString& Value) override { FParameters << Value; }
-    int32_t GetParameterCount() override { return int32_t(FParameters.size()); }
-    QString GetParameterValue(int32_t Index) override { return FParameters.value(Index); }
-    QString GetDocumentPath() override { return FDocumentPath; }
-    void SetDocumentPath(const QString& Value) override { FDocumentPath = Value; }
-    InterfacePtr<IProject> GetProject() override { return FProject; }
-
     int32_t GeneratePages(TPageOptionsRecord& Printer, TPrinterSetupRecord& PageSetup,
                           TDocumentSelectionRecord& Selection, TPageLayoutRecord& Layout) override;
-    WordBool GetPageMetafile(int32_t Index, QPicture& Picture) override;
-    InterfacePtr<IGeneratedPage> GetPageInterface(int32_t Index) override;
-    uint32_t GetPageHandle(int32_t Index) override;
 
     // The sheet files the pages are made of, in page order.
     QStringList SheetPaths() const;
 
 private:
     InterfacePtr<TSchServer> FServer;
-    InterfacePtr<IProject> FProject;
-    QString FDocumentPath;
-    QStringList FParameters;
-    std::vector<QPicture> FPictures;
-    std::vector<std::unique_ptr<TSchPageDescription>> FPages;
 };
 
 } // namespace sch_editor
