@@ -31,8 +31,9 @@ QStringList TSchPrintGenerator::SheetPaths() const {
         for (int32_t i = 0, n = FProject->DM_LogicalDocumentCount(); i < n; ++i)
             if (const InterfacePtr<IDocument> document = FProject->DM_LogicalDocuments(i))
                 documents << document->DM_FullPath();
-    // A bracketed scope ("[Project Physical Documents]") or none: all of the project's sheets.
-    const bool whole = FDocumentPath.isEmpty() || FDocumentPath.startsWith(u'[');
+    // A bracketed scope ("[Project Physical Documents]"), none, or a print of all valid
+    // documents: all of the project's sheets.
+    const bool whole = FAllSheets || FDocumentPath.isEmpty() || FDocumentPath.startsWith(u'[');
     for (const QString& path : documents)
         if (IsSheetPath(path) &&
             (whole || path.compare(FDocumentPath, Qt::CaseInsensitive) == 0 ||
@@ -45,8 +46,9 @@ QStringList TSchPrintGenerator::SheetPaths() const {
 }
 
 int32_t TSchPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterSetupRecord&,
-                                          TDocumentSelectionRecord&, TPageLayoutRecord& Layout) {
+                                          TDocumentSelectionRecord& Selection, TPageLayoutRecord& Layout) {
     ClearPages();
+    FAllSheets = !Selection.CurrentDocumentOnly();
     // The printable area in the printer's pixels; a screen-sized page without a printer.
     const int32_t width = Printer.Width() > 0 ? Printer.Width() : 1100;
     const int32_t height = Printer.Height() > 0 ? Printer.Height() : 780;

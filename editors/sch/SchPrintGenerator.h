@@ -1,7 +1,8 @@
 // The schematic prints of the editor: the output generator the workspace's printing and
 // publishing ask for pages of schematic documents ("Schematic Prints", SchPrints.OUT). Each
 // sheet of the output's document, or every KiCad sheet of the project when the output names
-// none (or the project's physical documents), becomes one page: the sheet drawn whole onto
+// none (or the project's physical documents) or the printer options print all valid
+// documents, becomes one page: the sheet drawn whole onto
 // the printer's printable area by the view's painter, without selection or highlight.
 // Sheets that cannot be read are left out (the server reports why).
 #pragma once
@@ -39,6 +40,8 @@ public:
 
 private:
     InterfacePtr<TSchServer> FServer;
+    // The printer options print all valid documents, not only the output's one.
+    bool FAllSheets = false;
 };
 
 } // namespace sch_editor
