@@ -23,6 +23,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "testing/QuietClient.h"
 
@@ -258,6 +259,47 @@ TEST_F(SmartPdf, SavingTheJobWritesTheOutJobAndAddsItToTheProject) {
 }
 
 // The wizard's moves as a table: from which page, which way, in which mode, with what chosen.
+// The template browse button: a template beside the project is kept by its name, another
+// one relative to the project when asked, else by its path.
+TEST_F(SmartPdf, TheTemplateBrowseKeepsTheNameAsTheProjectStoresIt) {
+    TWizardPDFForm form;
+    TExporterSettings settings(Project.get());
+    form.FillWizard(settings);
+    form.ProjectPath = Folder + QStringLiteral("/board.PrjPcb");
+    const QString beside = File(QStringLiteral("parts.xlt"), "template");
+    QDir().mkpath(Folder + QStringLiteral("/../shared"));
+    const QString elsewhere = QFileInfo(Folder + QStringLiteral("/../shared/lines.xls")).absoluteFilePath();
+    testing_support::WriteFile(elsewhere, "template");
+    struct TCase {
+        const char* Name;
+        QString Chosen;
+        bool Relative;
+        QString Shown;
+    };
+    const TCase cases[] = {
+        {"beside the project", beside, false, QStringLiteral("parts.xlt")},
+        {"elsewhere, relative", elsewhere, true, QStringLiteral("../shared/lines.xls")},
+        {"elsewhere, as it stands", elsewhere, false, elsewhere},
+        {"cancelled keeps the name", QString(), false, elsewhere},
+    };
+    for (const TCase& c : cases) {
+        QString title, filter;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            title = Request.Caption;
+            filter = Request.Msg;
+            Request.Msg = c.Chosen;
+            return c.Chosen.isEmpty() ? int32_t(mrCancel) : int32_t(mrOk);
+        });
+        form.CheckBox_StoreRelative->setChecked(c.Relative);
+        form.BrowseTemplate();
+        SetDialogHook(previous);
+        EXPECT_EQ(form.Edit_TemplateFilename->currentText(), c.Shown) << c.Name;
+        EXPECT_EQ(title, QStringLiteral("Choose Template Filename For [") + form.ProjectPath + u']')
+            << c.Name;
+        EXPECT_TRUE(filter.startsWith(QLatin1String("Microsoft Excel Worksheets (*.xls;*.xlt)"))) << c.Name;
+    }
+}
+
 TEST_F(SmartPdf, TheWizardSkipsPagesAsTheChoicesSay) {
     TWizardPDFForm form;
     TExporterSettings settings(Project.get());
