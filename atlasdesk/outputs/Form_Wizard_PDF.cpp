@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -15,12 +16,16 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/outputs/SmartPdf.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/containers/XPTabs.h"
 #include "rtl/controls/containers/XPWizard.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/PcbPrintInterfaces.h"
 
 namespace atlasdesk {
 
@@ -129,7 +134,12 @@ TWizardPDFForm::TWizardPDFForm(QWidget* Owner)
     Loaded();
 }
 
-TWizardPDFForm::~TWizardPDFForm() = default;
+TWizardPDFForm::~TWizardPDFForm() {
+    // The settings page goes before the generator that made it.
+    delete PcbSettingsPage;
+    if (FLayersGeneration && PCBPrintConfiguration)
+        PCBPrintConfiguration->EndGeneration(FLayersGenerationFlag);
+}
 
 void TWizardPDFForm::BuildPages() {
     const char* names[] = {"TabSheet_Start",  "TabSheet_Target", "TabSheet_SelectFiles", "TabSheet_BOM",
@@ -193,12 +203,24 @@ void TWizardPDFForm::BuildPages() {
     Edit_TemplateFilename = Add(excel, Named(new QComboBox(excel), "Edit_TemplateFilename"));
     Edit_TemplateFilename->setEditable(true);
     Edit_TemplateFilename->setToolTip(QStringLiteral("Template examples can be found in Template folder."));
+    Button_BrowseTemplate = Named(new QPushButton(QStringLiteral("..."), excel), "Button_BrowseTemplate");
+    Button_BrowseTemplate->setFixedWidth(32);
+    {
+        // The edit and its browse button side by side.
+        auto* row = new QHBoxLayout;
+        excel->layout()->removeWidget(Edit_TemplateFilename);
+        row->addWidget(Edit_TemplateFilename, 1);
+        row->addWidget(Button_BrowseTemplate);
+        static_cast<QVBoxLayout*>(excel->layout())->addLayout(row);
+    }
     CheckBox_StoreRelative =
         Check(excel, "CheckBox_StoreRelative", QStringLiteral("R&elative Path to Template File"));
     static_cast<QVBoxLayout*>(bom->layout())->addStretch();
     // PCB printout settings: the PCB print's own page when its generator offers one.
     Panel_Layers = Add(pages[ePage_Layers], Named(new QWidget(pages[ePage_Layers]), "Panel_Layers"));
-    static_cast<QVBoxLayout*>(pages[ePage_Layers]->layout())->addStretch();
+    auto* panel = new QVBoxLayout(Panel_Layers);
+    panel->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout*>(pages[ePage_Layers]->layout())->setStretchFactor(Panel_Layers, 1);
     // Additional settings
     QWidget* zoom = pages[ePage_Zoom];
     QGroupBox* zoomGroup = Group(zoom, QStringLiteral("Zoom"));
@@ -294,6 +316,7 @@ void TWizardPDFForm::BuildPages() {
     });
     connect(Text_OutputFileName, &QLineEdit::textEdited, this, [this] { OutputNameValidated = false; });
     connect(Text_OutJobFileName, &QLineEdit::textEdited, this, [this] { OutJobNameValidated = false; });
+    connect(Button_BrowseTemplate, &QPushButton::clicked, this, [this] { BrowseTemplate(); });
     connect(CheckBox_StoreRelative, &QCheckBox::clicked, this, [this](bool Checked) {
         QString name = Edit_TemplateFilename->currentText().trimmed();
         const QDir base = QFileInfo(ProjectPath).absoluteDir();
@@ -434,16 +457,81 @@ bool TWizardPDFForm::ValidateOutJobName() {
 int TWizardPDFForm::AdjustPageChange(int Old, int New) {
     EnableGroups();
     if (Old == ePage_Target && !ValidateOutputName()) return Old;
+    // The board whose print the layers page sets up: the first selected one, or the document.
+    const auto firstPcb = [this] {
+        if (!ProjectMode()) return DocumentPath;
+        for (const QString& path : SelectedPaths())
+            if (IsPcb(*this, path)) return path;
+        return QString();
+    };
     if (Old < New) {
         if (New == ePage_SelectFiles && !ProjectMode()) return New + 1;
-        if (New == ePage_Layers && !PcbIncluded()) return New + 1;
+        if (New == ePage_Layers) {
+            if (!PcbIncluded()) return New + 1;
+            PrepareLayersPage(firstPcb());
+        }
         if (New == ePage_Structure && !StructureApplicable()) return New + 1;
     } else if (New < Old) {
-        if (New == ePage_Layers && !PcbIncluded()) return New - 1;
+        if (New == ePage_Layers) {
+            if (!PcbIncluded()) return New - 1;
+            PrepareLayersPage(firstPcb());
+        }
         if (New == ePage_SelectFiles && !ProjectMode()) return New - 1;
         if (New == ePage_Structure && !StructureApplicable()) return New - 1;
     }
     return New;
+}
+
+void TWizardPDFForm::PrepareLayersPage(const QString& PcbPath) {
+    if (LayersPagePrepared || !PCBPrintConfiguration) return;
+    LayersPagePrepared = true;
+    PCBPrintConfiguration->DocumentPath = PcbPath;
+    FLayersGenerationFlag = PCBPrintConfiguration->BeginGeneration();
+    FLayersGeneration = true;
+    InterfacePtr<IPcbPrint_OutputGenerator> print;
+    InterfacePtr<IPcbPrint_SettingsPage> settings;
+    const InterfacePtr<IOutputGenerator>& generator = PCBPrintConfiguration->Generator;
+    if (!generator || !Supports<IPcbPrint_OutputGenerator>(generator.Get(), print) ||
+        !Supports<IPcbPrint_SettingsPage>(generator.Get(), settings) || !settings->HasSettingsPage())
+        return;
+    PcbSettingsPage = settings->CreateSettingsPage(Panel_Layers);
+    if (!PcbSettingsPage) return;
+    PcbSettingsPage->setAutoFillBackground(false);
+    Panel_Layers->layout()->addWidget(PcbSettingsPage);
+    PcbSettingsPage->show();
+}
+
+void TWizardPDFForm::FillTemplateHistory() {
+    const QDir folder(SpecialFolder_DesignTemplates());
+    for (const QFileInfo& entry : folder.entryInfoList({QStringLiteral("*.xlt")}, QDir::Files, QDir::Name))
+        if (entry.exists() && Edit_TemplateFilename->findText(entry.fileName(), Qt::MatchFixedString) < 0)
+            Edit_TemplateFilename->addItem(entry.fileName());
+}
+
+void TWizardPDFForm::BrowseTemplate() {
+    const QDir base = QFileInfo(ProjectPath).absoluteDir();
+    QString name = Edit_TemplateFilename->currentText().trimmed();
+    name.replace(u'\\', u'/');
+    // A bare name of the Templates folder stays there; anything else is the project's.
+    const bool inTemplates =
+        !name.contains(u'/') && QFileInfo::exists(SpecialFolder_DesignTemplates() + u'/' + name);
+    if (!name.isEmpty() && IsRelativePath(name))
+        name = inTemplates ? SpecialFolder_DesignTemplates() + u'/' + name
+                           : QDir::cleanPath(base.absoluteFilePath(name));
+    const QStringList chosen = RunOpenFilesDialog(
+        QStringLiteral("Choose Template Filename For [") + ProjectPath + u']',
+        QStringLiteral("Microsoft Excel Worksheets (*.xls;*.xlt)|*.XLS;*.XLT|All Files (*.*)|*.*"),
+        QStringLiteral("xls"), QFileInfo(name).fileName(), 1,
+        name.isEmpty() ? base.absolutePath() : QFileInfo(name).absolutePath());
+    if (chosen.isEmpty()) return;
+    QString result = chosen.first();
+    const QFileInfo info(result);
+    // A standard template, or one beside the project, is kept by its name alone.
+    if (IsFileInStandardTemplateFolder(result) || info.absoluteDir() == base)
+        result = info.fileName();
+    else if (CheckBox_StoreRelative->isChecked())
+        result = base.relativeFilePath(result);
+    Edit_TemplateFilename->setCurrentText(result);
 }
 
 int TWizardPDFForm::CurrentPage() const {
@@ -470,6 +558,7 @@ void TWizardPDFForm::FillWizard(TExporterSettings& Settings) {
     Check_AutoOpenOutJob->setChecked(Settings.AutoOpenOutJob);
     DocumentPath = GetCurrentDocumentPath();
     ProjectPath = GetCurrentProjectPath();
+    PCBPrintConfiguration = Settings.DefaultPCBPrintConfiguration();
     Check_ShowSchNOERC->setChecked(Settings.SCH_ShowNoErc);
     Check_ShowSchParameter->setChecked(Settings.SCH_ShowParameter);
     Check_ShowSchProbe->setChecked(Settings.SCH_ShowProbes);
@@ -554,11 +643,21 @@ void TWizardPDFForm::FillWizard(TExporterSettings& Settings) {
         Radio_ExportDocument->setText(QStringLiteral("Current &Document (%1)").arg(FileNameOf(DocumentPath)));
     }
     ApplyControlRules();
+    FillTemplateHistory();
     if (Text_OutJobFileName->text().isEmpty())
         Text_OutJobFileName->setText(WithExtension(ProjectPDFName, QStringLiteral(".OutJob")));
 }
 
 void TWizardPDFForm::ReadWizard(TExporterSettings& Settings) {
+    // The printouts as the page left them, kept with the project.
+    InterfacePtr<IPcbPrint_SettingsPage> page;
+    if (LayersPagePrepared && PcbSettingsPage && PCBPrintConfiguration && PCBPrintConfiguration->Generator &&
+        Supports<IPcbPrint_SettingsPage>(PCBPrintConfiguration->Generator.Get(), page) &&
+        page->SettingsPageModified()) {
+        page->ApplySettingsPage();
+        PCBPrintConfiguration->ReadGeneratorParameters();
+        if (Settings.Project()) Settings.Project()->SetModified();
+    }
     Settings.ProjectMode = Radio_ExportProject->isChecked();
     Settings.OutputPath = FullName(Text_OutputFileName->text(), QStringLiteral(".pdf"));
     Settings.ZoomPrecision = TrackBar_ZoomPrecision->value();

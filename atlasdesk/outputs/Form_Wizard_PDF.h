@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTreeWidget;
@@ -24,6 +25,7 @@ class TXPWizard;
 namespace atlasdesk {
 
 class TExporterSettings;
+class TOutputConfiguration;
 
 class TWizardPDFForm : public TWizardDialog {
 public:
@@ -61,6 +63,13 @@ public:
     QString FullName(const QString& Text, const QString& Extension) const;
     bool ValidateOutputName();
     bool ValidateOutJobName();
+    // Once: the PCB print configuration's generation begun for the board (ended with the
+    // form) and its generator's settings page shown in Panel_Layers when it offers one.
+    void PrepareLayersPage(const QString& PcbPath);
+    // The template browse button: the chosen file's name as the edit keeps it.
+    void BrowseTemplate();
+    // The "*.xlt" files of the installation's Templates folder, by name.
+    void FillTemplateHistory();
 
     QString DocumentPath;
     QString ProjectPath;
@@ -72,6 +81,11 @@ public:
     bool OutputNameValidated = false;
     bool OutJobNameValidated = false;
     bool DocumentExportAllowed = true;
+    // The project's default PCB print configuration (not owned), and its settings page once
+    // prepared (owned by Panel_Layers; nil when the generator offers none).
+    TOutputConfiguration* PCBPrintConfiguration = nullptr;
+    bool LayersPagePrepared = false;
+    QWidget* PcbSettingsPage = nullptr;
 
     QRadioButton* Radio_ExportProject = nullptr;
     QRadioButton* Radio_ExportDocument = nullptr;
@@ -81,6 +95,7 @@ public:
     QComboBox* Combo_BOMVariant = nullptr;
     QComboBox* Edit_TemplateFilename = nullptr;
     QCheckBox* CheckBox_StoreRelative = nullptr;
+    QPushButton* Button_BrowseTemplate = nullptr;
     QWidget* Panel_Layers = nullptr;
     QSlider* TrackBar_ZoomPrecision = nullptr;
     QCheckBox* cbNetsInfo = nullptr;
@@ -122,6 +137,9 @@ private:
     bool ProjectMode() const;
     QStringList SelectedPaths() const;
     void SelectWhere(bool (*Matches)(const TWizardPDFForm&, const QString&));
+    // The generation the layers page keeps open, and what BeginGeneration answered.
+    bool FLayersGeneration = false;
+    bool FLayersGenerationFlag = false;
 };
 
 } // namespace atlasdesk

@@ -86,16 +86,6 @@ void PublishMessage(const QString& Text) {
                         QString(), QString(), 67);
 }
 
-// The PCB editor's server module, when it runs.
-InterfacePtr<IPCB_ServerInterface> PcbServerOf() {
-    const InterfacePtr<IClient> client = Client();
-    const InterfacePtr<IServerModule> module =
-        client ? client->GetServerModuleByName(QStringLiteral("PCB")) : nullptr;
-    InterfacePtr<IPCB_ServerInterface> server;
-    if (module) Supports<IPCB_ServerInterface>(module.Get(), server);
-    return server;
-}
-
 } // namespace
 
 QString MakeBookmarkName(const QString& Text) {
@@ -118,6 +108,100 @@ QString SheetKeyOf(const QString& SheetNumber, const QString& FileName) {
     if (!value.isEmpty()) return value;
     return QStringLiteral("VoidSheetNumber:") + FileName;
 }
+
+namespace {
+
+// The board of the handler's document as the PCB editor has it; nil without one.
+InterfacePtr<IPCB_Board> BoardOf(TSourceDocument* Document) {
+    const InterfacePtr<IPCB_ServerInterface> server = Document ? PcbEditorServer(true) : nullptr;
+    InterfacePtr<IPCB_Board> board;
+    if (server && Failed(server->Raw_GetPCBBoardByPath(Document->FullPath(), board.Put()))) board = nullptr;
+    return board;
+}
+
+// The editor's object of the kind behind a handle the workspace read; nil when it has none.
+template <class I> InterfacePtr<I> PcbObjectOf(IPCB_ServerInterface& Server, int32_t Handle) {
+    InterfacePtr<IInterface> object;
+    bool found = false;
+    InterfacePtr<I> result;
+    if (Handle != 0 &&
+        Succeeded(Server.Raw_GetObjectInterface(uintptr_t(uint32_t(Handle)), I::IID, object.Put(), &found)) &&
+        found && object)
+        Supports<I>(object.Get(), result);
+    return result;
+}
+
+// The object's rectangle as the locators take it; false when the editor cannot give it.
+bool PcbRect(IPCB_Primitive& Object, TRect& Rect) {
+    TPcbCoordRect box{};
+    if (Failed(Object.Raw_BoundingRectangle(&box))) return false;
+    Rect = EditorRect(box.left, box.bottom, box.right, box.top);
+    return true;
+}
+
+TV6_Layer LayerOf(IPCB_Primitive& Object) {
+    TV6_Layer layer = eV6_NoLayer;
+    return Succeeded(Object.Raw_GetState_Layer(&layer)) ? layer : eV6_NoLayer;
+}
+
+// The members of a net or component (through the editor's group iterator) of the kind, or
+// of every kind for eNoObject.
+std::vector<InterfacePtr<IPCB_Primitive>> MembersOf(IPCB_Group& Group, TObjectId Kind) {
+    std::vector<InterfacePtr<IPCB_Primitive>> members;
+    InterfacePtr<IInterface> handle;
+    InterfacePtr<IPCB_AbstractIterator> iterator;
+    if (Failed(Group.Raw_GroupIterator_Create(handle.Put())) || !handle ||
+        !Supports<IPCB_AbstractIterator>(handle.Get(), iterator))
+        return members;
+    if (Kind != eNoObject) {
+        TObjectSet kinds;
+        kinds.Include(Kind);
+        iterator->Raw_AddFilter_ObjectSet(kinds);
+    }
+    InterfacePtr<IPCB_Primitive> object;
+    for (HRESULT r = iterator->Raw_FirstPCBObject(object.Put()); Succeeded(r) && object;
+         r = iterator->Raw_NextPCBObject(object.Put())) {
+        TObjectId id = eNoObject;
+        // The filter narrows the walk; the kind is checked all the same.
+        if (Kind == eNoObject || (Succeeded(object->Raw_GetState_ObjectID(&id)) && id == Kind))
+            members.push_back(object);
+    }
+    IInterface* raw = handle.Detach();
+    Group.Raw_GroupIterator_Destroy(&raw);
+    handle = InterfacePtr<IInterface>::Adopt(raw);
+    return members;
+}
+
+bool HasBottomPad(IPCB_Component& Component) {
+    for (const InterfacePtr<IPCB_Primitive>& pad : MembersOf(Component, ePadObject))
+        if (LayerOf(*pad) == eV6_BottomLayer) return true;
+    return false;
+}
+
+// Which components a printout prints by their side; all of them without its interface.
+struct TPrintedSides {
+    bool Top = true, Bottom = true, DoubleSided = true;
+    bool Prints(TV6_Layer Layer, bool ComponentHasBottomPad) const {
+        return OnPrintedSide(Layer, ComponentHasBottomPad, Top, Bottom, DoubleSided);
+    }
+};
+
+TPrintedSides SidesOf(IPcbPrint_OutputGenerator& Print, int32_t Index, QString& Name) {
+    TPrintedSides sides;
+    IInterface* item = nullptr;
+    if (Failed(Print.Raw_GetState_Printout(Index, &item)) || !item) return sides;
+    const InterfacePtr<IInterface> held = InterfacePtr<IInterface>::Adopt(item);
+    InterfacePtr<IPcbPrint_Printout> printout;
+    if (!Supports<IPcbPrint_Printout>(held.Get(), printout)) return sides;
+    QString name;
+    if (Succeeded(printout->Raw_GetState_Name(&name)) && !name.isEmpty()) Name = name;
+    printout->Raw_GetState_IncludeTopComponents(&sides.Top);
+    printout->Raw_GetState_IncludeBottomComponents(&sides.Bottom);
+    printout->Raw_GetState_IncludeDoubleSidedComponents(&sides.DoubleSided);
+    return sides;
+}
+
+} // namespace
 
 // ---- the base
 
@@ -210,10 +294,16 @@ void TJobHandler::Prepare() {
     Configuration->SourceTextMode = UseDocumentFolder ? 1 : 0;
     SavedGenerationFlag = Configuration->BeginGeneration();
     GenerationBegun = true;
-    if (dynamic_cast<TOutputConfig_PCBPrint*>(Configuration) && Document) {
-        // Designators are printed as the board shows them in mode 0.
-        (void)SavedDesignatorDisplayMode;
-    }
+    // A board's designators are printed as it shows them in mode 0; Restore puts its mode back.
+    if (dynamic_cast<TOutputConfig_PCBPrint*>(Configuration))
+        if (const InterfacePtr<IPCB_Board> board = BoardOf(Document)) {
+            TDesignatorDisplayMode mode = eDesignatorDisplayMode_Physical;
+            if (Succeeded(board->Raw_GetState_DesignatorDisplayMode(&mode)) &&
+                Succeeded(board->Raw_SetState_DesignatorDisplayMode(eDesignatorDisplayMode_Physical))) {
+                SavedDesignatorDisplayMode = uint8_t(mode);
+                DesignatorModeSaved = true;
+            }
+        }
 }
 
 void TJobHandler::CompileForDocument() {
@@ -279,6 +369,10 @@ void TJobHandler::Restore() {
     }
     if (Configuration->Group) Configuration->Group->PrinterOptions().PrintWhat = SavedPrintWhat;
     Configuration->PageOptions.PublishingFlag = SavedPublishingFlag;
+    if (DesignatorModeSaved)
+        if (const InterfacePtr<IPCB_Board> board = BoardOf(Document))
+            board->Raw_SetState_DesignatorDisplayMode(TDesignatorDisplayMode(SavedDesignatorDisplayMode));
+    DesignatorModeSaved = false;
     Saved = false;
 }
 
@@ -619,49 +713,101 @@ void TPCBJobHandler::BuildTableOfContents() {
         (Failed(print->Raw_GetState_PrintAreaLowerLeft(&lowerLeft)) ||
          Failed(print->Raw_GetState_PrintAreaUpperRight(&upperRight))))
         mode = 0;
-    const InterfacePtr<IPCB_ServerInterface> server = PcbServerOf();
+    const auto inside = [&](const TRect& R) { return InsidePrintArea(R, mode, lowerLeft, upperRight); };
+    const InterfacePtr<IPCB_ServerInterface> server = PcbEditorServer(true);
+    if (!server)
+        PublishMessage(QStringLiteral("The PCB editor does not run: the components, pads and nets of ") +
+                       Document->FileName() + QStringLiteral(" get no bookmarks"));
     const int32_t zoom = Settings ? Settings->ZoomLevel : 50;
+    const auto locate = [&](const TRect& Rect, const QString& Word, const TRect& WordRect, int32_t Printout) {
+        auto* locator = NewLocator<TPCBTOCObject>();
+        locator->Create(Rect, false, Word, WordRect, zoom, Pages, Printout, Document);
+        return locator;
+    };
     for (int32_t i = 0; i < count; ++i) {
+        QString name = QStringLiteral("Printout %1").arg(i + 1);
+        const TPrintedSides sides = SidesOf(*print, i, name);
         auto* locator = NewLocator<TPCBTOCObject>();
         locator->CreateForPrintout(i, false, Pages);
-        TNode* printout = documentNode->AddChild(QStringLiteral("Printout %1").arg(i + 1), locator);
+        TNode* printout = documentNode->AddChild(name, locator);
         auto components = std::make_unique<TNode>(QStringLiteral("Components"), nullptr);
+        auto nets = std::make_unique<TNode>(QStringLiteral("Nets"), nullptr);
         for (int32_t p = 0; server && p < Document->Parts.GetCount(); ++p) {
             auto* part = static_cast<TPart*>(Document->Parts.GetItem(p));
-            InterfacePtr<IInterface> object;
-            bool found = false;
-            if (!part || !part->PCBObjectHandle ||
-                Failed(server->Raw_GetObjectInterface(uintptr_t(part->PCBObjectHandle), IPCB_Component::IID,
-                                                      object.Put(), &found)) ||
-                !found || !object)
-                continue;
-            InterfacePtr<IPCB_Component> component;
-            TPcbCoordRect box{};
-            if (!Supports<IPCB_Component>(object.Get(), component) ||
-                Failed(component->Raw_BoundingRectangle(&box)))
-                continue;
-            const TRect rect = EditorRect(box.left, box.bottom, box.right, box.top);
-            if (!InsidePrintArea(rect, mode, lowerLeft, upperRight)) continue;
+            const InterfacePtr<IPCB_Component> component =
+                part ? PcbObjectOf<IPCB_Component>(*server, part->PCBObjectHandle) : nullptr;
+            TRect rect{};
+            if (!component || !PcbRect(*component, rect)) continue;
+            const bool bottomPad = HasBottomPad(*component);
+            if (!sides.Prints(LayerOf(*component), bottomPad) || !inside(rect)) continue;
             QString designator = part->LogicalDesignator;
             TRect word = rect;
-            IPCB_Text* name = nullptr;
-            if (Succeeded(component->Raw_GetState_Name(&name)) && name) {
-                const InterfacePtr<IPCB_Text> text = InterfacePtr<IPCB_Text>::Adopt(name);
-                designator = EditorText([&] { return text->GetState_Text(); }, designator);
-                TPcbCoordRect r{};
-                if (Succeeded(text->Raw_BoundingRectangle(&r)))
-                    word = EditorRect(r.left, r.bottom, r.right, r.top);
+            IPCB_Text* text = nullptr;
+            if (Succeeded(component->Raw_GetState_Name(&text)) && text) {
+                const InterfacePtr<IPCB_Text> held = InterfacePtr<IPCB_Text>::Adopt(text);
+                designator = EditorText([&] { return held->GetState_Text(); }, designator);
+                PcbRect(*held, word);
             }
             // Only a designator printed in the area gets its bookmark.
-            const QString bookmark = InsidePrintArea(word, mode, lowerLeft, upperRight)
-                                         ? QStringLiteral("CO") + MakeBookmarkName(designator)
-                                         : QString();
-            auto* componentLocator = NewLocator<TPCBTOCObject>();
-            componentLocator->Create(rect, false, bookmark, word, zoom, Pages, i, Document);
-            components->AddChild(designator, componentLocator);
+            const QString bookmark =
+                inside(word) ? QStringLiteral("CO") + MakeBookmarkName(designator) : QString();
+            TNode* node = components->AddChild(designator, locate(rect, bookmark, word, i));
+            for (const InterfacePtr<IPCB_Primitive>& pad : MembersOf(*component, ePadObject)) {
+                TRect padRect{};
+                if (!PcbRect(*pad, padRect) || !sides.Prints(LayerOf(*pad), bottomPad) || !inside(padRect))
+                    continue;
+                InterfacePtr<IPCB_Pad> asPad;
+                QString padName;
+                if (!Supports<IPCB_Pad>(pad.Get(), asPad) || Failed(asPad->Raw_GetState_Name(&padName)))
+                    continue;
+                node->AddChild(padName,
+                               locate(padRect, QStringLiteral("PA") + MakeBookmarkName(padName), padRect, i));
+            }
+        }
+        for (int32_t n = 0; server && Settings && Settings->GenerateNetsInfo && n < Document->Nets.GetCount();
+             ++n) {
+            auto* net = static_cast<TNet*>(Document->Nets.GetItem(n));
+            const InterfacePtr<IPCB_Net> pcbNet =
+                net ? PcbObjectOf<IPCB_Net>(*server, net->PCBObjectHandle) : nullptr;
+            if (!pcbNet) continue;
+            // The net's extent: all of its objects on the board.
+            TRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            bool any = false;
+            for (const InterfacePtr<IPCB_Primitive>& member : MembersOf(*pcbNet, eNoObject)) {
+                TRect r{};
+                if (!PcbRect(*member, r)) continue;
+                box = TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
+                            std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)};
+                any = true;
+            }
+            if (!any || !inside(box)) continue;
+            auto netNode = std::make_unique<TNode>(net->GetFullNetName(),
+                                                   locate(box, QString(), TRect{-1, -1, -1, -1}, i));
+            for (TNetItem* item : Settings->MarkPins ? net->AllNetItems : std::vector<TNetItem*>()) {
+                if (!item || item->ObjectId != eIdPin) continue;
+                const InterfacePtr<IPCB_Pad> pad = PcbObjectOf<IPCB_Pad>(*server, item->PCBObjectHandle);
+                TRect padRect{};
+                if (!pad || !PcbRect(*pad, padRect) || !inside(padRect)) continue;
+                IPCB_Component* owner = nullptr;
+                if (Failed(pad->Raw_GetState_Component(&owner)) || !owner) continue;
+                const InterfacePtr<IPCB_Component> component = InterfacePtr<IPCB_Component>::Adopt(owner);
+                if (!sides.Prints(LayerOf(*component), HasBottomPad(*component))) continue;
+                const QString pin = item->GetFullPinName();
+                netNode->AddChild(pin,
+                                  locate(padRect, QStringLiteral("PA") + MakeBookmarkName(pin), padRect, i));
+            }
+            // Only nets with pads on the printout are listed.
+            if (netNode->HasChildren()) nets->AddChild(std::move(netNode));
         }
         if (components->HasChildren()) printout->AddChild(std::move(components));
+        if (nets->HasChildren()) printout->AddChild(std::move(nets));
     }
+}
+
+bool OnPrintedSide(int32_t Layer, bool ComponentHasBottomPad, bool Top, bool Bottom, bool DoubleSided) {
+    if (Layer == eV6_TopLayer) return ComponentHasBottomPad ? DoubleSided : Top;
+    if (Layer == eV6_BottomLayer) return Bottom;
+    return true;
 }
 
 bool InsidePrintArea(const TRect& Object, uint8_t Mode, const TPoint& LowerLeft, const TPoint& UpperRight) {

@@ -153,6 +153,12 @@ QString SheetKeyOf(const QString& SheetNumber, const QString& FileName);
 // between the two corners.
 bool InsidePrintArea(const TRect& Object, uint8_t Mode, const TPoint& LowerLeft, const TPoint& UpperRight);
 
+// Whether a printout prints an object on the layer (a layer id): one on the top layer when
+// the printout includes top-side components, or double-sided ones when its component has a
+// pad on the bottom layer; one on the bottom layer when it includes bottom-side components;
+// one on any other layer always.
+bool OnPrintedSide(int32_t Layer, bool ComponentHasBottomPad, bool Top, bool Bottom, bool DoubleSided);
+
 // Publishes the outputs of the medium with its settings; nothing for a publish method
 // without a publisher.
 void PublishMedium(TOutputMedium* Medium, TPublishSettings& Settings, TProject* Project,

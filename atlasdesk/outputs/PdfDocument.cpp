@@ -1,6 +1,7 @@
 #include "atlasdesk/outputs/PdfDocument.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -15,7 +16,6 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -40,6 +40,72 @@ QString Number(double Value) {
 
 QPDFObjectHandle Real(double Value) {
     return QPDFObjectHandle::newReal(Value, 3);
+}
+
+// Where the file's last cross-reference section starts (its "startxref" value).
+qint64 LastCrossReference(const QByteArray& File) {
+    const qsizetype at = File.lastIndexOf("startxref");
+    if (at < 0) throw Exception(QStringLiteral("the PDF writer's file has no cross-reference"));
+    bool ok = false;
+    const qint64 offset = File.mid(at + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok) throw Exception(QStringLiteral("the PDF writer's file names no cross-reference"));
+    return offset;
+}
+
+// The file with an update appended: the objects given (each written once, streams as their
+// data stands), a cross-reference section of them and a trailer that goes on from the
+// file's own, so that a reader takes these objects in place of the file's.
+QByteArray AppendUpdate(const QByteArray& File, QPDF& Pdf, std::vector<QPDFObjectHandle>& Objects) {
+    std::sort(Objects.begin(), Objects.end(),
+              [](QPDFObjectHandle& A, QPDFObjectHandle& B) { return A.getObjectID() < B.getObjectID(); });
+    Objects.erase(std::unique(Objects.begin(), Objects.end(),
+                              [](QPDFObjectHandle& A, QPDFObjectHandle& B) {
+                                  return A.getObjectID() == B.getObjectID();
+                              }),
+                  Objects.end());
+    QByteArray out;
+    out.reserve(File.size() + qsizetype(Objects.size()) * 160);
+    out += File;
+    if (!out.endsWith('\n')) out += '\n';
+    std::vector<qint64> offsets;
+    offsets.reserve(Objects.size());
+    int maxId = 0;
+    for (QPDFObjectHandle& object : Objects) {
+        offsets.push_back(out.size());
+        const int id = object.getObjectID();
+        maxId = std::max(maxId, id);
+        out += QByteArray::number(id) + ' ' + QByteArray::number(object.getGeneration()) + " obj\n";
+        if (object.isStream()) {
+            const std::shared_ptr<Buffer> data = object.getRawStreamData();
+            QPDFObjectHandle dictionary = object.getDict().shallowCopy();
+            dictionary.replaceKey("/Length", QPDFObjectHandle::newInteger(int64_t(data->getSize())));
+            out += QByteArray::fromStdString(dictionary.unparse()) + "\nstream\n";
+            out.append(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+            out += "\nendstream\nendobj\n";
+        } else {
+            out += QByteArray::fromStdString(object.unparseResolved()) + "\nendobj\n";
+        }
+    }
+    QPDFObjectHandle trailer = Pdf.getTrailer();
+    const int size = std::max(maxId + 1, int(trailer.getKey("/Size").getIntValueAsInt()));
+    const qint64 xref = out.size();
+    out += "xref\n0 1\n0000000000 65535 f \n";
+    char entry[32];
+    for (size_t i = 0; i < Objects.size(); ++i) {
+        out += QByteArray::number(Objects[i].getObjectID()) + " 1\n";
+        std::snprintf(entry, sizeof entry, "%010lld %05d n \n", static_cast<long long>(offsets[i]),
+                      Objects[i].getGeneration());
+        out += entry;
+    }
+    QPDFObjectHandle next = QPDFObjectHandle::newDictionary();
+    next.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+    next.replaceKey("/Root", trailer.getKey("/Root"));
+    if (trailer.hasKey("/Info")) next.replaceKey("/Info", trailer.getKey("/Info"));
+    if (trailer.hasKey("/ID")) next.replaceKey("/ID", trailer.getKey("/ID"));
+    next.replaceKey("/Prev", QPDFObjectHandle::newInteger(LastCrossReference(File)));
+    out += "trailer\n" + QByteArray::fromStdString(next.unparse()) + "\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 } // namespace
@@ -174,7 +240,24 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("published", Plain.constData(), size_t(Plain.size()));
+        // What this adds goes after the writer's file as an update of it: the objects made
+        // here and the writer's objects changed here, nothing else written again.
+        std::vector<QPDFObjectHandle> update;
+        const auto indirect = [&](QPDFObjectHandle Object) {
+            QPDFObjectHandle made = pdf.makeIndirectObject(Object);
+            update.push_back(made);
+            return made;
+        };
+        const auto stream = [&](const std::string& Data) {
+            QPDFObjectHandle made = QPDFObjectHandle::newStream(&pdf, Data);
+            update.push_back(made);
+            return made;
+        };
+        const auto changed = [&](QPDFObjectHandle Object) {
+            if (Object.isIndirect()) update.push_back(Object);
+        };
         QPDFObjectHandle root = pdf.getRoot();
+        changed(root);
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         const auto pageHeight = [&](int32_t Page) { return PageSize(Page).height(); };
 
@@ -183,10 +266,10 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
         // The day the document was made, without the time of day.
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
-        if (!info.isDictionary()) {
-            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            trailer.replaceKey("/Info", info);
-        }
+        if (!info.isDictionary())
+            info = indirect(QPDFObjectHandle::newDictionary());
+        else
+            changed(info);
         info.replaceKey("/CreationDate", QPDFObjectHandle::newString(Utf8(
                                              QDate::currentDate().toString(QStringLiteral("'D:'yyyyMMdd")))));
         info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Utf8(FCreator)));
@@ -204,7 +287,7 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
                 action.replaceKey("/S", QPDFObjectHandle::newName("/JavaScript"));
                 action.replaceKey("/JS", QPDFObjectHandle::newUnicodeString(Utf8(script->Text)));
                 names.appendItem(QPDFObjectHandle::newUnicodeString(Utf8(script->Name)));
-                names.appendItem(pdf.makeIndirectObject(action));
+                names.appendItem(indirect(action));
             }
             QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
             tree.replaceKey("/Names", names);
@@ -213,7 +296,8 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
                 rootNames = QPDFObjectHandle::newDictionary();
                 root.replaceKey("/Names", rootNames);
             }
-            rootNames.replaceKey("/JavaScript", pdf.makeIndirectObject(tree));
+            changed(rootNames);
+            rootNames.replaceKey("/JavaScript", indirect(tree));
         }
 
         // The outline: every item indirect, linked to its parent and siblings.
@@ -221,8 +305,8 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
             std::vector<QPDFObjectHandle> items;
             items.reserve(FBookmarks.size());
             for (size_t i = 0; i < FBookmarks.size(); ++i)
-                items.push_back(pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
-            QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+                items.push_back(indirect(QPDFObjectHandle::newDictionary()));
+            QPDFObjectHandle outlines = indirect(QPDFObjectHandle::newDictionary());
             outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
             const auto link = [&](QPDFObjectHandle Parent, const std::vector<int32_t>& Children) {
                 if (Children.empty()) return;
@@ -285,7 +369,7 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
                              Number(word.Rect.left()), Number(h - word.Rect.bottom()),
                              QString::fromLatin1(StringToAnsi(word.Text).toHex()));
             }
-            QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            QPDFObjectHandle font = indirect(QPDFObjectHandle::newDictionary());
             font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
             font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
             font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Courier"));
@@ -293,33 +377,28 @@ QByteArray TPdfDocument::Decorate(const QByteArray& Plain) const {
             for (size_t p = 0; p < pages.size(); ++p) {
                 if (streams[p].isEmpty()) continue;
                 QPDFObjectHandle page = pages[p].getObjectHandle();
+                changed(page);
                 QPDFObjectHandle resources = page.getKey("/Resources");
                 if (!resources.isDictionary()) {
                     resources = QPDFObjectHandle::newDictionary();
                     page.replaceKey("/Resources", resources);
                 }
+                changed(resources);
                 QPDFObjectHandle fonts = resources.getKey("/Font");
                 if (!fonts.isDictionary()) {
                     fonts = QPDFObjectHandle::newDictionary();
                     resources.replaceKey("/Font", fonts);
                 }
+                changed(fonts);
                 fonts.replaceKey(cWordFont, font);
                 // The drawing's own state is closed off before the words.
-                pages[p].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-                pages[p].addPageContents(QPDFObjectHandle::newStream(&pdf, "Q\n" + streams[p].toStdString()),
-                                         false);
+                pages[p].addPageContents(stream("q\n"), true);
+                pages[p].addPageContents(stream("Q\n" + streams[p].toStdString()), false);
             }
         }
 
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.setCompressStreams(true);
-        // The writer's page streams are compressed already: copied as they are, not decoded
-        // and compressed again.
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        if (info.isIndirect()) trailer.replaceKey("/Info", info);
+        return AppendUpdate(Plain, pdf, update);
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("The PDF document %1 could not be completed: %2")
                             .arg(FileName, QString::fromUtf8(e.what())));

@@ -1,7 +1,8 @@
 // A PDF document as the publishers write it: pages drawn with QPdfWriter into memory, then,
 // before the file is moved into place, the outline (bookmarks with go-to actions and a
 // chained script action), the document-level scripts and the invisible search words
-// (Courier, text rendering mode 3, horizontally scaled to their rectangle) added to it.
+// (Courier, text rendering mode 3, horizontally scaled to their rectangle) added to it as
+// an update appended to the writer's file, which is not written again.
 //
 // Coordinates handed in are PDF points with the origin at the page's top left corner (the
 // publishers' page units); they are turned over to the file's bottom-left origin here.

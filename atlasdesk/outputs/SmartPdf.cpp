@@ -12,6 +12,7 @@
 #include "atlasdesk/outputs/Form_Wizard_PDF.h"
 #include "atlasdesk/outputs/JobHandler.h"
 #include "atlasdesk/outputs/OutputManager.h"
+#include "atlasdesk/outputs/TocObjects.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
@@ -24,6 +25,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -235,9 +237,24 @@ void TExporterSettings::ReadBOMDefault() {
 }
 
 void TExporterSettings::ReadPhysicalDefault() {
-    // The PCB editor's designator display mode proposes the physical structure; this
-    // installation's boards show their designators as placed, so nothing is proposed.
-    if (SCH_HasExpandLogicalToPhysicalSheets || !Workspace()) return;
+    // Until the choice has been made once, the project's first board the PCB editor has
+    // proposes it: physical sheets for a board that shows physical designators (mode 0).
+    if (SCH_HasExpandLogicalToPhysicalSheets || !Workspace() || !FProject) return;
+    std::vector<TSourceDocument*> documents = FProject->LogicalDocuments();
+    for (TSourceDocument* generated : FProject->GeneratedDocuments())
+        documents.push_back(generated);
+    for (TSourceDocument* document : documents) {
+        const InterfacePtr<IPCB_ServerInterface> server = PcbEditorServer(true);
+        if (!server) continue;
+        if (!document || !SameName(document->GetDocumentKind(), "PCB")) continue;
+        InterfacePtr<IPCB_Board> board;
+        TDesignatorDisplayMode mode = eDesignatorDisplayMode_Logical;
+        if (Failed(server->Raw_GetPCBBoardByPath(document->FullPath(), board.Put())) || !board ||
+            Failed(board->Raw_GetState_DesignatorDisplayMode(&mode)))
+            continue;
+        SCH_ExpandLogicalToPhysical = mode == eDesignatorDisplayMode_Physical;
+        return;
+    }
 }
 
 QString TExporterSettings::OutputFileNameFor(const QString& FileName) const {

@@ -5,8 +5,10 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/outputs/OutputPages.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/PcbPrintInterfaces.h"
 #include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
@@ -14,23 +16,19 @@ namespace atlasdesk {
 
 namespace {
 
-// The editors of this installation count mils: their units need no conversion.
+// The schematic editor of this installation counts mils: its units need no conversion.
 int32_t EditorUnitsToMils(int32_t Units) {
     return Units;
+}
+
+// The PCB editor counts ten-thousandths of a mil.
+int32_t PcbUnitsToMils(int32_t Units) {
+    return int32_t(std::lround(Units / 10000.0));
 }
 
 TPoint DocumentOriginOf(const TGeneratedPage& Page) {
     return TPoint{int32_t(uint32_t(uint64_t(Page.DocumentOrigin) & 0xFFFFFFFFu)),
                   int32_t(uint32_t(uint64_t(Page.DocumentOrigin) >> 32))};
-}
-
-InterfacePtr<IPCB_ServerInterface> PcbServer() {
-    const InterfacePtr<IClient> client = Client();
-    if (!client) return nullptr;
-    const InterfacePtr<IServerModule> module = client->GetServerModuleByName(QStringLiteral("PCB"));
-    InterfacePtr<IPCB_ServerInterface> server;
-    if (module) Supports<IPCB_ServerInterface>(module.Get(), server);
-    return server;
 }
 
 // The page shows the document of the identifier: the same text, or, for a generator that names
@@ -125,13 +123,13 @@ void TPCBTOCObject::Locate(const TRect& ObjectRect, bool AHidden, const QString&
         const TPoint origin = DocumentOriginOf(*page);
         const TRect b = RectSwapTopBottom(BoardRect);
         const TRect d = RectOffsetByPoint(b, origin);
-        const TRect e{EditorUnitsToMils(d.Left), EditorUnitsToMils(d.Top), EditorUnitsToMils(d.Right),
-                      EditorUnitsToMils(d.Bottom)};
+        const TRect e{PcbUnitsToMils(d.Left), PcbUnitsToMils(d.Top), PcbUnitsToMils(d.Right),
+                      PcbUnitsToMils(d.Bottom)};
         const TRect p = MakeRect(0, page->PageHeight, page->PageWidth, 0);
         const TRect a = page->DrawingArea;
         double sx = 0, sy = 0;
         RectScaleFactors(p, a, sx, sy);
-        const int32_t h = int32_t(std::lround(EditorUnitsToMils(page->MirrorHeight) * sy));
+        const int32_t h = int32_t(std::lround(PcbUnitsToMils(page->MirrorHeight) * sy));
         const TRect g = RectMirrorY(a, h);
         const auto map = [&](const TRect& R) {
             return RectMapScaled(RectMapScaledSwapped(RectOffsetByPoint(R, origin), d, e), p, a);
@@ -161,7 +159,7 @@ void TPCBTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString&
     Reset();
     Hidden = AHidden;
     if (!Document) return;
-    const InterfacePtr<IPCB_ServerInterface> server = PcbServer();
+    const InterfacePtr<IPCB_ServerInterface> server = PcbEditorServer(false);
     const InterfacePtr<IPCB_Board> board = server ? server->GetPCBBoardByPath(Document->FullPath()) : nullptr;
     if (!board) return;
     const auto box = board->BoundingRectangle();
@@ -206,12 +204,34 @@ void TBomTOCObject::Create(const TRect& ObjectRect, bool AHidden, const QString&
     }
 }
 
+InterfacePtr<IPCB_ServerInterface> PcbEditorServer(bool Start) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return nullptr;
+    InterfacePtr<IServerModule> module = client->GetServerModuleByName(QStringLiteral("PCB"));
+    if (!module && Start) {
+        bool started = false;
+        if (Succeeded(client->Raw_StartServer(QStringLiteral("PCB"), &started)) && started)
+            module = client->GetServerModuleByName(QStringLiteral("PCB"));
+    }
+    InterfacePtr<IPCB_ServerInterface> server;
+    if (module) Supports<IPCB_ServerInterface>(module.Get(), server);
+    return server;
+}
+
 bool PcbPrintoutMirrored(TOutputConfiguration& Output, int32_t Printout) {
-    // The printouts' own interface belongs to the PCB print generator; this installation's
-    // printouts are never mirrored.
-    (void)Output;
-    (void)Printout;
-    return false;
+    InterfacePtr<IPcbPrint_OutputGenerator> print;
+    if (!dynamic_cast<TOutputConfig_PCBPrint*>(&Output) || !Output.Generator ||
+        !Supports<IPcbPrint_OutputGenerator>(Output.Generator.Get(), print))
+        return false;
+    int32_t count = 0;
+    if (Failed(print->Raw_GetState_PrintoutCount(&count)) || Printout < 0 || Printout >= count) return false;
+    IInterface* item = nullptr;
+    if (Failed(print->Raw_GetState_Printout(Printout, &item)) || !item) return false;
+    const InterfacePtr<IInterface> held = InterfacePtr<IInterface>::Adopt(item);
+    InterfacePtr<IPcbPrint_Printout> printout;
+    bool mirrored = false;
+    return Supports<IPcbPrint_Printout>(held.Get(), printout) &&
+           Succeeded(printout->Raw_GetState_Mirror(&mirrored)) && mirrored;
 }
 
 } // namespace atlasdesk

@@ -7,7 +7,8 @@
 // units (PageWidth, PageHeight), their drawing area in page-image units (Y up), the
 // document origin (X in the low, Y in the high 32 bits) and MirrorHeight. Object
 // rectangles come as the editors hand them: Left, Bottom, Right, Top, Y up, in the
-// editor's units, which are mils for both editors of this installation.
+// editor's units: mils for the schematic editor, ten-thousandths of a mil for the PCB
+// editor.
 #pragma once
 
 #include <vector>
@@ -15,6 +16,9 @@
 #include <QString>
 
 #include "atlasdesk/outputs/Publisher.h"
+#include "platform/Interfaces.h"
+
+class IPCB_ServerInterface;
 
 namespace atlasdesk {
 
@@ -51,11 +55,6 @@ public:
     void CreateForDocument(TSourceDocument* Document, bool AHidden, const TPageList& Pages);
 };
 
-// What a PCB locator needs of the print: whether the printout is printed mirrored.
-struct TPcbPrintoutView {
-    bool Mirrored = false;
-};
-
 class TPCBTOCObject : public TTOCObject {
 public:
     TTOCKind Kind() const override { return eTOC_PCB; }
@@ -77,6 +76,10 @@ public:
     void Create(const TRect& ObjectRect, bool AHidden, const QString& Word, const TRect& WordRectangle,
                 int32_t Zoom, const TPageList& Pages);
 };
+
+// The PCB editor's server module; with Start, started by name when it does not run yet.
+// Nil when there is none.
+InterfacePtr<IPCB_ServerInterface> PcbEditorServer(bool Start);
 
 // Whether a PCB print's printout is mirrored (the printout's second operation); false
 // outside its printouts or without a print generator.

@@ -396,11 +396,14 @@ TOutputConfiguration* TProjectOutputs::GetSmartPdfPrints() {
     if (FSmartPdf || !gServices) return FSmartPdf;
     const TPredefinedOutput* composite = gServices->FindPredefinedOutput(QStringLiteral("Composite"));
     if (!composite) return nullptr;
+    const bool made = composite->Category < cOutputGroupKindCount && !FGroups[size_t(composite->Category)];
     TOutputGroup* group = GetOutputGroup(composite->Category, false);
     if (!group) return nullptr;
     FSmartPdf = group->AddOutputConfiguration(QStringLiteral("PCB Prints"), *composite);
     FSmartPdf->IsDefault = false;
     FSmartPdf->DocumentPath.clear();
+    // A group made for it gets the kind's other outputs too (it stands for "Composite").
+    if (made && gServices) CompleteGroup(composite->Category, *group);
     return FSmartPdf;
 }
 

@@ -12,10 +12,11 @@ namespace pcb_editor {
 
 namespace {
 
-// Every object's place by handle - 1; a closed board's entries are nil.
+// Every object's place by handle - 1; a closed board's entries are nil. Never destroyed:
+// boards held in statics (the server's open boards) go at exit, after any other static.
 std::vector<TPcbObject*>& Registry() {
-    static std::vector<TPcbObject*> objects;
-    return objects;
+    static auto* objects = new std::vector<TPcbObject*>;
+    return *objects;
 }
 
 const std::vector<TPcbObject*> cNoObjects;

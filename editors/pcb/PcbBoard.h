@@ -137,6 +137,9 @@ public:
     std::vector<TEdit> Edits;
     // The file's placement origin (its auxiliary axis, or 0).
     int32_t XOrigin = 0, YOrigin = 0;
+    // How designators show (TDesignatorDisplayMode: 0 physical, 1 logical): the boards read
+    // here name their components as the sheets they were placed from do.
+    uint8_t DesignatorDisplayMode = 1;
 
 private:
     std::deque<TPcbObject> FObjects;

@@ -1,7 +1,10 @@
 // The PCB editor's module ("PCB"): loaded by name when a board document opens. It answers
 // the PCB server interface beside the module's own, and exports the editor's flat
-// functions (PcbFlatApi.cpp) over the boards its documents hold.
+// functions (PcbFlatApi.cpp) over the boards its documents hold. Its library is also the
+// generator of the PCB prints (PcbPrints.OUT).
 #include "editors/pcb/PcbDocument.h"
+#include "editors/pcb/PcbPrintGenerator.h"
+#include "rtl/output/RT_Outputs.h"
 #include "rtl/plugin/server/RT_ServerImplementation.h"
 
 namespace pcb_editor {
@@ -39,3 +42,21 @@ RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerM
     *AServerModule = nullptr;
     return ServerFactoryInvoke<pcb_editor::TPcbModule>(AClient, AServerModule);
 }
+
+RACKMERE_EXPORT HRESULT GetOutputGenerator(IOutputGenerator** Result) {
+    if (!Result) return E_POINTER;
+    *Result = nullptr;
+    try {
+        // The boards are the module's, open or not: a server of its own reads what is not open.
+        IOutputGenerator* generator = new pcb_editor::TPcbPrintGenerator(
+            InterfacePtr<pcb_editor::TPcbServer>(new pcb_editor::TPcbServer));
+        generator->_AddRef();
+        *Result = generator;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// Checked against the caller's type of the export.
+static_assert(std::is_same_v<decltype(&GetOutputGenerator), TGetOutputGeneratorProc>);

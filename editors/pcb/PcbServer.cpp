@@ -405,6 +405,18 @@ public:
         return n;
     }
     bool GetState_LayerIsDisplayed(uint32_t) override { return true; }
+    // The extent of what the board draws (its outline when it has one).
+    TPcbCoordRect BoundingRectangle() override {
+        int32_t l = 0, b = 0, r = 0, t = 0;
+        O().Board->Bounds(l, b, r, t);
+        return Rect(l, b, r, t);
+    }
+    TDesignatorDisplayMode GetState_DesignatorDisplayMode() override {
+        return TDesignatorDisplayMode(O().Board->DesignatorDisplayMode);
+    }
+    void SetState_DesignatorDisplayMode(TDesignatorDisplayMode AMode) override {
+        O().Board->DesignatorDisplayMode = uint8_t(AMode);
+    }
 };
 
 } // namespace

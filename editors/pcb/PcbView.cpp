@@ -112,18 +112,27 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
                (State.Highlighted.count(O.Handle) || (O.Net && State.Highlighted.count(O.Net->Handle)) ||
                 (O.Owner && State.Highlighted.count(O.Owner->Handle)));
     };
+    const auto ink = [&](QColor C) {
+        if (State.ColorMode == 2) return QColor(Qt::black);
+        // Greys for white paper: the lighter a layer shows on the screen, the darker it prints.
+        if (State.ColorMode == 1) return QColor::fromHsv(0, 0, std::clamp(255 - qGray(C.rgb()), 0, 200));
+        return C;
+    };
     const auto colour = [&](const TPcbObject& O) {
         if (marked(O)) return cHighlight;
         if (State.Marks && O.Owner && O.Owner->Selected && O.Kind != ePadObject) return cSelection;
-        return Faded(TPcbPainter::LayerColor(O.Layer), dimming);
+        return ink(Faded(TPcbPainter::LayerColor(O.Layer), dimming));
     };
+    const QColor hole = State.ColorMode == 0 ? cHole : QColor(Qt::white);
 
     // Every drawn object, bottom layers first, in the file's order within a layer.
     std::vector<const TPcbObject*> objects;
     for (uint8_t kind : {uint8_t(ePolyObject), uint8_t(eTrackObject), uint8_t(eArcObject),
                          uint8_t(ePadObject), uint8_t(eViaObject), uint8_t(eTextObject)})
         for (const TPcbObject* o : Board.OfKind(kind))
-            if (!State.HiddenLayers.count(o->Layer)) objects.push_back(o);
+            if (!State.HiddenLayers.count(o->Layer) &&
+                !(o->Owner && State.HiddenComponents.count(o->Owner->Handle)))
+                objects.push_back(o);
     std::stable_sort(objects.begin(), objects.end(), [](const TPcbObject* A, const TPcbObject* B) {
         return PaintRank(A->Layer) < PaintRank(B->Layer);
     });
@@ -169,8 +178,8 @@ void TPcbPainter::Paint(QPainter& Painter, const TPcbBoard& Board, const QTransf
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(c);
             Painter.drawPath(PadPath(o));
-            if (o.Drill > 0) {
-                Painter.setBrush(cHole);
+            if (o.Drill > 0 && State.Holes) {
+                Painter.setBrush(hole);
                 Painter.drawEllipse(QPointF(o.X, o.Y), o.Drill / 2.0, o.Drill / 2.0);
             }
             break;

@@ -27,6 +27,11 @@ struct TPcbPaintState {
     bool DimOthers = false;
     // The screen draws selection and highlight; a printout draws neither.
     bool Marks = true;
+    // A printout's: 0 the layers' colours, 1 their greys, 2 black; drill holes or none; the
+    // components (with their pads, texts and drawings) it leaves out.
+    uint8_t ColorMode = 0;
+    bool Holes = true;
+    std::set<TPcbHandle> HiddenComponents;
 };
 
 class TPcbPainter {

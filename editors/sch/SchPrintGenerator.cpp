@@ -16,12 +16,6 @@ TSchPrintGenerator::TSchPrintGenerator(const InterfacePtr<TSchServer>& AServer)
 
 TSchPrintGenerator::~TSchPrintGenerator() = default;
 
-void TSchPrintGenerator::Initialize(TOutputNotifyProc, int32_t, const InterfacePtr<IProject>& AProject,
-                                    const QString&, const QString& ADocumentPath) {
-    FProject = AProject;
-    FDocumentPath = ADocumentPath;
-}
-
 namespace {
 
 bool IsSheetPath(const QString& APath) {
@@ -37,8 +31,9 @@ QStringList TSchPrintGenerator::SheetPaths() const {
         for (int32_t i = 0, n = FProject->DM_LogicalDocumentCount(); i < n; ++i)
             if (const InterfacePtr<IDocument> document = FProject->DM_LogicalDocuments(i))
                 documents << document->DM_FullPath();
-    // A bracketed scope ("[Project Physical Documents]") or none: all of the project's sheets.
-    const bool whole = FDocumentPath.isEmpty() || FDocumentPath.startsWith(u'[');
+    // A bracketed scope ("[Project Physical Documents]"), none, or a print of all valid
+    // documents: all of the project's sheets.
+    const bool whole = FAllSheets || FDocumentPath.isEmpty() || FDocumentPath.startsWith(u'[');
     for (const QString& path : documents)
         if (IsSheetPath(path) &&
             (whole || path.compare(FDocumentPath, Qt::CaseInsensitive) == 0 ||
@@ -51,56 +46,36 @@ QStringList TSchPrintGenerator::SheetPaths() const {
 }
 
 int32_t TSchPrintGenerator::GeneratePages(TPageOptionsRecord& Printer, TPrinterSetupRecord&,
-                                          TDocumentSelectionRecord&, TPageLayoutRecord& Layout) {
-    FPictures.clear();
-    FPages.clear();
+                                          TDocumentSelectionRecord& Selection, TPageLayoutRecord& Layout) {
+    ClearPages();
+    FAllSheets = !Selection.CurrentDocumentOnly();
     // The printable area in the printer's pixels; a screen-sized page without a printer.
     const int32_t width = Printer.Width() > 0 ? Printer.Width() : 1100;
     const int32_t height = Printer.Height() > 0 ? Printer.Height() : 780;
     for (const QString& path : SheetPaths()) {
-        if (int32_t(FPictures.size()) >= cMaxLayoutDocuments) break;
+        if (PageCount() >= cMaxLayoutDocuments) break;
         TSchSheet* sheet = FServer->OpenSheet(path);
         if (!sheet) sheet = static_cast<TSchSheet*>(FServer->GetSchDocumentByPath(path).Get());
         if (!sheet) continue;
-        QPicture& picture = FPictures.emplace_back();
-        picture.setBoundingRect(QRect(0, 0, width, height));
         // The sheet fitted from the page's top left corner: its drawing area starts at the
         // page's origin, where the publishers' bookmarks count from.
         const double scale =
             std::min(double(width) / std::max(1, sheet->Width), double(height) / std::max(1, sheet->Height));
         const QRectF drawn(0, 0, sheet->Width * scale, sheet->Height * scale);
-        {
-            QPainter painter(&picture);
-            painter.fillRect(QRectF(0, 0, width, height), Qt::white);
-            TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, drawn), false);
-        }
         auto description =
             std::make_unique<TSchPageDescription>(QFileInfo(path).fileName(), Printer, width, height);
         description->SheetWidth = sheet->Width;
         description->SheetHeight = sheet->Height;
         description->Area =
             TRect{0, int32_t(std::lround(drawn.height())), int32_t(std::lround(drawn.width())), 0};
-        FPages.push_back(std::move(description));
+        QPainter painter(&AddPage(std::move(description)));
+        painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+        TSchPainter::Paint(painter, *sheet, TSchPainter::FitSheet(*sheet, drawn), false);
     }
     // Each sheet one printout of one tile, at the scale that fits it.
-    const int32_t count = int32_t(FPictures.size());
+    const int32_t count = PageCount();
     LayOutOnePrintoutPerPage(Layout, count);
     return count;
-}
-
-WordBool TSchPrintGenerator::GetPageMetafile(int32_t Index, QPicture& Picture) {
-    if (Index < 0 || size_t(Index) >= FPictures.size()) return 0;
-    Picture = FPictures[size_t(Index)];
-    return -1;
-}
-
-InterfacePtr<IGeneratedPage> TSchPrintGenerator::GetPageInterface(int32_t Index) {
-    if (Index < 0 || size_t(Index) >= FPages.size()) return nullptr;
-    return InterfacePtr<IGeneratedPage>(FPages[size_t(Index)].get());
-}
-
-uint32_t TSchPrintGenerator::GetPageHandle(int32_t Index) {
-    return Index >= 0 && size_t(Index) < FPictures.size() ? uint32_t(Index + 1) : 0;
 }
 
 } // namespace sch_editor

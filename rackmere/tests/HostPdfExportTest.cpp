@@ -1,11 +1,16 @@
 // The one-step PDF export in the running program: Rackmere opens a copy of the demo folder's
 // KiCad workspace with its board project's sheet, which the installed schematic editor ("SCH")
-// reads and prints; "Atlasdesk:ExportToPDF" shows the export wizard, which is finished as it
-// proposes; the PDF's outline (read with qpdf --json) lists the project's sheets and their
-// components, and the output job is saved beside the project and added to it. Skips when the
+// reads and prints, and its board, which the installed PCB editor ("PCB") reads and prints;
+// "Atlasdesk:ExportToPDF" shows the export wizard (with the PCB print's own page of
+// printouts), which is finished as it proposes; the PDF's outline (read with qpdf --json)
+// lists the project's sheets and their components, and the board's printout with its
+// components, pads and nets, whose words lie on the board's page; the output job is saved
+// beside the project and added to it. Skips when the
 // demo's sheets are not in the workspace. Run in a child process, so that the host's modules
 // are loaded by this run alone.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,14 +57,24 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
 
     QString proposed;
-    QImage shot;
+    QImage shot, printouts;
+    bool printoutPage = false;
     host_driver::TModalWindowUser wizard("TWizardPDFForm", [&](QWidget& Form) {
+        auto* next = Form.findChild<QPushButton*>(QStringLiteral("Next"));
         // The target page shows the PDF the export proposes.
-        if (auto* next = Form.findChild<QPushButton*>(QStringLiteral("Next"))) next->click();
+        if (next) next->click();
         QApplication::processEvents();
         if (auto* name = Form.findChild<QLineEdit*>(QStringLiteral("Text_OutputFileName")))
             proposed = name->text();
         shot = SaveScreenshot(Form, QStringLiteral("pdf-export-wizard"));
+        // The files, the bill of materials, then the board's printouts: the PCB print's own page.
+        for (int i = 0; next && i < 3; ++i) {
+            next->click();
+            QApplication::processEvents();
+        }
+        const QWidget* page = Form.findChild<QWidget*>(QStringLiteral("PcbPrintSettingsPage"));
+        printoutPage = page && page->isVisible();
+        printouts = SaveScreenshot(Form, QStringLiteral("pdf-export-wizard-pcb"));
         // No viewer is started by the test.
         if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_AutoOpenFile")))
             open->setChecked(false);
@@ -72,6 +87,7 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
     ASSERT_EQ(wizard.Shown, 1);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(proposed, folder + QStringLiteral("/PicProgrammer.pdf"));
+    EXPECT_TRUE(printoutPage) << "the PCB print's settings page among the wizard's";
 
     const QString pdf = folder + QStringLiteral("/PicProgrammer.pdf");
     ASSERT_TRUE(QFileInfo::exists(pdf)) << "the export wrote the PDF";
@@ -90,6 +106,17 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
         << "the sub-sheet below its sheet";
     EXPECT_TRUE(titles.contains(QStringLiteral("    Components"))) << outline.toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("      R1"))) << outline.toStdString();
+    // The board's page: its printout with the components, their pads, and the nets.
+    const int board = int(titles.indexOf(QRegularExpression(QStringLiteral("^PCB Prints"))));
+    ASSERT_GE(board, 0) << outline.toStdString();
+    const QStringList boardTitles = titles.mid(board);
+    EXPECT_EQ(boardTitles.value(1), "  pic_programmer.kicad_pcb") << outline.toStdString();
+    EXPECT_EQ(boardTitles.value(2), "    Composite") << "the print's printout";
+    EXPECT_TRUE(boardTitles.contains(QStringLiteral("      Components")));
+    EXPECT_TRUE(boardTitles.contains(QStringLiteral("        R1")));
+    EXPECT_TRUE(boardTitles.contains(QStringLiteral("          1"))) << "a component's pads";
+    EXPECT_TRUE(boardTitles.contains(QStringLiteral("      Nets")));
+    EXPECT_TRUE(boardTitles.contains(QStringLiteral("          R1-1"))) << "a net's pads by their pins";
     // The components' search words lie invisible on the page.
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -97,14 +124,16 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QLatin1String("COR1")));
     // The search word lies where the sheet shows the part's designator.
     QProcess boxes;
-    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    boxes.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(boxes.waitForFinished(60000));
     const QString words = QString::fromUtf8(boxes.readAllStandardOutput());
     const auto box = [&](const QString& Word) {
-        const QRegularExpression line(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                                                     "yMax=\"([0-9.]+)\">") +
-                                      QRegularExpression::escape(Word) + QStringLiteral("</word>"));
+        const QRegularExpression line(
+            QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">") +
+            QRegularExpression::escape(Word) + QStringLiteral("</word>"));
         const QRegularExpressionMatch m = line.match(words);
         return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
@@ -113,13 +142,57 @@ TEST(HostPdfExportChild, DISABLED_TheWizardExportsTheBoardProjectToOnePdfWithIts
     for (const char* part : {"R1", "C1"}) {
         const QRectF shown = box(QLatin1String(part)), word = box(QStringLiteral("CO") + QLatin1String(part));
         EXPECT_TRUE(!shown.isEmpty() && shown.intersects(word))
-            << part << " shown at " << shown.x() << ',' << shown.y() << ", its word at " << word.x() << ',' << word.y();
+            << part << " shown at " << shown.x() << ',' << shown.y() << ", its word at " << word.x() << ','
+            << word.y();
     }
+    // The board's page, after the sheets: where the print's bookmark goes. Its words lie
+    // where the board shows what they name.
+    QString boardPage;
+    for (const QJsonValue& item : json.value(QStringLiteral("outlines")).toArray())
+        if (item.toObject().value(QStringLiteral("title")).toString().startsWith(QLatin1String("PCB Prints")))
+            boardPage = QString::number(item.toObject().value(QStringLiteral("destpageposfrom1")).toInt());
+    EXPECT_EQ(boardPage, "3") << "the two sheets, then the board";
+    QProcess boardText;
+    boardText.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), boardPage,
+                                                  QStringLiteral("-l"), boardPage, pdf, QStringLiteral("-")});
+    ASSERT_TRUE(boardText.waitForFinished(60000));
+    const QString boardWords = QString::fromUtf8(boardText.readAllStandardOutput());
+    for (const char* word : {"COR1", "PA1", "PAR101"})
+        EXPECT_TRUE(
+            boardWords.contains(QStringLiteral(">") + QLatin1String(word) + QStringLiteral("</word>")))
+            << word << " on the board's page";
+    // A net's pad lies in its component's box, which spans the component's pads.
+    const auto boxesOn = [&](const QString& Words, const QString& Word) {
+        const QRegularExpression line(
+            QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">") +
+            QRegularExpression::escape(Word) + QStringLiteral("</word>"));
+        QList<QRectF> boxes;
+        for (QRegularExpressionMatchIterator it = line.globalMatch(Words); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            boxes << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        }
+        return boxes;
+    };
+    const QList<QRectF> netPads = boxesOn(boardWords, QStringLiteral("PAR101"));
+    const QList<QRectF> parts = boxesOn(boardWords, QStringLiteral("COR1"));
+    ASSERT_EQ(netPads.size(), 1) << "placed once";
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const QRectF& R) {
+        return R.adjusted(-1, -1, 1, 1).contains(netPads.first().center());
+    })) << "R1's pad 1 in R1";
+    QProcess boardImage;
+    boardImage.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                      QStringLiteral("-f"), boardPage, QStringLiteral("-l"), boardPage,
+                      QStringLiteral("-singlefile"), pdf,
+                      testing_support::ScreenshotsDir() + QStringLiteral("/pdf-export-board-page")});
+    boardImage.waitForFinished(60000);
     QProcess page;
-    page.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                            QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                            testing_support::ScreenshotsDir() + QStringLiteral("/pdf-export-page")});
+    page.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                pdf, testing_support::ScreenshotsDir() + QStringLiteral("/pdf-export-page")});
     page.waitForFinished(60000);
     // The job kept as an output job document of the project.
     const QString job = folder + QStringLiteral("/PicProgrammer.OutJob");

@@ -15,6 +15,10 @@
 #include "atlasdesk/outputs/tests/PrintingTestSupport.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
+#include "platform/Exception.h"
+#include "rtl/idl/OutputInterfacesStubs.h"
+#include "rtl/idl/PcbPrintInterfacesStubs.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 
 namespace job_handler_test {
 
@@ -92,6 +96,63 @@ TEST(JobHandlers, APrintLimitedToAnAreaKeepsWhatHasACornerInIt) {
         EXPECT_EQ(InsidePrintArea(c.Object, c.Mode, lowerLeft, upperRight), c.Inside) << c.Name;
 }
 
+// A printout prints an object by the side of its component.
+TEST(JobHandlers, APrintoutPrintsWhatLiesOnTheSidesItIncludes) {
+    struct TCase {
+        const char* Name;
+        int32_t Layer;
+        bool BottomPad, Top, Bottom, DoubleSided;
+        bool Printed;
+    };
+    const TCase cases[] = {
+        {"top, top side included", eV6_TopLayer, false, true, false, false, true},
+        {"top, top side left out", eV6_TopLayer, false, false, true, true, false},
+        {"top with a bottom pad asks for double-sided", eV6_TopLayer, true, true, true, false, false},
+        {"double-sided included", eV6_TopLayer, true, false, false, true, true},
+        {"bottom, bottom side included", eV6_BottomLayer, false, false, true, false, true},
+        {"bottom, bottom side left out", eV6_BottomLayer, true, true, false, true, false},
+        {"through-hole pads always", eV6_MultiLayer, false, false, false, false, true},
+        {"mechanical layers always", eV6_Mechanical1, false, false, false, false, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(OnPrintedSide(c.Layer, c.BottomPad, c.Top, c.Bottom, c.DoubleSided), c.Printed) << c.Name;
+}
+
+// A PCB print's printouts as its generator hands them out: the second mirrored.
+class TMirrorPrintout : public TInterfacedObject<IPcbPrint_PrintoutStub> {
+public:
+    explicit TMirrorPrintout(bool AMirror)
+        : Mirror(AMirror) {}
+    bool GetState_Mirror() override { return Mirror; }
+    bool Mirror;
+};
+
+class TTwoPrintouts : public TInterfacedObject<IPcbPrint_OutputGeneratorStub, IOutputGeneratorStub> {
+public:
+    int32_t GetState_PrintoutCount() override { return 2; }
+    InterfacePtr<IInterface> GetState_Printout(int32_t Index) override {
+        return InterfacePtr<IInterface>(static_cast<IPcbPrint_Printout*>(new TMirrorPrintout(Index == 1)));
+    }
+};
+
+TEST(JobHandlers, APrintoutsMirrorFlagComesFromThePrintsGenerator) {
+    TOutputModule module;
+    module.Name = QStringLiteral("PCB Print");
+    TPredefinedOutput& output = module.AddOutput();
+    output.Name = QStringLiteral("Composite");
+    TOutputGroup group(nullptr);
+    TOutputConfiguration* print = group.AddOutputConfiguration(
+        CreateOutputConfiguration(&group, QStringLiteral("PCB Prints"), &output));
+    ASSERT_NE(dynamic_cast<TOutputConfig_PCBPrint*>(print), nullptr);
+    EXPECT_FALSE(PcbPrintoutMirrored(*print, 1)) << "no generator outside a generation";
+    print->Generator = InterfacePtr<IOutputGenerator>(static_cast<IOutputGenerator*>(new TTwoPrintouts));
+    EXPECT_FALSE(PcbPrintoutMirrored(*print, 0));
+    EXPECT_TRUE(PcbPrintoutMirrored(*print, 1));
+    EXPECT_FALSE(PcbPrintoutMirrored(*print, 2)) << "past the printouts";
+    EXPECT_FALSE(PcbPrintoutMirrored(*print, -1));
+    print->Generator = nullptr;
+}
+
 // Pages of 1000 x 800 picture units showing a sheet of 10000 x 8000 mils whole.
 std::vector<std::unique_ptr<TGeneratedPage>> SheetPages(const QStringList& Identifiers) {
     std::vector<std::unique_ptr<TGeneratedPage>> pages;
@@ -150,15 +211,17 @@ TEST(Locators, PrintoutsAndMirroredPrintoutsAndBillsOfMaterials) {
     TPCBTOCObject printout;
     printout.CreateForPrintout(2, false, List(pages));
     EXPECT_EQ(printout.PageIndex, 1) << "the first page of printout 2";
-    const TRect board{0, 0, 10000, 8000}; // Left, Bottom, Right, Top
+    // The PCB editor counts ten-thousandths of a mil: a board of 10000 x 8000 mils.
+    const int32_t mil = 10000;
+    const TRect board{0, 0, 10000 * mil, 8000 * mil}; // Left, Bottom, Right, Top
+    const TRect object{1000 * mil, 6000 * mil, 2000 * mil, 7000 * mil};
     struct TCase {
         bool Mirrored;
         TRect Target;
     };
     for (const TCase& c : {TCase{false, {100, 100, 200, 200}}, TCase{true, {900, 100, 800, 200}}}) {
         TPCBTOCObject part;
-        part.Locate({1000, 6000, 2000, 7000}, false, QStringLiteral("COC1"), {1000, 6000, 2000, 7000}, 100,
-                    List(pages), 2, board, c.Mirrored);
+        part.Locate(object, false, QStringLiteral("COC1"), object, 100, List(pages), 2, board, c.Mirrored);
         EXPECT_EQ(part.PageIndex, 1);
         EXPECT_EQ(part.TargetRect, c.Target) << (c.Mirrored ? "mirrored" : "plain");
     }

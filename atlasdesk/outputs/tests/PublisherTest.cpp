@@ -196,6 +196,13 @@ TEST_F(PublishedPdf, TheOutlineScriptsActionsAndWordsAreInTheFile) {
     EXPECT_EQ(publisher.ToPageRect({-20, -5, 50, 60}, 1), (TRect{0, 0, 36, 43}));
     EXPECT_EQ(publisher.ToPageRect({0, 0, 0, 0}, 1), (TRect{0, 0, 792, 612}));
 
+    // The writer's file with the outline, scripts and words appended as an update of it: a
+    // sound file whose last trailer goes on from the writer's.
+    const QString check =
+        RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), settings.OutputFilePath});
+    EXPECT_TRUE(check.contains(QLatin1String("No syntax or stream encoding errors"))) << check.toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(settings.OutputFilePath).contains("/Prev"))
+        << "an update, not a rewrite";
     const QJsonObject json =
         QJsonDocument::fromJson(
             RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), settings.OutputFilePath}).toUtf8())

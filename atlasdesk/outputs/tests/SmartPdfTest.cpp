@@ -21,6 +21,11 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
+#include "testing/QuietClient.h"
 
 namespace smart_pdf_test {
 
@@ -136,6 +141,91 @@ TEST_F(SmartPdf, TheOutputsFollowWhatWasChosen) {
     EXPECT_EQ(Outputs(physical).join(u',').toStdString(), "Schematic Prints[[Project Physical Documents]]");
 }
 
+// The PCB editor as the export finds it: a server started by name, and a board whose
+// designator display mode proposes the physical structure.
+class TBoardOfMode : public TInterfacedObject<IPCB_BoardStub> {
+public:
+    explicit TBoardOfMode(TDesignatorDisplayMode AMode)
+        : Mode(AMode) {}
+    TDesignatorDisplayMode GetState_DesignatorDisplayMode() override { return Mode; }
+    TDesignatorDisplayMode Mode;
+};
+
+class TPcbEditor : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterfaceStub> {
+public:
+    InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& APath) override {
+        Paths << APath;
+        return Board;
+    }
+    InterfacePtr<IPCB_Board> Board;
+    QStringList Paths;
+};
+
+class TPcbClient : public testing_support::TQuietClient {
+public:
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString& AName) override {
+        return Running && AName == QLatin1String("PCB") ? InterfacePtr<IServerModule>(Editor.Get()) : nullptr;
+    }
+    bool StartServer(const QString& AName) override {
+        Started << AName;
+        Running = Startable;
+        return Running;
+    }
+    QString GetDocumentKindFromDocumentPath(const QString& APath) override {
+        return APath.endsWith(QLatin1String(".PcbDoc")) ? QStringLiteral("PCB") : QStringLiteral("SCH");
+    }
+    InterfacePtr<TPcbEditor> Editor{new TPcbEditor};
+    bool Running = false, Startable = true;
+    QStringList Started;
+};
+
+TEST_F(SmartPdf, TheProjectsBoardProposesThePhysicalStructureUntilItIsChosen) {
+    TWorkspace workspace{nullptr};
+    SetCurrentWorkspace(&workspace);
+    const InterfacePtr<TPcbClient> client(new TPcbClient);
+    SetClient(client.Get());
+    struct TEnd {
+        ~TEnd() {
+            SetClient(nullptr);
+            SetCurrentWorkspace(nullptr);
+        }
+    } end;
+    struct TCase {
+        const char* Name;
+        bool Startable;
+        int Mode; // -1: the editor has no board of the path
+        bool Chosen;
+        bool Physical;
+    };
+    const TCase cases[] = {
+        {"physical designators", true, eDesignatorDisplayMode_Physical, false, true},
+        {"logical designators", true, eDesignatorDisplayMode_Logical, false, false},
+        {"no board of the path", true, -1, false, false},
+        {"the editor cannot start", false, eDesignatorDisplayMode_Physical, false, false},
+        {"the choice made once", true, eDesignatorDisplayMode_Physical, true, false},
+    };
+    for (const TCase& c : cases) {
+        client->Running = false;
+        client->Startable = c.Startable;
+        client->Started.clear();
+        client->Editor->Paths.clear();
+        client->Editor->Board =
+            c.Mode < 0 ? nullptr : InterfacePtr<IPCB_Board>(new TBoardOfMode(TDesignatorDisplayMode(c.Mode)));
+        TExporterSettings settings(Project.get());
+        settings.SCH_ExpandLogicalToPhysical = false;
+        settings.SCH_HasExpandLogicalToPhysicalSheets = c.Chosen;
+        client->Started.clear();
+        client->Editor->Paths.clear();
+        client->Running = false;
+        settings.ReadPhysicalDefault();
+        EXPECT_EQ(settings.SCH_ExpandLogicalToPhysical, c.Physical) << c.Name;
+        EXPECT_EQ(client->Started.isEmpty(), c.Chosen) << c.Name << ": the editor started by name";
+        if (c.Startable && !c.Chosen)
+            EXPECT_EQ(client->Editor->Paths, QStringList{Folder + QStringLiteral("/board.PcbDoc")})
+                << c.Name << ": only the project's board is asked for";
+    }
+}
+
 TEST_F(SmartPdf, APdfThatCannotBeWrittenIsNamedAndNothingIsPublished) {
     const QString pdf = File(QStringLiteral("held.pdf"), "%PDF-1.4 old");
     EXPECT_TRUE(TExporter::PdfInUseMessage(pdf).isEmpty());
@@ -169,6 +259,47 @@ TEST_F(SmartPdf, SavingTheJobWritesTheOutJobAndAddsItToTheProject) {
 }
 
 // The wizard's moves as a table: from which page, which way, in which mode, with what chosen.
+// The template browse button: a template beside the project is kept by its name, another
+// one relative to the project when asked, else by its path.
+TEST_F(SmartPdf, TheTemplateBrowseKeepsTheNameAsTheProjectStoresIt) {
+    TWizardPDFForm form;
+    TExporterSettings settings(Project.get());
+    form.FillWizard(settings);
+    form.ProjectPath = Folder + QStringLiteral("/board.PrjPcb");
+    const QString beside = File(QStringLiteral("parts.xlt"), "template");
+    QDir().mkpath(Folder + QStringLiteral("/../shared"));
+    const QString elsewhere = QFileInfo(Folder + QStringLiteral("/../shared/lines.xls")).absoluteFilePath();
+    testing_support::WriteFile(elsewhere, "template");
+    struct TCase {
+        const char* Name;
+        QString Chosen;
+        bool Relative;
+        QString Shown;
+    };
+    const TCase cases[] = {
+        {"beside the project", beside, false, QStringLiteral("parts.xlt")},
+        {"elsewhere, relative", elsewhere, true, QStringLiteral("../shared/lines.xls")},
+        {"elsewhere, as it stands", elsewhere, false, elsewhere},
+        {"cancelled keeps the name", QString(), false, elsewhere},
+    };
+    for (const TCase& c : cases) {
+        QString title, filter;
+        const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+            title = Request.Caption;
+            filter = Request.Msg;
+            Request.Msg = c.Chosen;
+            return c.Chosen.isEmpty() ? int32_t(mrCancel) : int32_t(mrOk);
+        });
+        form.CheckBox_StoreRelative->setChecked(c.Relative);
+        form.BrowseTemplate();
+        SetDialogHook(previous);
+        EXPECT_EQ(form.Edit_TemplateFilename->currentText(), c.Shown) << c.Name;
+        EXPECT_EQ(title, QStringLiteral("Choose Template Filename For [") + form.ProjectPath + u']')
+            << c.Name;
+        EXPECT_TRUE(filter.startsWith(QLatin1String("Microsoft Excel Worksheets (*.xls;*.xlt)"))) << c.Name;
+    }
+}
+
 TEST_F(SmartPdf, TheWizardSkipsPagesAsTheChoicesSay) {
     TWizardPDFForm form;
     TExporterSettings settings(Project.get());

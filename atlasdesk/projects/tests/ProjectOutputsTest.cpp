@@ -261,6 +261,17 @@ TEST_F(ProjectOutputs, RunningAnOutputThatWasCancelledOrOnlyPrints) {
     EXPECT_EQ(outputs.FindOutputer("Shared")->ParameterSource, outputs.FindOutputer("Netlist"));
 }
 
+TEST_F(ProjectOutputs, AGroupMadeForThePdfPrintConfigurationHoldsTheKindsOtherOutputs) {
+    Services.Add("Composite", "PCB", 2, {eOutputCanGenerateMetaPages});
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    TOutputConfiguration* pdf = O().GetSmartPdfPrints();
+    ASSERT_TRUE(pdf);
+    TOutputGroup* group = O().GetOutputGroup(2);
+    ASSERT_EQ(group->OutputerCount(), 2);
+    EXPECT_EQ(group->Outputer(0), pdf);
+    EXPECT_EQ(group->Outputer(1)->PredefinedOutput->Name, "Schematic Print");
+}
+
 TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
     EXPECT_EQ(O().GetSmartPdfPrints(), nullptr) << "no \"Composite\" output";
     Project->SaveToFile(Project->GetFullPath());
@@ -282,7 +293,8 @@ TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
     EXPECT_EQ(pdf->PageOptions.PrintScaleMode, 1);
     ASSERT_EQ(pdf->ParameterCount(), 2);
     EXPECT_EQ(pdf->Parameter(1)->Name, "OutputConfigurationParameter2");
-    EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "its group is not filled";
+    EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1)
+        << "its group gets no second configuration of \"Composite\"";
 
     {
         TParameter* first = pdf->Parameter(0);

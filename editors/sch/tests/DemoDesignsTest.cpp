@@ -490,8 +490,11 @@ TEST_F(DemoDesigns_, TheSchematicPrintsDrawEachSheetOfTheProjectOnAPage) {
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, expected);
 
-        // The output of one sheet prints that sheet alone.
+        // The output of one sheet prints every sheet when all valid documents are printed
+        // (PrintWhat 0), and that sheet alone as the active document (PrintWhat 1).
         generator->SetDocumentPath(sheets.last());
+        EXPECT_EQ(generator->GeneratePages(printer, setup, selection, *layout), int32_t(sheets.size()));
+        selection.SetInt32(32, 1);
         EXPECT_EQ(generator->GeneratePages(printer, setup, selection, *layout), 1);
         QString text;
         generator->GetPageInterface(0)->GetPageText(text);
