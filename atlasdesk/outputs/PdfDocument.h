@@ -2,7 +2,7 @@
 // before the file is moved into place, the outline (bookmarks with go-to actions and a
 // chained script action), the document-level scripts and the invisible search words
 // (Courier, text rendering mode 3, horizontally scaled to their rectangle) added to it as
-// an update appended to the writer's file, which is not written again.
+// an update appended to the writer's file, which is not written again (PdfDecoration.h).
 //
 // Coordinates handed in are PDF points with the origin at the page's top left corner (the
 // publishers' page units); they are turned over to the file's bottom-left origin here.
@@ -19,15 +19,9 @@
 #include <QSizeF>
 #include <QString>
 
-namespace atlasdesk {
+#include "atlasdesk/outputs/PdfDecoration.h"
 
-// Where a bookmark goes: a page (from 0) and the rectangle to show; a script run after it.
-struct TPdfAction {
-    int32_t Page = -1;
-    QRectF Rect;
-    QString Script;
-    bool IsSet() const { return Page >= 0; }
-};
+namespace atlasdesk {
 
 class TPdfDocument {
 public:
@@ -45,13 +39,13 @@ public:
     void NewPage(const QSizeF& SizeMM, bool Landscape);
     QPainter& Canvas() { return FPainter; }
     int32_t Resolution() const { return cPdfResolution; }
-    int32_t PageCount() const { return int32_t(FPages.size()); }
+    int32_t PageCount() const { return int32_t(FDecoration.Pages.size()); }
     // The page's size in points, as turned.
     QSizeF PageSize(int32_t Index) const;
 
     // A bookmark below Parent (-1: the top level); its index.
     int32_t AddBookmark(int32_t Parent, const QString& Title, const TPdfAction& Action);
-    int32_t BookmarkCount() const { return int32_t(FBookmarks.size()); }
+    int32_t BookmarkCount() const { return int32_t(FDecoration.Bookmarks.size()); }
     // A document-level function "function Name(Parameters) { Body }".
     void AddDocumentScript(const QString& Name, const QString& Parameters, const QString& Body);
     // Invisible text over Rect (points, top-left origin) of the page.
@@ -66,32 +60,13 @@ public:
     static constexpr int32_t cPdfResolution = 1200;
 
 private:
-    struct TBookmark {
-        int32_t Parent;
-        QString Title;
-        TPdfAction Action;
-        std::vector<int32_t> Children;
-    };
-    struct TWord {
-        int32_t Page;
-        QRectF Rect;
-        QString Text;
-    };
-    struct TScript {
-        QString Name;
-        QString Text;
-    };
     QByteArray Decorate(const QByteArray& Plain) const;
 
     QString FCreator;
     std::unique_ptr<QBuffer> FBuffer;
     std::unique_ptr<QPdfWriter> FWriter;
     QPainter FPainter;
-    std::vector<QSizeF> FPages;
-    std::vector<TBookmark> FBookmarks;
-    std::vector<int32_t> FTopBookmarks;
-    std::vector<TScript> FScripts;
-    std::vector<TWord> FWords;
+    TPdfDecoration FDecoration;
 };
 
 // Text as a script's string literal, quotes included: backslash, quotes and every character
