@@ -279,7 +279,9 @@ QString TIntLibMakerManager::ConvertTable(TDBLibrary& Library, const TDBTable& T
     // Footprints met, by name and library, both compared exactly.
     std::map<std::pair<QString, QString>, TLibraryModel> footprints;
     const TLibIdentifierKind kind = GetLibIdentifierKindFromIdentifier(Library.FileName);
-    const QString identifier = CalculateLibraryIdentifier(kind, Library.FileName, T);
+    // The library is a database library (the client said so when it was offered): its
+    // identifier names the table, also where the runtime cannot tell the library's kind.
+    const QString identifier = CalculateLibraryIdentifier(kind, Library.FileName, QString()) + u'/' + T;
     const InterfacePtr<ISch_ServerInterface> schServer = sch::SchServer();
     const InterfacePtr<IPCB_ServerInterface> pcbServer = PCBServer();
     const InterfacePtr<IShelvaneManager> manager = ShelvaneManager();

@@ -14,7 +14,6 @@
 #include "rtl/controls/buttons/WinXPButtons.h"
 #include "rtl/controls/containers/XPWizard.h"
 #include "rtl/schematic/RT_Shelvane.h"
-#include "rtl/util/RT_Library.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
@@ -184,12 +183,8 @@ protected:
             return library;
         };
         rt_workspace_testing::SetWorkspaceOverride(FWorkspace);
-        // Library identifiers know a database library by its kind, as the client binding tells.
-        FPreviousKinds = SetDocumentKindFunction(
-            [this](const QString& Path) { return FMaker->GetDocumentKindFromDocumentPath(Path); });
     }
     ~IntLibMaker() override {
-        SetDocumentKindFunction(FPreviousKinds);
         rt_workspace_testing::SetWorkspaceOverride(nullptr);
         FClient.Sch->DatabaseLibrary = nullptr;
     }
@@ -275,7 +270,6 @@ protected:
     InterfacePtr<TMakerWorkspace> FWorkspace{new TMakerWorkspace};
     testing_support::TLoadedShelvane FShelvane;
     QString FFolder;
-    TDocumentKindFunction FPreviousKinds;
 };
 
 QStringList PartsTables() {
@@ -400,7 +394,7 @@ TEST_F(IntLibMaker, AFailedCompileStaysOnTheOutputPage) {
     form.Grid_Table->topLevelItem(1)->setCheckState(1, Qt::Checked);
     EXPECT_TRUE(form.Wizard()->Button(wbNext)->isEnabled());
     form.show();
-    SaveScreenshot(form, QStringLiteral("intlib-maker"));
+    SaveScreenshot(form, QStringLiteral("intlib-maker-cells-cleared"));
 }
 
 // A file of another kind, and a database library without tables: "No Tables Found" after the

@@ -84,6 +84,8 @@ public:
     void SetState_LibReference(const QString& AValue) override { Text = AValue; }
     void SetState_DatabaseTableName(const QString& AValue) override { DatabaseTableName = AValue; }
     void OffsetParameters_Default() override { ++ParameterOffsets; }
+    // A text component has no aliases.
+    int32_t GetState_AliasCount() override { return 0; }
     QString DatabaseTableName;
     int ParameterOffsets = 0;
 };
