@@ -139,6 +139,14 @@ QVBoxLayout* TLibraryToolWizard::AddPage(const char* Name, const QString& Captio
     return layout;
 }
 
+void TLibraryToolWizard::AddAnalyzePage(const QString& Caption) {
+    QVBoxLayout* analyze = AddPage("Sheet_Analyze", Caption, QString());
+    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
+    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
+    analyze->addWidget(Progress_Analyze);
+    analyze->addStretch();
+}
+
 void TLibraryToolWizard::AddOutputAndFinishPages(const QString& OutputCaption, const QString& FinishTitle,
                                                  bool WithError) {
     QVBoxLayout* run = AddPage("Sheet_Output", OutputCaption, QString());

@@ -77,6 +77,9 @@ public:
     void GoBack();
     TXPWizard* Wizard() const { return FWizard; }
 
+    // The analysis page's file and progress.
+    QLabel* Label_AnalyzeFile = nullptr;
+    QProgressBar* Progress_Analyze = nullptr;
     // The output page's step, progress and (for the tools that stop on a failure) reason.
     QLabel* Label_OutputFile = nullptr;
     QProgressBar* Progress_Output = nullptr;
@@ -86,6 +89,8 @@ protected:
     // A page named Name with its caption and instruction line; its layout for the page's
     // controls.
     QVBoxLayout* AddPage(const char* Name, const QString& Caption, const QString& Instructions);
+    // The analysis page: the file analysed and the progress.
+    void AddAnalyzePage(const QString& Caption);
     // The last two pages: the output page (with Label_OutputError when the tool stops on a
     // failure) and the finish page with its title.
     void AddOutputAndFinishPages(const QString& OutputCaption, const QString& FinishTitle, bool WithError);

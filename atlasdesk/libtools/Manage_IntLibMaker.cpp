@@ -412,11 +412,7 @@ TIntLibMakerForm::TIntLibMakerForm(QWidget* Owner)
     browseRow(library, Edit_Library, "Edit_Library", Button_Library, "Button_Library");
     library->addStretch();
 
-    QVBoxLayout* analyze = AddPage("Sheet_Analyze", QStringLiteral("Analyze"), QString());
-    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
-    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
-    analyze->addWidget(Progress_Analyze);
-    analyze->addStretch();
+    AddAnalyzePage(QStringLiteral("Analyze"));
 
     QVBoxLayout* option =
         AddPage("Sheet_Option", QStringLiteral("Options"),

@@ -116,8 +116,6 @@ public:
 
     QLineEdit* Edit_Library;
     QToolButton* Button_Library;
-    QLabel* Label_AnalyzeFile;
-    QProgressBar* Progress_Analyze;
     QTreeWidget* Grid_Table;
     QLineEdit* Edit_OutputDirPath;
     QToolButton* Button_OutputDirPath;

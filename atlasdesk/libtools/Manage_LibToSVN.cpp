@@ -479,11 +479,7 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
     library->addLayout(buttons);
     Radio_DocKindAny->setChecked(true);
 
-    QVBoxLayout* analyze = AddPage("Sheet_Analyze", QStringLiteral("Analyzing Files"), QString());
-    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
-    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
-    analyze->addWidget(Progress_Analyze);
-    analyze->addStretch();
+    AddAnalyzePage(QStringLiteral("Analyzing Files"));
 
     QVBoxLayout* option =
         AddPage("Sheet_Option", QStringLiteral("Options"),

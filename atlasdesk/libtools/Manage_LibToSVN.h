@@ -107,8 +107,6 @@ public:
     QTreeWidget* Grid_Library;
     QPushButton* Button_LibraryAdd;
     QPushButton* Button_LibraryRemove;
-    QLabel* Label_AnalyzeFile;
-    QProgressBar* Progress_Analyze;
     QComboBox* Combo_OverwriteFile;
     QLabel* Label_RemoveOptions;
     QCheckBox* Check_RemoveParameter;

@@ -161,11 +161,7 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
     option->addWidget(Check_RemoveModel);
     option->addStretch();
 
-    QVBoxLayout* analyze = AddPage("Sheet_Analyze", QStringLiteral("Analyzing Files"), QString());
-    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
-    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
-    analyze->addWidget(Progress_Analyze);
-    analyze->addStretch();
+    AddAnalyzePage(QStringLiteral("Analyzing Files"));
 
     QVBoxLayout* review = AddPage("Sheet_Review", QStringLiteral("Review"),
                                   QStringLiteral("Review the component libraries to be created."));

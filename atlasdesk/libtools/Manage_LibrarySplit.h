@@ -92,8 +92,6 @@ public:
     QLabel* Label_RemoveOptions;
     QCheckBox* Check_RemoveParameter;
     QCheckBox* Check_RemoveModel;
-    QLabel* Label_AnalyzeFile;
-    QProgressBar* Progress_Analyze;
     QTreeWidget* Grid_Review;
 
 protected:
