@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "rackmere/client/CommandLineClient.h"
@@ -48,17 +49,14 @@ QString ProgramFolderWithLibraryTools() {
 
 // The user in the converter's wizard: the package's libraries are listed, the options point
 // at the repository, and Finish closes it.
-class TLibToSVNSteps : public host_driver::TModalSteps {
-public:
-    TLibToSVNSteps(QString ARepository, QString AOutput)
-        : FRepository(std::move(ARepository))
-        , FOutput(std::move(AOutput)) {}
-    QStringList Rows;
-
-private:
+// The user's steps in a library tool's wizard (the form's one "Wizard_..."): its buttons by
+// name.
+class TWizardSteps : public host_driver::TModalSteps {
+protected:
     static QWidget* Button(QWidget& Window, const char* Name) {
-        auto* wizard = Window.findChild<QWidget*>(QStringLiteral("Wizard_LibToSVN"));
-        return wizard ? wizard->findChild<QWidget*>(QLatin1String(Name)) : nullptr;
+        const QList<QWidget*> wizards =
+            Window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^Wizard_")));
+        return wizards.isEmpty() ? nullptr : wizards.first()->findChild<QWidget*>(QLatin1String(Name));
     }
     static void Press(QWidget& Window, const char* Name) {
         if (auto* button = qobject_cast<QPushButton*>(Button(Window, Name)))
@@ -68,6 +66,16 @@ private:
         QWidget* button = Button(Window, Name);
         return button && button->isEnabled();
     }
+};
+
+class TLibToSVNSteps : public TWizardSteps {
+public:
+    TLibToSVNSteps(QString ARepository, QString AOutput)
+        : FRepository(std::move(ARepository))
+        , FOutput(std::move(AOutput)) {}
+    QStringList Rows;
+
+private:
     void Step() override {
         At("LibToSVNForm", 0, [](QWidget& w) { return Enabled(w, "Next"); }, [](QWidget& w) { Press(w, "Next"); });
         At(
@@ -123,7 +131,7 @@ private:
 // The user in the maker's wizard: the database library is chosen, its tables listed, the
 // output folder given, and Finish closes it; a failure on the output page is read and the
 // wizard cancelled.
-class TIntLibMakerSteps : public host_driver::TModalSteps {
+class TIntLibMakerSteps : public TWizardSteps {
 public:
     TIntLibMakerSteps(QString ALibrary, QString AOutput)
         : FLibrary(std::move(ALibrary))
@@ -131,18 +139,6 @@ public:
     QStringList Tables;
 
 private:
-    static QWidget* Button(QWidget& Window, const char* Name) {
-        auto* wizard = Window.findChild<QWidget*>(QStringLiteral("Wizard_IntLibMaker"));
-        return wizard ? wizard->findChild<QWidget*>(QLatin1String(Name)) : nullptr;
-    }
-    static void Press(QWidget& Window, const char* Name) {
-        if (auto* button = qobject_cast<QPushButton*>(Button(Window, Name)))
-            QTimer::singleShot(0, button, &QPushButton::click);
-    }
-    static bool Enabled(QWidget& Window, const char* Name) {
-        QWidget* button = Button(Window, Name);
-        return button && button->isEnabled();
-    }
     void Step() override {
         At("IntLibMakerForm", 0, [](QWidget& w) { return Enabled(w, "Next"); }, [](QWidget& w) { Press(w, "Next"); });
         At(
