@@ -186,6 +186,20 @@ private:
     QString FLibrary, FOutput;
 };
 
+// The output folder the maker's wizard starts with; the wizard is then cancelled.
+class TOutputFolderSeen : public host_driver::TModalSteps {
+public:
+    QString Seen;
+
+private:
+    void Step() override {
+        At("IntLibMakerForm", 0, nullptr, [this](QWidget& w) {
+            Seen = w.findChild<QLineEdit*>(QStringLiteral("Edit_OutputDirPath"))->text();
+            if (auto* dialog = qobject_cast<QDialog*>(&w)) dialog->reject();
+        });
+    }
+};
+
 // Entry names of a zip archive as python's zipfile reads them, one a line.
 QString ZipNames(const QString& Archive) {
     return RunProgram(QStringLiteral("python3"),
@@ -301,7 +315,6 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
         SetClient(client.ClientInterface().Get());
         rackmere::CreateMainForm();
         host_driver::TShownDialogs notices;
-        TIntLibMakerSteps user(library, output);
         // The project menu's entry runs the process.
         std::vector<TNamedMenuEntry> entries;
         QString error;
@@ -315,10 +328,18 @@ TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPacka
                     entry = &child;
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Caption.toStdString(), "Make Offline Integrated Libraries...");
-        host_driver::SendProcess(client, "Atlasdesk:IntLibMaker", entry->Parameters.toUtf8().constData());
-        EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
-        EXPECT_EQ(user.Done.join(u'|').toStdString(), "IntLibMakerForm 0|IntLibMakerForm 1|IntLibMakerForm 2|IntLibMakerForm 3");
-        EXPECT_EQ(user.Tables.join(u'|').toStdString(), "Resistors True");
+        {
+            TIntLibMakerSteps user(library, output);
+            host_driver::SendProcess(client, "Atlasdesk:IntLibMaker", entry->Parameters.toUtf8().constData());
+            EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+            EXPECT_EQ(user.Done.join(u'|').toStdString(),
+                      "IntLibMakerForm 0|IntLibMakerForm 1|IntLibMakerForm 2|IntLibMakerForm 3");
+            EXPECT_EQ(user.Tables.join(u'|').toStdString(), "Resistors True");
+        }
+        // Finish stored the output folder: the next run starts with it.
+        TOutputFolderSeen next;
+        host_driver::SendProcess(client, "Atlasdesk:IntLibMaker", "");
+        EXPECT_EQ(next.Seen.toStdString(), output.toStdString());
         notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
         rackmere::FreeMainForm();

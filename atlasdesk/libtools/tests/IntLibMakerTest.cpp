@@ -152,6 +152,8 @@ public:
                 Path, Kind, [] { return QStringLiteral("[Design]\nVersion=1.0\n"); }));
         return nullptr;
     }
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
+    InterfacePtr<IServerDocumentView> CurrentView;
     fake_editors::TTextSchServer* Sch = nullptr;
     fake_editors::TTextPCBServer* Pcb = nullptr;
 };
@@ -398,8 +400,7 @@ TEST_F(IntLibMaker, AFailedCompileStaysOnTheOutputPage) {
 }
 
 // A file of another kind, and a database library without tables: "No Tables Found" after the
-// analysis, and the library page again. The output folder comes from the preferences and
-// goes back only with Finish.
+// analysis, and the library page again.
 TEST_F(IntLibMaker, NoTablesGoesBackToTheLibraryPage) {
     const QString other = WriteLibrary(FFolder + QStringLiteral("/Other.SchLib"), {QStringLiteral("Name=R")});
     const QString empty = DatabaseLibrary({"CREATE TABLE Unused (A TEXT)", "DROP TABLE Unused"}, QString());
@@ -413,4 +414,20 @@ TEST_F(IntLibMaker, NoTablesGoesBackToTheLibraryPage) {
         EXPECT_EQ(ok.Asked[0].Caption, QStringLiteral("Offline Integrated Library Maker"));
         EXPECT_TRUE(form.Manager().Libraries.empty() || form.Manager().TableCount() == 0);
     }
+}
+
+// "Context=Document": the library is the document of the current view; another context
+// leaves the field alone.
+TEST_F(IntLibMaker, TheDocumentContextNamesTheCurrentViewsLibrary) {
+    const QString library = DatabaseLibrary(
+        PartsTables(), Table(1, QStringLiteral("Empty"), QString(), {QStringLiteral("Part Number")}));
+    const InterfacePtr<IServerDocument> document =
+        FMaker->OpenDocument(QStringLiteral("DATABASELIB"), library);
+    FMaker->CurrentView = InterfacePtr<IServerDocumentView>(new TLibraryView(document.Get()));
+    TIntLibMakerForm form;
+    form.TakeContext(QStringLiteral("Context=Project"));
+    EXPECT_EQ(form.Edit_Library->text(), QString());
+    form.TakeContext(QStringLiteral("Context=Document"));
+    EXPECT_EQ(form.Edit_Library->text(), library);
+    FMaker->CurrentView = nullptr;
 }
