@@ -48,11 +48,14 @@ public:
         , FView(new TLibraryView(this)) {}
     LongBool DoSafeFileSave(const QString& AFormat) override {
         SaveFormats << AFormat;
+        if (Refused && Refused->contains(QFileInfo(Path).fileName())) return 0;
         return FText && fake_editors::WriteTextLibrary(Path, FText()) ? -1 : 0;
     }
     int32_t GetCount() override { return 1; }
     InterfacePtr<IServerDocumentView> GetView(int32_t) override { return FView; }
     QStringList SaveFormats;
+    // The file names whose saves fail (the client's list).
+    const QStringList* Refused = nullptr;
 
 private:
     std::function<QString()> FText;
@@ -118,6 +121,7 @@ public:
     void SendMessage(char* AProcess, char* AParameters, int32_t Size,
                      const InterfacePtr<IServerDocumentView>& AContext) override {
         TLibraryEditorClient::SendMessage(AProcess, AParameters, Size, AContext);
+        if (IgnoreDeletes) return;
         const QString process = QString::fromUtf8(AProcess), parameters = QString::fromUtf8(AParameters);
         const InterfacePtr<IServerDocument> document = AContext ? AContext->GetOwnerDocument() : nullptr;
         if (!document) return;
@@ -135,6 +139,11 @@ public:
     }
     // The documents of the editors' libraries (reopened from their files), the packages.
     InterfacePtr<IServerDocument> LibraryDocument(const QString& Kind, const QString& Path) {
+        InterfacePtr<IServerDocument> made = MakeLibraryDocument(Kind, Path);
+        if (made) static_cast<TLibraryFileDocument*>(made.Get())->Refused = &RefusedSaves;
+        return made;
+    }
+    InterfacePtr<IServerDocument> MakeLibraryDocument(const QString& Kind, const QString& Path) {
         if (Kind == QLatin1String("SCHLIB"))
             return InterfacePtr<IServerDocument>(new TLibraryFileDocument(Path, Kind, [this, Path] {
                 auto* library =
@@ -154,6 +163,9 @@ public:
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
     InterfacePtr<IServerDocumentView> CurrentView;
+    // Saves of these file names fail; with IgnoreDeletes the editors remove nothing.
+    QStringList RefusedSaves;
+    bool IgnoreDeletes = false;
     fake_editors::TTextSchServer* Sch = nullptr;
     fake_editors::TTextPCBServer* Pcb = nullptr;
 };
@@ -292,6 +304,11 @@ QStringList PartsTables() {
         "[Footprint Path] TEXT)"};
 }
 
+// With the editors removing nothing, every table keeps its first empty component.
+bool IsDeleteCase(const char* Failure) {
+    return QLatin1String(Failure) == QLatin1String("delete");
+}
+
 } // namespace
 
 // Three tables, each a package in a folder of its own ("Resistors" taken already, so
@@ -366,37 +383,68 @@ TEST_F(IntLibMaker, EachTableBecomesACompiledPackage) {
               testing_support::ReadFile(out + QStringLiteral("Caps/Caps.PcbLib")));
 }
 
-// A table whose package does not compile stays on the output page with its reason; the other
-// tables are converted. Back, then a cleared "Convert" cell: Next waits for a table.
-TEST_F(IntLibMaker, AFailedCompileStaysOnTheOutputPage) {
+// A table whose package does not compile, whose schematic library is not saved, or whose
+// PCB library keeps the editor's first footprint stays on the output page with its reason;
+// the other tables are converted. Back, then a cleared "Convert" cell: Next waits for a table.
+TEST_F(IntLibMaker, AFailedTableStaysOnTheOutputPage) {
     const QString library = DatabaseLibrary(
         PartsTables(), Table(1, QStringLiteral("Resistors"), QString(), {QStringLiteral("Part Number")}) +
                            Table(2, QStringLiteral("Empty"), QString(), {QStringLiteral("Part Number")}));
-    FWorkspace->FailingCompile << QStringLiteral("Resistors");
-    TIntLibMakerForm form;
-    ToOptions(form, library);
-    RunConversion(form);
-    EXPECT_EQ(form.CurrentPage(), TIntLibMakerForm::eSheet_Output);
-    EXPECT_EQ(form.OutputError(),
-              QStringLiteral("Table Resistors: The library package '") + FFolder +
-                  QStringLiteral("/out/Resistors/Resistors.LibPkg' compiled into no integrated library."));
-    EXPECT_EQ(form.Label_OutputError->text(), form.OutputError());
-    EXPECT_TRUE(QFileInfo::exists(FFolder + QStringLiteral("/out/Empty/Empty.IntLib")));
-    EXPECT_TRUE(form.Wizard()->Button(wbBack)->isEnabled());
-    EXPECT_FALSE(form.Wizard()->Button(wbNext)->isEnabled());
-    EXPECT_FALSE(form.Wizard()->Button(wbFinish)->isEnabled());
+    const QString resistors = QStringLiteral("/Resistors/Resistors.");
+    struct TCase {
+        const char* Failure;
+        std::function<void()> Prepare;
+        QString Message;
+    };
+    const std::vector<TCase> cases = {
+        {"compile", [&] { FWorkspace->FailingCompile = {QStringLiteral("Resistors")}; },
+         QStringLiteral("The library package '%1LibPkg' compiled into no integrated library.")},
+        {"save", [&] { FMaker->RefusedSaves = {QStringLiteral("Resistors.SchLib")}; },
+         QStringLiteral("The schematic library '%1SchLib' could not be saved.")},
+        {"delete", [&] { FMaker->IgnoreDeletes = true; },
+         QStringLiteral("The empty component 'Component_1' could not be removed from '%1SchLib'.")},
+    };
+    for (const TCase& failure : cases) {
+        const QString out = testing_support::MakeTempDir(QStringLiteral("out"));
+        FWorkspace->FailingCompile.clear();
+        FWorkspace->Projects.clear();
+        FMaker->RefusedSaves.clear();
+        FMaker->IgnoreDeletes = false;
+        failure.Prepare();
+        TIntLibMakerForm form;
+        ToOptions(form, library);
+        form.Edit_OutputDirPath->setText(out);
+        form.GoNext();
+        ASSERT_TRUE(RunEventsUntil([&] {
+            return !form.OutputError().isEmpty() || form.CurrentPage() == TIntLibMakerForm::eSheet_Finish;
+        }));
+        EXPECT_EQ(form.CurrentPage(), TIntLibMakerForm::eSheet_Output) << failure.Failure;
+        const QString message = failure.Message.arg(out + resistors);
+        // Each failed table has its line; with the editors removing nothing every table fails.
+        EXPECT_TRUE(form.OutputError().split(u'\n').contains(QStringLiteral("Table Resistors: ") + message))
+            << form.OutputError().toStdString();
+        EXPECT_EQ(form.OutputError().count(u'\n'), IsDeleteCase(failure.Failure) ? 2 : 0) << failure.Failure;
+        EXPECT_EQ(form.Label_OutputError->text(), form.OutputError());
+        EXPECT_EQ(QFileInfo::exists(out + QStringLiteral("/Empty/Empty.IntLib")),
+                  !IsDeleteCase(failure.Failure))
+            << failure.Failure;
+        EXPECT_TRUE(form.Wizard()->Button(wbBack)->isEnabled());
+        EXPECT_FALSE(form.Wizard()->Button(wbNext)->isEnabled());
+        EXPECT_FALSE(form.Wizard()->Button(wbFinish)->isEnabled());
+        if (&failure != &cases.front()) continue;
 
-    form.GoBack();
-    ASSERT_EQ(form.CurrentPage(), TIntLibMakerForm::eSheet_Option);
-    EXPECT_TRUE(form.Wizard()->Button(wbNext)->isEnabled());
-    for (int i = 0; i < form.Grid_Table->topLevelItemCount(); ++i)
-        form.Grid_Table->topLevelItem(i)->setCheckState(1, Qt::Unchecked);
-    EXPECT_EQ(form.Grid_Table->topLevelItem(0)->text(1), QStringLiteral("False"));
-    EXPECT_FALSE(form.Wizard()->Button(wbNext)->isEnabled());
-    form.Grid_Table->topLevelItem(1)->setCheckState(1, Qt::Checked);
-    EXPECT_TRUE(form.Wizard()->Button(wbNext)->isEnabled());
-    form.show();
-    SaveScreenshot(form, QStringLiteral("intlib-maker-cells-cleared"));
+        form.GoBack();
+        ASSERT_EQ(form.CurrentPage(), TIntLibMakerForm::eSheet_Option);
+        EXPECT_TRUE(form.Wizard()->Button(wbNext)->isEnabled());
+        for (int i = 0; i < form.Grid_Table->topLevelItemCount(); ++i)
+            form.Grid_Table->topLevelItem(i)->setCheckState(1, Qt::Unchecked);
+        EXPECT_EQ(form.Grid_Table->topLevelItem(0)->text(1), QStringLiteral("False"));
+        EXPECT_FALSE(form.Wizard()->Button(wbNext)->isEnabled());
+        form.Grid_Table->topLevelItem(1)->setCheckState(1, Qt::Checked);
+        EXPECT_TRUE(form.Wizard()->Button(wbNext)->isEnabled());
+        form.show();
+        SaveScreenshot(form, QStringLiteral("intlib-maker-cells-cleared"));
+    }
 }
 
 // A file of another kind, and a database library without tables: "No Tables Found" after the
