@@ -6,6 +6,7 @@
 #include "atlasdesk/importers/ImportDDBForm.h"
 #include "atlasdesk/importers/OrcadCISImporter.h"
 #include "atlasdesk/importers/ThirdPartyIP.h"
+#include "atlasdesk/libtools/Manage_IntLibMaker.h"
 #include "atlasdesk/libtools/Manage_LibToSVN.h"
 #include "atlasdesk/services/WorkspaceServices.h"
 #include "rtl/binding/Rt_ProcessCall.h"
@@ -84,7 +85,7 @@ public:
     void RunThirdPartyIPWizard() override { RunThirdPartyCoreImport(); }
     void RunSplitLibraries() override { RunLibrarySplitter(); }
     void RunLibraryToSVN(const QString& Parameters) override { atlasdesk::RunLibraryToSVN(Parameters); }
-    void RunIntLibMaker(const QString&) override {}
+    void RunIntLibMaker(const QString& Parameters) override { atlasdesk::RunIntLibMaker(Parameters); }
 };
 
 InterfacePtr<IImportService> gService;

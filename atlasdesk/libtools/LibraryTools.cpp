@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +25,11 @@ InterfacePtr<IPCB3DServerInterface> PCB3DServer() {
     return client->StartServer(QStringLiteral("PCB3D")) ? bound() : nullptr;
 }
 
+QString DocumentKindOf(const QString& Path) {
+    const InterfacePtr<IClient> client = Client();
+    return client ? client->GetDocumentKindFromDocumentPath(Path) : QString();
+}
+
 QStringList FolderEntries(const QString& Folder) {
     QStringList entries;
     const QDir dir(Folder);
@@ -34,7 +40,8 @@ QStringList FolderEntries(const QString& Folder) {
 
 QString MakeUniqueSubFolder(const QString& Folder, const QString& Name) {
     QStringList taken;
-    for (const QString& entry : QDir(Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    for (const QString& entry :
+         QDir(Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         taken << entry.toLower();
     QString name = Name;
     for (int n = 1; taken.contains(name.toLower()); ++n)
@@ -122,13 +129,62 @@ TLibraryToolWizard::TLibraryToolWizard(const QString& Caption, const char* Wizar
 
 TLibraryToolWizard::~TLibraryToolWizard() = default;
 
-QVBoxLayout* TLibraryToolWizard::AddPage(const char* Name, const QString& Caption, const QString& Instructions) {
+QVBoxLayout* TLibraryToolWizard::AddPage(const char* Name, const QString& Caption,
+                                         const QString& Instructions) {
     TXPTabSheet* page = ToolNamed(FPages->AddPage(Caption), Name);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(16, 12, 16, 12);
     FCaptions << Caption;
     FInstructions << Instructions;
     return layout;
+}
+
+void TLibraryToolWizard::AddAnalyzePage(const QString& Caption) {
+    QVBoxLayout* analyze = AddPage("Sheet_Analyze", Caption, QString());
+    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
+    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
+    analyze->addWidget(Progress_Analyze);
+    analyze->addStretch();
+}
+
+void TLibraryToolWizard::AddOutputAndFinishPages(const QString& OutputCaption, const QString& FinishTitle,
+                                                 bool WithError) {
+    QVBoxLayout* run = AddPage("Sheet_Output", OutputCaption, QString());
+    Label_OutputFile = Text(run, QString(), "Label_OutputFile");
+    Progress_Output = ToolNamed(new QProgressBar, "Progress_Output");
+    run->addWidget(Progress_Output);
+    if (WithError) {
+        Label_OutputError = Text(run, QString(), "Label_OutputError");
+        Label_OutputError->setStyleSheet(QStringLiteral("color: #c00000"));
+        Label_OutputError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    run->addStretch();
+
+    QVBoxLayout* finish = AddPage("Sheet_Finish", QStringLiteral("Finish"), QString());
+    Title(finish, FinishTitle);
+    Text(finish, QStringLiteral("You have successfully completed the wizard.\n\nClick Finish to close it."));
+    finish->addStretch();
+}
+
+void TLibraryToolWizard::StartOutput(int Count) {
+    Label_OutputFile->clear();
+    if (Label_OutputError) Label_OutputError->clear();
+    Progress_Output->setRange(0, std::max(Count, 1));
+    Progress_Output->setValue(0);
+}
+
+void TLibraryToolWizard::ShowOutputStep(const QString& Text, int Position) {
+    if (!Text.isEmpty()) Label_OutputFile->setText(Text);
+    Progress_Output->setValue(Position);
+    Label_OutputFile->repaint();
+    Progress_Output->repaint();
+}
+
+void TLibraryToolWizard::StayOnOutputPage(const QString& Error) {
+    if (Label_OutputError) Label_OutputError->setText(Error);
+    UpdateButtons();
+    FWizard->SetButtonEnabled(wbNext, false);
+    FWizard->UpdateWizard();
 }
 
 void TLibraryToolWizard::FinishPages(int AnalyzePage) {

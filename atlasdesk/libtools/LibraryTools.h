@@ -13,6 +13,7 @@
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class QLabel;
+class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -27,6 +28,13 @@ inline const QString cKindPcbLib = QStringLiteral("PCBLIB");
 inline const QString cKind3DLib = QStringLiteral("PCB3DLIB");
 inline const QString cKindIntLib = QStringLiteral("INTLIBRARY");
 inline const QString cKindDbLib = QStringLiteral("DATABASELIB");
+
+// The client's document kind of the path; empty without a client.
+QString DocumentKindOf(const QString& Path);
+// Kinds (and the tools' names) compare without regard to letter case.
+inline bool SameKind(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
 
 // The server interface of the "PCB3D" module, the server started when it is not running;
 // nil without a client or when the server cannot be had.
@@ -69,10 +77,29 @@ public:
     void GoBack();
     TXPWizard* Wizard() const { return FWizard; }
 
+    // The analysis page's file and progress.
+    QLabel* Label_AnalyzeFile = nullptr;
+    QProgressBar* Progress_Analyze = nullptr;
+    // The output page's step, progress and (for the tools that stop on a failure) reason.
+    QLabel* Label_OutputFile = nullptr;
+    QProgressBar* Progress_Output = nullptr;
+    QLabel* Label_OutputError = nullptr;
+
 protected:
     // A page named Name with its caption and instruction line; its layout for the page's
     // controls.
     QVBoxLayout* AddPage(const char* Name, const QString& Caption, const QString& Instructions);
+    // The analysis page: the file analysed and the progress.
+    void AddAnalyzePage(const QString& Caption);
+    // The last two pages: the output page (with Label_OutputError when the tool stops on a
+    // failure) and the finish page with its title.
+    void AddOutputAndFinishPages(const QString& OutputCaption, const QString& FinishTitle, bool WithError);
+    // The output page at 0 of Count steps (at least 1), its texts cleared.
+    void StartOutput(int Count);
+    // A step's text (when there is one) and the progress at Position, painted at once.
+    void ShowOutputStep(const QString& Text, int Position);
+    // A failure stays on the output page with its reason: the user goes back or cancels.
+    void StayOnOutputPage(const QString& Error);
     // After the pages are added.
     void FinishPages(int AnalyzePage);
     // The four buttons: only Finish on the last page; elsewhere Cancel and Back, and Next

@@ -31,8 +31,8 @@
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/plugin/server/RT_OutsideModules.h"
-#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -42,15 +42,6 @@ namespace {
 
 const QString cCaption = QStringLiteral("SVN Database Library Conversion Wizard");
 const QString cLogMessage = QStringLiteral("SVN Database Library Wizard");
-
-bool Same(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
-QString KindOf(const QString& Path) {
-    const InterfacePtr<IClient> client = Client();
-    return client ? client->GetDocumentKindFromDocumentPath(Path) : QString();
-}
 
 void AddUnique(QStringList& List, const QString& Path) {
     if (List.contains(Path, Qt::CaseInsensitive)) return;
@@ -95,8 +86,9 @@ QString ComponentRow(const QString& Name, const QStringList& Footprints,
                      const QList<std::pair<QString, QString>>& Parameters) {
     QString row = QStringLiteral("Part Number=") + Name + QStringLiteral("|Library Ref=") + Name;
     for (int i = 0; i < Footprints.size(); ++i)
-        row += (i == 0 ? QStringLiteral("|Footprint Ref=") : QStringLiteral("|Footprint Ref %1=").arg(i + 1)) +
-               Footprints[i];
+        row +=
+            (i == 0 ? QStringLiteral("|Footprint Ref=") : QStringLiteral("|Footprint Ref %1=").arg(i + 1)) +
+            Footprints[i];
     for (const auto& [name, value] : Parameters)
         row += u'|' + name + u'=' + value;
     return row;
@@ -117,22 +109,23 @@ TLibToSVNManager::~TLibToSVNManager() {
 
 bool TLibToSVNManager::HasKind(const QString& Kind) const {
     for (const auto& [path, library] : Libraries)
-        if (Same(library->DocumentKind, Kind)) return true;
+        if (SameKind(library->DocumentKind, Kind)) return true;
     return false;
 }
 
 bool TLibToSVNManager::Accepts(const QString& Path) const {
     if (Path.isEmpty() || !QFileInfo(Path).isFile() || Libraries.count(Path)) return false;
-    const QString kind = KindOf(Path);
-    if (Same(kind, cKindSchLib) || Same(kind, cKindPcbLib) || Same(kind, cKindIntLib)) return true;
-    return Same(kind, cKindDbLib) && !HasKind(cKindDbLib);
+    const QString kind = DocumentKindOf(Path);
+    if (SameKind(kind, cKindSchLib) || SameKind(kind, cKindPcbLib) || SameKind(kind, cKindIntLib))
+        return true;
+    return SameKind(kind, cKindDbLib) && !HasKind(cKindDbLib);
 }
 
 bool TLibToSVNManager::Add(const QString& Path) {
     if (!Accepts(Path)) return false;
     auto library = std::make_unique<TLibraryFile>();
     library->FileName = Path;
-    library->DocumentKind = KindOf(Path).toUpper();
+    library->DocumentKind = DocumentKindOf(Path).toUpper();
     Libraries.emplace(Path, std::move(library));
     return true;
 }
@@ -142,19 +135,21 @@ void TLibToSVNManager::Remove(const QString& Path) {
 }
 
 void TLibToSVNManager::RemoveDatabaseLibraries() {
-    std::erase_if(Libraries, [](const auto& entry) { return Same(entry.second->DocumentKind, cKindDbLib); });
+    std::erase_if(Libraries,
+                  [](const auto& entry) { return SameKind(entry.second->DocumentKind, cKindDbLib); });
 }
 
 void TLibToSVNManager::Analyze(const std::function<void(const QString&)>& Step) {
     for (const auto& [path, library] : Libraries) {
         Step(path);
         library->SourceLibraries.clear();
-        if (!Same(library->DocumentKind, cKindDbLib)) {
+        if (!SameKind(library->DocumentKind, cKindDbLib)) {
             library->SourceLibraries << path;
             continue;
         }
         TOpenedDocument opened(cKindDbLib, path);
-        auto* document = dynamic_cast<TDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(opened.Document.Get()));
+        auto* document =
+            dynamic_cast<TDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(opened.Document.Get()));
         if (!document) continue;
         TStringList paths;
         document->GetSymbolLibraryPaths(paths);
@@ -167,7 +162,7 @@ void TLibToSVNManager::Analyze(const std::function<void(const QString&)>& Step) 
 InterfacePtr<ISVNURL> TLibToSVNManager::MakeAddress() const {
     const InterfacePtr<ISVNURL> url = Provider ? Provider->CreateURL() : nullptr;
     if (!url) return nullptr;
-    const bool file = Same(Options.SVNMethod, QStringLiteral("file"));
+    const bool file = SameKind(Options.SVNMethod, QStringLiteral("file"));
     url->SetMethod(Options.SVNMethod);
     url->SetServer(Options.SVNServer);
     url->SetLocation(Options.SVNLocation);
@@ -177,19 +172,19 @@ InterfacePtr<ISVNURL> TLibToSVNManager::MakeAddress() const {
 }
 
 bool TLibToSVNManager::ModeTakes(const TLibraryFile& Library) const {
-    return Same(Library.DocumentKind, cKindDbLib) == Options.SourceIsDatabaseLibraries;
+    return SameKind(Library.DocumentKind, cKindDbLib) == Options.SourceIsDatabaseLibraries;
 }
 
 void TLibToSVNManager::SplitLibrary(const QString& Path, const QString& Kind) {
     const bool overwrite = Options.OverwriteFile == 0;
-    if (Same(Kind, cKindSchLib)) {
+    if (SameKind(Kind, cKindSchLib)) {
         TOpenedDocument opened(cKindSchLib, Path);
         const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
         InterfacePtr<ISch_Lib> library;
         if (opened.Document && server && Supports(server->GetSchDocumentByPath(Path), library))
             library->SplitIntoComponentLibraries(FSymbolFolder, overwrite, Options.RemoveParameter,
                                                  Options.RemoveModel, false);
-    } else if (Same(Kind, cKindPcbLib)) {
+    } else if (SameKind(Kind, cKindPcbLib)) {
         TOpenedDocument opened(cKindPcbLib, Path);
         const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
         if (const InterfacePtr<IPCB_Library> library =
@@ -202,8 +197,8 @@ bool TLibToSVNManager::SplitSources(const TLibraryFile& Library, QString& Messag
     for (const QString& source : Library.SourceLibraries) {
         if (FSplit.contains(source, Qt::CaseInsensitive)) continue;
         FSplit << source;
-        const QString kind = KindOf(source);
-        if (!Same(kind, cKindIntLib)) {
+        const QString kind = DocumentKindOf(source);
+        if (!SameKind(kind, cKindIntLib)) {
             SplitLibrary(source, kind);
             continue;
         }
@@ -211,13 +206,14 @@ bool TLibToSVNManager::SplitSources(const TLibraryFile& Library, QString& Messag
         const InterfacePtr<IShelvaneManager> shelvane = ShelvaneManager();
         if (!shelvane) continue;
         if (folder.isEmpty() || !shelvane->ExtractSourcesToPath(source, folder)) {
-            Message = QStringLiteral("The sources of '") + source + QStringLiteral("' could not be extracted into '") +
-                      folder + QStringLiteral("'.");
+            Message = QStringLiteral("The sources of '") + source +
+                      QStringLiteral("' could not be extracted into '") + folder + QStringLiteral("'.");
             return false;
         }
         for (const QString& extracted : FolderEntries(folder)) {
-            const QString extractedKind = KindOf(extracted);
-            if (Same(extractedKind, cKindSchLib) || Same(extractedKind, cKindPcbLib)) SplitLibrary(extracted, extractedKind);
+            const QString extractedKind = DocumentKindOf(extracted);
+            if (SameKind(extractedKind, cKindSchLib) || SameKind(extractedKind, cKindPcbLib))
+                SplitLibrary(extracted, extractedKind);
         }
     }
     return true;
@@ -242,14 +238,15 @@ QStringList TLibToSVNManager::SchLibraryRows(const QString& Path) {
             parts->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eImplementation});
             for (auto part = parts->FirstSchObject(); part; part = parts->NextSchObject()) {
                 InterfacePtr<ISch_Implementation> model;
-                if (Supports(part, model) && Same(model->GetState_ModelType(), cKindPcbLib))
+                if (Supports(part, model) && SameKind(model->GetState_ModelType(), cKindPcbLib))
                     footprints << model->GetState_ModelName();
             }
             parts->SetState_FilterAll();
             parts->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eParameter});
             for (auto part = parts->FirstSchObject(); part; part = parts->NextSchObject()) {
                 InterfacePtr<ISch_Parameter> parameter;
-                if (Supports(part, parameter)) parameters.append({parameter->GetState_Name(), parameter->GetState_Text()});
+                if (Supports(part, parameter))
+                    parameters.append({parameter->GetState_Name(), parameter->GetState_Text()});
             }
             component->SchIterator_Destroy(parts);
         }
@@ -265,29 +262,33 @@ QStringList TLibToSVNManager::IntLibraryRows(const QString& Path) {
     if (!shelvane) return rows;
     bool installed = false;
     for (int32_t i = 0; i < shelvane->InstalledLibraryCount() && !installed; ++i)
-        installed = Same(shelvane->InstalledLibraryPath(i), Path);
+        installed = SameKind(shelvane->InstalledLibraryPath(i), Path);
     if (!installed) shelvane->InstallLibrary(Path);
     for (int32_t c = 0; c < shelvane->GetComponentCount(Path); ++c) {
         QStringList footprints;
         for (int32_t m = 0; m < shelvane->GetModelCount(Path, c); ++m) {
             const InterfacePtr<IModelType> type = shelvane->GetModelType(Path, c, m);
-            if (type && Same(type->Name(), cKindPcbLib)) footprints << shelvane->GetModelName(Path, c, m);
+            if (type && SameKind(type->Name(), cKindPcbLib)) footprints << shelvane->GetModelName(Path, c, m);
         }
         QList<std::pair<QString, QString>> parameters;
         for (int32_t p = 0; p < shelvane->GetParameterCount(Path, c); ++p)
-            parameters.append({shelvane->GetParameterName(Path, c, p), shelvane->GetParameterValue(Path, c, p)});
+            parameters.append(
+                {shelvane->GetParameterName(Path, c, p), shelvane->GetParameterValue(Path, c, p)});
         rows << ComponentRow(shelvane->GetComponentName(Path, c), footprints, parameters);
     }
     if (!installed) shelvane->UninstallLibrary(Path);
     return rows;
 }
 
-bool TLibToSVNManager::ExportRows(TSVNDatabaseLibDocument& Target, const TLibraryFile& Library, QString& Message) {
-    if (Same(Library.DocumentKind, cKindDbLib)) {
+bool TLibToSVNManager::ExportRows(TSVNDatabaseLibDocument& Target, const TLibraryFile& Library,
+                                  QString& Message) {
+    if (SameKind(Library.DocumentKind, cKindDbLib)) {
         TOpenedDocument opened(cKindDbLib, Library.FileName);
-        auto* source = dynamic_cast<TDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(opened.Document.Get()));
+        auto* source =
+            dynamic_cast<TDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(opened.Document.Get()));
         if (!source) {
-            Message = QStringLiteral("The database library '") + Library.FileName + QStringLiteral("' could not be opened.");
+            Message = QStringLiteral("The database library '") + Library.FileName +
+                      QStringLiteral("' could not be opened.");
             return false;
         }
         TDatabaseLinkDocument::CopySettings(*source, Target);
@@ -295,24 +296,27 @@ bool TLibToSVNManager::ExportRows(TSVNDatabaseLibDocument& Target, const TLibrar
             Target.TableLinks.push_back(table->CloneTableLink(&Target));
         return true;
     }
-    if (!Same(Library.DocumentKind, cKindSchLib) && !Same(Library.DocumentKind, cKindIntLib)) return true;
+    if (!SameKind(Library.DocumentKind, cKindSchLib) && !SameKind(Library.DocumentKind, cKindIntLib))
+        return true;
     QString table = QFileInfo(Library.FileName).fileName();
     table.replace(u'.', u'_');
     table = Target.UniqueTableName(table);
     // A table that cannot be made fails the rows' export below, which says why.
     Target.CreateTableInDatabase(table, QStringLiteral("Part Number"));
-    const QStringList rows =
-        Same(Library.DocumentKind, cKindSchLib) ? SchLibraryRows(Library.FileName) : IntLibraryRows(Library.FileName);
+    const QStringList rows = SameKind(Library.DocumentKind, cKindSchLib) ? SchLibraryRows(Library.FileName)
+                                                                         : IntLibraryRows(Library.FileName);
     for (const QString& row : rows)
         if (const QString error = Target.ExportNewRecordFromIntLib(table, row); !error.isEmpty()) {
             Message = QStringLiteral("A component of '") + Library.FileName +
-                      QStringLiteral("' could not be written to the table '") + table + QStringLiteral("':\r\n") + error;
+                      QStringLiteral("' could not be written to the table '") + table +
+                      QStringLiteral("':\r\n") + error;
             return false;
         }
     return true;
 }
 
-bool TLibToSVNManager::Commit(const InterfacePtr<ISVNWorkingCopy>& Copy, const QString& Folder, QString& Message) {
+bool TLibToSVNManager::Commit(const InterfacePtr<ISVNWorkingCopy>& Copy, const QString& Folder,
+                              QString& Message) {
     const InterfacePtr<TVcsFileNames> files(new TVcsFileNames);
     for (const QString& entry : FolderEntries(Folder))
         if (!entry.endsWith(QLatin1String("/.svn"))) files->Add(entry);
@@ -321,8 +325,8 @@ bool TLibToSVNManager::Commit(const InterfacePtr<ISVNWorkingCopy>& Copy, const Q
     KeepWorkFolder = true;
     Message = QStringLiteral("The files of '") + Folder + QStringLiteral("' could not be committed to '") +
               Copy->GetRepositoryURL() + QStringLiteral("':\r\n") + Copy->GetLastError() +
-              QStringLiteral("\r\n\r\nThe working copies are kept in '") + FSymbolFolder + QStringLiteral("' and '") +
-              FFootprintFolder + QStringLiteral("'.");
+              QStringLiteral("\r\n\r\nThe working copies are kept in '") + FSymbolFolder +
+              QStringLiteral("' and '") + FFootprintFolder + QStringLiteral("'.");
     return false;
 }
 
@@ -335,12 +339,14 @@ bool TLibToSVNManager::Convert(const std::function<void(const QString&, int)>& S
     FSymbolFolder = MakeUniqueSubFolder(WorkFolder, QStringLiteral("SVNSCH"));
     FFootprintFolder = MakeUniqueSubFolder(WorkFolder, QStringLiteral("SVNPCB"));
     if (FSymbolFolder.isEmpty() || FFootprintFolder.isEmpty()) {
-        Message = QStringLiteral("The working folders could not be made in '") + WorkFolder + QStringLiteral("'.");
+        Message =
+            QStringLiteral("The working folders could not be made in '") + WorkFolder + QStringLiteral("'.");
         return false;
     }
     const InterfacePtr<ISVNURL> address = MakeAddress();
     if (!address) {
-        Message = QStringLiteral("Subversion is not available: the provider module Stavewick.so is not installed.");
+        Message =
+            QStringLiteral("Subversion is not available: the provider module Stavewick.so is not installed.");
         return false;
     }
     const QString url = address->GetURL();
@@ -350,8 +356,8 @@ bool TLibToSVNManager::Convert(const std::function<void(const QString&, int)>& S
         copy->SetRepositoryURL(url + Folder);
         copy->SetLocalFolder(Local);
         if (copy->Checkout()) return copy;
-        Message = QStringLiteral("The repository folder '") + url + Folder + QStringLiteral("' could not be checked out:\r\n") +
-                  copy->GetLastError();
+        Message = QStringLiteral("The repository folder '") + url + Folder +
+                  QStringLiteral("' could not be checked out:\r\n") + copy->GetLastError();
         return nullptr;
     };
     const InterfacePtr<ISVNWorkingCopy> symbols = checkout(Options.SVNSCHFolder, FSymbolFolder);
@@ -376,11 +382,15 @@ bool TLibToSVNManager::Convert(const std::function<void(const QString&, int)>& S
     }
     if (const InterfacePtr<IShelvaneManager> shelvane = ShelvaneManager()) shelvane->UninstallLibrary(output);
     if (client)
-        if (const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(output)) client->CloseDocument(open);
-    Document = client ? client->OpenNewDocument(QStringLiteral("SVNDATABASELIB"), output, output, false) : nullptr;
-    auto* target = dynamic_cast<TSVNDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(Document.Get()));
+        if (const InterfacePtr<IServerDocument> open = client->GetDocumentByPath(output))
+            client->CloseDocument(open);
+    Document =
+        client ? client->OpenNewDocument(QStringLiteral("SVNDATABASELIB"), output, output, false) : nullptr;
+    auto* target =
+        dynamic_cast<TSVNDatabaseLibDocument*>(TDatabaseLinkDocument::FromDocument(Document.Get()));
     if (!target) {
-        Message = QStringLiteral("No SVN database library could be made at '") + output + QStringLiteral("'.");
+        Message =
+            QStringLiteral("No SVN database library could be made at '") + output + QStringLiteral("'.");
         return false;
     }
     target->RepositoryURL = url;
@@ -411,7 +421,8 @@ bool TLibToSVNManager::Convert(const std::function<void(const QString&, int)>& S
 
     Step(QStringLiteral("Saving SVN DB Library Document"), StepCount() - 1);
     if (!Document->DoSafeFileSave(QString())) {
-        Message = QStringLiteral("The SVN database library '") + output + QStringLiteral("' could not be saved.");
+        Message =
+            QStringLiteral("The SVN database library '") + output + QStringLiteral("' could not be saved.");
         return false;
     }
     if (client) client->ShowDocument(Document);
@@ -423,7 +434,8 @@ bool TLibToSVNManager::Convert(const std::function<void(const QString&, int)>& S
 // ---------------------------------------------------------------- the wizard
 
 TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* Owner)
-    : TLibraryToolWizard(QStringLiteral("Convert Libraries to SVN Database Libraries"), "Wizard_LibToSVN", Owner) {
+    : TLibraryToolWizard(QStringLiteral("Convert Libraries to SVN Database Libraries"), "Wizard_LibToSVN",
+                         Owner) {
     setObjectName(QStringLiteral("LibToSVNForm"));
     // The options page holds three groups of settings.
     resize(700, 780);
@@ -435,21 +447,24 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
 
     QVBoxLayout* start = AddPage("Sheet_Start", QStringLiteral("Welcome"), QString());
     Title(start, cCaption);
-    Text(start, QStringLiteral("This wizard will help you convert your schematic, PCB, database, and integrated "
-                               "libraries into SVN database libraries."));
+    Text(start,
+         QStringLiteral("This wizard will help you convert your schematic, PCB, database, and integrated "
+                        "libraries into SVN database libraries."));
     start->addStretch();
 
-    QVBoxLayout* library =
-        AddPage("Sheet_Library", QStringLiteral("Libraries to Convert"), QStringLiteral("Choose the libraries to convert."));
-    Text(library, QStringLiteral("Specify the libraries below for processing. These libraries will be split into their "
-                                 "individual component libraries, which will then be checked into a SVN repository. "
-                                 "A single SVN database library will also be created."));
-    Radio_DocKindDBLib = ToolNamed(new QRadioButton(QStringLiteral("Database Libraries :")), "Radio_DocKindDBLib");
+    QVBoxLayout* library = AddPage("Sheet_Library", QStringLiteral("Libraries to Convert"),
+                                   QStringLiteral("Choose the libraries to convert."));
+    Text(library, QStringLiteral(
+                      "Specify the libraries below for processing. These libraries will be split into their "
+                      "individual component libraries, which will then be checked into a SVN repository. "
+                      "A single SVN database library will also be created."));
+    Radio_DocKindDBLib =
+        ToolNamed(new QRadioButton(QStringLiteral("Database Libraries :")), "Radio_DocKindDBLib");
     library->addWidget(Radio_DocKindDBLib);
     Edit_DBLibPath = ToolNamed(new QLineEdit, "Edit_DBLibPath");
     library->addWidget(Edit_DBLibPath);
-    Radio_DocKindAny = ToolNamed(new QRadioButton(QStringLiteral("Schematic, PCB, and Integrated Libraries :")),
-                                 "Radio_DocKindAny");
+    Radio_DocKindAny = ToolNamed(
+        new QRadioButton(QStringLiteral("Schematic, PCB, and Integrated Libraries :")), "Radio_DocKindAny");
     library->addWidget(Radio_DocKindAny);
     Grid_Library = ToolNamed(new QTreeWidget, "Grid_Library");
     Grid_Library->setHeaderLabels({QStringLiteral("Libraries to Convert")});
@@ -464,34 +479,33 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
     library->addLayout(buttons);
     Radio_DocKindAny->setChecked(true);
 
-    QVBoxLayout* analyze = AddPage("Sheet_Analyze", QStringLiteral("Analyzing Files"), QString());
-    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
-    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
-    analyze->addWidget(Progress_Analyze);
-    analyze->addStretch();
+    AddAnalyzePage(QStringLiteral("Analyzing Files"));
 
-    QVBoxLayout* option = AddPage("Sheet_Option", QStringLiteral("Options"),
-                                  QStringLiteral("Use the following options to control how the libraries are converted."));
+    QVBoxLayout* option =
+        AddPage("Sheet_Option", QStringLiteral("Options"),
+                QStringLiteral("Use the following options to control how the libraries are converted."));
     auto* splitting = new QGroupBox(QStringLiteral("Library Splitting Options "));
     auto* splitLayout = new QVBoxLayout(splitting);
     Combo_OverwriteFile = ToolNamed(new QComboBox, "Combo_OverwriteFile");
     Combo_OverwriteFile->addItems(cExistingFileModeNames);
     splitLayout->addWidget(Combo_OverwriteFile);
-    Text(splitLayout, QStringLiteral("Set this option to over-write existing files in the repositories when splitting "
-                                     "up the libraries. If this option is set to append, then all the files in the "
-                                     "specified repositories will be protected so that they will not be over-written. "
-                                     "New component libraries with the same name will be appended with a suffix "
-                                     "\"_#IncrementNumber\"."));
+    Text(splitLayout,
+         QStringLiteral("Set this option to over-write existing files in the repositories when splitting "
+                        "up the libraries. If this option is set to append, then all the files in the "
+                        "specified repositories will be protected so that they will not be over-written. "
+                        "New component libraries with the same name will be appended with a suffix "
+                        "\"_#IncrementNumber\"."));
     auto* checks = new QHBoxLayout;
-    Check_RemoveParameter = ToolNamed(new QCheckBox(QStringLiteral("Remove All &Parameters")), "Check_RemoveParameter");
+    Check_RemoveParameter =
+        ToolNamed(new QCheckBox(QStringLiteral("Remove All &Parameters")), "Check_RemoveParameter");
     Check_RemoveModel = ToolNamed(new QCheckBox(QStringLiteral("Remove All &Models")), "Check_RemoveModel");
     checks->addWidget(Check_RemoveParameter);
     checks->addWidget(Check_RemoveModel);
     splitLayout->addLayout(checks);
-    Label_RemoveOptions =
-        Text(splitLayout,
-             QStringLiteral("Check these options to remove all parameters and models from the splitted schematic components."),
-             "Label_RemoveOptions");
+    Label_RemoveOptions = Text(splitLayout,
+                               QStringLiteral("Check these options to remove all parameters and models from "
+                                              "the splitted schematic components."),
+                               "Label_RemoveOptions");
     option->addWidget(splitting);
 
     auto* svn = new QGroupBox(QStringLiteral("SVN Options"));
@@ -512,7 +526,8 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
     form->addRow(Label_SVNServer, Edit_SVNServer);
     auto* port = new QHBoxLayout;
     Radio_SVNPortDefault = ToolNamed(new QRadioButton(QStringLiteral("&Default")), "Radio_SVNPortDefault");
-    Radio_SVNPortNonDefault = ToolNamed(new QRadioButton(QStringLiteral("&Non Default")), "Radio_SVNPortNonDefault");
+    Radio_SVNPortNonDefault =
+        ToolNamed(new QRadioButton(QStringLiteral("&Non Default")), "Radio_SVNPortNonDefault");
     Edit_SVNPort = ToolNamed(new QLineEdit, "Edit_SVNPort");
     port->addWidget(Radio_SVNPortDefault);
     port->addWidget(Radio_SVNPortNonDefault);
@@ -521,10 +536,11 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
     Edit_SVNBaseRepository = ToolNamed(new QLineEdit, "Edit_SVNBaseRepository");
     form->addRow(QStringLiteral("&Repository folder:"), Edit_SVNBaseRepository);
     svnLayout->addLayout(form);
-    Text(svnLayout, QStringLiteral("Designate here the Repository base directory for symbols and footprints."));
+    Text(svnLayout,
+         QStringLiteral("Designate here the Repository base directory for symbols and footprints."));
     auto* folders = new QFormLayout;
-    const auto folderRow = [&](const char* EditName, const char* ButtonName, const QString& Caption, QLineEdit*& Edit,
-                               QToolButton*& Button) {
+    const auto folderRow = [&](const char* EditName, const char* ButtonName, const QString& Caption,
+                               QLineEdit*& Edit, QToolButton*& Button) {
         auto* row = new QHBoxLayout;
         Edit = ToolNamed(new QLineEdit, EditName);
         Button = ToolNamed(new QToolButton, ButtonName);
@@ -533,7 +549,8 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
         row->addWidget(Button);
         folders->addRow(Caption, row);
     };
-    folderRow("Edit_SVNSCHFolder", "Button_SVNSCHFolder", QStringLiteral("Symbols"), Edit_SVNSCHFolder, Button_SVNSCHFolder);
+    folderRow("Edit_SVNSCHFolder", "Button_SVNSCHFolder", QStringLiteral("Symbols"), Edit_SVNSCHFolder,
+              Button_SVNSCHFolder);
     folderRow("Edit_SVNPCBFolder", "Button_SVNPCBFolder", QStringLiteral("Footprints"), Edit_SVNPCBFolder,
               Button_SVNPCBFolder);
     svnLayout->addLayout(folders);
@@ -541,26 +558,16 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
 
     auto* document = new QGroupBox(QStringLiteral("SVN DB Library Options"));
     auto* documentLayout = new QVBoxLayout(document);
-    Text(documentLayout, QStringLiteral("Specify the path of the SVN database library document. If neeeded, an Access "
-                                        "backend database will also be created in the same folder."));
+    Text(documentLayout,
+         QStringLiteral("Specify the path of the SVN database library document. If neeeded, an Access "
+                        "backend database will also be created in the same folder."));
     Edit_OutputFilePath = ToolNamed(new QLineEdit, "Edit_OutputFilePath");
     documentLayout->addWidget(Edit_OutputFilePath);
     option->addWidget(document);
     option->addStretch();
 
-    QVBoxLayout* run = AddPage("Sheet_Output", QStringLiteral("Executing Splitting Process"), QString());
-    Label_OutputFile = Text(run, QString(), "Label_OutputFile");
-    Progress_Output = ToolNamed(new QProgressBar, "Progress_Output");
-    run->addWidget(Progress_Output);
-    Label_OutputError = Text(run, QString(), "Label_OutputError");
-    Label_OutputError->setStyleSheet(QStringLiteral("color: #c00000"));
-    Label_OutputError->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    run->addStretch();
-
-    QVBoxLayout* finish = AddPage("Sheet_Finish", QStringLiteral("Finish"), QString());
-    Title(finish, QStringLiteral("SVN Database Library Conversion Wizard has completed"));
-    Text(finish, QStringLiteral("You have successfully completed the wizard.\n\nClick Finish to close it."));
-    finish->addStretch();
+    AddOutputAndFinishPages(QStringLiteral("Executing Splitting Process"),
+                            QStringLiteral("SVN Database Library Conversion Wizard has completed"), true);
 
     connect(Button_LibraryAdd, &QPushButton::clicked, this, [this] { Button_LibraryAddClick(); });
     connect(Button_LibraryRemove, &QPushButton::clicked, this, [this] { Button_LibraryRemoveClick(); });
@@ -574,8 +581,10 @@ TLibToSVNForm::TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider, QWidget* O
     connect(Combo_SVNMethod, &QComboBox::currentTextChanged, this, [this] { UpdateMethodControls(); });
     for (QRadioButton* radio : {Radio_SVNPortDefault, Radio_SVNPortNonDefault})
         connect(radio, &QRadioButton::toggled, this, [this] { UpdateMethodControls(); });
-    connect(Button_SVNSCHFolder, &QToolButton::clicked, this, [this] { BrowseRepositoryFolder(Edit_SVNSCHFolder); });
-    connect(Button_SVNPCBFolder, &QToolButton::clicked, this, [this] { BrowseRepositoryFolder(Edit_SVNPCBFolder); });
+    connect(Button_SVNSCHFolder, &QToolButton::clicked, this,
+            [this] { BrowseRepositoryFolder(Edit_SVNSCHFolder); });
+    connect(Button_SVNPCBFolder, &QToolButton::clicked, this,
+            [this] { BrowseRepositoryFolder(Edit_SVNPCBFolder); });
     UpdateModeControls();
     FinishPages(eSheet_Analyze);
 }
@@ -631,26 +640,27 @@ void TLibToSVNForm::TakeContext(const QString& Parameters) {
     QString context;
     GetState_ParameterFromString(Parameters, QStringLiteral("Context"), context);
     const InterfacePtr<IClient> client = Client();
-    if (Same(context, QStringLiteral("Document")) && client) {
+    if (SameKind(context, QStringLiteral("Document")) && client) {
         const InterfacePtr<IServerDocumentView> view = client->GetCurrentView();
         const InterfacePtr<IServerDocument> document = view ? view->GetOwnerDocument() : nullptr;
         const QString path = document ? document->GetFileName() : QString();
         if (!FManager->Accepts(path)) return;
-        if (Same(KindOf(path), cKindDbLib)) {
+        if (SameKind(DocumentKindOf(path), cKindDbLib)) {
             Edit_DBLibPath->setText(path);
             Radio_DocKindDBLib->setChecked(true);
         } else {
             AddLibraries({path});
             Radio_DocKindAny->setChecked(true);
         }
-    } else if (Same(context, QStringLiteral("Project"))) {
+    } else if (SameKind(context, QStringLiteral("Project"))) {
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();
         const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
         for (int32_t i = 0; project && i < project->DM_LogicalDocumentCount(); ++i) {
             const InterfacePtr<IDocument> document = project->DM_LogicalDocuments(i);
             const QString path = document ? document->DM_FullPath() : QString();
-            const QString kind = KindOf(path);
-            if ((Same(kind, cKindSchLib) || Same(kind, cKindPcbLib) || Same(kind, cKindIntLib)) && FManager->Accepts(path)) {
+            const QString kind = DocumentKindOf(path);
+            if ((SameKind(kind, cKindSchLib) || SameKind(kind, cKindPcbLib) || SameKind(kind, cKindIntLib)) &&
+                FManager->Accepts(path)) {
                 AddLibraries({path});
                 Radio_DocKindAny->setChecked(true);
             }
@@ -663,7 +673,7 @@ void TLibToSVNForm::AddLibraries(const QStringList& Paths) {
     for (const QString& path : Paths) {
         if (!FManager->Add(path)) continue;
         const QString kind = FManager->Libraries.at(path)->DocumentKind;
-        if (Same(kind, cKindDbLib)) {
+        if (SameKind(kind, cKindDbLib)) {
             FManager->Remove(path);
             ShowWarning(QStringLiteral("File Not Allowed"), cCaption);
             continue;
@@ -674,10 +684,11 @@ void TLibToSVNForm::AddLibraries(const QStringList& Paths) {
 }
 
 void TLibToSVNForm::Button_LibraryAddClick() {
-    AddLibraries(RunOpenFilesDialog(QStringLiteral("Library Files"),
-                                    QStringLiteral("Library Files (*.SCHLib; *.PCBLib; *.IntLib)|*.SCHLib; *.PCBLib; "
-                                                   "*.IntLib|All Files (*.*)|*.*"),
-                                    QStringLiteral("SCHLib")));
+    AddLibraries(
+        RunOpenFilesDialog(QStringLiteral("Library Files"),
+                           QStringLiteral("Library Files (*.SCHLib; *.PCBLib; *.IntLib)|*.SCHLib; *.PCBLib; "
+                                          "*.IntLib|All Files (*.*)|*.*"),
+                           QStringLiteral("SCHLib")));
 }
 
 void TLibToSVNForm::Button_LibraryRemoveClick() {
@@ -713,7 +724,8 @@ void TLibToSVNForm::BrowseRepositoryFolder(QLineEdit* Field) {
     url->SetMethod(Combo_SVNMethod->currentText());
     url->SetServer(Edit_SVNServer->text().trimmed());
     url->SetLocation(Edit_SVNLocation->text().trimmed());
-    url->SetRepositoryPath(Edit_SVNBaseRepository->isEnabled() ? Edit_SVNBaseRepository->text().trimmed() : QString());
+    url->SetRepositoryPath(Edit_SVNBaseRepository->isEnabled() ? Edit_SVNBaseRepository->text().trimmed()
+                                                               : QString());
     url->SetPort(Radio_SVNPortNonDefault->isChecked() ? Edit_SVNPort->text().trimmed() : QString());
     QString path = Field->text();
     if (FManager->Provider->BrowseRepository(url, path)) Field->setText(path);
@@ -723,10 +735,11 @@ bool TLibToSVNForm::NextAllowed(int Page) const {
     if (Page == eSheet_Library) {
         if (Radio_DocKindDBLib->isChecked()) {
             const QString path = Edit_DBLibPath->text().trimmed();
-            return (FManager->Accepts(path) || FManager->Libraries.count(path)) && Same(KindOf(path), cKindDbLib);
+            return (FManager->Accepts(path) || FManager->Libraries.count(path)) &&
+                   SameKind(DocumentKindOf(path), cKindDbLib);
         }
         for (const auto& [path, library] : FManager->Libraries)
-            if (!Same(library->DocumentKind, cKindDbLib)) return true;
+            if (!SameKind(library->DocumentKind, cKindDbLib)) return true;
         return false;
     }
     if (Page == eSheet_Option) {
@@ -748,9 +761,10 @@ void TLibToSVNForm::PageChanged(int OldPage, int NewPage) {
     if (NewPage == eSheet_Option) {
         bool schematic = false;
         for (const auto& [path, library] : FManager->Libraries)
-            schematic = schematic || !Same(library->DocumentKind, cKindPcbLib);
-        for (QWidget* widget : {static_cast<QWidget*>(Label_RemoveOptions), static_cast<QWidget*>(Check_RemoveParameter),
-                                static_cast<QWidget*>(Check_RemoveModel)})
+            schematic = schematic || !SameKind(library->DocumentKind, cKindPcbLib);
+        for (QWidget* widget :
+             {static_cast<QWidget*>(Label_RemoveOptions), static_cast<QWidget*>(Check_RemoveParameter),
+              static_cast<QWidget*>(Check_RemoveModel)})
             widget->setVisible(schematic);
         UpdateMethodControls();
     }
@@ -797,37 +811,25 @@ void TLibToSVNForm::Convert() {
     bool done;
     {
         THourGlass busy;
-        Label_OutputFile->clear();
-        Label_OutputError->clear();
-        Progress_Output->setRange(0, FManager->StepCount());
-        Progress_Output->setValue(0);
+        StartOutput(FManager->StepCount());
         done = FManager->Convert(
-            [this](const QString& Text, int Position) {
-                if (!Text.isEmpty()) Label_OutputFile->setText(Text);
-                Progress_Output->setValue(Position);
-                Label_OutputFile->repaint();
-                Progress_Output->repaint();
-            },
-            FOutputError);
+            [this](const QString& Text, int Position) { ShowOutputStep(Text, Position); }, FOutputError);
     }
     FWorking = false;
     if (done) {
         GoNext();
         return;
     }
-    // The failure stays on the page: the user reads it, goes back or cancels.
-    Label_OutputError->setText(FOutputError);
-    UpdateButtons();
-    Wizard()->SetButtonEnabled(wbNext, false);
-    Wizard()->UpdateWizard();
+    StayOnOutputPage(FOutputError);
 }
 
 void RunLibraryToSVN(const QString& Parameters) {
     TLibToSVNForm form;
     if (!form.Manager().Provider) {
-        ShowWarning(QStringLiteral("Subversion is not available: the provider module Stavewick.so is not installed "
-                                   "in the program's System folder."),
-                    cCaption);
+        ShowWarning(
+            QStringLiteral("Subversion is not available: the provider module Stavewick.so is not installed "
+                           "in the program's System folder."),
+            cCaption);
         return;
     }
     TLibToSVNOption option;

@@ -74,7 +74,14 @@ private:
 
 class TLibToSVNForm : public TLibraryToolWizard {
 public:
-    enum TPage : int { eSheet_Start, eSheet_Library, eSheet_Analyze, eSheet_Option, eSheet_Output, eSheet_Finish };
+    enum TPage : int {
+        eSheet_Start,
+        eSheet_Library,
+        eSheet_Analyze,
+        eSheet_Option,
+        eSheet_Output,
+        eSheet_Finish
+    };
 
     // The provider bound from the System folder, unless one is given.
     explicit TLibToSVNForm(InterfacePtr<ISVNVcsProvider> AProvider = nullptr, QWidget* Owner = nullptr);
@@ -100,8 +107,6 @@ public:
     QTreeWidget* Grid_Library;
     QPushButton* Button_LibraryAdd;
     QPushButton* Button_LibraryRemove;
-    QLabel* Label_AnalyzeFile;
-    QProgressBar* Progress_Analyze;
     QComboBox* Combo_OverwriteFile;
     QLabel* Label_RemoveOptions;
     QCheckBox* Check_RemoveParameter;
@@ -120,9 +125,6 @@ public:
     QToolButton* Button_SVNSCHFolder;
     QToolButton* Button_SVNPCBFolder;
     QLineEdit* Edit_OutputFilePath;
-    QLabel* Label_OutputFile;
-    QProgressBar* Progress_Output;
-    QLabel* Label_OutputError;
 
 protected:
     void PageChanged(int OldPage, int NewPage) override;

@@ -31,7 +31,6 @@ namespace atlasdesk {
 
 namespace {
 
-
 QList<std::pair<QString, QString>> SplitKindHeaders() {
     return {{cKindSchLib, QStringLiteral("Schematic Libraries")},
             {cKindPcbLib, QStringLiteral("PCB Libraries")},
@@ -103,12 +102,14 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
     setObjectName(QStringLiteral("LibrarySplitForm"));
     QVBoxLayout* start = AddPage("Sheet_Start", QStringLiteral("Welcome"), QString());
     Title(start, QStringLiteral("Library Splitter Wizard"));
-    Text(start, QStringLiteral("This wizard will help you split your schematic, PCB, and PCB3D libraries into "
-                               "individual component libraries."));
+    Text(start,
+         QStringLiteral("This wizard will help you split your schematic, PCB, and PCB3D libraries into "
+                        "individual component libraries."));
     start->addStretch();
 
-    QVBoxLayout* library = AddPage("Sheet_Library", QStringLiteral("Libraries to Split"),
-                                   QStringLiteral("Choose the schematic, PCB, and PCB3D libraries to split."));
+    QVBoxLayout* library =
+        AddPage("Sheet_Library", QStringLiteral("Libraries to Split"),
+                QStringLiteral("Choose the schematic, PCB, and PCB3D libraries to split."));
     Grid_Library = ToolNamed(new QTreeWidget, "Grid_Library");
     Grid_Library->setHeaderLabels({QStringLiteral("Libraries to Split")});
     library->addWidget(Grid_Library);
@@ -123,7 +124,8 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
         AddPage("Sheet_OutputDir", QStringLiteral("Output Directories"),
                 QStringLiteral("Choose the output directories for the individual component libraries."));
     Grid_OutputDir = ToolNamed(new QTreeWidget, "Grid_OutputDir");
-    Grid_OutputDir->setHeaderLabels({QStringLiteral("Libraries to Split"), QStringLiteral("Output Directory")});
+    Grid_OutputDir->setHeaderLabels(
+        {QStringLiteral("Libraries to Split"), QStringLiteral("Output Directory")});
     Grid_OutputDir->header()->setSectionResizeMode(QHeaderView::Stretch);
     output->addWidget(Grid_OutputDir);
     auto* outputButtons = new QHBoxLayout;
@@ -133,37 +135,39 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
     output->addLayout(outputButtons);
     FOutputGrid = new TLibraryKindGrid(Grid_OutputDir, SplitKindHeaders());
 
-    QVBoxLayout* option = AddPage("Sheet_Option", QStringLiteral("Options"),
-                                  QStringLiteral("Use the following options to control how the libraries are split."));
+    QVBoxLayout* option =
+        AddPage("Sheet_Option", QStringLiteral("Options"),
+                QStringLiteral("Use the following options to control how the libraries are split."));
     Combo_OverwriteFile = ToolNamed(new QComboBox, "Combo_OverwriteFile");
     Combo_OverwriteFile->addItems(cExistingFileModeNames);
     Combo_OverwriteFile->setCurrentIndex(0);
     option->addWidget(Combo_OverwriteFile);
     Text(option,
-         QStringLiteral("Set this option to over-write existing files in the output directories when splitting up "
-                        "the libraries. If this option is set to append, then library splitter will scan through all "
-                        "the specified output directories, building up a list of files to protect so that they will "
-                        "not be over-written. New component libraries with the same name will be appended with a "
-                        "suffix \"_#IncrementNumber\"."));
+         QStringLiteral(
+             "Set this option to over-write existing files in the output directories when splitting up "
+             "the libraries. If this option is set to append, then library splitter will scan through all "
+             "the specified output directories, building up a list of files to protect so that they will "
+             "not be over-written. New component libraries with the same name will be appended with a "
+             "suffix \"_#IncrementNumber\"."));
     Label_RemoveOptions = Text(
-        option, QStringLiteral("Check this option to remove all parameters and models from the splitted schematic components."),
+        option,
+        QStringLiteral(
+            "Check this option to remove all parameters and models from the splitted schematic components."),
         "Label_RemoveOptions");
-    Check_RemoveParameter = ToolNamed(new QCheckBox(QStringLiteral("Remove All &Parameters")), "Check_RemoveParameter");
+    Check_RemoveParameter =
+        ToolNamed(new QCheckBox(QStringLiteral("Remove All &Parameters")), "Check_RemoveParameter");
     Check_RemoveModel = ToolNamed(new QCheckBox(QStringLiteral("Remove All &Models")), "Check_RemoveModel");
     option->addWidget(Check_RemoveParameter);
     option->addWidget(Check_RemoveModel);
     option->addStretch();
 
-    QVBoxLayout* analyze = AddPage("Sheet_Analyze", QStringLiteral("Analyzing Files"), QString());
-    Label_AnalyzeFile = Text(analyze, QString(), "Label_AnalyzeFile");
-    Progress_Analyze = ToolNamed(new QProgressBar, "Progress_Analyze");
-    analyze->addWidget(Progress_Analyze);
-    analyze->addStretch();
+    AddAnalyzePage(QStringLiteral("Analyzing Files"));
 
     QVBoxLayout* review = AddPage("Sheet_Review", QStringLiteral("Review"),
                                   QStringLiteral("Review the component libraries to be created."));
-    Text(review, QStringLiteral("The individual component libraries to be created are listed below. If this is "
-                                "satisfactory, click \"Next\" to execute the splitting process."));
+    Text(review,
+         QStringLiteral("The individual component libraries to be created are listed below. If this is "
+                        "satisfactory, click \"Next\" to execute the splitting process."));
     Grid_Review = ToolNamed(new QTreeWidget, "Grid_Review");
     Grid_Review->setRootIsDecorated(false);
     Grid_Review->setHeaderLabels({QStringLiteral("Source Library"), QStringLiteral("Component Name"),
@@ -172,20 +176,13 @@ TLibrarySplitForm::TLibrarySplitForm(QWidget* Owner)
     Grid_Review->setTextElideMode(Qt::ElideLeft);
     review->addWidget(Grid_Review);
 
-    QVBoxLayout* run = AddPage("Sheet_Output", QStringLiteral("Executing Splitting Process"), QString());
-    Label_OutputFile = Text(run, QString(), "Label_OutputFile");
-    Progress_Output = ToolNamed(new QProgressBar, "Progress_Output");
-    run->addWidget(Progress_Output);
-    run->addStretch();
-
-    QVBoxLayout* finish = AddPage("Sheet_Finish", QStringLiteral("Finish"), QString());
-    Title(finish, QStringLiteral("Library Splitter Wizard is complete"));
-    Text(finish, QStringLiteral("You have successfully completed the wizard.\n\nClick Finish to close it."));
-    finish->addStretch();
+    AddOutputAndFinishPages(QStringLiteral("Executing Splitting Process"),
+                            QStringLiteral("Library Splitter Wizard is complete"), false);
 
     connect(Button_LibraryAdd, &QPushButton::clicked, this, [this] { Button_LibraryAddClick(); });
     connect(Button_LibraryRemove, &QPushButton::clicked, this, [this] { Button_LibraryRemoveClick(); });
-    connect(Button_OutputDirPathChange, &QPushButton::clicked, this, [this] { Button_OutputDirPathChangeClick(); });
+    connect(Button_OutputDirPathChange, &QPushButton::clicked, this,
+            [this] { Button_OutputDirPathChangeClick(); });
     FinishPages(eSheet_Analyze);
 }
 
@@ -280,9 +277,9 @@ void TLibrarySplitForm::PageChanged(int OldPage, int NewPage) {
             const bool schematic = std::any_of(FLibraries.begin(), FLibraries.end(), [](const auto& entry) {
                 return entry.second->DocumentKind.compare(cKindSchLib, Qt::CaseInsensitive) == 0;
             });
-            for (QWidget* widget : {static_cast<QWidget*>(Label_RemoveOptions),
-                                    static_cast<QWidget*>(Check_RemoveParameter),
-                                    static_cast<QWidget*>(Check_RemoveModel)})
+            for (QWidget* widget :
+                 {static_cast<QWidget*>(Label_RemoveOptions), static_cast<QWidget*>(Check_RemoveParameter),
+                  static_cast<QWidget*>(Check_RemoveModel)})
                 widget->setVisible(schematic);
         }
         if (NewPage == eSheet_Review) BuildReview();
@@ -364,7 +361,8 @@ void TLibrarySplitForm::BuildReview() {
                     continue;
                 }
                 claimed[path] = FReview.size();
-                FReview.push_back({library.FileName, name, QFileInfo(path).fileName(), library.OutputFolder, {}});
+                FReview.push_back(
+                    {library.FileName, name, QFileInfo(path).fileName(), library.OutputFolder, {}});
             }
         }
     } else {
@@ -374,24 +372,26 @@ void TLibrarySplitForm::BuildReview() {
                 QString unique;
                 GetNextUniqueFileName(target(*library, name), targets, unique);
                 targets.Add(unique);
-                FReview.push_back({library->FileName, name, QFileInfo(unique).fileName(), library->OutputFolder, {}});
+                FReview.push_back(
+                    {library->FileName, name, QFileInfo(unique).fileName(), library->OutputFolder, {}});
             }
         }
     }
     Grid_Review->clear();
     for (const TComponentInformation& row : FReview) {
-        auto* item = new QTreeWidgetItem(
-            Grid_Review, QStringList{row.SourceLibrary, row.ComponentName, row.ComponentFileName, row.DestDirPath});
+        auto* item = new QTreeWidgetItem(Grid_Review, QStringList{row.SourceLibrary, row.ComponentName,
+                                                                  row.ComponentFileName, row.DestDirPath});
         item->setToolTip(0, row.SourceLibrary);
         item->setToolTip(3, row.DestDirPath);
         if (!row.SameFileAs.isEmpty()) {
-            const QString why = QStringLiteral("Also written to this file: ") + row.SameFileAs.join(QStringLiteral(", "));
+            const QString why =
+                QStringLiteral("Also written to this file: ") + row.SameFileAs.join(QStringLiteral(", "));
             for (int column = 0; column < 4; ++column) {
                 item->setForeground(column, QColor(192, 0, 0));
                 item->setToolTip(column, why);
             }
-            item->setText(1, row.ComponentName + QStringLiteral(" (and ") + row.SameFileAs.join(QStringLiteral(", ")) +
-                                 u')');
+            item->setText(1, row.ComponentName + QStringLiteral(" (and ") +
+                                 row.SameFileAs.join(QStringLiteral(", ")) + u')');
         }
     }
     if (Grid_Review->topLevelItemCount() > 0) Grid_Review->setCurrentItem(Grid_Review->topLevelItem(0));
@@ -401,14 +401,16 @@ bool TLibrarySplitForm::ConfirmSameFiles() {
     QStringList clashes;
     for (const TComponentInformation& row : FReview)
         if (!row.SameFileAs.isEmpty())
-            clashes << QStringList(QStringList{row.ComponentName} + row.SameFileAs).join(QStringLiteral(", ")) +
-                           QStringLiteral(" -> ") + row.DestDirPath + row.ComponentFileName;
+            clashes
+                << QStringList(QStringList{row.ComponentName} + row.SameFileAs).join(QStringLiteral(", ")) +
+                       QStringLiteral(" -> ") + row.DestDirPath + row.ComponentFileName;
     if (clashes.isEmpty()) return true;
-    return ConfirmNoYes(QStringLiteral("These components are written to the same file, and only the last one "
-                                       "written is kept:\r\n\r\n") +
-                        clashes.join(QStringLiteral("\r\n")) +
-                        QStringLiteral("\r\n\r\nChoose \"Append Incrementing Number To File Names\" to keep them "
-                                       "all.\r\nDo you want to split the libraries as they are?"));
+    return ConfirmNoYes(
+        QStringLiteral("These components are written to the same file, and only the last one "
+                       "written is kept:\r\n\r\n") +
+        clashes.join(QStringLiteral("\r\n")) +
+        QStringLiteral("\r\n\r\nChoose \"Append Incrementing Number To File Names\" to keep them "
+                       "all.\r\nDo you want to split the libraries as they are?"));
 }
 
 void TLibrarySplitForm::Execute() {
@@ -437,11 +439,13 @@ void TLibrarySplitForm::Execute() {
                                                            Check_RemoveModel->isChecked(), false);
             } else if (library->Document && kind.compare(cKindPcbLib, Qt::CaseInsensitive) == 0) {
                 const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
-                if (const InterfacePtr<IPCB_Library> pcb = server ? server->GetPCBLibraryByPath(path) : nullptr)
+                if (const InterfacePtr<IPCB_Library> pcb =
+                        server ? server->GetPCBLibraryByPath(path) : nullptr)
                     pcb->SplitIntoComponentLibraries(library->OutputFolder, overwrite, false);
             } else if (library->Document && kind.compare(cKind3DLib, Qt::CaseInsensitive) == 0) {
                 const InterfacePtr<IPCB3DServerInterface> server = PCB3DServer();
-                if (const InterfacePtr<IPCB3DLibrary> models = server ? server->GetLibraryByPath(path) : nullptr)
+                if (const InterfacePtr<IPCB3DLibrary> models =
+                        server ? server->GetLibraryByPath(path) : nullptr)
                     models->SplitIntoComponentLibraries(library->OutputFolder, overwrite);
             }
             Progress_Output->setValue(Progress_Output->value() + 1);

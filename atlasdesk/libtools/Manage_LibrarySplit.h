@@ -33,7 +33,9 @@ struct TLibraryData {
 
 // The chosen libraries by path, sorted and compared without regard to letter case.
 struct TCaseLess {
-    bool operator()(const QString& A, const QString& B) const { return A.compare(B, Qt::CaseInsensitive) < 0; }
+    bool operator()(const QString& A, const QString& B) const {
+        return A.compare(B, Qt::CaseInsensitive) < 0;
+    }
 };
 using TLibraryDataList = std::map<QString, std::unique_ptr<TLibraryData>, TCaseLess>;
 
@@ -90,11 +92,7 @@ public:
     QLabel* Label_RemoveOptions;
     QCheckBox* Check_RemoveParameter;
     QCheckBox* Check_RemoveModel;
-    QLabel* Label_AnalyzeFile;
-    QProgressBar* Progress_Analyze;
     QTreeWidget* Grid_Review;
-    QLabel* Label_OutputFile;
-    QProgressBar* Progress_Output;
 
 protected:
     void PageChanged(int OldPage, int NewPage) override;

@@ -13,12 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "rackmere/client/CommandLineClient.h"
+#include "rackmere/client/NamedMenus.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
+#include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -46,17 +49,14 @@ QString ProgramFolderWithLibraryTools() {
 
 // The user in the converter's wizard: the package's libraries are listed, the options point
 // at the repository, and Finish closes it.
-class TLibToSVNSteps : public host_driver::TModalSteps {
-public:
-    TLibToSVNSteps(QString ARepository, QString AOutput)
-        : FRepository(std::move(ARepository))
-        , FOutput(std::move(AOutput)) {}
-    QStringList Rows;
-
-private:
+// The user's steps in a library tool's wizard (the form's one "Wizard_..."): its buttons by
+// name.
+class TWizardSteps : public host_driver::TModalSteps {
+protected:
     static QWidget* Button(QWidget& Window, const char* Name) {
-        auto* wizard = Window.findChild<QWidget*>(QStringLiteral("Wizard_LibToSVN"));
-        return wizard ? wizard->findChild<QWidget*>(QLatin1String(Name)) : nullptr;
+        const QList<QWidget*> wizards =
+            Window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^Wizard_")));
+        return wizards.isEmpty() ? nullptr : wizards.first()->findChild<QWidget*>(QLatin1String(Name));
     }
     static void Press(QWidget& Window, const char* Name) {
         if (auto* button = qobject_cast<QPushButton*>(Button(Window, Name)))
@@ -66,6 +66,16 @@ private:
         QWidget* button = Button(Window, Name);
         return button && button->isEnabled();
     }
+};
+
+class TLibToSVNSteps : public TWizardSteps {
+public:
+    TLibToSVNSteps(QString ARepository, QString AOutput)
+        : FRepository(std::move(ARepository))
+        , FOutput(std::move(AOutput)) {}
+    QStringList Rows;
+
+private:
     void Step() override {
         At("LibToSVNForm", 0, [](QWidget& w) { return Enabled(w, "Next"); }, [](QWidget& w) { Press(w, "Next"); });
         At(
@@ -118,6 +128,87 @@ private:
     QString FRepository, FOutput;
 };
 
+// The user in the maker's wizard: the database library is chosen, its tables listed, the
+// output folder given, and Finish closes it; a failure on the output page is read and the
+// wizard cancelled.
+class TIntLibMakerSteps : public TWizardSteps {
+public:
+    TIntLibMakerSteps(QString ALibrary, QString AOutput)
+        : FLibrary(std::move(ALibrary))
+        , FOutput(std::move(AOutput)) {}
+    QStringList Tables;
+
+private:
+    void Step() override {
+        At("IntLibMakerForm", 0, [](QWidget& w) { return Enabled(w, "Next"); }, [](QWidget& w) { Press(w, "Next"); });
+        At(
+            "IntLibMakerForm", 1,
+            [](QWidget& w) {
+                auto* edit = w.findChild<QLineEdit*>(QStringLiteral("Edit_Library"));
+                return edit && edit->isVisible();
+            },
+            [this](QWidget& w) {
+                w.findChild<QLineEdit*>(QStringLiteral("Edit_Library"))->setText(FLibrary);
+                Press(w, "Next");
+            });
+        At(
+            "IntLibMakerForm", 2,
+            [](QWidget& w) {
+                auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Table"));
+                return grid && grid->isVisible() && grid->topLevelItemCount() > 0;
+            },
+            [this](QWidget& w) {
+                auto* grid = w.findChild<QTreeWidget*>(QStringLiteral("Grid_Table"));
+                for (int i = 0; i < grid->topLevelItemCount(); ++i)
+                    Tables << grid->topLevelItem(i)->text(0) + u' ' + grid->topLevelItem(i)->text(1);
+                w.findChild<QLineEdit*>(QStringLiteral("Edit_OutputDirPath"))->setText(FOutput);
+                SaveScreenshot(w, QStringLiteral("intlib-maker"));
+                Press(w, "Next");
+            });
+        At(
+            "IntLibMakerForm", 3, [](QWidget& w) { return Enabled(w, "Finish"); },
+            [](QWidget& w) {
+                SaveScreenshot(w, QStringLiteral("intlib-maker-host-finished"));
+                Press(w, "Finish");
+            });
+        At(
+            "IntLibMakerForm", 3,
+            [](QWidget& w) {
+                auto* error = w.findChild<QLabel*>(QStringLiteral("Label_OutputError"));
+                return error && !error->text().isEmpty() && Enabled(w, "Cancel");
+            },
+            [this](QWidget& w) {
+                Problems << w.findChild<QLabel*>(QStringLiteral("Label_OutputError"))->text();
+                SaveScreenshot(w, QStringLiteral("intlib-maker-host-failed"));
+                Press(w, "Cancel");
+            });
+    }
+    QString FLibrary, FOutput;
+};
+
+// The output folder the maker's wizard starts with; the wizard is then cancelled.
+class TOutputFolderSeen : public host_driver::TModalSteps {
+public:
+    QString Seen;
+
+private:
+    void Step() override {
+        At("IntLibMakerForm", 0, nullptr, [this](QWidget& w) {
+            Seen = w.findChild<QLineEdit*>(QStringLiteral("Edit_OutputDirPath"))->text();
+            if (auto* dialog = qobject_cast<QDialog*>(&w)) dialog->reject();
+        });
+    }
+};
+
+// Entry names of a zip archive as python's zipfile reads them, one a line.
+QString ZipNames(const QString& Archive) {
+    return RunProgram(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                      "print('\\n'.join(sorted(z.namelist())))"),
+                       Archive});
+}
+
 } // namespace host_library_tools_test
 
 using namespace host_library_tools_test;
@@ -131,9 +222,10 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
                                            QStringLiteral("folders"), repository + u'/' + QLatin1String(top)});
     testing_support::WriteFile(folder + QStringLiteral("/Res.SchLib"),
                                "Name=R1|Model=PCBLIB:0805|Value=1k\nName=R2|Model=PCBLIB:0603|Value=2k\n");
-    testing_support::WriteFile(
-        folder + QStringLiteral("/Res.LibPkg"),
-        "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Res.SchLib\r\n");
+    testing_support::WriteFile(folder + QStringLiteral("/Res.PcbLib"), "Name=0805\nName=0603\n");
+    testing_support::WriteFile(folder + QStringLiteral("/Res.LibPkg"),
+                               "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Res.SchLib\r\n"
+                               "[Document2]\r\nDocumentPath=Res.PcbLib\r\n");
     // A workspace of the package alone, which is then the focused project.
     const QString workspace = testing_support::WriteFile(
         folder + QStringLiteral("/Lib.DsnWrk"), "[ProjectGroup]\r\nVersion=1.0\r\n\r\n[Project1]\r\nProjectPath=Res.LibPkg\r\n");
@@ -151,7 +243,8 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
         host_driver::SendProcess(client, "Atlasdesk:LibraryToSVN", "Context=Project");
         EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
         EXPECT_EQ(user.Done.join(u'|').toStdString(), "LibToSVNForm 0|LibToSVNForm 1|LibToSVNForm 2|LibToSVNForm 3");
-        EXPECT_EQ(user.Rows.join(u'|').toStdString(), "Schematic Libraries: Res.SchLib");
+        // The package's footprint library is a library of its kind too.
+        EXPECT_EQ(user.Rows.join(u'|').toStdString(), "Schematic Libraries: Res.SchLib|PCB Libraries: Res.PcbLib");
         notices.Shown.removeIf(
             [](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
         EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
@@ -160,7 +253,7 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
     SetClient(nullptr);
     rackmere::FileExtensions_Free();
     EXPECT_EQ(RunProgram(QStringLiteral("svn"), {QStringLiteral("ls"), QStringLiteral("-R"), repository}).toStdString(),
-              "PCB/\nSCH/\nSCH/R1.SchLib\nSCH/R2.SchLib");
+              "PCB/\nPCB/0603.PcbLib\nPCB/0805.PcbLib\nSCH/\nSCH/R1.SchLib\nSCH/R2.SchLib");
     EXPECT_TRUE(QFileInfo::exists(output));
     const QString log = QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("/modules.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("split ") + folder + QStringLiteral("/Res.SchLib -> "))) << log.toStdString();
@@ -169,4 +262,105 @@ TEST(HostLibraryToolsChild, DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocused
 TEST(HostLibraryToolsRun, LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage) {
     host_driver::RunChildScenario(
         QStringLiteral("HostLibraryToolsChild.DISABLED_LibraryToSVNCommitsTheLibrariesOfTheFocusedPackage"), QString());
+}
+
+// The maker in the running program: "IntLibMaker" from the project menu's "Library Tools"
+// opens the wizard; a database library over an SQLite table (made by sqlite3) converts into a
+// package beside its schematic and PCB libraries, made in the library editors' test module,
+// opened in the workspace and compiled by the library module's stand-in into an integrated
+// library that python's zipfile reads.
+TEST(HostLibraryToolsChild, DISABLED_IntLibMakerConvertsATableIntoACompiledPackage) {
+    const QString folder = QDir(testing_support::MakeTempDir(QStringLiteral("intlib"))).absolutePath();
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.SchLib"), "Name=RES|Value=?\n");
+    testing_support::WriteFile(folder + QStringLiteral("/Parts.PcbLib"), "Name=0805\nName=0603\n");
+    const QString database = folder + QStringLiteral("/parts.db");
+    ASSERT_EQ(RunProgram(QStringLiteral("sqlite3"),
+                         {database, QStringLiteral("CREATE TABLE Resistors ([Part Number] TEXT, [Library Ref] TEXT, "
+                                                   "[Library Path] TEXT, [Footprint Ref] TEXT, [Footprint Path] TEXT);"
+                                                   "INSERT INTO Resistors VALUES ('R1', 'RES', 'Parts.SchLib', '0805', "
+                                                   "'Parts.PcbLib');"
+                                                   "INSERT INTO Resistors VALUES ('R2', 'RES', 'Parts.SchLib', '0603', "
+                                                   "'Parts.PcbLib');")}),
+              QString());
+    QString maps;
+    int n = 0;
+    for (const char* field : {"Part Number", "[Library Ref]", "[Library Path]", "[Footprint Ref]", "[Footprint Path]"}) {
+        const QString parameter = QLatin1String(field);
+        const QString column = QString(parameter).remove(u'[').remove(u']');
+        maps += QStringLiteral("[FieldMap%1]\r\nOptions=FieldName=Resistors.%2|FieldType=%3|ParameterName=%4\r\n")
+                    .arg(++n)
+                    .arg(column)
+                    .arg(n == 1 ? 0 : 1)
+                    .arg(parameter);
+    }
+    const QString library = testing_support::WriteFile(
+        folder + QStringLiteral("/Parts.DBLib"),
+        (QStringLiteral("[OutputDatabaseLinkFile]\r\nVersion=1.1\r\n[DatabaseLinks]\r\n"
+                        "ConnectionString=Provider=SQLite;Data Source=%1\r\nLeftQuote=[\r\nRightQuote=]\r\n"
+                        "[Table1]\r\nSchemaName=\r\nTableName=Resistors\r\nEnabled=True\r\nUserWhere=0\r\n"
+                        "UserWhereText=\r\n")
+             .arg(database) +
+         maps)
+            .toUtf8());
+    const QString output = folder + QStringLiteral("/out");
+    QDir().mkpath(output);
+    qputenv("RACKMERE_FAKE_LOG", (folder + QStringLiteral("/modules.log")).toUtf8());
+    // The library module, as the design environment has it loaded.
+    const HMODULE shelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
+    ASSERT_TRUE(shelvane);
+    const QString program = ProgramFolderWithLibraryTools();
+    rackmere::FileExtensions_Create(program);
+    {
+        rackmere::TCommandLineClient client(program, {QStringLiteral("Atlasdesk")});
+        SetClient(client.ClientInterface().Get());
+        rackmere::CreateMainForm();
+        host_driver::TShownDialogs notices;
+        // The project menu's entry runs the process.
+        std::vector<TNamedMenuEntry> entries;
+        QString error;
+        ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_PopupProject"), entries, error,
+                                  program + QStringLiteral("/System/Menus/")))
+            << error.toStdString();
+        const TNamedMenuEntry* entry = nullptr;
+        for (const TNamedMenuEntry& top : entries)
+            for (const TNamedMenuEntry& child : top.Children)
+                if (top.Caption == QLatin1String("Library Tools") && child.Process == QLatin1String("Atlasdesk:IntLibMaker"))
+                    entry = &child;
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->Caption.toStdString(), "Make Offline Integrated Libraries...");
+        {
+            TIntLibMakerSteps user(library, output);
+            host_driver::SendProcess(client, "Atlasdesk:IntLibMaker", entry->Parameters.toUtf8().constData());
+            EXPECT_EQ(user.Problems.join(u'|').toStdString(), "");
+            EXPECT_EQ(user.Done.join(u'|').toStdString(),
+                      "IntLibMakerForm 0|IntLibMakerForm 1|IntLibMakerForm 2|IntLibMakerForm 3");
+            EXPECT_EQ(user.Tables.join(u'|').toStdString(), "Resistors True");
+        }
+        // Finish stored the output folder: the next run starts with it.
+        TOutputFolderSeen next;
+        host_driver::SendProcess(client, "Atlasdesk:IntLibMaker", "");
+        EXPECT_EQ(next.Seen.toStdString(), output.toStdString());
+        notices.Shown.removeIf([](const QString& Text) { return Text.contains(QLatin1String("devices view")); });
+        EXPECT_EQ(notices.Shown.join(u'\n').toStdString(), "");
+        rackmere::FreeMainForm();
+    }
+    SetClient(nullptr);
+    rackmere::FileExtensions_Free();
+    FreeLibrary(shelvane);
+    const QString made = output + QStringLiteral("/Resistors/Resistors.");
+    const QString log = QString::fromUtf8(testing_support::ReadFile(folder + QStringLiteral("/modules.log")));
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(made + QStringLiteral("SchLib"))).toStdString(),
+              "Name=R1|Model=PCBLIB:0805|Value=?|Part Number=R1\nName=R2|Model=PCBLIB:0603|Value=?|Part Number=R2\n")
+        << log.toStdString();
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(made + QStringLiteral("PcbLib"))).toStdString(),
+              "Name=0805\nName=0603\n");
+    EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("LibPkg")));
+    EXPECT_EQ(ZipNames(made + QStringLiteral("IntLib")).toStdString(), "Resistors.PcbLib\nResistors.SchLib");
+    EXPECT_TRUE(log.contains(QStringLiteral("SCH: delete Component_1 from Resistors.SchLib"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("PCB: delete PCBComponent_1 from Resistors.PcbLib"))) << log.toStdString();
+}
+
+TEST(HostLibraryToolsRun, IntLibMakerConvertsATableIntoACompiledPackage) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostLibraryToolsChild.DISABLED_IntLibMakerConvertsATableIntoACompiledPackage"), QString());
 }

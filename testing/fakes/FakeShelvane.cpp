@@ -21,7 +21,8 @@
 // Extracting an integrated library's sources is recorded (FakeShelvane_ExtractedLibraries),
 // and so is each integrated library built from a package project
 // (FakeShelvane_CreatedShelvanes: "output path|open outputs 0 or 1|logical document count"),
-// whose output file gets a line of text.
+// whose output file is a zip archive of the package's source documents (read back by the
+// extractions when a library is one).
 //   edit|ModelName|Location  (the model editor's answers to EditModel, one a call in order:
 //          the implementation is given that name and one datafile link to that location,
 //          none when empty; "edit|cancel" cancels; with no answer left it cancels)
@@ -47,6 +48,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <zip.h>
 
 #include "platform/Exception.h"
 #include "platform/Modules.h"
@@ -340,6 +343,27 @@ public:
     }
 };
 
+// The sources of an integrated library the package compile wrote (a zip archive) into the
+// folder; none when the library is no archive, false when an entry cannot be written.
+std::optional<bool> ExtractArchive(const QString& ALibraryPath, const QString& AFolder) {
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(ALibraryPath).constData(), ZIP_RDONLY, &code);
+    if (!archive) return std::nullopt;
+    bool written = true;
+    for (zip_int64_t i = 0, n = zip_get_num_entries(archive, 0); written && i < n; ++i) {
+        zip_stat_t stat;
+        zip_file_t* entry = zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 ? zip_fopen_index(archive, zip_uint64_t(i), 0) : nullptr;
+        QByteArray bytes(qsizetype(entry ? stat.size : 0), '\0');
+        written = entry && zip_fread(entry, bytes.data(), stat.size) == zip_int64_t(stat.size);
+        if (entry) zip_fclose(entry);
+        QFile file(AFolder + u'/' + QFileInfo(QString::fromUtf8(stat.name)).fileName());
+        written = written && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    zip_discard(archive);
+    if (written) gData.Extracted << ALibraryPath + QStringLiteral(" -> ") + AFolder;
+    return written;
+}
+
 class TLibraryManager : public TInterfacedObject<IShelvaneManagerImpl> {
 public:
     // An integrated library here is a text file, one component a line as a parameter
@@ -459,13 +483,42 @@ public:
         ALibraryPath.clear();
         return false;
     }
+    // The integrated library is a zip archive of the package's source documents, each
+    // under its file name.
     void CreateShelvane(const InterfacePtr<IProject>& AProject, const QString& AOutputPath,
                         bool AOpenOutputs) override {
         const int32_t documents = AProject ? AProject->DM_LogicalDocumentCount() : -1;
         gData.Created << QStringLiteral("%1|%2|%3").arg(AOutputPath).arg(AOpenOutputs ? 1 : 0).arg(documents);
-        QFile out(AOutputPath);
-        if (!out.open(QIODevice::WriteOnly)) throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
-        out.write("integrated library\n");
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        for (int32_t i = 0; i < documents; ++i) {
+            const InterfacePtr<IDocument> document = AProject->DM_LogicalDocuments(i);
+            QFile source(document ? document->DM_FullPath() : QString());
+            if (source.open(QIODevice::ReadOnly))
+                entries.emplace_back(QFileInfo(source.fileName()).fileName().toUtf8(), source.readAll());
+        }
+        int code = 0;
+        zip_t* archive = zip_open(QFile::encodeName(AOutputPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!archive) throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
+        for (const auto& [name, bytes] : entries) {
+            zip_source_t* data = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+            if (!data || zip_file_add(archive, name.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+                if (data) zip_source_free(data);
+                zip_discard(archive);
+                throw EFileError(QStringLiteral("Cannot write ") + AOutputPath);
+            }
+        }
+        // An archive without entries is no file to libzip: the library is made empty.
+        if (entries.empty()) {
+            zip_discard(archive);
+            QFile empty(AOutputPath);
+            if (!empty.open(QIODevice::WriteOnly)) throw EFileError(QStringLiteral("Cannot create ") + AOutputPath);
+            empty.write(QByteArray::fromHex("504b0506") + QByteArray(18, '\0'));
+            return;
+        }
+        if (zip_close(archive) < 0) {
+            zip_discard(archive);
+            throw EFileError(QStringLiteral("Cannot write ") + AOutputPath);
+        }
     }
     int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
     int32_t AvailableLibraryCount() override { return int32_t(gData.Available.size()); }
@@ -526,6 +579,7 @@ public:
     // editors read them (testing/fakes/editors/FakeLibraryEditors.h).
     bool ExtractSourcesToPath(const QString& ALibraryPath, const QString& AFolder) override {
         if (gData.Failing) return false;
+        if (const std::optional<bool> unpacked = ExtractArchive(ALibraryPath, AFolder)) return *unpacked;
         QString symbols, footprints;
         for (const QStringList& c : gData.Components)
             if (Same(c.value(1), ALibraryPath)) {
@@ -856,6 +910,7 @@ RACKMERE_EXPORT HRESULT LibApi_ExtractSourcesToPath(const char* ALibraryPath, co
     if (gData.Failing) return E_FAIL;
     const QString library = QString::fromUtf8(ALibraryPath);
     const QString folder = QString::fromUtf8(AFolder);
+    if (const std::optional<bool> unpacked = ExtractArchive(library, folder)) return *unpacked ? S_OK : E_FAIL;
     QString base = library.section(u'/', -1);
     base = base.left(base.lastIndexOf(u'.'));
     for (const char* suffix : {".SchLib", ".PcbLib"}) {

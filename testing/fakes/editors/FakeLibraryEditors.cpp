@@ -1,5 +1,7 @@
 #include "testing/fakes/editors/FakeLibraryEditors.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +101,10 @@ QStringList SplitTextLibrary(const QString& Path, const QString& Folder, bool Ov
     return written;
 }
 
+bool WriteTextLibrary(const QString& Path, const QString& Text) {
+    return WriteText(Path, Text);
+}
+
 QStringList TakeTextLibrarySplits() {
     QStringList splits;
     splits.swap(gSplits);
@@ -164,15 +170,100 @@ QString TTextSchLib::FileText() const {
     return text;
 }
 
+InterfacePtr<ISch_Component> TTextSchLib::GetState_SchComponentByLibRef(const QString& ALibRef) {
+    for (const InterfacePtr<ISch_BasicContainer>& child : Children) {
+        InterfacePtr<ISch_Component> component;
+        if (Supports(child, component) && component->GetState_LibReference() == ALibRef) return component;
+    }
+    return nullptr;
+}
+
+bool TTextSchLib::RemoveComponent(const QString& LibReference) {
+    for (auto it = Children.begin(); it != Children.end(); ++it) {
+        InterfacePtr<ISch_Component> component;
+        if (Supports(*it, component) && component->GetState_LibReference() == LibReference) {
+            Children.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// "Name0=Value0|Name1=Value1|..." entries of a record's placement text, by name.
+QString EntryOf(const QString& Text, const QString& Name) {
+    for (const QString& entry : Text.split(u'|'))
+        if (entry.section(u'=', 0, 0).compare(Name, Qt::CaseInsensitive) == 0) return entry.section(u'=', 1);
+    return QString();
+}
+
+QString BesideLibrary(const QString& Library, const QString& Path) {
+    if (Path.isEmpty() || QFileInfo(Path).isAbsolute()) return Path;
+    return QFileInfo(Library).absoluteDir().filePath(QString(Path).replace(u'\\', u'/'));
+}
+
+} // namespace
+
+InterfacePtr<ISch_Component> LoadDatabaseComponent(IDatabaseLibDocument& Library, const QString& Table,
+                                                   const QString& Keys) {
+    const int32_t table = Library.GetTableIndex(Table);
+    if (table < 0) return nullptr;
+    const QString symbol = Library.GetSchLibRefForComponent(table, Keys);
+    const QString symbolLibrary = BesideLibrary(Library.GetFileName(), Library.GetSchLibPathForComponent(table, Keys));
+    if (symbol.isEmpty()) return nullptr;
+    TTextComponent found;
+    bool known = false;
+    for (const TTextComponent& component : ReadTextLibrary(symbolLibrary))
+        if (component.Name == symbol) {
+            found = component;
+            known = true;
+        }
+    if (!known) return nullptr;
+    // The record gives the footprints; the symbol keeps its other models.
+    found.Models.removeIf([](const auto& Model) { return Model.first.compare(QLatin1String("PCBLIB"), Qt::CaseInsensitive) == 0; });
+    const QString placement = Library.GetParametersForComponent(table, Keys);
+    for (int n = 0;; ++n) {
+        const QString type = EntryOf(placement, QStringLiteral("ModelType%1").arg(n));
+        if (type.isEmpty()) break;
+        found.Models.append({type, EntryOf(placement, QStringLiteral("ModelName%1").arg(n))});
+    }
+    for (int n = 0;; ++n) {
+        const QString name = EntryOf(placement, QStringLiteral("ParameterName%1").arg(n));
+        if (name.isEmpty()) break;
+        found.Parameters.append({name, EntryOf(placement, QStringLiteral("ParameterValue%1").arg(n))});
+    }
+    auto* component = new TTextSchComponent(found);
+    InterfacePtr<ISch_Component> made(static_cast<ISch_ComponentStub*>(component));
+    for (const InterfacePtr<ISch_BasicContainer>& child : component->Children) {
+        auto* model = dynamic_cast<TFakeSchImplementation*>(child.Get());
+        if (!model || model->ModelType.compare(QLatin1String("PCBLIB"), Qt::CaseInsensitive) != 0) continue;
+        const QString path = BesideLibrary(Library.GetFileName(),
+                                           Library.GetDatafilePath(model->Text, model->ModelType, Table, Keys));
+        if (!path.isEmpty()) model->AddDataFileLink(model->Text, path, model->ModelType);
+    }
+    return made;
+}
+
 TTextSchServer::TTextSchServer() {
     OpenSheetFile = [](const QString& Path) -> InterfacePtr<ISch_Document> {
         if (!QFileInfo(Path).isFile()) return nullptr;
         return InterfacePtr<ISch_Document>(new TTextSchLib(Path));
     };
-    // A component by design item (its name) from the text library named by the
-    // identifier's part before "/", or from the only library when that is no file.
-    MakeComponent = [](TLibIdentifierKind, const QString& Identifier, const QString& Item) {
-        const QString path = Identifier.section(u'/', 0, 0);
+    // A component by design item: a database library's record by its keys (the identifier
+    // is the library's path, "/" and the table), else the component of that name in the text
+    // library the identifier names.
+    MakeComponent = [this](TLibIdentifierKind, const QString& Identifier, const QString& Item) {
+        for (qsizetype slash = Identifier.lastIndexOf(u'/'); slash > 0; slash = -1) {
+            const QString library = Identifier.left(slash);
+            if (!library.endsWith(QLatin1String(".DBLib"), Qt::CaseInsensitive) &&
+                !library.endsWith(QLatin1String(".SVNDBLib"), Qt::CaseInsensitive))
+                break;
+            const InterfacePtr<IDatabaseLibDocument> document = DatabaseLibrary ? DatabaseLibrary(library) : nullptr;
+            return document ? LoadDatabaseComponent(*document, Identifier.mid(slash + 1), Item)
+                            : InterfacePtr<ISch_Component>();
+        }
+        const QString path = Identifier;
         for (const TTextComponent& component : ReadTextLibrary(path))
             if (component.Name == Item)
                 return InterfacePtr<ISch_Component>(static_cast<ISch_ComponentStub*>(new TTextSchComponent(component)));
@@ -180,6 +271,19 @@ TTextSchServer::TTextSchServer() {
     };
 }
 TTextSchServer::~TTextSchServer() = default;
+
+InterfacePtr<TTextSchLib> TTextSchServer::NewLibrary(const QString& Path) {
+    InterfacePtr<TTextSchLib> library(new TTextSchLib(QString()));
+    library->Path = Path;
+    TTextComponent first;
+    first.Name = QStringLiteral("Component_1");
+    auto* component = new TTextSchComponent(first);
+    component->Document = library.Get();
+    library->Children.emplace_back(static_cast<ISch_BasicContainer*>(static_cast<ISch_ComponentStub*>(component)));
+    std::erase_if(Sheets, [&](const auto& Sheet) { return Sheet.first.compare(Path, Qt::CaseInsensitive) == 0; });
+    Sheets.emplace_back(Path, InterfacePtr<ISch_Document>(library.Get()));
+    return library;
+}
 
 // ---------------------------------------------------------------- PCB
 
@@ -195,8 +299,29 @@ TTextPCBLibrary::~TTextPCBLibrary() = default;
 
 bool TTextPCBLibrary::RegisterComponent(const InterfacePtr<IPCB_LibComponent>& AComponent) {
     if (!AComponent) return false;
-    auto* footprint = new TTextFootprint(AComponent->GetState_Pattern());
-    Footprints.emplace_back(footprint);
+    // A pattern registered again replaces the footprint of that pattern.
+    const QString pattern = AComponent->GetState_Pattern();
+    for (InterfacePtr<TTextFootprint>& footprint : Footprints)
+        if (footprint->Pattern == pattern) {
+            footprint = InterfacePtr<TTextFootprint>(new TTextFootprint(pattern));
+            return true;
+        }
+    Footprints.emplace_back(new TTextFootprint(pattern));
+    return true;
+}
+
+InterfacePtr<IPCB_LibComponent> TTextPCBLibrary::GetComponentByName(const QString& AName) {
+    for (const InterfacePtr<TTextFootprint>& footprint : Footprints)
+        if (footprint->Pattern.compare(AName, Qt::CaseInsensitive) == 0)
+            return InterfacePtr<IPCB_LibComponent>(footprint.Get());
+    return nullptr;
+}
+
+bool TTextPCBLibrary::RemoveFootprint(const QString& Pattern) {
+    const auto found = std::find_if(Footprints.begin(), Footprints.end(),
+                                    [&](const auto& Footprint) { return Footprint->Pattern == Pattern; });
+    if (found == Footprints.end()) return false;
+    Footprints.erase(found);
     return true;
 }
 
@@ -213,6 +338,15 @@ TTextPCBServer::~TTextPCBServer() = default;
 InterfacePtr<IPCB_Library> TTextPCBServer::GetPCBLibraryByPath(const QString& APath) {
     const InterfacePtr<TTextPCBLibrary> library = KeptLibrary(Libraries, APath);
     return library ? InterfacePtr<IPCB_Library>(library.Get()) : nullptr;
+}
+
+InterfacePtr<TTextPCBLibrary> TTextPCBServer::NewLibrary(const QString& Path) {
+    std::erase_if(Libraries, [&](const auto& Library) { return Library->Path.compare(Path, Qt::CaseInsensitive) == 0; });
+    InterfacePtr<TTextPCBLibrary> library(new TTextPCBLibrary(QString()));
+    library->Path = Path;
+    library->Footprints.emplace_back(new TTextFootprint(QStringLiteral("PCBComponent_1")));
+    Libraries.push_back(library);
+    return library;
 }
 
 InterfacePtr<IPCB_LibComponent> TTextPCBServer::LoadCompFromLibrary(const QString& APattern,

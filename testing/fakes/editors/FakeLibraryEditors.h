@@ -11,10 +11,16 @@
 //
 // The servers answer for the libraries of the files (read when first asked for, letter case
 // of the path aside): "SCH" (ISch_ServerInterface.GetSchDocumentByPath, an ISch_Lib; and
-// LoadComponent by design item from a library's text), "PCB" (GetPCBLibraryByPath,
+// LoadComponent by design item from a library's text, or by the keys of a database
+// library's record: its symbol from the record's library, its models from its model
+// fields, a footprint linked to its record's footprint library), "PCB" (GetPCBLibraryByPath,
 // LoadCompFromLibrary) and "PCB3D" (IPCB3DServerInterface).
+//
+// A new library (NewLibrary) holds the editors' first empty item, "Component_1" or
+// "PCBComponent_1", until it is removed; saving writes the library's text to its file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -22,6 +28,7 @@
 #include <QStringList>
 
 #include "rtl/idl/PluginUnitInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 
 namespace fake_editors {
@@ -41,6 +48,8 @@ QStringList SplitTextLibrary(const QString& Path, const QString& Folder, bool Ov
                              bool RemoveModels);
 // The splits of this process since the last call, one "<library> -> <file>" each.
 QStringList TakeTextLibrarySplits();
+// Writes the text as the library's file; false when it cannot be written.
+bool WriteTextLibrary(const QString& Path, const QString& Text);
 
 // ---------------------------------------------------------------- schematic
 
@@ -75,6 +84,8 @@ public:
     void SetState_LibReference(const QString& AValue) override { Text = AValue; }
     void SetState_DatabaseTableName(const QString& AValue) override { DatabaseTableName = AValue; }
     void OffsetParameters_Default() override { ++ParameterOffsets; }
+    // A text component has no aliases.
+    int32_t GetState_AliasCount() override { return 0; }
     QString DatabaseTableName;
     int ParameterOffsets = 0;
 };
@@ -96,6 +107,9 @@ public:
     }
     // The library's components as its file is written when saved.
     QString FileText() const;
+    // Takes the component of that library reference out; false when there is none.
+    bool RemoveComponent(const QString& LibReference);
+    InterfacePtr<ISch_Component> GetState_SchComponentByLibRef(const QString& ALibRef) override;
     QString Path;
 };
 
@@ -103,7 +117,20 @@ class TTextSchServer : public TFakeSchServer {
 public:
     TTextSchServer();
     ~TTextSchServer() override;
+    // A library that has no file yet, holding "Component_1"; kept by path.
+    InterfacePtr<TTextSchLib> NewLibrary(const QString& Path);
+    // The open database library document of a path (the module asks its client); without
+    // it no database component loads.
+    std::function<InterfacePtr<IDatabaseLibDocument>(const QString& Path)> DatabaseLibrary;
 };
+
+// The component of a database library's record by its keys, as the schematic editor places
+// it: the symbol of the record's library reference and library path (beside the database
+// library when relative) with its models other than footprints, then one implementation per
+// model of the record, a footprint linked to its record's footprint library; nil when the
+// record or its symbol is not found.
+InterfacePtr<ISch_Component> LoadDatabaseComponent(IDatabaseLibDocument& Library, const QString& Table,
+                                                   const QString& Keys);
 
 // ---------------------------------------------------------------- PCB
 
@@ -147,6 +174,9 @@ public:
     }
     void LibraryIterator_Destroy(InterfacePtr<IInterface>& AIterator) override { AIterator = nullptr; }
     bool RegisterComponent(const InterfacePtr<IPCB_LibComponent>& AComponent) override;
+    InterfacePtr<IPCB_LibComponent> GetComponentByName(const QString& AName) override;
+    // Takes the footprint of that pattern out; false when there is none.
+    bool RemoveFootprint(const QString& Pattern);
     void SplitIntoComponentLibraries(const QString& AOutputFolder, bool AOverwrite, bool) override {
         SplitTextLibrary(Path, AOutputFolder, AOverwrite, false, false);
     }
@@ -162,6 +192,8 @@ public:
     InterfacePtr<IPCB_Library> GetPCBLibraryByPath(const QString& APath) override;
     // A footprint of the library's file, loaded afresh (nil when it has none of that name).
     InterfacePtr<IPCB_LibComponent> LoadCompFromLibrary(const QString& APattern, const QString& ALibPath) override;
+    // A library that has no file yet, holding "PCBComponent_1"; kept by path.
+    InterfacePtr<TTextPCBLibrary> NewLibrary(const QString& Path);
     std::vector<InterfacePtr<TTextPCBLibrary>> Libraries;
 };
 
