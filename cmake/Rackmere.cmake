@@ -231,9 +231,12 @@ endfunction()
 # Google Test's discovery gives each case one value per property, so the labels and the
 # environment are set by a script of our own that CTest reads after the discovered lists.
 function(rackmere_discover_tests name label filter)
+    # NO_PRETTY_VALUES: a parameter printed into the name would make it change between
+    # builds where the parameter holds addresses.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         TEST_FILTER "${filter}"
         TEST_LIST ${name}_${label}_TESTS)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${label}_labels.cmake)
