@@ -251,6 +251,9 @@ public:
     // Asked by a Gerber or ODB fabrication run: whether the board of the document path has
     // stack-up issues. None: the PCB editor's board is asked.
     static std::function<bool(const QString& DocumentPath)>& StackupCheck();
+    // Takes the hand-off of a folder of CAM files instead of a new CAM editor document (the
+    // CAM editor is another program's module); none: the CAM editor's import process.
+    static std::function<void(const QString& Parameters)>& CamEditorHandOff();
 
 protected:
     void CreateViews() override;

@@ -255,8 +255,16 @@ bool TJobManagerDocument::GetAutoOpenKind(const TOutputConfiguration& Output, in
     return Kind > 0 && AutoOpenFlags[Kind];
 }
 
+std::function<void(const QString&)>& TJobManagerDocument::CamEditorHandOff() {
+    static std::function<void(const QString&)> handOff;
+    return handOff;
+}
+
 void TJobManagerDocument::SendToCamEditor(const QString& Folder) {
-    ImportIntoCamEditor(*FGroup, Folder);
+    if (CamEditorHandOff())
+        CamEditorHandOff()(Folder);
+    else
+        ImportIntoCamEditor(*FGroup, Folder);
 }
 
 namespace {
