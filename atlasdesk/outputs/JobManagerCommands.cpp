@@ -51,6 +51,17 @@ bool JobMediumChoiceOf(int32_t Index, TJobMediumChoice& Choice) {
     return true;
 }
 
+// "Index" of the media choices; a menu that cannot know the printers names the other kinds
+// by "MediumKind" ("PublishToPDF", "PublishToWeb", "GeneratedFiles") instead.
+int32_t JobMediumIndex(const QString& Parameters) {
+    const QString kind = JobParameter(Parameters, "MediumKind");
+    const int32_t printers = GetEnhancedPrinterSet().Count();
+    if (IsJobText(kind, "PublishToPDF")) return printers + 1;
+    if (IsJobText(kind, "PublishToWeb")) return printers + 2;
+    if (IsJobText(kind, "GeneratedFiles")) return printers + 3;
+    return JobIntegerParameter(Parameters, "Index", -1);
+}
+
 std::unique_ptr<TOutputMedium> NewJobMediumOfKind(const QString& Kind, const QString& Name,
                                                   TProject* Project) {
     if (Kind.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0)
@@ -274,7 +285,7 @@ void TJobManagerDocument::InsertObject(const QString& Parameters) {
     TProject* project = AttachProject();
     if (IsJobObjectKind(Parameters, "OutputMedium")) {
         TJobMediumChoice choice;
-        if (!JobMediumChoiceOf(JobIntegerParameter(Parameters, "Index", -1), choice)) return;
+        if (!JobMediumChoiceOf(JobMediumIndex(Parameters), choice)) return;
         std::unique_ptr<TOutputMedium> medium =
             NewJobMediumOfKind(choice.Kind, UniqueMediumName(choice.Name), project);
         if (auto* printer = dynamic_cast<TOutputMedium_Printer*>(medium.get()))
@@ -314,7 +325,7 @@ void TJobManagerDocument::InsertObjectState(const QString& Parameters, LongBool&
     if (IsJobObjectKind(Parameters, "OutputMedium")) {
         Visible = Enabled = 0;
         TJobMediumChoice choice;
-        if (!JobMediumChoiceOf(JobIntegerParameter(Parameters, "Index", -1), choice)) return;
+        if (!JobMediumChoiceOf(JobMediumIndex(Parameters), choice)) return;
         Visible = -1;
         Enabled = IsReadOnly() ? 0 : -1;
         if (writeCaption) {
