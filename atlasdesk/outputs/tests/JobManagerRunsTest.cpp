@@ -5,10 +5,14 @@
 // release's note for a medium without outputs. The PDFs are read back with pdfinfo.
 #include <gtest/gtest.h>
 
+#include "atlasdesk/adapters/OutputAdapters.h"
+#include "atlasdesk/outputs/Form_PrintPreview.h"
+#include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/tests/OutputJobTestSupport.h"
 #include "atlasdesk/outputs/tests/PrintingTestSupport.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 namespace job_runs_test {
 
@@ -178,6 +182,46 @@ TEST_F(OutputJobRuns, DrillFilesGoToTheCamEditorOnceAndABoardWithStackupIssuesIs
     Job->GenerateReport(QStringLiteral("ObjectKind=OutputBatch"));
     EXPECT_EQ(handedOff.size(), 1) << "the next run hands nothing off";
     EXPECT_TRUE(QFileInfo::exists(Folder + QStringLiteral("/Out/ULKO NC Drill.txt")));
+}
+
+TEST_F(OutputJobRuns, APreviewOfOneOutputShowsItAloneAndOfThreeOneCombinedDocument) {
+    QStringList previewed;
+    const TModalFormHook previous = SetModalFormHook([&previewed](TFormWithHelp& Form) {
+        if (auto* preview = dynamic_cast<TPrintPreviewForm*>(&Form)) {
+            auto* batch = dynamic_cast<TOutputConfig_BatchPrintPreview*>(&preview->Configuration);
+            previewed << (batch ? QStringLiteral("batch of %1 with %2 pages")
+                                      .arg(batch->Outputs.size())
+                                      .arg(batch->PageCount())
+                                : preview->Configuration.Name);
+        }
+        return int32_t(mrCancel);
+    });
+    struct TPutBack {
+        TModalFormHook Hook;
+        ~TPutBack() { SetModalFormHook(Hook); }
+    } putBack{previous};
+    Print("A", 1, {"Publish To PDF"});
+    Job->Selection().SelectMedium(&Pdf());
+    Job->Print(QStringLiteral("ObjectKind=OutputBatch|Action=Preview"));
+    Print("B", 2, {"Publish To PDF"});
+    Print("C", 1, {"Publish To PDF"});
+    Job->Print(QStringLiteral("ObjectKind=OutputBatch|Action=Preview"));
+    EXPECT_EQ(previewed.join(u',').toStdString(), "A,batch of 3 with 4 pages");
+}
+
+TEST_F(OutputJobRuns, ScriptsGenerateAJobsOutputThroughItsInterface) {
+    TOutputConfiguration* drill = Job->Group().AddOutputConfiguration(
+        QStringLiteral("Drill"), *Scope.Manager.FindPredefinedOutput("ULKO NC Drill"));
+    drill->DocumentPath = QStringLiteral("Board.PcbDoc");
+    const InterfacePtr<IOutputer> output = Job->GetState_Outputer(0);
+    ASSERT_TRUE(output);
+    char first[cGeneratedFileNameCapacity] = {};
+    ASSERT_TRUE(output->DM_Generate_OutputFiles(first));
+    EXPECT_TRUE(QString::fromUtf8(first).endsWith(QLatin1String("/ULKO NC Drill.txt"))) << first;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(first)));
+    const QString elsewhere = Folder + QStringLiteral("/Elsewhere");
+    ASSERT_TRUE(output->DM_Generate_OutputFilesTo(elsewhere, nullptr));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/ULKO NC Drill.txt")));
 }
 
 } // namespace job_runs_test
