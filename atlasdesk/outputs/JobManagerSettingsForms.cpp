@@ -7,14 +7,21 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/outputs/JobManagerDocument.h"
 #include "atlasdesk/outputs/PublishSettings.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectVariants.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace atlasdesk {
@@ -375,6 +382,154 @@ bool EditJobPreferences(bool (&Options)[5], bool& ResetAfterGeneration) {
         Options[kind] = boxes[kind]->isChecked();
     ResetAfterGeneration = dialog.EnableReload->isChecked();
     return true;
+}
+
+// ---- Choose Project Document
+
+namespace {
+
+constexpr int cChooserPathRole = Qt::UserRole;
+// What a node holds: 0 a heading, 1 a document, 2 a variant.
+constexpr int cChooserKindRole = Qt::UserRole + 1;
+
+} // namespace
+
+TChooseProjectDocument::TChooseProjectDocument(int32_t AX, int32_t AY, int32_t AWidth, TProject* AProject,
+                                               QWidget* AOwnerControl, const QString& ACurrentPath)
+    : QDialog(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+    , OwnerControl(AOwnerControl)
+    , Project(AProject)
+    , SelectedPath(ACurrentPath)
+    , FWidth(AWidth) {
+    setObjectName(QStringLiteral("TChooseProjectDocument"));
+    setWindowTitle(QStringLiteral("Choose Project Document"));
+    move(AX, AY);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Grid_Documents = JobFormNamed(new QTreeWidget(this), "Grid_Documents");
+    Grid_Documents->setHeaderLabels({QStringLiteral("Document Name"), QStringLiteral("Document Location")});
+    Grid_Documents->setMouseTracking(true);
+    Grid_Documents->installEventFilter(this);
+    Grid_Documents->viewport()->installEventFilter(this);
+    layout->addWidget(Grid_Documents);
+    connect(Grid_Documents, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* Now) { Grid_DocumentsChangeNode(Now); });
+    connect(Grid_Documents, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem* Node) {
+        HotNode = Node;
+        Grid_Documents->viewport()->update();
+    });
+    Fill();
+}
+
+void TChooseProjectDocument::AddVariantGroups(QTreeWidgetItem* Top,
+                                              const std::function<bool(int32_t, const QString&)>& InSet) {
+    if (!Project) return;
+    QMap<QString, std::vector<TProjectVariant*>> groups;
+    for (int32_t i = 0; i < Project->GetVariantCount(); ++i) {
+        TProjectVariant* variant = Project->GetVariant(i);
+        if (InSet(variant->GetDocumentObjectKind(), variant->GetDocumentKind()))
+            groups[variant->GetDocumentKind()].push_back(variant);
+    }
+    for (auto group = groups.begin(); group != groups.end(); ++group) {
+        auto* node = new QTreeWidgetItem(Top, {group.key()});
+        node->setData(0, cChooserKindRole, 0);
+        for (TProjectVariant* variant : group.value()) {
+            auto* leaf = new QTreeWidgetItem(
+                node, {variant->Description, GetVfsDisplayPath(variant->GetDocumentPath())});
+            leaf->setData(0, cChooserKindRole, 2);
+            leaf->setData(0, cChooserPathRole, variant->GetDocumentPath());
+            if (variant->GetDocumentPath().compare(SelectedPath, Qt::CaseInsensitive) == 0)
+                Grid_Documents->setCurrentItem(leaf);
+        }
+    }
+}
+
+void TChooseProjectDocument::Fill() {
+    const QSignalBlocker quiet(Grid_Documents);
+    Grid_Documents->clear();
+    auto* sources = new QTreeWidgetItem(Grid_Documents, {QStringLiteral("Source Documents")});
+    std::map<QString, QTreeWidgetItem*> kinds;
+    const std::vector<TSourceDocument*> documents =
+        Project ? Project->LogicalDocuments() : std::vector<TSourceDocument*>{};
+    for (TSourceDocument* document : documents) {
+        const QString kind = document->GetDocumentKind();
+        QTreeWidgetItem*& group = kinds[kind.toUpper()];
+        if (!group) {
+            group = new QTreeWidgetItem(sources, {PluralizeWord(GetDocumentKindDescription(kind))});
+            group->setData(0, cChooserKindRole, 0);
+        }
+        auto* node =
+            new QTreeWidgetItem(group, {document->FileName(), GetVfsDisplayPath(document->FullPath())});
+        node->setData(0, cChooserKindRole, 1);
+        node->setData(0, cChooserPathRole, document->FullPath());
+        if (document->FullPath().compare(SelectedPath, Qt::CaseInsensitive) == 0)
+            Grid_Documents->setCurrentItem(node);
+    }
+    if (documents.empty()) new QTreeWidgetItem(sources, {QStringLiteral("No Documents Added")});
+    auto* boards = new QTreeWidgetItem(Grid_Documents, {QStringLiteral("Printed Circuit Board Variants")});
+    AddVariantGroups(boards, [](int32_t, const QString& Kind) { return IsJobText(Kind, "PCB"); });
+    auto* outputs = new QTreeWidgetItem(Grid_Documents, {QStringLiteral("Outputs")});
+    AddVariantGroups(outputs, [](int32_t Id, const QString& Kind) {
+        return Id >= 12 && Id <= 32 && !IsJobText(Kind, "PCB");
+    });
+    for (QTreeWidgetItem* top : {sources, boards, outputs}) {
+        top->setData(0, cChooserKindRole, 0);
+        for (int c = 0; c < 2; ++c) {
+            top->setBackground(c, QColor(128, 128, 128));
+            top->setForeground(c, Qt::white);
+        }
+    }
+    Grid_Documents->expandAll();
+    if (Grid_Documents->currentItem()) Grid_Documents->scrollToItem(Grid_Documents->currentItem());
+}
+
+void TChooseProjectDocument::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    resize(FWidth, height());
+    Grid_Documents->hideColumn(1);
+}
+
+void TChooseProjectDocument::Grid_DocumentsChangeNode(QTreeWidgetItem* Node) {
+    if (!Node || Node->data(0, cChooserKindRole).toInt() == 0) return;
+    SelectedPath = Node->data(0, cChooserPathRole).toString();
+    if (!SelectedPath.isEmpty() && OwnerControl)
+        if (auto* edit = qobject_cast<QLineEdit*>(OwnerControl))
+            edit->setText(GetVfsDisplayPath(SelectedPath));
+}
+
+void TChooseProjectDocument::Grid_DocumentsMouseDown(QTreeWidgetItem* Node) {
+    if (Node) {
+        Grid_Documents->setCurrentItem(Node);
+        Grid_DocumentsChangeNode(Node);
+    }
+    accept();
+}
+
+bool TChooseProjectDocument::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Grid_Documents && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    if (Watched == Grid_Documents->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        Grid_DocumentsMouseDown(
+            Grid_Documents->itemAt(static_cast<QMouseEvent*>(Event)->position().toPoint()));
+        return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void ChooseProjectDocument(int32_t X, int32_t Y, int32_t Width, QString& Result, TProject* Project,
+                           QWidget* OwnerControl, const QString& CurrentPath) {
+    Result.clear();
+    TChooseProjectDocument chooser(X, Y, Width, Project, OwnerControl, CurrentPath);
+    if (RunJobFormDialog(chooser, nullptr)) Result = chooser.SelectedPath;
 }
 
 } // namespace atlasdesk

@@ -3,10 +3,14 @@
 // the job's options of the CAM editor's auto-load ("Output Job Options...").
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 
 class QCheckBox;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -85,6 +89,40 @@ public:
     QCheckBox* OpenIPCOutput;
     QCheckBox* EnableReload;
 };
+
+class TProject;
+
+// The drop-down under an output's "Data Source" cell: the project's source documents by kind,
+// its board variants and its output variants; the path of the one picked.
+class TChooseProjectDocument : public QDialog {
+public:
+    TChooseProjectDocument(int32_t AX, int32_t AY, int32_t AWidth, TProject* AProject, QWidget* AOwnerControl,
+                           const QString& ACurrentPath);
+    void Fill();
+    // A document's or a variant's node sets the path (and the owner control's text).
+    void Grid_DocumentsChangeNode(QTreeWidgetItem* Node);
+    // A click: the node under it chosen, then the window closes with OK (outside every node too).
+    void Grid_DocumentsMouseDown(QTreeWidgetItem* Node);
+
+    QTreeWidget* Grid_Documents;
+    QWidget* OwnerControl;
+    TProject* Project;
+    QString SelectedPath;
+    QTreeWidgetItem* HotNode = nullptr;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void AddVariantGroups(QTreeWidgetItem* Top,
+                          const std::function<bool(int32_t Kind, const QString& Text)>& InSet);
+    int32_t FWidth;
+};
+
+// The chooser at (X, Y) with the width; Result is the path picked on OK, else empty.
+void ChooseProjectDocument(int32_t X, int32_t Y, int32_t Width, QString& Result, TProject* Project,
+                           QWidget* OwnerControl, const QString& CurrentPath);
 
 // Each shows its dialog modally (a test's dialog hook answers it with the values as filled);
 // on OK the values are written back and the answer is true.

@@ -3,7 +3,12 @@
 // their data source, and the states the menus show.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/outputs/JobManagerClipboard.h"
+#include "atlasdesk/outputs/JobManagerSettingsForms.h"
 #include "atlasdesk/outputs/tests/OutputJobTestSupport.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -172,6 +177,36 @@ TEST_F(OutputJobCommands, DeletingOutputsAsksOnceAndANoKeepsThem) {
     EXPECT_EQ(Names(*Job), QStringList{"Top"});
     ASSERT_EQ(JobManagerClipboard().Outputs().size(), 1u);
     EXPECT_EQ(JobManagerClipboard().Outputs().front()->Name, "Bottom");
+}
+
+TEST_F(OutputJobCommands, TheDocumentChooserListsTheProjectsDocumentsAndReturnsThePick) {
+    QLineEdit owner;
+    TChooseProjectDocument chooser(0, 0, 300, Project.get(), &owner, QString());
+    QTreeWidgetItem* sources = chooser.Grid_Documents->topLevelItem(0);
+    ASSERT_EQ(sources->text(0), "Source Documents");
+    ASSERT_EQ(sources->childCount(), 1) << "one group for the schematic kind";
+    QTreeWidgetItem* top = sources->child(0)->child(0);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->text(0), "Top.SchDoc");
+    EXPECT_EQ(chooser.Grid_Documents->topLevelItem(1)->text(0), "Printed Circuit Board Variants");
+    EXPECT_EQ(chooser.Grid_Documents->topLevelItem(2)->text(0), "Outputs");
+    chooser.Grid_DocumentsMouseDown(top);
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.SelectedPath, Folder + QStringLiteral("/board/Top.SchDoc"));
+    EXPECT_EQ(owner.text(), GetVfsDisplayPath(chooser.SelectedPath));
+    // A click outside every node keeps the path so far; Escape gives none.
+    TChooseProjectDocument outside(0, 0, 300, Project.get(), nullptr, QStringLiteral("/kept/path"));
+    outside.Grid_DocumentsMouseDown(nullptr);
+    EXPECT_EQ(outside.SelectedPath, "/kept/path");
+    QString result = QStringLiteral("stale");
+    Answer = mrCancel;
+    ChooseProjectDocument(0, 0, 300, result, Project.get(), nullptr, QStringLiteral("/kept/path"));
+    EXPECT_TRUE(result.isEmpty());
+    // A project without documents says so.
+    TProject empty;
+    TChooseProjectDocument none(0, 0, 300, &empty, nullptr, QString());
+    ASSERT_EQ(none.Grid_Documents->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(none.Grid_Documents->topLevelItem(0)->child(0)->text(0), "No Documents Added");
 }
 
 } // namespace job_commands_test
