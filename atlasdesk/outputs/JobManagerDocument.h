@@ -28,6 +28,7 @@
 #include "rtl/plugin/server/RT_ServerDocument.h"
 
 class TCustomIniFile;
+class QPicture;
 class QWidget;
 
 namespace atlasdesk {
@@ -39,6 +40,7 @@ class TOutputGroup;
 class TOutputMedium;
 class TProject;
 class TProjectVariant;
+class TPublishPDFSettings;
 class TSourceDocument;
 
 inline constexpr char cOutputJobKind[] = "OUTPUTJOB";
@@ -286,6 +288,13 @@ private:
 // in use, an error naming them and false; else, with Prompt and existing targets, whether the
 // user answers Yes to overwriting them; else true.
 bool CheckTargetFiles(const QStringList& FileNames, bool Prompt);
+
+// A picture as the one page of a PDF with the settings' path; false when any step fails.
+bool PublishMetafileToPDF(TPublishPDFSettings& Settings, const QPicture& Picture);
+// The used range of the spreadsheet's active sheet as a one-page PDF, drawn by the sheet
+// renderer of the bill-of-materials prints; false (said in an error box) for a file that is
+// missing or no spreadsheet that can be read.
+bool PublishSpreadsheetToPDF(const QString& SpreadsheetFile, const QString& PdfFile);
 
 // For tests and the fuzz target: whether the job's views (an editor form) are made; on by
 // default when a widget application runs.

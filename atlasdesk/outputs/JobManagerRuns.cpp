@@ -8,14 +8,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPicture>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/outputs/BomSheet.h"
 #include "atlasdesk/outputs/JobHandler.h"
 #include "atlasdesk/outputs/JobManagerDocument.h"
 #include "atlasdesk/outputs/JobManagerSettingsForms.h"
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/outputs/Publisher.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -704,6 +708,35 @@ void TJobManagerDocument::RunForRelease(const QString&) {
             GenerateOutputList(outputs);
         }
     }
+}
+
+// ---- pictures and spreadsheets
+
+bool PublishMetafileToPDF(TPublishPDFSettings& Settings, const QPicture& Picture) {
+    try {
+        TPDFPublisher publisher(Settings);
+        if (!publisher.BeginPublish()) return false;
+        TGeneratedPage page(nullptr);
+        page.Metafile = Picture;
+        publisher.AddPages({&page});
+        publisher.EndPublish();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool PublishSpreadsheetToPDF(const QString& SpreadsheetFile, const QString& PdfFile) {
+    if (!QFileInfo(SpreadsheetFile).isFile()) return false;
+    TBomSheet sheet;
+    if (!sheet.Load(SpreadsheetFile)) {
+        ShowError(sheet.Problem());
+        return false;
+    }
+    TPublishPDFSettings settings;
+    settings.OutputFilePath = PdfFile;
+    settings.OpenOutput = false;
+    return PublishMetafileToPDF(settings, sheet.Picture(sheet.LastRow(), sheet.LastColumn()));
 }
 
 // ---- setups of the selected medium

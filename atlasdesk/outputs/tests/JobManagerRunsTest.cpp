@@ -12,7 +12,11 @@
 #include "atlasdesk/outputs/tests/PrintingTestSupport.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "testing/DialogAnswers.h"
+
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include <QPainter>
+#include <QPicture>
 
 namespace job_runs_test {
 
@@ -222,6 +226,31 @@ TEST_F(OutputJobRuns, ScriptsGenerateAJobsOutputThroughItsInterface) {
     const QString elsewhere = Folder + QStringLiteral("/Elsewhere");
     ASSERT_TRUE(output->DM_Generate_OutputFilesTo(elsewhere, nullptr));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/ULKO NC Drill.txt")));
+}
+
+TEST(PicturesToPdf, APictureIsOnePageAndASpreadsheetThatCannotBeReadIsRefused) {
+    const QString folder = testing_support::MakeTempDir();
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        painter.drawRect(0, 0, 400, 300);
+        painter.drawText(20, 40, QStringLiteral("Parts"));
+    }
+    TPublishPDFSettings settings;
+    settings.OutputFilePath = folder + QStringLiteral("/Parts.pdf");
+    ASSERT_TRUE(PublishMetafileToPDF(settings, picture));
+    const QString info = printing_testing::RunTool(QStringLiteral("pdfinfo"), {settings.OutputFilePath});
+    EXPECT_EQ(info.section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed(), "1");
+    testing_support::DialogAnswers answers(mrOk);
+    EXPECT_FALSE(
+        PublishSpreadsheetToPDF(folder + QStringLiteral("/missing.xls"), folder + QStringLiteral("/a.pdf")));
+    EXPECT_TRUE(answers.Asked.empty()) << "a missing file is no error box";
+    const QString text = testing_support::WriteFile(folder + QStringLiteral("/notes.xls"), "not a workbook");
+    EXPECT_FALSE(PublishSpreadsheetToPDF(text, folder + QStringLiteral("/b.pdf")));
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked.front().Msg.contains(QLatin1String("no spreadsheet")))
+        << answers.Asked.front().Msg.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/b.pdf")));
 }
 
 } // namespace job_runs_test
