@@ -11,9 +11,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "atlasdesk/outputs/JobManagerClipboard.h"
 #include "atlasdesk/outputs/JobManagerForm.h"
 #include "atlasdesk/outputs/tests/OutputJobTestSupport.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
+#include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
 
 namespace job_form_test {
@@ -204,6 +206,36 @@ TEST_F(OutputJobEditor, OutputsDroppedOnEmptySpaceMakeAMediumOrAskTheMenu) {
     Job->Selection().SelectOutputs({top});
     Form->DropOutputs(MediumRow("Generate Files"));
     EXPECT_EQ(top->GetMediumPosition(QStringLiteral("Generate Files")), 1);
+}
+
+TEST_F(OutputJobEditor, KeysOfTheGridsBecomeTheJobsCommands) {
+    JobManagerClipboard().Clear();
+    TOutputConfiguration* top = Add("Fabrication", "Gerber", "Top");
+    Form->MainGrid->setCurrentItem(Form->RowOf(top), 0);
+    QTest::keyClick(Form->MainGrid, Qt::Key_D, Qt::ControlModifier);
+    if (auto* editor = OpenEditor<QLineEdit>(Form->MainGrid)) QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Names(*Job).join(u','), "Top,Copy of Top");
+    Form->MainGrid->setCurrentItem(Form->RowOf(top), 0);
+    QTest::keyClick(Form->MainGrid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Form->MainGrid, Qt::Key_Insert, Qt::ShiftModifier);
+    if (auto* editor = OpenEditor<QLineEdit>(Form->MainGrid)) QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Names(*Job).join(u','), "Top,Copy of Top,Copy of Copy of Top");
+    // Space in the Enabled cell toggles the output on the selected medium.
+    Form->SelectMedium(Job->Group().FindMedium(QStringLiteral("Generate Files")));
+    Form->MainGrid->setCurrentItem(Form->RowOf(top), 4);
+    QTest::keyClick(Form->MainGrid, Qt::Key_Space);
+    EXPECT_EQ(top->GetMediumPosition(QStringLiteral("Generate Files")), 1);
+    QTest::keyClick(Form->MainGrid, Qt::Key_Space);
+    EXPECT_EQ(top->GetMediumPosition(QStringLiteral("Generate Files")), 0);
+    // Delete on the media grid asks about the selected medium; a No keeps it.
+    TOutputMedium* files = Job->Group().FindMedium(QStringLiteral("Generate Files"));
+    testing_support::DialogAnswers no(mrNo);
+    QTest::keyClick(Form->OutputMediaGrid, Qt::Key_Delete);
+    ASSERT_EQ(no.Asked.size(), 1u);
+    EXPECT_EQ(no.Asked.front().Caption, "Confirm Delete Output Medium");
+    EXPECT_EQ(Job->Group().FindMedium(QStringLiteral("Generate Files")), files);
 }
 
 } // namespace job_form_test
