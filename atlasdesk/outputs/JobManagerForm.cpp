@@ -26,6 +26,7 @@
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
