@@ -15,6 +15,7 @@
 #include "atlasdesk/outputs/JobManagerForm.h"
 #include "atlasdesk/outputs/tests/OutputJobTestSupport.h"
 #include "atlasdesk/printing/EnhancedPrinterSet.h"
+#include "rtl/binding/ClientServer.h"
 #include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
 
@@ -206,6 +207,19 @@ TEST_F(OutputJobEditor, OutputsDroppedOnEmptySpaceMakeAMediumOrAskTheMenu) {
     Job->Selection().SelectOutputs({top});
     Form->DropOutputs(MediumRow("Generate Files"));
     EXPECT_EQ(top->GetMediumPosition(QStringLiteral("Generate Files")), 1);
+}
+
+TEST_F(OutputJobEditor, AChangeOfTheJobsProjectRebuildsTheRows) {
+    // An output the editor was not told about shows once the project changes.
+    Job->Group().AddOutputConfiguration(QStringLiteral("Quiet"),
+                                        *Scope.Manager.FindPredefinedOutput("Gerber"));
+    EXPECT_FALSE(Form->RowOf(Job->FindOutput(QStringLiteral("Quiet"))));
+    const InterfacePtr<INotification> other(new TDocumentNotification(cDocumentActivating, Held.front()));
+    Job->ReceiveNotification(other);
+    EXPECT_FALSE(Form->RowOf(Job->FindOutput(QStringLiteral("Quiet")))) << "an activation only repaints";
+    Job->ReceiveNotification(
+        InterfacePtr<INotification>(new TDocumentNotification(cDocumentProjectChanged, Held.front())));
+    EXPECT_TRUE(Form->RowOf(Job->FindOutput(QStringLiteral("Quiet"))));
 }
 
 TEST_F(OutputJobEditor, KeysOfTheGridsBecomeTheJobsCommands) {
