@@ -22,6 +22,7 @@
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
+#include "atlasdesk/outputs/JobManagerDocument.h"
 #include "atlasdesk/panels/Form_Views.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/PanelViews.h"
@@ -258,9 +259,10 @@ TAtlasdeskServerModule::DoCreateDocumentShowOrHide(const QString& Kind, const QS
     if (Is(Kind, "DATABASELIB")) return TServerDocument::Make<TDatabaseLibDocument>(self, FileName, Kind);
     if (Is(Kind, "SVNDATABASELIB"))
         return TServerDocument::Make<TSVNDatabaseLibDocument>(self, FileName, Kind);
-    // Kinds whose documents this module does not make (yet): output jobs, the free
-    // documents (the workspace's own project).
-    for (const char* none : {"OUTPUTJOB", "FREEDOCSPROJECT", "INTLIBRARY"})
+    if (Is(Kind, cOutputJobKind)) return TServerDocument::Make<TJobManagerDocument>(self, FileName, Kind);
+    // Kinds whose documents this module does not make (yet): the free documents (the
+    // workspace's own project).
+    for (const char* none : {"FREEDOCSPROJECT", "INTLIBRARY"})
         if (Is(Kind, none)) return nullptr;
     const int32_t kind = DocumentKindToObjectId(Kind);
     if (!IsProjectObjectId(kind)) return TServerModule::DoCreateDocumentShowOrHide(Kind, FileName, Show);
@@ -286,11 +288,14 @@ void TAtlasdeskServerModule::ReceiveNotification(const InterfacePtr<INotificatio
     InterfacePtr<IViewNotification> view;
     if (Supports(ANotification, view) && view->GetCode() == cApplicationShutdownStarted) KeepLastWorkspace();
     if (TWorkspace* workspace = GetCurrentWorkspace()) workspace->HandleNotification(ANotification);
-    // Every database link document hears every notification.
+    // Every database link document and output job hears every notification.
     for (int32_t i = GetDocumentCount() - 1; i >= 0; --i) {
         InterfacePtr<IDatabaseLinkCommands> links;
         if (Supports(InterfacePtr<IInterface>(GetDocuments(i).Get()), links))
             links->ReceiveNotification(ANotification);
+        // And every output job.
+        InterfacePtr<IOutputJobProcessHandler> job;
+        if (Supports(InterfacePtr<IInterface>(GetDocuments(i).Get()), job)) job->ReceiveNotification(ANotification);
     }
 }
 

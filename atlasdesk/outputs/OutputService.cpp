@@ -1,6 +1,8 @@
 #include "atlasdesk/outputs/OutputService.h"
 
 #include "atlasdesk/outputs/BomPrint.h"
+#include "atlasdesk/outputs/JobManagerClipboard.h"
+#include "atlasdesk/outputs/JobManagerDocument.h"
 #include "atlasdesk/outputs/OutputManager.h"
 #include "atlasdesk/outputs/OutputPages.h"
 #include "atlasdesk/outputs/OutputRun.h"
@@ -70,8 +72,10 @@ public:
 // The processes' output calls: the predefined outputs and their generation.
 class TWorkspaceOutputService : public TInterfacedObject<IOutputService> {
 public:
-    InterfacePtr<IDocumentProcesses> OutputJobProcesses(const InterfacePtr<IServerDocument>&) override {
-        return nullptr;
+    InterfacePtr<IDocumentProcesses> OutputJobProcesses(const InterfacePtr<IServerDocument>& Document) override {
+        TJobManagerDocument* job = TJobManagerDocument::FromDocument(Document.Get());
+        // The job owns its process entries (not counted).
+        return job ? InterfacePtr<IDocumentProcesses>(&job->Processes()) : nullptr;
     }
     bool CanPrintDocumentKind(const QString& Kind) override {
         return GetOutputManager().FindOutputForDocumentKind(Kind) != nullptr;
@@ -128,6 +132,7 @@ void UninstallOutputServices() {
     if (OutputService() == gService.Get()) SetOutputService(gPreviousService);
     gService = nullptr;
     SetBomPrintGeneratorFactory(nullptr);
+    FreeJobManagerClipboard();
     FreeOutputManager();
     // The printers go with the module, before the application that their devices need.
     FreeEnhancedPrinterSet();

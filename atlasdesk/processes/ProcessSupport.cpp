@@ -74,7 +74,11 @@ bool TProcessRequest::Flag(const char* Name) const {
 }
 
 InterfacePtr<IServerDocument> TProcessRequest::ContextDocument() const {
-    return Context ? Context->GetOwnerDocument() : nullptr;
+    // The host's named menus give no view: their processes act on the client's current one.
+    InterfacePtr<IServerDocumentView> view = Context;
+    if (!view)
+        if (const InterfacePtr<IClient> client = Client()) view = client->GetCurrentView();
+    return view ? view->GetOwnerDocument() : nullptr;
 }
 
 IDocumentProcesses* OutputJobOfContext(const TProcessRequest& Request) {

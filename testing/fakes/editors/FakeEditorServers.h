@@ -1289,6 +1289,8 @@ public:
     }
     // No host window: dialogs have no owner.
     int32_t GetMainWindowHandle() override { return 0; }
+    // Saved documents keep no preview here.
+    InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
     // Window kinds by kind name (upper case); unknown kinds have none.
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AName) override {
         const auto found = WindowKinds.find(AName.toUpper());

@@ -1,0 +1,157 @@
+// An output job in the running program: Rackmere opens a copy of the demo folder's KiCad
+// workspace and an empty ".OutJob" beside its board project; the editor shows the job; the
+// host's "Add New Documentation Output" menu adds the schematic prints, a space in their
+// Enabled cell enables them on "Publish To PDF", the medium's settings dialog turns off the
+// viewer, and F9 publishes the PDF into the project's output folder (read with pdfinfo); the
+// job is saved and read back. Skips when the demo's sheets are not in the workspace. Run in a
+// child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "rackmere/client/NamedMenus.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
+#include "testing/PrivateCupsServer.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+namespace host_output_job_test {
+
+QWidget* JobEditor() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("TJobManagerForm")) return widget;
+    return nullptr;
+}
+
+QTreeWidgetItem* RowNamed(QTreeWidget& Grid, const QString& Name) {
+    for (QTreeWidgetItemIterator it(&Grid); *it; ++it)
+        if ((*it)->text(0) == Name) return *it;
+    return nullptr;
+}
+
+// Runs the entry of the host's menu file of that name.
+bool RunMenuEntry(host_driver::TWorkspaceHost& Host, const QString& Menu, const QString& Caption) {
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    if (!ReadNamedMenu(Menu, entries, error, testing_support::SystemDir() + QStringLiteral("/Menus/"))) {
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    TNamedMenuHost menuHost;
+    menuHost.IsRegistered = [](const QString& Server) {
+        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
+    };
+    menuHost.Run = [&Host](const QString& Process, const QString& Parameters) {
+        Host.Send(Process.toUtf8().constData(), Parameters);
+    };
+    const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, menuHost);
+    return host_driver::TriggerEntry(*menu, Caption);
+}
+
+} // namespace host_output_job_test
+
+using namespace host_output_job_test;
+
+TEST(HostOutputJobChild, DISABLED_AJobBesideTheBoardProjectPublishesItsSchematicsOnF9) {
+    testing_support::SetUpCupsClientRoot();
+    testing_support::TPrivateCupsServer server;
+    if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
+    const QString copy = host_driver::CopyOfDemoWorkspace();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString folder = copy + QStringLiteral("/PicProgrammer");
+    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
+        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString job = testing_support::WriteFile(folder + QStringLiteral("/Outputs.OutJob"),
+                                                   "[OutputJobFile]\nVersion=1.0\n");
+    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+
+    QWidget* editor = JobEditor();
+    ASSERT_TRUE(editor) << "the job opens in its editor";
+    editor->resize(980, 420);
+    editor->show();
+    QApplication::processEvents();
+    auto* outputs = editor->findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
+    auto* media = editor->findChild<QTreeWidget*>(QStringLiteral("OutputMediaGrid"));
+    auto* run = editor->findChild<QPushButton*>(QStringLiteral("RunButton"));
+    ASSERT_TRUE(outputs && media && run);
+    EXPECT_FALSE(run->isEnabled()) << "nothing to run yet";
+
+    // The host's insert menu of the Documentation category adds the schematic prints.
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("MNJobManager_InsertDocumentation"),
+                             QStringLiteral("Schematic Prints")));
+    QApplication::processEvents();
+    QTreeWidgetItem* prints = RowNamed(*outputs, QStringLiteral("Schematic Prints"));
+    ASSERT_TRUE(prints) << "the output's row";
+    if (QWidget* open = QApplication::focusWidget(); open && open->parentWidget() == outputs->viewport())
+        QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // Enabled on the PDF medium with a space in its Enabled cell.
+    QTreeWidgetItem* pdf = RowNamed(*media, QStringLiteral("Publish To PDF"));
+    ASSERT_TRUE(pdf);
+    media->setCurrentItem(pdf);
+    outputs->setCurrentItem(prints, 4);
+    QTest::keyClick(outputs, Qt::Key_Space);
+    EXPECT_EQ(prints->text(4), "1");
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(run->text(), "Publish To PDF (F9)");
+
+    // The medium's settings: no viewer started by the test.
+    QString title;
+    host_driver::TModalWindowUser settings("TPublishSettingsForm", [&](QWidget& Form) {
+        title = Form.windowTitle();
+        if (auto* open = Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput")))
+            open->setChecked(false);
+        return QStringLiteral("Btn_Ok");
+    });
+    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
+                             QStringLiteral("PDF Settings...")));
+    EXPECT_EQ(settings.Shown, 1);
+    EXPECT_EQ(title, "Publish To PDF Settings");
+
+    // F9 publishes the medium.
+    outputs->setFocus();
+    QTest::keyClick(outputs, Qt::Key_F9);
+    QApplication::processEvents();
+    QString published;
+    for (QDirIterator it(folder, {QStringLiteral("Outputs.PDF")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        published = it.next();
+    ASSERT_FALSE(published.isEmpty()) << "the PDF in the project's output folder";
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {published});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_GE(text.section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed().toInt(), 2)
+        << text.toStdString();
+    outputs->setCurrentItem(prints, 0);
+    QApplication::processEvents();
+    const QImage shot = SaveScreenshot(*editor, QStringLiteral("output-job-running"));
+    EXPECT_FALSE(shot.isNull());
+
+    // Saved and read back.
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(job);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->DoSafeFileSave(document->GetKind()));
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(job));
+    EXPECT_TRUE(saved.contains(QLatin1String("OutputName1=Schematic Prints"))) << saved.toStdString();
+    // The print server's printer medium comes first, the PDF medium second.
+    EXPECT_TRUE(saved.contains(QLatin1String("OutputMedium2=Publish To PDF"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("OutputEnabled1_OutputMedium2=1"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("[GlimmerixOutputs]")));
+}
+
+TEST(HostOutputJobRun, AnOutputJobPublishesItsMediumInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostOutputJobChild.DISABLED_AJobBesideTheBoardProjectPublishesItsSchematicsOnF9"),
+        QString());
+}
