@@ -21,6 +21,7 @@
 #include "platform/Exception.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/AtlasdeskDocumentInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
@@ -659,7 +660,14 @@ void RunCrossReference(const InterfacePtr<IDocument>& Document, const QString& A
     client->ShowDocument(open);
     TParameterList parameters;
     parameters.SetState_AddParameterAsString(QStringLiteral("Action"), Action);
-    SendProcessMessage(QStringLiteral("Sch:CrossReference"), parameters, 256, client->GetCurrentView());
+    try {
+        SendProcessMessage(QStringLiteral("Sch:CrossReference"), parameters, 256, client->GetCurrentView());
+    } catch (const std::exception& e) {
+        // Asked for from a menu: the user is told, nothing is thrown out of the click.
+        ShowError(QStringLiteral("The cross references of %1 cannot be changed: %2")
+                      .arg(Document->DM_FileName(), QString::fromUtf8(e.what())));
+        return;
+    }
     if (const InterfacePtr<ISch_Document> sheet = server->GetSchDocumentByPath(path))
         sheet->GraphicallyInvalidate();
 }
