@@ -62,19 +62,9 @@ void FreeSharedImageLists() {
     if (QCoreApplication::instance()) FreeImageListForm();
 }
 
-// Scripts need the routines only when one runs. The component classes wait likewise for the
-// first look into the component table, which makes queued registrations first: at load the
-// table's unit may not have started yet.
+// Scripts need the routines only when one runs.
 void PublishCustomInstrumentRoutinesLater() {
     DeferScriptRegistrations(&PublishCustomInstrumentRoutines);
-}
-
-void RegisterCustomInstrumentControlsLater() {
-    DeferScriptRegistrations(&RegisterCustomInstrumentControls);
-}
-
-void RegisterSignalLinkComponentsLater() {
-    DeferScriptRegistrations(&RegisterSignalLinkComponents);
 }
 
 // Units that only count here: their work has no counterpart on this system (system
@@ -125,8 +115,8 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("InstrumentPanels"),
         BENCHWARE_UNIT("InstrumentSliders"),
         {"RT_CustomInstrument", PublishCustomInstrumentRoutinesLater, nullptr},
-        {"Frame_CustomInstrument", RegisterCustomInstrumentControlsLater, nullptr},
-        {"RT_Digital_IO", RegisterSignalLinkComponentsLater, nullptr},
+        {"Frame_CustomInstrument", RegisterCustomInstrumentControls, nullptr},
+        {"RT_Digital_IO", RegisterSignalLinkComponents, nullptr},
         BENCHWARE_UNIT("Form_DigitalIO"),
         {"DIOAppStorageProviders", RegisterAmazonS3Provider, UnregisterAmazonS3Provider},
         BENCHWARE_UNIT("AmazonS3"),
