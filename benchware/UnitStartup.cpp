@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include <QGuiApplication>
+
+#include "benchware/CustomInstrument/CustomInstrumentControls.h"
+#include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
+#include "benchware/framework/RT_CustomInstrument.h"
 #include "benchware/HardDeviceViewer/Rt_HardDeviceViewer.h"
 #include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -11,6 +16,8 @@
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace benchware {
 
@@ -45,7 +52,25 @@ void UnregisterHardDeviceViewer() {
     SetHardDeviceViewerFactory(nullptr);
 }
 
-// Units whose own start-up work arrives with them; until then they only count.
+// The shared image lists of the output units: pictures need the program's windowing, so a
+// process without it (a console loader of the module) makes them on first use instead.
+void CreateSharedImageLists() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) CreateImageListForm();
+}
+
+void FreeSharedImageLists() {
+    if (QCoreApplication::instance()) FreeImageListForm();
+}
+
+// Scripts need the routines only when one runs.
+void PublishCustomInstrumentRoutinesLater() {
+    DeferScriptRegistrations(&PublishCustomInstrumentRoutines);
+}
+
+// Units that only count here: their work has no counterpart on this system (system
+// libraries bound by name, code patched in place), is done where it is first needed (the
+// forms' key and the PCB precision read the settings store, whose unit may not have started
+// while the module loads), or arrives with the units themselves.
 #define BENCHWARE_UNIT(Name)                                                                                 \
     { Name, nullptr, nullptr }
 // Units that publish a runtime unit to the script engine; their registrations come with
@@ -76,7 +101,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("Rt_KorvoWorkspace"),
         BENCHWARE_UNIT("Rt_FPGA"),
         BENCHWARE_UNIT("Rt_AbstractFPGA"),
-        BENCHWARE_UNIT("Rt_AbstractOutput"),
+        {"Rt_AbstractOutput", CreateSharedImageLists, FreeSharedImageLists},
         BENCHWARE_UNIT("RT_PCBProcs"),
         BENCHWARE_UNIT("Pcbclass"),
         BENCHWARE_UNIT("Rt_SimView"),
@@ -89,11 +114,11 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("InstrumentLabels"),
         BENCHWARE_UNIT("InstrumentPanels"),
         BENCHWARE_UNIT("InstrumentSliders"),
-        BENCHWARE_UNIT("RT_CustomInstrument"),
-        BENCHWARE_UNIT("Frame_CustomInstrument"),
-        BENCHWARE_UNIT("RT_Digital_IO"),
+        {"RT_CustomInstrument", PublishCustomInstrumentRoutinesLater, nullptr},
+        {"Frame_CustomInstrument", RegisterCustomInstrumentControls, nullptr},
+        {"RT_Digital_IO", RegisterSignalLinkComponents, nullptr},
         BENCHWARE_UNIT("Form_DigitalIO"),
-        BENCHWARE_UNIT("DIOAppStorageProviders"),
+        {"DIOAppStorageProviders", RegisterAmazonS3Provider, UnregisterAmazonS3Provider},
         BENCHWARE_UNIT("AmazonS3"),
         BENCHWARE_UNIT("DeviceProcessorInformation"),
         BENCHWARE_UNIT("InstructionTemplates"),

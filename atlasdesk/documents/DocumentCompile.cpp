@@ -11,6 +11,7 @@
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DifferentialPairs.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -20,7 +21,10 @@
 #include "platform/Exception.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/idl/AtlasdeskDocumentInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -642,6 +646,40 @@ bool TSourceDocument::ShowInEditor() {
         editor->SelectPhysicalView(room.data());
     }
     return true;
+}
+
+namespace {
+
+void RunCrossReference(const InterfacePtr<IDocument>& Document, const QString& Action) {
+    const InterfacePtr<ISch_ServerInterface> server = SchServer();
+    const InterfacePtr<IClient> client = Client();
+    if (!server || !client || !Document || !Document->DM_ValidForNavigation()) return;
+    const QString path = Document->DM_FullPath();
+    const InterfacePtr<IServerDocument> open = path.isEmpty() ? nullptr : client->GetDocumentByPath(path);
+    if (!open || open->GetKind().compare(QLatin1String("SCH"), Qt::CaseInsensitive) != 0) return;
+    client->ShowDocument(open);
+    TParameterList parameters;
+    parameters.SetState_AddParameterAsString(QStringLiteral("Action"), Action);
+    try {
+        SendProcessMessage(QStringLiteral("Sch:CrossReference"), parameters, 256, client->GetCurrentView());
+    } catch (const std::exception& e) {
+        // Asked for from a menu: the user is told, nothing is thrown out of the click.
+        ShowError(QStringLiteral("The cross references of %1 cannot be changed: %2")
+                      .arg(Document->DM_FileName(), QString::fromUtf8(e.what())));
+        return;
+    }
+    if (const InterfacePtr<ISch_Document> sheet = server->GetSchDocumentByPath(path))
+        sheet->GraphicallyInvalidate();
+}
+
+} // namespace
+
+void TSourceDocument::AddCrossReference(const InterfacePtr<IDocument>& Document) {
+    RunCrossReference(Document, QStringLiteral("AddToDocument"));
+}
+
+void TSourceDocument::RemoveCrossReference(const InterfacePtr<IDocument>& Document) {
+    RunCrossReference(Document, QStringLiteral("RemoveFromDocument"));
 }
 
 void TSourceDocument::RecompileAndRefreshTree() {

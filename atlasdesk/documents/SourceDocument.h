@@ -238,6 +238,12 @@ public:
     // open, and lets an editor of physical instances show this one's room; true when the
     // document is open then. A failure the editor answers is raised.
     virtual bool ShowInEditor();
+    // The port cross references of the document shown in the schematic editor: the sheet open
+    // for its path gets the focus and the editor's "Sch:CrossReference" adds or removes them;
+    // nothing happens while the editor is not running, the document is not valid for
+    // navigation or is not open as a sheet.
+    static void AddCrossReference(const InterfacePtr<IDocument>& Document);
+    static void RemoveCrossReference(const InterfacePtr<IDocument>& Document);
     // Bracket a change order's calls to the document's editor (DM_Begin and DM_End of its
     // IECO, when it has one; atlasdesk/eco/Modifications.cpp).
     virtual void BeginECO();

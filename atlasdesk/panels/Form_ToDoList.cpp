@@ -350,7 +350,6 @@ void TToDoListForm::showEvent(QShowEvent* Event) {
 }
 
 TToDoListForm* ToDoPanel(TWorkspace& Workspace) {
-    constexpr int cToDoPanelSlot = 3;
     if (auto* form = dynamic_cast<TToDoListForm*>(Workspace.Panel(cToDoPanelSlot))) return form;
     auto* form = new TToDoListForm;
     Workspace.SetPanel(cToDoPanelSlot, form);

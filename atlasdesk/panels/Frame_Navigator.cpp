@@ -12,6 +12,7 @@
 #include <QStandardItem>
 #include <QVBoxLayout>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/Manage_Signals.h"
@@ -290,19 +291,15 @@ TNavigationFrame::TNavigationFrame(QWidget* Owner, TProject& Project)
     Popupmenu->addSeparator();
     CustomItem_PortCrossReferences = Popupmenu->addMenu(QStringLiteral("Port Cross References"));
     CustomItem_PortCrossReferences->setObjectName(QStringLiteral("CustomItem_PortCrossReferences"));
-    QAction* addCurrent = item(CustomItem_PortCrossReferences, "CustomItem_AddCrossRef_Current",
-                               QStringLiteral("Add To Current Sheet"), [] {});
+    item(CustomItem_PortCrossReferences, "CustomItem_AddCrossRef_Current",
+         QStringLiteral("Add To Current Sheet"), [this] { CustomItem_AddCrossRef_CurrentClick(); });
     item(CustomItem_PortCrossReferences, "CustomItem_AddCrossRef_All",
          QStringLiteral("Add To Entire Project"), [this] { CustomItem_AddCrossRef_AllClick(); });
     CustomItem_PortCrossReferences->addSeparator();
-    QAction* removeCurrent = item(CustomItem_PortCrossReferences, "CustomItem_RemoveCrossRef_Current",
-                                  QStringLiteral("Remove From Current Sheet"), [] {});
+    item(CustomItem_PortCrossReferences, "CustomItem_RemoveCrossRef_Current",
+         QStringLiteral("Remove From Current Sheet"), [this] { CustomItem_RemoveCrossRef_CurrentClick(); });
     item(CustomItem_PortCrossReferences, "CustomItem_RemoveCrossRef_All",
          QStringLiteral("Remove From Entire Project"), [this] { CustomItem_RemoveCrossRef_AllClick(); });
-    // The model's documents draw no cross references of their own: the schematic editor's
-    // process does it for the whole project.
-    for (QAction* sheetOnly : {addCurrent, removeCurrent})
-        sheetOnly->setEnabled(false);
     CustomItem_Show = Popupmenu->addMenu(QStringLiteral("Show"));
     CustomItem_Show->setObjectName(QStringLiteral("CustomItem_Show"));
     const char* const showNames[6] = {"Net Labels", "Pins",          "Sheet Entries",
@@ -896,6 +893,18 @@ void TNavigationFrame::CustomItem_reportClick() {
             name;
     }
     RunTreeListReport(*FActiveList, FProject.GetFullPath(), QString(), title);
+}
+
+void TNavigationFrame::CustomItem_AddCrossRef_CurrentClick() {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (TSourceDocument* focused = workspace ? workspace->GetFocusedDocument() : nullptr)
+        TSourceDocument::AddCrossReference(ModelObjectInterface<IDocument>(focused));
+}
+
+void TNavigationFrame::CustomItem_RemoveCrossRef_CurrentClick() {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (TSourceDocument* focused = workspace ? workspace->GetFocusedDocument() : nullptr)
+        TSourceDocument::RemoveCrossReference(ModelObjectInterface<IDocument>(focused));
 }
 
 void TNavigationFrame::CustomItem_AddCrossRef_AllClick() {

@@ -97,7 +97,9 @@ public:
     void CustomItem_JumpToClick();
     void CustomItem_HighlightMethodClick();
     void CustomItem_reportClick();
+    void CustomItem_AddCrossRef_CurrentClick();
     void CustomItem_AddCrossRef_AllClick();
+    void CustomItem_RemoveCrossRef_CurrentClick();
     void CustomItem_RemoveCrossRef_AllClick();
     void CustomItem_ShowObjectsClick();
 

@@ -814,7 +814,14 @@ void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
         FMainGrid->viewport()->update();
         return;
     }
-    if (project && FWorkspace->CanFocusProject(project)) FWorkspace->SetFocusedProjectTo(project);
+    if (!project || !FWorkspace->CanFocusProject(project)) return;
+    FWorkspace->SetFocusedProjectTo(project);
+    // The project's own row opens the project's home view, as a document's row opens its
+    // editor; focusing may have rebuilt the lists, so the project is looked up again.
+    if (FModel->KindOf(source) != eNodeProject) return;
+    TProject* again = FWorkspace->FindProjectByPath(project->GetFullPath());
+    const InterfacePtr<IServerDocument> document = again ? again->GetServerDocument() : nullptr;
+    if (const InterfacePtr<IClient> client = Client(); client && document) client->ShowDocument(document);
 }
 
 void TWorkspaceForm::PopupMenu_HandlePopup(const QModelIndex& Index) {

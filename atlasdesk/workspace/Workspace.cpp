@@ -16,6 +16,7 @@
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/workspace/RecentDocuments.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
@@ -697,10 +698,15 @@ std::vector<TFileOwnershipProject> TWorkspace::Projects() {
 // Work of all projects
 
 void TWorkspace::Idle() {
-    // A project may close while another idles: walk a copy.
-    // Documents have no idle work of their own yet; the pass is counted.
     ++FIdleCount;
     FlushRecentDocuments();
+    // While the To-Do panel is shown its lists follow the documents changed since their last
+    // scan. A project may close while another refreshes: a copy is walked.
+    const QWidget* toDo = Panel(cToDoPanelSlot);
+    if (!toDo || !toDo->isVisible()) return;
+    const std::vector<TProject*> projects = FProjects;
+    for (TProject* project : projects)
+        if (IsProjectOpen(project)) project->ToDoManager().Refresh(false);
 }
 
 void TWorkspace::OpenAllProjectDocuments() {

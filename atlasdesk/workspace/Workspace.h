@@ -49,6 +49,8 @@ struct TPathKey {
 };
 
 constexpr int cWorkspacePanelCount = 10;
+// The slot of the To-Do panel ("ToDo").
+constexpr int cToDoPanelSlot = 3;
 // The panel names by panel index ("NewDocuments", "Workspace", "Messages", ...).
 QString WorkspacePanelName(int Index);
 

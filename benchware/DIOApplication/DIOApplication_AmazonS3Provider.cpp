@@ -76,11 +76,13 @@ bool TDIOAppAmazonS3Provider::Download(const QString& ObjectName, const QString&
 }
 
 void RegisterAmazonS3Provider() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterExternalStorageProvider(QStringLiteral("AmazonS3"),
-                                        [] { return std::make_unique<TDIOAppAmazonS3Provider>(); });
-    });
+    // A second registration of the name keeps the first.
+    RegisterExternalStorageProvider(QStringLiteral("AmazonS3"),
+                                    [] { return std::make_unique<TDIOAppAmazonS3Provider>(); });
+}
+
+void UnregisterAmazonS3Provider() {
+    UnregisterExternalStorageProvider(QStringLiteral("AmazonS3"));
 }
 
 } // namespace benchware

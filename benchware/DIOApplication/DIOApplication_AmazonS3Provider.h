@@ -43,7 +43,9 @@ private:
     TAmazonS3Settings FSettings;
 };
 
-// Once per process; the digital-I/O application driver does it at start-up.
+// The provider "AmazonS3" among the external storage providers; the module's start-up adds
+// it (and the digital-I/O application driver again, harmlessly), its clean-up takes it off.
 void RegisterAmazonS3Provider();
+void UnregisterAmazonS3Provider();
 
 } // namespace benchware

@@ -1,5 +1,7 @@
 #include "benchware/framework/RT_CustomInstrument.h"
 
+#include <utility>
+
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -18,6 +20,8 @@
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/dio/RT_Digital_IO.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/script/DCComponents.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace benchware {
 
@@ -209,6 +213,34 @@ void GetFontNames(TStringList& Strings) {
 
 TCustomInstrumentSignalManager* SignalManager() {
     return nullptr;
+}
+
+namespace {
+
+void GetFontNames_W(TScriptStrings* Strings) {
+    if (!Strings) throw EScriptError(QStringLiteral("GetFontNames needs a string list"));
+    TStringList families;
+    GetFontNames(families);
+    QStringList lines = Strings->Get();
+    for (int32_t i = 0; i < families.Count(); ++i)
+        lines << families.Strings(i);
+    Strings->Set(lines);
+}
+
+} // namespace
+
+void PublishCustomInstrumentRoutines() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    using namespace script_bindings;
+    BindRoutine("GetFontNames", ScriptRoutine(&GetFontNames_W));
+    // The edit and help commands instrument scripts name.
+    static const std::pair<const char*, int32_t> commands[] = {
+        {"EM_UNDO", 199},     {"EM_CANUNDO", 198},      {"EM_EXLINEFROMCHAR", 1078}, {"EM_LINEINDEX", 187},
+        {"HELP_CONTENTS", 3}, {"HELP_PARTIALKEY", 261}, {"HELP_HELPONHELP", 4}};
+    TBindingList& constants = ModuleBindingLists().Add(QStringLiteral("RT_CustomInstrument.Constants"));
+    for (const auto& [name, value] : commands)
+        BindConstant(constants, name, value);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -169,6 +169,9 @@ void BroadcastInstrumentAction(uint8_t AInstrumentID, TInstrumentAction AnAction
 // custom instrument, whose script environment provides its own).
 void GetFontNames(TStringList& Strings);
 TCustomInstrumentSignalManager* SignalManager();
+// Publishes "GetFontNames" (adds the families to the script's string list) and the edit and
+// help command constants to scripts; once per process, at the module's start-up.
+void PublishCustomInstrumentRoutines();
 
 // The options dialog: true with the edited interval on OK; false and Interval unchanged
 // on Cancel.

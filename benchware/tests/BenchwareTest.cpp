@@ -2,12 +2,17 @@
 
 #include <QStringList>
 
+#include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
+#include "benchware/DIOApplication/DIOApplication_ExternalStorage.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/UnitStartup.h"
 #include "platform/Modules.h"
 #include "rtl/controls/design/SystemXML.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/script/DCComponents.h"
+#include "rtl/script/DCScriptRegistry.h"
+#include "rtl/util/RT_ImageList.h"
 #include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
@@ -61,6 +66,49 @@ TEST_F(StartupLog, UnitsStartOnceInOrderAndCleanUpInReverse) {
     EXPECT_TRUE(gLog.isEmpty()); // still started once more
     FinishUnits();
     EXPECT_EQ(gLog, Expected("clean-up", true));
+}
+
+TEST_F(StartupLog, EachUnitsStartUpDoesItsOwnWorkAndItsCleanUpUndoesIt) {
+    // What each start-up sets, unset first.
+    UnregisterAmazonS3Provider();
+    FreeImageListForm();
+    const auto hasS3 = [] { return TDIOAppExternalStorageManager(QStringLiteral("AmazonS3")).HasProvider(); };
+    const auto constant = [](const char* Name) {
+        MakeDeferredScriptRegistrations();
+        const TRegisteredConstInfo* info = FindConstant(QString::fromLatin1(Name));
+        return info ? int(info->Value.AsInteger()) : -1;
+    };
+    ASSERT_FALSE(hasS3());
+    StartUnits();
+    const struct {
+        const char* Unit;
+        std::function<bool()> Done;
+    } rows[] = {
+        {"Rt_AbstractOutput", [] { return ExistingImageListForm() != nullptr; }},
+        {"RT_CustomInstrument",
+         [&] {
+             return IsRoutineName(QStringLiteral("GetFontNames")) && constant("EM_EXLINEFROMCHAR") == 1078 &&
+                    constant("EM_UNDO") == 199 && constant("HELP_PARTIALKEY") == 261;
+         }},
+        {"Frame_CustomInstrument",
+         [] { return FindComponentClassByName(QStringLiteral("TDesignedAreaPanel")) != nullptr; }},
+        {"RT_Digital_IO",
+         [] {
+             return FindComponentClassByName(QStringLiteral("TIOSignalLink")) &&
+                    FindComponentClassByName(QStringLiteral("TInputIOSignalLink")) &&
+                    FindComponentClassByName(QStringLiteral("TOutputIOSignalLink"));
+         }},
+        {"DIOAppStorageProviders", hasS3},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(std::any_of(UnitStartups().begin(), UnitStartups().end(), [&](const TUnitStartup& u) {
+            return QByteArray(u.UnitName) == row.Unit;
+        })) << row.Unit;
+        EXPECT_TRUE(row.Done()) << row.Unit << "'s start-up did not do its work";
+    }
+    FinishUnits();
+    EXPECT_FALSE(hasS3()) << "the provider goes with its unit";
+    EXPECT_EQ(ExistingImageListForm(), nullptr) << "the image lists go with their unit";
 }
 
 TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersItsDriverTable) {

@@ -2,8 +2,7 @@
 // It answers the schematic server interface beside the module's own, and its library is
 // the generator of the schematic prints (SchPrints.OUT), which draws the sheets the running
 // module holds open, or reads them itself while the module is not started.
-#include <QFile>
-
+#include "editors/sch/SchCrossReferences.h"
 #include "editors/sch/SchDocument.h"
 #include "editors/sch/SchPrintGenerator.h"
 #include "rtl/output/RT_Outputs.h"
@@ -35,18 +34,20 @@ protected:
     // Only KiCad sheets: the schematic kind's other formats have no reader here. A sheet of
     // another name is one when its text starts as a KiCad schematic (the generated sheets).
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
-        if (!FileName.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive) &&
-            !StartsAsKicadSheet(FileName))
-            return nullptr;
+        if (!IsSheetFile(FileName)) return nullptr;
         return TServerDocument::Make<TSchDocument>(InterfacePtr<IServerModule>(this), Kind, FileName,
                                                    *FServer);
     }
 
-private:
-    static bool StartsAsKicadSheet(const QString& FileName) {
-        QFile file(FileName);
-        return file.open(QIODevice::ReadOnly) && file.read(64).trimmed().startsWith("(kicad_sch");
+    void RegisterCommands() override {
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("CrossReference"),
+            [this](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+                RunCrossReferenceProcess(*FServer, Context, Call);
+            });
     }
+
+private:
     InterfacePtr<TSchServer> FServer{new TSchServer};
 };
 

@@ -23,15 +23,13 @@ TSchJunctionSettings::~TSchJunctionSettings() = default;
 TSchServer::TSchServer() = default;
 TSchServer::~TSchServer() = default;
 
-namespace {
-
-// A KiCad sheet by its extension, or a file of another name whose text starts as one (the
-// generated sheets keep the names their projects give them).
 bool IsSheetFile(const QString& APath) {
     if (APath.endsWith(QLatin1String(".kicad_sch"), Qt::CaseInsensitive)) return true;
     QFile file(APath);
     return file.open(QIODevice::ReadOnly) && file.read(64).trimmed().startsWith("(kicad_sch");
 }
+
+namespace {
 
 void Report(const QString& AText) {
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();

@@ -13,6 +13,10 @@
 
 namespace sch_editor {
 
+// A KiCad sheet by its extension, or a file of another name whose text starts as one (the
+// generated sheets keep the names their projects give them).
+bool IsSheetFile(const QString& APath);
+
 class TSchPreferences : public TInterfacedObject<ISch_PreferencesDefault> {
 public:
     TSchPreferences();
@@ -24,6 +28,17 @@ public:
     TColor Get_ViolationColorByLevel(int32_t ALevel) override { return ALevel >= 3 ? 0x0000FF : 0x00A5FF; }
     int32_t GridPresetsCount(sch::TUnitSystem) override { return 0; }
     bool Get_AllowDeviceSheetEditing() override { return false; }
+    // Port cross references name the sheet and the zone where the signal continues.
+    sch::TCrossRefSheetStyle Get_CrossRefSheetStyle() override { return FCrossRefSheetStyle; }
+    sch::TCrossRefLocationStyle Get_CrossRefLocationStyle() override { return FCrossRefLocationStyle; }
+    void Set_CrossRefSheetStyle(sch::TCrossRefSheetStyle AValue) override { FCrossRefSheetStyle = AValue; }
+    void Set_CrossRefLocationStyle(sch::TCrossRefLocationStyle AValue) override {
+        FCrossRefLocationStyle = AValue;
+    }
+
+private:
+    sch::TCrossRefSheetStyle FCrossRefSheetStyle = sch::eCrossRefSheetName;
+    sch::TCrossRefLocationStyle FCrossRefLocationStyle = sch::eCrossRefLocationZone;
 };
 
 // Robot messages (undo brackets, object changes) need no answer here: the sheet is only

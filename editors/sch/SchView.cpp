@@ -23,6 +23,7 @@ const QColor cText(0, 0, 0);
 const QColor cLabel(0, 0, 0);
 const QColor cPower(132, 0, 0);
 const QColor cPort(132, 72, 0);
+const QColor cCrossRef(0, 0, 160);
 const QColor cSheet(132, 0, 132);
 const QColor cSelected(255, 102, 0);
 const QColor cHighlighted(230, 0, 230);
@@ -195,9 +196,15 @@ private:
         } else if (auto* port = dynamic_cast<TSchPort*>(AObject)) {
             Pen(Colour(cPort, selected), 6);
             const sch::TLocation at = port->Location;
-            Text({at.X + (port->Orientation == 2 ? -40 : 40), at.Y}, port->Text, Colour(cPort, selected), 50,
-                 port->Orientation % 2 == 1,
-                 (port->Orientation == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            const Qt::Alignment align =
+                (port->Orientation == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            const bool vertical = port->Orientation % 2 == 1;
+            const int32_t along = port->Orientation == 2 ? -40 : 40;
+            Text({at.X + along, at.Y}, port->Text, Colour(cPort, selected), 50, vertical, align);
+            // Where the signal continues, on the line beside the name.
+            if (!port->CrossRef.isEmpty())
+                Text(vertical ? sch::TLocation{at.X + 70, at.Y} : sch::TLocation{at.X + along, at.Y - 70},
+                     port->CrossRef, Colour(cCrossRef, selected), 40, vertical, align);
             Line({at.X - 15, at.Y - 15}, {at.X + 15, at.Y + 15});
             Line({at.X - 15, at.Y + 15}, {at.X + 15, at.Y - 15});
         } else if (auto* component = dynamic_cast<TSchComponent*>(AObject)) {

@@ -565,12 +565,7 @@ void RegisterInstruments() {
                 : &DigitalIOControls::TSignalInstrumentManagerWrapper::staticMetaObject);
     }
     PublishQtProperties(&TSignalLinkManager_Class, &TSignalLinkManager::staticMetaObject);
-    RegisterComponentClass(&TIOSignalLink_Class);
-    RegisterComponentClass(&TInputIOSignalLink_Class, &Make<TInputIOSignalLink>, {},
-                           &TInputIOSignalLink::staticMetaObject);
-    RegisterComponentClass(&TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>, {},
-                           &TOutputIOSignalLink::staticMetaObject);
-    PublishQtProperties(&TIOSignalLink_Class, &TIOSignalLink::staticMetaObject);
+    RegisterSignalLinkComponents();
 }
 
 // What every control can be asked to do.
@@ -678,6 +673,18 @@ void PublishQtProperties(TClass Class, const QMetaObject* QtClass) {
             Class, name, QString::fromLatin1(property.typeName()),
             [name](QObject* o) { return QtValueToScript(o->property(name.toLatin1().constData())); }, set);
     }
+}
+
+void RegisterSignalLinkComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterComponentClass(&TIOSignalLink_Class);
+        RegisterComponentClass(&TInputIOSignalLink_Class, &Make<TInputIOSignalLink>, {},
+                               &TInputIOSignalLink::staticMetaObject);
+        RegisterComponentClass(&TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>, {},
+                               &TOutputIOSignalLink::staticMetaObject);
+        PublishQtProperties(&TIOSignalLink_Class, &TIOSignalLink::staticMetaObject);
+    });
 }
 
 void RegisterXPControlComponents() {

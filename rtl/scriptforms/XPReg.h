@@ -124,6 +124,9 @@ void PublishQtProperties(TClass Class, const QMetaObject* QtClass);
 // Puts the classes above into the component-class table; once per process. Called by
 // RegisterXPScriptComponents.
 void RegisterXPControlComponents();
+// The digital-I/O signal links alone (TIOSignalLink without a palette icon, the input and
+// output links), for streaming; once per process, and part of the above.
+void RegisterSignalLinkComponents();
 
 // Fires a notify event of the adapter when its slot is called: for controls whose change
 // signal is declared by each class on its own rather than by a shared base. Owned by the

@@ -416,3 +416,7 @@ void CreateImageListForm() {
 void FreeImageListForm() {
     gImageListForm.reset();
 }
+
+TImageListForm* ExistingImageListForm() {
+    return gImageListForm.get();
+}

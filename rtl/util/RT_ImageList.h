@@ -95,3 +95,5 @@ TImageList* MainImageList();
 void CreateImageListForm();
 // Destroys the shared TImageListForm and forgets it.
 void FreeImageListForm();
+// The shared TImageListForm; nil while none exists (nothing is created).
+TImageListForm* ExistingImageListForm();

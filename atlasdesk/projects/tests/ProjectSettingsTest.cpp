@@ -1,12 +1,14 @@
 // The settings a project keeps for other tools: the option storage, the annotation options
 // and the to-do list, each read back from the project file it was saved to.
 #include <QDir>
+#include <QWidget>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/Workspace.h"
 #include "platform/DateTime.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -393,6 +395,25 @@ TEST_F(ProjectSettings, ToDoRefreshReadsOpenDocumentsThatChangedSinceTheirScan) 
     EXPECT_EQ(sheet->Scans, 3);
     EXPECT_FALSE(idle.Idle()) << "within the second";
     CloseProjectInWorkspace(Project.get());
+
+    // The workspace's own idle pass, while its To-Do panel is shown.
+    {
+        TWorkspace workspace(nullptr);
+        workspace.AddProject(Project.get());
+        auto* panel = new QWidget;
+        workspace.SetPanel(cToDoPanelSlot, panel); // the workspace frees it
+        document->LastToDoScanTime = 0;
+        document->DateModified = TDateTime::Now().Value;
+        const int scans = sheet->Scans;
+        workspace.Idle();
+        EXPECT_EQ(sheet->Scans, scans) << "the panel is not shown";
+        panel->show();
+        workspace.Idle();
+        EXPECT_EQ(sheet->Scans, scans + 1);
+        workspace.Idle();
+        EXPECT_EQ(sheet->Scans, scans + 1) << "scanned since its change";
+        workspace.RemoveProject(Project.get());
+    }
 
     // Through the interface other modules see.
     const InterfacePtr<IProject> intf = ModelObjectInterface<IProject>(Project.get());
