@@ -12,11 +12,11 @@ namespace pcb_editor {
 
 namespace {
 
-// Every object's place by handle - 1; a closed board's entries are nil. Never destroyed:
-// boards held in statics (the server's open boards) go at exit, after any other static.
+// Every object's place by handle - 1; a closed board's entries are nil. The server's open
+// boards are made after it (PcbServer.cpp), so they are gone before it goes.
 std::vector<TPcbObject*>& Registry() {
-    static auto* objects = new std::vector<TPcbObject*>;
-    return *objects;
+    static std::vector<TPcbObject*> objects;
+    return objects;
 }
 
 const std::vector<TPcbObject*> cNoObjects;

@@ -15,7 +15,12 @@ namespace {
 
 // The open boards by absolute path (the flat functions answer over the same ones).
 std::map<QString, std::unique_ptr<TPcbBoard>>& Boards() {
+    // The boards' objects leave the object registry when they go, so the registry is made
+    // before this map: statics go in the reverse order of their making, when the module
+    // unloads as well as at exit.
+    static const bool registryFirst = (TPcbBoard::Object(0), true);
     static std::map<QString, std::unique_ptr<TPcbBoard>> boards;
+    (void)registryFirst;
     return boards;
 }
 
