@@ -22,6 +22,7 @@
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
+#include "atlasdesk/outputs/UploadSeam.h"
 #include "atlasdesk/panels/Form_Views.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/PanelViews.h"
@@ -158,6 +159,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallProjectToolsService();
     // The output module "BOM" generates through the Report Manager.
     InstallBomOutputGenerator();
+    // Published web sites are uploaded to their destinations.
+    InstallWebUpload();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -168,6 +171,7 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     RemoveFpgaPcbService();
     RemoveProjectToolsService();
     RemoveBomOutputGenerator();
+    RemoveWebUpload();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

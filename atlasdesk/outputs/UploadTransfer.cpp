@@ -1,5 +1,8 @@
 #include "atlasdesk/outputs/UploadTransfer.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include "platform/Exception.h"
 
 namespace atlasdesk {
@@ -21,6 +24,8 @@ TUploadTransfer::TUploadTransfer()
     Set(CURLOPT_READDATA, this);
     Set(CURLOPT_CONNECTTIMEOUT, 30L);
     Set(CURLOPT_ERRORBUFFER, FErrorBuffer);
+    Set(CURLOPT_SOCKOPTFUNCTION, &TUploadTransfer::OnSocket);
+    Set(CURLOPT_SOCKOPTDATA, this);
 }
 
 TUploadTransfer::~TUploadTransfer() {
@@ -91,10 +96,21 @@ size_t TUploadTransfer::WriteHead(char* Data, size_t Size, size_t Count, void* U
     return Size * Count;
 }
 
+int TUploadTransfer::OnSocket(void* User, curl_socket_t Socket, curlsocktype) {
+    // The newest connection carries the data (an FTP data connection comes after its
+    // control connection).
+    static_cast<TUploadTransfer*>(User)->FSocket = Socket;
+    return CURL_SOCKOPT_OK;
+}
+
 int TUploadTransfer::Report(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t UpTotal,
                             curl_off_t UpNow) {
     auto* self = static_cast<TUploadTransfer*>(User);
-    const int64_t moved = int64_t(DownNow + UpNow);
+    int64_t sent = int64_t(UpNow);
+    int pending = 0;
+    if (sent > 0 && self->FSocket != CURL_SOCKET_BAD && ::ioctl(self->FSocket, SIOCOUTQ, &pending) == 0 && pending > 0)
+        sent = std::max<int64_t>(0, sent - pending);
+    const int64_t moved = int64_t(DownNow) + sent;
     if (self->Watch && moved > self->FLastMoved) self->Watch->BytesMoved += moved - self->FLastMoved;
     self->FLastMoved = std::max(self->FLastMoved, moved);
     if (self->OnProgress) self->OnProgress(int64_t(DownTotal + UpTotal), moved);

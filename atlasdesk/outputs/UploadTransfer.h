@@ -2,6 +2,8 @@
 // body read from a device, the answer's head and body kept, and every report of progress
 // counted into the watch that the upload's watchdog looks at; a cancelled watch ends the
 // transfer at the client's next report (at least once a second, also while it waits).
+// Bytes sent count once the peer has acknowledged them, not when they enter the socket's
+// buffer: a stalled peer behind megabytes of buffers shows as stalled.
 #pragma once
 
 #include <atomic>
@@ -60,6 +62,8 @@ private:
     curl_slist* FHeaders = nullptr;
     char FErrorBuffer[CURL_ERROR_SIZE]{};
     int64_t FLastMoved = 0;
+    curl_socket_t FSocket = CURL_SOCKET_BAD;
+    static int OnSocket(void* User, curl_socket_t Socket, curlsocktype Purpose);
     static size_t ReadBody(char* Data, size_t Size, size_t Count, void* User);
     static size_t WriteAnswer(char* Data, size_t Size, size_t Count, void* User);
     static size_t WriteHead(char* Data, size_t Size, size_t Count, void* User);
