@@ -22,6 +22,7 @@
 #include "atlasdesk/messages/Form_MessageList.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
+#include "atlasdesk/outputs/PublishWebProcess.h"
 #include "atlasdesk/outputs/UploadSeam.h"
 #include "atlasdesk/panels/Form_Views.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
@@ -122,6 +123,8 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"ShowHarnessDefinitionResolver", Process_ShowHarnessDefinitionResolver,
          StateProcOf(State_ShowHarnessDefinitionResolver)},
         {"ConfirmReloadDocuments", Process_ConfirmReloadDocuments, {}},
+        // Ours, after the 51: a web publish of the focused project until output jobs publish.
+        {"PublishToWeb", Process_PublishToWeb, StateProcOf(State_PublishToWeb)},
     }};
     return table;
 }
