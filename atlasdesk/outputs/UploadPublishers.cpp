@@ -1,5 +1,7 @@
 #include "atlasdesk/outputs/UploadPublishers.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,11 +55,14 @@ bool ConfirmOverwriteNames(const QStringList& Names) {
 QStringList ParseFtpNameList(const QByteArray& Listing) {
     QStringList names;
     for (QByteArray line : Listing.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
+        while (line.endsWith('\r'))
+            line.chop(1);
         QString name = QString::fromUtf8(line);
         if (name.trimmed().isEmpty()) continue;
         name = UploadFileName(name);
-        if (!name.isEmpty() && name != u"." && name != u"..") names << name;
+        // A name with a control character in it is no name a staged file can have.
+        const bool control = std::any_of(name.begin(), name.end(), [](QChar C) { return C.unicode() < 32; });
+        if (!control && !name.isEmpty() && name != u"." && name != u"..") names << name;
     }
     return names;
 }

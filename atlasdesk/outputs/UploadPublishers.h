@@ -51,7 +51,8 @@ QString UploadFileName(const QString& Path);
 // Asks whether the existing names may be overwritten; true when there are none or on Yes.
 bool ConfirmOverwriteNames(const QStringList& Names);
 // The names of an FTP name listing (NLST), one a line, ended by CR LF or LF; a name given
-// with a folder keeps its last part; blank lines are dropped.
+// with a folder keeps its last part; blank lines, "." and ".." and names holding a control
+// character are dropped.
 QStringList ParseFtpNameList(const QByteArray& Listing);
 
 class TFTPUploadPublisher : public TUploadPublisher {

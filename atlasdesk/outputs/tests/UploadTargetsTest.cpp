@@ -285,7 +285,7 @@ TEST(UploadFtp, AWrongPasswordFailsTheConnectionWithTheServersReason) {
 }
 
 TEST(UploadFtpNames, ListingsGiveTheirNames) {
-    EXPECT_EQ(ParseFtpNameList("a.html\r\nsub/b.pdf\n\r\n  \n.\n..\nc d.gif"),
+    EXPECT_EQ(ParseFtpNameList("a.html\r\nsub/b.pdf\n\r\n  \n.\n..\nbad\x01name\nc d.gif\r\r"),
               (QStringList{QStringLiteral("a.html"), QStringLiteral("b.pdf"), QStringLiteral("c d.gif")}));
     EXPECT_TRUE(ParseFtpNameList(QByteArray()).isEmpty());
 }
