@@ -57,7 +57,10 @@ public:
     // ReadLimit: bytes a second the server takes (0: no limit).
     explicit TLocalFtpServer(int ReadLimit = 0, const QString& User = QStringLiteral("publisher"),
                              const QString& Password = QStringLiteral("secret"))
-        : Root(MakeTempDir(QStringLiteral("ftp-root")))
+        : TLocalFtpServer(MakeTempDir(QStringLiteral("ftp-root")), ReadLimit, User, Password) {}
+    // Serving the folder ARoot (programs without the test support's folders).
+    TLocalFtpServer(const QString& ARoot, int ReadLimit, const QString& User, const QString& Password)
+        : Root(ARoot)
         , UserName(User)
         , Password_(Password) {
         static const char* const script = R"(
