@@ -36,7 +36,8 @@ void BM_UploadSiteByFtp(benchmark::State& state) {
         file.write(data);
         files << path;
     }
-    testing_support::TLocalFtpServer server(served.path(), 0, QStringLiteral("publisher"), QStringLiteral("secret"));
+    testing_support::TLocalFtpServer server(served.path(), 0, QStringLiteral("publisher"),
+                                            QStringLiteral("secret"));
     if (!server.Running()) {
         state.SkipWithError("the FTP server did not start");
         return;
@@ -60,9 +61,10 @@ void BM_UploadSiteByFtp(benchmark::State& state) {
         },
         [&] {
             QProcess curl;
-            curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--ftp-port"),
-                                                QStringLiteral("-"), QStringLiteral("--ftp-create-dirs"),
-                                                QStringLiteral("-T"), peerFiles, peerUrl});
+            curl.start(QStringLiteral("curl"),
+                       {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--ftp-port"),
+                        QStringLiteral("-"), QStringLiteral("--ftp-create-dirs"), QStringLiteral("-T"),
+                        peerFiles, peerUrl});
             curl.waitForFinished(600000);
             if (curl.exitCode() != 0) state.SkipWithError("curl failed");
         });

@@ -66,7 +66,8 @@ public:
         if (!CheckAddress()) return false;
         QFile file(AFileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            FLastError = QStringLiteral("The file %1 could not be opened: %2").arg(AFileName, file.errorString());
+            FLastError =
+                QStringLiteral("The file %1 could not be opened: %2").arg(AFileName, file.errorString());
             return false;
         }
         const QString name = QFileInfo(AFileName).fileName();
@@ -97,9 +98,11 @@ public:
         }
         if (existing.isEmpty()) return true;
         if (existing.size() == 1)
-            return ConfirmNoYes(existing.first() + QStringLiteral("\r\nalready exists.  Do you wish to overwrite?"));
+            return ConfirmNoYes(existing.first() +
+                                QStringLiteral("\r\nalready exists.  Do you wish to overwrite?"));
         return ConfirmNoYes(QStringLiteral("The following files already exist.\r\n\r\n") +
-                            existing.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nDo you wish to overwrite them?"));
+                            existing.join(QStringLiteral("\r\n")) +
+                            QStringLiteral("\r\nDo you wish to overwrite them?"));
     }
 
     QString GetIndexURL() override {
@@ -115,7 +118,8 @@ private:
         const QUrl url(FUrl);
         const QString scheme = url.scheme().toLower();
         if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https")) return true;
-        FLastError = QStringLiteral("The WebDAV address \"%1\" is not an http:// or https:// address").arg(FUrl);
+        FLastError =
+            QStringLiteral("The WebDAV address \"%1\" is not an http:// or https:// address").arg(FUrl);
         return false;
     }
 
@@ -129,7 +133,8 @@ private:
             return true;
         }
         if (Answer.Status == 401 || Answer.Status == 403)
-            FLastError = QStringLiteral("The server refused the user name or password (status %1)").arg(Answer.Status);
+            FLastError =
+                QStringLiteral("The server refused the user name or password (status %1)").arg(Answer.Status);
         else
             FLastError = QStringLiteral("The server answered the %1 of %2 with status %3")
                              .arg(Method, Address)
@@ -147,7 +152,8 @@ private:
             address += segment + u'/';
             TDavAnswer probe = Request("PROPFIND", address, nullptr, "0");
             if (probe.Code == CURLE_OK && probe.Status / 100 == 2) continue;
-            if (!Expect(Request("MKCOL", address, nullptr, nullptr), QStringLiteral("MKCOL"), address)) return false;
+            if (!Expect(Request("MKCOL", address, nullptr, nullptr), QStringLiteral("MKCOL"), address))
+                return false;
         }
         return true;
     }

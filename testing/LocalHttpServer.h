@@ -151,7 +151,8 @@ private:
             }
             std::vector<char> chunk(65536);
             while (body.size() < expected) {
-                const size_t want = slowBytes > 0 ? std::min<size_t>(size_t(slowBytes), chunk.size()) : chunk.size();
+                const size_t want =
+                    slowBytes > 0 ? std::min<size_t>(size_t(slowBytes), chunk.size()) : chunk.size();
                 const ssize_t n = ::recv(AClient, chunk.data(), want, 0);
                 if (slowPause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowPause));
                 if (n <= 0) break;

@@ -90,8 +90,9 @@ print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()
 )";
         // The system's interpreter, which has the packaged server.
-        FProcess.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), Root, UserName,
-                                                   Password_, QString::number(ReadLimit)});
+        FProcess.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-c"), QString::fromLatin1(script), Root, UserName, Password_,
+                        QString::number(ReadLimit)});
         if (FProcess.waitForStarted(10000) && FProcess.waitForReadyRead(20000))
             Port = FProcess.readLine().trimmed().toInt();
     }
@@ -105,27 +106,28 @@ server.serve_forever()
 
 class TLocalWebDavServer : public TPeerProcess {
 public:
-    TLocalWebDavServer(const QString& User = QStringLiteral("publisher"), const QString& Password = QStringLiteral("secret"))
+    TLocalWebDavServer(const QString& User = QStringLiteral("publisher"),
+                       const QString& Password = QStringLiteral("secret"))
         : Root(MakeTempDir(QStringLiteral("dav-root")))
         , Port(FreeLocalPort()) {
         const QString config = MakeTempDir(QStringLiteral("dav-config"));
         WriteFile(config + QStringLiteral("/users"), (User + u':' + Password + u'\n').toUtf8());
-        const QString text = QStringLiteral(
-                                 "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n"
-                                 "server.document-root = \"%1\"\n"
-                                 "server.bind = \"127.0.0.1\"\n"
-                                 "server.port = %2\n"
-                                 "server.errorlog = \"%3/error.log\"\n"
-                                 "server.upload-dirs = (\"%3\")\n"
-                                 "webdav.activate = \"enable\"\n"
-                                 "webdav.is-readonly = \"disable\"\n"
-                                 "auth.backend = \"plain\"\n"
-                                 "auth.backend.plain.userfile = \"%3/users\"\n"
-                                 "auth.require = (\"/\" => (\"method\" => \"basic\", \"realm\" => \"dav\", "
-                                 "\"require\" => \"valid-user\"))\n")
-                                 .arg(Root)
-                                 .arg(Port)
-                                 .arg(config);
+        const QString text =
+            QStringLiteral("server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n"
+                           "server.document-root = \"%1\"\n"
+                           "server.bind = \"127.0.0.1\"\n"
+                           "server.port = %2\n"
+                           "server.errorlog = \"%3/error.log\"\n"
+                           "server.upload-dirs = (\"%3\")\n"
+                           "webdav.activate = \"enable\"\n"
+                           "webdav.is-readonly = \"disable\"\n"
+                           "auth.backend = \"plain\"\n"
+                           "auth.backend.plain.userfile = \"%3/users\"\n"
+                           "auth.require = (\"/\" => (\"method\" => \"basic\", \"realm\" => \"dav\", "
+                           "\"require\" => \"valid-user\"))\n")
+                .arg(Root)
+                .arg(Port)
+                .arg(config);
         WriteFile(config + QStringLiteral("/lighttpd.conf"), text.toUtf8());
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
         FProcess.start(QStringLiteral("/usr/sbin/lighttpd"), {QStringLiteral("-D"), QStringLiteral("-f"),
@@ -150,7 +152,9 @@ public:
     const QString Root;
     const int Port;
     bool Running() const { return FUp; }
-    QString Url(const QString& Path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(Port).arg(Path); }
+    QString Url(const QString& Path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(Port).arg(Path);
+    }
 
 private:
     bool FUp = false;

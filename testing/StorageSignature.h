@@ -47,7 +47,8 @@ inline std::string CanonicalAmzHeaders(const std::string& Head) {
     size_t at = Head.find("\r\n");
     while (at != std::string::npos) {
         const size_t next = Head.find("\r\n", at + 2);
-        const std::string line = Head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+        const std::string line =
+            Head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
         const size_t colon = line.find(':');
         if (colon != std::string::npos) {
             std::string name = line.substr(0, colon);
@@ -72,7 +73,8 @@ inline std::string CanonicalAmzHeaders(const std::string& Head) {
 // of its method, content type, date, x-amz- headers and path under Secret.
 inline bool SignatureMatches(const std::string& Head, const std::string& KeyId, const std::string& Secret) {
     const std::string toSign = RequestMethod(Head) + "\n\n" + RequestHeader(Head, "Content-Type") + "\n" +
-                               RequestHeader(Head, "Date") + "\n" + CanonicalAmzHeaders(Head) + RequestPath(Head);
+                               RequestHeader(Head, "Date") + "\n" + CanonicalAmzHeaders(Head) +
+                               RequestPath(Head);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha1(), Secret.data(), int(Secret.size()), reinterpret_cast<const unsigned char*>(toSign.data()),

@@ -69,11 +69,12 @@ public:
             SetStatusBarState(cStatusBar_Panel2, QStringLiteral("Transfering: %1").arg(Total));
         }
         if (FStarted && Done != FConnection.WorkDone) {
-            SetStatusBarState(cStatusBar_Panel2,
-                              ConvertDiskSizeToString(int32_t(std::min<int64_t>(Done, INT32_MAX))) +
-                                  QStringLiteral(" of ") +
-                                  ConvertDiskSizeToString(int32_t(std::min<int64_t>(FConnection.WorkTotal, INT32_MAX))) +
-                                  u'.');
+            SetStatusBarState(
+                cStatusBar_Panel2,
+                ConvertDiskSizeToString(int32_t(std::min<int64_t>(Done, INT32_MAX))) +
+                    QStringLiteral(" of ") +
+                    ConvertDiskSizeToString(int32_t(std::min<int64_t>(FConnection.WorkTotal, INT32_MAX))) +
+                    u'.');
             ProgressUpdate(int(std::clamp<int64_t>(Done - FConnection.WorkDone, 0, INT32_MAX)));
             FConnection.WorkDone = Done;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -101,19 +102,21 @@ bool SendStorageRequest(TAmazonStoredObject& Object, const TAmazonAccount& Accou
         if (!endpoint.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) &&
             !endpoint.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
             throw Exception(
-                QStringLiteral("The storage endpoint \"%1\" is not an http:// or https:// address").arg(endpoint));
+                QStringLiteral("The storage endpoint \"%1\" is not an http:// or https:// address")
+                    .arg(endpoint));
         const QString resource = StorageResourceName(Object.Bucket, Object.Key);
         const QString date = GivenDate.isEmpty() ? HttpDateNow(eHttpDate_PlainDay) : GivenDate;
         const QString aclHeader = Acl.isEmpty() ? QString() : QStringLiteral("x-amz-acl:") + Acl + u'\n';
-        const QString signature =
-            SignRequest(StringToSign(Verb, cStorageContentType, date, aclHeader, resource), Account.SecretKey);
+        const QString signature = SignRequest(
+            StringToSign(Verb, cStorageContentType, date, aclHeader, resource), Account.SecretKey);
 
         TUploadTransfer transfer;
         transfer.Watch = Object.Watch;
         transfer.OnProgress = [&view](int64_t Total, int64_t Done) { view.Report(Total, Done); };
-        QStringList headers{QStringLiteral("Content-Type: ") + cStorageContentType, QStringLiteral("Date: ") + date,
-                            QStringLiteral("Authorization: ") + AuthorizationValue(Account.AccessKeyId, signature),
-                            QStringLiteral("Expect:")};
+        QStringList headers{
+            QStringLiteral("Content-Type: ") + cStorageContentType, QStringLiteral("Date: ") + date,
+            QStringLiteral("Authorization: ") + AuthorizationValue(Account.AccessKeyId, signature),
+            QStringLiteral("Expect:")};
         if (!Acl.isEmpty()) headers.prepend(QStringLiteral("x-amz-acl:") + Acl);
         transfer.SetHeaders(headers);
         QString base = endpoint;
@@ -126,7 +129,8 @@ bool SendStorageRequest(TAmazonStoredObject& Object, const TAmazonAccount& Accou
         transfer.Set(CURLOPT_SSL_VERIFYPEER, 1L);
         transfer.Set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (Verb == u"PUT") {
-            if (!Object.Stream) throw Exception(QStringLiteral("The object \"%1\" has no data to store").arg(Object.Key));
+            if (!Object.Stream)
+                throw Exception(QStringLiteral("The object \"%1\" has no data to store").arg(Object.Key));
             Object.Stream->seek(0);
             transfer.Body = Object.Stream.get();
             transfer.Set(CURLOPT_UPLOAD, 1L);
@@ -136,7 +140,8 @@ bool SendStorageRequest(TAmazonStoredObject& Object, const TAmazonAccount& Accou
         }
         const CURLcode code = transfer.Perform();
         if (code != CURLE_OK)
-            throw Exception(QStringLiteral("The %1 of \"%2\" failed: %3").arg(Verb, Object.Key, transfer.ErrorText(code)));
+            throw Exception(QStringLiteral("The %1 of \"%2\" failed: %3")
+                                .arg(Verb, Object.Key, transfer.ErrorText(code)));
         const long status = transfer.Status();
         if (status / 100 != 2)
             throw Exception(QStringLiteral("The storage answered the %1 of \"%2\" with status %3")
@@ -199,7 +204,8 @@ std::unique_ptr<TAmazonStoredObject> TAmazonAccount::CreateObjectFromFile(const 
                                                                           const QString& Key) const {
     const QFileInfo info(LocalPath);
     if (!QDir().mkpath(info.absolutePath()))
-        throw EFileError(QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(info.absolutePath())));
+        throw EFileError(QStringLiteral("The folder %1 could not be made")
+                             .arg(QDir::toNativeSeparators(info.absolutePath())));
     auto file = std::make_unique<QFile>(info.absoluteFilePath());
     if (!file->open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("The file %1 could not be opened: %2")

@@ -20,7 +20,12 @@
 namespace atlasdesk {
 
 // "private", "public-read", "public-read-write", "authenticated-read".
-enum TAmazonAccess : int32_t { eAmazon_Private, eAmazon_PublicRead, eAmazon_PublicReadWrite, eAmazon_AuthenticatedRead };
+enum TAmazonAccess : int32_t {
+    eAmazon_Private,
+    eAmazon_PublicRead,
+    eAmazon_PublicReadWrite,
+    eAmazon_AuthenticatedRead
+};
 QString AmazonAccessName(TAmazonAccess Access);
 
 // The service's address ("https://host" or "http://host[:port]", no trailing slash) and its
@@ -80,7 +85,8 @@ public:
     std::unique_ptr<TAmazonStoredObject> CreateObjectFromFile(const QString& Bucket, const QString& LocalPath,
                                                               const QString& Key) const;
     std::unique_ptr<TAmazonStoredObject> CreateObject(const QString& Bucket, const QString& Name,
-                                                      std::unique_ptr<QIODevice> Stream, const QString& Key) const;
+                                                      std::unique_ptr<QIODevice> Stream,
+                                                      const QString& Key) const;
     QString EffectiveEndpoint() const { return Endpoint.isEmpty() ? StorageEndpoint() : Endpoint; }
 
     std::vector<std::unique_ptr<TAmazonStoredObject>> Objects;

@@ -15,7 +15,8 @@ constexpr int32_t cOutputJobImage = 67;
 constexpr int32_t cNoModuleImage = 53;
 
 QTreeWidgetItem* FindBelow(QTreeWidgetItem* Node, const void* Object) {
-    if (reinterpret_cast<const void*>(Node->data(0, cJournalEntryRole).value<quintptr>()) == Object) return Node;
+    if (reinterpret_cast<const void*>(Node->data(0, cJournalEntryRole).value<quintptr>()) == Object)
+        return Node;
     for (int i = 0; i < Node->childCount(); ++i)
         if (QTreeWidgetItem* found = FindBelow(Node->child(i), Object)) return found;
     return nullptr;
@@ -63,8 +64,8 @@ void TJournalGridProxy::SetText(QTreeWidgetItem* Node, int32_t Column, const QSt
     if (Column >= 0) Node->setText(Column, Text);
 }
 
-void TJournalGridProxy::Show(QTreeWidgetItem* Node, const void* Data, const TJournalEntry& Entry, TLevel Level,
-                             const QString& Build) {
+void TJournalGridProxy::Show(QTreeWidgetItem* Node, const void* Data, const TJournalEntry& Entry,
+                             TLevel Level, const QString& Build) {
     if (!Node) return;
     Node->setData(0, cJournalEntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(Data)));
     int32_t image = Node->data(0, cImageIndexRole).isValid() ? Node->data(0, cImageIndexRole).toInt() : -1;
@@ -87,7 +88,8 @@ void TJournalGridProxy::Show(QTreeWidgetItem* Node, const void* Data, const TJou
     }
     if (image >= 0) {
         Node->setData(0, cImageIndexRole, image);
-        if (TImageList* images = MainImageList(); images && image < images->Count()) Node->setIcon(0, images->Icon(image));
+        if (TImageList* images = MainImageList(); images && image < images->Count())
+            Node->setIcon(0, images->Icon(image));
     }
     SetText(Node, Columns.Name, Entry.FName);
     SetText(Node, Columns.Type, Level == eJob ? QStringLiteral("Output job") : Entry.FType);

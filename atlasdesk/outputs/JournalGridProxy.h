@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 
 namespace atlasdesk {
 
-inline constexpr int cJournalEntryRole = 0x0100 + 1;  // Qt::UserRole + 1
+inline constexpr int cJournalEntryRole = 0x0100 + 1; // Qt::UserRole + 1
 inline constexpr int cImageIndexRole = 0x0100 + 2;
 
 // Column numbers of the tree; -1 for a column it does not have.

@@ -36,7 +36,8 @@ void Process_PublishToWeb(const InterfacePtr<IServerDocumentView>&, TProcessCall
     // The project's schematics, as the one-step export prints them.
     TExporter exporter(project);
     for (TSourceDocument* document : project->LogicalDocuments())
-        if (SameText(document->GetDocumentKind(), "SCH")) exporter.Settings->SelectedFiles << document->FullPath();
+        if (SameText(document->GetDocumentKind(), "SCH"))
+            exporter.Settings->SelectedFiles << document->FullPath();
     exporter.BuildOutputJob();
     const std::vector<TOutputConfiguration*> outputs = exporter.PdfOutputs();
     if (outputs.empty()) {

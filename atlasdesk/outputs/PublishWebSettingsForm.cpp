@@ -190,7 +190,8 @@ TPublishWebSettingsForm::TPublishWebSettingsForm(QWidget* Owner)
         form->addRow(QStringLiteral("URL"), WebDAVURL);
         form->addRow(QStringLiteral("User Name"), WebDAVUserName);
         form->addRow(QStringLiteral("Password"), WebDAVPassword);
-        form->addRow(QString(), new QLabel(QStringLiteral("(Basic authentication only is supported)"), WebDAVSheet));
+        form->addRow(QString(),
+                     new QLabel(QStringLiteral("(Basic authentication only is supported)"), WebDAVSheet));
         WebDAVTestConnection = NewTestButton(WebDAVSheet, "WebDAVTestConnection");
         form->addRow(QString(), WebDAVTestConnection);
     }
@@ -302,7 +303,8 @@ void TPublishWebSettingsForm::LoadSettings(const TPublishWebSettings& Settings) 
         break;
     }
     case eWeb_FS:
-        FileSystemDirectoryEdit->setText(static_cast<const TPublishWebSettingsForFileSystem&>(Settings).OutputDirectory);
+        FileSystemDirectoryEdit->setText(
+            static_cast<const TPublishWebSettingsForFileSystem&>(Settings).OutputDirectory);
         TargetType->setCurrentText(QStringLiteral("File System"));
         break;
     case eWeb_WebDAV: {

@@ -45,14 +45,16 @@ class TTestConnectionThread : public QThread {
 public:
     // Copies Settings, makes its target (on this thread) and starts; none for a kind
     // without a target. The thread frees itself once it has ended.
-    static TTestConnectionThread* Start(const TPublishWebSettings& Settings, std::shared_ptr<TConnectionTestState> State);
+    static TTestConnectionThread* Start(const TPublishWebSettings& Settings,
+                                        std::shared_ptr<TConnectionTestState> State);
     ~TTestConnectionThread() override;
 
 protected:
     void run() override;
 
 private:
-    TTestConnectionThread(std::unique_ptr<TPublishWebSettings> ASettings, std::unique_ptr<TUploadPublisher> ATarget,
+    TTestConnectionThread(std::unique_ptr<TPublishWebSettings> ASettings,
+                          std::unique_ptr<TUploadPublisher> ATarget,
                           std::shared_ptr<TConnectionTestState> AState);
     std::unique_ptr<TPublishWebSettings> FSettings;
     std::unique_ptr<TUploadPublisher> FTarget;

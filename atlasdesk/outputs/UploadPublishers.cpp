@@ -25,8 +25,7 @@ QString PercentSegment(const QString& Segment) {
     return QString::fromLatin1(QUrl::toPercentEncoding(Segment));
 }
 
-template <typename F>
-bool Guarded(QString& LastError, F&& Body) {
+template <typename F> bool Guarded(QString& LastError, F&& Body) {
     try {
         return Body();
     } catch (const Exception& E) {
@@ -48,7 +47,8 @@ bool ConfirmOverwriteNames(const QStringList& Names) {
     if (Names.isEmpty()) return true;
     if (Names.size() == 1)
         return ConfirmNoYes(Names.first() + QStringLiteral("\r\nalready exists.  Do you wish to overwrite?"));
-    return ConfirmNoYes(QStringLiteral("The following files already exist.\r\n\r\n") + Names.join(QStringLiteral("\r\n")) +
+    return ConfirmNoYes(QStringLiteral("The following files already exist.\r\n\r\n") +
+                        Names.join(QStringLiteral("\r\n")) +
                         QStringLiteral("\r\nDo you wish to overwrite them?"));
 }
 
@@ -74,9 +74,11 @@ std::unique_ptr<TUploadPublisher> CreateUploadPublisher(const TPublishWebSetting
     case eWeb_S3:
         return std::make_unique<TS3UploadPublisher>(static_cast<const TPublishWebSettingsForS3&>(Settings));
     case eWeb_FS:
-        return std::make_unique<TFSUploadPublisher>(static_cast<const TPublishWebSettingsForFileSystem&>(Settings));
+        return std::make_unique<TFSUploadPublisher>(
+            static_cast<const TPublishWebSettingsForFileSystem&>(Settings));
     case eWeb_WebDAV:
-        return std::make_unique<TWebDAVUploadPublisher>(static_cast<const TPublishWebSettingsForWebDAV&>(Settings));
+        return std::make_unique<TWebDAVUploadPublisher>(
+            static_cast<const TPublishWebSettingsForWebDAV&>(Settings));
     }
     return nullptr;
 }
@@ -172,8 +174,8 @@ bool TFTPUploadPublisher::UploadFile(const QString& Path) {
                                  .arg(QDir::toNativeSeparators(Path), file.errorString()));
         TUploadTransfer& client = Client();
         // The storage reservation first; a server that refuses it still takes the file.
-        curl_slist* reserve =
-            client.Api->SlistAppend(nullptr, QStringLiteral("*ALLO %1").arg(file.size()).toLatin1().constData());
+        curl_slist* reserve = client.Api->SlistAppend(
+            nullptr, QStringLiteral("*ALLO %1").arg(file.size()).toLatin1().constData());
         struct TFree {
             TUploadTransfer& C;
             curl_slist* L;
@@ -244,7 +246,8 @@ bool TS3UploadPublisher::TestConnection() {
         // never meet, and neither is left behind whatever the answer.
         QTemporaryFile local(QDir::tempPath() + QStringLiteral("/TEST_S3_UPLOAD_XXXXXX"));
         if (!local.open() || local.write("TEST\n") != 5 || !local.flush())
-            throw EFileError(QStringLiteral("The connection test's file could not be written: %1").arg(local.errorString()));
+            throw EFileError(QStringLiteral("The connection test's file could not be written: %1")
+                                 .arg(local.errorString()));
         const QString key =
             QStringLiteral("TEST_S3_UPLOAD_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         auto object = Account->CreateObjectFromFile(Settings.Bucket, local.fileName(), key);
@@ -273,9 +276,10 @@ bool TS3UploadPublisher::UploadFile(const QString& Path) {
 
 QString TS3UploadPublisher::GetResultURL() {
     if (!Settings.ShouldOpenOutput()) return QString();
-    const QString scheme = Account->EffectiveEndpoint().startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
-                               ? QStringLiteral("http://")
-                               : QStringLiteral("https://");
+    const QString scheme =
+        Account->EffectiveEndpoint().startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
+            ? QStringLiteral("http://")
+            : QStringLiteral("https://");
     return scheme + Settings.Bucket + u'.' + StoragePublicDomain() + u'/' +
            Account->PrefixedKey(QStringLiteral("index.html"));
 }
@@ -306,7 +310,8 @@ bool TFSUploadPublisher::UploadFile(const QString& Path) {
         const QString target = Destination(Path);
         if (Folder.isEmpty()) throw EFileError(QStringLiteral("No output folder is set"));
         if (!QDir().mkpath(Folder))
-            throw EFileError(QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(Folder)));
+            throw EFileError(
+                QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(Folder)));
         QFile source(Path);
         if (!source.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("The file %1 could not be read: %2")
@@ -375,12 +380,14 @@ InterfacePtr<ILoftcaster> LoadLoftcaster(QString& Problem) {
     using TGetInterface = HRESULT (*)(ILoftcaster**);
     auto get = reinterpret_cast<TGetInterface>(GetProcAddress(module, "GetLoftcasterInterface"));
     if (!get) {
-        Problem = QStringLiteral("The WebDAV module %1 has no GetLoftcasterInterface").arg(QDir::toNativeSeparators(path));
+        Problem = QStringLiteral("The WebDAV module %1 has no GetLoftcasterInterface")
+                      .arg(QDir::toNativeSeparators(path));
         return {};
     }
     ILoftcaster* raw = nullptr;
     if (get(&raw) != S_OK || !raw) {
-        Problem = QStringLiteral("The WebDAV module %1 gave no interface").arg(QDir::toNativeSeparators(path));
+        Problem =
+            QStringLiteral("The WebDAV module %1 gave no interface").arg(QDir::toNativeSeparators(path));
         return {};
     }
     return InterfacePtr<ILoftcaster>::Adopt(raw);

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "atlasdesk/outputs/PublishSettings.h"
 #include "atlasdesk/outputs/Publisher.h"
+#include "atlasdesk/outputs/PublishSettings.h"
 #include "atlasdesk/outputs/UploadPublishers.h"
 #include "atlasdesk/outputs/UploadThreads.h"
 

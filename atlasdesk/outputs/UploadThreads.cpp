@@ -7,9 +7,9 @@
 #include <set>
 
 #include "atlasdesk/outputs/OutputStatus.h"
+#include "atlasdesk/outputs/Publisher.h"
 #include "atlasdesk/outputs/PublishSettings.h"
 #include "atlasdesk/outputs/PublishWebProgress.h"
-#include "atlasdesk/outputs/Publisher.h"
 #include "atlasdesk/outputs/UploadPublishers.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "platform/Exception.h"
@@ -18,7 +18,8 @@
 
 namespace atlasdesk {
 
-const QString cUploadInactivityMessage = QStringLiteral("Publish to web upload terminated after 2 minutes of inactivity");
+const QString cUploadInactivityMessage =
+    QStringLiteral("Publish to web upload terminated after 2 minutes of inactivity");
 
 namespace {
 
@@ -138,8 +139,9 @@ TUploadThread* TUploadThread::Start(std::unique_ptr<TPublishWebSettings> Setting
     return thread;
 }
 
-TUploadThread::TUploadThread(std::unique_ptr<TPublishWebSettings> ASettings, std::unique_ptr<TUploadPublisher> ATarget,
-                             const QStringList& AFiles, const QString& AStagingFolder)
+TUploadThread::TUploadThread(std::unique_ptr<TPublishWebSettings> ASettings,
+                             std::unique_ptr<TUploadPublisher> ATarget, const QStringList& AFiles,
+                             const QString& AStagingFolder)
     : OpenResult(ASettings->ShouldOpenOutput())
     , ShowProgress(!ReleaseManager().ReleaseRunning)
     , Files(AFiles)

@@ -26,7 +26,8 @@ class TPublishWebProgress;
 class TPublishWebSettings;
 class TUploadPublisher;
 
-extern const QString cUploadInactivityMessage; // "Publish to web upload terminated after 2 minutes of inactivity"
+extern const QString
+    cUploadInactivityMessage; // "Publish to web upload terminated after 2 minutes of inactivity"
 
 // The wait without progress after which an upload is ended (two minutes).
 std::chrono::milliseconds UploadInactivityWait();
@@ -84,7 +85,10 @@ public:
     // Every running upload cancelled, waited for and freed (on the main thread).
     static void CancelAll();
     // Cancels the transfer under way; the thread then ends itself.
-    void Cancel() { FWatch.Cancel = true; FUserCancelled = true; }
+    void Cancel() {
+        FWatch.Cancel = true;
+        FUserCancelled = true;
+    }
 
 protected:
     void run() override;

@@ -108,7 +108,8 @@ int TUploadTransfer::Report(void* User, curl_off_t DownTotal, curl_off_t DownNow
     auto* self = static_cast<TUploadTransfer*>(User);
     int64_t sent = int64_t(UpNow);
     int pending = 0;
-    if (sent > 0 && self->FSocket != CURL_SOCKET_BAD && ::ioctl(self->FSocket, SIOCOUTQ, &pending) == 0 && pending > 0)
+    if (sent > 0 && self->FSocket != CURL_SOCKET_BAD && ::ioctl(self->FSocket, SIOCOUTQ, &pending) == 0 &&
+        pending > 0)
         sent = std::max<int64_t>(0, sent - pending);
     const int64_t moved = int64_t(DownNow) + sent;
     if (self->Watch && moved > self->FLastMoved) self->Watch->BytesMoved += moved - self->FLastMoved;

@@ -43,10 +43,7 @@ public:
     std::function<void(int64_t Total, int64_t Done)> OnProgress;
 
     void SetHeaders(const QStringList& Lines);
-    template <typename T>
-    void Set(CURLoption Option, T Value) {
-        Api->EasySetopt(Handle, Option, Value);
-    }
+    template <typename T> void Set(CURLoption Option, T Value) { Api->EasySetopt(Handle, Option, Value); }
     // Runs the transfer with the options set; the result code of libcurl.
     CURLcode Perform();
     long Status() const;
@@ -67,7 +64,8 @@ private:
     static size_t ReadBody(char* Data, size_t Size, size_t Count, void* User);
     static size_t WriteAnswer(char* Data, size_t Size, size_t Count, void* User);
     static size_t WriteHead(char* Data, size_t Size, size_t Count, void* User);
-    static int Report(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t UpTotal, curl_off_t UpNow);
+    static int Report(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t UpTotal,
+                      curl_off_t UpNow);
 };
 
 } // namespace atlasdesk

@@ -204,7 +204,8 @@ int32_t GetStorageObject(TAmazonConnection& Connection, const TAmazonAccount& Ac
 
     TCurlRequest request;
     if (!request.Handle) {
-        Connection.ErrorText = request.Api ? QStringLiteral("The HTTP client could not be started") : CurlLoadError();
+        Connection.ErrorText =
+            request.Api ? QStringLiteral("The HTTP client could not be started") : CurlLoadError();
         return 0;
     }
     request.AddHeader(QStringLiteral("Content-Type: ") + cContentType);
@@ -243,8 +244,8 @@ int32_t GetStorageObject(TAmazonConnection& Connection, const TAmazonAccount& Ac
 
     if (code != CURLE_OK) {
         if (Connection.ErrorText.isEmpty())
-            Connection.ErrorText = QStringLiteral("The download of \"%1\" failed: %2")
-                                       .arg(Key, CurlErrorText(code));
+            Connection.ErrorText =
+                QStringLiteral("The download of \"%1\" failed: %2").arg(Key, CurlErrorText(code));
         transfer.File->Cancel();
         return 0;
     }

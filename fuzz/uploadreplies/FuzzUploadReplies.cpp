@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const QByteArray bytes = fuzz::Bytes(Data, Size);
     for (const QString& name : atlasdesk::ParseFtpNameList(bytes)) {
         fuzz::Check(!name.isEmpty());
-        fuzz::Check(!name.contains(u'/') && !name.contains(u'\\') && !name.contains(u'\n') && !name.contains(u'\r'));
+        fuzz::Check(!name.contains(u'/') && !name.contains(u'\\') && !name.contains(u'\n') &&
+                    !name.contains(u'\r'));
         fuzz::Check(name != u"." && name != u"..");
     }
     const QDateTime date = ParseHttpDate(QString::fromLatin1(bytes));

@@ -42,7 +42,8 @@ TEST(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTh
         Form.findChild<QLineEdit*>(QStringLiteral("FTPServerName"))->setText(ftp.ServerName());
         Form.findChild<QLineEdit*>(QStringLiteral("FTPUserName"))->setText(ftp.UserName);
         Form.findChild<QLineEdit*>(QStringLiteral("FTPPassword"))->setText(ftp.Password_);
-        Form.findChild<QLineEdit*>(QStringLiteral("FTPOutputDirectory"))->setText(QStringLiteral("/pub/site"));
+        Form.findChild<QLineEdit*>(QStringLiteral("FTPOutputDirectory"))
+            ->setText(QStringLiteral("/pub/site"));
         Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput"))->setChecked(false);
         QApplication::processEvents();
         settingsShot = SaveScreenshot(Form, QStringLiteral("publish-to-web-settings-running"));
@@ -63,7 +64,8 @@ TEST(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTh
     while (timer.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == u"PublishWebProgress" && window->isVisible() && progressShot.isNull()) {
+            if (window->objectName() == u"PublishWebProgress" && window->isVisible() &&
+                progressShot.isNull()) {
                 auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
                 if (bar && bar->value() >= 3) {
                     position = bar->value();
@@ -79,7 +81,8 @@ TEST(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTh
     EXPECT_GE(position, 3);
     const QStringList arrived = QDir(site).entryList(QDir::Files);
     for (const char* name : {"index.html", "banner.html", "TOC.html", "simpletreemenu.js", "0.pdf"})
-        EXPECT_TRUE(arrived.contains(QLatin1String(name))) << name << " in " << arrived.join(u' ').toStdString();
+        EXPECT_TRUE(arrived.contains(QLatin1String(name)))
+            << name << " in " << arrived.join(u' ').toStdString();
     EXPECT_TRUE(testing_support::ReadFile(site + QStringLiteral("/TOC.html")).contains("pic_programmer"))
         << "the tree menu lists the project's sheets";
     EXPECT_TRUE(testing_support::ReadFile(site + QStringLiteral("/0.pdf")).startsWith("%PDF"));
@@ -87,7 +90,7 @@ TEST(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTh
 
 TEST(HostWebUploadRun, TheBoardProjectIsPublishedToTheWebInTheRunningProgram) {
     host_driver::RunChildScenario(
-        QStringLiteral(
-            "HostWebUploadChild.DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTheProgressWindowShowing"),
+        QStringLiteral("HostWebUploadChild.DISABLED_"
+                       "TheBoardProjectIsPublishedToTheFtpServerWithTheProgressWindowShowing"),
         QString());
 }

@@ -118,8 +118,8 @@ QString StorageResourceName(const QString& Bucket, const QString& Key) {
 
 QString StringToSign(const QString& Verb, const QString& ContentType, const QString& Date,
                      const QString& ExtraHeaders, const QString& Resource) {
-    return Verb + QStringLiteral("\n\n") + ContentType + u'\n' + Date + u'\n' + CanonicalizeAmzHeaders(ExtraHeaders) +
-           Resource;
+    return Verb + QStringLiteral("\n\n") + ContentType + u'\n' + Date + u'\n' +
+           CanonicalizeAmzHeaders(ExtraHeaders) + Resource;
 }
 
 QString SignRequest(const QString& StringToSign, const QString& SecretKey) {

@@ -106,7 +106,8 @@ TEST(PublishWebSettingsForm, OkAnswersTheBuiltSettingsAndCancelACopy) {
     int modified = 0;
     auto edited = EditPublishWebSettings(StoredFtp(), [&] { ++modified; });
     ASSERT_EQ(edited->Kind(), eWeb_WebDAV);
-    EXPECT_EQ(static_cast<const TPublishWebSettingsForWebDAV&>(*edited).URL, QStringLiteral("https://dav.example.org/site/"));
+    EXPECT_EQ(static_cast<const TPublishWebSettingsForWebDAV&>(*edited).URL,
+              QStringLiteral("https://dav.example.org/site/"));
     EXPECT_EQ(modified, 1);
     SetModalFormHook([](TFormWithHelp&) { return int32_t(mrCancel); });
     auto kept = EditPublishWebSettings(StoredFtp(), [&] { ++modified; });
@@ -240,19 +241,21 @@ TEST(JournalGridProxy, BeginAndEndOfEachStepSetAndClearItsCurrentNode) {
     proxy.Fill(fixture.Journal, false);
     EXPECT_EQ(tree.topLevelItem(0)->text(1), QStringLiteral("9.1.0"));
     QTreeWidgetItem* TJournalGridProxy::*const currents[] = {
-        &TJournalGridProxy::CurrentRelease, &TJournalGridProxy::CurrentMainEntry, &TJournalGridProxy::CurrentOutputJob,
-        &TJournalGridProxy::CurrentMedium, &TJournalGridProxy::CurrentOutput};
+        &TJournalGridProxy::CurrentRelease, &TJournalGridProxy::CurrentMainEntry,
+        &TJournalGridProxy::CurrentOutputJob, &TJournalGridProxy::CurrentMedium,
+        &TJournalGridProxy::CurrentOutput};
     struct TStep {
         std::function<void()> Begin, End;
         const void* Data;
         int Slot;
     } steps[] = {
         {[&] { proxy.BeginRelease(fixture.Journal); }, {}, &fixture.Journal, 0},
-        {[&] { proxy.BeginMainEntry(fixture.Journal.Snapshot()); }, [&] { proxy.EndMainEntry(fixture.Journal.Snapshot()); },
-         &fixture.Journal.Snapshot(), 1},
+        {[&] { proxy.BeginMainEntry(fixture.Journal.Snapshot()); },
+         [&] { proxy.EndMainEntry(fixture.Journal.Snapshot()); }, &fixture.Journal.Snapshot(), 1},
         {[&] { proxy.BeginOutputJob(*fixture.Job); }, {}, fixture.Job, 2},
         {[&] { proxy.BeginMedium(*fixture.WebMedium); }, {}, fixture.WebMedium, 3},
-        {[&] { proxy.BeginOutput(*fixture.Output); }, [&] { proxy.EndOutput(*fixture.Output); }, fixture.Output, 4},
+        {[&] { proxy.BeginOutput(*fixture.Output); }, [&] { proxy.EndOutput(*fixture.Output); },
+         fixture.Output, 4},
     };
     for (const TStep& step : steps) {
         step.Begin();

@@ -17,6 +17,7 @@
 #include "atlasdesk/outputs/PublishWebProgress.h"
 #include "atlasdesk/outputs/UploadPublishers.h"
 #include "atlasdesk/outputs/UploadThreads.h"
+#include "atlasdesk/projects/ReleaseManager.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
@@ -93,13 +94,15 @@ TEST(UploadSigning, SignaturesEqualTheIndependentImplementationsAnswers) {
         // A secret over 64 bytes is signed with its digest; one of 64 bytes is not.
         {"PUT", QByteArray(100, 'x'), "Wed, 31 Dec 2025 23:59:59 GMT", "/my%2Dbucket/site%2FTOC%2Ehtml",
          "public-read", "+BPJ71XWkbLQ4uILud5W9/NipYE="},
-        {"PUT", QByteArray(64, 'k'), "Mon, 1 Mar 2027 12:00:00 GMT", "/b/a", "private", "0oP6EI8h/rY3SiBjVqVdVKCIp+k="},
+        {"PUT", QByteArray(64, 'k'), "Mon, 1 Mar 2027 12:00:00 GMT", "/b/a", "private",
+         "0oP6EI8h/rY3SiBjVqVdVKCIp+k="},
     };
     for (const TCase& c : cases) {
         const QString acl = c.Acl ? QStringLiteral("x-amz-acl:") + QLatin1String(c.Acl) + u'\n' : QString();
         const QString toSign = StringToSign(QLatin1String(c.Verb), QStringLiteral("binary/octet-stream"),
                                             QLatin1String(c.Date), acl, QLatin1String(c.Resource));
-        EXPECT_EQ(SignRequest(toSign, QString::fromLatin1(c.Secret)), QLatin1String(c.Signature)) << c.Resource;
+        EXPECT_EQ(SignRequest(toSign, QString::fromLatin1(c.Secret)), QLatin1String(c.Signature))
+            << c.Resource;
     }
     EXPECT_EQ(StorageResourceName(QStringLiteral("bucket"), QStringLiteral("my file.html")),
               QStringLiteral("/bucket/my%20file%2Ehtml"));
@@ -114,8 +117,9 @@ TEST(UploadSigning, RequestDatesAreEnglishUnderAnotherLocaleAndReadBack) {
     QLocale::setDefault(previous);
     EXPECT_EQ(ParseHttpDate(QStringLiteral("Tue, 5 Mar 2024 09:07:03 GMT")), moment);
     EXPECT_EQ(ParseHttpDate(QStringLiteral("Tue, 05 Mar 2024 09:07:03 GMT")), moment);
-    for (const char* bad : {"", "Tue, 5 Mrz 2024 09:07:03 GMT", "Tue, 32 Mar 2024 09:07:03 GMT",
-                            "Tue, 5 Mar 2024 25:07:03 GMT", "Tue 5 Mar 2024 09:07:03 GMT", "Tue, 5 Mar 24 09:07:03 GMT"})
+    for (const char* bad :
+         {"", "Tue, 5 Mrz 2024 09:07:03 GMT", "Tue, 32 Mar 2024 09:07:03 GMT", "Tue, 5 Mar 2024 25:07:03 GMT",
+          "Tue 5 Mar 2024 09:07:03 GMT", "Tue, 5 Mar 24 09:07:03 GMT"})
         EXPECT_FALSE(ParseHttpDate(QLatin1String(bad)).isValid()) << bad;
 }
 
@@ -128,8 +132,11 @@ struct StorageCase {
 
 TEST(UploadStorage, KeyPrefixesGiveTheSameKeysAndAddressWithOrWithoutTheirSlash) {
     TAmazonAccount account;
-    const StorageCase cases[] = {{"", "index.html"}, {"a", "a/index.html"}, {"a/", "a/index.html"},
-                                 {"site", "site/index.html"}, {"site/", "site/index.html"}};
+    const StorageCase cases[] = {{"", "index.html"},
+                                 {"a", "a/index.html"},
+                                 {"a/", "a/index.html"},
+                                 {"site", "site/index.html"},
+                                 {"site/", "site/index.html"}};
     for (const StorageCase& c : cases) {
         account.KeyPrefix = QLatin1String(c.Prefix);
         EXPECT_EQ(account.PrefixedKey(QStringLiteral("index.html")), QLatin1String(c.Key)) << c.Prefix;
@@ -150,7 +157,8 @@ TEST(UploadStorage, StoredObjectsAreSignedEncodedPublicAndABadSecretIsRefused) {
     testing_support::TLocalStorageServer server("AKID", "the-secret");
     SetStorageEndpoint(server.Endpoint());
     const QString folder = MakeTempDir();
-    const QString file = WriteFile(folder + QStringLiteral("/my file.html"), QByteArray("<html>\x01\x02</html>"));
+    const QString file =
+        WriteFile(folder + QStringLiteral("/my file.html"), QByteArray("<html>\x01\x02</html>"));
 
     TPublishWebSettingsForS3 settings;
     settings.AccessKey = QStringLiteral("AKID");
@@ -175,7 +183,8 @@ TEST(UploadStorage, StoredObjectsAreSignedEncodedPublicAndABadSecretIsRefused) {
     auto refused = account.CreateObjectFromFile(QStringLiteral("bucket"), file, QStringLiteral("y"));
     const QDateTime created = refused->Time;
     EXPECT_FALSE(refused->Store(account));
-    EXPECT_TRUE(refused->GetLastError().contains(QStringLiteral("403"))) << refused->GetLastError().toStdString();
+    EXPECT_TRUE(refused->GetLastError().contains(QStringLiteral("403")))
+        << refused->GetLastError().toStdString();
     EXPECT_EQ(refused->Time, created);
     EXPECT_EQ(server.Refused, 1);
 }
@@ -208,7 +217,8 @@ TEST(UploadStorage, PlainHttpOnlyWhenTheSettingNamesItAndOtherSchemesAreRefused)
     EXPECT_TRUE(StorageEndpoint().startsWith(QStringLiteral("https://")));
     SetStorageEndpoint(QStringLiteral("ftp://127.0.0.1"));
     TAmazonAccount account;
-    auto object = account.CreateObject(QStringLiteral("b"), QStringLiteral("k"), nullptr, QStringLiteral("k"));
+    auto object =
+        account.CreateObject(QStringLiteral("b"), QStringLiteral("k"), nullptr, QStringLiteral("k"));
     EXPECT_FALSE(object->Delete(account));
     EXPECT_TRUE(object->GetLastError().contains(QStringLiteral("not an http:// or https://")));
 }
@@ -256,7 +266,8 @@ TEST(UploadFtp, ExistingNamesInAnyLetterCaseAreAskedAboutOnceOrAsAList) {
         DialogAnswers no(mrNo);
         EXPECT_FALSE(target.CheckOverwrite(files));
         ASSERT_EQ(no.Asked.size(), 1u);
-        EXPECT_EQ(no.Asked[0].Msg, QStringLiteral("index.html\r\nalready exists.  Do you wish to overwrite?"));
+        EXPECT_EQ(no.Asked[0].Msg,
+                  QStringLiteral("index.html\r\nalready exists.  Do you wish to overwrite?"));
     }
     WriteFile(server.Root + QStringLiteral("/site/2.pdf"), "old");
     {
@@ -265,8 +276,9 @@ TEST(UploadFtp, ExistingNamesInAnyLetterCaseAreAskedAboutOnceOrAsAList) {
         DialogAnswers yes(mrYes);
         EXPECT_TRUE(target.CheckOverwrite(files));
         ASSERT_EQ(yes.Asked.size(), 1u);
-        EXPECT_EQ(yes.Asked[0].Msg, QStringLiteral("The following files already exist.\r\n\r\nindex.html\r\n2.pdf\r\n"
-                                                   "Do you wish to overwrite them?"));
+        EXPECT_EQ(yes.Asked[0].Msg,
+                  QStringLiteral("The following files already exist.\r\n\r\nindex.html\r\n2.pdf\r\n"
+                                 "Do you wish to overwrite them?"));
     }
 }
 
@@ -315,8 +327,21 @@ TEST(UploadFolder, MissingParentsAreMadeAndAnUnwritableFolderFailsAtTheFirstFile
     ASSERT_TRUE(UploadsEnded());
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.Asked.size(), 1u);
-    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QStringLiteral("Unable to upload file: "))) << answers.Asked[0].Msg.toStdString();
+    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QStringLiteral("Unable to upload file: ")))
+        << answers.Asked[0].Msg.toStdString();
     EXPECT_TRUE(answers.Asked[0].Msg.contains(QStringLiteral("site")));
+
+    // During a release no window shows and the failure is not reported by the upload.
+    ReleaseManager().ReleaseRunning = true;
+    auto releasing = std::make_unique<TPublishWebSettingsForFileSystem>();
+    releasing->OutputDirectory = blocker + QStringLiteral("/site");
+    TUploadThread* thread = TUploadThread::Start(std::move(releasing), files);
+    ReleaseManager().ReleaseRunning = false;
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(thread->ShowProgress);
+    ASSERT_TRUE(UploadsEnded());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.Asked.size(), 1u);
 }
 
 // ---- WebDAV
@@ -330,7 +355,8 @@ protected:
         const QString installed = QDir(system).filePath(QStringLiteral("Loftcaster.so"));
         if (!QFileInfo::exists(installed)) {
             const QString copy = installed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-            if (testing_support::LinkOrCopyFile(testing_support::SystemDir() + QStringLiteral("/Loftcaster.so"), copy))
+            if (testing_support::LinkOrCopyFile(
+                    testing_support::SystemDir() + QStringLiteral("/Loftcaster.so"), copy))
                 QFile::rename(copy, installed);
             QFile::remove(copy);
         }
@@ -352,13 +378,15 @@ TEST_F(UploadWebDav, TheCollectionIsMadeTheFilesArriveAndAWrongPasswordIsRefused
     for (const QString& file : files)
         ASSERT_TRUE(target.UploadFile(file)) << target.GetLastError().toStdString();
     for (const QString& file : files)
-        EXPECT_EQ(ReadFile(server.Root + QStringLiteral("/site/deep/") + UploadFileName(file)), ReadFile(file));
+        EXPECT_EQ(ReadFile(server.Root + QStringLiteral("/site/deep/") + UploadFileName(file)),
+                  ReadFile(file));
     EXPECT_EQ(target.GetResultURL(), server.Url(QStringLiteral("/site/deep/index.html")));
 
     settings.Password = QStringLiteral("wrong");
     TWebDAVUploadPublisher refused(settings);
     EXPECT_FALSE(refused.Connect());
-    EXPECT_TRUE(refused.GetLastError().contains(QStringLiteral("refused"))) << refused.GetLastError().toStdString();
+    EXPECT_TRUE(refused.GetLastError().contains(QStringLiteral("refused")))
+        << refused.GetLastError().toStdString();
     EXPECT_FALSE(refused.UploadFile(files[0]));
 }
 
@@ -419,7 +447,8 @@ TEST_F(UploadWatchdog, CancelEndsTheUploadBeforeTheNextFileWithoutAMessage) {
     TUploadThread* thread = TUploadThread::Start(FtpSettings(server, QStringLiteral("site")), files);
     ASSERT_NE(thread, nullptr);
     QPointer<TUploadThread> watched(thread);
-    const bool seen = WaitFor([&] { return watched && watched->ProgressForm && watched->CurrentIndex >= 1; }, 20);
+    const bool seen =
+        WaitFor([&] { return watched && watched->ProgressForm && watched->CurrentIndex >= 1; }, 20);
     ASSERT_TRUE(seen) << "the upload ended before its second file";
     QCoreApplication::processEvents();
     TPublishWebProgress* form = watched->ProgressForm;
@@ -444,13 +473,14 @@ TEST(UploadResult, OnlyHttpAndHttpsAddressesAreOpened) {
     DialogAnswers answers(mrOk);
     OpenUploadResult(QStringLiteral("https://example.org/site/index.html"), false);
     OpenUploadResult(QStringLiteral("HTTP://example.org/"), false);
-    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "calc.exe", "ftp://example.org/",
-                                "http://"})
+    for (const char* refused :
+         {"file:///etc/passwd", "javascript:alert(1)", "calc.exe", "ftp://example.org/", "http://"})
         OpenUploadResult(QLatin1String(refused), false);
     OpenUploadResult(QStringLiteral("/tmp/site/index.html"), true);
     SetNavigationOpeners(previous);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://example.org/site/index.html"), QStringLiteral("http://example.org/"),
-                                   QStringLiteral("/tmp/site/index.html")}));
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("https://example.org/site/index.html"),
+                           QStringLiteral("http://example.org/"), QStringLiteral("/tmp/site/index.html")}));
     EXPECT_EQ(answers.Asked.size(), 5u);
 }
 
