@@ -23,6 +23,8 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/netlist/SymbolGeneratorCommand.h"
 #include "atlasdesk/outputs/JobManagerDocument.h"
+#include "atlasdesk/outputs/PublishWebProcess.h"
+#include "atlasdesk/outputs/UploadSeam.h"
 #include "atlasdesk/panels/Form_Views.h"
 #include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/panels/PanelViews.h"
@@ -122,6 +124,8 @@ const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTab
         {"ShowHarnessDefinitionResolver", Process_ShowHarnessDefinitionResolver,
          StateProcOf(State_ShowHarnessDefinitionResolver)},
         {"ConfirmReloadDocuments", Process_ConfirmReloadDocuments, {}},
+        // Ours, after the 51: a web publish of the focused project until output jobs publish.
+        {"PublishToWeb", Process_PublishToWeb, StateProcOf(State_PublishToWeb)},
     }};
     return table;
 }
@@ -159,6 +163,8 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     InstallProjectToolsService();
     // The output module "BOM" generates through the Report Manager.
     InstallBomOutputGenerator();
+    // Published web sites are uploaded to their destinations.
+    InstallWebUpload();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
@@ -169,6 +175,7 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     RemoveFpgaPcbService();
     RemoveProjectToolsService();
     RemoveBomOutputGenerator();
+    RemoveWebUpload();
     StopAutoSave();
     if (MessagesService() == &WorkspaceMessagesService()) SetMessagesService(nullptr);
     FPanelViews.reset();

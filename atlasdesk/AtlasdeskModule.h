@@ -20,8 +20,8 @@ struct TAtlasdeskProcess {
     TCommandProc Run;
     TCommandStateProc State;
 };
-constexpr size_t cAtlasdeskProcessCount = 51;
-// The 51 processes of "Atlasdesk:" in their order.
+constexpr size_t cAtlasdeskProcessCount = 52;
+// The 51 processes of "Atlasdesk:" in their order, then "PublishToWeb".
 const std::array<TAtlasdeskProcess, cAtlasdeskProcessCount>& AtlasdeskProcessTable();
 // Registers every row that has a run routine.
 void RegisterAtlasdeskProcesses(TCommandLauncher& Launcher);

@@ -2,7 +2,8 @@
 // fixed status and body, or stalls (accepts the request and answers nothing) until the
 // test releases it. It runs on its own thread, so a client may block the test's thread.
 // A handler may answer instead from the whole request head (to check headers), and an
-// answer may announce more bytes than it sends (a body cut off).
+// answer may announce more bytes than it sends (a body cut off). A request's body (by its
+// Content-Length) is read and handed to a body handler, for servers that take uploads.
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,8 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -34,9 +38,13 @@ public:
         bool Stall = false;
         // Content-Length sent when not negative (else the body's size).
         long long AnnouncedLength = -1;
+        // More header lines of the answer, each ended by CR LF.
+        std::string ExtraHeaders;
     };
     // Runs on the server's threads for every request, with the request line and headers.
     using THandler = std::function<TAnswer(const std::string& RequestHead)>;
+    // The same with the request's body.
+    using TBodyHandler = std::function<TAnswer(const std::string& RequestHead, const QByteArray& Body)>;
 
     TLocalHttpServer() {
         FListener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -74,6 +82,17 @@ public:
     void Handle(THandler AHandler) {
         std::lock_guard lock(FLock);
         FHandler = std::move(AHandler);
+    }
+    // Bodies read slowly: Bytes at a time with a pause of Pause milliseconds after each, into
+    // a small receive buffer, so that a client sees its bytes acknowledged as they are read.
+    void ReadBodiesSlowly(int Bytes, int Pause) {
+        std::lock_guard lock(FLock);
+        FSlowBytes = Bytes;
+        FSlowPause = Pause;
+    }
+    void HandleWithBody(TBodyHandler AHandler) {
+        std::lock_guard lock(FLock);
+        FBodyHandler = std::move(AHandler);
     }
     void Stall(const std::string& APath) {
         std::lock_guard lock(FLock);
@@ -115,6 +134,31 @@ private:
             if (n <= 0) break;
             request.append(buffer, size_t(n));
         }
+        const size_t headEnd = request.find("\r\n\r\n");
+        QByteArray body;
+        if (headEnd != std::string::npos) {
+            body = QByteArray(request.data() + headEnd + 4, qsizetype(request.size() - headEnd - 4));
+            const long long expected = BodyLength(request.substr(0, headEnd));
+            int slowBytes = 0, slowPause = 0;
+            {
+                std::lock_guard lock(FLock);
+                slowBytes = FSlowBytes;
+                slowPause = FSlowPause;
+            }
+            if (slowBytes > 0) {
+                int small = std::max(4 * slowBytes, 65536);
+                ::setsockopt(AClient, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            }
+            std::vector<char> chunk(65536);
+            while (body.size() < expected) {
+                const size_t want =
+                    slowBytes > 0 ? std::min<size_t>(size_t(slowBytes), chunk.size()) : chunk.size();
+                const ssize_t n = ::recv(AClient, chunk.data(), want, 0);
+                if (slowPause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowPause));
+                if (n <= 0) break;
+                body.append(chunk.data(), qsizetype(n));
+            }
+        }
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         TAnswer answer{404, QByteArray("not here"), false};
@@ -123,8 +167,10 @@ private:
             ++FRequests[path];
             if (auto found = FAnswers.find(path); found != FAnswers.end())
                 answer = found->second;
+            else if (FBodyHandler)
+                answer = FBodyHandler(request.substr(0, headEnd), body);
             else if (FHandler)
-                answer = FHandler(request.substr(0, request.find("\r\n\r\n")));
+                answer = FHandler(request.substr(0, headEnd));
             if (answer.Stall) {
                 ++FStalledRequests;
                 FWake.notify_all();
@@ -136,13 +182,24 @@ private:
         const std::string head =
             "HTTP/1.0 " + std::to_string(answer.Status) + " Answer\r\nContent-Length: " +
             std::to_string(answer.AnnouncedLength >= 0 ? answer.AnnouncedLength : answer.Body.size()) +
-            "\r\nConnection: close\r\n\r\n";
+            "\r\nConnection: close\r\n" + answer.ExtraHeaders + "\r\n";
         ::send(AClient, head.data(), head.size(), MSG_NOSIGNAL);
         if (request.rfind("HEAD ", 0) != 0)
             ::send(AClient, answer.Body.constData(), size_t(answer.Body.size()), MSG_NOSIGNAL);
         ::close(AClient);
     }
 
+    static long long BodyLength(const std::string& Head) {
+        std::string lower = Head;
+        for (char& c : lower)
+            c = char(::tolower(c));
+        const size_t at = lower.find("\r\ncontent-length:");
+        if (at == std::string::npos) return 0;
+        return std::atoll(Head.c_str() + at + 17);
+    }
+
+    int FSlowBytes = 0;
+    int FSlowPause = 0;
     int FListener = -1;
     int FPort = 0;
     std::atomic<bool> FStop{false};
@@ -150,6 +207,7 @@ private:
     std::condition_variable FWake;
     std::map<std::string, TAnswer> FAnswers;
     THandler FHandler;
+    TBodyHandler FBodyHandler;
     std::map<std::string, int> FRequests;
     int FStalledRequests = 0;
     bool FReleased = false;

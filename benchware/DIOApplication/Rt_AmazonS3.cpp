@@ -1,9 +1,5 @@
 #include "benchware/DIOApplication/Rt_AmazonS3.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/sha.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,14 +16,7 @@ namespace benchware {
 
 namespace {
 
-constexpr const char* cDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-constexpr const char* cMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const QString cContentType = QStringLiteral("binary/octet-stream");
-
-bool IsAlphaNumeric(char Ch) {
-    return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z') || (Ch >= '0' && Ch <= '9');
-}
 
 QString SizeText(int64_t Bytes) {
     static const char* const units[] = {"bytes", "KB", "MB", "GB"};
@@ -102,85 +91,6 @@ struct TCurlRequest {
 };
 
 } // namespace
-
-QString UrlEncode(const QString& Text) {
-    QString result;
-    for (const char ch : StringToAnsi(Text)) {
-        if (IsAlphaNumeric(ch))
-            result += QLatin1Char(ch);
-        else if (ch == ' ')
-            result += QStringLiteral("%20");
-        else
-            result += QStringLiteral("%%1").arg(uint8_t(ch), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return result;
-}
-
-QByteArray Sha1Digest(const QByteArray& Bytes) {
-    QByteArray digest(SHA_DIGEST_LENGTH, '\0');
-    SHA1(reinterpret_cast<const unsigned char*>(Bytes.constData()), size_t(Bytes.size()),
-         reinterpret_cast<unsigned char*>(digest.data()));
-    return digest;
-}
-
-QByteArray HmacSha1(const QByteArray& Message, const QByteArray& Key) {
-    QByteArray digest(EVP_MAX_MD_SIZE, '\0');
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha1(), Key.constData(), int(Key.size()),
-              reinterpret_cast<const unsigned char*>(Message.constData()), size_t(Message.size()),
-              reinterpret_cast<unsigned char*>(digest.data()), &length))
-        throw Exception(QStringLiteral("The request could not be signed"));
-    digest.resize(int(length));
-    return digest;
-}
-
-QString ToBase64(const QByteArray& Bytes) {
-    return QString::fromLatin1(Bytes.toBase64());
-}
-
-QString HttpDate(const QDateTime& Moment) {
-    const QDateTime utc = Moment.toUTC();
-    const QDate date = utc.date();
-    return QStringLiteral("%1, %2 %3 %4 %5 GMT")
-        .arg(QLatin1String(cDays[date.dayOfWeek() - 1]))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(cMonths[date.month() - 1]))
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(utc.time().toString(QStringLiteral("hh:mm:ss")));
-}
-
-QString HttpDateNow() {
-    return HttpDate(QDateTime::currentDateTimeUtc());
-}
-
-QString CanonicalizeAmzHeaders(const QString& HeaderText) {
-    TStringList lines;
-    lines.SetSorted(true);
-    lines.SetCaseSensitive(false);
-    lines.SetDuplicates(dupIgnore);
-    lines.SetNameValueSeparator(u':');
-    for (const QString& line : HeaderText.split(u'\n')) {
-        QString entry = line;
-        if (entry.endsWith(u'\r')) entry.chop(1);
-        if (!entry.isEmpty()) lines.Add(entry);
-    }
-    QString result;
-    for (int32_t i = 0; i < lines.Count(); ++i) {
-        const QString name = lines.Names(i);
-        if (!name.startsWith(QStringLiteral("x-amz-"), Qt::CaseInsensitive)) continue;
-        QString value = lines.ValueFromIndex(i);
-        while (value.startsWith(u' '))
-            value.remove(0, 1);
-        result += name.toLower() + u':' + value + u'\n';
-    }
-    return result;
-}
-
-QString StringToSign(const QString& ContentType, const QString& Date, const QString& ExtraHeaders,
-                     const QString& Resource) {
-    return QStringLiteral("GET\n\n") + ContentType + u'\n' + Date + u'\n' +
-           CanonicalizeAmzHeaders(ExtraHeaders) + Resource;
-}
 
 void CheckStorageName(const QString& Name, const QString& What) {
     const auto refuse = [&](const QString& Why) {
@@ -286,21 +196,23 @@ int32_t GetStorageObject(TAmazonConnection& Connection, const TAmazonAccount& Ac
                                    .arg(Account.Endpoint);
         return 0;
     }
-    const QString resource = u'/' + UrlEncode(Bucket) + u'/' + UrlEncode(Key);
+    const QString resource = StorageResourceName(Bucket, Key);
     const QString date = Date.isEmpty() ? HttpDateNow() : Date;
-    const QString signature = ToBase64(HmacSha1(
-        StringToSign(cContentType, date, ExtraHeaders, resource).toUtf8(), Account.SecretAccessKey.toUtf8()));
+    const QString signature =
+        SignRequest(StringToSign(QStringLiteral("GET"), cContentType, date, ExtraHeaders, resource),
+                    Account.SecretAccessKey);
 
     TCurlRequest request;
     if (!request.Handle) {
-        Connection.ErrorText = request.Api ? QStringLiteral("The HTTP client could not be started") : CurlLoadError();
+        Connection.ErrorText =
+            request.Api ? QStringLiteral("The HTTP client could not be started") : CurlLoadError();
         return 0;
     }
     request.AddHeader(QStringLiteral("Content-Type: ") + cContentType);
     request.AddHeader(QStringLiteral("Date: ") + date);
     for (const QString& line : ExtraHeaders.split(u'\n', Qt::SkipEmptyParts))
         if (!line.trimmed().isEmpty()) request.AddHeader(line.trimmed());
-    request.AddHeader(QStringLiteral("Authorization: AWS ") + Account.AccessKeyId + u':' + signature);
+    request.AddHeader(QStringLiteral("Authorization: ") + AuthorizationValue(Account.AccessKeyId, signature));
 
     TTransfer transfer{Connection, nullptr, request.Handle, request.Api};
     try {
@@ -332,8 +244,8 @@ int32_t GetStorageObject(TAmazonConnection& Connection, const TAmazonAccount& Ac
 
     if (code != CURLE_OK) {
         if (Connection.ErrorText.isEmpty())
-            Connection.ErrorText = QStringLiteral("The download of \"%1\" failed: %2")
-                                       .arg(Key, CurlErrorText(code));
+            Connection.ErrorText =
+                QStringLiteral("The download of \"%1\" failed: %2").arg(Key, CurlErrorText(code));
         transfer.File->Cancel();
         return 0;
     }

@@ -2,10 +2,7 @@
 // primitives, one signed GET of an object into a file, and the accounts with their stored
 // objects.
 //
-// Signing (signature version 2): StringToSign = "GET\n\n" content-type "\n" date "\n"
-// canonical x-amz- headers, resource "/" bucket "/" key (each URL-encoded); the signature
-// is the Base64 of its HMAC-SHA1 under the secret access key, sent as
-// "Authorization: AWS <access key id>:<signature>".
+// Requests are signed by the runtime's request signing (rtl/util/Rt_RequestSigning.h).
 //
 // A download goes to a file written aside and renamed over the target only when the whole
 // body arrived with a 2xx status: a failed, refused or cut-off transfer leaves no file.
@@ -22,30 +19,12 @@
 #include <QString>
 
 #include "platform/Exception.h"
+#include "rtl/util/Rt_RequestSigning.h"
 
 namespace benchware {
 
 // A name from storage or an instrument file that would leave its folder.
 RACKMERE_DECLARE_EXCEPTION(EStorageNameError, Exception)
-
-// Letters and digits stay, a blank is "%20", every other byte (Windows-1252) is "%" and
-// two upper-case hexadecimal digits.
-QString UrlEncode(const QString& Text);
-// FIPS 180-1 SHA-1 of the bytes.
-QByteArray Sha1Digest(const QByteArray& Bytes);
-// RFC 2104 HMAC with SHA-1.
-QByteArray HmacSha1(const QByteArray& Message, const QByteArray& Key);
-// RFC 4648 Base64, standard alphabet, "=" padding.
-QString ToBase64(const QByteArray& Bytes);
-// "Tue, 05 Mar 2024 09:07:03 GMT" for that moment, in English whatever the locale.
-QString HttpDate(const QDateTime& Moment);
-QString HttpDateNow();
-// The x-amz- lines of the header text (name:value lines), sorted without regard to case,
-// duplicates dropped; each as the lower-case name, ":", the value without leading blanks
-// and a line feed.
-QString CanonicalizeAmzHeaders(const QString& HeaderText);
-QString StringToSign(const QString& ContentType, const QString& Date, const QString& ExtraHeaders,
-                     const QString& Resource);
 
 // One name of a path below a folder: not empty, not "." or "..", no slash or backslash,
 // no drive colon and no control character. Raises EStorageNameError naming What.

@@ -1,0 +1,216 @@
+#include "atlasdesk/outputs/JournalGridProxy.h"
+
+#include <QTreeWidget>
+
+#include "atlasdesk/outputs/OutputManager.h"
+#include "rtl/util/RT_ImageList.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr int32_t cReleaseImage = 11;
+constexpr int32_t cMainEntryImage = 69;
+constexpr int32_t cOutputJobImage = 67;
+constexpr int32_t cNoModuleImage = 53;
+
+QTreeWidgetItem* FindBelow(QTreeWidgetItem* Node, const void* Object) {
+    if (reinterpret_cast<const void*>(Node->data(0, cJournalEntryRole).value<quintptr>()) == Object)
+        return Node;
+    for (int i = 0; i < Node->childCount(); ++i)
+        if (QTreeWidgetItem* found = FindBelow(Node->child(i), Object)) return found;
+    return nullptr;
+}
+
+void ExpandAll(QTreeWidgetItem* Node) {
+    Node->setExpanded(true);
+    for (int i = 0; i < Node->childCount(); ++i)
+        ExpandAll(Node->child(i));
+}
+
+} // namespace
+
+QString JournalLevelImageText(TReleaseSuccessLevel Level) {
+    switch (Level) {
+    case RSL_Failure:
+        return QStringLiteral("0");
+    case RSL_Error:
+        return QStringLiteral("2");
+    case RSL_Success:
+        return QStringLiteral("1");
+    default:
+        return QStringLiteral("3");
+    }
+}
+
+int32_t JournalMediumImage(const QString& Type, int32_t Current) {
+    if (Type.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0) return 154;
+    if (Type.compare(QStringLiteral("Generate Files"), Qt::CaseInsensitive) == 0) return 42;
+    if (Type.startsWith(QStringLiteral("Web"), Qt::CaseInsensitive)) return 156;
+    if (Type.compare(QStringLiteral("Print"), Qt::CaseInsensitive) == 0) return 49;
+    return Current;
+}
+
+int32_t JournalOutputImage(const QString& Type) {
+    if (const TOutputModule* module = GetOutputManager().FindOutputModule(Type)) return module->ImageIndex();
+    return cNoModuleImage;
+}
+
+TJournalGridProxy::TJournalGridProxy(QTreeWidget* ATree, const TJournalColumns& AColumns)
+    : Tree(ATree)
+    , Columns(AColumns) {}
+
+void TJournalGridProxy::SetText(QTreeWidgetItem* Node, int32_t Column, const QString& Text) {
+    if (Column >= 0) Node->setText(Column, Text);
+}
+
+void TJournalGridProxy::Show(QTreeWidgetItem* Node, const void* Data, const TJournalEntry& Entry,
+                             TLevel Level, const QString& Build) {
+    if (!Node) return;
+    Node->setData(0, cJournalEntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(Data)));
+    int32_t image = Node->data(0, cImageIndexRole).isValid() ? Node->data(0, cImageIndexRole).toInt() : -1;
+    switch (Level) {
+    case eRelease:
+        image = cReleaseImage;
+        break;
+    case eMain:
+        image = cMainEntryImage;
+        break;
+    case eJob:
+        image = cOutputJobImage;
+        break;
+    case eMedium:
+        image = JournalMediumImage(Entry.FType, image);
+        break;
+    case eOutput:
+        image = JournalOutputImage(Entry.FType);
+        break;
+    }
+    if (image >= 0) {
+        Node->setData(0, cImageIndexRole, image);
+        if (TImageList* images = MainImageList(); images && image < images->Count())
+            Node->setIcon(0, images->Icon(image));
+    }
+    SetText(Node, Columns.Name, Entry.FName);
+    SetText(Node, Columns.Type, Level == eJob ? QStringLiteral("Output job") : Entry.FType);
+    SetText(Node, Columns.Start, Entry.FStartTimeStamp);
+    SetText(Node, Columns.CompletedAt, Entry.FStopTimeStamp);
+    SetText(Node, Columns.Path, Entry.FTargetPath);
+    SetText(Node, Columns.Comments, Entry.FDescription);
+    if (Level == eRelease) SetText(Node, Columns.Build, Build);
+    SetText(Node, Columns.Status, JournalLevelImageText(Entry.FSuccessLevel));
+}
+
+void TJournalGridProxy::Fill(TReleaseJournal& Journal, bool Expand) {
+    FJournal = &Journal;
+    auto* top = new QTreeWidgetItem(Tree);
+    TJournalEntry_Release& release = Journal.Release();
+    Show(top, &Journal, release, eRelease, release.SoftwareVersion);
+    if (release.Snapshot) Show(new QTreeWidgetItem(top), release.Snapshot.get(), *release.Snapshot, eMain);
+    for (int32_t j = 0; j < release.ChildCount(); ++j) {
+        TJournalEntry* job = release.Child(j);
+        auto* jobNode = new QTreeWidgetItem(top);
+        Show(jobNode, job, *job, eJob);
+        for (int32_t m = 0; m < job->ChildCount(); ++m) {
+            TJournalEntry* medium = job->Child(m);
+            auto* mediumNode = new QTreeWidgetItem(jobNode);
+            Show(mediumNode, medium, *medium, eMedium);
+            for (int32_t o = 0; o < medium->ChildCount(); ++o) {
+                TJournalEntry* output = medium->Child(o);
+                Show(new QTreeWidgetItem(mediumNode), output, *output, eOutput);
+            }
+        }
+    }
+    if (Expand) ExpandAll(top);
+}
+
+bool TJournalGridProxy::IsCurrentNode(const QTreeWidgetItem* Node) const {
+    return Node && (Node == CurrentRelease || Node == CurrentMainEntry || Node == CurrentOutputJob ||
+                    Node == CurrentMedium || Node == CurrentOutput);
+}
+
+QTreeWidgetItem* TJournalGridProxy::FindNode(const void* Object) const {
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* found = FindBelow(Tree->topLevelItem(i), Object)) return found;
+    return nullptr;
+}
+
+void TJournalGridProxy::Repaint() {
+    Tree->viewport()->update();
+}
+
+void TJournalGridProxy::ReleaseBegun(TJournalEntry&) {
+    if (FJournal) BeginRelease(*FJournal);
+}
+
+void TJournalGridProxy::BeginRelease(TReleaseJournal& Journal) {
+    CurrentRelease = FindNode(&Journal);
+    Show(CurrentRelease, &Journal, Journal.Release(), eRelease, Journal.Release().SoftwareVersion);
+    if (CurrentRelease) CurrentRelease->setExpanded(true);
+    Repaint();
+}
+
+void TJournalGridProxy::EndRelease(TReleaseJournal& Journal) {
+    Show(FindNode(&Journal), &Journal, Journal.Release(), eRelease, Journal.Release().SoftwareVersion);
+    CurrentRelease = CurrentMainEntry = CurrentOutputJob = CurrentMedium = CurrentOutput = nullptr;
+    Repaint();
+}
+
+void TJournalGridProxy::BeginMainEntry(TJournalEntry& Entry) {
+    CurrentMainEntry = FindNode(&Entry);
+    Show(CurrentMainEntry, &Entry, Entry, eMain);
+    if (CurrentRelease) CurrentRelease->setExpanded(true);
+    Repaint();
+}
+
+void TJournalGridProxy::EndMainEntry(TJournalEntry& Entry) {
+    QTreeWidgetItem* node = FindNode(&Entry);
+    Show(node, &Entry, Entry, eMain);
+    if (node) Tree->scrollToItem(node);
+    CurrentMainEntry = nullptr;
+    Repaint();
+}
+
+void TJournalGridProxy::BeginOutputJob(TJournalEntry& Entry) {
+    CurrentOutputJob = FindNode(&Entry);
+    Show(CurrentOutputJob, &Entry, Entry, eJob);
+    if (CurrentRelease) CurrentRelease->setExpanded(true);
+    Repaint();
+}
+
+void TJournalGridProxy::EndOutputJob(TJournalEntry& Entry) {
+    Show(FindNode(&Entry), &Entry, Entry, eJob);
+    CurrentOutputJob = nullptr;
+    Repaint();
+}
+
+void TJournalGridProxy::BeginMedium(TJournalEntry& Entry) {
+    CurrentMedium = FindNode(&Entry);
+    Show(CurrentMedium, &Entry, Entry, eMedium);
+    if (CurrentOutputJob) CurrentOutputJob->setExpanded(true);
+    Repaint();
+}
+
+void TJournalGridProxy::EndMedium(TJournalEntry& Entry) {
+    Show(FindNode(&Entry), &Entry, Entry, eMedium);
+    CurrentMedium = nullptr;
+    Repaint();
+}
+
+void TJournalGridProxy::BeginOutput(TJournalEntry& Entry) {
+    CurrentOutput = FindNode(&Entry);
+    Show(CurrentOutput, &Entry, Entry, eOutput);
+    if (CurrentMedium) CurrentMedium->setExpanded(true);
+    if (CurrentOutput) Tree->scrollToItem(CurrentOutput);
+    Repaint();
+}
+
+void TJournalGridProxy::EndOutput(TJournalEntry& Entry) {
+    QTreeWidgetItem* node = FindNode(&Entry);
+    Show(node, &Entry, Entry, eOutput);
+    if (node) Tree->scrollToItem(node);
+    CurrentOutput = nullptr;
+    Repaint();
+}
+
+} // namespace atlasdesk

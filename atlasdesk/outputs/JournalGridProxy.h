@@ -1,0 +1,94 @@
+// A release journal shown in a tree, kept current while the release runs: the journal
+// tells the proxy of every begin and end of the release, its snapshot, each output job,
+// medium and output, and the proxy shows that entry's texts on its node and keeps the
+// running step's nodes as the current ones. Each node's data is its entry (the release
+// node's is the journal); the node's image index is kept in cImageIndexRole and drawn
+// from the shared image list.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "atlasdesk/releases/ReleaseJournal.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace atlasdesk {
+
+inline constexpr int cJournalEntryRole = 0x0100 + 1; // Qt::UserRole + 1
+inline constexpr int cImageIndexRole = 0x0100 + 2;
+
+// Column numbers of the tree; -1 for a column it does not have.
+struct TJournalColumns {
+    int32_t Name = -1;
+    int32_t Path = -1;
+    int32_t Start = -1;
+    int32_t CompletedAt = -1;
+    int32_t Type = -1;
+    int32_t Status = -1;
+    int32_t Comments = -1;
+    int32_t Build = -1;
+};
+
+// "3", "0", "2", "1": the status image of a level.
+QString JournalLevelImageText(TReleaseSuccessLevel Level);
+// 154 "PDF", 42 "Generate Files", 156 "Web...", 49 "Print" (letter case ignored); Current
+// for another type.
+int32_t JournalMediumImage(const QString& Type, int32_t Current);
+// The image of the output module of that name, 53 when there is none.
+int32_t JournalOutputImage(const QString& Type);
+
+class TJournalGridProxy : public TReleaseJournalObserver {
+public:
+    TJournalGridProxy(QTreeWidget* ATree, const TJournalColumns& AColumns);
+    QTreeWidget* Tree;
+    TJournalColumns Columns;
+    QTreeWidgetItem* CurrentRelease = nullptr;
+    QTreeWidgetItem* CurrentMainEntry = nullptr;
+    QTreeWidgetItem* CurrentOutputJob = nullptr;
+    QTreeWidgetItem* CurrentMedium = nullptr;
+    QTreeWidgetItem* CurrentOutput = nullptr;
+
+    // The whole journal as a new top-level node, expanded with all below it when Expand.
+    void Fill(TReleaseJournal& Journal, bool Expand);
+    bool IsCurrentNode(const QTreeWidgetItem* Node) const;
+
+    void BeginRelease(TReleaseJournal& Journal);
+    void EndRelease(TReleaseJournal& Journal);
+    void BeginMainEntry(TJournalEntry& Entry);
+    void EndMainEntry(TJournalEntry& Entry);
+    void BeginOutputJob(TJournalEntry& Entry);
+    void EndOutputJob(TJournalEntry& Entry);
+    void BeginMedium(TJournalEntry& Entry);
+    void EndMedium(TJournalEntry& Entry);
+    void BeginOutput(TJournalEntry& Entry);
+    void EndOutput(TJournalEntry& Entry);
+
+    // The journal's observer calls (the release entry stands for its journal, which is
+    // looked up through the node that shows it).
+    void ReleaseBegun(TJournalEntry& Entry) override;
+    void ReleaseEnded(TReleaseJournal& Journal) override { EndRelease(Journal); }
+    void SnapshotBegun(TJournalEntry& Entry) override { BeginMainEntry(Entry); }
+    void SnapshotEnded(TJournalEntry& Entry) override { EndMainEntry(Entry); }
+    void OutputJobBegun(TJournalEntry& Entry) override { BeginOutputJob(Entry); }
+    void OutputJobEnded(TJournalEntry& Entry) override { EndOutputJob(Entry); }
+    void OutputMediumBegun(TJournalEntry& Entry) override { BeginMedium(Entry); }
+    void OutputMediumEnded(TJournalEntry& Entry) override { EndMedium(Entry); }
+    void OutputerBegun(TJournalEntry& Entry) override { BeginOutput(Entry); }
+    void OutputerEnded(TJournalEntry& Entry) override { EndOutput(Entry); }
+
+    // The node whose data is Object, searched depth first through every top-level node.
+    QTreeWidgetItem* FindNode(const void* Object) const;
+
+private:
+    enum TLevel { eRelease, eMain, eJob, eMedium, eOutput };
+    void Show(QTreeWidgetItem* Node, const void* Data, const TJournalEntry& Entry, TLevel Level,
+              const QString& Build = QString());
+    void SetText(QTreeWidgetItem* Node, int32_t Column, const QString& Text);
+    void Repaint();
+    TReleaseJournal* FJournal = nullptr;
+};
+
+} // namespace atlasdesk

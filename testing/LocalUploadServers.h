@@ -1,0 +1,186 @@
+// Upload peers for tests, each a process of its own on 127.0.0.1 started by the test and
+// stopped by its process id when the object goes: an FTP server (pyftpdlib) serving a
+// fresh folder to one user, optionally throttled (with a small receive buffer, so that a
+// client sees its bytes acknowledged only as the server reads them); a WebDAV server (lighttpd with
+// mod_webdav and Basic authentication) over a fresh folder; and a port that accepts
+// connections and never answers.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include "testing/TestSupport.h"
+
+namespace testing_support {
+
+// A free port on 127.0.0.1 at the time of asking.
+inline int FreeLocalPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+class TPeerProcess {
+public:
+    ~TPeerProcess() { Stop(); }
+    void Stop() {
+        if (FProcess.state() == QProcess::NotRunning) return;
+        ::kill(pid_t(FProcess.processId()), SIGTERM);
+        if (!FProcess.waitForFinished(5000)) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+    QString Output() { return QString::fromLocal8Bit(FProcess.readAllStandardError()); }
+
+protected:
+    QProcess FProcess;
+};
+
+class TLocalFtpServer : public TPeerProcess {
+public:
+    // ReadLimit: bytes a second the server takes (0: no limit).
+    explicit TLocalFtpServer(int ReadLimit = 0, const QString& User = QStringLiteral("publisher"),
+                             const QString& Password = QStringLiteral("secret"))
+        : TLocalFtpServer(MakeTempDir(QStringLiteral("ftp-root")), ReadLimit, User, Password) {}
+    // Serving the folder ARoot (programs without the test support's folders).
+    TLocalFtpServer(const QString& ARoot, int ReadLimit, const QString& User, const QString& Password)
+        : Root(ARoot)
+        , UserName(User)
+        , Password_(Password) {
+        static const char* const script = R"(
+import logging, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+root, user, password, limit = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+logging.basicConfig(level=logging.ERROR)
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elradfmwMT")
+class Handler(FTPHandler):
+    pass
+Handler.authorizer = authorizer
+if limit > 0:
+    import socket
+    class Throttled(ThrottledDTPHandler):
+        # A small receive buffer: what the client sees acknowledged is what was read.
+        def __init__(self, sock, cmd_channel):
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+            super().__init__(sock, cmd_channel)
+    Throttled.read_limit = limit
+    Throttled.write_limit = limit
+    Handler.dtp_handler = Throttled
+server = FTPServer(("127.0.0.1", 0), Handler)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever()
+)";
+        // The system's interpreter, which has the packaged server.
+        FProcess.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-c"), QString::fromLatin1(script), Root, UserName, Password_,
+                        QString::number(ReadLimit)});
+        if (FProcess.waitForStarted(10000) && FProcess.waitForReadyRead(20000))
+            Port = FProcess.readLine().trimmed().toInt();
+    }
+    const QString Root;
+    const QString UserName;
+    const QString Password_;
+    int Port = 0;
+    bool Running() const { return Port > 0; }
+    QString ServerName() const { return QStringLiteral("127.0.0.1:%1").arg(Port); }
+};
+
+class TLocalWebDavServer : public TPeerProcess {
+public:
+    TLocalWebDavServer(const QString& User = QStringLiteral("publisher"),
+                       const QString& Password = QStringLiteral("secret"))
+        : Root(MakeTempDir(QStringLiteral("dav-root")))
+        , Port(FreeLocalPort()) {
+        const QString config = MakeTempDir(QStringLiteral("dav-config"));
+        WriteFile(config + QStringLiteral("/users"), (User + u':' + Password + u'\n').toUtf8());
+        const QString text =
+            QStringLiteral("server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n"
+                           "server.document-root = \"%1\"\n"
+                           "server.bind = \"127.0.0.1\"\n"
+                           "server.port = %2\n"
+                           "server.errorlog = \"%3/error.log\"\n"
+                           "server.upload-dirs = (\"%3\")\n"
+                           "webdav.activate = \"enable\"\n"
+                           "webdav.is-readonly = \"disable\"\n"
+                           "auth.backend = \"plain\"\n"
+                           "auth.backend.plain.userfile = \"%3/users\"\n"
+                           "auth.require = (\"/\" => (\"method\" => \"basic\", \"realm\" => \"dav\", "
+                           "\"require\" => \"valid-user\"))\n")
+                .arg(Root)
+                .arg(Port)
+                .arg(config);
+        WriteFile(config + QStringLiteral("/lighttpd.conf"), text.toUtf8());
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(QStringLiteral("/usr/sbin/lighttpd"), {QStringLiteral("-D"), QStringLiteral("-f"),
+                                                              config + QStringLiteral("/lighttpd.conf")});
+        FProcess.waitForStarted(10000);
+        // Ready once it takes connections.
+        for (int i = 0; i < 100 && FProcess.state() == QProcess::Running; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(uint16_t(Port));
+            const bool up = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            ::close(s);
+            if (up) {
+                FUp = true;
+                break;
+            }
+            QThread::msleep(50);
+        }
+    }
+    const QString Root;
+    const int Port;
+    bool Running() const { return FUp; }
+    QString Url(const QString& Path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(Port).arg(Path);
+    }
+
+private:
+    bool FUp = false;
+};
+
+// Takes connections (the system's backlog completes them) and never reads or answers.
+class TSilentPort {
+public:
+    TSilentPort() {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(FSocket, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length);
+        Port = ntohs(address.sin_port);
+    }
+    ~TSilentPort() { ::close(FSocket); }
+    TSilentPort(const TSilentPort&) = delete;
+    TSilentPort& operator=(const TSilentPort&) = delete;
+    int Port = 0;
+
+private:
+    int FSocket = -1;
+};
+
+} // namespace testing_support
