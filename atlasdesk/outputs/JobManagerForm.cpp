@@ -521,6 +521,10 @@ TJobManagerForm::TJobManagerForm(TJobManagerDocument& ADocument)
 }
 
 TJobManagerForm::~TJobManagerForm() {
+    // An editor still open commits when the closing dialog moves the focus, after this form's
+    // part is gone: the delegates that would write it into the job go first.
+    delete MainGrid->itemDelegate();
+    delete OutputMediaGrid->itemDelegate();
     try {
         if (const InterfacePtr<IOptionsManager> options = PreferencesOptionsManager())
             if (const InterfacePtr<IOptionsWriter> writer =
