@@ -41,6 +41,7 @@ class TOutputMedium;
 class TProject;
 class TProjectVariant;
 class TPublishPDFSettings;
+class TPublishWebSettings;
 class TSourceDocument;
 
 inline constexpr char cOutputJobKind[] = "OUTPUTJOB";
@@ -265,6 +266,9 @@ protected:
 private:
     bool HasBoardStackupIssue(const TOutputConfiguration& Output) const;
     void PdfSetup();
+    void WebSetup();
+    // "Publish To Web Settings" over Settings; true, with the job marked modified, on OK.
+    bool EditWebSettings(const TPublishWebSettings& Settings, std::unique_ptr<TPublishWebSettings>& Edited);
     void GeneratedFilesSetup();
 
     std::unique_ptr<TOutputGroup> FGroup;

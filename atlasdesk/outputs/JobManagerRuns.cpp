@@ -20,6 +20,7 @@
 #include "atlasdesk/outputs/OutputRun.h"
 #include "atlasdesk/outputs/OutputStatus.h"
 #include "atlasdesk/outputs/Publisher.h"
+#include "atlasdesk/outputs/PublishWebSettingsForm.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
@@ -468,8 +469,8 @@ void TJobManagerDocument::PublishListToWeb(const std::vector<TOutputConfiguratio
     if (List.empty() || !medium) return;
     TProject* project = AttachProject();
     TReleaseManager& release = ReleaseManager();
-    std::unique_ptr<TPublishSettings> own;
-    TPublishSettings* settings = &medium->Settings();
+    std::unique_ptr<TPublishWebSettings> own;
+    TPublishWebSettings* settings = &medium->Settings();
     if (release.IsRunning() && !release.DistributeOutputs) {
         auto folder = std::make_unique<TPublishWebSettingsForFileSystem>();
         medium->Settings().CopyEffectiveTo(*folder);
@@ -478,9 +479,14 @@ void TJobManagerDocument::PublishListToWeb(const std::vector<TOutputConfiguratio
         own = std::move(folder);
         settings = own.get();
     }
-    // The destination dialog and the uploads come with their own subsystem: without the
-    // dialog a web run publishes with the settings as they stand.
-    (void)Parameters;
+    // Without "DisableDialog" the destination is asked for first; the medium keeps what the
+    // dialog built and the run goes on only when it was accepted.
+    if (!JobFlagParameter(Parameters, "DisableDialog")) {
+        std::unique_ptr<TPublishWebSettings> edited;
+        if (!EditWebSettings(*settings, edited)) return;
+        medium->SetSettings(std::move(edited));
+        settings = &medium->Settings();
+    }
     PublishMedium(medium, *settings, project, List, FFileName);
 }
 
@@ -593,7 +599,7 @@ void TJobManagerDocument::Print(const QString& Parameters) {
     } else if (IsJobText(action, "PublishToPDFSetup")) {
         PdfSetup();
     } else if (IsJobText(action, "PublishToWebSetup")) {
-        // The web destination dialog comes with the uploads.
+        WebSetup();
     } else {
         const int32_t code = PrintActionOfName(action);
         if (code == ePrint_PrinterSetup) {
@@ -747,6 +753,24 @@ void TJobManagerDocument::PdfSetup() {
     const QString path = DefaultPdfPath();
     if (medium->Settings.OutputFilePath.isEmpty()) medium->Settings.OutputFilePath = path;
     if (EditPublishPDFSettings(medium->Settings, 1, QFileInfo(path).fileName())) MarkModified();
+}
+
+bool TJobManagerDocument::EditWebSettings(const TPublishWebSettings& Settings,
+                                          std::unique_ptr<TPublishWebSettings>& Edited) {
+    bool accepted = false;
+    Edited = EditPublishWebSettings(Settings, [&] {
+        accepted = true;
+        MarkModified();
+    });
+    return accepted;
+}
+
+void TJobManagerDocument::WebSetup() {
+    auto* medium = dynamic_cast<TOutputMedium_PublishToWeb*>(FSelection->SelectedMedium());
+    if (!medium) return;
+    // A cancelled dialog leaves the medium's own settings object in place.
+    std::unique_ptr<TPublishWebSettings> edited;
+    if (EditWebSettings(medium->Settings(), edited)) medium->SetSettings(std::move(edited));
 }
 
 void TJobManagerDocument::GeneratedFilesSetup() {

@@ -17,49 +17,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "rackmere/client/NamedMenus.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
-namespace host_output_job_test {
-
-QWidget* JobEditor() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("TJobManagerForm")) return widget;
-    return nullptr;
-}
-
-QTreeWidgetItem* RowNamed(QTreeWidget& Grid, const QString& Name) {
-    for (QTreeWidgetItemIterator it(&Grid); *it; ++it)
-        if ((*it)->text(0) == Name) return *it;
-    return nullptr;
-}
-
-// Runs the entry of the host's menu file of that name.
-bool RunMenuEntry(host_driver::TWorkspaceHost& Host, const QString& Menu, const QString& Caption) {
-    std::vector<TNamedMenuEntry> entries;
-    QString error;
-    if (!ReadNamedMenu(Menu, entries, error, testing_support::SystemDir() + QStringLiteral("/Menus/"))) {
-        ADD_FAILURE() << error.toStdString();
-        return false;
-    }
-    TNamedMenuHost menuHost;
-    menuHost.IsRegistered = [](const QString& Server) {
-        return Server.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) == 0;
-    };
-    menuHost.Run = [&Host](const QString& Process, const QString& Parameters) {
-        Host.Send(Process.toUtf8().constData(), Parameters);
-    };
-    const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, menuHost);
-    return host_driver::TriggerEntry(*menu, Caption);
-}
-
-} // namespace host_output_job_test
-
-using namespace host_output_job_test;
+using namespace host_output_job;
 
 TEST(HostOutputJobChild, DISABLED_AJobBesideTheBoardProjectPublishesItsSchematicsOnF9) {
     testing_support::SetUpCupsClientRoot();
@@ -67,40 +32,21 @@ TEST(HostOutputJobChild, DISABLED_AJobBesideTheBoardProjectPublishesItsSchematic
     if (!server.Problem.isEmpty()) GTEST_SKIP() << server.Problem.toStdString();
     const QString copy = host_driver::CopyOfDemoWorkspace();
     ASSERT_FALSE(copy.isEmpty());
-    const QString folder = copy + QStringLiteral("/PicProgrammer");
-    if (!QFileInfo::exists(folder + QStringLiteral("/pic_programmer.kicad_sch")))
-        GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
-    const QString job = testing_support::WriteFile(folder + QStringLiteral("/Outputs.OutJob"),
-                                                   "[OutputJobFile]\nVersion=1.0\n");
+    const QString job = JobBesideTheBoardProject(copy);
+    if (job.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    const QString folder = QFileInfo(job).path();
     host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
 
-    QWidget* editor = JobEditor();
-    ASSERT_TRUE(editor) << "the job opens in its editor";
-    editor->resize(980, 420);
-    editor->show();
-    QApplication::processEvents();
-    auto* outputs = editor->findChild<QTreeWidget*>(QStringLiteral("MainGrid"));
-    auto* media = editor->findChild<QTreeWidget*>(QStringLiteral("OutputMediaGrid"));
-    auto* run = editor->findChild<QPushButton*>(QStringLiteral("RunButton"));
-    ASSERT_TRUE(outputs && media && run);
+    const TJobEditor editor = ShowJobEditor();
+    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
+    QTreeWidget* outputs = editor.Outputs;
+    QPushButton* run = editor.Run;
     EXPECT_FALSE(run->isEnabled()) << "nothing to run yet";
-
-    // The host's insert menu of the Documentation category adds the schematic prints.
-    ASSERT_TRUE(RunMenuEntry(host, QStringLiteral("MNJobManager_InsertDocumentation"),
-                             QStringLiteral("Schematic Prints")));
-    QApplication::processEvents();
-    QTreeWidgetItem* prints = RowNamed(*outputs, QStringLiteral("Schematic Prints"));
+    QTreeWidgetItem* prints = AddSchematicPrints(host, editor);
     ASSERT_TRUE(prints) << "the output's row";
-    if (QWidget* open = QApplication::focusWidget(); open && open->parentWidget() == outputs->viewport())
-        QTest::keyClick(open, Qt::Key_Escape);
-    QApplication::processEvents();
 
     // Enabled on the PDF medium with a space in its Enabled cell.
-    QTreeWidgetItem* pdf = RowNamed(*media, QStringLiteral("Publish To PDF"));
-    ASSERT_TRUE(pdf);
-    media->setCurrentItem(pdf);
-    outputs->setCurrentItem(prints, 4);
-    QTest::keyClick(outputs, Qt::Key_Space);
+    ASSERT_TRUE(EnableOnMedium(editor, *prints, QStringLiteral("Publish To PDF")));
     EXPECT_EQ(prints->text(4), "1");
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(run->text(), "Publish To PDF (F9)");
@@ -135,7 +81,7 @@ TEST(HostOutputJobChild, DISABLED_AJobBesideTheBoardProjectPublishesItsSchematic
         << text.toStdString();
     outputs->setCurrentItem(prints, 0);
     QApplication::processEvents();
-    const QImage shot = SaveScreenshot(*editor, QStringLiteral("output-job-running"));
+    const QImage shot = SaveScreenshot(*editor.Form, QStringLiteral("output-job-running"));
     EXPECT_FALSE(shot.isNull());
 
     // Saved and read back.

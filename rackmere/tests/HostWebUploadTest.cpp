@@ -2,9 +2,11 @@
 // workspace with its board project's sheet; "Atlasdesk:PublishToWeb" shows "Publish To
 // Web Settings", which is set to the test's FTP server; the project's schematics are
 // published as a web site and the upload's progress window shows while the files go up
-// (the server takes them slowly); the site arrives on the server. Skips when the demo's
-// sheets are not in the workspace. Run in a child process, so that the host's modules are
-// loaded by this run alone.
+// (the server takes them slowly); the site arrives on the server. The same through an
+// output job beside the board project: its web medium set to the server through the
+// medium's settings, published on F9, and the destination saved with the job. Skips when
+// the demo's sheets are not in the workspace. Run in a child process, so that the host's
+// modules are loaded by this run alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,38 +16,99 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostOutputJobSupport.h"
 #include "rackmere/tests/HostWorkspaceSupport.h"
 #include "testing/LocalUploadServers.h"
 #include "testing/PrivateCupsServer.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
-TEST(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTheProgressWindowShowing) {
-    testing_support::SetUpCupsClientRoot();
-    testing_support::TPrivateCupsServer cups;
-    if (!cups.Problem.isEmpty()) GTEST_SKIP() << cups.Problem.toStdString();
-    testing_support::TLocalFtpServer ftp(48 * 1024);
-    ASSERT_TRUE(ftp.Running()) << ftp.Output().toStdString();
-    const QString copy = host_driver::CopyOfDemoWorkspace();
-    ASSERT_FALSE(copy.isEmpty());
-    const QString sheet = copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
+namespace host_web_upload_test {
+
+// Waits for the upload's window to show while the files go up (its screenshot taken then
+// as Shot) and to close once the site's TOC.html has arrived in Site; answers the shot, null
+// when the window never showed, and the progress it showed.
+QImage WatchTheUpload(const QString& Site, const QString& Shot, int& Position) {
+    QImage shot;
+    Position = -1;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        bool open = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != u"PublishWebProgress" || !window->isVisible()) continue;
+            open = true;
+            auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+            if (shot.isNull() && bar && bar->value() >= 3) {
+                Position = bar->value();
+                shot = SaveScreenshot(*window, Shot);
+            }
+        }
+        if (!shot.isNull() && !open && QFileInfo::exists(Site + QStringLiteral("/TOC.html"))) break;
+    }
+    return shot;
+}
+
+// The published site in Site: its pages, its tree menu listing the board project's sheets,
+// and the sheets' PDF.
+void ExpectTheSite(const QString& Site) {
+    const QStringList arrived = QDir(Site).entryList(QDir::Files);
+    for (const char* name : {"index.html", "banner.html", "TOC.html", "simpletreemenu.js", "0.pdf"})
+        EXPECT_TRUE(arrived.contains(QLatin1String(name)))
+            << name << " in " << arrived.join(u' ').toStdString();
+    EXPECT_TRUE(testing_support::ReadFile(Site + QStringLiteral("/TOC.html")).contains("pic_programmer"))
+        << "the tree menu lists the project's sheets";
+    EXPECT_TRUE(testing_support::ReadFile(Site + QStringLiteral("/0.pdf")).startsWith("%PDF"));
+}
+
+// Sets the form's FTP page to the server, the site in Folder, no page opened afterwards.
+void SetFtpDestination(QWidget& Form, const testing_support::TLocalFtpServer& Ftp, const QString& Folder) {
+    Form.findChild<QComboBox*>(QStringLiteral("TargetType"))->setCurrentText(QStringLiteral("FTP"));
+    Form.findChild<QLineEdit*>(QStringLiteral("FTPServerName"))->setText(Ftp.ServerName());
+    Form.findChild<QLineEdit*>(QStringLiteral("FTPUserName"))->setText(Ftp.UserName);
+    Form.findChild<QLineEdit*>(QStringLiteral("FTPPassword"))->setText(Ftp.Password_);
+    Form.findChild<QLineEdit*>(QStringLiteral("FTPOutputDirectory"))->setText(Folder);
+    Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput"))->setChecked(false);
+    QApplication::processEvents();
+}
+
+} // namespace host_web_upload_test
+
+// The test's print server, its FTP server taking the files slowly, and a copy of the demo
+// workspace.
+class HostWebUploadChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::SetUpCupsClientRoot();
+        Cups = std::make_unique<testing_support::TPrivateCupsServer>();
+        if (!Cups->Problem.isEmpty()) GTEST_SKIP() << Cups->Problem.toStdString();
+        ASSERT_TRUE(Ftp.Running()) << Ftp.Output().toStdString();
+        Copy = host_driver::CopyOfDemoWorkspace();
+        ASSERT_FALSE(Copy.isEmpty());
+    }
+    std::unique_ptr<testing_support::TPrivateCupsServer> Cups;
+    testing_support::TLocalFtpServer Ftp{48 * 1024};
+    QString Copy;
+};
+
+using namespace host_web_upload_test;
+
+TEST_F(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTheProgressWindowShowing) {
+    const QString sheet = Copy + QStringLiteral("/PicProgrammer/pic_programmer.kicad_sch");
     if (!QFileInfo::exists(sheet)) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
-    host_driver::TWorkspaceHost host({copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
+    host_driver::TWorkspaceHost host({Copy + QStringLiteral("/KicadDemo.DsnWrk"), sheet});
 
     QImage settingsShot;
     host_driver::TModalWindowUser settings("PublishWebSettingsForm", [&](QWidget& Form) {
-        Form.findChild<QComboBox*>(QStringLiteral("TargetType"))->setCurrentText(QStringLiteral("FTP"));
-        Form.findChild<QLineEdit*>(QStringLiteral("FTPServerName"))->setText(ftp.ServerName());
-        Form.findChild<QLineEdit*>(QStringLiteral("FTPUserName"))->setText(ftp.UserName);
-        Form.findChild<QLineEdit*>(QStringLiteral("FTPPassword"))->setText(ftp.Password_);
-        Form.findChild<QLineEdit*>(QStringLiteral("FTPOutputDirectory"))
-            ->setText(QStringLiteral("/pub/site"));
-        Form.findChild<QCheckBox*>(QStringLiteral("Check_OpenOutput"))->setChecked(false);
-        QApplication::processEvents();
+        SetFtpDestination(Form, Ftp, QStringLiteral("/pub/site"));
         settingsShot = SaveScreenshot(Form, QStringLiteral("publish-to-web-settings-running"));
         return QStringLiteral("Btn_Ok");
     });
@@ -56,36 +119,85 @@ TEST(HostWebUploadChild, DISABLED_TheBoardProjectIsPublishedToTheFtpServerWithTh
     ASSERT_EQ(settings.Shown, 1);
 
     // The upload runs on after the command: its window shows while the files go up.
-    QImage progressShot;
     int position = -1;
-    QElapsedTimer timer;
-    timer.start();
-    const QString site = ftp.Root + QStringLiteral("/pub/site");
-    while (timer.elapsed() < 120000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == u"PublishWebProgress" && window->isVisible() &&
-                progressShot.isNull()) {
-                auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
-                if (bar && bar->value() >= 3) {
-                    position = bar->value();
-                    progressShot = SaveScreenshot(*window, QStringLiteral("web-upload-progress"));
-                }
-            }
-        bool open = false;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            open = open || (window->objectName() == u"PublishWebProgress" && window->isVisible());
-        if (!progressShot.isNull() && !open && QFileInfo::exists(site + QStringLiteral("/TOC.html"))) break;
-    }
+    const QString site = Ftp.Root + QStringLiteral("/pub/site");
+    const QImage progressShot = WatchTheUpload(site, QStringLiteral("web-upload-progress-command"), position);
     ASSERT_FALSE(progressShot.isNull()) << "the progress window showed while the files went up";
     EXPECT_GE(position, 3);
-    const QStringList arrived = QDir(site).entryList(QDir::Files);
-    for (const char* name : {"index.html", "banner.html", "TOC.html", "simpletreemenu.js", "0.pdf"})
-        EXPECT_TRUE(arrived.contains(QLatin1String(name)))
-            << name << " in " << arrived.join(u' ').toStdString();
-    EXPECT_TRUE(testing_support::ReadFile(site + QStringLiteral("/TOC.html")).contains("pic_programmer"))
-        << "the tree menu lists the project's sheets";
-    EXPECT_TRUE(testing_support::ReadFile(site + QStringLiteral("/0.pdf")).startsWith("%PDF"));
+    ExpectTheSite(site);
+}
+
+TEST_F(HostWebUploadChild, DISABLED_AJobsWebMediumSetToTheFtpServerIsPublishedOnF9) {
+    const QString job = host_output_job::JobBesideTheBoardProject(Copy);
+    if (job.isEmpty()) GTEST_SKIP() << "the demo's KiCad sheets are not in the workspace";
+    host_driver::TWorkspaceHost host({Copy + QStringLiteral("/KicadDemo.DsnWrk"), job});
+
+    const host_output_job::TJobEditor editor = host_output_job::ShowJobEditor();
+    ASSERT_TRUE(editor.Found()) << "the job opens in its editor";
+    QTreeWidget* outputs = editor.Outputs;
+    QPushButton* run = editor.Run;
+    QTreeWidgetItem* prints = host_output_job::AddSchematicPrints(host, editor);
+    ASSERT_TRUE(prints) << "the output's row";
+    ASSERT_TRUE(host_output_job::EnableOnMedium(editor, *prints, QStringLiteral("Publish To Web")));
+    EXPECT_EQ(prints->text(4), "1");
+    EXPECT_EQ(run->text(), "Publish To Web (F9)");
+    ASSERT_TRUE(run->isEnabled());
+
+    // The medium's own destination, through its settings menu entry; the job is then to be saved.
+    const InterfacePtr<IServerDocument> document = host.Client().GetDocumentByPath(job);
+    ASSERT_TRUE(document);
+    document->SetModified(0);
+    QString title;
+    host_driver::TModalWindowUser settings("PublishWebSettingsForm", [&](QWidget& Form) {
+        title = Form.windowTitle();
+        SetFtpDestination(Form, Ftp, QStringLiteral("/pub/job"));
+        return QStringLiteral("Btn_Ok");
+    });
+    ASSERT_TRUE(host_output_job::RunMenuEntry(host, QStringLiteral("PUJobManagerMenu_OutputMedium"),
+                                              QStringLiteral("Web Settings...")));
+    ASSERT_EQ(settings.Shown, 1);
+    EXPECT_EQ(title, "Publish To Web Settings");
+    EXPECT_TRUE(document->GetModified());
+
+    // F9 publishes the medium there without asking again.
+    outputs->setFocus();
+    QTest::keyClick(outputs, Qt::Key_F9);
+    int position = -1;
+    const QString site = Ftp.Root + QStringLiteral("/pub/job");
+    const QImage progressShot = WatchTheUpload(site, QStringLiteral("web-upload-progress"), position);
+    ASSERT_FALSE(progressShot.isNull()) << "the progress window showed while the files went up";
+    EXPECT_GE(position, 3);
+    EXPECT_EQ(settings.Shown, 1);
+    ExpectTheSite(site);
+
+    // Saved, and the medium's destination read back by another reader of the format.
+    ASSERT_TRUE(document->DoSafeFileSave(document->GetKind()));
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import configparser, sys
+c = configparser.RawConfigParser(strict=False)
+c.optionxform = str
+c.read(sys.argv[1])
+s = c["PublishSettings"]
+for key, value in s.items():
+    if key.startswith("WebOutputMediumType") and value == "FTP":
+        n = key[len("WebOutputMediumType"):]
+        print("|".join((s["ServerName" + n], s["UserName" + n], s["OutputDirectory" + n])))
+)"),
+                                             job});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QString read = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(read.toStdString(),
+              (Ftp.ServerName() + u'|' + Ftp.UserName + QStringLiteral("|/pub/job")).toStdString())
+        << python.readAllStandardError().toStdString();
+    EXPECT_FALSE(testing_support::ReadFile(job).contains(Ftp.Password_.toUtf8()))
+        << "the secret is kept apart";
+}
+
+TEST(HostWebUploadRun, AJobsWebMediumIsPublishedInTheRunningProgram) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostWebUploadChild.DISABLED_AJobsWebMediumSetToTheFtpServerIsPublishedOnF9"),
+        QString());
 }
 
 TEST(HostWebUploadRun, TheBoardProjectIsPublishedToTheWebInTheRunningProgram) {

@@ -8,6 +8,9 @@
 #include "atlasdesk/adapters/OutputAdapters.h"
 #include "atlasdesk/outputs/Form_PrintPreview.h"
 #include "atlasdesk/outputs/OutputPages.h"
+#include "atlasdesk/outputs/Publisher.h"
+#include "atlasdesk/outputs/PublishSettings.h"
+#include "atlasdesk/outputs/PublishWebSettingsForm.h"
 #include "atlasdesk/outputs/tests/OutputJobTestSupport.h"
 #include "atlasdesk/outputs/tests/PrintingTestSupport.h"
 #include "atlasdesk/projects/ReleaseManager.h"
@@ -226,6 +229,67 @@ TEST_F(OutputJobRuns, ScriptsGenerateAJobsOutputThroughItsInterface) {
     const QString elsewhere = Folder + QStringLiteral("/Elsewhere");
     ASSERT_TRUE(output->DM_Generate_OutputFilesTo(elsewhere, nullptr));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/ULKO NC Drill.txt")));
+}
+
+TEST_F(OutputJobRuns, TheWebMediumsSettingsAreEditedStoredAndUsedByItsRun) {
+    auto& web =
+        *dynamic_cast<TOutputMedium_PublishToWeb*>(Job->Group().FindMedium(QStringLiteral("Publish To Web")));
+    Print("Sheets", 2, {"Publish To Web"});
+    Job->Selection().SelectMedium(&web);
+    std::vector<std::unique_ptr<TPublishWebSettings>> uploads;
+    TWebUploadSeam previousSeam =
+        SetWebUploadSeam([&uploads](TWebUpload Upload) { uploads.push_back(std::move(Upload.Settings)); });
+    bool accept = false;
+    const TModalFormHook previousForm = SetModalFormHook([&accept](TFormWithHelp& Form) {
+        auto& form = static_cast<TPublishWebSettingsForm&>(Form);
+        form.TargetType->setCurrentText(QStringLiteral("FTP"));
+        form.FTPServerName->setText(QStringLiteral("ftp.example.org"));
+        form.FTPOutputDirectory->setText(QStringLiteral("/site"));
+        form.Check_OpenOutput->setChecked(false);
+        return int32_t(accept ? mrOk : mrCancel);
+    });
+    const QString setup = QStringLiteral("Action=PublishToWebSetup|ObjectKind=OutputMedium");
+
+    // Cancel: the medium keeps its own settings object; nothing to save.
+    Held->SetModified(0);
+    const TPublishWebSettings* before = &web.Settings();
+    Job->Print(setup);
+    EXPECT_EQ(&web.Settings(), before);
+    EXPECT_EQ(web.Settings().Kind(), eWeb_FS);
+    EXPECT_FALSE(Held->GetModified());
+    // A run that asks first publishes nothing when the question is cancelled.
+    Job->Print(QStringLiteral("ObjectKind=OutputBatch|Action=PublishToWeb"));
+    EXPECT_TRUE(uploads.empty());
+
+    accept = true;
+    Job->Print(setup);
+    ASSERT_EQ(web.Settings().Kind(), eWeb_FTP);
+    EXPECT_EQ(static_cast<TPublishWebSettingsForFTP&>(web.Settings()).ServerName, "ftp.example.org");
+    EXPECT_TRUE(Held->GetModified());
+
+    // F9's run goes to the stored destination without a dialog.
+    accept = false;
+    Job->Print(QStringLiteral("ObjectKind=OutputBatch|Action=PublishToWeb|DisableDialog=True"));
+    SetModalFormHook(previousForm);
+    SetWebUploadSeam(std::move(previousSeam));
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads.front()->Kind(), eWeb_FTP);
+    const auto& sent = static_cast<const TPublishWebSettingsForFTP&>(*uploads.front());
+    EXPECT_EQ(sent.ServerName, "ftp.example.org");
+    EXPECT_EQ(sent.OutputDirectory, "/site");
+
+    // Saved with the job and read back.
+    ASSERT_TRUE(Held->DoSafeFileSave(Held->GetKind()));
+    InterfacePtr<IServerDocument> reread = TServerDocument::Make<TJobManagerDocument>(
+        nullptr, Held->GetFileName(), QLatin1String(cOutputJobKind));
+    reread->DoFileLoad();
+    const auto* again =
+        dynamic_cast<TOutputMedium_PublishToWeb*>(TJobManagerDocument::FromDocument(reread.Get())
+                                                      ->Group()
+                                                      .FindMedium(QStringLiteral("Publish To Web")));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->Settings().Kind(), eWeb_FTP);
+    EXPECT_EQ(static_cast<const TPublishWebSettingsForFTP&>(again->Settings()).ServerName, "ftp.example.org");
 }
 
 TEST(PicturesToPdf, APictureIsOnePageAndASpreadsheetThatCannotBeReadIsRefused) {
