@@ -31,7 +31,7 @@ RACKMERE_EXPORT int32_t VfsClient_WriteStream(const char* Name, const void* Data
 }
 
 // Reads the whole file through a stream; answers its size, -1 when it cannot be read.
-RACKMERE_EXPORT int32_t VfsClient_ReadStream(const char* Name, void* Buffer, int32_t Capacity) {
+RACKMERE_EXPORT int32_t VfsClient_ReadStream(const char* Name, char* Buffer, int32_t Capacity) {
     TVFS_Stream stream(Text(Name), 0);
     if (VFS_IOResult() != 0) return -1;
     const int64_t size = stream.Seek(0, soEnd);
