@@ -248,9 +248,10 @@ void TProjectOutputs::ReadOutputGroupSection(const TCustomIniFile& Ini, const QS
     }
 }
 
-TOutputConfiguration* TProjectOutputs::FindOutputer(const QString& Name) const {
-    for (const auto& group : FGroups)
-        if (group)
+TOutputConfiguration* TProjectOutputs::FindOutputer(const QString& Name) {
+    // Groups are made when first asked for: one not asked for yet still holds its outputs.
+    for (int32_t kind = 0; kind < cOutputGroupKindCount; ++kind)
+        if (TOutputGroup* group = GetOutputGroup(kind))
             for (int32_t i = 0; i < group->OutputerCount(); ++i) {
                 TOutputConfiguration* output = group->Outputer(i);
                 if (output->PredefinedOutput && SameText(output->PredefinedOutput->Name, Name)) return output;

@@ -115,8 +115,8 @@ public:
     // the kinds.
     TOutputGroup* GetOutputGroup(int32_t Kind, bool Fill = true);
     // The first configuration whose predefined output has that name (any case), groups 0
-    // to 6 in order; nil.
-    TOutputConfiguration* FindOutputer(const QString& Name) const;
+    // to 6 in order, each made and filled first as GetOutputGroup does; nil.
+    TOutputConfiguration* FindOutputer(const QString& Name);
     TOutputConfiguration* FindConfigurationOfOutput(const TPredefinedOutput* Output);
     // The default print of the document's kind, else any print of it; without one an error
     // box says so and the result is nil.

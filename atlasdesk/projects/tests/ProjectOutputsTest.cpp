@@ -128,7 +128,10 @@ TEST_F(ProjectOutputs, GroupsAreFilledOnceAndPrintsChosenByKind) {
     EXPECT_EQ(O().GetOutputGroup(2), documentation);
     EXPECT_EQ(O().GetOutputGroup(7), nullptr);
     EXPECT_TRUE(dynamic_cast<TOutputConfig_SCHPrint*>(documentation->Outputer(0)));
-    EXPECT_EQ(O().FindOutputer("bill of materials")->Group, O().GetOutputGroup(5));
+    // Found before its group was asked for.
+    TOutputConfiguration* bom = O().FindOutputer("bill of materials");
+    ASSERT_TRUE(bom);
+    EXPECT_EQ(bom->Group, O().GetOutputGroup(5));
     EXPECT_EQ(O().FindOutputer("Nothing"), nullptr);
     const InterfacePtr<IProject> intf = ModelObjectInterface<IProject>(Project.get());
     EXPECT_TRUE(intf->DM_Outputers("WIRING PRINT"));
