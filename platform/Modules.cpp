@@ -1,5 +1,6 @@
 #include "platform/Modules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -9,11 +10,21 @@
 #include <QFileInfo>
 
 namespace {
-thread_local QString lastError;
+// The calling thread's last module error. Kept as plain bytes: a thread-local object with a
+// destructor would pin every module linking this code until the thread ends, so a module
+// freed by FreeLibrary would instead be unloaded at exit, in the middle of its own static
+// destructors if one of them frees another module.
+thread_local char lastError[1024];
+
+void SetLastError(const QByteArray& Text) {
+    const size_t size = std::min(sizeof lastError - 1, static_cast<size_t>(Text.size()));
+    std::memcpy(lastError, Text.constData(), size);
+    lastError[size] = '\0';
+}
 
 void RememberError() {
     const char* e = dlerror();
-    lastError = e ? QString::fromLocal8Bit(e) : QString();
+    SetLastError(e ? QByteArray(e) : QByteArray());
 }
 } // namespace
 
@@ -77,7 +88,7 @@ HMODULE GetModuleHandle(const QString& fileName) {
             file.st_ino == wantedFile.st_ino)
             return const_cast<link_map*>(map);
     }
-    lastError = QStringLiteral("%1: not loaded").arg(path);
+    SetLastError(QStringLiteral("%1: not loaded").arg(path).toLocal8Bit());
     return nullptr;
 }
 
@@ -103,7 +114,7 @@ bool FreeLibrary(HMODULE module) {
 }
 
 QString LastModuleError() {
-    return lastError;
+    return QString::fromLocal8Bit(lastError);
 }
 
 bool IsLoadedExport(const void* address, const char* name) {
