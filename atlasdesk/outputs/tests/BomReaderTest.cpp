@@ -2,10 +2,12 @@
 // read back value for value; the reader chosen by extension, and the natural order.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include "atlasdesk/outputs/BomReader.h"
+#include "atlasdesk/outputs/BomSheet.h"
 #include "testing/DialogAnswers.h"
 #include "testing/TestSupport.h"
 
@@ -89,6 +91,24 @@ TEST(BomReader, UnreadableFilesAndOtherFormats) {
     ASSERT_EQ(answers.Asked.size(), 1u);
     EXPECT_EQ(answers.Asked[0].Msg, "Cannot process BOM in XLSX Format\rChoose XLS, CSV or TXT.");
     EXPECT_EQ(answers.Asked[0].Kind, mtError);
+}
+
+// A workbook whose string records overrun the spreadsheet library's buffers: read in a child
+// process, it costs the reader only an error.
+TEST(BomReader, AHostileWorkbookIsRefusedWithoutHarm) {
+    QFile crafted(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                  QStringLiteral("/../../../fuzz/bomreader/corpus/regression-xls-string-overrun"));
+    ASSERT_TRUE(crafted.open(QIODevice::ReadOnly));
+    const QString path = testing_support::WriteFile(testing_support::MakeTempDir() + QStringLiteral("/hostile.xls"),
+                                                    crafted.readAll().mid(1)); // less the fuzzer's format byte
+    atlasdesk::TBomSheet sheet;
+    EXPECT_FALSE(sheet.Load(path));
+    EXPECT_EQ(sheet.Problem(), path + QStringLiteral(" is no spreadsheet that can be read"));
+    EXPECT_EQ(sheet.LastRow(), 0);
+    const std::unique_ptr<TBomReader> reader = CreateBomReader(path, QString());
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->Read());
+    EXPECT_EQ(reader->Count(), 0);
 }
 
 TEST(BomReader, SortPutsR2BeforeR10) {
