@@ -3,12 +3,14 @@
 #
 # RACKMERE_SANITIZE=1 selects the checked build: everything compiled with AddressSanitizer
 # and UndefinedBehaviorSanitizer, in a build folder of its own (build-asan/), which CI uses.
+# It is compiled with clang, so the one CI build also proves that clang (which the fuzz build
+# needs) accepts every unit; the everyday build stays on the system's g++.
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SANITIZE=${RACKMERE_SANITIZE:-0}
 [ "$SANITIZE" = "0" ] || [ "$SANITIZE" = "1" ] || { echo "RACKMERE_SANITIZE must be 0 or 1" >&2; exit 2; }
 if [ "$SANITIZE" = "1" ]; then
     BUILD=${RACKMERE_BUILD_DIR:-$ROOT/build-asan}
-    CMAKE_OPTIONS=(-DRACKMERE_SANITIZE=ON)
+    CMAKE_OPTIONS=(-DRACKMERE_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 else
     BUILD=${RACKMERE_BUILD_DIR:-$ROOT/build}
     CMAKE_OPTIONS=()
@@ -17,5 +19,5 @@ export CCACHE_BASEDIR=$ROOT
 export CCACHE_NOHASHDIR=1
 export CCACHE_PCH_EXTERNAL_CHECKSUM=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
 JOBS=${RACKMERE_JOBS:-$(nproc)}
