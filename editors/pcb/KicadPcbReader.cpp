@@ -1,6 +1,8 @@
 #include "editors/pcb/KicadPcbReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numbers>
 #include <set>
@@ -19,6 +21,8 @@ namespace {
 
 // Coordinates beyond this many millimetres do not fit the editor's 32-bit units.
 constexpr double cMaxMm = 5000;
+// The same range in board units: a coordinate, centre or radius of at most this fits in 32 bits.
+constexpr double cMostUnits = cMaxMm * cUnitsPerMm;
 
 class TBoardReader {
 public:
@@ -369,32 +373,37 @@ private:
             // start is the centre, end the arc's first point, angle its sweep, clockwise as
             // the page shows it: with Y up a sweep of the other sign.
             a.CenterX = a.X, a.CenterY = a.Y;
-            const double dx = a.X2 - a.CenterX, dy = a.Y2 - a.CenterY;
-            a.Radius = int32_t(std::lround(std::hypot(dx, dy)));
+            const double dx = double(a.X2) - a.CenterX, dy = double(a.Y2) - a.CenterY;
+            a.Radius = int32_t(std::lround(std::min(std::hypot(dx, dy), cMostUnits)));
             a.StartAngle = std::atan2(dy, dx) * 180 / std::numbers::pi;
             const double sweep = -Angle(D.Item(D.Find(Item, "angle"), 1));
             a.EndAngle = a.StartAngle + sweep;
             if (sweep < 0) std::swap(a.StartAngle, a.EndAngle);
         }
-        Extend(a, a.CenterX - a.Radius, a.CenterY - a.Radius),
-            Extend(a, a.CenterX + a.Radius, a.CenterY + a.Radius);
+        // Centre and radius each fit a coordinate, their sum need not.
+        const auto clamped = [](int64_t V) { return int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+        Extend(a, clamped(int64_t(a.CenterX) - a.Radius), clamped(int64_t(a.CenterY) - a.Radius)),
+            Extend(a, clamped(int64_t(a.CenterX) + a.Radius), clamped(int64_t(a.CenterY) + a.Radius));
     }
 
     // The circle through the arc's three points and the angles from start to end through mid.
     static void ArcThrough(TPcbObject& A) {
         const double ax = A.X, ay = A.Y, bx = A.MidX, by = A.MidY, cx = A.X2, cy = A.Y2;
         const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
-        if (std::abs(d) < 1e-6) {
+        const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+        const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+        const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+        // Points nearly on a line put the centre beyond the board's range: drawn straight, as
+        // an arc of that radius looks on any board.
+        if (std::abs(d) < 1e-6 || !(std::abs(ux) <= cMostUnits && std::abs(uy) <= cMostUnits &&
+                                    std::hypot(ax - ux, ay - uy) <= cMostUnits)) {
             // Three points on a line: a straight arc of no curve.
             A.CenterX = int32_t((ax + cx) / 2), A.CenterY = int32_t((ay + cy) / 2);
-            A.Radius = int32_t(std::hypot(cx - ax, cy - ay) / 2);
+            A.Radius = int32_t(std::min(std::hypot(cx - ax, cy - ay) / 2, cMostUnits));
             A.StartAngle = std::atan2(ay - cy, ax - cx) * 180 / std::numbers::pi;
             A.EndAngle = A.StartAngle + 180;
             return;
         }
-        const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-        const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
-        const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
         A.CenterX = int32_t(std::lround(ux)), A.CenterY = int32_t(std::lround(uy));
         A.Radius = int32_t(std::lround(std::hypot(ax - ux, ay - uy)));
         const auto angle = [&](double x, double y) {

@@ -190,6 +190,25 @@ TEST(KicadPcbReader, TheFormatsObjectsReachTheModel) {
         EXPECT_EQ(WorkspaceNetName(QLatin1String(file)).toStdString(), workspace);
 }
 
+// Outline arcs of a radius near the board's range: the box they widen stays in range, and
+// points nearly on a line give a straight arc rather than a centre no coordinate can hold.
+TEST(KicadPcbReader, ArcsOfGreatRadiusStayInRange) {
+    const auto board = [](const char* Arc) {
+        return ReadKicadBoard(QStringLiteral("/x/arcs.kicad_pcb"),
+                              QByteArray("(kicad_pcb (version 20211014) (generator pcbnew)\n  (gr_arc ") + Arc +
+                                  " (layer \"Edge.Cuts\") (width 0.1)))\n");
+    };
+    const std::unique_ptr<TPcbBoard> wide = board("(start 0 0) (mid 50 5) (end 1000 0)");
+    ASSERT_EQ(wide->OfKind(eArcObject).size(), 1u);
+    const TPcbObject& curved = *wide->OfKind(eArcObject).front();
+    EXPECT_NEAR(curved.Radius / cUnitsPerMm, 4773.76, 0.01) << "the circle through the three points";
+    EXPECT_TRUE(wide->HasOutline);
+    const std::unique_ptr<TPcbBoard> flat = board("(start 0 0) (mid 2500 0.000001) (end 4999 0)");
+    const TPcbObject& straight = *flat->OfKind(eArcObject).front();
+    EXPECT_NEAR(straight.CenterX / cUnitsPerMm, 2499.5, 0.01);
+    EXPECT_NEAR(straight.Radius / cUnitsPerMm, 2499.5, 0.01);
+}
+
 // A copy of the demo board the change orders write into.
 class KicadPcbWriteBack : public ::testing::Test {
 protected:
